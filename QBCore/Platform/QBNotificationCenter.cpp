@@ -1,0 +1,103 @@
+#include "QBNotificationCenter.h"
+
+
+QBNotificationCenter& QBNotificationCenter::defaultCenter()
+{
+    static QBNotificationCenter center;
+    return center;
+}
+
+QBNotificationCenter::ObserverId QBNotificationCenter::addObserver(const QString& name, const QVariant& object,
+                                                                   Handler handler)
+{
+    auto observer = std::make_shared<Observer>();
+    observer->name = name;
+    observer->object = object;
+    observer->handler = std::move(handler);
+    std::lock_guard lock(m_mutex);
+    observer->id = m_nextId++;
+    m_observers.push_back(observer);
+    return observer->id;
+}
+
+void QBNotificationCenter::removeObserver(ObserverId id)
+{
+    std::shared_ptr<Observer> removed;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_observers.begin(); it != m_observers.end(); ++it) {
+            if ((*it)->id == id) {
+                removed = *it;
+                m_observers.erase(it);
+                break;
+            }
+        }
+    }
+    if (!removed)
+        return;
+    // Waits for a delivery in progress on another thread; a handler may remove
+    // itself (the lock is recursive).
+    std::lock_guard callLock(removed->callMutex);
+    removed->removed = true;
+}
+
+void QBNotificationCenter::post(const QString& name, const QVariant& object, const QVariantMap& userInfo)
+{
+    post(QBNotification{name, object, userInfo});
+}
+
+void QBNotificationCenter::post(const QBNotification& notification)
+{
+    std::vector<std::shared_ptr<Observer>> targets;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& observer : m_observers) {
+            if (!observer->name.isEmpty() && observer->name != notification.name)
+                continue;
+            if (observer->object.isValid() && observer->object != notification.object)
+                continue;
+            targets.push_back(observer);
+        }
+    }
+    for (const auto& observer : targets) {
+        std::lock_guard callLock(observer->callMutex);
+        if (observer->removed)
+            continue;
+        observer->handler(notification);
+    }
+}
+
+QBNotificationObservation::QBNotificationObservation(QBNotificationCenter& center, QBNotificationCenter::ObserverId id)
+    : m_center(&center)
+    , m_id(id)
+{
+}
+
+QBNotificationObservation::QBNotificationObservation(QBNotificationObservation&& other) noexcept
+    : m_center(std::exchange(other.m_center, nullptr))
+    , m_id(std::exchange(other.m_id, 0))
+{
+}
+
+QBNotificationObservation& QBNotificationObservation::operator=(QBNotificationObservation&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_center = std::exchange(other.m_center, nullptr);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+QBNotificationObservation::~QBNotificationObservation()
+{
+    reset();
+}
+
+void QBNotificationObservation::reset()
+{
+    if (m_center)
+        m_center->removeObserver(m_id);
+    m_center = nullptr;
+    m_id = 0;
+}

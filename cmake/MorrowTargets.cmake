@@ -1,0 +1,94 @@
+# One helper per kind of target, so standard, warnings, visibility and
+# sanitizer flags are set in one place.
+include(GenerateExportHeader)
+
+function(_morrow_common_flags target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE
+    QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY)
+  if(MORROW_SANITIZE)
+    # vptr checks misfire across libraries built with hidden visibility.
+    target_compile_options(${target} PRIVATE
+      -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=vptr)
+  endif()
+  if(MORROW_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
+endfunction()
+
+# morrow_add_library(NAME [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
+#                    [PCH headers...] SOURCES files...)
+function(morrow_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "morrow_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "morrow_add_library(${name}): SOURCES is required")
+  endif()
+  add_library(${name} SHARED ${ARG_SOURCES})
+  string(TOUPPER ${name} upper)
+  generate_export_header(${name} BASE_NAME ${upper} EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${name}Export.h)
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  target_include_directories(${name} PUBLIC
+    ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  _morrow_common_flags(${name})
+  if(MORROW_PCH)
+    target_precompile_headers(${name} PRIVATE
+      <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray> <QDateTime>
+      <functional> <memory> <mutex> <optional> <vector> ${ARG_PCH})
+  endif()
+endfunction()
+
+# morrow_add_test(NAME LIBRARY lib [DEPENDS targets...] SOURCES files...
+#                 [DATA_DIR dir] [LABELS labels...])
+# Builds one GoogleTest program and registers each of its tests with ctest.
+function(morrow_add_test name)
+  cmake_parse_arguments(ARG "" "LIBRARY;DATA_DIR" "DEPENDS;SOURCES;LABELS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "morrow_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT MORROW_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} ${ARG_DEPENDS} MorrowTestSupport GTest::gtest GTest::gmock)
+  _morrow_common_flags(${name})
+  if(ARG_DATA_DIR)
+    target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_DATA_DIR}")
+  endif()
+  if(MORROW_PCH)
+    target_precompile_headers(${name} PRIVATE
+      <QString> <QVariant> <QList> <functional> <memory> <gtest/gtest.h>)
+  endif()
+  # A few shards per program: tests run in parallel without paying a process
+  # start (sanitizers, QApplication) per test.
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.shard${index} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name}.shard${index} PROPERTIES
+      LABELS "${ARG_LIBRARY};${ARG_LABELS}"
+      TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
+# morrow_add_benchmark(NAME [DEPENDS targets...] SOURCES files...)
+function(morrow_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "morrow_add_benchmark(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  _morrow_common_flags(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

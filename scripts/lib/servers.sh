@@ -1,0 +1,20 @@
+# Starts and stops the servers the tests need, each with its own data folder
+# under the build tree, listening on loopback only. Sourced by scripts/test.
+
+morrow_started_pids=()
+
+morrow_start_servers() {
+  local base="$1"
+  rm -rf "$base"
+  mkdir -p "$base"
+}
+
+morrow_stop_servers() {
+  local pid
+  for pid in "${morrow_started_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${morrow_started_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+}

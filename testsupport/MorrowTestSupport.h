@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+
+namespace MorrowTest {
+
+// Pumps the main event loop until the predicate holds or the time runs out.
+bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Pumps the main event loop for the given time.
+void pumpEvents(std::chrono::milliseconds duration);
+
+// True when running under CI, where a missing test server is a failure, not a skip.
+bool runningInCI();
+
+// The address of a test server exported by scripts/test, or empty.
+QString serverAddress(const char* environmentVariable);
+
+} // namespace MorrowTest
+
+// Skips the test when the server is absent, except under CI where it fails.
+#define MORROW_REQUIRE_SERVER(envVar)                                                                   \
+    do {                                                                                                \
+        if (MorrowTest::serverAddress(envVar).isEmpty()) {                                             \
+            if (MorrowTest::runningInCI())                                                              \
+                FAIL() << envVar << " is not set; scripts/test starts this server";                     \
+            else                                                                                        \
+                GTEST_SKIP() << envVar << " is not set; run through scripts/test";                      \
+        }                                                                                               \
+    } while (0)
