@@ -49,7 +49,6 @@ private:
         // Never destroyed: a thread may still sit in the resolver at exit.
         static QThreadPool* pool = [] {
             auto* p = new QThreadPool;
-            p->setObjectName(QBApplicationIdentifier + QStringLiteral(".hostcache.dnslookup"));
             p->setMaxThreadCount(16);
             p->setExpiryTimeout(30000);
             return p;

@@ -199,15 +199,17 @@ TEST_F(QBHostCacheTest, BurstOfReachabilityAndWakeEventsClearsOnceAfterTheQuietT
 
     const QVariantMap reachable{{QBNetworkReachableKey, true}};
     const QVariantMap unreachable{{QBNetworkReachableKey, false}};
-    // Events 40 ms apart: each lands inside the quiet time of the one before.
-    center.post(QBLocalNetworkReachabilityChangedNotification, QVariant(), reachable);
-    MorrowTest::pumpEvents(std::chrono::milliseconds(40));
-    center.post(QBSystemDidWakeNotification);
-    MorrowTest::pumpEvents(std::chrono::milliseconds(40));
-    center.post(QBInternetReachabilityChangedNotification, QVariant(), reachable);
-    MorrowTest::pumpEvents(std::chrono::milliseconds(40));
-    center.post(QBSystemDidWakeNotification);
-    MorrowTest::pumpEvents(std::chrono::milliseconds(40));
+    // Events 50 ms apart, each inside the quiet time of the one before, for
+    // longer than the quiet time: only the last one may start the clock.
+    const QList<std::pair<QString, QVariantMap>> burst{{QBLocalNetworkReachabilityChangedNotification, reachable},
+                                                       {QBSystemDidWakeNotification, {}},
+                                                       {QBInternetReachabilityChangedNotification, reachable},
+                                                       {QBSystemDidWakeNotification, {}},
+                                                       {QBLocalNetworkReachabilityChangedNotification, reachable}};
+    for (const auto& [name, userInfo] : burst) {
+        center.post(name, QVariant(), userInfo);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    }
     EXPECT_EQ(cache.cacheEntries().size(), 1) << "cleared before the burst was over";
 
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return cache.cacheEntries().isEmpty(); }));
