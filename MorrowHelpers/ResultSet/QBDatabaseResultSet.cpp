@@ -1,6 +1,7 @@
 #include "QBDatabaseResultSet.h"
 
 #include "Platform/QBNull.h"
+#include "ResultSet/QBUnsharedCopy.h"
 #include "Platform/QBSystemLog.h"
 
 #include <QTextBoundaryFinder>
@@ -265,7 +266,7 @@ void QBDatabaseResultSet::setExecutedQuery(const std::optional<QString>& value)
 QStringList QBDatabaseResultSet::columnNames() const
 {
     std::shared_lock lock(m_resultsLock);
-    return m_columnNames;
+    return QBUnsharedCopy(m_columnNames);
 }
 
 void QBDatabaseResultSet::setColumnNames(const QStringList& value)
@@ -277,13 +278,13 @@ void QBDatabaseResultSet::setColumnNames(const QStringList& value)
 QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSet::rows() const
 {
     std::shared_lock lock(m_resultsLock);
-    return m_actualRows;
+    return QBUnsharedCopy(m_actualRows);
 }
 
 QList<QBAttributedString> QBDatabaseResultSet::messages() const
 {
     std::shared_lock lock(m_resultsLock);
-    return m_messages;
+    return QBUnsharedCopy(m_messages);
 }
 
 void QBDatabaseResultSet::setMessages(const QList<QBAttributedString>& value)
@@ -319,7 +320,7 @@ void QBDatabaseResultSet::setNumberOfRowsAffected(std::optional<qint64> value)
 QVariantList QBDatabaseResultSet::columnTypes() const
 {
     std::shared_lock lock(m_resultsLock);
-    return m_columnTypes;
+    return QBUnsharedCopy(m_columnTypes);
 }
 
 void QBDatabaseResultSet::setColumnTypes(const QVariantList& value)

@@ -1,5 +1,7 @@
 #include "QBDatabaseResultSetHelper.h"
 
+#include "ResultSet/QBUnsharedCopy.h"
+
 QBDatabaseResultSetHelper::QBDatabaseResultSetHelper()
     : m_cancelled(std::make_shared<std::atomic<bool>>(false))
 {
@@ -8,7 +10,7 @@ QBDatabaseResultSetHelper::QBDatabaseResultSetHelper()
 QList<QBDatabaseResultSetPtr> QBDatabaseResultSetHelper::resultSets() const
 {
     std::lock_guard lock(m_resultSetsLock);
-    return m_resultSets;
+    return QBUnsharedCopy(m_resultSets);
 }
 
 void QBDatabaseResultSetHelper::setResultSets(const QList<QBDatabaseResultSetPtr>& resultSets)
@@ -105,7 +107,8 @@ double QBDatabaseResultSetHelper::connectingTimerElapsedSeconds() const
 double QBDatabaseResultSetHelper::totalElapsedSeconds() const
 {
     double total = connectingTimerElapsedSeconds();
-    for (const QBDatabaseResultSetPtr& resultSet : resultSets()) {
+    const QList<QBDatabaseResultSetPtr> snapshot = resultSets();
+    for (const QBDatabaseResultSetPtr& resultSet : snapshot) {
         if (resultSet)
             total += resultSet->elapsedSeconds();
     }
