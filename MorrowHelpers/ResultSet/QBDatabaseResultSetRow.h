@@ -64,6 +64,14 @@ public:
     QVariantList::const_iterator end() const { return m_cells.cend(); }
 
     void addObject(const QVariant& value) { m_cells.append(cellValue(value)); }
+    // Connectors hand cells over as temporaries: moved in, never copied.
+    void addObject(QVariant&& value)
+    {
+        if (value.isValid())
+            m_cells.append(std::move(value));
+        else
+            m_cells.append(cellValue(value));
+    }
     void addObjectsFrom(const QVariantList& values);
     // Inserts before the index (0..count).
     void insertObject(const QVariant& value, qint64 index);
