@@ -227,143 +227,43 @@ void QBDatabaseResultSet::insertMessage(const QBAttributedString& message, quint
 
 // Plain accessors: the read side to read, the write side to set.
 
-quint64 QBDatabaseResultSet::resultSetId() const
+template <typename T>
+T QBDatabaseResultSet::readLocked(const T& field) const
 {
     std::shared_lock lock(m_resultsLock);
-    return m_resultSetId;
+    return QBUnsharedCopy(field);
 }
 
-void QBDatabaseResultSet::setResultSetId(quint64 value)
+template <typename T>
+void QBDatabaseResultSet::writeLocked(T& field, const T& value)
 {
     std::unique_lock lock(m_resultsLock);
-    m_resultSetId = value;
+    field = value;
 }
 
-quint64 QBDatabaseResultSet::resultSetIndexForQuery() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return m_resultSetIndexForQuery;
-}
-
-void QBDatabaseResultSet::setResultSetIndexForQuery(quint64 value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_resultSetIndexForQuery = value;
-}
-
-std::optional<QString> QBDatabaseResultSet::executedQuery() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return m_executedQuery;
-}
-
-void QBDatabaseResultSet::setExecutedQuery(const std::optional<QString>& value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_executedQuery = value;
-}
-
-QStringList QBDatabaseResultSet::columnNames() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return QBUnsharedCopy(m_columnNames);
-}
-
-void QBDatabaseResultSet::setColumnNames(const QStringList& value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_columnNames = value;
-}
-
-QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSet::rows() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return QBUnsharedCopy(m_actualRows);
-}
-
-QList<QBAttributedString> QBDatabaseResultSet::messages() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return QBUnsharedCopy(m_messages);
-}
-
-void QBDatabaseResultSet::setMessages(const QList<QBAttributedString>& value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_messages = value;
-}
-
-QVariantList QBDatabaseResultSet::serverMessages() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return m_serverMessages;
-}
-
-void QBDatabaseResultSet::setServerMessages(const QVariantList& value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_serverMessages = value;
-}
-
-std::optional<qint64> QBDatabaseResultSet::numberOfRowsAffected() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return m_numberOfRowsAffected;
-}
-
-void QBDatabaseResultSet::setNumberOfRowsAffected(std::optional<qint64> value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_numberOfRowsAffected = value;
-}
-
-QVariantList QBDatabaseResultSet::columnTypes() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return QBUnsharedCopy(m_columnTypes);
-}
-
-void QBDatabaseResultSet::setColumnTypes(const QVariantList& value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_columnTypes = value;
-}
-
-quint64 QBDatabaseResultSet::calculatedLineNumber() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return m_calculatedLineNumber;
-}
-
-void QBDatabaseResultSet::setCalculatedLineNumber(quint64 value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_calculatedLineNumber = value;
-}
-
-QBRange QBDatabaseResultSet::queryTextRange() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return m_queryTextRange;
-}
-
-void QBDatabaseResultSet::setQueryTextRange(QBRange value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_queryTextRange = value;
-}
-
-QBSpecifiedQueryModifiersPtr QBDatabaseResultSet::userSpecifiedQueryModifiers() const
-{
-    std::shared_lock lock(m_resultsLock);
-    return m_userSpecifiedQueryModifiers;
-}
-
-void QBDatabaseResultSet::setUserSpecifiedQueryModifiers(const QBSpecifiedQueryModifiersPtr& value)
-{
-    std::unique_lock lock(m_resultsLock);
-    m_userSpecifiedQueryModifiers = value;
-}
+quint64 QBDatabaseResultSet::resultSetId() const { return readLocked(m_resultSetId); }
+void QBDatabaseResultSet::setResultSetId(quint64 value) { writeLocked(m_resultSetId, value); }
+quint64 QBDatabaseResultSet::resultSetIndexForQuery() const { return readLocked(m_resultSetIndexForQuery); }
+void QBDatabaseResultSet::setResultSetIndexForQuery(quint64 value) { writeLocked(m_resultSetIndexForQuery, value); }
+std::optional<QString> QBDatabaseResultSet::executedQuery() const { return readLocked(m_executedQuery); }
+void QBDatabaseResultSet::setExecutedQuery(const std::optional<QString>& value) { writeLocked(m_executedQuery, value); }
+QStringList QBDatabaseResultSet::columnNames() const { return readLocked(m_columnNames); }
+void QBDatabaseResultSet::setColumnNames(const QStringList& value) { writeLocked(m_columnNames, value); }
+QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSet::rows() const { return readLocked(m_actualRows); }
+QList<QBAttributedString> QBDatabaseResultSet::messages() const { return readLocked(m_messages); }
+void QBDatabaseResultSet::setMessages(const QList<QBAttributedString>& value) { writeLocked(m_messages, value); }
+QVariantList QBDatabaseResultSet::serverMessages() const { return readLocked(m_serverMessages); }
+void QBDatabaseResultSet::setServerMessages(const QVariantList& value) { writeLocked(m_serverMessages, value); }
+std::optional<qint64> QBDatabaseResultSet::numberOfRowsAffected() const { return readLocked(m_numberOfRowsAffected); }
+void QBDatabaseResultSet::setNumberOfRowsAffected(std::optional<qint64> value) { writeLocked(m_numberOfRowsAffected, value); }
+QVariantList QBDatabaseResultSet::columnTypes() const { return readLocked(m_columnTypes); }
+void QBDatabaseResultSet::setColumnTypes(const QVariantList& value) { writeLocked(m_columnTypes, value); }
+quint64 QBDatabaseResultSet::calculatedLineNumber() const { return readLocked(m_calculatedLineNumber); }
+void QBDatabaseResultSet::setCalculatedLineNumber(quint64 value) { writeLocked(m_calculatedLineNumber, value); }
+QBRange QBDatabaseResultSet::queryTextRange() const { return readLocked(m_queryTextRange); }
+void QBDatabaseResultSet::setQueryTextRange(QBRange value) { writeLocked(m_queryTextRange, value); }
+QBSpecifiedQueryModifiersPtr QBDatabaseResultSet::userSpecifiedQueryModifiers() const { return readLocked(m_userSpecifiedQueryModifiers); }
+void QBDatabaseResultSet::setUserSpecifiedQueryModifiers(const QBSpecifiedQueryModifiersPtr& value) { writeLocked(m_userSpecifiedQueryModifiers, value); }
 
 bool QBDatabaseResultSet::finished() const
 {

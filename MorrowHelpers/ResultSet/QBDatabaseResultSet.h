@@ -107,6 +107,10 @@ protected:
 
 private:
     void updatePrimaryKeyColumnIndexes();
+    template <typename T>
+    T readLocked(const T& field) const;
+    template <typename T>
+    void writeLocked(T& field, const T& value);
 
     quint64 m_resultSetId;
     quint64 m_resultSetIndexForQuery = 0;
