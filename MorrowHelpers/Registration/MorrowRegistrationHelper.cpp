@@ -1,5 +1,7 @@
 #include "MorrowRegistrationHelper.h"
 
+#include "Utilities/QBUnsharedCopy.h"
+
 MorrowRegistrationHelper& MorrowRegistrationHelper::sharedInstance()
 {
     static MorrowRegistrationHelper instance;
@@ -25,7 +27,7 @@ void MorrowRegistrationHelper::registerConnections(const QList<MorrowConnectionR
 QList<MorrowConnectionRegistrationObjectPtr> MorrowRegistrationHelper::getRegisteredConnections() const
 {
     std::lock_guard lock(m_mutex);
-    return m_registeredConnections;
+    return QBUnsharedCopy(m_registeredConnections);
 }
 
 QSet<QString> MorrowRegistrationHelper::getRegisteredConnectionTypes() const

@@ -1,7 +1,7 @@
 #include "QBDatabaseResultSet.h"
 
 #include "Platform/QBNull.h"
-#include "ResultSet/QBUnsharedCopy.h"
+#include "Utilities/QBUnsharedCopy.h"
 #include "Platform/QBSystemLog.h"
 
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 #include "QBDatabaseResultSetHelper.h"
 
-#include "ResultSet/QBUnsharedCopy.h"
+#include "Utilities/QBUnsharedCopy.h"
 
 QBDatabaseResultSetHelper::QBDatabaseResultSetHelper()
     : m_cancelled(std::make_shared<std::atomic<bool>>(false))
