@@ -2,6 +2,9 @@
 
 #include "QBError.h"
 
+// The object-path calls avoid a proxy per item, whose signal subscriptions
+// would outlive libsecret's per-call main contexts.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <atomic>
@@ -58,9 +61,22 @@ struct GErrorHolder {
     }
 };
 
-struct ItemList {
-    GList* items = nullptr;
-    ~ItemList() { g_list_free_full(items, g_object_unref); }
+// Object paths of the matching items, unlocked ones first.
+struct ItemPaths {
+    gchar** unlocked = nullptr;
+    gchar** locked = nullptr;
+    ~ItemPaths()
+    {
+        g_strfreev(unlocked);
+        g_strfreev(locked);
+    }
+    const gchar* first() const
+    {
+        if (unlocked && unlocked[0])
+            return unlocked[0];
+        return locked && locked[0] ? locked[0] : nullptr;
+    }
+    bool firstIsLocked() const { return !(unlocked && unlocked[0]) && first(); }
 };
 
 struct Failure {
@@ -332,26 +348,72 @@ bool validQuery(const QBKeychainQuery& query, QBError* error)
 }
 
 // The matching items, or false with the session failed.
-bool search(Session& session, const QBKeychainQuery& query, SecretSearchFlags flags, ItemList& found)
+bool search(Session& session, const QBKeychainQuery& query, ItemPaths& found)
 {
     Attributes attributes(query, false);
     GErrorHolder error;
-    found.items = secret_service_search_sync(session.service(), itemSchema(), attributes.table(), flags,
-                                             session.cancellable(), error.out());
-    if (error.error) {
+    if (!secret_service_search_for_dbus_paths_sync(session.service(), itemSchema(), attributes.table(),
+                                                   session.cancellable(), &found.unlocked, &found.locked,
+                                                   error.out())) {
         session.fail(error.error);
         return false;
     }
-    if (!found.items) {
+    if (!found.first()) {
         session.fail(QBKeychainStatus::itemNotFound);
         return false;
     }
     return true;
 }
 
+void failLocked(Session& session)
+{
+    session.fail(QBKeychainStatus::interactionNotAllowed, QStringLiteral("the keyring is locked"));
+}
+
 SecretValue* secretValue(const QByteArray& data)
 {
     return secret_value_new(data.constData(), data.size(), "application/octet-stream");
+}
+
+GDBusConnection* connectionOf(SecretService* service)
+{
+    return g_dbus_proxy_get_connection(G_DBUS_PROXY(service));
+}
+
+// Whether the collection is locked; unlocking would need the user, so callers stop there.
+std::optional<bool> collectionLocked(Session& session, const gchar* collection)
+{
+    GErrorHolder error;
+    GVariant* reply = g_dbus_connection_call_sync(
+        connectionOf(session.service()), kSecretServiceName, collection, "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, session.cancellable(), error.out());
+    if (!reply) {
+        session.fail(error.error);
+        return std::nullopt;
+    }
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    const bool locked = g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    return locked;
+}
+
+GVariant* attributesVariant(const QBKeychainQuery& query)
+{
+    Attributes attributes(query, true);
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{ss}"));
+    GHashTableIter iterator;
+    gpointer name = nullptr;
+    gpointer value = nullptr;
+    g_hash_table_iter_init(&iterator, attributes.table());
+    while (g_hash_table_iter_next(&iterator, &name, &value))
+        g_variant_builder_add(&builder, "{ss}", static_cast<const char*>(name), static_cast<const char*>(value));
+    // Searches made with the schema match on its name.
+    g_variant_builder_add(&builder, "{ss}", "xdg:schema", itemSchema()->name);
+    return g_variant_builder_end(&builder);
 }
 
 } // namespace
@@ -364,18 +426,22 @@ std::optional<QByteArray> copyData(const QBKeychainQuery& query, QBError* error)
         return std::nullopt;
     Session session;
     std::optional<QByteArray> result;
-    ItemList found;
-    if (session.ok() && search(session, query, SECRET_SEARCH_LOAD_SECRETS, found)) {
-        auto* item = static_cast<SecretItem*>(found.items->data);
-        if (secret_item_get_locked(item)) {
-            session.fail(QBKeychainStatus::interactionNotAllowed, QStringLiteral("the keyring is locked"));
-        } else if (SecretValue* value = secret_item_get_secret(item)) {
-            gsize length = 0;
-            const gchar* bytes = secret_value_get(value, &length);
-            result = QByteArray(bytes, static_cast<qsizetype>(length));
-            secret_value_unref(value);
+    ItemPaths found;
+    if (session.ok() && search(session, query, found)) {
+        if (found.firstIsLocked()) {
+            failLocked(session);
         } else {
-            session.fail(QBKeychainStatus::internalComponent, QStringLiteral("the item's secret could not be read"));
+            GErrorHolder gerror;
+            SecretValue* value = secret_service_get_secret_for_dbus_path_sync(session.service(), found.first(),
+                                                                             session.cancellable(), gerror.out());
+            if (value) {
+                gsize length = 0;
+                const gchar* bytes = secret_value_get(value, &length);
+                result = QByteArray(bytes, static_cast<qsizetype>(length));
+                secret_value_unref(value);
+            } else {
+                session.fail(gerror.error);
+            }
         }
     }
     if (!finish(session, error))
@@ -388,9 +454,9 @@ bool contains(const QBKeychainQuery& query, QBError* error)
     if (!validQuery(query, error))
         return false;
     Session session;
-    ItemList found;
+    ItemPaths found;
     if (session.ok())
-        search(session, query, SECRET_SEARCH_NONE, found);
+        search(session, query, found);
     return finish(session, error);
 }
 
@@ -405,35 +471,41 @@ bool add(const QBKeychainQuery& query, const QByteArray& data, QBError* error)
             exact.account = QLatin1String("");
         if (exact.synchronizable == QBKeychainSynchronizable::Any)
             exact.synchronizable = QBKeychainSynchronizable::Yes;
-        ItemList found;
-        if (search(session, exact, SECRET_SEARCH_NONE, found)) {
+        ItemPaths found;
+        if (search(session, exact, found)) {
             session.fail(QBKeychainStatus::duplicateItem);
         } else if (session.failure().status == QBKeychainStatus::itemNotFound) {
             session.fail(QBKeychainStatus::success);
             GErrorHolder gerror;
-            GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-                session.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, session.cancellable(),
-                gerror.out()));
+            gchar* collection = secret_service_read_alias_dbus_path_sync(session.service(), SECRET_COLLECTION_DEFAULT,
+                                                                         session.cancellable(), gerror.out());
             if (!collection) {
                 if (gerror.error)
                     session.fail(gerror.error);
                 else
                     session.fail(QBKeychainStatus::noDefaultKeychain);
-            } else if (secret_collection_get_locked(collection.get())) {
-                session.fail(QBKeychainStatus::interactionNotAllowed, QStringLiteral("the keyring is locked"));
-            } else {
-                Attributes attributes(exact, true);
-                SecretValue* value = secretValue(data);
+            } else if (const std::optional<bool> locked = collectionLocked(session, collection); locked && *locked) {
+                failLocked(session);
+            } else if (locked) {
+                GHashTable* properties =
+                    g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, reinterpret_cast<GDestroyNotify>(g_variant_unref));
                 // The label is what keyring managers show; the service names the item best.
                 const QByteArray label = query.service.toUtf8();
-                GObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), itemSchema(),
-                                                                    attributes.table(), label.constData(), value,
-                                                                    SECRET_ITEM_CREATE_NONE, session.cancellable(),
-                                                                    gerror.out()));
-                secret_value_unref(value);
+                g_hash_table_insert(properties, const_cast<char*>("org.freedesktop.Secret.Item.Label"),
+                                    g_variant_ref_sink(g_variant_new_string(label.constData())));
+                g_hash_table_insert(properties, const_cast<char*>("org.freedesktop.Secret.Item.Attributes"),
+                                    g_variant_ref_sink(attributesVariant(exact)));
+                SecretValue* value = secretValue(data);
+                gchar* item = secret_service_create_item_dbus_path_sync(session.service(), collection, properties, value,
+                                                                        SECRET_ITEM_CREATE_NONE, session.cancellable(),
+                                                                        gerror.out());
                 if (!item)
                     session.fail(gerror.error);
+                g_free(item);
+                secret_value_unref(value);
+                g_hash_table_unref(properties);
             }
+            g_free(collection);
         }
     }
     return finish(session, error);
@@ -444,14 +516,24 @@ bool update(const QBKeychainQuery& query, const QByteArray& data, QBError* error
     if (!validQuery(query, error))
         return false;
     Session session;
-    ItemList found;
-    if (session.ok() && search(session, query, SECRET_SEARCH_NONE, found)) {
-        auto* item = static_cast<SecretItem*>(found.items->data);
-        SecretValue* value = secretValue(data);
-        GErrorHolder gerror;
-        if (!secret_item_set_secret_sync(item, value, session.cancellable(), gerror.out()))
-            session.fail(gerror.error);
-        secret_value_unref(value);
+    ItemPaths found;
+    if (session.ok() && search(session, query, found)) {
+        if (found.firstIsLocked()) {
+            failLocked(session);
+        } else {
+            SecretValue* value = secretValue(data);
+            GVariant* secret = secret_service_encode_dbus_secret(session.service(), value);
+            GErrorHolder gerror;
+            GVariant* reply = g_dbus_connection_call_sync(
+                connectionOf(session.service()), kSecretServiceName, found.first(), "org.freedesktop.Secret.Item",
+                "SetSecret", g_variant_new_tuple(&secret, 1), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                session.cancellable(), gerror.out());
+            if (reply)
+                g_variant_unref(reply);
+            else
+                session.fail(gerror.error);
+            secret_value_unref(value);
+        }
     }
     return finish(session, error);
 }
@@ -461,13 +543,14 @@ bool remove(const QBKeychainQuery& query, QBError* error)
     if (!validQuery(query, error))
         return false;
     Session session;
-    ItemList found;
-    if (session.ok() && search(session, query, SECRET_SEARCH_ALL, found)) {
-        for (GList* node = found.items; node; node = node->next) {
-            GErrorHolder gerror;
-            if (!secret_item_delete_sync(static_cast<SecretItem*>(node->data), session.cancellable(), gerror.out())) {
-                session.fail(gerror.error);
-                break;
+    ItemPaths found;
+    if (session.ok() && search(session, query, found)) {
+        for (gchar** paths : {found.unlocked, found.locked}) {
+            for (gchar** path = paths; path && *path && session.ok(); ++path) {
+                GErrorHolder gerror;
+                if (!secret_service_delete_item_dbus_path_sync(session.service(), *path, session.cancellable(),
+                                                               gerror.out()))
+                    session.fail(gerror.error);
             }
         }
     }

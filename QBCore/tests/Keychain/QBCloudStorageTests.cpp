@@ -332,6 +332,26 @@ int runWithoutService()
     check(storage.setString(QStringLiteral("v"), QStringLiteral("k")), "write with the keyring running");
     check(storage.canAccessKeychain(), "probe with the keyring running");
 
+    // A locked keyring is never unlocked by asking the user: calls fail at once.
+    QProcess lock;
+    lock.start(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.secrets"),
+                QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
+    check(lock.waitForFinished(10000) && lock.exitCode() == 0, "keyring locked");
+    QElapsedTimer timer;
+    timer.start();
+    QBError error;
+    check(storage.stringForKey(QStringLiteral("k"), &error).isNull(), "locked: read fails");
+    check(error.code() == QBKeychainStatus::interactionNotAllowed, "locked: read not allowed");
+    error = QBError();
+    check(!storage.setString(QStringLiteral("w"), QStringLiteral("k"), &error), "locked: update fails");
+    check(error.code() == QBKeychainStatus::interactionNotAllowed, "locked: update not allowed");
+    error = QBError();
+    check(!storage.setString(QStringLiteral("w"), QStringLiteral("new key"), &error), "locked: add fails");
+    check(error.code() == QBKeychainStatus::interactionNotAllowed, "locked: add not allowed");
+    check(timer.elapsed() < 2000, "locked: all calls returned at once");
+
     keyring.stopKeyring();
     checkUnavailable(storage, "the keyring stopped");
 
@@ -359,7 +379,7 @@ TEST(QBCloudStorageUnavailable, WithoutASessionBusEveryCallFailsAtOnce)
     EXPECT_EXIT(std::_Exit(runWithoutBus()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(QBCloudStorageUnavailable, StoppedKeyringFailsAtOnceAndARestartedOneServesAgain)
+TEST(QBCloudStorageUnavailable, LockedOrStoppedKeyringFailsAtOnceAndARestartedOneServesAgain)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
     EXPECT_EXIT(std::_Exit(runWithoutService()), ::testing::ExitedWithCode(0), "");
