@@ -3,10 +3,13 @@
 
 morrow_started_pids=()
 
+source "$(dirname "${BASH_SOURCE[0]}")/keyring.sh"
+
 morrow_start_servers() {
   local base="$1"
   rm -rf "$base"
   mkdir -p "$base"
+  morrow_start_keyring "$base"
 }
 
 morrow_stop_servers() {
