@@ -719,6 +719,8 @@ void CkoSshTunnel::Impl::run()
     }
 
     stopListening();
+    // Removing is what frees libssh's record of each descriptor.
+    ssh_event_remove_fd(event, wake[0]);
     ssh_event_remove_session(event, session);
     ssh_event_free(event);
     ssh_set_blocking(session, 1);

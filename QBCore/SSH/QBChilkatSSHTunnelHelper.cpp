@@ -580,10 +580,12 @@ bool QBChilkatSSHTunnelHelper::authenticateViaKeyboardAuthentication(QBError* er
         const QStringList prompts = promptsFromInteractiveKeyboardAuthXML(reply);
         QBSSHQuestion<KeyboardAnswer> question{KeyboardAnswer()};
         const auto delegate = tunnelDelegate();
-        const auto completion = [answer = question.completion()](qint64 result, QStringList answers) {
-            answer(KeyboardAnswer{result, std::move(answers)});
-        };
-        if (!delegate || !delegate->sshTunnelRequestKeyboardAuthWithPrompts(*this, prompts, completion)) {
+        // Handed over as a temporary: a copy kept here would keep the question from ever counting as dropped.
+        if (!delegate
+            || !delegate->sshTunnelRequestKeyboardAuthWithPrompts(
+                *this, prompts, [answer = question.completion()](qint64 result, QStringList answers) {
+                    answer(KeyboardAnswer{result, std::move(answers)});
+                })) {
             logLine(QStringLiteral("authenticateViaKeyboardAuthentication - nobody can answer the prompts."));
             return failWith(QStringLiteral("(SSH) Keyboard-interactive authentication needs answers from the user."));
         }
