@@ -16,7 +16,10 @@ ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* f
     const long timeoutMicroseconds = long(connectTimeoutMs % 1000) * 1000;
     bool ok = ssh_options_set(session, SSH_OPTIONS_HOST, hostBytes.constData()) == SSH_OK
         && ssh_options_set(session, SSH_OPTIONS_PORT, &portValue) == SSH_OK
-        && ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig) == SSH_OK;
+        && ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig) == SSH_OK
+        // Host keys are judged by the kit's caller, never by OpenSSH's known_hosts files.
+        && ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, "/dev/null") == SSH_OK
+        && ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK;
     if (ok && connectTimeoutMs > 0) {
         ok = ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds) == SSH_OK
             && ssh_options_set(session, SSH_OPTIONS_TIMEOUT_USEC, &timeoutMicroseconds) == SSH_OK;
