@@ -91,7 +91,7 @@ std::optional<ImportError> mapRow(const Run& run, const QVariantList& row, qint6
 void mapRowOfRun(const std::shared_ptr<Run>& run, qint64 rowIndex)
 {
     QVariantList values;
-    const std::optional<ImportError> failure = mapRow(*run, run->dataRows.at(rowIndex), rowIndex, &values);
+    std::optional<ImportError> failure = mapRow(*run, run->dataRows.at(rowIndex), rowIndex, &values);
     std::optional<double> progress;
     {
         std::lock_guard lock(run->lock);
@@ -100,10 +100,11 @@ void mapRowOfRun(const std::shared_ptr<Run>& run, qint64 rowIndex)
             ++run->finished;
             progress = double(run->finished) / double(run->dataRows.size());
         } else if (failure->code == ImportErrorCode::evaluationFailed) {
-            run->failedRows.insert(rowIndex, *failure);
+            run->failedRows.insert(rowIndex, std::move(*failure));
         } else {
-            // The error recorded last is the one reported.
-            run->error = failure;
+            // The error recorded last is the one reported. Moved, so no
+            // string of it stays shared with this thread after the lock.
+            run->error = std::move(failure);
         }
     }
     if (progress && run->progressHandler) {
