@@ -7,7 +7,6 @@
 #include "QBCoreConstants.h"
 #include "Timing/MachTimer.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -152,6 +151,45 @@ void removeOldFile(const QString& path, const QSet<QString>& saved)
         log(QStringLiteral("Favorite %1 is marked for removal. Has been removed from the file system.").arg(name));
     else
         log(QStringLiteral("Failed to remove favorite %1. Error: %2").arg(name, file.errorString()));
+}
+
+// The file browser's order: letter case ignored, runs of digits compared by value.
+int fileBrowserCompare(const QString& first, const QString& second)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < first.size() && j < second.size()) {
+        if (first[i].isDigit() && second[j].isDigit()) {
+            qsizetype endI = i;
+            qsizetype endJ = j;
+            while (endI < first.size() && first[endI].isDigit())
+                ++endI;
+            while (endJ < second.size() && second[endJ].isDigit())
+                ++endJ;
+            // Compare by value without overflow: skip leading zeros, then length, then digits.
+            QStringView a = QStringView(first).mid(i, endI - i);
+            QStringView b = QStringView(second).mid(j, endJ - j);
+            while (a.size() > 1 && a.front() == u'0')
+                a = a.mid(1);
+            while (b.size() > 1 && b.front() == u'0')
+                b = b.mid(1);
+            if (a.size() != b.size())
+                return a.size() < b.size() ? -1 : 1;
+            if (const int order = a.compare(b); order != 0)
+                return order;
+            i = endI;
+            j = endJ;
+            continue;
+        }
+        const int order = QStringView(first).mid(i, 1).compare(QStringView(second).mid(j, 1), Qt::CaseInsensitive);
+        if (order != 0)
+            return order;
+        ++i;
+        ++j;
+    }
+    if (i < first.size() || j < second.size())
+        return i < first.size() ? 1 : -1;
+    return first.compare(second, Qt::CaseSensitive);
 }
 
 } // namespace
@@ -335,11 +373,8 @@ QBFavoriteQueryList QBFavoriteQuery::loadFavoritesFromFileSystem()
         if (entry.suffix() == u"sql" && !entry.isDir())
             favorites.append(std::make_shared<QBFavoriteQuery>(entry.absoluteFilePath()));
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(favorites.begin(), favorites.end(), [&](const QBFavoriteQueryPtr& a, const QBFavoriteQueryPtr& b) {
-        return collator.compare(a->favoriteName(), b->favoriteName()) < 0;
+    std::stable_sort(favorites.begin(), favorites.end(), [](const QBFavoriteQueryPtr& a, const QBFavoriteQueryPtr& b) {
+        return fileBrowserCompare(a->favoriteName(), b->favoriteName()) < 0;
     });
     // Menus and completion never touch the disk.
     for (const QBFavoriteQueryPtr& favorite : favorites)

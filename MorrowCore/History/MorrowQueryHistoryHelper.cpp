@@ -107,7 +107,7 @@ QString MorrowQueryHistoryHelper::maskPasswords(const QString& sql)
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral(R"(\bIDENTIFIED\s+(?:WITH\s+\S+\s+)?(?:BY|AS)\s+(?:PASSWORD\s+)?)") + literal,
                            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(\bPASSWORD\s*(?:=\s*)?(?:PASSWORD\s*)?\(?\s*)") + literal,
+        QRegularExpression(QStringLiteral(R"(\bPASSWORD(?:\s+FOR\s+\S+?\s*=|\s*=)?\s*(?:PASSWORD\s*)?\(?\s*)") + literal,
                            QRegularExpression::CaseInsensitiveOption),
     };
     QString masked = sql;
