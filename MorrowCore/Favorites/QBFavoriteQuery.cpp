@@ -153,6 +153,18 @@ void removeOldFile(const QString& path, const QSet<QString>& saved)
         log(QStringLiteral("Failed to remove favorite %1. Error: %2").arg(name, file.errorString()));
 }
 
+// Copies to be written as files of their own, without replacing any.
+QBFavoriteQueryList newCopies(const QBFavoriteQueryList& favorites)
+{
+    QBFavoriteQueryList copies;
+    for (const QBFavoriteQueryPtr& favorite : favorites) {
+        QBFavoriteQueryPtr copied = favorite->copy();
+        copied->setIsNew(true);
+        copies.append(copied);
+    }
+    return copies;
+}
+
 // The file browser's order: letter case ignored, runs of digits compared by value.
 int fileBrowserCompare(const QString& first, const QString& second)
 {
@@ -520,13 +532,7 @@ void QBFavoriteQuery::migrateFavorites(const QBFavoriteQueryList& favorites)
         return;
     }
     log(QStringLiteral("%1: want to migrate %2 favorites.").arg(operation).arg(favorites.size()));
-    QBFavoriteQueryList copies;
-    for (const QBFavoriteQueryPtr& favorite : favorites) {
-        QBFavoriteQueryPtr copied = favorite->copy();
-        copied->setIsNew(true);
-        copies.append(copied);
-    }
-    saveFavorites(copies, false);
+    saveFavorites(newCopies(favorites), false);
     const QBFavoriteQueryList after = loadFavoritesFromFileSystem();
     if (!store().migrationLogged.exchange(true)) {
         QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBFavoriteQueryies-Migrated"),
@@ -574,13 +580,7 @@ void QBFavoriteQuery::favoritesInitialization()
     const QBFavoriteQueryList fromKeychain = favoritesFromKeychain(kKeychainKey);
     const QBFavoriteQueryList backup = favoritesFromKeychain(kKeychainBackupKey);
     if (!fromDefaults.isEmpty() && fromKeychain.isEmpty()) {
-        QBFavoriteQueryList copies;
-        for (const QBFavoriteQueryPtr& favorite : fromDefaults) {
-            QBFavoriteQueryPtr copied = favorite->copy();
-            copied->setIsNew(true);
-            copies.append(copied);
-        }
-        saveFavorites(copies, false);
+        saveFavorites(newCopies(fromDefaults), false);
     }
     if (!fromDefaults.isEmpty()) {
         if (QBUserDefaults* defaults = environment().userDefaults) {

@@ -12,12 +12,20 @@
 
 namespace {
 
+// Outlives every test, so the class state never points at a store that is gone.
+QBUserDefaults& parkedDefaults()
+{
+    static QTemporaryDir folder;
+    static QBUserDefaults defaults(folder.filePath(QStringLiteral("parked.ini")));
+    return defaults;
+}
+
 class RateTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
         // Later users start again over the standard stores.
-        MorrowRateHelper::setUp({QBCloudStorage(QString(), QString()), &spare, QStringLiteral("0")});
+        MorrowRateHelper::setUp({QBCloudStorage(QString(), QString()), &parkedDefaults(), QStringLiteral("0")});
     }
 
     // No keychain: the counters live in user defaults.
@@ -25,7 +33,6 @@ protected:
 
     QTemporaryDir folder;
     QBUserDefaults defaults{folder.filePath(QStringLiteral("defaults.ini"))};
-    QBUserDefaults spare{folder.filePath(QStringLiteral("spare.ini"))};
     LogCapture log;
 };
 
