@@ -171,7 +171,7 @@ TEST_F(HistoryTest, OldFilesMoveUnlessTheNameIsTaken)
     EXPECT_EQ(taken.readAll(), QByteArray("new"));
 }
 
-TEST_F(HistoryTest, ConcurrentAdditionsLoseNothing)
+TEST_F(HistoryTest, ConcurrencyAdditionsLoseNothing)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
