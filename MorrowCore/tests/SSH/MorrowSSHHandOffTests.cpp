@@ -93,7 +93,7 @@ QString postgresSelectOne(quint16 port, const QString& user)
     for (QByteArray body = readMessage(socket, &type); type != 'Z'; body = readMessage(socket, &type)) {
         if (body.isNull() && type != 'Z')
             return QStringLiteral("no answer");
-        if (type == 'D' && body.size() >= 10) {
+        if (type == 'D' && body.size() >= 6) {
             const qint32 valueLength = qFromBigEndian<qint32>(body.constData() + 2);
             return QString::fromUtf8(body.mid(6, valueLength));
         }
