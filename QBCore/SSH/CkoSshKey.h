@@ -42,7 +42,6 @@ public:
 
 private:
     friend class CkoSshTunnel;
-    friend class CkoPrivateKey;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -83,7 +83,7 @@ struct CkoSshTunnel::Impl {
     bool keepTunnelLog = false;
     bool verbose = false;
     int connectTimeoutMs = 0;
-    int idleTimeoutMs = 0;
+    std::atomic<int> idleTimeoutMs{0};
     bool dynamicForwarding = false;
     QString destHost;
     int destPort = 0;

@@ -1,12 +1,10 @@
 #include "MorrowTestSupport.h"
 #include "Platform/QBError.h"
 #include "SSH/QBChilkatSSHTunnelHelper.h"
-#include "SSH/QBSSHLogFiles.h"
 #include "SSHTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
