@@ -207,19 +207,19 @@ void QBDatabaseResultSet::updatePrimaryKeyColumnIndexes()
     m_primaryKeyColumnIndexesStorage = std::move(indexes);
 }
 
-void QBDatabaseResultSet::addMessage(const QBAttributedString& message)
+void QBDatabaseResultSet::addMessage(const QBStyledText& message)
 {
     std::unique_lock lock(m_resultsLock);
     m_messages.append(message);
 }
 
-void QBDatabaseResultSet::addMessages(const QList<QBAttributedString>& messages)
+void QBDatabaseResultSet::addMessages(const QList<QBStyledText>& messages)
 {
     std::unique_lock lock(m_resultsLock);
     m_messages.append(messages);
 }
 
-void QBDatabaseResultSet::insertMessage(const QBAttributedString& message, quint64 index)
+void QBDatabaseResultSet::insertMessage(const QBStyledText& message, quint64 index)
 {
     std::unique_lock lock(m_resultsLock);
     m_messages.insert(qsizetype(std::min(index, quint64(m_messages.size()))), message);
@@ -250,8 +250,8 @@ void QBDatabaseResultSet::setExecutedQuery(const std::optional<QString>& value) 
 QStringList QBDatabaseResultSet::columnNames() const { return readLocked(m_columnNames); }
 void QBDatabaseResultSet::setColumnNames(const QStringList& value) { writeLocked(m_columnNames, value); }
 QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSet::rows() const { return readLocked(m_actualRows); }
-QList<QBAttributedString> QBDatabaseResultSet::messages() const { return readLocked(m_messages); }
-void QBDatabaseResultSet::setMessages(const QList<QBAttributedString>& value) { writeLocked(m_messages, value); }
+QList<QBStyledText> QBDatabaseResultSet::messages() const { return readLocked(m_messages); }
+void QBDatabaseResultSet::setMessages(const QList<QBStyledText>& value) { writeLocked(m_messages, value); }
 QVariantList QBDatabaseResultSet::serverMessages() const { return readLocked(m_serverMessages); }
 void QBDatabaseResultSet::setServerMessages(const QVariantList& value) { writeLocked(m_serverMessages, value); }
 std::optional<qint64> QBDatabaseResultSet::numberOfRowsAffected() const { return readLocked(m_numberOfRowsAffected); }

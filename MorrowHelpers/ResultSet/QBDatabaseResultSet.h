@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Platform/QBAttributedString.h"
+#include "Text/QBStyledText.h"
 #include "Platform/QBRange.h"
 #include "ResultSet/QBDatabaseResultSetRow.h"
 #include "ResultSet/QBSpecifiedQueryModifiers.h"
@@ -60,10 +60,10 @@ public:
     virtual bool setPrimaryKeyColumnNames(const QStringList& names);
     // The positions of the primary-key columns; none until names were set.
     virtual std::optional<std::set<quint64>> primaryKeyColumnIndexes() const;
-    virtual void addMessage(const QBAttributedString& message);
-    virtual void addMessages(const QList<QBAttributedString>& messages);
+    virtual void addMessage(const QBStyledText& message);
+    virtual void addMessages(const QList<QBStyledText>& messages);
     // Inserts at the smaller of the index and the number of messages.
-    virtual void insertMessage(const QBAttributedString& message, quint64 index);
+    virtual void insertMessage(const QBStyledText& message, quint64 index);
 
     virtual quint64 resultSetId() const;
     virtual void setResultSetId(quint64 value);
@@ -75,8 +75,8 @@ public:
     virtual void setColumnNames(const QStringList& value);
     // A snapshot: rows added later are not in it.
     virtual QList<QBDatabaseResultSetRowPtr> rows() const;
-    virtual QList<QBAttributedString> messages() const;
-    virtual void setMessages(const QList<QBAttributedString>& value);
+    virtual QList<QBStyledText> messages() const;
+    virtual void setMessages(const QList<QBStyledText>& value);
     virtual QVariantList serverMessages() const;
     virtual void setServerMessages(const QVariantList& value);
     virtual std::optional<qint64> numberOfRowsAffected() const;
@@ -116,7 +116,7 @@ private:
     quint64 m_resultSetIndexForQuery = 0;
     std::optional<QString> m_executedQuery;
     QStringList m_columnNames;
-    QList<QBAttributedString> m_messages;
+    QList<QBStyledText> m_messages;
     QVariantList m_serverMessages;
     std::optional<qint64> m_numberOfRowsAffected;
     QVariantList m_columnTypes;

@@ -70,7 +70,7 @@ TEST(QBDatabaseResultSetConcurrency, GridEditsOnOneThreadWhileTheConnectorFillsO
     std::thread writer([&] {
         for (int i = 0; i < 2000; ++i) {
             set.addRows({QBDatabaseResultSetRow::rowWithArray({i, i})});
-            set.addMessage(QBAttributedString(QStringLiteral("notice")));
+            set.addMessage(QBStyledText(QStringLiteral("notice")));
         }
     });
     // A bounded number of edits overlapping the writer.

@@ -220,13 +220,13 @@ TEST(QBDatabaseResultSet, PrimaryKeysMatchTheFirstColumnIgnoringCase)
 TEST(QBDatabaseResultSet, MessagesInsertAtTheClampedPosition)
 {
     QBDatabaseResultSet set;
-    set.addMessage(QBAttributedString(QStringLiteral("one")));
-    set.addMessages({QBAttributedString(QStringLiteral("two"))});
-    set.insertMessage(QBAttributedString(QStringLiteral("end")), 99);
-    set.insertMessage(QBAttributedString(QStringLiteral("front")), 0);
+    set.addMessage(QBStyledText(QStringLiteral("one")));
+    set.addMessages({QBStyledText(QStringLiteral("two"))});
+    set.insertMessage(QBStyledText(QStringLiteral("end")), 99);
+    set.insertMessage(QBStyledText(QStringLiteral("front")), 0);
     QStringList texts;
-    for (const QBAttributedString& message : set.messages())
-        texts.append(message.string);
+    for (const QBStyledText& message : set.messages())
+        texts.append(message.string());
     EXPECT_EQ(texts, (QStringList{"front", "one", "two", "end"}));
 }
 

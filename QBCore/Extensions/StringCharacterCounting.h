@@ -1,0 +1,19 @@
+#pragma once
+
+#include "QBCoreExport.h"
+#include "Platform/QBRange.h"
+
+#include <QString>
+
+namespace QBString {
+
+// Ranges running past the end are cut there.
+QBCORE_EXPORT qint64 instancesOfCharacter(const QString& text, char16_t character);
+QBCORE_EXPORT qint64 instancesOfCharacter(const QString& text, char16_t character, QBRange range);
+
+// The position of the n-th occurrence (from 1), relative to the range's
+// start; QBNotFound when there are fewer, n is 0 or the range is empty.
+QBCORE_EXPORT qint64 findNth(const QString& text, quint64 n, char16_t character);
+QBCORE_EXPORT qint64 findNth(const QString& text, quint64 n, char16_t character, QBRange range);
+
+} // namespace QBString

@@ -1,0 +1,3 @@
+#include "QBTokenizerEnumerator.h"
+
+QBTokenizerEnumerator::~QBTokenizerEnumerator() = default;
