@@ -3,6 +3,7 @@
 #include "Connections/MorrowQueryLoaderFinishedDelegate.h"
 #include "Platform/QBDispatch.h"
 #include "Platform/QBError.h"
+#include "QBCoreConstants.h"
 
 QBQueryLoader::QBQueryLoader() = default;
 QBQueryLoader::~QBQueryLoader() = default;
@@ -28,7 +29,14 @@ void QBQueryLoader::beginLoadingQuery()
 
 void QBQueryLoader::loadQueryWithCompletionBlock(CompletionBlock block)
 {
-    const auto loader = shared_from_this();
+    // Kept alive by the queued work; a loader outside a shared pointer cannot be.
+    const auto loader = weak_from_this().lock();
+    if (!loader) {
+        if (block)
+            block(false, QString(), false,
+                  QBError::withDescription(QBApplicationIdentifier, 0, QStringLiteral("The query loader is not shared.")));
+        return;
+    }
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([loader, block = std::move(block)] {
         QBError error;
         const std::optional<QString> query = loader->loadQuery(&error);

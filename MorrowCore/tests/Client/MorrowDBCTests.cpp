@@ -165,6 +165,7 @@ TEST(MorrowDBCTests, InterfaceFactoriesAreFoundByClass)
     EXPECT_EQ(dbc->createConnectionWindowController(), &window);
     EXPECT_DEATH(dbc->createTableDesignerViewController(),
                  "ScriptedDBC:createTableDesignerViewController must be overridden in a subclass/category");
+    MorrowDBCInterfaceFactories::registerFactories(QStringLiteral("ScriptedDBC"), {});
 }
 
 TEST(MorrowDBCDeathTest, AbstractOperationsNameTheClassAndOperation)
