@@ -15,10 +15,11 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
-#include <QThreadPool>
 
 #include <atomic>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -131,11 +132,17 @@ void disconnectAll(const QList<ClientPointer>& clients)
 {
     if (clients.isEmpty())
         return;
-    QThreadPool workers;
-    workers.setMaxThreadCount(5);
-    for (const ClientPointer& client : clients)
-        workers.start([client] { client->disconnect(); });
-    workers.waitForDone();
+    std::atomic<qsizetype> next{0};
+    std::vector<std::thread> workers;
+    const qsizetype width = std::min<qsizetype>(5, clients.size());
+    for (qsizetype index = 0; index < width; ++index) {
+        workers.emplace_back([&] {
+            for (qsizetype item = next++; item < clients.size(); item = next++)
+                clients[item]->disconnect();
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 } // namespace
