@@ -8,6 +8,7 @@
 // Key of the localized description inside an error's information map.
 inline const QString QBLocalizedDescriptionKey = QStringLiteral("NSLocalizedDescription");
 inline const QString QBUnderlyingErrorKey = QStringLiteral("NSUnderlyingError");
+inline const QString QBLocalizedFailureReasonErrorKey = QStringLiteral("NSLocalizedFailureReason");
 
 // The one error value of the system: a domain, a code, a description and an
 // information map. A default-constructed error is "no error".
