@@ -194,25 +194,51 @@ void SQLMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBR
             }
         }
     };
-    // What follows a variable or a number that ends at p.
-    auto followOn = [&](qint64 p, char16_t previous, char16_t current, char16_t next) {
-        if (current == u'"') {
+    // The unknown state: what the character at p starts, if anything.
+    auto unknownState = [&](char16_t previous, char16_t current, char16_t next, qint64 p) {
+        if (current >= 128 || !InterestingInUnknownState[current])
+            return;
+        if (current == u'[') {
+            readQuotedName(p, u']', SQLParsingStateSquareBracketQuoted);
+        } else if (current == u'`') {
+            readQuotedName(p, u'`', SQLParsingStateBacktickQuoted);
+        } else if (current == u'"') {
             startAt(p, SQLParsingStateDoubleQuoteString);
         } else if (current == u'\'') {
-            startAt(p, SQLParsingStateSingleQuoteString);
+            // An N prefix belongs to the string.
+            if ((previous == u'N' || previous == u'n') && p - 1 >= tokenLocation)
+                startAt(p - 1, SQLParsingStateSingleQuoteString);
+            else
+                startAt(p, SQLParsingStateSingleQuoteString);
+        } else if (current == u'@' && variables && (p == 0 || startsVariableAfter(previous))) {
+            startAt(p, SQLParsingStateVariable);
+        } else if (isDigit(current) && startsNumberAfter(previous)) {
+            startAt(p, SQLParsingStateNumeric);
+            hexadecimal = false;
         } else if (current == u'/' && next == u'*') {
             startAt(p, SQLParsingStateMultiLineComment);
             ++depth;
             skip = p + 2;
         } else if (current == u'-' && next == u'-') {
-            startAt(p, SQLParsingStateSingleLineCommentDashDash);
-        } else if (current == u'/' && next == u'/') {
+            const bool textFollows = p + 2 < textLength && text[p + 2] != 0 && !isWhitespace(text[p + 2]);
+            if (!(dashNeedsSpace && textFollows))
+                startAt(p, SQLParsingStateSingleLineCommentDashDash);
+        } else if (current == u'/' && next == u'/' && slashSlash) {
             startAt(p, SQLParsingStateSingleLineCommentSlashSlash);
-        } else if (isDigit(current) && startsNumberAfter(previous)) {
-            startAt(p, SQLParsingStateNumeric);
-            hexadecimal = false;
-        } else {
-            startAt(p, SQLParsingStateUnknown);
+        } else if (current == u'#' && hashComments) {
+            startAt(p, SQLParsingStateSingleLineCommentDashDash);
+        } else if (oracle && (current == u'R' || current == u'r') && (next == u'E' || next == u'e')
+                   && (p == 0 || text[p - 1] == u'\n' || text[p - 1] == u'\r') && p + 3 <= textLength
+                   && QStringView(m_stringToParse).mid(p, 3).compare(u"REM", Qt::CaseInsensitive) == 0) {
+            // A REM line is a comment without its line break.
+            deliver(tokenKind, tokenLocation, p - tokenLocation);
+            qint64 lineEnd = p + 3;
+            while (lineEnd < textLength && !isLineBreak(text[lineEnd]))
+                ++lineEnd;
+            deliver(SQLParsingStateSingleLineCommentDashDash, p, lineEnd - p);
+            tokenKind = SQLParsingStateUnknown;
+            tokenLocation = lineEnd;
+            skip = lineEnd;
         }
     };
 
@@ -226,50 +252,7 @@ void SQLMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBR
 
         switch (state) {
         case SQLParsingStateUnknown:
-            if (current >= 128 || !InterestingInUnknownState[current])
-                return;
-            if (current == u'[') {
-                readQuotedName(p, u']', SQLParsingStateSquareBracketQuoted);
-            } else if (current == u'`') {
-                readQuotedName(p, u'`', SQLParsingStateBacktickQuoted);
-            } else if (current == u'"') {
-                startAt(p, SQLParsingStateDoubleQuoteString);
-            } else if (current == u'\'') {
-                // An N prefix belongs to the string.
-                if ((previous == u'N' || previous == u'n') && p - 1 >= tokenLocation)
-                    startAt(p - 1, SQLParsingStateSingleQuoteString);
-                else
-                    startAt(p, SQLParsingStateSingleQuoteString);
-            } else if (current == u'@' && variables && (p == 0 || startsVariableAfter(previous))) {
-                startAt(p, SQLParsingStateVariable);
-            } else if (isDigit(current) && startsNumberAfter(previous)) {
-                startAt(p, SQLParsingStateNumeric);
-                hexadecimal = false;
-            } else if (current == u'/' && next == u'*') {
-                startAt(p, SQLParsingStateMultiLineComment);
-                ++depth;
-                skip = p + 2;
-            } else if (current == u'-' && next == u'-') {
-                const bool textFollows = p + 2 < textLength && text[p + 2] != 0 && !isWhitespace(text[p + 2]);
-                if (!(dashNeedsSpace && textFollows))
-                    startAt(p, SQLParsingStateSingleLineCommentDashDash);
-            } else if (current == u'/' && next == u'/' && slashSlash) {
-                startAt(p, SQLParsingStateSingleLineCommentSlashSlash);
-            } else if (current == u'#' && hashComments) {
-                startAt(p, SQLParsingStateSingleLineCommentDashDash);
-            } else if (oracle && (current == u'R' || current == u'r') && (next == u'E' || next == u'e')
-                       && (p == 0 || text[p - 1] == u'\n' || text[p - 1] == u'\r') && p + 3 <= textLength
-                       && QStringView(m_stringToParse).mid(p, 3).compare(u"REM", Qt::CaseInsensitive) == 0) {
-                // A REM line is a comment without its line break.
-                deliver(tokenKind, tokenLocation, p - tokenLocation);
-                qint64 lineEnd = p + 3;
-                while (lineEnd < textLength && !isLineBreak(text[lineEnd]))
-                    ++lineEnd;
-                deliver(SQLParsingStateSingleLineCommentDashDash, p, lineEnd - p);
-                tokenKind = SQLParsingStateUnknown;
-                tokenLocation = lineEnd;
-                skip = lineEnd;
-            }
+            unknownState(previous, current, next, p);
             break;
 
         case SQLParsingStateSingleLineCommentDashDash:
@@ -312,15 +295,20 @@ void SQLMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBR
         }
 
         case SQLParsingStateVariable:
-            if (!continuesVariable(current))
-                followOn(p, previous, current, next);
+            if (!continuesVariable(current)) {
+                startAt(p, SQLParsingStateUnknown);
+                unknownState(previous, current, next, p);
+            }
             break;
 
         case SQLParsingStateNumeric:
             if (current == u'x' && p == tokenLocation + 1 && (isDigit(next) || next == 0 || isHexLetter(next))) {
                 hexadecimal = true;
             } else if (!isDigit(current) && !(hexadecimal && isHexLetter(current))) {
-                followOn(p, previous, current, next);
+                // The character that ends it is read as in unknown text, so
+                // the dialect's comment rules hold right after a number too.
+                startAt(p, SQLParsingStateUnknown);
+                unknownState(previous, current, next, p);
             }
             break;
 

@@ -101,7 +101,12 @@ TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
         {"slash slash comment", QStringLiteral("a // b\nc"), slashSlash,
          {t(Unknown, "a "), t(SlashSlash, "// b\n"), t(Unknown, "c")}},
         {"slash slash off", QStringLiteral("a // b"), nullptr, {t(Unknown, "a // b")}},
-        {"slash slash after number", QStringLiteral("1// b"), nullptr, {t(Number, "1"), t(SlashSlash, "// b")}},
+        // After a number the dialect's comment rules still hold.
+        {"slash slash after number", QStringLiteral("1// b"), nullptr, {t(Number, "1"), t(Unknown, "// b")}},
+        {"dash dash after number", QStringLiteral("1--2"), requireSpace, {t(Number, "1"), t(Unknown, "--"), t(Number, "2")}},
+        {"hash after number", QStringLiteral("1# c\nx"), hash, {t(Number, "1"), t(DashDash, "# c\n"), t(Unknown, "x")}},
+        {"bracket after number", QStringLiteral("1[a]"), nullptr, {t(Number, "1"), t(Bracket, "[a]")}},
+        {"comment after variable", QStringLiteral("@a/*x*/"), variables, {t(Variable, "@a"), t(Block, "/*x*/")}},
         {"hash comment", QStringLiteral("a # b\nc"), hash, {t(Unknown, "a "), t(DashDash, "# b\n"), t(Unknown, "c")}},
         {"hash off", QStringLiteral("#tmp"), nullptr, {t(Unknown, "#tmp")}},
         {"REM line", QStringLiteral("REM note\nx"), oracleOptions(), {t(DashDash, "REM note"), t(Unknown, "\nx")}},

@@ -11,6 +11,13 @@
 #include <utility>
 #include <vector>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace SQLTest {
 
 // A token as the tests compare it: its kind and its text.
