@@ -54,6 +54,25 @@ const QRegularExpression& goExpression()
     return expression;
 }
 
+// Where an ASCII word (upper case, letters only) first occurs from `from`
+// on, in any letter case; -1 when it does not. Faster than the general
+// case-insensitive search, which folds every character.
+qsizetype indexOfWord(QStringView text, QLatin1StringView word, qsizetype from)
+{
+    const qsizetype length = word.size();
+    const char16_t first = char16_t(word[0].unicode() | 0x20);
+    for (qsizetype index = std::max<qsizetype>(from, 0); index + length <= text.size(); ++index) {
+        if ((text[index].unicode() | 0x20) != first)
+            continue;
+        qsizetype matched = 1;
+        while (matched < length && (text[index + matched].unicode() | 0x20) == (word[matched].unicode() | 0x20))
+            ++matched;
+        if (matched == length)
+            return index;
+    }
+    return -1;
+}
+
 bool isBlank(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
@@ -68,10 +87,13 @@ public:
         , m_view(query)
         , m_isPostgres(isPostgres)
         , m_isOracle(isOracle)
-        , m_hasDelimiterWord(query.contains(QLatin1String("DELIMITER"), Qt::CaseInsensitive))
     {
-        m_nextBegin = find(QStringLiteral("BEGIN"), 0);
-        m_nextDelimiterWord = find(QStringLiteral("DELIMITER"), 0);
+        m_nextBegin = find(Begin, 0);
+        m_nextDelimiterWord = find(Delimiter, 0);
+        m_hasDelimiterWord = m_nextDelimiterWord != QBNotFound;
+        // Pieces mostly end in ";": one cheap count spares the list its
+        // repeated growth on long scripts.
+        m_pieces.reserve(m_view.count(u';') + 1);
     }
 
     void processToken(QBRange tokenRange)
@@ -83,10 +105,15 @@ public:
         if (searchRange.location < limit)
             searchRange = QBMakeRange(limit, tokenRange.end() - limit);
 
+        // Most tokens hold neither a delimiter nor anything that opens a
+        // block, a delimiter line or a dollar quote: one pass tells.
+        if (m_level == 0 && m_dollarTag.isEmpty() && !holdsAnythingToSplit(searchRange))
+            return;
+
         if (m_nextBegin != QBNotFound && m_nextBegin < searchRange.location)
-            m_nextBegin = find(QStringLiteral("BEGIN"), searchRange.location);
+            m_nextBegin = find(Begin, searchRange.location);
         if (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < searchRange.location)
-            m_nextDelimiterWord = find(QStringLiteral("DELIMITER"), searchRange.location);
+            m_nextDelimiterWord = find(Delimiter, searchRange.location);
 
         if (m_delimiter == QLatin1String(";") && m_dollarTag.isEmpty()
             && (searchRange.contains(m_nextBegin) || m_level != 0))
@@ -96,7 +123,7 @@ public:
             return;
         if (!m_isPostgres && m_dollarTag.isEmpty() && searchRange.contains(m_nextDelimiterWord)) {
             processMySQLDelimiter(searchRange, tokenRange);
-            m_nextDelimiterWord = find(QStringLiteral("DELIMITER"), searchRange.location);
+            m_nextDelimiterWord = find(Delimiter, searchRange.location);
         }
         if (m_isPostgres && m_delimiter == QLatin1String(";"))
             processPostgresDollarQuote(searchRange, tokenRange);
@@ -110,21 +137,54 @@ public:
         }
     }
 
-    // The rest after the last cut, then the trailing blank piece dropped.
+    // The pieces with the rest after the last cut.
     QStringList finish()
     {
         if (m_lastCut < m_query.size())
             m_pieces.append(m_query.mid(m_lastCut));
-        return m_pieces;
+        return std::move(m_pieces);
     }
 
-    const QStringList& pieces() const { return m_pieces; }
+    // The pieces cut so far.
+    QStringList takePieces() { return std::move(m_pieces); }
 
 private:
-    qint64 find(const QString& word, qint64 from) const
+    static constexpr QLatin1StringView Begin{"BEGIN"};
+    static constexpr QLatin1StringView Until{"UNTIL"};
+    static constexpr QLatin1StringView Case{"CASE"};
+    static constexpr QLatin1StringView End{"END"};
+    static constexpr QLatin1StringView Commit{"COMMIT"};
+    static constexpr QLatin1StringView Rollback{"ROLLBACK"};
+    static constexpr QLatin1StringView Delimiter{"DELIMITER"};
+
+    static bool containsAnyWord(QStringView text, std::initializer_list<QLatin1StringView> words)
     {
-        const qint64 index = m_view.indexOf(word, from, Qt::CaseInsensitive);
+        return std::any_of(words.begin(), words.end(),
+                           [text](QLatin1StringView word) { return indexOfWord(text, word, 0) >= 0; });
+    }
+
+    qint64 find(QLatin1StringView word, qint64 from) const
+    {
+        const qint64 index = indexOfWord(m_view, word, from);
         return index < 0 ? QBNotFound : index;
+    }
+
+    bool holdsAnythingToSplit(QBRange range) const
+    {
+        if (range.contains(m_nextBegin) || range.contains(m_nextDelimiterWord))
+            return true;
+        // A BEGIN or DELIMITER further on is found again once a token reaches it.
+        if ((m_nextBegin != QBNotFound && m_nextBegin < range.location)
+            || (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < range.location))
+            return true;
+        const char16_t first = m_delimiter.front().unicode();
+        const char16_t* characters = reinterpret_cast<const char16_t*>(m_view.data());
+        for (qint64 index = range.location; index < range.end(); ++index) {
+            const char16_t c = characters[index];
+            if (c == first || c == u'$')
+                return true;
+        }
+        return false;
     }
 
     QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
@@ -159,7 +219,8 @@ private:
         while (true) {
             if (m_query.size() < searchRange.length || searchRange.end() > m_query.size())
                 return;
-            const qint64 found = viewOf(searchRange).indexOf(m_delimiter);
+            const qint64 found = delimiterLength == 1 ? viewOf(searchRange).indexOf(m_delimiter.front())
+                                                      : viewOf(searchRange).indexOf(m_delimiter);
             if (found < 0)
                 return;
             const qint64 position = searchRange.location + found;
@@ -183,21 +244,26 @@ private:
     {
         while (true) {
             const QStringView view = viewOf(searchRange);
+            // The expressions run only where one of their words occurs.
             qint64 begin = QBNotFound, beginLength = 0;
-            const QRegularExpressionMatch beginMatch = blockBeginExpression().match(view);
-            if (beginMatch.hasMatch()) {
-                begin = searchRange.location + beginMatch.capturedStart(2);
-                beginLength = beginMatch.capturedLength(2);
+            if (containsAnyWord(view, {Begin, Until, Case})) {
+                const QRegularExpressionMatch beginMatch = blockBeginExpression().match(view);
+                if (beginMatch.hasMatch()) {
+                    begin = searchRange.location + beginMatch.capturedStart(2);
+                    beginLength = beginMatch.capturedLength(2);
+                }
             }
             // Just after the keyword of the first END that is no END IF.
             qint64 end = QBNotFound;
-            QRegularExpressionMatchIterator ends = blockEndExpression().globalMatch(view);
-            while (ends.hasNext()) {
-                const QRegularExpressionMatch match = ends.next();
-                if (match.capturedStart(1) >= 0)
-                    continue;
-                end = searchRange.location + match.capturedEnd(0);
-                break;
+            if (containsAnyWord(view, {End, Commit, Rollback})) {
+                QRegularExpressionMatchIterator ends = blockEndExpression().globalMatch(view);
+                while (ends.hasNext()) {
+                    const QRegularExpressionMatch match = ends.next();
+                    if (match.capturedStart(1) >= 0)
+                        continue;
+                    end = searchRange.location + match.capturedEnd(0);
+                    break;
+                }
             }
 
             if (m_level == 0 && begin != QBNotFound) {
@@ -225,7 +291,7 @@ private:
     {
         if (!m_hasDelimiterWord || range.length <= 0)
             return false;
-        const qint64 word = viewOf(range).indexOf(QLatin1String("DELIMITER"), 0, Qt::CaseInsensitive);
+        const qint64 word = indexOfWord(viewOf(range), Delimiter, 0);
         if (word < 0)
             return false;
         const QRegularExpressionMatch match =
@@ -296,7 +362,7 @@ private:
     const QStringView m_view;
     const bool m_isPostgres;
     const bool m_isOracle;
-    const bool m_hasDelimiterWord;
+    bool m_hasDelimiterWord = false;
     QStringList m_pieces;
     qint64 m_lastCut = 0;
     qint64 m_skipTo = QBNotFound;
@@ -340,7 +406,7 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
     const bool cancelled = stoppedBySplitOptions || (options && options->cancelled())
         || (tokenizer.tokenizerOptions() && tokenizer.tokenizerOptions()->cancelled());
     if (cancelled)
-        return split.pieces();
+        return split.takePieces();
 
     QStringList pieces = split.finish();
     QVariantMap details;

@@ -1,10 +1,10 @@
 #include "SQLMetadataTokenizer.h"
 
-#include "Extensions/StringFastEnumeration.h"
 #include "SQL/SQLParserTokenizerToken.h"
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -242,23 +242,53 @@ void SQLMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBR
         }
     };
 
-    auto step = [&](char16_t previous, char16_t current, char16_t next, qint64 p, bool& stopWalk) {
-        if (options && (options->cancelled() || p == stopIndex)) {
-            stopWalk = true;
-            return;
+    // The first position at or after `from` (and before `limit`) holding a
+    // character the test accepts; long runs inside a token are passed over
+    // without running the state machine on each character.
+    auto scan = [&](qint64 from, qint64 limit, auto accepts) {
+        while (from < limit && !accepts(text[from]))
+            ++from;
+        return from;
+    };
+
+    qint64 p = start;
+    while (p < end) {
+        if (options && (options->cancelled() || p == stopIndex))
+            break;
+        // Positions before the current token or the skip position are not
+        // looked at; a stop position among them still stops the walk.
+        const qint64 resume = std::max(tokenLocation, skip);
+        if (p < resume) {
+            p = (stopIndex > p && stopIndex < resume) ? stopIndex : resume;
+            continue;
         }
-        if (p < tokenLocation || p < skip)
-            return;
+        // Runs inside a token end at the stop position and, so that a cancel
+        // is seen, after at most a chunk of characters.
+        qint64 limit = std::min(end, p + 65536);
+        if (stopIndex > p && stopIndex < limit)
+            limit = stopIndex;
+
+        const char16_t current = text[p];
+        const char16_t previous = p > start ? text[p - 1] : char16_t(0);
+        const char16_t next = p + 1 < end ? text[p + 1] : char16_t(0);
 
         switch (state) {
         case SQLParsingStateUnknown:
+            if (current >= 128 || !InterestingInUnknownState[current]) {
+                p = scan(p + 1, limit, [](char16_t c) { return c < 128 && InterestingInUnknownState[c]; });
+                continue;
+            }
             unknownState(previous, current, next, p);
             break;
 
         case SQLParsingStateSingleLineCommentDashDash:
         case SQLParsingStateSingleLineCommentSlashSlash:
-            if (current == u'\n' || (current == u'\r' && next != u'\n'))
+            if (current == u'\n' || (current == u'\r' && next != u'\n')) {
                 closeThrough(p);
+            } else if (current != u'\r') {
+                p = scan(p + 1, limit, [](char16_t c) { return c == u'\n' || c == u'\r'; });
+                continue;
+            }
             break;
 
         case SQLParsingStateMultiLineComment:
@@ -274,6 +304,9 @@ void SQLMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBR
                     tokenLocation = p + 2;
                     state = SQLParsingStateUnknown;
                 }
+            } else {
+                p = scan(p + 1, limit, [](char16_t c) { return c == u'*' || c == u'/'; });
+                continue;
             }
             break;
 
@@ -290,6 +323,8 @@ void SQLMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBR
                 ++backslashes;
             } else {
                 backslashes = 0;
+                p = scan(p + 1, limit, [quote](char16_t c) { return c == quote || c == u'\\'; });
+                continue;
             }
             break;
         }
@@ -314,13 +349,13 @@ void SQLMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBR
 
         default:
             // An unclosed quoted name runs to the end.
-            break;
+            p = limit;
+            continue;
         }
         if (consumerStopped)
-            stopWalk = true;
-    };
-
-    QBString::enumerateCharactersWithBlock(m_stringToParse, step, false, QBMakeRange(start, end - start));
+            return;
+        ++p;
+    }
 
     if (consumerStopped || (options && options->cancelled()))
         return;
