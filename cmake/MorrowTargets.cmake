@@ -52,10 +52,12 @@ function(morrow_add_library name)
 endfunction()
 
 # morrow_add_test(NAME LIBRARY lib [DEPENDS targets...] SOURCES files...
-#                 [DATA_DIR dir] [LABELS labels...])
+#                 [DATA_DIR dir] [LABELS labels...] [CONCURRENCY_FILTER gtest-filter])
 # Builds one GoogleTest program and registers each of its tests with ctest.
+# In a ThreadSanitizer build (MORROW_TSAN), CONCURRENCY_FILTER also registers
+# NAME.concurrency, labelled "concurrency", running only the matching tests.
 function(morrow_add_test name)
-  cmake_parse_arguments(ARG "" "LIBRARY;DATA_DIR" "DEPENDS;SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY;DATA_DIR;CONCURRENCY_FILTER" "DEPENDS;SOURCES;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "morrow_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -83,6 +85,14 @@ function(morrow_add_test name)
       TIMEOUT 900
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
   endforeach()
+  # Only the sanitizer tree runs them on their own; elsewhere the shards already do.
+  if(ARG_CONCURRENCY_FILTER AND MORROW_TSAN)
+    add_test(NAME ${name}.concurrency COMMAND ${name} --gtest_color=no --gtest_filter=${ARG_CONCURRENCY_FILTER})
+    set_tests_properties(${name}.concurrency PROPERTIES
+      LABELS "concurrency"
+      TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # morrow_add_benchmark(NAME [DEPENDS targets...] SOURCES files...)

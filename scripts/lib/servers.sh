@@ -3,10 +3,15 @@
 
 morrow_started_pids=()
 
+source "$(dirname "${BASH_SOURCE[0]}")/keyring.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sshd.sh"
+
 morrow_start_servers() {
   local base="$1"
   rm -rf "$base"
   mkdir -p "$base"
+  morrow_start_keyring "$base"
+  morrow_start_sshd "$base" || echo "servers.sh: the SSH test server did not start" >&2
 }
 
 morrow_stop_servers() {

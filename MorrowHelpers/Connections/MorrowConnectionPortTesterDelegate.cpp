@@ -1,0 +1,3 @@
+#include "MorrowConnectionPortTesterDelegate.h"
+
+MorrowConnectionPortTesterDelegate::~MorrowConnectionPortTesterDelegate() = default;

@@ -1,0 +1,3 @@
+#include "MorrowEscapingProtocol.h"
+
+MorrowEscapingProtocol::~MorrowEscapingProtocol() = default;

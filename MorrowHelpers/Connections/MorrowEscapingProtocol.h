@@ -1,0 +1,28 @@
+#pragma once
+
+#include "MorrowHelpersExport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// A connector's rules for writing names and values into SQL. Adopters are
+// made from their reserved words (an ordered set, kept as a list without
+// duplicates).
+class MORROWHELPERS_EXPORT MorrowEscapingProtocol {
+public:
+    virtual ~MorrowEscapingProtocol();
+    virtual QStringList keywords() const = 0;
+    // The parts escaped and joined into one object path.
+    virtual QString escapeObjectPath(const QStringList& parts) const = 0;
+    // One name, escaped as needed.
+    virtual QString escapeObject(const QString& name) const = 0;
+    virtual QStringList unescapeTablePathsAsArray(const QStringList& paths) const = 0;
+    virtual QString unescapeObject(const QString& name) const = 0;
+    // The path without its leading database part.
+    virtual QStringList removeDatabaseFromObjectPath(const QStringList& parts) const = 0;
+    // The same, handing back the removed database name.
+    virtual QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const = 0;
+    // The value written as an SQL literal.
+    virtual QString escapeColumnValue(const QVariant& value) const = 0;
+};

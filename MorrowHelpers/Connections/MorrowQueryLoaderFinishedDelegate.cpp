@@ -1,0 +1,3 @@
+#include "MorrowQueryLoaderFinishedDelegate.h"
+
+MorrowQueryLoaderFinishedDelegate::~MorrowQueryLoaderFinishedDelegate() = default;

@@ -1,0 +1,3 @@
+#include "MorrowSSHTunnelModelProtocol.h"
+
+MorrowSSHTunnelModelProtocol::~MorrowSSHTunnelModelProtocol() = default;

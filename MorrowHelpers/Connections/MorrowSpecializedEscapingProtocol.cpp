@@ -1,0 +1,3 @@
+#include "MorrowSpecializedEscapingProtocol.h"
+
+MorrowSpecializedEscapingProtocol::~MorrowSpecializedEscapingProtocol() = default;

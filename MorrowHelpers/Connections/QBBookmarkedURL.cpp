@@ -1,0 +1,8 @@
+#include "QBBookmarkedURL.h"
+
+QBBookmarkedURL::QBBookmarkedURL(const QUrl& url)
+    : m_url(url)
+{
+}
+
+QBBookmarkedURL::~QBBookmarkedURL() = default;

@@ -1,0 +1,3 @@
+#include "SQLRecentConnectionProtocol.h"
+
+SQLRecentConnectionProtocol::~SQLRecentConnectionProtocol() = default;

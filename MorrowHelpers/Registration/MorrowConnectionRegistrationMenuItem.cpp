@@ -1,0 +1,7 @@
+#include "MorrowConnectionRegistrationMenuItem.h"
+
+MorrowConnectionRegistrationMenuItem::MorrowConnectionRegistrationMenuItem(QString title, MorrowSelector action)
+    : m_title(std::move(title))
+    , m_action(std::move(action))
+{
+}

@@ -1,0 +1,3 @@
+#include "MorrowConnectionRegistrationMenuItemProtocol.h"
+
+MorrowConnectionRegistrationMenuItemProtocol::~MorrowConnectionRegistrationMenuItemProtocol() = default;

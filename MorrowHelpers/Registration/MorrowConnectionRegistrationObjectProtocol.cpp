@@ -1,0 +1,3 @@
+#include "MorrowConnectionRegistrationObjectProtocol.h"
+
+MorrowConnectionRegistrationObjectProtocol::~MorrowConnectionRegistrationObjectProtocol() = default;

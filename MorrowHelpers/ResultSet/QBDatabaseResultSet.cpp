@@ -1,0 +1,280 @@
+#include "QBDatabaseResultSet.h"
+
+#include "Platform/QBNull.h"
+#include "Utilities/QBUnsharedCopy.h"
+#include "Platform/QBSystemLog.h"
+
+#include <QTextBoundaryFinder>
+#include <QUuid>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// Numbers every set of the process, whatever its class.
+std::atomic<quint64> s_nextResultSetId{0};
+
+// Whether the text holds between 1 and 9999 user-perceived characters.
+bool hasLoadableLength(const QString& text)
+{
+    constexpr qsizetype limit = 10000;
+    if (text.isEmpty())
+        return false;
+    // Never more characters than UTF-16 units: short texts need no count.
+    if (text.size() < limit)
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype characters = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++characters >= limit)
+            return false;
+    }
+    return true;
+}
+
+// Takes the element out of position from and inserts it at position to.
+template <typename List>
+void moveElement(List& list, qsizetype from, qsizetype to)
+{
+    auto element = list.takeAt(from);
+    list.insert(to, std::move(element));
+}
+
+} // namespace
+
+QBDatabaseResultSet::QBDatabaseResultSet()
+    : m_resultSetId(s_nextResultSetId.fetch_add(1))
+    , m_identifier(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+    , m_queryTimer(MachTimer::startTimer())
+{
+}
+
+QBDatabaseResultSet::~QBDatabaseResultSet() = default;
+
+QString QBDatabaseResultSet::identifier() const
+{
+    return m_identifier;
+}
+
+bool QBDatabaseResultSet::canLoadPrimaryKeys() const
+{
+    std::shared_lock lock(m_resultsLock);
+    return canLoadPrimaryKeysLocked();
+}
+
+bool QBDatabaseResultSet::canLoadPrimaryKeysLocked() const
+{
+    return m_executedQuery && hasLoadableLength(*m_executedQuery) && !m_columnNames.isEmpty();
+}
+
+QBDatabaseResultSetRowPtr QBDatabaseResultSet::dataRowForIndex(quint64 index) const
+{
+    quint64 rowCount = 0;
+    {
+        std::shared_lock lock(m_resultsLock);
+        if (index < m_rowCount)
+            return m_actualRows.at(qsizetype(index));
+        rowCount = m_rowCount;
+    }
+    QBSystemLog::write(QString::asprintf("RowIndex [%ld] (_finished) is outside of bounds [%ld].", long(index), long(rowCount)));
+    return nullptr;
+}
+
+void QBDatabaseResultSet::setRows(const QList<QBDatabaseResultSetRowPtr>& rows)
+{
+    std::unique_lock lock(m_resultsLock);
+    m_actualRows.clear();
+    m_actualRows.reserve(rows.size());
+    for (const QBDatabaseResultSetRowPtr& row : rows) {
+        if (!row)
+            continue;
+        row->setResultSetRowIndex(quint64(m_actualRows.size()));
+        m_actualRows.append(row);
+    }
+    m_rowCount = quint64(m_actualRows.size());
+}
+
+void QBDatabaseResultSet::addRows(const QList<QBDatabaseResultSetRowPtr>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    std::unique_lock lock(m_resultsLock);
+    for (const QBDatabaseResultSetRowPtr& row : rows) {
+        if (!row)
+            continue;
+        row->setResultSetRowIndex(m_rowCount++);
+        m_actualRows.append(row);
+    }
+}
+
+quint64 QBDatabaseResultSet::numberOfRows() const
+{
+    std::shared_lock lock(m_resultsLock);
+    return m_rowCount;
+}
+
+void QBDatabaseResultSet::removeRows(const std::set<quint64>& positions)
+{
+    if (positions.empty())
+        return;
+    std::unique_lock lock(m_resultsLock);
+    const quint64 first = *positions.begin();
+    if (first >= quint64(m_actualRows.size()))
+        return;
+    // One compaction pass from the lowest removed position: survivors move
+    // down over the gaps and take their new positions as numbers.
+    auto removed = positions.begin();
+    qsizetype write = qsizetype(first);
+    for (qsizetype read = qsizetype(first); read < m_actualRows.size(); ++read) {
+        if (removed != positions.end() && *removed == quint64(read)) {
+            ++removed;
+            continue;
+        }
+        QBDatabaseResultSetRowPtr& row = m_actualRows[read];
+        row->setResultSetRowIndex(quint64(write));
+        if (write != read)
+            m_actualRows[write] = std::move(row);
+        ++write;
+    }
+    m_actualRows.resize(write);
+    m_rowCount = quint64(write);
+}
+
+void QBDatabaseResultSet::updateColumn(quint64 column, quint64 row, const QVariant& newValue)
+{
+    const bool isNullText = newValue.typeId() == QMetaType::QString
+        && newValue.toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    const QVariant stored = !newValue.isValid() || isNullText ? QBNull() : newValue;
+    std::unique_lock lock(m_resultsLock);
+    if (row < m_rowCount)
+        m_actualRows.at(qsizetype(row))->setObject(stored, qint64(column));
+}
+
+void QBDatabaseResultSet::columnIndexMoved(quint64 oldIndex, quint64 newIndex)
+{
+    std::unique_lock lock(m_resultsLock);
+    const quint64 columnCount = quint64(m_columnNames.size());
+    if (oldIndex == newIndex || columnCount == 0 || oldIndex >= columnCount || newIndex >= columnCount)
+        return;
+    const qsizetype from = qsizetype(oldIndex);
+    const qsizetype to = qsizetype(newIndex);
+    for (const QBDatabaseResultSetRowPtr& row : std::as_const(m_actualRows)) {
+        if (row->size() > from && row->size() > to) {
+            const QVariant cell = row->objectAtIndex(from);
+            row->removeObjectAt(from);
+            row->insertObject(cell, to);
+        }
+    }
+    moveElement(m_columnNames, from, to);
+    if (from < m_columnTypes.size() && to < m_columnTypes.size())
+        moveElement(m_columnTypes, from, to);
+    updatePrimaryKeyColumnIndexes();
+}
+
+double QBDatabaseResultSet::elapsedSeconds() const
+{
+    std::shared_lock lock(m_finishedLock);
+    return m_elapsedSeconds;
+}
+
+bool QBDatabaseResultSet::setPrimaryKeyColumnNames(const QStringList& names)
+{
+    std::unique_lock lock(m_resultsLock);
+    m_primaryKeyColumnNames = names;
+    updatePrimaryKeyColumnIndexes();
+    return true;
+}
+
+std::optional<std::set<quint64>> QBDatabaseResultSet::primaryKeyColumnIndexes() const
+{
+    std::shared_lock lock(m_resultsLock);
+    return m_primaryKeyColumnIndexesStorage;
+}
+
+void QBDatabaseResultSet::updatePrimaryKeyColumnIndexes()
+{
+    std::set<quint64> indexes;
+    for (const QString& name : std::as_const(m_primaryKeyColumnNames)) {
+        const QString key = name.toLower();
+        for (qsizetype column = 0; column < m_columnNames.size(); ++column) {
+            if (m_columnNames.at(column).toLower() == key) {
+                indexes.insert(quint64(column));
+                break;
+            }
+        }
+    }
+    m_primaryKeyColumnIndexesStorage = std::move(indexes);
+}
+
+void QBDatabaseResultSet::addMessage(const QBStyledText& message)
+{
+    std::unique_lock lock(m_resultsLock);
+    m_messages.append(message);
+}
+
+void QBDatabaseResultSet::addMessages(const QList<QBStyledText>& messages)
+{
+    std::unique_lock lock(m_resultsLock);
+    m_messages.append(messages);
+}
+
+void QBDatabaseResultSet::insertMessage(const QBStyledText& message, quint64 index)
+{
+    std::unique_lock lock(m_resultsLock);
+    m_messages.insert(qsizetype(std::min(index, quint64(m_messages.size()))), message);
+}
+
+// Plain accessors: the read side to read, the write side to set.
+
+template <typename T>
+T QBDatabaseResultSet::readLocked(const T& field) const
+{
+    std::shared_lock lock(m_resultsLock);
+    return QBUnsharedCopy(field);
+}
+
+template <typename T>
+void QBDatabaseResultSet::writeLocked(T& field, const T& value)
+{
+    std::unique_lock lock(m_resultsLock);
+    field = value;
+}
+
+quint64 QBDatabaseResultSet::resultSetId() const { return readLocked(m_resultSetId); }
+void QBDatabaseResultSet::setResultSetId(quint64 value) { writeLocked(m_resultSetId, value); }
+quint64 QBDatabaseResultSet::resultSetIndexForQuery() const { return readLocked(m_resultSetIndexForQuery); }
+void QBDatabaseResultSet::setResultSetIndexForQuery(quint64 value) { writeLocked(m_resultSetIndexForQuery, value); }
+std::optional<QString> QBDatabaseResultSet::executedQuery() const { return readLocked(m_executedQuery); }
+void QBDatabaseResultSet::setExecutedQuery(const std::optional<QString>& value) { writeLocked(m_executedQuery, value); }
+QStringList QBDatabaseResultSet::columnNames() const { return readLocked(m_columnNames); }
+void QBDatabaseResultSet::setColumnNames(const QStringList& value) { writeLocked(m_columnNames, value); }
+QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSet::rows() const { return readLocked(m_actualRows); }
+QList<QBStyledText> QBDatabaseResultSet::messages() const { return readLocked(m_messages); }
+void QBDatabaseResultSet::setMessages(const QList<QBStyledText>& value) { writeLocked(m_messages, value); }
+QVariantList QBDatabaseResultSet::serverMessages() const { return readLocked(m_serverMessages); }
+void QBDatabaseResultSet::setServerMessages(const QVariantList& value) { writeLocked(m_serverMessages, value); }
+std::optional<qint64> QBDatabaseResultSet::numberOfRowsAffected() const { return readLocked(m_numberOfRowsAffected); }
+void QBDatabaseResultSet::setNumberOfRowsAffected(std::optional<qint64> value) { writeLocked(m_numberOfRowsAffected, value); }
+QVariantList QBDatabaseResultSet::columnTypes() const { return readLocked(m_columnTypes); }
+void QBDatabaseResultSet::setColumnTypes(const QVariantList& value) { writeLocked(m_columnTypes, value); }
+quint64 QBDatabaseResultSet::calculatedLineNumber() const { return readLocked(m_calculatedLineNumber); }
+void QBDatabaseResultSet::setCalculatedLineNumber(quint64 value) { writeLocked(m_calculatedLineNumber, value); }
+QBRange QBDatabaseResultSet::queryTextRange() const { return readLocked(m_queryTextRange); }
+void QBDatabaseResultSet::setQueryTextRange(QBRange value) { writeLocked(m_queryTextRange, value); }
+QBSpecifiedQueryModifiersPtr QBDatabaseResultSet::userSpecifiedQueryModifiers() const { return readLocked(m_userSpecifiedQueryModifiers); }
+void QBDatabaseResultSet::setUserSpecifiedQueryModifiers(const QBSpecifiedQueryModifiersPtr& value) { writeLocked(m_userSpecifiedQueryModifiers, value); }
+
+bool QBDatabaseResultSet::finished() const
+{
+    std::shared_lock lock(m_finishedLock);
+    return m_finished;
+}
+
+void QBDatabaseResultSet::setFinished(bool finished)
+{
+    std::unique_lock lock(m_finishedLock);
+    m_finished = finished;
+    if (finished)
+        m_elapsedSeconds = m_queryTimer.elapsedSeconds();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "MorrowHelpersExport.h"
+
+#include "Text/QBStyledText.h"
+#include "Platform/QBRange.h"
+#include "ResultSet/QBDatabaseResultSetRow.h"
+#include "ResultSet/QBSpecifiedQueryModifiers.h"
+#include "Timing/MachTimer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+
+// The result of one statement: columns, rows, messages and the facts the
+// query tab shows beside them. A connector fills it on its worker thread
+// while the grid reads it, and edits it, on the main thread.
+//
+// Locks: one read-write lock guards rows, messages, columns and every other
+// plain field; a second guards the finished flag and the elapsed time. Each
+// operation takes one of them for its whole work and never calls another
+// locking operation while it holds it, so a batch of rows becomes visible at
+// once. Cells themselves are not locked: a connector hands over complete rows,
+// and afterwards only the main thread changes cells.
+class MORROWHELPERS_EXPORT QBDatabaseResultSet {
+public:
+    QBDatabaseResultSet();
+    virtual ~QBDatabaseResultSet();
+    QBDatabaseResultSet(const QBDatabaseResultSet&) = delete;
+    QBDatabaseResultSet& operator=(const QBDatabaseResultSet&) = delete;
+
+    // A random UUID in upper-case text form, fixed for the life of the set.
+    virtual QString identifier() const;
+    // True when the set knows the query and its columns, so the grid can load
+    // the table's primary keys to make rows editable.
+    virtual bool canLoadPrimaryKeys() const;
+    // The row at the position, or null (logged) past the end.
+    virtual QBDatabaseResultSetRowPtr dataRowForIndex(quint64 index) const;
+    // Replaces all rows and numbers them by position.
+    virtual void setRows(const QList<QBDatabaseResultSetRowPtr>& rows);
+    // Appends a batch, numbering it after the rows already there; readers see
+    // the whole batch or none of it.
+    virtual void addRows(const QList<QBDatabaseResultSetRowPtr>& rows);
+    virtual quint64 numberOfRows() const;
+    // Removes the rows at the positions (those past the end are ignored) and
+    // renumbers the rest.
+    virtual void removeRows(const std::set<quint64>& positions);
+    // Changes one cell; a missing value and the text "NULL" in any case store QBNull().
+    virtual void updateColumn(quint64 column, quint64 row, const QVariant& newValue);
+    // Moves a column in the names, every row and the types.
+    virtual void columnIndexMoved(quint64 oldIndex, quint64 newIndex);
+    virtual double elapsedSeconds() const;
+    // Stores the names and finds their columns; always true (the grid reloads then).
+    virtual bool setPrimaryKeyColumnNames(const QStringList& names);
+    // The positions of the primary-key columns; none until names were set.
+    virtual std::optional<std::set<quint64>> primaryKeyColumnIndexes() const;
+    virtual void addMessage(const QBStyledText& message);
+    virtual void addMessages(const QList<QBStyledText>& messages);
+    // Inserts at the smaller of the index and the number of messages.
+    virtual void insertMessage(const QBStyledText& message, quint64 index);
+
+    virtual quint64 resultSetId() const;
+    virtual void setResultSetId(quint64 value);
+    virtual quint64 resultSetIndexForQuery() const;
+    virtual void setResultSetIndexForQuery(quint64 value);
+    virtual std::optional<QString> executedQuery() const;
+    virtual void setExecutedQuery(const std::optional<QString>& value);
+    virtual QStringList columnNames() const;
+    virtual void setColumnNames(const QStringList& value);
+    // A snapshot: rows added later are not in it.
+    virtual QList<QBDatabaseResultSetRowPtr> rows() const;
+    virtual QList<QBStyledText> messages() const;
+    virtual void setMessages(const QList<QBStyledText>& value);
+    virtual QVariantList serverMessages() const;
+    virtual void setServerMessages(const QVariantList& value);
+    virtual std::optional<qint64> numberOfRowsAffected() const;
+    virtual void setNumberOfRowsAffected(std::optional<qint64> value);
+    virtual QVariantList columnTypes() const;
+    virtual void setColumnTypes(const QVariantList& value);
+    virtual quint64 calculatedLineNumber() const;
+    virtual void setCalculatedLineNumber(quint64 value);
+    virtual QBRange queryTextRange() const;
+    virtual void setQueryTextRange(QBRange value);
+    virtual QBSpecifiedQueryModifiersPtr userSpecifiedQueryModifiers() const;
+    virtual void setUserSpecifiedQueryModifiers(const QBSpecifiedQueryModifiersPtr& value);
+    virtual bool finished() const;
+    // True also fixes the elapsed time from the set's timer, which keeps running.
+    virtual void setFinished(bool finished);
+
+    // Times the statement from construction on.
+    MachTimer& queryTimer() { return m_queryTimer; }
+    const MachTimer& queryTimer() const { return m_queryTimer; }
+
+protected:
+    // For subclasses that keep their own fields under the same lock.
+    std::shared_mutex& resultsLock() const { return m_resultsLock; }
+    // The plain rule of canLoadPrimaryKeys; the caller holds the results lock.
+    bool canLoadPrimaryKeysLocked() const;
+    // The caller holds the results lock.
+    const QStringList& columnNamesLocked() const { return m_columnNames; }
+
+private:
+    void updatePrimaryKeyColumnIndexes();
+    template <typename T>
+    T readLocked(const T& field) const;
+    template <typename T>
+    void writeLocked(T& field, const T& value);
+
+    quint64 m_resultSetId;
+    quint64 m_resultSetIndexForQuery = 0;
+    std::optional<QString> m_executedQuery;
+    QStringList m_columnNames;
+    QList<QBStyledText> m_messages;
+    QVariantList m_serverMessages;
+    std::optional<qint64> m_numberOfRowsAffected;
+    QVariantList m_columnTypes;
+    quint64 m_calculatedLineNumber = quint64(QBNotFound);
+    QBRange m_queryTextRange{QBNotFound, 0};
+    QBSpecifiedQueryModifiersPtr m_userSpecifiedQueryModifiers;
+    const QString m_identifier;
+    QList<QBDatabaseResultSetRowPtr> m_actualRows;
+    quint64 m_rowCount = 0;
+    QStringList m_primaryKeyColumnNames;
+    std::optional<std::set<quint64>> m_primaryKeyColumnIndexesStorage;
+    MachTimer m_queryTimer;
+    double m_elapsedSeconds = 0;
+    mutable std::shared_mutex m_resultsLock;
+    mutable std::shared_mutex m_finishedLock;
+    bool m_finished = false;
+};
+
+using QBDatabaseResultSetPtr = std::shared_ptr<QBDatabaseResultSet>;

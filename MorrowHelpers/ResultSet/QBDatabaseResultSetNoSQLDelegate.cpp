@@ -1,0 +1,3 @@
+#include "QBDatabaseResultSetNoSQLDelegate.h"
+
+QBDatabaseResultSetNoSQLDelegate::~QBDatabaseResultSetNoSQLDelegate() = default;

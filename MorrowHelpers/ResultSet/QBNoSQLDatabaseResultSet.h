@@ -1,0 +1,31 @@
+#pragma once
+
+#include "MorrowHelpersExport.h"
+
+#include "ResultSet/QBDatabaseResultSet.h"
+#include "ResultSet/QBDatabaseResultSetNoSQLDelegate.h"
+
+#include <QVariantMap>
+
+// The result set of a document query: besides the grid's rows and columns it
+// keeps every returned document and the path of its collection. Both are
+// guarded by the base's results lock.
+class MORROWHELPERS_EXPORT QBNoSQLDatabaseResultSet : public QBDatabaseResultSet,
+                                                      public QBDatabaseResultSetNoSQLDelegate {
+public:
+    QBNoSQLDatabaseResultSet();
+
+    virtual QStringList collectionPath() const;
+    virtual void setCollectionPath(const QStringList& value);
+    // Pretty printed, keys sorted, slashes not escaped; an empty list gives an empty array.
+    std::optional<QString> jsonForResultSet(QBError* error = nullptr) const override;
+    // Documents only: rows, columns and counters of the base stay as they are.
+    virtual void addJSONEntry(const QVariantMap& entry);
+    virtual void addJSONEntries(const QList<QVariantMap>& entries);
+    // Also true with a collection path and columns but no query text.
+    bool canLoadPrimaryKeys() const override;
+
+private:
+    QList<QVariantMap> m_jsonEntries;
+    QStringList m_collectionPath;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "MorrowHelpersExport.h"
+
+#include "Platform/QBDispatch.h"
+
+#include <functional>
+#include <mutex>
+
+// Postpones an action until a quiet time has passed: each request cancels the
+// one still waiting, so only the last of a quick series runs. Actions run on a
+// serial queue of the debouncer's own. A cancel that comes after an action
+// started does not stop it; a pending action still runs after the debouncer
+// is gone.
+class MORROWHELPERS_EXPORT Debouncer {
+public:
+    // The delay must be finite, not negative and fit in 64-bit nanoseconds;
+    // another delay is a programming error that stops the process.
+    explicit Debouncer(double delay);
+    Debouncer(const Debouncer&) = delete;
+    Debouncer& operator=(const Debouncer&) = delete;
+
+    double delay() const { return m_delay; }
+    void debounce(std::function<void()> action);
+
+private:
+    const double m_delay;
+    QBDispatch::QueuePtr m_queue;
+    std::mutex m_mutex;
+    QBDispatch::TimerPtr m_task;
+};

@@ -1,0 +1,258 @@
+#include "ResultSet/QBDatabaseResultSet.h"
+#include "ResultSet/QBNoSQLDatabaseResultSet.h"
+
+#include "Platform/QBNull.h"
+#include "Platform/QBSystemLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+QVariant text(const char* value)
+{
+    return QString::fromLatin1(value);
+}
+
+// Rows whose first cell names them, so tests can tell them apart after edits.
+QList<QBDatabaseResultSetRowPtr> namedRows(const QStringList& names)
+{
+    QList<QBDatabaseResultSetRowPtr> rows;
+    for (const QString& name : names)
+        rows.append(QBDatabaseResultSetRow::rowWithArray({name}));
+    return rows;
+}
+
+QStringList firstCells(const QBDatabaseResultSet& set)
+{
+    QStringList names;
+    for (const QBDatabaseResultSetRowPtr& row : set.rows())
+        names.append(row->firstObject().toString());
+    return names;
+}
+
+QList<quint64> rowNumbers(const QBDatabaseResultSet& set)
+{
+    QList<quint64> numbers;
+    for (const QBDatabaseResultSetRowPtr& row : set.rows())
+        numbers.append(row->resultSetRowIndex());
+    return numbers;
+}
+
+} // namespace
+
+TEST(QBDatabaseResultSet, IdsCountUpAcrossClassesAndIdentifiersDiffer)
+{
+    QBDatabaseResultSet first;
+    QBNoSQLDatabaseResultSet second;
+    QBDatabaseResultSet third;
+    EXPECT_EQ(second.resultSetId(), first.resultSetId() + 1);
+    EXPECT_EQ(third.resultSetId(), second.resultSetId() + 1);
+    EXPECT_NE(first.identifier(), third.identifier());
+    EXPECT_EQ(first.identifier(), first.identifier());
+    const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    EXPECT_TRUE(uuid.match(first.identifier()).hasMatch()) << first.identifier().toStdString();
+}
+
+TEST(QBDatabaseResultSet, NewSetDefaults)
+{
+    QBDatabaseResultSet set;
+    EXPECT_EQ(set.calculatedLineNumber(), quint64(QBNotFound));
+    EXPECT_EQ(set.queryTextRange(), (QBRange{QBNotFound, 0}));
+    EXPECT_FALSE(set.primaryKeyColumnIndexes().has_value());
+    EXPECT_FALSE(set.executedQuery().has_value());
+    EXPECT_FALSE(set.numberOfRowsAffected().has_value());
+    EXPECT_EQ(set.numberOfRows(), 0u);
+    EXPECT_FALSE(set.finished());
+    EXPECT_EQ(set.elapsedSeconds(), 0);
+    EXPECT_EQ(set.userSpecifiedQueryModifiers(), nullptr);
+}
+
+TEST(QBDatabaseResultSet, CanLoadPrimaryKeysNeedsAQueryOfUnder10000CharactersAndColumns)
+{
+    // Each emoji is one character of two UTF-16 units.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        std::optional<QString> query;
+        QStringList columns;
+        bool expected;
+    };
+    const Case cases[] = {
+        {QString(9999, QLatin1Char('x')), {QStringLiteral("a")}, true},
+        {QString(10000, QLatin1Char('x')), {QStringLiteral("a")}, false},
+        {QString(9999, QLatin1Char('x')), {}, false},
+        {emoji.repeated(9999), {QStringLiteral("a")}, true},
+        {emoji.repeated(10000), {QStringLiteral("a")}, false},
+        {QString(), {QStringLiteral("a")}, false},
+        {std::nullopt, {QStringLiteral("a")}, false},
+    };
+    for (const Case& c : cases) {
+        QBDatabaseResultSet set;
+        set.setExecutedQuery(c.query);
+        set.setColumnNames(c.columns);
+        EXPECT_EQ(set.canLoadPrimaryKeys(), c.expected)
+            << (c.query ? c.query->size() : -1) << " units, " << c.columns.size() << " columns";
+    }
+}
+
+TEST(QBDatabaseResultSet, BatchesAreNumberedInOrder)
+{
+    QBDatabaseResultSet set;
+    auto stale = namedRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    stale[0]->setResultSetRowIndex(77);
+    set.addRows(stale);
+    set.addRows(namedRows({QStringLiteral("d"), QStringLiteral("e")}));
+    set.addRows({});
+    EXPECT_EQ(set.numberOfRows(), 5u);
+    EXPECT_EQ(rowNumbers(set), (QList<quint64>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(firstCells(set), (QStringList{"a", "b", "c", "d", "e"}));
+
+    set.setRows(namedRows({QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(set.numberOfRows(), 2u);
+    EXPECT_EQ(rowNumbers(set), (QList<quint64>{0, 1}));
+}
+
+TEST(QBDatabaseResultSet, RemovingRowsRenumbersTheSurvivors)
+{
+    QBDatabaseResultSet set;
+    set.addRows(namedRows({"r0", "r1", "r2", "r3", "r4"}));
+    const QBDatabaseResultSetRowPtr removed = set.dataRowForIndex(1);
+
+    set.removeRows({1, 3, 99});
+    EXPECT_EQ(set.numberOfRows(), 3u);
+    EXPECT_EQ(firstCells(set), (QStringList{"r0", "r2", "r4"}));
+    EXPECT_EQ(rowNumbers(set), (QList<quint64>{0, 1, 2}));
+    // A row handed out stays usable after it left the set.
+    EXPECT_EQ(removed->firstObject(), text("r1"));
+
+    set.removeRows({});
+    set.removeRows({3});
+    EXPECT_EQ(set.numberOfRows(), 3u);
+    set.removeRows({0});
+    EXPECT_EQ(firstCells(set), (QStringList{"r2", "r4"}));
+    EXPECT_EQ(rowNumbers(set), (QList<quint64>{0, 1}));
+}
+
+TEST(QBDatabaseResultSet, RowsIsASnapshot)
+{
+    QBDatabaseResultSet set;
+    set.addRows(namedRows({"a"}));
+    const auto snapshot = set.rows();
+    set.addRows(namedRows({"b"}));
+    set.removeRows({0});
+    ASSERT_EQ(snapshot.size(), 1);
+    EXPECT_EQ(snapshot[0]->firstObject(), text("a"));
+}
+
+TEST(QBDatabaseResultSet, UpdateColumnStoresNullForMissingValuesAndNullText)
+{
+    QBDatabaseResultSet set;
+    set.addRows({QBDatabaseResultSetRow::rowWithArray({1, 2})});
+    struct Case {
+        QVariant value;
+        bool storesNull;
+    };
+    const Case cases[] = {
+        {text("null"), true}, {text("Null"), true}, {text("NULL"), true}, {QVariant(), true},
+        {text("NULLS"), false}, {text(""), false}, {QVariant(0), false},
+    };
+    for (const Case& c : cases) {
+        set.updateColumn(1, 0, c.value);
+        const QVariant stored = set.dataRowForIndex(0)->objectAtIndex(1);
+        EXPECT_EQ(isQBNull(stored), c.storesNull) << c.value.toString().toStdString();
+        if (!c.storesNull) {
+            EXPECT_EQ(stored, c.value);
+        }
+    }
+    // The column equal to the cell count appends; past the rows nothing changes.
+    set.updateColumn(2, 0, 3);
+    set.updateColumn(0, 1, 9);
+    set.updateColumn(7, 0, 9);
+    EXPECT_EQ(set.dataRowForIndex(0)->asArray(), (QVariantList{1, 0, 3}));
+}
+
+TEST(QBDatabaseResultSet, MovingAColumnMovesNamesCellsAndTypes)
+{
+    QBDatabaseResultSet set;
+    set.setColumnNames({"A", "B", "C"});
+    set.setColumnTypes({1, 2, 3});
+    set.addRows({QBDatabaseResultSetRow::rowWithArray({text("a"), text("b"), text("c")}),
+                 QBDatabaseResultSetRow::rowWithArray({text("a2"), text("b2"), text("c2")}),
+                 QBDatabaseResultSetRow::rowWithArray({text("short")})});
+    set.setPrimaryKeyColumnNames({"a"});
+
+    set.columnIndexMoved(0, 2);
+    EXPECT_EQ(set.columnNames(), (QStringList{"B", "C", "A"}));
+    EXPECT_EQ(set.columnTypes(), (QVariantList{2, 3, 1}));
+    EXPECT_EQ(set.dataRowForIndex(0)->asArray(), (QVariantList{text("b"), text("c"), text("a")}));
+    EXPECT_EQ(set.dataRowForIndex(1)->asArray(), (QVariantList{text("b2"), text("c2"), text("a2")}));
+    EXPECT_EQ(set.dataRowForIndex(2)->asArray(), (QVariantList{text("short")}));
+    EXPECT_EQ(set.primaryKeyColumnIndexes(), (std::set<quint64>{2}));
+
+    set.columnIndexMoved(2, 0);
+    EXPECT_EQ(set.columnNames(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(set.dataRowForIndex(0)->asArray(), (QVariantList{text("a"), text("b"), text("c")}));
+    EXPECT_EQ(set.primaryKeyColumnIndexes(), (std::set<quint64>{0}));
+
+    // Out of range or same position: nothing moves.
+    set.columnIndexMoved(0, 3);
+    set.columnIndexMoved(1, 1);
+    EXPECT_EQ(set.columnNames(), (QStringList{"A", "B", "C"}));
+
+    // Types shorter than the names stay as they are.
+    set.setColumnTypes({1});
+    set.columnIndexMoved(0, 1);
+    EXPECT_EQ(set.columnNames(), (QStringList{"B", "A", "C"}));
+    EXPECT_EQ(set.columnTypes(), (QVariantList{1}));
+}
+
+TEST(QBDatabaseResultSet, PrimaryKeysMatchTheFirstColumnIgnoringCase)
+{
+    QBDatabaseResultSet set;
+    set.setColumnNames({"name", "id", "Id"});
+    EXPECT_TRUE(set.setPrimaryKeyColumnNames({"ID", "missing"}));
+    EXPECT_EQ(set.primaryKeyColumnIndexes(), (std::set<quint64>{1}));
+    EXPECT_TRUE(set.setPrimaryKeyColumnNames({"missing"}));
+    EXPECT_EQ(set.primaryKeyColumnIndexes(), std::set<quint64>{});
+}
+
+TEST(QBDatabaseResultSet, MessagesInsertAtTheClampedPosition)
+{
+    QBDatabaseResultSet set;
+    set.addMessage(QBStyledText(QStringLiteral("one")));
+    set.addMessages({QBStyledText(QStringLiteral("two"))});
+    set.insertMessage(QBStyledText(QStringLiteral("end")), 99);
+    set.insertMessage(QBStyledText(QStringLiteral("front")), 0);
+    QStringList texts;
+    for (const QBStyledText& message : set.messages())
+        texts.append(message.string());
+    EXPECT_EQ(texts, (QStringList{"front", "one", "two", "end"}));
+}
+
+TEST(QBDatabaseResultSet, FinishingFixesTheElapsedTime)
+{
+    QBDatabaseResultSet set;
+    set.queryTimer() = MachTimer(MachTimer::currentTicks() - 2'000'000'000ull);
+    set.setFinished(true);
+    const double first = set.elapsedSeconds();
+    EXPECT_GE(first, 2.0);
+    set.setFinished(true);
+    const double second = set.elapsedSeconds();
+    EXPECT_GT(second, first);
+    set.setFinished(false);
+    EXPECT_FALSE(set.finished());
+    EXPECT_EQ(set.elapsedSeconds(), second);
+}
+
+TEST(QBDatabaseResultSet, RowPastTheEndIsLoggedAndGivesNothing)
+{
+    QStringList lines;
+    QBSystemLog::setSink([&](const QString& line) { lines.append(line); });
+    QBDatabaseResultSet set;
+    set.addRows(namedRows({"a", "b"}));
+    EXPECT_NE(set.dataRowForIndex(1), nullptr);
+    EXPECT_EQ(set.dataRowForIndex(2), nullptr);
+    QBSystemLog::setSink({});
+    EXPECT_EQ(lines, QStringList{QStringLiteral("RowIndex [2] (_finished) is outside of bounds [2].")});
+}

@@ -1,0 +1,7 @@
+#include "QBHardwareKeyboardManager.h"
+
+QBHardwareKeyboardManager& QBHardwareKeyboardManager::sharedInstance()
+{
+    static QBHardwareKeyboardManager instance;
+    return instance;
+}

@@ -1,0 +1,5 @@
+#include "QBNetworkActivityHelper.h"
+
+void QBNetworkActivityHelper::setNetworkActivityIndicatorVisible(bool)
+{
+}

@@ -1,0 +1,11 @@
+#include "QBCSVParserDelegate.h"
+
+QBCSVParserDelegate::~QBCSVParserDelegate() = default;
+
+void QBCSVParserDelegate::parserDidBeginDocument(QBCSVParser&) {}
+void QBCSVParserDelegate::parserDidBeginLine(QBCSVParser&, quint64) {}
+void QBCSVParserDelegate::parserDidReadField(QBCSVParser&, const QString&, qint64) {}
+void QBCSVParserDelegate::parserDidReadComment(QBCSVParser&, const QString&) {}
+void QBCSVParserDelegate::parserDidEndLine(QBCSVParser&, quint64) {}
+void QBCSVParserDelegate::parserDidEndDocument(QBCSVParser&) {}
+void QBCSVParserDelegate::parserDidFailWithError(QBCSVParser&, const QBError&) {}

@@ -1,0 +1,71 @@
+#include "CkoSession.h"
+
+namespace CkoSession {
+
+ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* failure)
+{
+    ssh_session session = ssh_new();
+    if (!session) {
+        *failure = QStringLiteral("Out of memory.");
+        return nullptr;
+    }
+    const QByteArray hostBytes = host.toUtf8();
+    const unsigned int portValue = unsigned(port);
+    const int processConfig = 0;
+    const long timeoutSeconds = connectTimeoutMs / 1000;
+    const long timeoutMicroseconds = long(connectTimeoutMs % 1000) * 1000;
+    bool ok = ssh_options_set(session, SSH_OPTIONS_HOST, hostBytes.constData()) == SSH_OK
+        && ssh_options_set(session, SSH_OPTIONS_PORT, &portValue) == SSH_OK
+        && ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig) == SSH_OK
+        // Host keys are judged by the kit's caller, never by OpenSSH's known_hosts files.
+        && ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, "/dev/null") == SSH_OK
+        && ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK;
+    if (ok && connectTimeoutMs > 0) {
+        ok = ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds) == SSH_OK
+            && ssh_options_set(session, SSH_OPTIONS_TIMEOUT_USEC, &timeoutMicroseconds) == SSH_OK;
+    }
+    if (!ok) {
+        *failure = QStringLiteral("Invalid connection settings: %1").arg(lastError(session));
+        ssh_free(session);
+        return nullptr;
+    }
+    if (ssh_connect(session) != SSH_OK) {
+        *failure = QStringLiteral("Failed to connect to %1:%2: %3").arg(host).arg(port).arg(lastError(session));
+        ssh_free(session);
+        return nullptr;
+    }
+    return session;
+}
+
+void close(ssh_session session)
+{
+    if (!session)
+        return;
+    if (ssh_is_connected(session))
+        ssh_disconnect(session);
+    ssh_free(session);
+}
+
+QStringList authMethodNames(int methods)
+{
+    QStringList names;
+    if (methods & SSH_AUTH_METHOD_PUBLICKEY)
+        names << QStringLiteral("publickey");
+    if (methods & SSH_AUTH_METHOD_PASSWORD)
+        names << QStringLiteral("password");
+    if (methods & SSH_AUTH_METHOD_INTERACTIVE)
+        names << QStringLiteral("keyboard-interactive");
+    if (methods & SSH_AUTH_METHOD_HOSTBASED)
+        names << QStringLiteral("hostbased");
+    if (methods & SSH_AUTH_METHOD_GSSAPI_MIC)
+        names << QStringLiteral("gssapi-with-mic");
+    return names;
+}
+
+QString lastError(ssh_session session)
+{
+    const char* text = session ? ssh_get_error(session) : nullptr;
+    return QString::fromUtf8(text && *text ? text : "unknown error");
+}
+
+} // namespace CkoSession

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <libssh/libssh.h>
+
+// Connection steps shared by the probe and the tunnel.
+namespace CkoSession {
+
+// Connects and exchanges keys. Never reads the user's OpenSSH configuration:
+// the kit's callers decide every setting. Null with the reason in *failure.
+ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* failure);
+
+// Disconnects and frees; null is allowed.
+void close(ssh_session session);
+
+// The login-method names of a libssh method set, in the usual order.
+QStringList authMethodNames(int methods);
+
+QString lastError(ssh_session session);
+
+} // namespace CkoSession

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "SSH/CkoKitLog.h"
+#include "SSH/CkoKitStatus.h"
+#include "SSH/CkoSshKey.h"
+
+#include <libssh/libssh.h>
+
+struct CkoSshKey::Impl {
+    ~Impl()
+    {
+        if (key)
+            ssh_key_free(key);
+    }
+    void replaceKey(ssh_key newKey)
+    {
+        if (key)
+            ssh_key_free(key);
+        key = newKey;
+    }
+
+    ssh_key key = nullptr;
+    QString password;
+    CkoKitLog log;
+    CkoKitStatus status{QStringLiteral("CkoSshKey")};
+};

@@ -1,0 +1,3 @@
+#include "QBChilkatSSHFingerprintDelegate.h"
+
+QBChilkatSSHFingerprintDelegate::~QBChilkatSSHFingerprintDelegate() = default;

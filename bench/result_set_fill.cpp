@@ -1,0 +1,159 @@
+// Fills a result set the way a connector does (1,000,000 rows of 10 cells
+// added in batches of 100) and reads every cell back the way the grid does.
+// Reports rows per second and the memory the rows cost: bytes per cell is the
+// growth of peak resident memory over the number of cells, and the overhead
+// the same growth over the payload bytes (8 per number, the UTF-8 length of
+// a text, none for NULL).
+#include "ResultSet/QBDatabaseResultSet.h"
+
+#include "Platform/QBNull.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+namespace {
+
+constexpr qint64 kRows = 1'000'000;
+constexpr qint64 kColumns = 10;
+constexpr qint64 kBatchSize = 100;
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+qint64 statusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoll(line.substr(field.size() + 1));
+    }
+    return 0;
+}
+
+// Lets VmHWM measure from now on; false when the kernel refuses.
+bool resetPeakResidentMemory()
+{
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.flush();
+    return bool(clearRefs);
+}
+
+// Columns: three integers, three doubles, two short texts, two NULLs.
+QBDatabaseResultSetRowPtr makeRow(qint64 row, qint64& payloadBytes)
+{
+    auto cells = QBDatabaseResultSetRow::arrayWithCapacity(kColumns);
+    cells->addObject(row);
+    cells->addObject(row * 7);
+    cells->addObject(qint64(row % 1000));
+    cells->addObject(double(row) * 0.5);
+    cells->addObject(double(row) / 3.0);
+    cells->addObject(1e6 + double(row));
+    // Texts arrive as bytes from the server: one conversion each, as a connector does it.
+    char name[32];
+    const int nameLength = std::snprintf(name, sizeof name, "name-%lld", static_cast<long long>(row));
+    char code[8];
+    const int codeLength = std::snprintf(code, sizeof code, "%llx", static_cast<long long>(row % 97));
+    payloadBytes += 6 * 8 + nameLength + codeLength;
+    cells->addObject(QString::fromUtf8(name, nameLength));
+    cells->addObject(QString::fromUtf8(code, codeLength));
+    cells->addObject(QBNull());
+    cells->addObject(QBNull());
+    return cells;
+}
+
+void fill(QBDatabaseResultSet& set, qint64& payloadBytes)
+{
+    QList<QBDatabaseResultSetRowPtr> batch;
+    batch.reserve(kBatchSize);
+    for (qint64 row = 0; row < kRows; ++row) {
+        batch.append(makeRow(row, payloadBytes));
+        if (batch.size() == kBatchSize) {
+            set.addRows(batch);
+            batch.clear();
+        }
+    }
+    set.addRows(batch);
+    set.setFinished(true);
+}
+
+qint64 readBack(const QBDatabaseResultSet& set)
+{
+    qint64 checksum = 0;
+    const quint64 rows = set.numberOfRows();
+    for (quint64 index = 0; index < rows; ++index) {
+        const QBDatabaseResultSetRowPtr row = set.dataRowForIndex(index);
+        for (qint64 column = 0; column < kColumns; ++column) {
+            const QVariant cell = row->objectAtIndex(column);
+            checksum += cell.typeId();
+            benchmark::DoNotOptimize(cell.constData());
+        }
+    }
+    return checksum;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ResultSetFill(benchmark::State& state)
+{
+    double fillSeconds = 0;
+    double readSeconds = 0;
+    double bytesPerCell = 0;
+    double payloadPerCell = 0;
+    bool peakMeasured = true;
+    qint64 iterations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        peakMeasured = resetPeakResidentMemory() && peakMeasured;
+        const qint64 baselineKilobytes = statusKilobytes("VmRSS");
+        auto set = std::make_unique<QBDatabaseResultSet>();
+        state.ResumeTiming();
+
+        qint64 payloadBytes = 0;
+        auto start = std::chrono::steady_clock::now();
+        fill(*set, payloadBytes);
+        fillSeconds += secondsSince(start);
+
+        state.PauseTiming();
+        const qint64 peakKilobytes = statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
+        state.ResumeTiming();
+
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(readBack(*set));
+        readSeconds += secondsSince(start);
+
+        state.PauseTiming();
+        set.reset();
+        state.ResumeTiming();
+
+        const double cells = double(kRows * kColumns);
+        bytesPerCell += double(peakKilobytes - baselineKilobytes) * 1024.0 / cells;
+        payloadPerCell += double(payloadBytes) / cells;
+        ++iterations;
+    }
+    const double n = double(iterations);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["fill_rows_per_s"] = double(kRows) * n / fillSeconds;
+    state.counters["read_rows_per_s"] = double(kRows) * n / readSeconds;
+    state.counters["bytes_per_cell"] = bytesPerCell / n;
+    state.counters["payload_bytes_per_cell"] = payloadPerCell / n;
+    state.counters["memory_over_payload"] = bytesPerCell / payloadPerCell;
+    if (!peakMeasured)
+        state.SetLabel("peak from VmRSS (clear_refs refused)");
+}
+
+} // namespace
+
+BENCHMARK(BM_ResultSetFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
