@@ -130,6 +130,26 @@ QString SqlFormatter::format(const QString& string)
     bool limitClause = false;
     bool topPending = false;
 
+    // Quoted texts, comments and unreadable text stand in the output as
+    // placeholders until the end, so that joining operators never reaches
+    // into them. The marker is a private-use character the input lacks.
+    QChar marker;
+    for (char16_t candidate = 0xE000; candidate < 0xF8FF && marker.isNull(); ++candidate) {
+        if (!string.contains(QChar(candidate)))
+            marker = QChar(candidate);
+    }
+    QStringList protectedTexts;
+    const auto protect = [&](const QString& text) -> QString {
+        if (marker.isNull())
+            return text;
+        protectedTexts.append(text);
+        return marker + QString::number(protectedTexts.size() - 1) + marker;
+    };
+    const auto isProtected = [](int type) {
+        return type == TOKEN_TYPE_QUOTE || type == TOKEN_TYPE_BACKTICK_QUOTE || type == TOKEN_TYPE_COMMENT
+               || type == TOKEN_TYPE_BLOCK_COMMENT || type == TOKEN_TYPE_VARIABLE || type == TOKEN_TYPE_ERROR;
+    };
+
     const auto indentation = [&] { return m_tabCharacter.repeated(level); };
     const auto newline = [&] { output += QLatin1Char('\n') + indentation(); };
     const auto beforeInFullList = [&](const Token& token) -> const Token* {
@@ -161,7 +181,7 @@ QString SqlFormatter::format(const QString& string)
         }
 
         if (t.type == TOKEN_TYPE_COMMENT) {
-            output += value;
+            output += protect(value);
             pendingNewline = true;
             continue;
         }
@@ -169,7 +189,7 @@ QString SqlFormatter::format(const QString& string)
             newline();
             QString comment = value;
             comment.replace(QLatin1Char('\n'), QLatin1Char('\n') + indentation());
-            output += comment;
+            output += protect(comment);
             pendingNewline = true;
             continue;
         }
@@ -305,7 +325,7 @@ QString SqlFormatter::format(const QString& string)
                 output += QLatin1Char(' ');
             spaceAfter = !(next && next->value == QLatin1String(")"));
         }
-        output += value;
+        output += isProtected(t.type) ? protect(value) : value;
         if (spaceAfter)
             output += QLatin1Char(' ');
 
@@ -320,5 +340,20 @@ QString SqlFormatter::format(const QString& string)
 
     output = output.trimmed();
     joinOperators(output);
-    return output;
+    if (protectedTexts.isEmpty())
+        return output;
+    QString result;
+    result.reserve(output.size());
+    qsizetype i = 0;
+    while (i < output.size()) {
+        if (output.at(i) == marker) {
+            const qsizetype close = output.indexOf(marker, i + 1);
+            result += protectedTexts.at(QStringView(output).mid(i + 1, close - i - 1).toInt());
+            i = close + 1;
+        } else {
+            result += output.at(i);
+            ++i;
+        }
+    }
+    return result;
 }

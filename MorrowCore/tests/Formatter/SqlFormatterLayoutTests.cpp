@@ -76,6 +76,13 @@ TEST(SqlFormatterLayout, InlineGroupBoundary)
     EXPECT_EQ(formatted(thirtyOne), QStringLiteral("f(\n  ") + QString(31, QLatin1Char('a')) + QStringLiteral("\n)"));
 }
 
+TEST(SqlFormatterLayout, JoiningOperatorsLeavesQuotedTextsAndCommentsAlone)
+{
+    EXPECT_EQ(formatted(QStringLiteral("SELECT 'a < = b', `x | | y` /* ! = */ FROM t -- c < > d  ")).toStdString(),
+              "SELECT \n  'a < = b', \n  `x | | y` \n  /* ! = */\nFROM \n  t -- c < > d  ");
+    EXPECT_EQ(formatted(QStringLiteral("a < = 'x < = y")).toStdString(), "a <=  'x < = y");
+}
+
 TEST(SqlFormatterLayout, EmptyTabStringMeansNoIndentation)
 {
     EXPECT_EQ(formatted(QStringLiteral("select a from t"), QString{}).toStdString(), "select \na \nfrom \nt");
