@@ -118,6 +118,9 @@ ThemeState& startedState()
         CoderTheme::initializeAllThemes();
         CoderTheme::tableRowTheme(false);
         startObserving();
+        // Test hosts draw with the fixed printer colours, whatever the user chose.
+        if (QBAreWeBeingUnitTested())
+            s.current = CoderTheme::printerTheme();
     }
     return s;
 }
