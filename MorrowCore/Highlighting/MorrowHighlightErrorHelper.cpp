@@ -1,0 +1,146 @@
+#include "Highlighting/MorrowHighlightErrorHelper.h"
+
+#include "Platform/QBError.h"
+#include "Platform/QBRange.h"
+#include "Platform/QBSystemLog.h"
+#include "QBCoreConstants.h"
+#include "SQL/SQLMetadataTokenizer.h"
+#include "SQL/SQLParserTokenizerToken.h"
+#include "Tokenizer/QBWhitespaceTokenizer.h"
+
+#include <QList>
+#include <QVariant>
+
+namespace {
+
+struct EnumerationState {
+    bool foundWhere = false;
+    bool foundFrom = false;
+    bool foundOrder = false;
+    QList<QBRange> errorRanges;
+};
+
+struct Token {
+    quint64 type;
+    QBRange range;
+};
+
+bool equalsIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString MorrowQueryErrorRangesKey()
+{
+    return QBApplicationIdentifier + QStringLiteral(".queryErrorRanges");
+}
+
+bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringList& tablePath, const QString& column,
+                                                const QString& locationInQuery,
+                                                const SQLMetadataTokenizerOptionsPointer& options,
+                                                const QString& query, qint64 offset)
+{
+    if (!error || error->isNull())
+        return false;
+
+    QList<Token> tokens;
+    SQLMetadataTokenizer tokenizer(query, options);
+    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool&) {
+        tokens.append({token->type(), token->range()});
+    });
+
+    bool inWhere = false;
+    bool inOrder = false;
+    bool inFieldList = false;
+    if (!locationInQuery.isEmpty()) {
+        if (equalsIgnoringCase(locationInQuery, QStringLiteral("where clause")))
+            inWhere = true;
+        else if (equalsIgnoringCase(locationInQuery, QStringLiteral("order clause")))
+            inOrder = true;
+        else if (equalsIgnoringCase(locationInQuery, QStringLiteral("field list")))
+            inFieldList = true;
+        else
+            QBSystemLog::write(QStringLiteral("Unknown"));
+    }
+
+    QStringList parts;
+    if (!column.isEmpty())
+        parts = {column};
+    else
+        parts = tablePath;
+    if (parts.isEmpty())
+        return false;
+
+    const qint64 queryLength = query.size();
+    EnumerationState state;
+    while (!parts.isEmpty()) {
+        state = EnumerationState();
+        const QString target = parts.join(QLatin1Char('.'));
+        for (const Token& token : std::as_const(tokens)) {
+            // Comments, strings and quoted names never name the object.
+            if (token.type >= SQLParsingStateSingleLineCommentDashDash
+                && token.type <= SQLParsingStateSquareBracketQuoted) {
+                continue;
+            }
+            if (token.range.location < 0 || token.range.location + token.range.length > queryLength)
+                continue;
+            const QString text = query.mid(token.range.location, token.range.length);
+            QBWhitespaceTokenizer words(text, QStringLiteral("(),;"), true);
+            words.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& wordToken, quint64, bool& stop) {
+                const QBRange wordRange = wordToken->range();
+                const QString word = text.mid(wordRange.location, wordRange.length);
+                if (!state.foundFrom) {
+                    if (equalsIgnoringCase(word, QStringLiteral("FROM"))) {
+                        state.foundFrom = true;
+                        if (inFieldList)
+                            stop = true;
+                        return;
+                    }
+                } else {
+                    if (!state.foundWhere && equalsIgnoringCase(word, QStringLiteral("WHERE"))) {
+                        state.foundWhere = true;
+                        return;
+                    }
+                    if (!state.foundOrder && equalsIgnoringCase(word, QStringLiteral("ORDER"))) {
+                        state.foundOrder = true;
+                        return;
+                    }
+                }
+                if ((!inWhere || state.foundWhere) && (!inOrder || state.foundOrder)
+                    && equalsIgnoringCase(word, target)) {
+                    state.errorRanges.append(
+                        QBMakeRange(offset + token.range.location + wordRange.location, wordRange.length));
+                }
+            });
+        }
+        if (!state.errorRanges.isEmpty())
+            break;
+        parts.removeFirst();
+    }
+    if (state.errorRanges.isEmpty())
+        return false;
+
+    QVariantList ranges;
+    for (const QBRange& range : std::as_const(state.errorRanges))
+        ranges.append(QVariant::fromValue(range));
+    QVariantMap userInfo = error->userInfo();
+    userInfo.insert(MorrowQueryErrorRangesKey(), ranges);
+    *error = QBError(error->domain(), error->code(), userInfo);
+    return true;
+}
+
+bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringList& tablePath,
+                                                const SQLMetadataTokenizerOptionsPointer& options,
+                                                const QString& query, qint64 offset)
+{
+    return highlightError(error, tablePath, QString(), QString(), options, query, offset);
+}
+
+bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QString& column, const QString& locationInQuery,
+                                                const SQLMetadataTokenizerOptionsPointer& options,
+                                                const QString& query, qint64 offset)
+{
+    return highlightError(error, QStringList(), column, locationInQuery, options, query, offset);
+}

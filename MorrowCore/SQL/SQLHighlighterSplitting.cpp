@@ -1,0 +1,490 @@
+#include "SQLHighlighter.h"
+
+#include "Logging/QBLogHelper.h"
+#include "QBCoreConstants.h"
+#include "SQL/SQLMetadataTokenizer.h"
+#include "SQL/SQLParserTokenizerToken.h"
+#include "SQL/SQLSplitOptions.h"
+#include "SQL/SQLStatementTokenizer.h"
+#include "Timing/MachTimer.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const QRegularExpression& dollarQuoteExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("(\\$\\$)|(\\$[^$\\s]+\\$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+// The line's rest up to its break, as the platform's "." reads it.
+const QRegularExpression& mySQLDelimiterExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("DELIMITER\\s+([^\\r\\n]+)($|\\r|\\n)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+// Whole words only: ENDING or COMMITTED do not close a block.
+const QRegularExpression& blockEndExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("\\s+(?:END|COMMIT|ROLLBACK)\\b(\\s+IF\\b)?"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+const QRegularExpression& blockBeginExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("(^|\\s)(BEGIN(?:;)?|UNTIL|CASE)\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+const QRegularExpression& goExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("(^|\\n)(GO)($|\\s)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+// Where an ASCII word (upper case, letters only) first occurs from `from`
+// on, in any letter case; -1 when it does not. Faster than the general
+// case-insensitive search, which folds every character.
+qsizetype indexOfWord(QStringView text, QLatin1StringView word, qsizetype from)
+{
+    const qsizetype length = word.size();
+    const char16_t first = char16_t(word[0].unicode() | 0x20);
+    for (qsizetype index = std::max<qsizetype>(from, 0); index + length <= text.size(); ++index) {
+        if ((text[index].unicode() | 0x20) != first)
+            continue;
+        qsizetype matched = 1;
+        while (matched < length && (text[index + matched].unicode() | 0x20) == (word[matched].unicode() | 0x20))
+            ++matched;
+        if (matched == length)
+            return index;
+    }
+    return -1;
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// One delimiter split: its state lives for one call. Ranges are half-open
+// [location, location + length) in UTF-16 units; "none" is QBNotFound.
+class DelimiterSplit {
+public:
+    DelimiterSplit(const QString& query, bool isPostgres, bool isOracle)
+        : m_query(query)
+        , m_view(query)
+        , m_isPostgres(isPostgres)
+        , m_isOracle(isOracle)
+    {
+        m_nextBegin = find(Begin, 0);
+        m_nextDelimiterWord = find(Delimiter, 0);
+        m_hasDelimiterWord = m_nextDelimiterWord != QBNotFound;
+        // Pieces mostly end in ";": one cheap count spares the list its
+        // repeated growth on long scripts.
+        m_pieces.reserve(m_view.count(u';') + 1);
+    }
+
+    void processToken(QBRange tokenRange)
+    {
+        const qint64 limit = m_skipTo != QBNotFound ? m_skipTo : m_lastCut;
+        if (tokenRange.end() <= limit)
+            return;
+        QBRange searchRange = tokenRange;
+        if (searchRange.location < limit)
+            searchRange = QBMakeRange(limit, tokenRange.end() - limit);
+
+        // Most tokens hold neither a delimiter nor anything that opens a
+        // block, a delimiter line or a dollar quote: one pass tells.
+        if (m_level == 0 && m_dollarTag.isEmpty() && !holdsAnythingToSplit(searchRange))
+            return;
+
+        if (m_nextBegin != QBNotFound && m_nextBegin < searchRange.location)
+            m_nextBegin = find(Begin, searchRange.location);
+        if (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < searchRange.location)
+            m_nextDelimiterWord = find(Delimiter, searchRange.location);
+
+        if (m_delimiter == QLatin1String(";") && m_dollarTag.isEmpty()
+            && (searchRange.contains(m_nextBegin) || m_level != 0))
+            processSplitBeginEnd(searchRange, tokenRange);
+
+        if (m_level != 0)
+            return;
+        if (!m_isPostgres && m_dollarTag.isEmpty() && searchRange.contains(m_nextDelimiterWord)) {
+            processMySQLDelimiter(searchRange, tokenRange);
+            m_nextDelimiterWord = find(Delimiter, searchRange.location);
+        }
+        if (m_isPostgres && m_delimiter == QLatin1String(";"))
+            processPostgresDollarQuote(searchRange, tokenRange);
+        if (m_dollarTag.isEmpty()) {
+            const qint64 piecesBefore = m_pieces.size();
+            splitByDelimiter(searchRange, tokenRange, m_isPostgres);
+            if (m_pieces.size() > piecesBefore)
+                m_skipTo = QBNotFound;
+            if (!m_isPostgres && searchRange.contains(m_nextDelimiterWord))
+                processMySQLDelimiter(searchRange, tokenRange);
+        }
+    }
+
+    // The pieces with the rest after the last cut.
+    QStringList finish()
+    {
+        if (m_lastCut < m_query.size())
+            m_pieces.append(m_query.mid(m_lastCut));
+        return std::move(m_pieces);
+    }
+
+    // The pieces cut so far.
+    QStringList takePieces() { return std::move(m_pieces); }
+
+private:
+    static constexpr QLatin1StringView Begin{"BEGIN"};
+    static constexpr QLatin1StringView Until{"UNTIL"};
+    static constexpr QLatin1StringView Case{"CASE"};
+    static constexpr QLatin1StringView End{"END"};
+    static constexpr QLatin1StringView Commit{"COMMIT"};
+    static constexpr QLatin1StringView Rollback{"ROLLBACK"};
+    static constexpr QLatin1StringView Delimiter{"DELIMITER"};
+
+    static bool containsAnyWord(QStringView text, std::initializer_list<QLatin1StringView> words)
+    {
+        return std::any_of(words.begin(), words.end(),
+                           [text](QLatin1StringView word) { return indexOfWord(text, word, 0) >= 0; });
+    }
+
+    qint64 find(QLatin1StringView word, qint64 from) const
+    {
+        const qint64 index = indexOfWord(m_view, word, from);
+        return index < 0 ? QBNotFound : index;
+    }
+
+    bool holdsAnythingToSplit(QBRange range) const
+    {
+        if (range.contains(m_nextBegin) || range.contains(m_nextDelimiterWord))
+            return true;
+        // A BEGIN or DELIMITER further on is found again once a token reaches it.
+        if ((m_nextBegin != QBNotFound && m_nextBegin < range.location)
+            || (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < range.location))
+            return true;
+        const char16_t first = m_delimiter.front().unicode();
+        const char16_t* characters = reinterpret_cast<const char16_t*>(m_view.data());
+        for (qint64 index = range.location; index < range.end(); ++index) {
+            const char16_t c = characters[index];
+            if (c == first || c == u'$')
+                return true;
+        }
+        return false;
+    }
+
+    QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
+
+    static QBRange rangeFrom(qint64 location, const QBRange& tokenRange)
+    {
+        return QBMakeRange(location, std::max<qint64>(0, tokenRange.end() - location));
+    }
+
+    // The first dollar-quote tag in the range: its start, or none.
+    qint64 firstDollarTag(QBRange range, QString* tag = nullptr) const
+    {
+        const QStringView view = viewOf(range);
+        if (!view.contains(u'$'))
+            return QBNotFound;
+        const QRegularExpressionMatch match = dollarQuoteExpression().match(view);
+        if (!match.hasMatch())
+            return QBNotFound;
+        if (tag)
+            *tag = match.captured(0);
+        return range.location + match.capturedStart(0);
+    }
+
+    // Cuts at each delimiter inside the range; the character right after a
+    // delimiter is not searched, so a second delimiter there begins the next
+    // piece.
+    void splitByDelimiter(QBRange& searchRange, const QBRange& tokenRange, bool isPostgres)
+    {
+        if (searchRange.length <= 0 || searchRange.location == QBNotFound || m_query.isEmpty())
+            return;
+        const qint64 delimiterLength = m_delimiter.size();
+        while (true) {
+            if (m_query.size() < searchRange.length || searchRange.end() > m_query.size())
+                return;
+            const qint64 found = delimiterLength == 1 ? viewOf(searchRange).indexOf(m_delimiter.front())
+                                                      : viewOf(searchRange).indexOf(m_delimiter);
+            if (found < 0)
+                return;
+            const qint64 position = searchRange.location + found;
+            if (isPostgres && m_delimiter == QLatin1String(";")
+                && firstDollarTag(searchRange) < position)
+                return;
+            const qint64 delimiterEnd = position + delimiterLength;
+            m_pieces.append(m_query.mid(m_lastCut, delimiterEnd - m_lastCut));
+            m_lastCut = delimiterEnd;
+            if (tokenRange.end() < delimiterEnd + 1)
+                return;
+            const qint64 next = delimiterEnd + 1;
+            searchRange = QBMakeRange(next, std::max<qint64>(0, searchRange.end() - next));
+        }
+    }
+
+    // BEGIN, UNTIL and CASE open a block, END, COMMIT and ROLLBACK (but not
+    // END IF) close one; no cut is made inside a block. The level may drop
+    // below zero: only exactly zero is outside every block.
+    void processSplitBeginEnd(QBRange& searchRange, const QBRange& tokenRange)
+    {
+        while (true) {
+            const QStringView view = viewOf(searchRange);
+            // The expressions run only where one of their words occurs.
+            qint64 begin = QBNotFound, beginLength = 0;
+            if (containsAnyWord(view, {Begin, Until, Case})) {
+                const QRegularExpressionMatch beginMatch = blockBeginExpression().match(view);
+                if (beginMatch.hasMatch()) {
+                    begin = searchRange.location + beginMatch.capturedStart(2);
+                    beginLength = beginMatch.capturedLength(2);
+                }
+            }
+            // Just after the keyword of the first END that is no END IF.
+            qint64 end = QBNotFound;
+            if (containsAnyWord(view, {End, Commit, Rollback})) {
+                QRegularExpressionMatchIterator ends = blockEndExpression().globalMatch(view);
+                while (ends.hasNext()) {
+                    const QRegularExpressionMatch match = ends.next();
+                    if (match.capturedStart(1) >= 0)
+                        continue;
+                    end = searchRange.location + match.capturedEnd(0);
+                    break;
+                }
+            }
+
+            if (m_level == 0 && begin != QBNotFound) {
+                const QBRange before = QBMakeRange(searchRange.location, begin - searchRange.location);
+                if (mySQLDelimiterLineStarts(before) || firstDollarTag(before) != QBNotFound)
+                    return;
+            }
+            if (begin == QBNotFound && end == QBNotFound)
+                return;
+            if (end != QBNotFound && (begin == QBNotFound || end <= begin)) {
+                searchRange = rangeFrom(end, tokenRange);
+                --m_level;
+                continue;
+            }
+            QBRange before = QBMakeRange(searchRange.location, begin - searchRange.location);
+            if (before.length > 0 && m_level == 0 && !(m_isOracle && startsOracleProcedure(before)))
+                splitByDelimiter(before, tokenRange, m_isPostgres);
+            searchRange = rangeFrom(begin + beginLength, tokenRange);
+            ++m_level;
+        }
+    }
+
+    // Whether a "DELIMITER" line starts inside the range.
+    bool mySQLDelimiterLineStarts(QBRange range) const
+    {
+        if (!m_hasDelimiterWord || range.length <= 0)
+            return false;
+        const qint64 word = indexOfWord(viewOf(range), Delimiter, 0);
+        if (word < 0)
+            return false;
+        const QRegularExpressionMatch match =
+            mySQLDelimiterExpression().match(m_view.mid(range.location + word, m_query.size() - range.location - word));
+        return match.hasMatch() && match.capturedStart(0) < range.length - word;
+    }
+
+    // CREATE [OR REPLACE] PROCEDURE: Oracle declares before its BEGIN.
+    bool startsOracleProcedure(QBRange range) const
+    {
+        const QStringList words = SQLStatementTokenizer::firstXStatements(4, m_query, range);
+        if (words.size() < 4 || words[0].compare(QLatin1String("CREATE"), Qt::CaseInsensitive) != 0)
+            return false;
+        if (words[1].compare(QLatin1String("PROCEDURE"), Qt::CaseInsensitive) == 0)
+            return true;
+        return words[1].compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0
+            && words[2].compare(QLatin1String("REPLACE"), Qt::CaseInsensitive) == 0
+            && words[3].compare(QLatin1String("PROCEDURE"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A "DELIMITER" line changes the delimiter; it stays at the start of
+    // the next piece.
+    void processMySQLDelimiter(QBRange& searchRange, const QBRange& tokenRange)
+    {
+        const QRegularExpressionMatch match = mySQLDelimiterExpression().match(viewOf(searchRange));
+        if (!match.hasMatch())
+            return;
+        QBRange before = QBMakeRange(searchRange.location, match.capturedStart(0));
+        if (before.length > 0)
+            splitByDelimiter(before, tokenRange, false);
+        m_delimiter = match.captured(1);
+        searchRange = rangeFrom(searchRange.location + match.capturedEnd(0), tokenRange);
+    }
+
+    // A dollar-quoted body is skipped whole: its closing tag may lie many
+    // tokens further on.
+    void processPostgresDollarQuote(QBRange& searchRange, const QBRange& tokenRange)
+    {
+        if (m_dollarTag.isEmpty()) {
+            QString tag;
+            const qint64 tagStart = firstDollarTag(searchRange, &tag);
+            if (tagStart == QBNotFound)
+                return;
+            QBRange before = QBMakeRange(searchRange.location, tagStart - searchRange.location);
+            if (before.length > 0)
+                splitByDelimiter(before, tokenRange, true);
+            m_dollarTag = tag;
+            m_closingTagSearchedFrom = QBNotFound;
+            searchRange = rangeFrom(tagStart + tag.size(), tokenRange);
+        }
+        if (searchRange.end() > m_query.size())
+            return;
+        // An unterminated body was already searched to the end of the text
+        // from an earlier position: later tokens need not search again.
+        if (m_closingTagSearchedFrom != QBNotFound && searchRange.location >= m_closingTagSearchedFrom)
+            return;
+        const qint64 closing = m_view.indexOf(m_dollarTag, searchRange.location);
+        if (closing < 0) {
+            m_closingTagSearchedFrom = searchRange.location;
+            return;
+        }
+        m_skipTo = closing + m_dollarTag.size();
+        m_dollarTag.clear();
+        searchRange = rangeFrom(m_skipTo, tokenRange);
+    }
+
+    const QString& m_query;
+    const QStringView m_view;
+    const bool m_isPostgres;
+    const bool m_isOracle;
+    bool m_hasDelimiterWord = false;
+    QStringList m_pieces;
+    qint64 m_lastCut = 0;
+    qint64 m_skipTo = QBNotFound;
+    qint64 m_nextBegin = QBNotFound;
+    qint64 m_nextDelimiterWord = QBNotFound;
+    QString m_delimiter = QStringLiteral(";");
+    QString m_dollarTag;
+    qint64 m_closingTagSearchedFrom = QBNotFound;
+    qint64 m_level = 0;
+};
+
+struct TokenSpan {
+    QBRange range;
+    quint64 kind;
+};
+
+} // namespace
+
+QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
+                                                    const SQLMetadataTokenizerOptionsPointer& options,
+                                                    SQLSplitOptions* splitOptions)
+{
+    const bool debugging = options && options->isDebugging();
+    if (debugging)
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("is debugging"));
+    const MachTimer timer = MachTimer::startTimer();
+
+    DelimiterSplit split(query, options && options->isPostgres(), options && options->isOracle());
+    SQLMetadataTokenizer tokenizer(query, options);
+    bool stoppedBySplitOptions = false;
+    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+        if (splitOptions && splitOptions->cancelled()) {
+            stoppedBySplitOptions = true;
+            stop = true;
+            return;
+        }
+        if (token->type() == SQLParsingStateUnknown)
+            split.processToken(token->range());
+    });
+
+    const bool cancelled = stoppedBySplitOptions || (options && options->cancelled())
+        || (tokenizer.tokenizerOptions() && tokenizer.tokenizerOptions()->cancelled());
+    if (cancelled)
+        return split.takePieces();
+
+    QStringList pieces = split.finish();
+    QVariantMap details;
+    details.insert(QStringLiteral("QueryLength"), qint64(query.size()));
+    details.insert(QStringLiteral("ResultCount"), qint64(pieces.size()));
+    QBLogHelper::sharedInstance().logErrorMessage(
+        QStringLiteral("SQLiteHighlighter::splitQueriesBySemiQuote"),
+        QBApplicationIdentifier + QStringLiteral(".slow.splitQueriesBySemiQuote"), details, timer.elapsedSeconds(),
+        0.5);
+    if (!pieces.isEmpty() && isBlank(pieces.last()))
+        pieces.removeLast();
+    return pieces;
+}
+
+QStringList SQLHighlighter::splitQueries(const QString& query, const SQLMetadataTokenizerOptionsPointer& options,
+                                         const QRegularExpression& delimiterExpression)
+{
+    std::vector<TokenSpan> tokens;
+    SQLMetadataTokenizer tokenizer(query, options);
+    tokenizer.enumerateTokensWithBlock([&tokens](const QBTokenizerTokenPointer& token, quint64, bool&) {
+        tokens.push_back({token->range(), token->type()});
+    });
+
+    QStringList pieces;
+    qint64 lastCut = 0;
+    QRegularExpressionMatchIterator matches = delimiterExpression.globalMatch(query);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const qint64 wordStart = match.capturedStart(2);
+        const qint64 wordEnd = match.capturedEnd(2);
+        if (wordStart < 0 || wordEnd <= lastCut)
+            continue;
+        // The token holding the word's start; tokens are ordered and do not overlap.
+        const auto holder = std::upper_bound(tokens.begin(), tokens.end(), wordStart,
+                                             [](qint64 position, const TokenSpan& span) {
+                                                 return position < span.range.location;
+                                             });
+        if (holder == tokens.begin())
+            continue;
+        const TokenSpan& span = *std::prev(holder);
+        if (wordStart >= span.range.end())
+            continue;
+        if (span.kind != SQLParsingStateUnknown && span.kind != SQLParsingStateVariable
+            && span.kind != SQLParsingStateNumeric)
+            continue;
+        pieces.append(query.mid(lastCut, wordEnd - lastCut));
+        lastCut = wordEnd;
+    }
+    if (lastCut < query.size())
+        pieces.append(query.mid(lastCut));
+    return pieces;
+}
+
+QStringList SQLHighlighter::splitMSSQLQueries2(const QString& query, const SQLMetadataTokenizerOptionsPointer& options)
+{
+    return splitQueries(query, options, goExpression());
+}
+
+QStringList SQLHighlighter::splitQuery(const QString& query, const QString& delimiter,
+                                       const SQLMetadataTokenizerOptionsPointer& options)
+{
+    static std::mutex lock;
+    static QHash<QString, QRegularExpression> expressions;
+    QRegularExpression expression;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto found = expressions.constFind(delimiter);
+        if (found == expressions.constEnd()) {
+            // The word is matched literally, whatever characters it holds.
+            QRegularExpression built(
+                QStringLiteral("(^|\\n)(%1)($|\\s)").arg(QRegularExpression::escape(delimiter)),
+                QRegularExpression::CaseInsensitiveOption);
+            if (delimiter.isEmpty() || !built.isValid())
+                built = QRegularExpression(QStringLiteral("(^|\\n)(\\/)($|\\s)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+            found = expressions.insert(delimiter, built);
+        }
+        expression = *found;
+    }
+    return splitQueries(query, options, expression);
+}

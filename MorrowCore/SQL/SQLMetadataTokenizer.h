@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+#include "SQL/SQLMetadataTokenizerOptions.h"
+#include "Tokenizer/QBTokenizer.h"
+#include "Tokenizer/QBTokenizerEnumerator.h"
+
+#include <QString>
+
+#include <optional>
+
+// Cuts SQL text into comments, strings, quoted names, variables, numbers and
+// the unknown text between them (SQLParsingState), in one forward pass. It
+// does not parse SQL: keywords, names, operators and white space all stay in
+// unknown tokens. Positions count UTF-16 code units.
+//
+// One instance belongs to one thread at a time. Stopping a walk through the
+// block's stop flag also cancels the tokenizer's own options, so every later
+// walk of it delivers nothing.
+class MORROWCORE_EXPORT SQLMetadataTokenizer : public QBTokenizer, public QBTokenizerEnumerator {
+public:
+    // Keeps copies of both; without options every flag is off and nothing
+    // stops the walk but the block.
+    SQLMetadataTokenizer(const QString& string, const SQLMetadataTokenizerOptionsPointer& options);
+
+    // The kind whose name this is (SQLParserTokenizerToken::typeString), 0
+    // for any other text.
+    static quint64 typeFromString(const QString& name);
+
+    const QString& stringToParse() const { return m_stringToParse; }
+    // The tokenizer's own copy, or none.
+    const SQLMetadataTokenizerOptions* tokenizerOptions() const
+    {
+        return m_options ? &*m_options : nullptr;
+    }
+
+    using QBTokenizerEnumerator::enumerateTokensWithBlock;
+    void enumerateTokensWithBlock(const TokenBlock& block) override;
+    // Tokens of kind SQLParsingState, each of non-zero length and wholly
+    // inside the range; the number handed to the block is always 0. A range
+    // should begin at a token boundary: every walk starts in the unknown state.
+    void enumerateTokensWithBlock(const TokenBlock& block, QBRange range) override;
+
+private:
+    QString m_stringToParse;
+    std::optional<SQLMetadataTokenizerOptions> m_options;
+};

@@ -1,0 +1,28 @@
+#include "XMLParserStringType.h"
+
+namespace {
+
+const char* const TypeNames[] = {
+    "XMLParsingStateUnknown",       "XMLParsingStateMarkup",        "XMLParsingStateElementName",
+    "XMLParsingStateElementValue",  "XMLParsingStateAttributeName", "XMLParsingStateAttributeValue",
+    "XMLParsingStateComment",
+};
+
+} // namespace
+
+QString XMLParserStringType::nameOfType(quint64 type)
+{
+    if (type >= std::size(TypeNames))
+        return QStringLiteral("Unknown");
+    return QString::fromLatin1(TypeNames[type]);
+}
+
+QString XMLParserStringType::typeString() const
+{
+    return nameOfType(type());
+}
+
+QString XMLParserStringType::description() const
+{
+    return QStringLiteral("%1 {%2, %3}").arg(typeString()).arg(range().location).arg(range().length);
+}

@@ -1,0 +1,118 @@
+#include "Formatter/SqlFormatter.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using T = SqlFormatter;
+
+struct Piece {
+    int type;
+    QString value;
+    bool operator==(const Piece&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Piece& piece)
+{
+    return stream << piece.type << ":\"" << piece.value.toStdString() << '"';
+}
+
+// Tokens other than whitespace, as kind and text.
+std::vector<Piece> pieces(const QString& text)
+{
+    SqlFormatter formatter(QStringLiteral("  "));
+    std::vector<Piece> result;
+    for (const SqlFormatter::Token& token : formatter.tokenize(text)) {
+        if (token.type != T::TOKEN_TYPE_WHITESPACE)
+            result.push_back({token.type, token.value});
+    }
+    return result;
+}
+
+struct Case {
+    const char* text;
+    std::vector<Piece> expected;
+};
+
+class SqlFormatterTokenizerCases : public testing::TestWithParam<Case> {};
+
+TEST_P(SqlFormatterTokenizerCases, ReadsTokens)
+{
+    EXPECT_EQ(pieces(QString::fromUtf8(GetParam().text)), GetParam().expected) << GetParam().text;
+}
+
+Piece p(int type, const char* value)
+{
+    return {type, QString::fromUtf8(value)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlFormatterTokenizerCases,
+    testing::Values(
+        Case{"n'abc'", {p(T::TOKEN_TYPE_QUOTE, "N'abc'")}},
+        Case{"x'FF'", {p(T::TOKEN_TYPE_QUOTE, "X'FF'")}},
+        Case{"'it''s'", {p(T::TOKEN_TYPE_QUOTE, "'it''s'")}},
+        Case{"'a\\'b'", {p(T::TOKEN_TYPE_QUOTE, "'a\\'b'")}},
+        Case{"[a]]b]", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "[a]]b]")}},
+        Case{"[a\\]", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "[a\\]")}},
+        Case{"`n`", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "`n`")}},
+        Case{"'abc", {p(T::TOKEN_TYPE_WORD, ""), p(T::TOKEN_TYPE_ERROR, "'abc")}},
+        Case{"-- note", {p(T::TOKEN_TYPE_COMMENT, "-- note")}},
+        Case{"# note\nSELECT", {p(T::TOKEN_TYPE_COMMENT, "# note"), p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "SELECT")}},
+        Case{"/*/ x */", {p(T::TOKEN_TYPE_BLOCK_COMMENT, "/*/"), p(T::TOKEN_TYPE_WORD, "x"),
+                          p(T::TOKEN_TYPE_BOUNDARY, "*"), p(T::TOKEN_TYPE_BOUNDARY, "/")}},
+        Case{"/* open", {p(T::TOKEN_TYPE_BLOCK_COMMENT, "/* open")}},
+        Case{"a.select", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "."), p(T::TOKEN_TYPE_WORD, "select")}},
+        Case{"count (x)", {p(T::TOKEN_TYPE_RESERVED, "count"), p(T::TOKEN_TYPE_BOUNDARY, "("),
+                           p(T::TOKEN_TYPE_WORD, "x"), p(T::TOKEN_TYPE_BOUNDARY, ")")}},
+        Case{"count", {p(T::TOKEN_TYPE_WORD, "count")}},
+        Case{"a<=b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "<="), p(T::TOKEN_TYPE_WORD, "b")}},
+        Case{"a||b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "|"), p(T::TOKEN_TYPE_BOUNDARY, "|"),
+                      p(T::TOKEN_TYPE_WORD, "b")}},
+        Case{"x::int", {p(T::TOKEN_TYPE_WORD, "x"), p(T::TOKEN_TYPE_BOUNDARY, "::"), p(T::TOKEN_TYPE_WORD, "int")}},
+        Case{":name", {p(T::TOKEN_TYPE_VARIABLE, ":name")}},
+        Case{"@v.x", {p(T::TOKEN_TYPE_VARIABLE, "@v.x")}},
+        Case{"@`a b`", {p(T::TOKEN_TYPE_VARIABLE, "@`a b`")}},
+        Case{"@@version", {p(T::TOKEN_TYPE_WORD, "@@version")}},
+        Case{"a IS NOT  DISTINCT\nfrom b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_RESERVED, "IS NOT  DISTINCT\nfrom"),
+                                             p(T::TOKEN_TYPE_WORD, "b")}},
+        Case{"ORDER BY", {p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "ORDER BY")}},
+        Case{"order by", {p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "order by")}},
+        Case{"ORDER  BY", {p(T::TOKEN_TYPE_WORD, "ORDER"), p(T::TOKEN_TYPE_WORD, "BY")}},
+        Case{"left join", {p(T::TOKEN_TYPE_RESERVED_NEWLINE, "left join")}},
+        Case{"selected", {p(T::TOKEN_TYPE_WORD, "selected")}},
+        Case{"-1", {p(T::TOKEN_TYPE_BOUNDARY, "-"), p(T::TOKEN_TYPE_NUMBER, "1")}},
+        Case{"1.5", {p(T::TOKEN_TYPE_NUMBER, "1.5")}},
+        Case{"0x1F 0b10", {p(T::TOKEN_TYPE_NUMBER, "0x1F"), p(T::TOKEN_TYPE_NUMBER, "0b10")}},
+        Case{"1.5e3", {p(T::TOKEN_TYPE_NUMBER, "1"), p(T::TOKEN_TYPE_BOUNDARY, "."), p(T::TOKEN_TYPE_WORD, "5e3")}},
+        Case{"NOW() !~* ->>", {p(T::TOKEN_TYPE_RESERVED, "NOW()"), p(T::TOKEN_TYPE_BOUNDARY, "!~*"),
+                               p(T::TOKEN_TYPE_BOUNDARY, "->>")}},
+        Case{"", {}}));
+
+TEST(SqlFormatterTokenizer, ValuesJoinBackToTheText)
+{
+    SqlFormatter formatter(QString{});
+    const QString text = QStringLiteral("SELECT a.b, 'x''y' -- c\n FROM `t` /* b */ WHERE c = :v AND d <> 1.5;");
+    QString joined;
+    for (const SqlFormatter::Token& token : formatter.tokenize(text))
+        joined += token.value;
+    EXPECT_EQ(joined, text);
+}
+
+TEST(SqlFormatterTokenizer, CacheIsReusedAndIgnoresThePreviousToken)
+{
+    SqlFormatter formatter(QString{});
+    formatter.tokenize(QStringLiteral("select"));
+    EXPECT_EQ(formatter.cacheMisses(), 1);
+    // The key "select" was cached as a keyword, so after "." it stays one.
+    const QList<SqlFormatter::Token> tokens = formatter.tokenize(QStringLiteral("a.select"));
+    ASSERT_EQ(tokens.size(), 3);
+    EXPECT_EQ(tokens.at(2).type, T::TOKEN_TYPE_RESERVED_TOPLEVEL);
+    EXPECT_EQ(formatter.cacheHits(), 1);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "Highlighting/MorrowHighlightErrorHelper.h"
+#include "Platform/QBError.h"
+#include "Platform/QBRange.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+SQLMetadataTokenizerOptionsPointer mysqlOptions()
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setHashMarksAreComments(true);
+    options->setBackslashEscapesInStrings(true);
+    return options;
+}
+
+QBError serverError()
+{
+    return QBError(QStringLiteral("server"), 1054, {{QStringLiteral("detail"), QStringLiteral("kept")}});
+}
+
+std::vector<QBRange> rangesOf(const QBError& error)
+{
+    std::vector<QBRange> ranges;
+    for (const QVariant& value : error.userInfo().value(MorrowQueryErrorRangesKey()).toList())
+        ranges.push_back(value.value<QBRange>());
+    return ranges;
+}
+
+TEST(MorrowHighlightErrorHelper, ColumnPlaceDecidesWhichOccurrenceIsMarked)
+{
+    const QString query = QStringLiteral("SELECT id FROM t WHERE id = 1");
+    struct Case {
+        const char* place;
+        std::vector<QBRange> expected;
+    };
+    const std::vector<Case> cases = {
+        {"where clause", {QBMakeRange(123, 2)}},
+        {"field list", {QBMakeRange(107, 2)}},
+        {"", {QBMakeRange(107, 2), QBMakeRange(123, 2)}},
+        {"somewhere else", {QBMakeRange(107, 2), QBMakeRange(123, 2)}},
+    };
+    for (const Case& c : cases) {
+        QBError error = serverError();
+        EXPECT_TRUE(MorrowHighlightErrorHelper::highlightError(&error, QStringLiteral("id"), QString::fromUtf8(c.place),
+                                                               mysqlOptions(), query, 100))
+            << c.place;
+        EXPECT_EQ(rangesOf(error), c.expected) << c.place;
+        EXPECT_EQ(error.domain(), QStringLiteral("server"));
+        EXPECT_EQ(error.code(), 1054);
+        EXPECT_EQ(error.userInfo().value(QStringLiteral("detail")).toString(), QStringLiteral("kept"));
+    }
+
+    QBError ordered = serverError();
+    EXPECT_TRUE(MorrowHighlightErrorHelper::highlightError(&ordered, QStringLiteral("ID"), QStringLiteral("Order Clause"),
+                                                           mysqlOptions(),
+                                                           QStringLiteral("SELECT id FROM t ORDER BY id"), 0));
+    EXPECT_EQ(rangesOf(ordered), (std::vector<QBRange>{QBMakeRange(26, 2)}));
+}
+
+TEST(MorrowHighlightErrorHelper, TablePathIsShortenedUntilFound)
+{
+    QBError error = serverError();
+    EXPECT_TRUE(MorrowHighlightErrorHelper::highlightError(
+        &error, QStringList{QStringLiteral("db"), QStringLiteral("orders")}, mysqlOptions(),
+        QStringLiteral("SELECT * FROM orders JOIN orders2 ON orders.a = 1"), 10));
+    EXPECT_EQ(rangesOf(error), (std::vector<QBRange>{QBMakeRange(24, 6)}));
+
+    QBError full = serverError();
+    EXPECT_TRUE(MorrowHighlightErrorHelper::highlightError(
+        &full, QStringList{QStringLiteral("db"), QStringLiteral("orders")}, mysqlOptions(),
+        QStringLiteral("SELECT * FROM db.orders, orders"), 0));
+    EXPECT_EQ(rangesOf(full), (std::vector<QBRange>{QBMakeRange(14, 9)}));
+}
+
+TEST(MorrowHighlightErrorHelper, CommentsStringsAndQuotedNamesAreNotMarked)
+{
+    const QString query = QStringLiteral("SELECT 'x', `x`, [x] /* x */ FROM t # x\n-- x\n");
+    QBError error = serverError();
+    EXPECT_FALSE(MorrowHighlightErrorHelper::highlightError(&error, QStringLiteral("x"), QString(), mysqlOptions(),
+                                                            query, 0));
+    EXPECT_EQ(error, serverError());
+}
+
+TEST(MorrowHighlightErrorHelper, NothingToSearchOrNoError)
+{
+    QBError error = serverError();
+    EXPECT_FALSE(MorrowHighlightErrorHelper::highlightError(&error, QStringList(), mysqlOptions(),
+                                                            QStringLiteral("SELECT 1"), 0));
+    QBError none;
+    EXPECT_FALSE(MorrowHighlightErrorHelper::highlightError(&none, QStringLiteral("a"), QString(), mysqlOptions(),
+                                                            QStringLiteral("SELECT a"), 0));
+    EXPECT_TRUE(none.isNull());
+    EXPECT_FALSE(MorrowHighlightErrorHelper::highlightError(nullptr, QStringLiteral("a"), QString(), mysqlOptions(),
+                                                            QStringLiteral("SELECT a"), 0));
+}
+
+} // namespace

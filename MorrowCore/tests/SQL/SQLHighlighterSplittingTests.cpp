@@ -1,0 +1,157 @@
+#include "SQL/SQLHighlighter.h"
+#include "SQL/SQLSplitOptions.h"
+#include "SQLTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <atomic>
+#include <thread>
+
+using namespace SQLTest;
+
+namespace {
+
+QStringList split(const QString& text, const SQLMetadataTokenizerOptionsPointer& options = nullptr)
+{
+    return SQLHighlighter::splitQueriesBySemiQuote(text, options ? options : std::make_shared<SQLMetadataTokenizerOptions>());
+}
+
+struct Case {
+    const char* name;
+    QString text;
+    SQLMetadataTokenizerOptionsPointer options;
+    QStringList expected;
+};
+
+} // namespace
+
+TEST(SQLHighlighterSplittingTest, CutsAtDelimitersOutsideCommentsStringsAndBlocks)
+{
+    const std::vector<Case> cases{
+        {"empty", QString(), nullptr, {}},
+        {"two statements", QStringLiteral("SELECT 1; SELECT 2"), nullptr,
+         {QStringLiteral("SELECT 1;"), QStringLiteral(" SELECT 2")}},
+        {"delimiter in a string", QStringLiteral("SELECT ';'; SELECT 2"), nullptr,
+         {QStringLiteral("SELECT ';';"), QStringLiteral(" SELECT 2")}},
+        {"delimiter in a comment", QStringLiteral("SELECT 1 /* ; */; -- ;\nSELECT 2"), nullptr,
+         {QStringLiteral("SELECT 1 /* ; */;"), QStringLiteral(" -- ;\nSELECT 2")}},
+        {"delimiter in a quoted name", QStringLiteral("SELECT [a;b], \"c;d\"; x"), nullptr,
+         {QStringLiteral("SELECT [a;b], \"c;d\";"), QStringLiteral(" x")}},
+        {"adjacent delimiters", QStringLiteral("a;;b"), nullptr, {QStringLiteral("a;"), QStringLiteral(";b")}},
+        {"no blank last piece", QStringLiteral("SELECT 1;\r\n\t"), nullptr, {QStringLiteral("SELECT 1;")}},
+        {"transaction block", QStringLiteral("BEGIN TRANSACTION; INSERT INTO t VALUES (1); COMMIT; SELECT 1;"), nullptr,
+         {QStringLiteral("BEGIN TRANSACTION; INSERT INTO t VALUES (1); COMMIT;"), QStringLiteral(" SELECT 1;")}},
+        {"procedure body",
+         QStringLiteral("CREATE PROCEDURE p()\nBEGIN\n  IF x THEN y; END IF;\n  SELECT 2;\nEND;\nSELECT 3;"), nullptr,
+         {QStringLiteral("CREATE PROCEDURE p()\nBEGIN\n  IF x THEN y; END IF;\n  SELECT 2;\nEND;"),
+          QStringLiteral("\nSELECT 3;")}},
+        {"statement before a block", QStringLiteral("SELECT a; BEGIN x; y; END; z"), nullptr,
+         {QStringLiteral("SELECT a;"), QStringLiteral(" BEGIN x; y; END;"), QStringLiteral(" z")}},
+        {"CASE inside a block", QStringLiteral("BEGIN SELECT CASE WHEN a THEN b END; x; END; y"), nullptr,
+         {QStringLiteral("BEGIN SELECT CASE WHEN a THEN b END; x; END;"), QStringLiteral(" y")}},
+        // ENDING is a word of its own, not the END of the block.
+        {"ENDING inside a block", QStringLiteral("BEGIN SELECT ending FROM t; x; END; y"), nullptr,
+         {QStringLiteral("BEGIN SELECT ending FROM t; x; END;"), QStringLiteral(" y")}},
+        {"MySQL DELIMITER", QStringLiteral("DELIMITER //\nSELECT a; SELECT b//\nSELECT c//"), mySQLOptions(),
+         {QStringLiteral("DELIMITER //\nSELECT a; SELECT b//"), QStringLiteral("\nSELECT c//")}},
+        {"MySQL number before delimiter", QStringLiteral("DELIMITER //\nSELECT 1//\nSELECT c//"), mySQLOptions(),
+         {QStringLiteral("DELIMITER //\nSELECT 1//"), QStringLiteral("\nSELECT c//")}},
+        {"MySQL minus minus after number", QStringLiteral("SELECT 1--2; SELECT 3;"), mySQLOptions(),
+         {QStringLiteral("SELECT 1--2;"), QStringLiteral(" SELECT 3;")}},
+        {"MySQL delimiter back to semicolon",
+         QStringLiteral("SELECT 0;\nDELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT x; END$$\nDELIMITER ;\nSELECT y;"),
+         mySQLOptions(),
+         {QStringLiteral("SELECT 0;"), QStringLiteral("\nDELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT x; END$$"),
+          QStringLiteral("\nDELIMITER ;\nSELECT y;")}},
+        {"dollar-quoted body",
+         QStringLiteral("CREATE FUNCTION f() RETURNS int AS $$ BEGIN x; RETURN y; END; $$ LANGUAGE plpgsql; SELECT 2;"),
+         postgresOptions(),
+         {QStringLiteral("CREATE FUNCTION f() RETURNS int AS $$ BEGIN x; RETURN y; END; $$ LANGUAGE plpgsql;"),
+          QStringLiteral(" SELECT 2;")}},
+        {"named dollar tag", QStringLiteral("SELECT 0; DO $body$ a; $x$ b; $x$ c; $body$; SELECT 1;"), postgresOptions(),
+         {QStringLiteral("SELECT 0;"), QStringLiteral(" DO $body$ a; $x$ b; $x$ c; $body$;"),
+          QStringLiteral(" SELECT 1;")}},
+        {"dollar body across tokens", QStringLiteral("DO $$ x := 'a;b'; y := 2; $$; SELECT 1;"), postgresOptions(),
+         {QStringLiteral("DO $$ x := 'a;b'; y := 2; $$;"), QStringLiteral(" SELECT 1;")}},
+        {"unterminated dollar body", QStringLiteral("SELECT 1; DO $$ a; b; c;"), postgresOptions(),
+         {QStringLiteral("SELECT 1;"), QStringLiteral(" DO $$ a; b; c;")}},
+        {"Oracle procedure",
+         QStringLiteral("CREATE OR REPLACE PROCEDURE p IS x NUMBER; BEGIN x := 1; END;\nSELECT 1 FROM dual;"),
+         oracleOptions(),
+         {QStringLiteral("CREATE OR REPLACE PROCEDURE p IS x NUMBER; BEGIN x := 1; END;"),
+          QStringLiteral("\nSELECT 1 FROM dual;")}},
+        {"backslash before quote in PostgreSQL", QStringLiteral("SELECT 'a\\'; SELECT 2;"), postgresOptions(),
+         {QStringLiteral("SELECT 'a\\';"), QStringLiteral(" SELECT 2;")}},
+        {"backslash before quote in MySQL", QStringLiteral("SELECT 'a\\'; b'; SELECT 2;"), mySQLOptions(),
+         {QStringLiteral("SELECT 'a\\'; b';"), QStringLiteral(" SELECT 2;")}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(split(test.text, test.options), test.expected);
+    }
+}
+
+TEST(SQLHighlighterSplittingTest, PiecesMakeUpTheText)
+{
+    const QString script = QStringLiteral(
+        "-- setup\nCREATE TABLE t (a int); INSERT INTO t VALUES (1), (2);\n"
+        "CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET a = a + 1; END;\n"
+        "SELECT 'x;y' /* ; */ FROM t;\n");
+    const QStringList pieces = split(script);
+    ASSERT_EQ(pieces.size(), 4);
+    // Only the blank rest after the last statement is dropped.
+    EXPECT_EQ(pieces.join(QString()), script.chopped(1));
+}
+
+TEST(SQLHighlighterSplittingTest, CancelledSplitAnswersThePiecesCutSoFar)
+{
+    QString script;
+    for (int i = 0; i < 20000; ++i)
+        script += QStringLiteral("SELECT %1 FROM t;\n").arg(i);
+    SQLSplitOptions splitOptions;
+    splitOptions.setCancelled(true);
+    EXPECT_TRUE(SQLHighlighter::splitQueriesBySemiQuote(script, nullptr, &splitOptions).isEmpty());
+
+    // Cancelled from another thread while running.
+    SQLSplitOptions running;
+    std::atomic<bool> started{false};
+    std::thread canceller([&] {
+        while (!started.load())
+            std::this_thread::yield();
+        running.setCancelled(true);
+    });
+    started.store(true);
+    const QStringList pieces = SQLHighlighter::splitQueriesBySemiQuote(script, nullptr, &running);
+    canceller.join();
+    EXPECT_LE(pieces.size(), 20000);
+    for (const QString& piece : pieces)
+        EXPECT_TRUE(piece.endsWith(u';'));
+
+    auto cancelledOptions = std::make_shared<SQLMetadataTokenizerOptions>();
+    cancelledOptions->setCancelled(true);
+    EXPECT_TRUE(SQLHighlighter::splitQueriesBySemiQuote(script, cancelledOptions).isEmpty());
+}
+
+TEST(SQLHighlighterSplittingTest, BatchesSplitAtLinesHoldingTheBatchWord)
+{
+    const auto options = msSQLOptions();
+    EXPECT_EQ(SQLHighlighter::splitMSSQLQueries2(QStringLiteral("SELECT 1\nGO\nSELECT 2"), options),
+              (QStringList{QStringLiteral("SELECT 1\nGO"), QStringLiteral("\nSELECT 2")}));
+    EXPECT_EQ(SQLHighlighter::splitMSSQLQueries2(QStringLiteral("go\nSELECT 1\ngo"), options),
+              (QStringList{QStringLiteral("go"), QStringLiteral("\nSELECT 1\ngo")}));
+    const QStringList whole{QStringLiteral("SELECT 1\nGOTO x\n'a\nGO\n' /*\nGO\n*/ \"\nGO\n\" c")};
+    EXPECT_EQ(SQLHighlighter::splitMSSQLQueries2(whole.first(), options), whole);
+    EXPECT_TRUE(SQLHighlighter::splitMSSQLQueries2(QString(), options).isEmpty());
+
+    EXPECT_EQ(SQLHighlighter::splitQuery(QStringLiteral("BEGIN x; END;\n/\nSELECT 1 FROM dual\n/\n"),
+                                         QStringLiteral("/"), oracleOptions()),
+              (QStringList{QStringLiteral("BEGIN x; END;\n/"), QStringLiteral("\nSELECT 1 FROM dual\n/"),
+                           QStringLiteral("\n")}));
+    // The word is literal: "." is no wildcard and "(" breaks no expression.
+    EXPECT_EQ(SQLHighlighter::splitQuery(QStringLiteral("a\nx\nb\n.\nc"), QStringLiteral("."), nullptr),
+              (QStringList{QStringLiteral("a\nx\nb\n."), QStringLiteral("\nc")}));
+    EXPECT_EQ(SQLHighlighter::splitQuery(QStringLiteral("a\n(\nb"), QStringLiteral("("), nullptr),
+              (QStringList{QStringLiteral("a\n("), QStringLiteral("\nb")}));
+}

@@ -1,0 +1,240 @@
+#include "SQL/SQLMetadataTokenizer.h"
+#include "SQL/SQLParserTokenizerToken.h"
+#include "SQLTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace SQLTest;
+
+namespace {
+
+enum : quint64 {
+    Unknown = SQLParsingStateUnknown,
+    DashDash = SQLParsingStateSingleLineCommentDashDash,
+    SlashSlash = SQLParsingStateSingleLineCommentSlashSlash,
+    Block = SQLParsingStateMultiLineComment,
+    Single = SQLParsingStateSingleQuoteString,
+    Double = SQLParsingStateDoubleQuoteString,
+    Backtick = SQLParsingStateBacktickQuoted,
+    Bracket = SQLParsingStateSquareBracketQuoted,
+    Variable = SQLParsingStateVariable,
+    Number = SQLParsingStateNumeric,
+};
+
+std::vector<Token> tokenize(const QString& text, const SQLMetadataTokenizerOptionsPointer& options = nullptr)
+{
+    SQLMetadataTokenizer tokenizer(text, options);
+    return tokensOf(tokenizer, text);
+}
+
+Token t(quint64 kind, const char* text)
+{
+    return {kind, QString::fromUtf8(text)};
+}
+
+struct Case {
+    const char* name;
+    QString text;
+    SQLMetadataTokenizerOptionsPointer options;
+    std::vector<Token> expected;
+};
+
+SQLMetadataTokenizerOptionsPointer withOption(void (SQLMetadataTokenizerOptions::*setter)(bool))
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    (options.get()->*setter)(true);
+    return options;
+}
+
+} // namespace
+
+TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
+{
+    const auto nested = withOption(&SQLMetadataTokenizerOptions::setAllowNestedMultilineComments);
+    const auto requireSpace = withOption(&SQLMetadataTokenizerOptions::setSingleLineCommentsRequireSpace);
+    const auto variables = withOption(&SQLMetadataTokenizerOptions::setIncludeMSSQLVariables);
+    const auto backslashes = withOption(&SQLMetadataTokenizerOptions::setBackslashEscapesInStrings);
+    const auto slashSlash = withOption(&SQLMetadataTokenizerOptions::setIncludeSlashSlashComment);
+    const auto hash = withOption(&SQLMetadataTokenizerOptions::setHashMarksAreComments);
+    const std::vector<Case> cases{
+        {"string", QStringLiteral("SELECT 'a' FROM t"), nullptr,
+         {t(Unknown, "SELECT "), t(Single, "'a'"), t(Unknown, " FROM t")}},
+        {"N prefix", QStringLiteral("N'abc'"), nullptr, {t(Single, "N'abc'")}},
+        {"n prefix after text", QStringLiteral("xN'a'"), nullptr, {t(Unknown, "x"), t(Single, "N'a'")}},
+        {"doubled quote", QStringLiteral("'It''s'"), nullptr, {t(Single, "'It'"), t(Single, "'s'")}},
+        {"escaped quote", QStringLiteral("'a\\'b' x"), backslashes, {t(Single, "'a\\'b'"), t(Unknown, " x")}},
+        {"escaped backslash", QStringLiteral("'a\\\\' x"), backslashes, {t(Single, "'a\\\\'"), t(Unknown, " x")}},
+        {"backslash is plain text", QStringLiteral("'a\\' x"), nullptr, {t(Single, "'a\\'"), t(Unknown, " x")}},
+        {"escaped double quote", QStringLiteral("\"a\\\" x"), backslashes, {t(Double, "\"a\\\" x")}},
+        {"double quote after escaped backslash", QStringLiteral("\"a\\\\\" x"), backslashes,
+         {t(Double, "\"a\\\\\""), t(Unknown, " x")}},
+        {"double quote keeps backslash", QStringLiteral("\"a\\\" x"), nullptr, {t(Double, "\"a\\\""), t(Unknown, " x")}},
+        {"line comment with LF", QStringLiteral("a --x\nb"), nullptr,
+         {t(Unknown, "a "), t(DashDash, "--x\n"), t(Unknown, "b")}},
+        {"line comment with CR LF", QStringLiteral("--x\r\nb"), nullptr, {t(DashDash, "--x\r\n"), t(Unknown, "b")}},
+        {"line comment with lone CR", QStringLiteral("--x\rb"), nullptr, {t(DashDash, "--x\r"), t(Unknown, "b")}},
+        {"dash dash needs space", QStringLiteral("--x"), requireSpace, {t(Unknown, "--x")}},
+        {"dash dash with space", QStringLiteral("-- x"), requireSpace, {t(DashDash, "-- x")}},
+        {"dash dash at the end", QStringLiteral("a--"), requireSpace, {t(Unknown, "a"), t(DashDash, "--")}},
+        {"nested comment", QStringLiteral("/* a /* b */ c */"), nested, {t(Block, "/* a /* b */ c */")}},
+        {"unnested comment", QStringLiteral("/* a /* b */ c */"), nullptr,
+         {t(Block, "/* a /* b */"), t(Unknown, " c */")}},
+        {"comment after number", QStringLiteral("SELECT 1/* c */ FROM t"), nested,
+         {t(Unknown, "SELECT "), t(Number, "1"), t(Block, "/* c */"), t(Unknown, " FROM t")}},
+        {"comment star slash", QStringLiteral("/*/ x */y"), nullptr, {t(Block, "/*/ x */"), t(Unknown, "y")}},
+        {"bracketed name", QStringLiteral("[my col] x"), nullptr, {t(Bracket, "[my col]"), t(Unknown, " x")}},
+        {"bracket ends at line feed", QStringLiteral("[a\nb] c"), nullptr, {t(Bracket, "[a\n"), t(Unknown, "b] c")}},
+        {"unclosed bracket", QStringLiteral("x [abc"), nullptr, {t(Unknown, "x "), t(Bracket, "[abc")}},
+        {"backticks", QStringLiteral("`a b`.c"), nullptr, {t(Backtick, "`a b`"), t(Unknown, ".c")}},
+        {"variables", QStringLiteral("@p, @@ROWCOUNT"), variables,
+         {t(Variable, "@p"), t(Unknown, ", "), t(Variable, "@@ROWCOUNT")}},
+        {"no variable inside a word", QStringLiteral("a@b"), variables, {t(Unknown, "a@b")}},
+        {"variables off", QStringLiteral("@p"), nullptr, {t(Unknown, "@p")}},
+        {"variable then string", QStringLiteral("=@v'x'"), variables,
+         {t(Unknown, "="), t(Variable, "@v"), t(Single, "'x'")}},
+        {"hexadecimal", QStringLiteral("0x1F"), nullptr, {t(Number, "0x1F")}},
+        {"digit x digit", QStringLiteral("1x5"), nullptr, {t(Number, "1x5")}},
+        {"no number in a name", QStringLiteral("a1"), nullptr, {t(Unknown, "a1")}},
+        {"number after equals", QStringLiteral("x=1"), nullptr, {t(Unknown, "x="), t(Number, "1")}},
+        {"decimal point", QStringLiteral("1.5"), nullptr, {t(Number, "1"), t(Unknown, "."), t(Number, "5")}},
+        {"no number after parenthesis", QStringLiteral("f()1"), nullptr, {t(Unknown, "f()1")}},
+        {"slash slash comment", QStringLiteral("a // b\nc"), slashSlash,
+         {t(Unknown, "a "), t(SlashSlash, "// b\n"), t(Unknown, "c")}},
+        {"slash slash off", QStringLiteral("a // b"), nullptr, {t(Unknown, "a // b")}},
+        // After a number the dialect's comment rules still hold.
+        {"slash slash after number", QStringLiteral("1// b"), nullptr, {t(Number, "1"), t(Unknown, "// b")}},
+        {"dash dash after number", QStringLiteral("1--2"), requireSpace, {t(Number, "1"), t(Unknown, "--"), t(Number, "2")}},
+        {"hash after number", QStringLiteral("1# c\nx"), hash, {t(Number, "1"), t(DashDash, "# c\n"), t(Unknown, "x")}},
+        {"bracket after number", QStringLiteral("1[a]"), nullptr, {t(Number, "1"), t(Bracket, "[a]")}},
+        {"comment after variable", QStringLiteral("@a/*x*/"), variables, {t(Variable, "@a"), t(Block, "/*x*/")}},
+        {"hash comment", QStringLiteral("a # b\nc"), hash, {t(Unknown, "a "), t(DashDash, "# b\n"), t(Unknown, "c")}},
+        {"hash off", QStringLiteral("#tmp"), nullptr, {t(Unknown, "#tmp")}},
+        {"REM line", QStringLiteral("REM note\nx"), oracleOptions(), {t(DashDash, "REM note"), t(Unknown, "\nx")}},
+        {"REMOVE line", QStringLiteral("a\nremove\n"), oracleOptions(),
+         {t(Unknown, "a\n"), t(DashDash, "remove"), t(Unknown, "\n")}},
+        {"indented REM", QStringLiteral(" REM x"), oracleOptions(), {t(Unknown, " REM x")}},
+        {"unterminated string", QStringLiteral("x 'abc"), nullptr, {t(Unknown, "x "), t(Single, "'abc")}},
+        {"non-ASCII text", QStringLiteral(u"SELECT 'é' AS ñ\u00A01"), nullptr,
+         {t(Unknown, "SELECT "), t(Single, "'é'"), t(Unknown, " AS ñ\u00A0"), t(Number, "1")}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(tokenize(test.text, test.options), test.expected);
+    }
+}
+
+TEST(SQLMetadataTokenizerTest, EmptyTextsAndRangesDeliverNothing)
+{
+    EXPECT_TRUE(tokenize(QString()).empty());
+    SQLMetadataTokenizer tokenizer(QStringLiteral("SELECT 1"), nullptr);
+    int count = 0;
+    auto counter = [&count](const QBTokenizerTokenPointer&, quint64, bool&) { ++count; };
+    tokenizer.enumerateTokensWithBlock(counter, QBMakeRange(2, 0));
+    tokenizer.enumerateTokensWithBlock(counter, QBMakeRange(QBNotFound, 3));
+    tokenizer.enumerateTokensWithBlock(counter, QBMakeRange(8, 3));
+    EXPECT_EQ(count, 0);
+}
+
+TEST(SQLMetadataTokenizerTest, WalksARangeAsIfItWereTheWholeText)
+{
+    const QString text = QStringLiteral("abc 'x' 12 -- c");
+    SQLMetadataTokenizer tokenizer(text, nullptr);
+    std::vector<Token> tokens;
+    tokenizer.enumerateTokensWithBlock(
+        [&](const QBTokenizerTokenPointer& token, quint64 index, bool&) {
+            EXPECT_EQ(index, 0u);
+            tokens.push_back({token->type(), text.mid(token->range().location, token->range().length)});
+        },
+        QBMakeRange(4, 100));
+    EXPECT_EQ(tokens, (std::vector<Token>{t(Single, "'x'"), t(Unknown, " "), t(Number, "12"), t(Unknown, " "),
+                                          t(DashDash, "-- c")}));
+    // The character before the range does not count: no N prefix is seen.
+    const QString prefixed = QStringLiteral("N'a'");
+    SQLMetadataTokenizer second(prefixed, nullptr);
+    std::vector<Token> inner;
+    second.enumerateTokensWithBlock(
+        [&](const QBTokenizerTokenPointer& token, quint64, bool&) {
+            inner.push_back({token->type(), prefixed.mid(token->range().location, token->range().length)});
+        },
+        QBMakeRange(1, 3));
+    EXPECT_EQ(inner, (std::vector<Token>{t(Single, "'a'")}));
+}
+
+TEST(SQLMetadataTokenizerTest, StopPositionFreezesTheStateAndTheLastTokenRunsToTheEnd)
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setStopPreParserAtIndex(4);
+    const QString text = QStringLiteral("ab c 'x' -- d");
+    EXPECT_EQ(tokenize(text, options), (std::vector<Token>{t(Unknown, text.toUtf8().constData())}));
+    options->setStopPreParserAtIndex(6);
+    EXPECT_EQ(tokenize(text, options), (std::vector<Token>{t(Unknown, "ab c "), t(Single, "'x' -- d")}));
+}
+
+TEST(SQLMetadataTokenizerTest, StoppingAWalkEndsItAndSpendsATokenizerWithOptions)
+{
+    const QString text = QStringLiteral("a 'b' c 'd' e");
+    for (const bool withOptions : {false, true}) {
+        SCOPED_TRACE(withOptions);
+        auto options = withOptions ? std::make_shared<SQLMetadataTokenizerOptions>() : nullptr;
+        SQLMetadataTokenizer tokenizer(text, options);
+        int delivered = 0;
+        tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer&, quint64, bool& stop) {
+            ++delivered;
+            stop = delivered == 2;
+        });
+        EXPECT_EQ(delivered, 2);
+        EXPECT_EQ(tokenize(text, options).size(), 5u) << "the caller's options stay untouched";
+        const std::vector<Token> again = tokensOf(tokenizer, text);
+        EXPECT_EQ(again.size(), withOptions ? 0u : 5u);
+    }
+}
+
+TEST(SQLMetadataTokenizerTest, CancelledOptionsDeliverNoFinalToken)
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setCancelled(true);
+    EXPECT_TRUE(tokenize(QStringLiteral("SELECT 1"), options).empty());
+    // The tokenizer copied the options: a later change does not reach it.
+    auto live = std::make_shared<SQLMetadataTokenizerOptions>();
+    SQLMetadataTokenizer tokenizer(QStringLiteral("SELECT 1"), live);
+    live->setCancelled(true);
+    EXPECT_EQ(tokensOf(tokenizer, QStringLiteral("SELECT 1")).size(), 2u);
+}
+
+TEST(SQLMetadataTokenizerTest, KindsHaveNames)
+{
+    for (quint64 kind = 0; kind <= 9; ++kind) {
+        const SQLParserTokenizerToken token(kind, QBMakeRange(3, 4));
+        EXPECT_EQ(SQLMetadataTokenizer::typeFromString(token.typeString()), kind);
+        EXPECT_EQ(token.isComment(), kind >= 1 && kind <= 3);
+        EXPECT_EQ(token.description(), token.typeString() + QStringLiteral(" {3, 4}"));
+    }
+    EXPECT_EQ(SQLParserTokenizerToken(10, QBMakeRange(0, 1)).typeString(), QStringLiteral("Unknown type"));
+    EXPECT_EQ(SQLMetadataTokenizer::typeFromString(QStringLiteral("SQLParsingStateNumeric")), 9u);
+    EXPECT_EQ(SQLMetadataTokenizer::typeFromString(QStringLiteral("nonsense")), 0u);
+}
+
+TEST(SQLMetadataTokenizerTest, OptionsCopyEveryField)
+{
+    SQLMetadataTokenizerOptions options;
+    options.setHashMarksAreComments(true);
+    options.setAllowNestedMultilineComments(true);
+    options.setIncludeMSSQLVariables(true);
+    options.setIncludeSlashSlashComment(true);
+    options.setSingleLineCommentsRequireSpace(true);
+    options.setBackslashEscapesInStrings(true);
+    options.setIsPostgres(true);
+    options.setIsOracle(true);
+    options.setIsDebugging(true);
+    options.setCancelled(true);
+    options.setStopPreParserAtIndex(7);
+    const auto copy = options.copy();
+    EXPECT_TRUE(copy->hashMarksAreComments() && copy->allowNestedMultilineComments() && copy->includeMSSQLVariables()
+                && copy->includeSlashSlashComment() && copy->singleLineCommentsRequireSpace()
+                && copy->backslashEscapesInStrings() && copy->isPostgres() && copy->isOracle()
+                && copy->isDebugging() && copy->cancelled());
+    EXPECT_EQ(copy->stopPreParserAtIndex(), 7);
+    const SQLMetadataTokenizerOptions defaults;
+    EXPECT_EQ(defaults.stopPreParserAtIndex(), QBNotFound);
+    EXPECT_FALSE(defaults.cancelled());
+}

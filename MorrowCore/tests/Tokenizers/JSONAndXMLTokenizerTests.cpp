@@ -1,0 +1,94 @@
+#include "../SQL/SQLTestSupport.h"
+#include "Tokenizers/JSONMetadataTokenizer.h"
+#include "Tokenizers/JSONParserTokenizerToken.h"
+#include "Tokenizers/XMLParserStringType.h"
+#include "Tokenizers/XMLTokenizer.h"
+
+#include <gtest/gtest.h>
+
+using SQLTest::Token;
+
+namespace {
+
+std::vector<Token> json(const QString& text)
+{
+    JSONMetadataTokenizer tokenizer(text);
+    return SQLTest::tokensOf(tokenizer, text);
+}
+
+std::vector<Token> xml(const QString& text)
+{
+    XMLTokenizer tokenizer(text);
+    return SQLTest::tokensOf(tokenizer, text);
+}
+
+Token t(quint64 kind, const char* text)
+{
+    return {kind, QString::fromUtf8(text)};
+}
+
+enum : quint64 { Punctuation = 1, String = 3, Number = 4 };
+enum : quint64 { Unknown = 0, Markup = 1, Name = 2, Value = 3, Attribute = 4, AttributeValue = 5, Comment = 6 };
+
+} // namespace
+
+TEST(JSONMetadataTokenizerTest, ColoursPunctuationStringsAndNumbers)
+{
+    EXPECT_EQ(json(QStringLiteral("{\"a\": 1.5, \"b\": [1, 2]}")),
+              (std::vector<Token>{t(Punctuation, "{"), t(String, "\"a\""), t(Punctuation, ":"), t(Number, "1.5"),
+                                  t(String, "\"b\""), t(Punctuation, ":"), t(Punctuation, "["), t(Punctuation, ","),
+                                  t(Number, "2"), t(Punctuation, "}")}));
+    EXPECT_EQ(json(QStringLiteral("\"x\\\"y\"")), (std::vector<Token>{t(String, "\"x\\\"y\"")}));
+    EXPECT_EQ(json(QStringLiteral("[\"\"]")),
+              (std::vector<Token>{t(Punctuation, "["), t(String, "\"\""), t(Punctuation, "]")}));
+    EXPECT_EQ(json(QStringLiteral("[ \"abc")), (std::vector<Token>{t(Punctuation, "[")}));
+    EXPECT_EQ(json(QStringLiteral("{\"n\": 12")),
+              (std::vector<Token>{t(Punctuation, "{"), t(String, "\"n\""), t(Punctuation, ":"), t(Number, "12")}));
+    EXPECT_EQ(json(QStringLiteral("[true, null, -1]")),
+              (std::vector<Token>{t(Punctuation, "["), t(Punctuation, ","), t(Punctuation, ","), t(Punctuation, "]")}));
+    EXPECT_TRUE(json(QString()).empty());
+
+    JSONMetadataTokenizer tokenizer(QStringLiteral("[1, 2, 3]"));
+    int count = 0;
+    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer&, quint64, bool& stop) {
+        stop = ++count == 2;
+    });
+    EXPECT_EQ(count, 2);
+}
+
+TEST(XMLTokenizerTest, ColoursMarkupNamesValuesAndComments)
+{
+    EXPECT_EQ(xml(QStringLiteral("<a b=\"1\">t</a>")),
+              (std::vector<Token>{t(Markup, "<"), t(Name, "a "), t(Attribute, "b"), t(Markup, "="),
+                                  t(AttributeValue, "\"1\""), t(Markup, ">"), t(Value, "t"), t(Markup, "</"),
+                                  t(Name, "a"), t(Markup, ">")}));
+    EXPECT_EQ(xml(QStringLiteral("<a b='1' c='2'/>")),
+              (std::vector<Token>{t(Markup, "<"), t(Name, "a "), t(Attribute, "b"), t(Markup, "="),
+                                  t(AttributeValue, "'1'"), t(Attribute, " c"), t(Markup, "="),
+                                  t(AttributeValue, "'2'"), t(Markup, "/>")}));
+    EXPECT_EQ(xml(QStringLiteral("<!-- c -->x<b/>")),
+              (std::vector<Token>{t(Comment, "<!-- c -->"), t(Unknown, "x"), t(Markup, "<"), t(Name, "b"),
+                                  t(Markup, "/>")}));
+    EXPECT_EQ(xml(QStringLiteral("< /a>")), (std::vector<Token>{t(Markup, "< /"), t(Unknown, "a>")}));
+    EXPECT_TRUE(xml(QStringLiteral("plain text")).empty());
+    EXPECT_TRUE(xml(QString()).empty());
+}
+
+TEST(XMLTokenizerTest, CDataSectionIsOneValueOverlappingItsMarkup)
+{
+    const QString text = QStringLiteral("<x><![CDATA[a<b]]></x>");
+    XMLTokenizer tokenizer(text);
+    std::vector<Token> tokens;
+    std::vector<bool> cdata;
+    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool&) {
+        tokens.push_back({token->type(), text.mid(token->range().location, token->range().length)});
+        cdata.push_back(std::static_pointer_cast<XMLParserStringType>(token)->isCData());
+    });
+    EXPECT_EQ(tokens, (std::vector<Token>{t(Markup, "<"), t(Name, "x"), t(Markup, "><!["),
+                                          t(Value, "<![CDATA[a<b]]>"), t(Markup, "</"), t(Name, "x"), t(Markup, ">")}));
+    EXPECT_EQ(cdata, (std::vector<bool>{false, false, false, true, false, false, false}));
+
+    const XMLParserStringType token(Comment, QBMakeRange(1, 2));
+    EXPECT_EQ(token.description(), QStringLiteral("XMLParsingStateComment {1, 2}"));
+    EXPECT_EQ(XMLParserStringType(7, QBMakeRange(0, 1)).typeString(), QStringLiteral("Unknown"));
+}
