@@ -1,9 +1,7 @@
 #include "QBQueryDetails.h"
 
-QBQueryDetails::QBQueryDetails(const QString& query, quint64 lineNumberOffset, QBRange queryRange)
-    : m_targetQuery(query)
-    , m_lineNumberOffset(lineNumberOffset)
-    , m_queryRange(queryRange)
+QBQueryDetails::QBQueryDetails(const QString& targetQuery, quint64 lineNumberOffset, QBRange queryRange)
+    : m_targetQuery(targetQuery), m_lineNumberOffset(lineNumberOffset), m_queryRange(queryRange)
 {
 }
 
@@ -11,6 +9,37 @@ std::shared_ptr<QBQueryDetails> QBQueryDetails::detailsWithQuery(const QString& 
                                                                  QBRange queryRange)
 {
     return std::make_shared<QBQueryDetails>(query, lineNumberOffset, queryRange);
+}
+
+std::shared_ptr<QBQueryDetails>
+QBQueryDetails::queryDetailsFromArray(const QList<std::shared_ptr<QBQueryDetails>>& statements, qint64 cursorPosition,
+                                      const QString& targetString)
+{
+    if (statements.isEmpty())
+        return nullptr;
+    const qint64 length = targetString.size();
+    if (targetString.isEmpty() || cursorPosition >= length)
+        return statements.last();
+
+    for (qsizetype index = 0; index < statements.size(); ++index) {
+        const QBRange range = statements[index]->queryRange();
+        const bool inside = range.location <= cursorPosition && cursorPosition < range.location + range.length;
+        if (inside || cursorPosition < range.location) {
+            // Right after the semicolon that ends the previous statement, at a line end.
+            if (index > 0 && cursorPosition > 0 && targetString.at(cursorPosition - 1) == QLatin1Char(';')) {
+                const QChar atCursor = targetString.at(cursorPosition);
+                if (atCursor == QLatin1Char('\r') || atCursor == QLatin1Char('\n'))
+                    return statements[index - 1];
+            }
+            return statements[index];
+        }
+        if (range.location == cursorPosition && range.length == 0) {
+            if (index == 0)
+                break;
+            return statements[index - 1];
+        }
+    }
+    return statements.last();
 }
 
 QString QBQueryDetails::description() const

@@ -9,25 +9,27 @@
 #include <atomic>
 #include <memory>
 
-// One statement of a split script: its text, where it stands in the editor
-// and whether it ran. Made on the splitting thread, then read by the client
-// that runs it and by the main thread; the client writes only
-// hasQueryExecutedSuccessfully.
+// One statement of a script as the splitter cut it: its text, where it stands
+// in the editor (UTF-16 units), and whether it ran successfully. Made on the
+// splitting thread, then read by the running client and the main thread; the
+// client writes only the success flag.
 class MORROWCORE_EXPORT QBQueryDetails {
 public:
     QBQueryDetails() = default;
-    QBQueryDetails(const QString& query, quint64 lineNumberOffset, QBRange queryRange);
+    QBQueryDetails(const QString& targetQuery, quint64 lineNumberOffset, QBRange queryRange);
 
     static std::shared_ptr<QBQueryDetails> detailsWithQuery(const QString& query, quint64 lineNumberOffset,
                                                             QBRange queryRange);
+    // The statement the cursor belongs to, or null for an empty list.
+    static std::shared_ptr<QBQueryDetails> queryDetailsFromArray(const QList<std::shared_ptr<QBQueryDetails>>& statements,
+                                                                 qint64 cursorPosition, const QString& targetString);
 
     const QString& targetQuery() const { return m_targetQuery; }
-    void setTargetQuery(const QString& query) { m_targetQuery = query; }
-    // The editor line the statement starts on, counting line feeds from 0.
+    void setTargetQuery(const QString& value) { m_targetQuery = value; }
     quint64 lineNumberOffset() const { return m_lineNumberOffset; }
-    void setLineNumberOffset(quint64 line) { m_lineNumberOffset = line; }
+    void setLineNumberOffset(quint64 value) { m_lineNumberOffset = value; }
     QBRange queryRange() const { return m_queryRange; }
-    void setQueryRange(QBRange range) { m_queryRange = range; }
+    void setQueryRange(QBRange value) { m_queryRange = value; }
     bool hasQueryExecutedSuccessfully() const { return m_hasQueryExecutedSuccessfully.load(); }
     void setHasQueryExecutedSuccessfully(bool value) { m_hasQueryExecutedSuccessfully.store(value); }
 
@@ -35,7 +37,7 @@ public:
     QString description() const;
 
 private:
-    QString m_targetQuery;
+    QString m_targetQuery = QStringLiteral("");
     quint64 m_lineNumberOffset = 0;
     QBRange m_queryRange{0, 0};
     std::atomic<bool> m_hasQueryExecutedSuccessfully{false};

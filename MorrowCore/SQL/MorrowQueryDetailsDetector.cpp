@@ -1,12 +1,12 @@
 #include "MorrowQueryDetailsDetector.h"
 
 #include "Client/QBQueryDetails.h"
-#include "Connection/MorrowDBC.h"
+#include "Client/MorrowDBC.h"
 #include "Connections/MorrowEscapingProtocol.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLStatementTokenizer.h"
 
-MorrowQueryDetailsDetector::MorrowQueryDetailsDetector(const MorrowDBC* dbc, quint32 objectTypes)
+MorrowQueryDetailsDetector::MorrowQueryDetailsDetector(const std::shared_ptr<MorrowDBC>& dbc, quint32 objectTypes)
     : m_dbc(dbc)
     , m_objectTypes(objectTypes)
 {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MorrowDBC;
@@ -20,9 +21,8 @@ class MORROWCORE_EXPORT MorrowQueryDetailsDetector {
 public:
     using DetectedBlock = std::function<void(bool cancelled, const std::optional<MorrowQueryDetailsDetected>& detected)>;
 
-    // objectTypes: the SQLObjectType bits looked for (tables, views). The
-    // details must outlive the detector.
-    MorrowQueryDetailsDetector(const MorrowDBC* dbc, quint32 objectTypes);
+    // objectTypes: the SQLObjectType bits looked for (tables, views).
+    MorrowQueryDetailsDetector(const std::shared_ptr<MorrowDBC>& dbc, quint32 objectTypes);
 
     // Splits the script and calls the block once per statement, in order.
     void beginDetectingTypes(quint32 types, const QString& query, const DetectedBlock& block);
@@ -36,7 +36,7 @@ public:
 private:
     std::optional<MorrowQueryDetailsDetected> detect(quint32 types, const QString& query) const;
 
-    const MorrowDBC* const m_dbc;
+    const std::shared_ptr<MorrowDBC> m_dbc;
     const quint32 m_objectTypes;
     std::atomic<bool> m_cancelled{false};
 };

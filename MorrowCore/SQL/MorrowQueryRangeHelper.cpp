@@ -1,7 +1,7 @@
 #include "MorrowQueryRangeHelper.h"
 
 #include "Client/QBQueryDetails.h"
-#include "Connection/MorrowDBC.h"
+#include "Client/MorrowDBC.h"
 #include "Logging/QBLogHelper.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLStatementTokenizer.h"
@@ -34,7 +34,7 @@ enum class Mode { None, Select, Update };
 
 } // namespace
 
-MorrowQueryRangeHelper::MorrowQueryRangeHelper(const MorrowDBC* dbc)
+MorrowQueryRangeHelper::MorrowQueryRangeHelper(const std::shared_ptr<MorrowDBC>& dbc)
     : m_dbc(dbc)
 {
 }

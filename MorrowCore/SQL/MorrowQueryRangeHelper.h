@@ -21,11 +21,10 @@ class QBQuerySplitter;
 // background queue; cancel comes from any thread.
 class MORROWCORE_EXPORT MorrowQueryRangeHelper {
 public:
-    // The details must outlive the helper.
-    explicit MorrowQueryRangeHelper(const MorrowDBC* dbc);
+    explicit MorrowQueryRangeHelper(const std::shared_ptr<MorrowDBC>& dbc);
     ~MorrowQueryRangeHelper();
 
-    const MorrowDBC* dbc() const { return m_dbc; }
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
     void cancel();
 
     // The range of the statement under the caret; the last statement's when
@@ -41,7 +40,7 @@ public:
                                                                           const MorrowDBC* dbc);
 
 private:
-    const MorrowDBC* const m_dbc;
+    const std::shared_ptr<MorrowDBC> m_dbc;
     std::atomic<bool> m_cancelled{false};
     std::mutex m_splitterLock;
     std::shared_ptr<QBQuerySplitter> m_splitter;

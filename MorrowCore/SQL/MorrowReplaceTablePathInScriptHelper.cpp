@@ -1,6 +1,6 @@
 #include "MorrowReplaceTablePathInScriptHelper.h"
 
-#include "Connection/MorrowDBC.h"
+#include "Client/MorrowDBC.h"
 #include "Connections/MorrowEscapingProtocol.h"
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"

@@ -1,6 +1,6 @@
 #include "QBBatchQuerySplitter.h"
 
-#include "Connection/MorrowDBC.h"
+#include "Client/MorrowDBC.h"
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
 

@@ -18,7 +18,8 @@ const QRegularExpression& leadingWhitespaceExpression()
 
 } // namespace
 
-QBQuerySplitter::QBQuerySplitter(const SQLMetadataTokenizerOptionsPointer& options, const MorrowDBC* dbc)
+QBQuerySplitter::QBQuerySplitter(const SQLMetadataTokenizerOptionsPointer& options,
+                                 const std::shared_ptr<MorrowDBC>& dbc)
     : m_options(options)
     , m_dbc(dbc)
 {

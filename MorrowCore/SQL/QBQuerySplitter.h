@@ -24,13 +24,12 @@ class MORROWCORE_EXPORT QBQuerySplitter {
 public:
     using CompletionBlock = std::function<void(const QList<QBQueryDetailsPointer>&)>;
 
-    // The options are kept, not copied, so that cancel reaches a running
-    // walk; the details must outlive the splitter.
-    QBQuerySplitter(const SQLMetadataTokenizerOptionsPointer& options, const MorrowDBC* dbc);
+    // The options are kept, not copied, so that cancel reaches a running walk.
+    QBQuerySplitter(const SQLMetadataTokenizerOptionsPointer& options, const std::shared_ptr<MorrowDBC>& dbc);
     virtual ~QBQuerySplitter();
 
     const SQLMetadataTokenizerOptionsPointer& sqlPreParseOptions() const { return m_options; }
-    const MorrowDBC* dbc() const { return m_dbc; }
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
     bool cancelled() const { return m_cancelled.load(); }
 
     const QString& queryToSplit() const { return m_queryToSplit; }
@@ -76,7 +75,7 @@ private:
     static void calculateLineNumbers(QList<QBQueryDetailsPointer>& details, const QString& text);
 
     const SQLMetadataTokenizerOptionsPointer m_options;
-    const MorrowDBC* const m_dbc;
+    const std::shared_ptr<MorrowDBC> m_dbc;
     std::atomic<bool> m_cancelled{false};
     std::mutex m_splitOptionsLock;
     std::shared_ptr<SQLSplitOptions> m_splitOptions;

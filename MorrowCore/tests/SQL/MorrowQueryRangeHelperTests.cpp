@@ -10,8 +10,8 @@ using namespace SQLTest;
 
 TEST(MorrowQueryRangeHelperTest, FindsTheStatementUnderTheCaret)
 {
-    TestConnectionDetails dbc;
-    MorrowQueryRangeHelper helper(&dbc);
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    MorrowQueryRangeHelper helper(dbc);
     const QString text = QStringLiteral("SELECT 1; SELECT 2");
     EXPECT_EQ(helper.findCurrentQueryRange(text, 12), QBMakeRange(10, 8));
     // The first range was stretched over the space after its ";".
@@ -25,10 +25,10 @@ TEST(MorrowQueryRangeHelperTest, FindsTheStatementUnderTheCaret)
 
 TEST(MorrowQueryRangeHelperTest, LastKeywordBeforeTheCaret)
 {
-    TestConnectionDetails dbc;
-    MorrowQueryRangeHelper helper(&dbc);
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    MorrowQueryRangeHelper helper(dbc);
     const auto keyword = [&](const QString& text) {
-        return helper.getLastKeywordWeCareAboutFromString(text, QBMakeRange(0, text.size()), text.size(), &dbc);
+        return helper.getLastKeywordWeCareAboutFromString(text, QBMakeRange(0, text.size()), text.size(), dbc.get());
     };
     EXPECT_EQ(keyword(QStringLiteral("select a from t where b = 1")), QStringLiteral("where"));
     EXPECT_EQ(keyword(QStringLiteral("select a from t group by")), QStringLiteral("group by"));
@@ -37,17 +37,17 @@ TEST(MorrowQueryRangeHelperTest, LastKeywordBeforeTheCaret)
     EXPECT_EQ(keyword(QStringLiteral("foo bar")), std::nullopt);
     const QString text = QStringLiteral("SELECT a FROM t WHERE");
     // FROM ends after the caret at 12: only SELECT lies before it.
-    EXPECT_EQ(helper.getLastKeywordWeCareAboutFromString(text, QBMakeRange(0, text.size()), 12, &dbc),
+    EXPECT_EQ(helper.getLastKeywordWeCareAboutFromString(text, QBMakeRange(0, text.size()), 12, dbc.get()),
               QStringLiteral("SELECT"));
 }
 
 TEST(MorrowQueryRangeHelperTest, TablesOfAStatement)
 {
-    TestConnectionDetails dbc;
-    dbc.m_defaultSchemas = {QStringLiteral("dbo")};
-    MorrowQueryRangeHelper helper(&dbc);
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    dbc->m_defaultSchemas = {QStringLiteral("dbo")};
+    MorrowQueryRangeHelper helper(dbc);
     const auto tables = [&](const QString& text) -> std::optional<std::vector<QStringList>> {
-        const auto found = helper.getTablesFromString(text, QBMakeRange(0, text.size()), &dbc);
+        const auto found = helper.getTablesFromString(text, QBMakeRange(0, text.size()), dbc.get());
         if (!found)
             return std::nullopt;
         std::vector<QStringList> paths;
@@ -72,10 +72,10 @@ TEST(MorrowQueryRangeHelperTest, TablesOfAStatement)
 
 TEST(MorrowReplaceTablePathInScriptHelperTest, ReplacesNamesInCodeOnly)
 {
-    TestConnectionDetails dbc;
+    auto dbc = std::make_shared<TestConnectionDetails>();
     const MorrowReplaceTablePathInScriptHelper helper;
     const auto replace = [&](const QStringList& from, const QStringList& to, const QString& script) {
-        return helper.replaceTablePath(from, to, script, &dbc);
+        return helper.replaceTablePath(from, to, script, dbc.get());
     };
     EXPECT_EQ(replace({QStringLiteral("t")}, {QStringLiteral("t_copy")},
                       QStringLiteral("CREATE TABLE t (id int); -- t")),
@@ -96,8 +96,8 @@ TEST(MorrowReplaceTablePathInScriptHelperTest, ReplacesNamesInCodeOnly)
 
 TEST(MorrowQueryDetailsDetectorTest, DetectsWhatAStatementCreatedDroppedOrAltered)
 {
-    TestConnectionDetails dbc;
-    MorrowQueryDetailsDetector detector(&dbc, SQLObjectTypeTable | SQLObjectTypeView);
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    MorrowQueryDetailsDetector detector(dbc, SQLObjectTypeTable | SQLObjectTypeView);
     const auto detect = [&](quint32 types, const QString& query) { return detector.detectTypes(types, query, nullptr); };
 
     auto created = detect(1, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS s.\"T\" (a int)"));
@@ -151,9 +151,9 @@ TEST(MorrowQueryDetailsDetectorTest, DetectsWhatAStatementCreatedDroppedOrAltere
 
 TEST(MorrowQueryDetailsDetectorTest, HashTemporaryTablesAndCancelling)
 {
-    TestConnectionDetails dbc(&msSQLOptions);
-    dbc.m_hashTemporaryTables = true;
-    MorrowQueryDetailsDetector detector(&dbc, SQLObjectTypeTable);
+    auto dbc = std::make_shared<TestConnectionDetails>(&msSQLOptions);
+    dbc->m_hashTemporaryTables = true;
+    MorrowQueryDetailsDetector detector(dbc, SQLObjectTypeTable);
     bool cancelled = true;
     auto temporary = detector.detectTypes(1, QStringLiteral("CREATE TABLE #tmp (a int)"), &cancelled);
     ASSERT_TRUE(temporary);
@@ -173,7 +173,7 @@ TEST(MorrowQueryDetailsDetectorTest, HashTemporaryTablesAndCancelling)
     detector.detectTypes(1, QStringLiteral("CREATE TABLE b (x int)"), &cancelled);
     EXPECT_TRUE(cancelled);
 
-    MorrowQueryDetailsDetector none(&dbc, 0);
+    MorrowQueryDetailsDetector none(dbc, 0);
     bool called = false;
     none.doBeginDetectingTypes(3, QStringLiteral("DROP TABLE t"),
                                [&](bool isCancelled, const std::optional<MorrowQueryDetailsDetected>& detected) {

@@ -34,8 +34,8 @@ std::vector<Statement> statementsOf(const QList<QBQueryDetailsPointer>& details)
 
 std::vector<Statement> split(const QString& script, bool forExecution, bool fullSplit = true)
 {
-    TestConnectionDetails dbc;
-    const auto splitter = dbc.createQuerySplitter(fullSplit);
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    const auto splitter = dbc->createQuerySplitter(fullSplit);
     splitter->setProcessingForQueryExecution(forExecution);
     splitter->setQueryToSplit(script);
     return statementsOf(splitter->splitQueries());
@@ -77,8 +77,8 @@ TEST(QBQuerySplitterTest, PartialSplitStopsAtTwentyThousandCharacters)
 
 TEST(QBQuerySplitterTest, CancelledSplitterAnswersNothing)
 {
-    TestConnectionDetails dbc;
-    const auto splitter = dbc.createQuerySplitter(true);
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    const auto splitter = dbc->createQuerySplitter(true);
     splitter->setQueryToSplit(QStringLiteral("SELECT 1; SELECT 2;"));
     splitter->cancel();
     EXPECT_TRUE(splitter->cancelled());
@@ -94,8 +94,8 @@ TEST(QBQuerySplitterTest, CancelledSplitterAnswersNothing)
 
 TEST(QBQuerySplitterTest, ReusesThePreviousResultAfterAnEdit)
 {
-    TestConnectionDetails dbc;
-    const auto splitter = dbc.createQuerySplitter(true);
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    const auto splitter = dbc->createQuerySplitter(true);
     const QString script = QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;");
     splitter->setQueryToSplit(script);
     const QList<QBQueryDetailsPointer> first = splitter->splitQueries();
@@ -158,8 +158,8 @@ public:
 
 TEST(QBBatchQuerySplitterTest, BatchesSplitIntoStatementsUnlessTheyMustRunWhole)
 {
-    TestConnectionDetails dbc(&msSQLOptions);
-    GoSplitter splitter(dbc.createPreParserOptions(), &dbc);
+    auto dbc = std::make_shared<TestConnectionDetails>(&msSQLOptions);
+    GoSplitter splitter(dbc->createPreParserOptions(), dbc);
 
     const auto statements = splitter.processIndividualSelects(QStringLiteral("SELECT 1; SELECT 2;"), 100);
     ASSERT_TRUE(statements);
@@ -173,7 +173,7 @@ TEST(QBBatchQuerySplitterTest, BatchesSplitIntoStatementsUnlessTheyMustRunWhole)
     EXPECT_TRUE(splitter.processIndividualSelects(QStringLiteral("SELECT 'declare'; -- declare\nSELECT 2;"), 0));
     EXPECT_FALSE(splitter.processIndividualSelects(QString(), 0));
 
-    QBBatchQuerySplitter plain(dbc.createPreParserOptions(), &dbc);
+    QBBatchQuerySplitter plain(dbc->createPreParserOptions(), dbc);
     EXPECT_TRUE(plain.batchDelimiter().isEmpty());
     EXPECT_TRUE(plain.processIndividualSelects(QStringLiteral("SELECT 1;\nGO\nSELECT 2;"), 0));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Connection/MorrowDBC.h"
+#include "Client/MorrowDBC.h"
 #include "Connections/MorrowEscapingProtocol.h"
 #include "SQL/QBQuerySplitter.h"
 
@@ -55,7 +55,8 @@ public:
     QString escapeColumnValue(const QVariant& value) const override { return value.toString(); }
 };
 
-// Connection details of a dialect given by its tokenizer options.
+// Connection details of a dialect given by its tokenizer options; made
+// with std::make_shared, as all connection details are.
 class TestConnectionDetails : public MorrowDBC {
 public:
     explicit TestConnectionDetails(std::function<SQLMetadataTokenizerOptionsPointer()> options = nullptr)
@@ -67,9 +68,9 @@ public:
     {
         return m_options ? m_options() : std::make_shared<SQLMetadataTokenizerOptions>();
     }
-    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) const override
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override
     {
-        auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), this);
+        auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
         splitter->setRequiresFullSplit(requiresFullSplit);
         return splitter;
     }

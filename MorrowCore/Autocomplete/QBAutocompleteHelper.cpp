@@ -1,0 +1,3 @@
+#include "QBAutocompleteHelper.h"
+
+QBAutocompleteHelper::~QBAutocompleteHelper() = default;

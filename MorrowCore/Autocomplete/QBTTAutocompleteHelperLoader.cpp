@@ -1,0 +1,4 @@
+#include "QBTTAutocompleteHelperLoader.h"
+
+QBTTAutocompleteHelperLoader::QBTTAutocompleteHelperLoader() = default;
+QBTTAutocompleteHelperLoader::~QBTTAutocompleteHelperLoader() = default;

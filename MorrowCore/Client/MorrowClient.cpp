@@ -1,0 +1,3 @@
+#include "MorrowClient.h"
+
+MorrowClient::~MorrowClient() = default;

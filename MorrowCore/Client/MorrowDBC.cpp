@@ -1,0 +1,437 @@
+#include "MorrowDBC.h"
+
+#include "Autocomplete/QBAutocompleteHelper.h"
+#include "Autocomplete/QBTTAutocompleteHelperLoader.h"
+#include "Client/MorrowDBCInterfaceFactories.h"
+#include "Client/MorrowDBCPasswordChangedNotificationObject.h"
+#include "Client/MorrowDatabaseClient.h"
+#include "Client/MorrowOverride.h"
+#include "Extensions/StringIPHelper.h"
+#include "Grid/MorrowExportLogic.h"
+#include "Grid/SQLCopyAsInsertHelper.h"
+#include "Network/QBPortTester.h"
+#include "QBCoreConstants.h"
+#include "Registration/MorrowClassReferences.h"
+#include "SSH/MorrowSSHTunnelModel.h"
+
+#include <QRegularExpression>
+
+#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
+
+MorrowDBC::MorrowDBC()
+{
+    auto& center = QBNotificationCenter::defaultCenter();
+    m_passwordObservation = QBNotificationObservation(
+        center, center.addObserver(passwordChangedNotificationName(),
+                                   [this](const QBNotification& notification) { dbcPasswordChanged(notification); }));
+}
+
+MorrowDBC::~MorrowDBC() = default;
+
+std::shared_ptr<QBAutocompleteHelper> MorrowDBC::sharedAutocompleteHelper() const
+{
+    MORROW_ABSTRACT("sharedAutocompleteHelper");
+}
+
+QString MorrowDBC::passwordChangedNotificationName()
+{
+    return QBApplicationIdentifier + QStringLiteral(".passwordChangedNotificationName");
+}
+
+void MorrowDBC::postPasswordChangedNotification(const QString& connectionId, const QString& updatedPassword)
+{
+    const auto object = std::make_shared<MorrowDBCPasswordChangedNotificationObject>(connectionId, updatedPassword);
+    QBNotificationCenter::defaultCenter().post(passwordChangedNotificationName(), QVariant::fromValue(object));
+}
+
+quint64 MorrowDBC::defaultPort() const
+{
+    return 0;
+}
+
+void MorrowDBC::getHost(QString* host, quint64* port, const QString& server, quint64 userSpecifiedPort) const
+{
+    quint64 parsedPort = port ? *port : 0;
+    if (!server.isEmpty()) {
+        const QString trimmed = server.trimmed();
+        QString result = trimmed;
+        // An IPv6 address is full of colons that are no port separators.
+        if (!QBString::isValidIPAddress(trimmed)) {
+            static const QRegularExpression portPattern(QStringLiteral("[,:]\\s*([0-9]+)"));
+            QRegularExpressionMatch last;
+            auto matches = portPattern.globalMatch(trimmed);
+            while (matches.hasNext())
+                last = matches.next();
+            if (last.hasMatch()) {
+                parsedPort = last.captured(1).toULongLong();
+                result.remove(last.captured(0));
+            }
+        }
+        if (host)
+            *host = result;
+    }
+    if (userSpecifiedPort != 0)
+        parsedPort = userSpecifiedPort;
+    else if (parsedPort == 0)
+        parsedPort = defaultPort();
+    if (port)
+        *port = parsedPort;
+}
+
+#define MORROW_FIELD(Type, getter, setter, member)                                                                     \
+    Type MorrowDBC::getter() const                                                                                     \
+    {                                                                                                                  \
+        std::lock_guard lock(m_mutex);                                                                                 \
+        return member;                                                                                                 \
+    }                                                                                                                  \
+    void MorrowDBC::setter(const Type& value)                                                                          \
+    {                                                                                                                  \
+        std::lock_guard lock(m_mutex);                                                                                 \
+        member = value;                                                                                                \
+    }
+
+bool MorrowDBC::isSampleDBC() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_isSampleDBC;
+}
+
+void MorrowDBC::setIsSampleDBC(bool value)
+{
+    std::lock_guard lock(m_mutex);
+    m_isSampleDBC = value;
+}
+
+quint64 MorrowDBC::port() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_port;
+}
+
+void MorrowDBC::setPort(quint64 value)
+{
+    std::lock_guard lock(m_mutex);
+    m_port = value;
+}
+
+quint64 MorrowDBC::readOnly() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readOnly;
+}
+
+void MorrowDBC::setReadOnly(quint64 value)
+{
+    std::lock_guard lock(m_mutex);
+    m_readOnly = value;
+}
+
+MORROW_FIELD(QString, alias, setAlias, m_alias)
+MORROW_FIELD(QString, username, setUsername, m_username)
+MORROW_FIELD(QString, password, setPassword, m_password)
+MORROW_FIELD(QString, database, setDatabase, m_database)
+MORROW_FIELD(QVariantMap, connectionSessionPreferences, setConnectionSessionPreferences, m_connectionSessionPreferences)
+MORROW_FIELD(QString, clientUUID, setClientUUID, m_clientUUID)
+MORROW_FIELD(QString, connectionId, setConnectionId, m_connectionId)
+
+QString MorrowDBC::host() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_host;
+}
+
+void MorrowDBC::setHost(const QString& value)
+{
+    std::lock_guard lock(m_mutex);
+    m_host = value;
+}
+
+std::shared_ptr<MorrowSSHTunnelModel> MorrowDBC::sshTunnelModel() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sshTunnelModel;
+}
+
+void MorrowDBC::setSshTunnelModel(const std::shared_ptr<const MorrowSSHTunnelModel>& value)
+{
+    auto copy = value ? value->copy() : nullptr;
+    std::lock_guard lock(m_mutex);
+    m_sshTunnelModel = std::move(copy);
+}
+
+MorrowDatabaseClientClass MorrowDBC::databaseClientClass() const
+{
+    MORROW_ABSTRACT("databaseClientClass");
+}
+
+MorrowRecentConnectionClass MorrowDBC::recentConnectionClass() const
+{
+    MORROW_ABSTRACT("recentConnectionClass");
+}
+
+std::shared_ptr<MorrowDatabaseClient> MorrowDBC::createNewClient()
+{
+    MORROW_ABSTRACT("createNewClient");
+}
+
+std::shared_ptr<SQLMetadataTokenizerOptions> MorrowDBC::createPreParserOptions() const
+{
+    MORROW_ABSTRACT("createPreParserOptions");
+}
+
+std::shared_ptr<QBQuerySplitter> MorrowDBC::createQuerySplitter(bool)
+{
+    MORROW_ABSTRACT("createQuerySplitter:");
+}
+
+std::shared_ptr<QBEditRowHelper> MorrowDBC::createEditRowHelper()
+{
+    MORROW_ABSTRACT("createEditRowHelper");
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> MorrowDBC::createResultSetViewControllerHelper()
+{
+    MORROW_ABSTRACT("createResultSetViewControllerHelper");
+}
+
+std::shared_ptr<QBDatabaseImportHelper> MorrowDBC::createDatabaseImportHelper()
+{
+    MORROW_ABSTRACT("createDatabaseImportHelper");
+}
+
+std::shared_ptr<QBSystemDatabaseQueryHelper> MorrowDBC::queryLoader()
+{
+    MORROW_ABSTRACT("queryLoader");
+}
+
+bool MorrowDBC::isEqualToDatabaseConnectionDetails(const MorrowDBC&) const
+{
+    MORROW_ABSTRACT("isEqualToDatabaseConnectionDetails:");
+}
+
+QStringList MorrowDBC::sqlKeywords() const
+{
+    MORROW_ABSTRACT("sqlKeywords");
+}
+
+QStringList MorrowDBC::sqlFunctions() const
+{
+    MORROW_ABSTRACT("sqlFunctions");
+}
+
+QStringList MorrowDBC::functionsAndKeywords() const
+{
+    MORROW_ABSTRACT("functionsAndKeywords");
+}
+
+namespace {
+
+MorrowDBCInterfaceFactories interfaceFactories(const MorrowDBC& dbc)
+{
+    return MorrowDBCInterfaceFactories::factoriesForClass(MorrowClassName(typeid(dbc)))
+        .value_or(MorrowDBCInterfaceFactories());
+}
+
+} // namespace
+
+std::shared_ptr<QBDatabaseTreeEntry> MorrowDBC::createRootDatabaseTreeNode()
+{
+    const auto factory = interfaceFactories(*this).createRootDatabaseTreeNode;
+    if (!factory)
+        MORROW_ABSTRACT("createRootDatabaseTreeNode");
+    return factory(*this);
+}
+
+std::shared_ptr<QBDatabaseTreeContextHelper> MorrowDBC::createDatabaseTreeContextHelper(QObject* treePanel)
+{
+    const auto factory = interfaceFactories(*this).createDatabaseTreeContextHelper;
+    if (!factory)
+        MORROW_ABSTRACT("createDatabaseTreeContextHelper:");
+    return factory(*this, treePanel);
+}
+
+QObject* MorrowDBC::createConnectionWindowController()
+{
+    const auto factory = interfaceFactories(*this).createConnectionWindowController;
+    if (!factory)
+        MORROW_ABSTRACT("createConnectionWindowController");
+    return factory(*this);
+}
+
+QObject* MorrowDBC::createTableWindowController(const QVariantList& columns)
+{
+    const auto factory = interfaceFactories(*this).createTableWindowController;
+    if (!factory)
+        MORROW_ABSTRACT("createTableWindowController:");
+    return factory(*this, columns);
+}
+
+QObject* MorrowDBC::createTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
+                                                        const QVariantMap& parameters)
+{
+    const auto factory = interfaceFactories(*this).createTableDesignerWindowController;
+    if (!factory)
+        MORROW_ABSTRACT("createTableDesignerWindowController:isNewTable:parameters:");
+    return factory(*this, tablePath, isNewTable, parameters);
+}
+
+QObject* MorrowDBC::createTableDesignerViewController()
+{
+    const auto factory = interfaceFactories(*this).createTableDesignerViewController;
+    if (!factory)
+        MORROW_ABSTRACT("createTableDesignerViewController");
+    return factory(*this);
+}
+
+std::shared_ptr<MorrowEscapingProtocol> MorrowDBC::escaper() const
+{
+    // The shared SQL escaper over sqlKeywords is not part of this library yet.
+    MORROW_ABSTRACT("escaper");
+}
+
+std::shared_ptr<MorrowDBC> MorrowDBC::copyWithZone() const
+{
+    // A copy must keep the receiver's class; only the base can be made here.
+    if (typeid(*this) != typeid(MorrowDBC))
+        MORROW_ABSTRACT("copyWithZone:");
+    auto copy = std::make_shared<MorrowDBC>();
+    copyBaseFieldsTo(*copy);
+    return copy;
+}
+
+void MorrowDBC::copyBaseFieldsTo(MorrowDBC& target) const
+{
+    target.setClientUUID(clientUUID());
+    target.setIsSampleDBC(isSampleDBC());
+    target.setConnectionId(connectionId());
+    target.setReadOnly(readOnly());
+    target.setAlias(alias());
+    target.setUsername(username());
+    target.setPassword(password());
+    target.setDatabase(database());
+    target.setHost(host());
+    target.setPort(port());
+    target.setConnectionSessionPreferences(connectionSessionPreferences());
+    target.setSshTunnelModel(sshTunnelModel());
+}
+
+QString MorrowDBC::poolIdentifier() const
+{
+    return description();
+}
+
+QString MorrowDBC::description() const
+{
+    const auto tunnel = sshTunnelModel();
+    return MorrowClassName(typeid(*this)) + QLatin1Char(' ') + connectionId() + QLatin1Char(' ') + username()
+           + QLatin1Char('@') + host() + QLatin1Char(':') + QString::number(port()) + QLatin1Char('/') + database()
+           + (readOnly() ? QStringLiteral(" ro") : QString()) + (tunnel ? tunnel->description() : QString());
+}
+
+QStringList MorrowDBC::defaultSchemas() const
+{
+    return {};
+}
+
+QVariantMap MorrowDBC::connectedWithDetails() const
+{
+    return {};
+}
+
+QString MorrowDBC::secondaryDetailsDisplay() const
+{
+    return QLatin1String("");
+}
+
+QString MorrowDBC::rootConnectionPickerTitle() const
+{
+    return QLatin1String("");
+}
+
+bool MorrowDBC::isSSLConfigured() const
+{
+    return false;
+}
+
+bool MorrowDBC::canChangeDatabase() const
+{
+    return true;
+}
+
+bool MorrowDBC::treatEmptyStringAsNull() const
+{
+    return false;
+}
+
+bool MorrowDBC::tempTablesHaveHashPrefix() const
+{
+    return false;
+}
+
+bool MorrowDBC::quotesUppercaseObjectNames() const
+{
+    return false;
+}
+
+qint32 MorrowDBC::databaseCaseSensitivityMode() const
+{
+    return 0;
+}
+
+std::shared_ptr<MorrowExportLogic> MorrowDBC::createExportLogicHelper()
+{
+    return std::make_shared<MorrowExportLogic>(weak_from_this().lock());
+}
+
+std::shared_ptr<QBTTAutocompleteHelperLoader> MorrowDBC::createTTAutocompleteHelerLoader()
+{
+    return std::make_shared<QBTTAutocompleteHelperLoader>();
+}
+
+std::shared_ptr<SQLCopyAsInsertHelper> MorrowDBC::createCopyAsInsertHelper()
+{
+    return std::make_shared<SQLCopyAsInsertHelper>();
+}
+
+std::shared_ptr<QBPortTester> MorrowDBC::createPortTesterWithHost(const QString& host, qint64 port)
+{
+    return std::make_shared<QBPortTester>(host, port);
+}
+
+void MorrowDBC::reportSQLError(const QBError& error, const QVariantMap& details)
+{
+    const auto clientClass = databaseClientClass();
+    if (clientClass.reportError)
+        clientClass.reportError(error, details);
+}
+
+void MorrowDBC::enqueueAutocompleteUpdate()
+{
+    if (const auto helper = sharedAutocompleteHelper())
+        helper->debounceRequestEntriesForDBC(weak_from_this().lock());
+}
+
+void MorrowDBC::updateDBCPath(const QStringList& path)
+{
+    if (path.isEmpty())
+        return;
+    QStringList remaining = path;
+    const QString id = connectionId();
+    if (remaining.first() == id)
+        remaining.removeFirst();
+    setDatabase(remaining.isEmpty() ? QString() : remaining.first());
+}
+
+void MorrowDBC::dbcPasswordChanged(const QBNotification& notification)
+{
+    const auto object = notification.object.value<MorrowDBCPasswordChangedNotificationObjectPointer>();
+    if (!object)
+        return;
+    const QString ownId = connectionId();
+    const QString& otherId = object->connectionId();
+    // Absent on both sides counts as the same connection.
+    const bool matches = (ownId.isNull() && otherId.isNull())
+                         || (!ownId.isNull() && !otherId.isNull() && ownId == otherId);
+    if (matches)
+        setPassword(object->updatedPassword());
+}

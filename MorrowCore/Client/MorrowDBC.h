@@ -1,0 +1,188 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+#include "Platform/QBNotificationCenter.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+
+class MorrowDatabaseClient;
+class MorrowEscapingProtocol;
+class MorrowExportLogic;
+class MorrowResultSetViewControllerHelper;
+class MorrowSSHTunnelModel;
+class QBAutocompleteHelper;
+class QBDatabaseImportHelper;
+class QBDatabaseTreeContextHelper;
+class QBDatabaseTreeEntry;
+class QBEditRowHelper;
+class QBError;
+class QBPortTester;
+class QBQuerySplitter;
+class QBSystemDatabaseQueryHelper;
+class QBTTAutocompleteHelperLoader;
+class QObject;
+class SQLCopyAsInsertHelper;
+class SQLMetadataTokenizerOptions;
+struct MorrowDatabaseClientClass;
+struct MorrowRecentConnectionClass;
+
+// Connection details: who a connection is, where it goes, how it logs in, and
+// the factory of everything engine-specific (client, loaders, splitter,
+// escaper, helpers). Every connector subclasses it; code outside the
+// connectors asks the details and never names a connector class.
+//
+// Details are shared through std::shared_ptr and copied freely (each query
+// tab works on its own copy). Every live object, copies included, follows
+// the password-changed notification of its saved connection. Fields are read
+// and replaced as whole values under a lock, so any thread may use them.
+//
+// Operations a connector must provide stop the process with "<class>:<operation>
+// must be overridden in a subclass/category" when reached on a class that
+// lacks them; the placeholder connection relies on leaving some out.
+class MORROWCORE_EXPORT MorrowDBC : public std::enable_shared_from_this<MorrowDBC> {
+public:
+    MorrowDBC();
+    virtual ~MorrowDBC();
+    MorrowDBC(const MorrowDBC&) = delete;
+    MorrowDBC& operator=(const MorrowDBC&) = delete;
+
+    // Class operations (answered per class, so virtual here).
+
+    // The connector's one shared completion helper. Must be overridden.
+    virtual std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const;
+    // "<application identifier>.passwordChangedNotificationName".
+    static QString passwordChangedNotificationName();
+    // Tells every live copy of a saved connection's details its new password.
+    static void postPasswordChangedNotification(const QString& connectionId, const QString& updatedPassword);
+    // The connector's default server port; 0 in the base.
+    virtual quint64 defaultPort() const;
+    // Splits a server text such as "dbhost:5432", "dbhost,1433" or "[fe80::1]"
+    // into host and port. The host is left untouched for an empty server
+    // text; a user-given port always wins; the default port fills a port still 0.
+    virtual void getHost(QString* host, quint64* port, const QString& server, quint64 userSpecifiedPort) const;
+
+    // Fields.
+    bool isSampleDBC() const;
+    void setIsSampleDBC(bool value);
+    QString alias() const;
+    void setAlias(const QString& value);
+    QString username() const;
+    void setUsername(const QString& value);
+    // Never written to logs.
+    QString password() const;
+    void setPassword(const QString& value);
+    virtual QString database() const;
+    virtual void setDatabase(const QString& value);
+    virtual QString host() const;
+    void setHost(const QString& value);
+    // 0 means not given.
+    quint64 port() const;
+    void setPort(quint64 value);
+    QVariantMap connectionSessionPreferences() const;
+    void setConnectionSessionPreferences(const QVariantMap& value);
+    // Null when no tunnel is used; the setter keeps a copy.
+    std::shared_ptr<MorrowSSHTunnelModel> sshTunnelModel() const;
+    void setSshTunnelModel(const std::shared_ptr<const MorrowSSHTunnelModel>& value);
+    // The dedicated client of the query tab owning this copy; null for shared use.
+    QString clientUUID() const;
+    void setClientUUID(const QString& value);
+    QString connectionId() const;
+    void setConnectionId(const QString& value);
+    // Non-zero: read-only.
+    quint64 readOnly() const;
+    void setReadOnly(quint64 value);
+
+    // Factories a connector must override.
+    virtual MorrowDatabaseClientClass databaseClientClass() const;
+    virtual MorrowRecentConnectionClass recentConnectionClass() const;
+    // An unconnected client for these details.
+    virtual std::shared_ptr<MorrowDatabaseClient> createNewClient();
+    virtual std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const;
+    // requiresFullSplit: the splitter must always split the whole text.
+    virtual std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit);
+    virtual std::shared_ptr<QBEditRowHelper> createEditRowHelper();
+    virtual std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper();
+    virtual std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper();
+    // The connector's canned system queries.
+    virtual std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader();
+    virtual bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const;
+    virtual QStringList sqlKeywords() const;
+    virtual QStringList sqlFunctions() const;
+    virtual QStringList functionsAndKeywords() const;
+
+    // Interface factories, registered per class by the connector's interface
+    // library (MorrowDBCInterfaceFactories); missing ones stop the process.
+    std::shared_ptr<QBDatabaseTreeEntry> createRootDatabaseTreeNode();
+    std::shared_ptr<QBDatabaseTreeContextHelper> createDatabaseTreeContextHelper(QObject* treePanel);
+    // Windows belong to the caller.
+    QObject* createConnectionWindowController();
+    QObject* createTableWindowController(const QVariantList& columns);
+    QObject* createTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
+                                                 const QVariantMap& parameters);
+    QObject* createTableDesignerViewController();
+
+    // Operations with a base behaviour.
+    // The connector's escaper. Every connector hands out its own one instance.
+    virtual std::shared_ptr<MorrowEscapingProtocol> escaper() const;
+    // A copy of the receiver's own class; subclasses with fields of their own
+    // override it, call copyBaseFieldsTo and copy theirs.
+    virtual std::shared_ptr<MorrowDBC> copyWithZone() const;
+    // Equal exactly when a client connected for one details object can serve
+    // the other. An opaque key: never shown, logged or stored.
+    virtual QString poolIdentifier() const;
+    // The identifying settings of the connection, without any secret.
+    virtual QString description() const;
+    virtual QStringList defaultSchemas() const;
+    virtual QVariantMap connectedWithDetails() const;
+    virtual QString secondaryDetailsDisplay() const;
+    virtual QString rootConnectionPickerTitle() const;
+    virtual bool isSSLConfigured() const;
+    virtual bool canChangeDatabase() const;
+    virtual bool treatEmptyStringAsNull() const;
+    // Temporary tables are the names that start with "#".
+    virtual bool tempTablesHaveHashPrefix() const;
+    virtual bool quotesUppercaseObjectNames() const;
+    virtual qint32 databaseCaseSensitivityMode() const;
+    virtual std::shared_ptr<MorrowExportLogic> createExportLogicHelper();
+    virtual std::shared_ptr<QBTTAutocompleteHelperLoader> createTTAutocompleteHelerLoader();
+    virtual std::shared_ptr<SQLCopyAsInsertHelper> createCopyAsInsertHelper();
+    virtual std::shared_ptr<QBPortTester> createPortTesterWithHost(const QString& host, qint64 port);
+    // Hands both to the client class's error report.
+    void reportSQLError(const QBError& error, const QVariantMap& details);
+    // Asks the shared completion helper for a debounced refresh of these details.
+    void enqueueAutocompleteUpdate();
+    // The database picker's path, optionally led by the connection id; its
+    // first remaining name becomes the database.
+    void updateDBCPath(const QStringList& path);
+    // The password-changed handler.
+    void dbcPasswordChanged(const QBNotification& notification);
+
+protected:
+    // The base fields in the order a copy takes them.
+    void copyBaseFieldsTo(MorrowDBC& target) const;
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_isSampleDBC = false;
+    QString m_alias;
+    QString m_username;
+    QString m_password;
+    QString m_database;
+    QString m_host;
+    quint64 m_port = 0;
+    QVariantMap m_connectionSessionPreferences;
+    std::shared_ptr<MorrowSSHTunnelModel> m_sshTunnelModel;
+    QString m_clientUUID;
+    QString m_connectionId;
+    quint64 m_readOnly = 0;
+    QBNotificationObservation m_passwordObservation;
+};
+
+using MorrowDBCPointer = std::shared_ptr<MorrowDBC>;
+

@@ -1,0 +1,5 @@
+#include "MorrowDBCProtocol.h"
+
+MorrowDBCProtocol::~MorrowDBCProtocol() = default;
+MorrowDBCFileProtocol::~MorrowDBCFileProtocol() = default;
+MorrowDBCImportHelperProtocol::~MorrowDBCImportHelperProtocol() = default;

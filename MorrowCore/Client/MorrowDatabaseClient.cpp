@@ -1,0 +1,281 @@
+#include "MorrowDatabaseClient.h"
+
+#include "Client/DatabaseResultSet.h"
+#include "Client/MorrowDBC.h"
+#include "Client/MorrowOverride.h"
+#include "Connections/MorrowEscapingProtocol.h"
+#include "Logging/QBLogHelper.h"
+#include "Network/QBHostCache.h"
+#include "Platform/QBError.h"
+#include "QBCoreConstants.h"
+#include "SSH/MorrowSSHTunnelModel.h"
+#include "SSH/QBChilkatSSHTunnelHelper.h"
+#include "SSH/QBSSHTunnelPool.h"
+#include "Timing/MachTimer.h"
+
+#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
+
+MorrowDatabaseClientClass MorrowDatabaseClientClass::base()
+{
+    return {QStringLiteral("MorrowDatabaseClient"), &MorrowDatabaseClient::reportError,
+            &MorrowDatabaseClient::replaceNewlineWithSQL};
+}
+
+MorrowDatabaseClient::MorrowDatabaseClient() = default;
+
+MorrowDatabaseClient::MorrowDatabaseClient(std::shared_ptr<MorrowDBC> dbc) : m_dbc(std::move(dbc)) {}
+
+MorrowDatabaseClient::~MorrowDatabaseClient() = default;
+
+void MorrowDatabaseClient::reportError(const QBError& error, const QVariantMap& details)
+{
+    QBLogHelper::sharedInstance().logError(error, details);
+}
+
+QString MorrowDatabaseClient::replaceNewlineWithSQL(const QString& text)
+{
+    return text;
+}
+
+bool MorrowDatabaseClient::shouldReconnectFromError(const QBError& error)
+{
+    if (error.isNull())
+        return false;
+    static const QStringList lostConnectionTexts = {
+        QStringLiteral("Write to the server failed"),
+        QStringLiteral("Read from the server failed"),
+        QStringLiteral("another command is already in progress"),
+        QStringLiteral("server closed the connection unexpectedly"),
+        QStringLiteral("Lost connection to MySQL"),
+        QStringLiteral("Request returned as being unsuccessful"),
+        QStringLiteral("not connected to ORACLE"),
+        QStringLiteral("end-of-file on communication channel"),
+    };
+    // Only a description the error really carries counts, not a generic one.
+    const QString description = error.userInfo().value(QBLocalizedDescriptionKey).toString();
+    for (const QString& text : lostConnectionTexts) {
+        if (description.contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString MorrowDatabaseClient::clientUUID() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_clientUUID;
+}
+
+void MorrowDatabaseClient::setClientUUID(const QString& value)
+{
+    std::lock_guard lock(m_mutex);
+    m_clientUUID = value;
+}
+
+std::shared_ptr<MorrowDBC> MorrowDatabaseClient::dbc() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_dbc;
+}
+
+void MorrowDatabaseClient::setDbc(const std::shared_ptr<MorrowDBC>& value)
+{
+    std::lock_guard lock(m_mutex);
+    m_dbc = value;
+}
+
+QStringList MorrowDatabaseClient::defaultSchemas() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_defaultSchemas;
+}
+
+void MorrowDatabaseClient::setDefaultSchemas(const QStringList& value)
+{
+    std::lock_guard lock(m_mutex);
+    m_defaultSchemas = value;
+}
+
+bool MorrowDatabaseClient::connect(QBError*)
+{
+    MORROW_ABSTRACT("connect:");
+}
+
+bool MorrowDatabaseClient::connect(QBError*, const std::shared_ptr<MorrowDatabaseClientDelegate>&)
+{
+    MORROW_ABSTRACT("connect:sshDelegate:");
+}
+
+bool MorrowDatabaseClient::isConnected()
+{
+    MORROW_ABSTRACT("isConnected");
+}
+
+void MorrowDatabaseClient::disconnect()
+{
+    MORROW_ABSTRACT("disconnect");
+}
+
+void MorrowDatabaseClient::prepareForPool(const std::shared_ptr<MorrowDBC>&, bool) {}
+
+void MorrowDatabaseClient::prepareForQueryExecution(const MorrowQueryExecutionSettings&, QBError*) {}
+
+bool MorrowDatabaseClient::cancelCurrentQuery(QBError*)
+{
+    MORROW_ABSTRACT("cancelCurrentQuery:");
+}
+
+bool MorrowDatabaseClient::hasBeenCancelled()
+{
+    return false;
+}
+
+QBError MorrowDatabaseClient::lastError()
+{
+    MORROW_ABSTRACT("lastError");
+}
+
+bool MorrowDatabaseClient::beginTransaction(QBError*)
+{
+    MORROW_ABSTRACT("beginTransaction:");
+}
+
+bool MorrowDatabaseClient::commitTransaction(QBError*)
+{
+    MORROW_ABSTRACT("commitTransaction:");
+}
+
+bool MorrowDatabaseClient::rollbackTransaction(QBError*)
+{
+    MORROW_ABSTRACT("rollbackTransaction:");
+}
+
+std::shared_ptr<DatabaseResultSet> MorrowDatabaseClient::executeQuery(const QString&, QBError*)
+{
+    MORROW_ABSTRACT("executeQuery:error:");
+}
+
+std::shared_ptr<DatabaseResultSet> MorrowDatabaseClient::executeQuery(const QString&, const QVariantMap&, QBError*)
+{
+    MORROW_ABSTRACT("executeQuery:withParameterDictionary:error:");
+}
+
+bool MorrowDatabaseClient::executeNonQuery(const QString&, QBError*)
+{
+    MORROW_ABSTRACT("executeNonQuery:error:");
+}
+
+bool MorrowDatabaseClient::executeNonQuery(const QString&, const QVariantMap&, QBError*)
+{
+    MORROW_ABSTRACT("executeNonQuery:withParameterDictionary:error:");
+}
+
+bool MorrowDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList&, std::shared_ptr<QBDatabaseResultSetHelper>&,
+                                               const std::function<void()>&, const std::function<void()>&,
+                                               const std::function<void()>&, QBError*)
+{
+    MORROW_ABSTRACT("executeQueryDetails:withResultSet:withBlock:newResultsBlock:newMessagesBlock:error:");
+}
+
+bool MorrowDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList&, std::shared_ptr<QBDatabaseResultSetHelper>&,
+                                               const QVariantMap&, const std::function<void()>&,
+                                               const std::function<void()>&, const std::function<void()>&, QBError*)
+{
+    MORROW_ABSTRACT("executeQueryDetails:withResultSet:withParameterDictionary:withBlock:newResultsBlock:"
+                    "newMessagesBlock:error:");
+}
+
+bool MorrowDatabaseClient::performQueryBlock(const MorrowPoolBlock& block, QBError* error)
+{
+    block(shared_from_this(), error);
+    return !(error && !error->isNull());
+}
+
+QString MorrowDatabaseClient::queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
+                                                            const QStringList&)
+{
+    const auto escaper = dbc()->escaper();
+    return QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
+        .arg(escaper->escapeObjectPath(targetPath), escaper->escapeObjectPath(sourcePath));
+}
+
+std::shared_ptr<QBChilkatSSHTunnelHelper>
+MorrowDatabaseClient::initializeSSH(const std::shared_ptr<QBChilkatSSHTunnelDelegate>& delegate, bool allowSSHPool,
+                                    QBError* error)
+{
+    const MachTimer timer = MachTimer::startTimer();
+    auto& log = QBLogHelper::sharedInstance();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const std::shared_ptr<MorrowSSHTunnelModel> model = details->sshTunnelModel();
+    const std::weak_ptr<QBChilkatSSHTunnelDelegate> weakDelegate = delegate;
+
+    const QBSSHTunnelPool::Initializer initializer = [&](QBChilkatSSHTunnelHelper& tunnel, QBError* tunnelError) {
+        tunnel.setRepresentedObject(std::weak_ptr<void>(details));
+        tunnel.setSshHostName(QBHostCache::sharedInstance().cachedIPAddressForHost(model->sshHost().value_or(QString())));
+        tunnel.setSshUsername(model->sshUsername().value_or(QString()));
+        tunnel.setSshPassword(model->sshPassword().value_or(QString()));
+        tunnel.setSshRememberPassword(model->rememberPassword());
+        tunnel.setSshPort(quint64(qMax<qint64>(0, model->sshPort())));
+        tunnel.setSshPrivateKeyPath(model->sshPrivateKeyPath().value_or(QString()));
+        tunnel.setSshPrivateKeyData(model->sshPrivateKeyData());
+        tunnel.setSshPrivateKeyPassword(model->sshPrivateKeyPassword().value_or(QString()));
+        tunnel.setSshUncommonOptions(model->sshUncommonOptions().value_or(QString()));
+        tunnel.setTunnelDelegate(weakDelegate);
+
+        QString forwardHost;
+        quint64 forwardPort = 0;
+        details->getHost(&forwardHost, &forwardPort, details->host(), details->port());
+        tunnel.setForwardToHost(forwardHost);
+        tunnel.setForwardToPort(forwardPort);
+        if (tunnel.forwardToPort() == 0)
+            tunnel.setForwardToPort(details->defaultPort());
+
+        const MachTimer connectTimer = MachTimer::startTimer();
+        if (tunnel.connect()) {
+            log.logMessage(QStringLiteral("SSH tunnel open. Waiting for local connection."));
+            return true;
+        }
+        QBError failure = tunnel.error();
+        log.logMessage(QStringLiteral("SSH tunnel failed after %1 seconds with error: %2")
+                           .arg(QString::asprintf("%0.2f", connectTimer.elapsedSeconds()), failure.localizedDescription()));
+        if (failure.isNull())
+            failure = QBError::withDescription(QBApplicationIdentifier, 0,
+                                               QStringLiteral("(SSH) Failed to initialize ssh tunneling."));
+        QBSetError(tunnelError, failure);
+        return false;
+    };
+
+    // The tunnel pool keys tunnels by the details' description, an opaque key.
+    // A slot of our own, so that a failed tunnel is never taken for a good
+    // one when the caller passed no error out-parameter.
+    QBError setupError;
+    std::shared_ptr<QBChilkatSSHTunnelHelper> tunnel;
+    if (!model) {
+        setupError = QBError::withDescription(QBApplicationIdentifier, 0,
+                                              QStringLiteral("(SSH) Failed to initialize ssh tunneling."));
+    } else if (allowSSHPool) {
+        tunnel = QBSSHTunnelPool::tunnelHelperForIdentifier(details->description(), initializer, &setupError);
+    } else {
+        tunnel = QBSSHTunnelPool::tunnelHelperWithoutPool(initializer, &setupError);
+    }
+    if (!setupError.isNull())
+        QBSetError(error, setupError);
+
+    if (!tunnel) {
+        log.logMessage(QStringLiteral("initializeSSH no resultTunnel."));
+    } else {
+        if (!tunnel->isAccepting())
+            log.logMessage(QStringLiteral("Not accepting"));
+        if (!tunnel->isConnected())
+            log.logMessage(QStringLiteral("Not connected"));
+        tunnel->setTunnelDelegate(weakDelegate);
+    }
+    log.logMessage(QStringLiteral("initializeSSH (%1) took %2 seconds.")
+                       .arg(allowSSHPool ? QStringLiteral("allow pool") : QStringLiteral("no pool"),
+                            QString::asprintf("%0.2f", timer.elapsedSeconds())));
+    return setupError.isNull() ? tunnel : nullptr;
+}
+
+void MorrowDatabaseClient::endQueryBlock() {}
+
+void MorrowDatabaseClient::performKeepAliveTask() {}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+#include "Client/MorrowClient.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class DatabaseResultSet;
+class MorrowDatabaseClient;
+class QBChilkatSSHTunnelDelegate;
+class QBChilkatSSHTunnelHelper;
+class QBDatabaseResultSetHelper;
+class QBError;
+class QBQueryDetails;
+
+// The work the pool runs on a client; it reports failure through the error.
+using MorrowPoolBlock = std::function<void(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error)>;
+using MorrowQueryDetailsList = QList<std::shared_ptr<QBQueryDetails>>;
+
+// A client class as a value: its class operations.
+struct MORROWCORE_EXPORT MorrowDatabaseClientClass {
+    QString className;
+    std::function<void(const QBError& error, const QVariantMap& details)> reportError;
+    std::function<QString(const QString& text)> replaceNewlineWithSQL;
+
+    // The base's operations, named "MorrowDatabaseClient".
+    static MorrowDatabaseClientClass base();
+};
+
+// The base of every connector's client: one object owns one connection and
+// runs statements on it. The pool creates, connects, prepares, runs and
+// releases clients; one thread uses a client at a time, except for
+// cancelCurrentQuery, which comes from another thread while a statement runs.
+//
+// Operations a connector must supply stop the process with "<class>:<operation>
+// must be overridden in a subclass/category" when a client class lacks them.
+class MORROWCORE_EXPORT MorrowDatabaseClient : public MorrowClient,
+                                               public std::enable_shared_from_this<MorrowDatabaseClient> {
+public:
+    ~MorrowDatabaseClient() override;
+    MorrowDatabaseClient(const MorrowDatabaseClient&) = delete;
+    MorrowDatabaseClient& operator=(const MorrowDatabaseClient&) = delete;
+
+    // Class operations.
+    // Logs both through the application log's error report.
+    static void reportError(const QBError& error, const QVariantMap& details);
+    static QString replaceNewlineWithSQL(const QString& text);
+    // Whether the error says the connection to the server is gone.
+    static bool shouldReconnectFromError(const QBError& error);
+
+    // Fields.
+    QString clientUUID() const override;
+    void setClientUUID(const QString& value);
+    std::shared_ptr<MorrowDBC> dbc() const;
+    void setDbc(const std::shared_ptr<MorrowDBC>& value);
+    // The pool generation the client was made in.
+    quint64 poolId() const { return m_poolId.load(); }
+    void setPoolId(quint64 value) { m_poolId.store(value); }
+    QStringList defaultSchemas() const;
+    void setDefaultSchemas(const QStringList& value);
+
+    // The client protocol.
+    bool connect(QBError* error = nullptr) override;
+    // Connectors open the SSH tunnel first when the details carry one (initializeSSH).
+    bool connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate) override;
+    bool isConnected() override;
+    void disconnect() override;
+    void prepareForPool(const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery) override;
+    void prepareForQueryExecution(const MorrowQueryExecutionSettings& settings, QBError* error) override;
+
+    // Cancels the running statement; safe to call while another thread executes.
+    virtual bool cancelCurrentQuery(QBError* error = nullptr);
+    virtual bool hasBeenCancelled();
+    virtual QBError lastError();
+    virtual bool beginTransaction(QBError* error = nullptr);
+    virtual bool commitTransaction(QBError* error = nullptr);
+    virtual bool rollbackTransaction(QBError* error = nullptr);
+    // A forward-only cursor over the statement's result, or null and the error.
+    virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr);
+    virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,
+                                                            QBError* error = nullptr);
+    virtual bool executeNonQuery(const QString& sql, QBError* error = nullptr);
+    virtual bool executeNonQuery(const QString& sql, const QVariantMap& parameters, QBError* error = nullptr);
+    // Runs the statements in order into result sets of the holder, checking
+    // the cancel flag before each; stops at the first error, which goes to
+    // the out-parameter. Callers judge by the error, not by the answer.
+    virtual bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                                     std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                                     const std::function<void()>& block, const std::function<void()>& newResultsBlock,
+                                     const std::function<void()>& newMessagesBlock, QBError* error = nullptr);
+    virtual bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                                     std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                                     const QVariantMap& parameters, const std::function<void()>& block,
+                                     const std::function<void()>& newResultsBlock,
+                                     const std::function<void()>& newMessagesBlock, QBError* error = nullptr);
+    // Calls the block with this client; true unless the error out-parameter
+    // was given and holds an error afterwards.
+    virtual bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr);
+    // "INSERT INTO <target> SELECT * FROM <source>", both escaped by the details' escaper.
+    virtual QString queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
+                                                  const QStringList& columnNames);
+    // Opens the SSH tunnel of the details, from the tunnel pool when allowed.
+    // The set-up failed when the answer is null or the error holds an error
+    // (the pool may answer a tunnel whose connect failed).
+    std::shared_ptr<QBChilkatSSHTunnelHelper> initializeSSH(const std::shared_ptr<QBChilkatSSHTunnelDelegate>& delegate,
+                                                            bool allowSSHPool, QBError* error = nullptr);
+    virtual void endQueryBlock();
+    virtual void performKeepAliveTask();
+
+protected:
+    // Connectors make their clients from the details they serve.
+    MorrowDatabaseClient();
+    explicit MorrowDatabaseClient(std::shared_ptr<MorrowDBC> dbc);
+
+private:
+    mutable std::mutex m_mutex;
+    QString m_clientUUID;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    std::atomic<quint64> m_poolId{0};
+    QStringList m_defaultSchemas;
+};
+
+using MorrowDatabaseClientPointer = std::shared_ptr<MorrowDatabaseClient>;

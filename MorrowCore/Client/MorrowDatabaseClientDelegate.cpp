@@ -1,0 +1,3 @@
+#include "MorrowDatabaseClientDelegate.h"
+
+MorrowDatabaseClientDelegate::~MorrowDatabaseClientDelegate() = default;

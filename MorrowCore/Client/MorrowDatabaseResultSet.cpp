@@ -1,0 +1,3 @@
+#include "MorrowDatabaseResultSet.h"
+
+MorrowDatabaseResultSet::~MorrowDatabaseResultSet() = default;

@@ -1,0 +1,3 @@
+#include "MorrowNoSQLClient.h"
+
+MorrowNoSQLClient::~MorrowNoSQLClient() = default;

@@ -1,0 +1,3 @@
+#include "MorrowSQLClient.h"
+
+MorrowSQLClient::~MorrowSQLClient() = default;

@@ -1,0 +1,4 @@
+#include "SQLCopyAsInsertHelper.h"
+
+SQLCopyAsInsertHelper::SQLCopyAsInsertHelper() = default;
+SQLCopyAsInsertHelper::~SQLCopyAsInsertHelper() = default;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+#include "Client/MorrowDatabaseClient.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+class MorrowDatabaseClientDelegate;
+class QBNXExecuteQueryResult;
+struct QBNotification;
+
+// The one door through which work runs on a database. Callers hand a block
+// and connection details; the pool finds a connected client, runs the block
+// on it on the caller's thread, then keeps, returns or drops the client.
+// Idle clients are shared per pool key (the MD5 digest of the details'
+// poolIdentifier); a query tab's dedicated client is kept under its clientUUID.
+//
+// Callers pass an empty error out-parameter and test it after the call: a
+// failed connect and a failing block both set it. The answer is false when no
+// details were given, when the connect or the client's preparation failed, or
+// when the block reported an error. Call from a worker thread.
+class MORROWCORE_EXPORT MorrowDatabaseConnectionPool {
+public:
+    using Completion = std::function<void(const QBNXExecuteQueryResult& result)>;
+
+    // The main road.
+    static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
+                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled,
+                             bool isUserQuery, const QString& clientUUID,
+                             const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
+    // Short work on an idle client.
+    static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
+                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // A tab's work.
+    static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
+                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool isUserQuery,
+                             const QString& clientUUID);
+    // On an error, runs once more on a fresh unpooled client.
+    static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
+                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool retryOnError);
+    // The main road, then the completion once, on the calling thread.
+    static void executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
+                             const std::shared_ptr<MorrowDBC>& dbc, bool allowPooled, bool isUserQuery,
+                             const QString& clientUUID, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate,
+                             const Completion& completion);
+
+    // A new client of the details, stamped with the current generation and
+    // connected; returned whatever the connect answered (the error tells).
+    static std::shared_ptr<MorrowDatabaseClient>
+    connectionWithDetails(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                          const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
+    // Gives a client back after use.
+    static void releaseConnection(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                  const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery);
+    static void addConnectionToPool(const std::shared_ptr<MorrowDatabaseClient>& client);
+    // Drops every idle and tab client; tab registrations stay.
+    static void releaseAllConnections();
+    // Drops the clients of one connection.
+    static void releaseAllConnectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc);
+    // Drops a tab's dedicated client; the disconnect runs in the background.
+    static void releaseConnectionByUUID(const QString& clientUUID);
+    // The system-sleep handler.
+    static void receiveSleepNote(const QBNotification& notification);
+    // Releases every client and disconnects every SSH tunnel, waiting at most
+    // the given time (sleep and termination); true when all was done in time.
+    static bool releaseAllConnectionsAndTunnels(double waitSeconds = 5.0);
+
+    // The pool key of the details: MD5 of their poolIdentifier, upper-case
+    // hex; null when they give no identifying text.
+    static QString poolKey(const MorrowDBC& dbc);
+    // The pool generation, raised by every releaseAllConnections.
+    static quint64 poolGeneration();
+    // Idle clients filed under the details' key (for diagnostics and tests).
+    static qsizetype idleConnectionCount(const MorrowDBC& dbc);
+};

@@ -1,0 +1,177 @@
+#include "MorrowShortcutPreferences.h"
+
+#include "MorrowPreferenceValues.h"
+#include "Platform/QBUserDefaults.h"
+
+namespace {
+
+constexpr quint64 kCommand = QBEventModifierFlagCommand;
+constexpr quint64 kCommandShift = QBEventModifierFlagCommand | QBEventModifierFlagShift;
+constexpr quint64 kControl = QBEventModifierFlagControl;
+
+const QString kKeyEquivalent = QStringLiteral("keyEquivalent");
+const QString kKeyEquivalentMask = QStringLiteral("keyEquivalentMask");
+const QString kKeyUnspecified = QStringLiteral("keyUnspecified");
+
+QString pref(const char* name)
+{
+    return QStringLiteral("ApplicationPreference-") + QLatin1String(name);
+}
+
+QString equivalentKeyOf(const MorrowShortcutPreferences::CommandInfo& info)
+{
+    return info.baseKeyForm ? info.storageKey + QStringLiteral("Equivalent") : info.storageKey;
+}
+
+} // namespace
+
+const QString MorrowShortcutPreferences::enableCmdNumberTabSwitchKey = QStringLiteral("ApplicationPreference-EnableCmdNumberTabSwitch");
+
+const std::array<MorrowShortcutPreferences::CommandInfo, MorrowShortcutCommandCount>& MorrowShortcutPreferences::commands()
+{
+    using C = MorrowShortcutCommand;
+    static const std::array<CommandInfo, MorrowShortcutCommandCount> table = {{
+        {C::Connect, pref("ConnectMenuKeyEquivalent"), pref("ConnectMenuKeyEquivalent"), false, QStringLiteral("c"), kCommandShift},
+        {C::QueryMenu, pref("QueryMenuKeyEquivalent"), pref("QueryMenuKeyEquivalent"), false, QStringLiteral("e"), kCommandShift},
+        {C::QueryExecuteSecondaryMenu, pref("QueryExecuteSecondaryKey"), pref("QueryExecuteSecondaryKey"), true, QString(), 0},
+        {C::CommentUncomment, pref("CommentUncommentShortcutKeyEquivalent"), pref("CommentUncommentShortcutKeyEquivalent"), false,
+         QStringLiteral("-"), kCommand},
+        {C::FormatQuery, pref("FormatQueryShortcutKeyEquivalent"), pref("FormatQueryShortcutKey"), true, QStringLiteral("k"), kCommandShift},
+        {C::HideShowQueryResults, pref("HideShowQueryResultShortcutKeyEquivalent"), pref("HideShowQueryResultShortcutKeyEquivalent"),
+         false, QStringLiteral("k"), kCommand},
+        {C::ToggleResultsMessages, pref("ToggleResultsMessagesShortcutKeyEquivalent"), pref("ToggleResultsMessagesShortcutKeyEquivalent"),
+         false, QString(), 0},
+        {C::PreviousTab, pref("PreviousTabShortcutKeyEquivalent"), pref("PreviousTabShortcutKeyEquivalent"), false, QStringLiteral("["),
+         kCommandShift},
+        {C::NextTab, pref("NextTabShortcutKeyEquivalent"), pref("NextTabShortcutKeyEquivalent"), false, QStringLiteral("]"), kCommandShift},
+        {C::FindColumn, pref("FindColumnShortcutKey"), pref("FindColumnShortcutKey"), true, QStringLiteral("b"), kCommand},
+        {C::MakeUppercase, pref("MakeUppercaseShortcutKey"), pref("MakeUppercaseShortcutKey"), true, QString(), 0},
+        {C::MakeLowercase, pref("MakeLowercaseShortcutKey"), pref("MakeLowercaseShortcutKey"), true, QString(), 0},
+        {C::FocusDatabaseTree, pref("FocusDatabaseTreeShortcutKey"), pref("FocusDatabaseTreeShortcutKey"), true, QStringLiteral("d"), kControl},
+        {C::FocusDatabaseTreeSearch, pref("FocusDatabaseTreeSearchShortcutKey"), pref("FocusDatabaseTreeSearchShortcutKey"), true,
+         QStringLiteral("f"), kControl},
+        {C::ResultsCopySelectedWithHeadersAsCSV, pref("ResultsCopySelectedWithHeadersAsCSVShortcutKey"),
+         pref("ResultsCopySelectedWithHeadersAsCSVShortcutKey"), true, QString(), 0},
+        {C::ExportResultSetAsCSV, pref("ExportResultSetAsCSVShortcutKey"), pref("ExportResultSetAsCSVShortcutKey"), true, QString(), 0},
+        {C::ExportResultSetAsJSON, pref("ExportResultSetAsJSONShortcutKey"), pref("ExportResultSetAsJSONShortcutKey"), true, QString(), 0},
+        {C::ExportResultSetAsXML, pref("ExportResultSetAsXMLShortcutKey"), pref("ExportResultSetAsXMLShortcutKey"), true, QString(), 0},
+    }};
+    return table;
+}
+
+const MorrowShortcutPreferences::CommandInfo& MorrowShortcutPreferences::info(MorrowShortcutCommand command)
+{
+    return commands()[size_t(command)];
+}
+
+QBKeyboardShortcut MorrowShortcutPreferences::keyboardShortcutWithEquivalent(const QBUserDefaults& defaults,
+                                                                            const QString& equivalentKey,
+                                                                            const QString& maskKey,
+                                                                            const QString& defaultKeyEquivalent,
+                                                                            quint64 defaultMask)
+{
+    if (equivalentKey.isEmpty())
+        return QBKeyboardShortcut(QStringLiteral(""), 0);
+    const QString keyEquivalent = defaults.stringForKey(equivalentKey);
+    const quint64 mask = quint64(defaults.integerForKey(maskKey));
+    const bool unspecified = defaults.boolForKey(equivalentKey + QStringLiteral("Unspecified"));
+    if (!keyEquivalent.isEmpty())
+        return QBKeyboardShortcut(keyEquivalent, mask);
+    if (unspecified)
+        return QBKeyboardShortcut(QStringLiteral(""), 0);
+    return QBKeyboardShortcut(defaultKeyEquivalent, defaultMask);
+}
+
+QBKeyboardShortcut MorrowShortcutPreferences::keyboardShortcut(const QBUserDefaults& defaults, const QString& baseKey,
+                                                               const QString& defaultKeyEquivalent, quint64 defaultMask)
+{
+    const QString equivalentKey = baseKey + QStringLiteral("Equivalent");
+    return keyboardShortcutWithEquivalent(defaults, equivalentKey, equivalentKey + QStringLiteral("Mask"), defaultKeyEquivalent,
+                                          defaultMask);
+}
+
+void MorrowShortcutPreferences::saveLegacyShortcut(const QBKeyboardShortcut& shortcut, QBUserDefaults& defaults,
+                                                   const QString& equivalentKey, const QString& maskKey)
+{
+    const QString flagKey = equivalentKey + QStringLiteral("Unspecified");
+    if (!shortcut.keyEquivalent().isEmpty()) {
+        defaults.setObject(shortcut.keyEquivalent(), equivalentKey);
+        defaults.setObject(QVariant::fromValue(shortcut.keyEquivalentMask()), maskKey);
+        defaults.removeObjectForKey(flagKey);
+    } else {
+        defaults.setObject(QStringLiteral(""), equivalentKey);
+        defaults.setObject(QVariant::fromValue(quint64(0)), maskKey);
+        defaults.setInteger(1, flagKey);
+    }
+}
+
+void MorrowShortcutPreferences::saveShortcut(const QBKeyboardShortcut& shortcut, QBUserDefaults& defaults, const QString& baseKey)
+{
+    const QString equivalentKey = baseKey + QStringLiteral("Equivalent");
+    saveLegacyShortcut(shortcut, defaults, equivalentKey, equivalentKey + QStringLiteral("Mask"));
+}
+
+void MorrowShortcutPreferences::loadFromDefaults(const QBUserDefaults& defaults)
+{
+    for (const CommandInfo& command : commands()) {
+        const QString equivalentKey = equivalentKeyOf(command);
+        setShortcut(command.command, keyboardShortcutWithEquivalent(defaults, equivalentKey, equivalentKey + QStringLiteral("Mask"),
+                                                                    command.defaultKeyEquivalent, command.defaultMask));
+    }
+    m_enableCmdNumberTabSwitch = true;
+    if (MorrowPreferenceValues::hasValue(defaults, enableCmdNumberTabSwitchKey))
+        m_enableCmdNumberTabSwitch = defaults.boolForKey(enableCmdNumberTabSwitchKey);
+}
+
+void MorrowShortcutPreferences::saveToDefaults(QBUserDefaults& defaults) const
+{
+    for (const CommandInfo& command : commands()) {
+        const QString equivalentKey = equivalentKeyOf(command);
+        saveLegacyShortcut(shortcut(command.command), defaults, equivalentKey, equivalentKey + QStringLiteral("Mask"));
+    }
+    defaults.setBool(m_enableCmdNumberTabSwitch, enableCmdNumberTabSwitchKey);
+}
+
+QJsonObject MorrowShortcutPreferences::dictionaryForShortcut(const QBKeyboardShortcut& shortcut)
+{
+    QJsonObject entry{{kKeyEquivalent, shortcut.keyEquivalent().isNull() ? QStringLiteral("") : shortcut.keyEquivalent()},
+                      {kKeyEquivalentMask, qint64(shortcut.keyEquivalentMask())}};
+    if (shortcut.keyEquivalent().isEmpty())
+        entry.insert(kKeyUnspecified, 1);
+    return entry;
+}
+
+QBKeyboardShortcut MorrowShortcutPreferences::shortcutFromDictionary(const std::optional<QJsonObject>& entry,
+                                                                     const QString& defaultKeyEquivalent, quint64 defaultMask)
+{
+    if (!entry)
+        return QBKeyboardShortcut(defaultKeyEquivalent, defaultMask);
+    if (MorrowPreferenceValues::toBool(entry->value(kKeyUnspecified)))
+        return QBKeyboardShortcut(QStringLiteral(""), 0);
+    const QJsonValue key = entry->value(kKeyEquivalent);
+    return QBKeyboardShortcut(key.isString() ? key.toString() : QStringLiteral(""),
+                              quint64(MorrowPreferenceValues::toInteger(entry->value(kKeyEquivalentMask))));
+}
+
+QJsonObject MorrowShortcutPreferences::toDictionary() const
+{
+    QJsonObject section;
+    for (const CommandInfo& command : commands())
+        section.insert(command.cloudMember, dictionaryForShortcut(shortcut(command.command)));
+    section.insert(enableCmdNumberTabSwitchKey, m_enableCmdNumberTabSwitch);
+    return section;
+}
+
+void MorrowShortcutPreferences::loadFromDictionary(const std::optional<QJsonObject>& section)
+{
+    const QJsonObject members = section.value_or(QJsonObject());
+    for (const CommandInfo& command : commands()) {
+        const QJsonValue entry = members.value(command.cloudMember);
+        setShortcut(command.command,
+                    shortcutFromDictionary(entry.isObject() ? std::optional<QJsonObject>(entry.toObject()) : std::nullopt,
+                                           command.defaultKeyEquivalent, command.defaultMask));
+    }
+    m_enableCmdNumberTabSwitch = true;
+    if (members.contains(enableCmdNumberTabSwitchKey))
+        m_enableCmdNumberTabSwitch = MorrowPreferenceValues::toBool(members.value(enableCmdNumberTabSwitchKey));
+}

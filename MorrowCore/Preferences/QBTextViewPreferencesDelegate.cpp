@@ -1,0 +1,3 @@
+#include "QBTextViewPreferencesDelegate.h"
+
+QBTextViewPreferencesDelegate::~QBTextViewPreferencesDelegate() = default;

@@ -1,0 +1,7 @@
+#include "SQLPreferences.h"
+
+SQLPreferences& SQLPreferences::sharedInstance()
+{
+    static SQLPreferences instance;
+    return instance;
+}

@@ -1,0 +1,74 @@
+#include "SQLDefaultQueryActionHelper.h"
+
+#include "Client/MorrowDBC.h"
+#include "Logging/QBLogHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// One file-name component: "%" first, so that escaped names stay distinct.
+QString escapeComponent(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"));
+    escaped.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    escaped.replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    escaped.replace(QChar(0), QLatin1String("%00"));
+    return escaped;
+}
+
+const char* kClassName = "SQLDefaultQueryActionHelper";
+
+} // namespace
+
+QString SQLDefaultQueryActionHelper::pathForObject(const QStringList& objectPath, const MorrowDBC& dbc)
+{
+    const QString connectionId = dbc.connectionId();
+    if (connectionId.isEmpty())
+        return {};
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/CustomScripts");
+    QDir().mkpath(folder);
+    QStringList names{escapeComponent(connectionId)};
+    for (const QString& name : objectPath)
+        names << escapeComponent(name);
+    const QString fileName = names.join(QLatin1Char('.')) + QStringLiteral(".sql");
+    return QDir(folder).filePath(fileName);
+}
+
+std::optional<QString> SQLDefaultQueryActionHelper::queryForObject(const QStringList& objectPath, const MorrowDBC& dbc)
+{
+    const QString path = pathForObject(objectPath, dbc);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBLogHelper::sharedInstance().logMessage(
+            QStringLiteral("%1:%2 - had error: %3")
+                .arg(QLatin1String(kClassName), QStringLiteral("queryForObject:inDBC:"), file.errorString()));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void SQLDefaultQueryActionHelper::setQuery(const QString& query, const QStringList& objectPath, const MorrowDBC& dbc)
+{
+    const QString path = pathForObject(objectPath, dbc);
+    if (path.isEmpty())
+        return;
+    if (query.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(query.toUtf8()) >= 0 && file.commit())
+        return;
+    QBLogHelper::sharedInstance().logMessage(
+        QStringLiteral("%1:%2 - Had an error storing the query to %3. Error: %4")
+            .arg(QLatin1String(kClassName), QStringLiteral("setQuery:forObject:inDBC:"), path, file.errorString()));
+}

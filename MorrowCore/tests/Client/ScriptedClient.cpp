@@ -1,0 +1,125 @@
+#include "ScriptedClient.h"
+
+#include "Client/MorrowDatabaseClientDelegate.h"
+#include "SSH/QBChilkatSSHTunnelHelper.h"
+
+#include <QThread>
+
+ScriptedDBC::ScriptedDBC(std::shared_ptr<ScriptedServer> server) : m_server(std::move(server)) {}
+
+std::shared_ptr<ScriptedDBC> ScriptedDBC::make(const QString& connectionId, std::shared_ptr<ScriptedServer> server)
+{
+    auto dbc = std::make_shared<ScriptedDBC>(std::move(server));
+    dbc->setConnectionId(connectionId);
+    dbc->setHost(QStringLiteral("dbhost"));
+    dbc->setUsername(QStringLiteral("alice"));
+    dbc->setDatabase(QStringLiteral("sales"));
+    return dbc;
+}
+
+std::shared_ptr<MorrowDatabaseClient> ScriptedDBC::createNewClient()
+{
+    return std::make_shared<ScriptedClient>(std::static_pointer_cast<ScriptedDBC>(shared_from_this()));
+}
+
+std::shared_ptr<MorrowDBC> ScriptedDBC::copyWithZone() const
+{
+    auto copy = std::make_shared<ScriptedDBC>(m_server);
+    copyBaseFieldsTo(*copy);
+    copy->sharedAcrossDatabases = sharedAcrossDatabases;
+    copy->scriptedDefaultPort = scriptedDefaultPort;
+    return copy;
+}
+
+QString ScriptedDBC::poolIdentifier() const
+{
+    if (!sharedAcrossDatabases)
+        return description();
+    return QStringLiteral("Scripted ") + connectionId() + QLatin1Char(' ') + username() + QLatin1Char('@') + host();
+}
+
+MorrowDatabaseClientClass ScriptedDBC::databaseClientClass() const
+{
+    auto clientClass = MorrowDatabaseClientClass::base();
+    clientClass.className = QStringLiteral("ScriptedClient");
+    return clientClass;
+}
+
+ScriptedClient::ScriptedClient(const std::shared_ptr<ScriptedDBC>& dbc)
+    : MorrowDatabaseClient(dbc), m_server(dbc->server())
+{
+}
+
+ScriptedClient::~ScriptedClient() = default;
+
+bool ScriptedClient::connect(QBError* error)
+{
+    return connect(error, nullptr);
+}
+
+bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
+{
+    ++m_server->connects;
+    if (dbc()->sshTunnelModel()) {
+        QBError tunnelError;
+        m_tunnel = initializeSSH(sshDelegate, true, &tunnelError);
+        if (!m_tunnel || !tunnelError.isNull()) {
+            QBSetError(error, tunnelError);
+            return false;
+        }
+    }
+    if (m_server->failingConnects.load() > 0) {
+        --m_server->failingConnects;
+        QBSetError(error, scriptedError(m_server->connectFailure));
+        return false;
+    }
+    m_connected.store(true);
+    return true;
+}
+
+void ScriptedClient::disconnect()
+{
+    ++m_server->disconnects;
+    m_connected.store(false);
+}
+
+std::optional<QList<MorrowDatabaseEntry>> ScriptedClient::listDatabases(QBError*)
+{
+    return QList<MorrowDatabaseEntry>{{true, false, QStringLiteral("sales")}};
+}
+
+void ScriptedClient::prepareForQueryExecution(const MorrowQueryExecutionSettings& settings, QBError* error)
+{
+    {
+        std::lock_guard lock(m_server->mutex);
+        m_server->preparedSettings << settings;
+    }
+    if (m_server->failingPreparations.load() > 0) {
+        --m_server->failingPreparations;
+        QBSetError(error, scriptedError(QStringLiteral("Session could not be prepared")));
+    }
+}
+
+void ScriptedClient::prepareForPool(const std::shared_ptr<MorrowDBC>&, bool)
+{
+    ++m_server->prepareForPoolCalls;
+}
+
+bool ScriptedClient::cancelCurrentQuery(QBError* error)
+{
+    if (!m_server->cancelFailure.isEmpty())
+        QBSetError(error, scriptedError(m_server->cancelFailure));
+    return m_server->cancelSucceeds.load();
+}
+
+QBError scriptedError(const QString& description)
+{
+    return QBError::withDescription(QStringLiteral("com.morrow.bench.scripted"), 7, description);
+}
+
+void runOnWorker(const std::function<void()>& work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    thread->wait();
+}

@@ -1,0 +1,326 @@
+#include "Client/ScriptedClient.h"
+
+#include "Client/QBNXExecuteQueryResult.h"
+#include "Logging/QBLogHelper.h"
+#include "Logging/QBLogHelperDelegate.h"
+#include "MorrowTestSupport.h"
+#include "Platform/QBNotificationCenter.h"
+#include "Platform/QBSleepWakeMonitor.h"
+#include "Pool/MorrowDatabaseConnectionPool.h"
+
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using Pool = MorrowDatabaseConnectionPool;
+
+QString uniqueId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Runs a block through the short-work road on a worker thread; answers the
+// pool's answer, the error and the client the block saw.
+struct PoolRun {
+    bool answer = false;
+    QBError error;
+    std::shared_ptr<MorrowDatabaseClient> client;
+    int blockRuns = 0;
+};
+
+PoolRun runPooled(const std::shared_ptr<MorrowDBC>& dbc, const QBError& blockError = {}, const QString& clientUUID = {},
+              std::function<void()> during = {})
+{
+    PoolRun run;
+    runOnWorker([&] {
+        const MorrowPoolBlock block = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+            ++run.blockRuns;
+            run.client = client;
+            if (during)
+                during();
+            if (!blockError.isNull())
+                QBSetError(error, blockError);
+        };
+        run.answer = clientUUID.isEmpty()
+                         ? Pool::executeQuery(block, QStringLiteral("test"), dbc, &run.error)
+                         : Pool::executeQuery(block, QStringLiteral("user query"), dbc, &run.error, true, clientUUID);
+    });
+    return run;
+}
+
+} // namespace
+
+TEST(MorrowDatabaseConnectionPoolTests, DetailsWithTheSamePoolIdentifierShareOneIdleClient)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const auto tabCopy = std::static_pointer_cast<ScriptedDBC>(dbc->copyWithZone());
+
+    const PoolRun first = runPooled(dbc);
+    const PoolRun second = runPooled(tabCopy);
+    EXPECT_TRUE(first.answer);
+    EXPECT_TRUE(second.answer);
+    EXPECT_EQ(first.client, second.client);
+    EXPECT_EQ(dbc->server()->connects.load(), 1);
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 1);
+
+    // Another database is another key, unless the connector leaves it out.
+    tabCopy->setDatabase(QStringLiteral("archive"));
+    EXPECT_NE(runPooled(tabCopy).client, first.client);
+    dbc->sharedAcrossDatabases = true;
+    tabCopy->sharedAcrossDatabases = true;
+    const PoolRun onSales = runPooled(dbc);
+    EXPECT_EQ(runPooled(tabCopy).client, onSales.client);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, PoolKeyIsTheDigestOfThePoolIdentifier)
+{
+    const auto dbc = ScriptedDBC::make(QStringLiteral("id-1"));
+    const QString key = Pool::poolKey(*dbc);
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(key, key.toUpper());
+    EXPECT_FALSE(key.contains(QStringLiteral("id-1")));
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, ClientInUseDuringReleaseAllIsDisconnectedWhenReturned)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const PoolRun run = runPooled(dbc, {}, {}, [] { Pool::releaseAllConnections(); });
+    EXPECT_TRUE(run.answer);
+    EXPECT_FALSE(run.client->isConnected());
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+    EXPECT_NE(runPooled(dbc).client, run.client);
+    EXPECT_EQ(dbc->server()->connects.load(), 2);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, LostConnectionRetiresTheClient)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const PoolRun lost = runPooled(dbc, scriptedError(QStringLiteral("ERROR 2013: LOST CONNECTION TO MYSQL server during query")));
+    EXPECT_FALSE(lost.answer);
+    EXPECT_EQ(lost.error.localizedDescription(),
+              QStringLiteral("ERROR 2013: LOST CONNECTION TO MYSQL server during query"));
+    EXPECT_FALSE(lost.client->isConnected());
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+
+    // Any other error gives the client back.
+    const PoolRun syntax = runPooled(dbc, scriptedError(QStringLiteral("syntax error at or near \"SELEC\"")));
+    EXPECT_FALSE(syntax.answer);
+    EXPECT_TRUE(syntax.client->isConnected());
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 1);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, RetryRunsTheBlockOnceMoreOnAFreshClient)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    int runs = 0;
+    std::shared_ptr<MorrowDatabaseClient> clients[2];
+    bool answer = false;
+    QBError error;
+    runOnWorker([&] {
+        answer = Pool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                clients[runs] = client;
+                if (runs++ == 0)
+                    QBSetError(blockError, scriptedError(QStringLiteral("server closed the connection unexpectedly")));
+            },
+            QStringLiteral("retry"), dbc, &error, true);
+    });
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(error.isNull());
+    ASSERT_EQ(runs, 2);
+    EXPECT_NE(clients[0], clients[1]);
+    EXPECT_FALSE(clients[0]->isConnected());
+    EXPECT_FALSE(clients[1]->isConnected());
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, ConnectFailureReturnsTheErrorWithoutRunningTheBlock)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    dbc->server()->failingConnects = 1;
+    const PoolRun failed = runPooled(dbc);
+    EXPECT_FALSE(failed.answer);
+    EXPECT_EQ(failed.blockRuns, 0);
+    EXPECT_EQ(failed.error.localizedDescription(), QStringLiteral("Access denied for user"));
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+
+    const PoolRun next = runPooled(dbc);
+    EXPECT_TRUE(next.answer);
+    EXPECT_EQ(next.blockRuns, 1);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, TabKeepsItsClientAndCountsItsBlocks)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const QString tab = uniqueId();
+    const PoolRun first = runPooled(dbc, {}, tab);
+    const PoolRun second = runPooled(dbc, {}, tab);
+    EXPECT_EQ(first.client, second.client);
+    EXPECT_EQ(first.client->clientUUID(), tab);
+    EXPECT_EQ(dbc->server()->connects.load(), 1);
+    EXPECT_EQ(dbc->server()->prepareForPoolCalls.load(), 2);
+    {
+        std::lock_guard lock(dbc->server()->mutex);
+        ASSERT_EQ(dbc->server()->preparedSettings.size(), 2);
+        EXPECT_TRUE(dbc->server()->preparedSettings[0].isUserQuery());
+        EXPECT_EQ(dbc->server()->preparedSettings[0].queryBlockExecutionCount(), 0);
+        EXPECT_EQ(dbc->server()->preparedSettings[1].queryBlockExecutionCount(), 1);
+    }
+    // A tab client is never filed among the idle ones.
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+
+    // A lost client is replaced at the next run without an error.
+    std::static_pointer_cast<ScriptedClient>(first.client)->loseConnection();
+    const PoolRun replaced = runPooled(dbc, {}, tab);
+    EXPECT_TRUE(replaced.answer);
+    EXPECT_TRUE(replaced.error.isNull());
+    EXPECT_NE(replaced.client, first.client);
+    EXPECT_EQ(dbc->server()->connects.load(), 2);
+
+    // Releasing by identifier disconnects in the background; unknown ones do nothing.
+    Pool::releaseConnectionByUUID(uniqueId());
+    Pool::releaseConnectionByUUID(tab);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !replaced.client->isConnected(); }));
+    EXPECT_NE(runPooled(dbc, {}, tab).client, replaced.client);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, FailedPreparationFailsTheRunAndDropsAPooledClient)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    dbc->server()->failingPreparations = 1;
+    const PoolRun run = runPooled(dbc);
+    EXPECT_FALSE(run.answer);
+    EXPECT_EQ(run.blockRuns, 0);
+    EXPECT_EQ(run.error.localizedDescription(), QStringLiteral("Session could not be prepared"));
+    EXPECT_EQ(dbc->server()->disconnects.load(), 1);
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, ReleasingOneConnectionLeavesTheOthers)
+{
+    const auto first = ScriptedDBC::make(uniqueId());
+    const auto second = ScriptedDBC::make(uniqueId());
+    const QString tab = uniqueId();
+    const PoolRun idle = runPooled(first);
+    const PoolRun tabRun = runPooled(first, {}, tab);
+    const PoolRun other = runPooled(second);
+
+    Pool::releaseAllConnectionsForDBC(first);
+    EXPECT_FALSE(idle.client->isConnected());
+    EXPECT_FALSE(tabRun.client->isConnected());
+    EXPECT_TRUE(other.client->isConnected());
+    EXPECT_EQ(Pool::idleConnectionCount(*first), 0);
+    EXPECT_EQ(Pool::idleConnectionCount(*second), 1);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, MissingDetailsAndTheCompletionForm)
+{
+    QBError error;
+    EXPECT_FALSE(Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), nullptr, &error));
+    EXPECT_TRUE(error.isNull());
+    EXPECT_FALSE(Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), nullptr, &error, true));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("No connection details specified."));
+    EXPECT_EQ(error.domain(), QStringLiteral("com.morrow.bench.noConnectionDetails"));
+
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    dbc->server()->failingConnects = 1;
+    std::optional<bool> success;
+    QBError reported;
+    runOnWorker([&] {
+        Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), dbc, true, false, QString(), nullptr,
+                           [&](const QBNXExecuteQueryResult& result) {
+                               success = result.success();
+                               reported = result.error();
+                           });
+    });
+    EXPECT_EQ(success, false);
+    EXPECT_EQ(reported.localizedDescription(), QStringLiteral("Access denied for user"));
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, SleepReleasesEveryClient)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const PoolRun run = runPooled(dbc);
+    ASSERT_TRUE(run.client->isConnected());
+    const quint64 generation = Pool::poolGeneration();
+    QBNotificationCenter::defaultCenter().post(QBSystemWillSleepNotification);
+    EXPECT_FALSE(run.client->isConnected());
+    EXPECT_GT(Pool::poolGeneration(), generation);
+}
+
+namespace {
+
+struct ErrorRecorder : QBLogHelperDelegate {
+    std::atomic<int> mainThreadWarnings{0};
+    bool logError(QBLogHelper&, const QBError& error, const std::optional<QVariantMap>&) override
+    {
+        if (error.domain() == QStringLiteral("com.morrow.bench.executeQuery.isOnMainThread"))
+            ++mainThreadWarnings;
+        return true;
+    }
+};
+
+} // namespace
+
+// The only test calling the pool on the main thread, so the warning is its own.
+TEST(MorrowDatabaseConnectionPoolTests, MainThreadCallsWarnOnce)
+{
+    ErrorRecorder recorder;
+    auto& log = QBLogHelper::sharedInstance();
+    QBLogHelperDelegate* previous = log.delegate();
+    const bool wasEnabled = log.enabled();
+    log.setDelegate(&recorder);
+    log.setEnabled(true);
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    QBError error;
+    EXPECT_TRUE(Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), dbc, &error));
+    EXPECT_TRUE(Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), dbc, &error));
+    log.setDelegate(previous);
+    log.setEnabled(wasEnabled);
+    EXPECT_EQ(recorder.mainThreadWarnings.load(), 1);
+}
+
+TEST(MorrowDatabaseConnectionPoolConcurrency, ParallelRunsNeverShareAClient)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    std::atomic<int> inUse{0};
+    std::atomic<int> overlaps{0};
+    std::mutex mutex;
+    QSet<MorrowDatabaseClient*> busy;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                QBError error;
+                Pool::executeQuery(
+                    [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                        {
+                            std::lock_guard lock(mutex);
+                            if (busy.contains(client.get()))
+                                ++overlaps;
+                            busy.insert(client.get());
+                        }
+                        ++inUse;
+                        QThread::usleep(200);
+                        --inUse;
+                        std::lock_guard lock(mutex);
+                        busy.remove(client.get());
+                    },
+                    QStringLiteral("x"), dbc, &error);
+                if (i == 10 && t == 0)
+                    Pool::releaseAllConnections();
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        thread->wait();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_LE(dbc->server()->connects.load(), 16);
+}

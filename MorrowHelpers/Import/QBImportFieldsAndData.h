@@ -1,0 +1,27 @@
+#pragma once
+
+#include "MorrowHelpersExport.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+// The source data of an import: field names in source order and the rows.
+// The value at position i of a row belongs to field i; a row may be shorter
+// than the field list.
+class MORROWHELPERS_EXPORT QBImportFieldsAndData {
+public:
+    QBImportFieldsAndData(QStringList fields, QList<QVariantList> data);
+
+    const QStringList& fields() const { return m_fields; }
+    void setFields(const QStringList& fields) { m_fields = fields; }
+    const QList<QVariantList>& data() const { return m_data; }
+    void setData(const QList<QVariantList>& data) { m_data = data; }
+
+private:
+    QStringList m_fields;
+    QList<QVariantList> m_data;
+};
+using QBImportFieldsAndDataPtr = std::shared_ptr<QBImportFieldsAndData>;
