@@ -17,11 +17,11 @@
 
 namespace {
 
-const QRegularExpression& dollarQuoteExpression()
+// A dollar-quote tag, "(\$\$)|(\$[^$\s]+\$)", is matched by hand
+// (DelimiterSplit::firstDollarTag): it is looked for in nearly every token.
+inline bool isAsciiSpace(char16_t c)
 {
-    static const QRegularExpression expression(QStringLiteral("(\\$\\$)|(\\$[^$\\s]+\\$)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return expression;
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
 // The line's rest up to its break, as the platform's "." reads it.
@@ -169,7 +169,7 @@ private:
         return index < 0 ? QBNotFound : index;
     }
 
-    bool holdsAnythingToSplit(QBRange range) const
+    bool holdsAnythingToSplit(QBRange range)
     {
         if (range.contains(m_nextBegin) || range.contains(m_nextDelimiterWord))
             return true;
@@ -177,14 +177,19 @@ private:
         if ((m_nextBegin != QBNotFound && m_nextBegin < range.location)
             || (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < range.location))
             return true;
-        const char16_t first = m_delimiter.front().unicode();
-        const char16_t* characters = reinterpret_cast<const char16_t*>(m_view.data());
-        for (qint64 index = range.location; index < range.end(); ++index) {
-            const char16_t c = characters[index];
-            if (c == first || c == u'$')
-                return true;
+        return nextOccurrence(m_nextDelimiterCharacter, m_delimiter.front(), range.location) < range.end()
+            || nextOccurrence(m_nextDollar, u'$', range.location) < range.end();
+    }
+
+    // The next position of the character at or after `from`, remembered
+    // so that the text is searched once from end to end.
+    qint64 nextOccurrence(qint64& cached, QChar character, qint64 from) const
+    {
+        if (cached < from) {
+            const qint64 found = m_view.indexOf(character, from);
+            cached = found < 0 ? QBNotFound : found;
         }
-        return false;
+        return cached;
     }
 
     QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
@@ -194,18 +199,24 @@ private:
         return QBMakeRange(location, std::max<qint64>(0, tokenRange.end() - location));
     }
 
-    // The first dollar-quote tag in the range: its start, or none.
+    // The first dollar-quote tag in the range ("$$" or "$name$", the name
+    // without "$" or white space): its start, or none; leftmost first.
     qint64 firstDollarTag(QBRange range, QString* tag = nullptr) const
     {
         const QStringView view = viewOf(range);
-        if (!view.contains(u'$'))
-            return QBNotFound;
-        const QRegularExpressionMatch match = dollarQuoteExpression().match(view);
-        if (!match.hasMatch())
-            return QBNotFound;
-        if (tag)
-            *tag = match.captured(0);
-        return range.location + match.capturedStart(0);
+        qsizetype dollar = view.indexOf(u'$');
+        while (dollar >= 0) {
+            qsizetype end = dollar + 1;
+            while (end < view.size() && view[end] != u'$' && !isAsciiSpace(view[end].unicode()))
+                ++end;
+            if (end < view.size() && view[end] == u'$') {
+                if (tag)
+                    *tag = view.mid(dollar, end + 1 - dollar).toString();
+                return range.location + dollar;
+            }
+            dollar = view.indexOf(u'$', dollar + 1);
+        }
+        return QBNotFound;
     }
 
     // Cuts at each delimiter inside the range; the character right after a
@@ -323,6 +334,7 @@ private:
         if (before.length > 0)
             splitByDelimiter(before, tokenRange, false);
         m_delimiter = match.captured(1);
+        m_nextDelimiterCharacter = -1;
         searchRange = rangeFrom(searchRange.location + match.capturedEnd(0), tokenRange);
     }
 
@@ -371,6 +383,8 @@ private:
     QString m_delimiter = QStringLiteral(";");
     QString m_dollarTag;
     qint64 m_closingTagSearchedFrom = QBNotFound;
+    qint64 m_nextDelimiterCharacter = -1;
+    qint64 m_nextDollar = -1;
     qint64 m_level = 0;
 };
 
