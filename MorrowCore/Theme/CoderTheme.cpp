@@ -137,23 +137,7 @@ CoderTheme::CoderTheme(const QJsonObject& dictionary)
         if (const auto read = readColor(dictionary.value(QLatin1String(key))))
             field = *read;
     };
-    color("plainTextColor", m_plainTextColor);
-    color("commentColor", m_commentColor);
-    color("functionColor", m_functionColor);
-    color("stringColor", m_stringColor);
-    color("numberColor", m_numberColor);
-    color("variableColor", m_variableColor);
-    color("keywordColor", m_keywordColor);
-    color("databaseColor", m_databaseColor);
-    color("schemaColor", m_schemaColor);
-    color("tableColor", m_tableNameColor);
-    color("aliasColor", m_tableAliasNameColor);
-    color("columnColor", m_columnNameColor);
-    color("backgroundColor", m_backgroundColor);
-    color("selectionColor", m_selectionColor);
-    color("queryInCursorRangeBackgroundColor", m_queryInCursorRangeBackgroundColor);
-    color("lineNumberBackgroundColor", m_lineNumberBackgroundColor);
-    color("lineNumberFontColor", m_lineNumberFontColor);
+    forEachColorField(*this, color);
     if (!m_queryInCursorRangeBackgroundColor.isValid())
         queryInCursorRangeBackgroundColor();
     const QString fontName = dictionary.value(QStringLiteral("fontName")).toString();
@@ -228,23 +212,7 @@ QJsonObject CoderTheme::dictionary() const
         if (field.isValid())
             object.insert(QLatin1String(key), QBColor::hexadecimalValue(field));
     };
-    color("plainTextColor", m_plainTextColor);
-    color("commentColor", m_commentColor);
-    color("functionColor", m_functionColor);
-    color("stringColor", m_stringColor);
-    color("numberColor", m_numberColor);
-    color("variableColor", m_variableColor);
-    color("keywordColor", m_keywordColor);
-    color("databaseColor", m_databaseColor);
-    color("schemaColor", m_schemaColor);
-    color("tableColor", m_tableNameColor);
-    color("aliasColor", m_tableAliasNameColor);
-    color("columnColor", m_columnNameColor);
-    color("backgroundColor", m_backgroundColor);
-    color("selectionColor", m_selectionColor);
-    color("queryInCursorRangeBackgroundColor", m_queryInCursorRangeBackgroundColor);
-    color("lineNumberBackgroundColor", m_lineNumberBackgroundColor);
-    color("lineNumberFontColor", m_lineNumberFontColor);
+    forEachColorField(*this, color);
     if (m_font) {
         object.insert(QStringLiteral("fontName"), m_font->family());
         object.insert(QStringLiteral("fontSize"), m_font->pointSizeF());
@@ -615,7 +583,7 @@ QString CoderTheme::themeDidChangeNotificationName()
 
 bool CoderTheme::isEqualToColor(const QColor& color1, const QColor& color2)
 {
-    // QColor keeps every colour in an RGB-based model; only the spec matters.
+    // Colours compare in one RGB model, whatever model each was made in.
     const auto normalized = [](const QColor& color) {
         if (color.spec() == QColor::Rgb || color.spec() == QColor::ExtendedRgb || !color.isValid())
             return color;

@@ -128,6 +128,29 @@ public:
     static bool isEqualToColor(const QColor& color1, const QColor& color2);
 
 private:
+    // Calls visit(key, field) for every colour the theme file keeps.
+    template <typename Self, typename Visit>
+    static void forEachColorField(Self& self, const Visit& visit)
+    {
+        visit("plainTextColor", self.m_plainTextColor);
+        visit("commentColor", self.m_commentColor);
+        visit("functionColor", self.m_functionColor);
+        visit("stringColor", self.m_stringColor);
+        visit("numberColor", self.m_numberColor);
+        visit("variableColor", self.m_variableColor);
+        visit("keywordColor", self.m_keywordColor);
+        visit("databaseColor", self.m_databaseColor);
+        visit("schemaColor", self.m_schemaColor);
+        visit("tableColor", self.m_tableNameColor);
+        visit("aliasColor", self.m_tableAliasNameColor);
+        visit("columnColor", self.m_columnNameColor);
+        visit("backgroundColor", self.m_backgroundColor);
+        visit("selectionColor", self.m_selectionColor);
+        visit("queryInCursorRangeBackgroundColor", self.m_queryInCursorRangeBackgroundColor);
+        visit("lineNumberBackgroundColor", self.m_lineNumberBackgroundColor);
+        visit("lineNumberFontColor", self.m_lineNumberFontColor);
+    }
+
     QString m_file;
     QString m_displayName;
     std::optional<double> m_version;
