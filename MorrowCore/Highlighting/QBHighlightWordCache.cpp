@@ -1,5 +1,7 @@
 #include "Highlighting/QBHighlightWordCache.h"
 
+#include "Highlighting/SQLHighligherDelegate.h"
+
 #include "Extensions/StringVeltrane.h"
 #include "QBCoreConstants.h"
 
@@ -66,6 +68,18 @@ void QBHighlightWordCache::updateKeywordCache(const QStringList& keywords, const
                      });
     m_keywordCache = entries;
     buildKeywordCacheByLength();
+}
+
+void QBHighlightWordCache::updateKeywordCache(const QStringList& keywords, const QStringList& functions,
+                                              SQLHighligherDelegate* highlighterDelegate)
+{
+    if (!highlighterDelegate) {
+        updateKeywordCache(keywords, functions, {}, {}, {}, {});
+        return;
+    }
+    updateKeywordCache(keywords, functions, highlighterDelegate->databaseNames().value_or(QStringList()),
+                       highlighterDelegate->schemaNames().value_or(QStringList()), highlighterDelegate->tableNames(),
+                       highlighterDelegate->columnNames());
 }
 
 QList<QBHighlightKeywordEntryPointer> QBHighlightWordCache::keywordEntriesForSet(const QStringList& names,

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class SQLHighligherDelegate;
+
 // The names of one database of one connection that the SQL highlighter
 // colours, each with its colour from the theme, grouped by length for quick
 // lookup. Built whole; after it is stored only a theme change re-colours it.
@@ -22,6 +24,10 @@ public:
     // Missing lists give no entries.
     void updateKeywordCache(const QStringList& keywords, const QStringList& functions, const QStringList& databases,
                             const QStringList& schemas, const QStringList& tables, const QStringList& columns);
+    // The same with the delegate's databases, schemas, tables and columns;
+    // a list the delegate does not know gives no entries.
+    void updateKeywordCache(const QStringList& keywords, const QStringList& functions,
+                            SQLHighligherDelegate* highlighterDelegate);
     QList<QBHighlightKeywordEntryPointer> keywordEntriesForSet(const QStringList& names, quint64 entryType,
                                                                const QStringList& ignore) const;
     void buildKeywordCacheByLength();

@@ -1,6 +1,7 @@
 #include "Extensions/ColorHex.h"
 #include "Highlighting/QBHighlightWordCache.h"
 #include "Highlighting/QBHighlightWordCacheHelper.h"
+#include "Highlighting/SQLHighligherDelegate.h"
 #include "Platform/QBUserDefaults.h"
 #include "QBCoreConstants.h"
 
@@ -81,6 +82,44 @@ TEST_F(QBHighlightWordCacheTest, ThemeChangeRecolours)
     cache->setTheme(other);
     cache->updateKeywordThemes();
     EXPECT_EQ(colorOf(QStringLiteral("FROM"), 3, QStringLiteral("x  FROM")), QStringLiteral("#010203"));
+}
+
+// Answers tables and columns only, as a source without schema knowledge would.
+class TablesOnlyDelegate : public SQLHighligherDelegate {
+public:
+    QList<QBHighlightWordCachePointer> highlightCachesWithExtraDatabases(const QStringList&) override { return {}; }
+    QStringList tableNames() override { return {QStringLiteral("orders")}; }
+    QStringList columnNames() override { return {QStringLiteral("id")}; }
+};
+
+class FullDelegate : public TablesOnlyDelegate {
+public:
+    std::optional<QStringList> databaseNames() override { return QStringList{QStringLiteral("sales")}; }
+    std::optional<QStringList> schemaNames() override { return QStringList{QStringLiteral("dbo")}; }
+};
+
+TEST(QBHighlightWordCache, NamesComeFromTheHighlighterDelegateWhenItAnswers)
+{
+    const CoderThemePointer theme = CoderTheme::newDefaultTheme(QStringLiteral("Test"));
+    const QString text = QStringLiteral("SELECT id FROM sales.dbo.orders");
+
+    TablesOnlyDelegate tablesOnly;
+    QBHighlightWordCache partial(theme);
+    partial.updateKeywordCache({QStringLiteral("SELECT")}, {}, &tablesOnly);
+    EXPECT_EQ(hexOf(partial.colorForWord(QStringLiteral("orders"), 25, text)), hexOf(theme->tableNameColor()));
+    EXPECT_EQ(hexOf(partial.colorForWord(QStringLiteral("id"), 7, text)), hexOf(theme->columnNameColor()));
+    EXPECT_FALSE(partial.colorForWord(QStringLiteral("sales"), 15, text).isValid());
+    EXPECT_FALSE(partial.colorForWord(QStringLiteral("dbo"), 21, text).isValid());
+
+    FullDelegate full;
+    QBHighlightWordCache whole(theme);
+    whole.updateKeywordCache({QStringLiteral("SELECT")}, {}, &full);
+    EXPECT_EQ(hexOf(whole.colorForWord(QStringLiteral("sales"), 15, text)), hexOf(theme->databaseColor()));
+    EXPECT_EQ(hexOf(whole.colorForWord(QStringLiteral("dbo"), 21, text)), hexOf(theme->schemaColor()));
+
+    QBHighlightWordCache keywordsOnly(theme);
+    keywordsOnly.updateKeywordCache({QStringLiteral("SELECT")}, {}, nullptr);
+    EXPECT_EQ(keywordsOnly.keywordCache().size(), 1);
 }
 
 TEST(QBHighlightWordCacheHelper, StoresCachesByConnectionAndDatabase)

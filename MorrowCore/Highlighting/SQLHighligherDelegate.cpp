@@ -1,0 +1,3 @@
+#include "Highlighting/SQLHighligherDelegate.h"
+
+SQLHighligherDelegate::~SQLHighligherDelegate() = default;

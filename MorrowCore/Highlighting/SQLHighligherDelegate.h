@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Highlighting/QBHighlightWordCache.h"
+#include "MorrowCoreExport.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// Where the SQL highlighter gets its word caches and object names: the SQL
+// editor's completion source answers it. The optional lists answer
+// std::nullopt when the source does not know them.
+class MORROWCORE_EXPORT SQLHighligherDelegate {
+public:
+    virtual ~SQLHighligherDelegate();
+
+    // The caches to consult, in order.
+    virtual QList<QBHighlightWordCachePointer> highlightCachesWithExtraDatabases(const QStringList& databases) = 0;
+    virtual QStringList tableNames() = 0;
+    virtual QStringList columnNames() = 0;
+
+    virtual std::optional<QStringList> databaseNames() { return std::nullopt; }
+    virtual std::optional<QStringList> schemaNames() { return std::nullopt; }
+    virtual std::optional<QStringList> userFunctions() { return std::nullopt; }
+};
