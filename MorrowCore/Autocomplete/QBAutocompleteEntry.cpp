@@ -25,7 +25,7 @@ QBAutocompleteEntry::~QBAutocompleteEntry() = default;
 
 QVariantMap QBAutocompleteEntry::dictionaryRepresention() const
 {
-    auto orEmpty = [](const QString& value) { return value.isNull() ? QString(QLatin1String("")) : value; };
+    auto orEmpty = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
     auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
     QVariant letters = QStringLiteral("<nil>");
     if (m_letterMatch) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -212,8 +213,19 @@ TEST_F(MorrowMetadataStoreTest, SearchMergesFullTextAndSubstringMatches)
     // FTS5 cannot parse the bracket; the substring half still answers.
     EXPECT_EQ(namesOf(s->searchWithQuery(QStringLiteral("foo("), std::nullopt, std::nullopt, 10)),
               QStringList{QStringLiteral("foo(bar")});
-    // Each half is limited on its own.
-    EXPECT_LE(s->searchWithQuery(QStringLiteral("o"), std::nullopt, std::nullopt, 1).size(), 2);
+}
+
+TEST_F(MorrowMetadataStoreTest, EachSearchHalfHasItsOwnLimit)
+{
+    auto s = store();
+    for (const char* name : {"ord_a", "ord_b", "ord_c", "aord", "bord"})
+        s->insertObjectWithDatabaseName(QStringLiteral("db"), std::nullopt, 4, QString::fromLatin1(name), std::nullopt,
+                                        std::nullopt, std::nullopt, false, 0);
+    const QStringList found = namesOf(s->searchWithQuery(QStringLiteral("ord"), QStringLiteral("db"), std::nullopt, 2));
+    ASSERT_EQ(found.size(), 4);
+    EXPECT_TRUE(found[0].startsWith(QStringLiteral("ord_")));
+    EXPECT_TRUE(found[1].startsWith(QStringLiteral("ord_")));
+    EXPECT_EQ(found.mid(2), (QStringList{QStringLiteral("aord"), QStringLiteral("bord")}));
 }
 
 TEST_F(MorrowMetadataStoreTest, WildcardsTypedByTheUserMatchThemselves)
@@ -325,4 +337,27 @@ TEST_F(MorrowMetadataStoreTest, ConcurrencyOneStorePerIdForConcurrentOpeners)
         thread.join();
     for (const auto& s : stores)
         EXPECT_EQ(s, stores.front());
+}
+
+TEST_F(MorrowMetadataStoreTest, ConcurrencyClosingWhileAnotherThreadWrites)
+{
+    auto s = store();
+    std::atomic<bool> closed{false};
+    std::atomic<int> afterClose{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 400; ++i) {
+            const bool wasClosed = closed.load();
+            const qint64 id = s->insertObjectWithDatabaseName(QStringLiteral("db"), std::nullopt, 4,
+                                                              QStringLiteral("t%1").arg(i), std::nullopt, std::nullopt,
+                                                              std::nullopt, false, 0);
+            if (wasClosed && id != -1)
+                ++afterClose;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    MorrowMetadataStore::removeStoreForConnectionId(m_id);
+    closed = true;
+    writer.join();
+    EXPECT_EQ(afterClose, 0);
+    EXPECT_FALSE(s->isOpen());
 }
