@@ -303,7 +303,7 @@ void MorrowMetadataStore::clearDatabase(const QString& databaseName)
     });
 }
 
-bool MorrowMetadataStore::performBatch(const std::function<bool()>& block)
+bool MorrowMetadataStore::performTransaction(const std::function<bool()>& block)
 {
     bool committed = false;
     onStoreQueue([&] {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 class QBAutocompleteEntryCache;
 namespace MorrowSQLite {
@@ -55,11 +56,22 @@ public:
     // Removes the database's objects, full-text rows, foreign keys and stamps.
     // Runs on the store's queue (inline when called from a batch).
     void clearDatabase(const QString& databaseName);
-    // Runs the block in one transaction on the store's queue and waits. The
-    // transaction is rolled back when the block answers false or the commit
-    // fails; true once committed. Calling it (or clearDatabase) from inside
-    // a batch joins that batch, so a loader may clear and insert atomically.
-    bool performBatch(const std::function<bool()>& block);
+    // Runs the block in one transaction on the store's queue and waits. A
+    // block may answer a bool: false rolls the transaction back (a failed
+    // load keeps the previous contents); a failed commit rolls back too.
+    // True once committed. Calling it (or clearDatabase) from inside a batch
+    // joins that batch, so a loader may clear and insert atomically.
+    template <typename Block>
+    bool performBatch(Block&& block)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<Block&>>)
+            return performTransaction([&block] {
+                block();
+                return true;
+            });
+        else
+            return performTransaction([&block] { return bool(block()); });
+    }
 
     // The new object's id, or -1 when nothing was stored.
     qint64 insertObjectWithDatabaseName(const QString& databaseName, std::optional<qint64> parentId, qint32 objectType,
@@ -107,6 +119,8 @@ public:
 
 private:
     explicit MorrowMetadataStore(const QString& connectionId);
+
+    bool performTransaction(const std::function<bool()>& block);
 
     std::shared_ptr<MorrowSQLite::Connection> connection() const;
     void open();

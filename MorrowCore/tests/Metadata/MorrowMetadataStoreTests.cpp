@@ -231,9 +231,11 @@ TEST_F(MorrowMetadataStoreTest, EachSearchHalfHasItsOwnLimit)
 TEST_F(MorrowMetadataStoreTest, WildcardsTypedByTheUserMatchThemselves)
 {
     auto s = store();
-    for (const char* name : {"a_b", "axb", "100%", "1000"})
-        s->insertObjectWithDatabaseName(QStringLiteral("db"), std::nullopt, 4, QString::fromLatin1(name), std::nullopt,
-                                        std::nullopt, std::nullopt, false, 0);
+    EXPECT_TRUE(s->performBatch([&] {
+        for (const char* name : {"a_b", "axb", "100%", "1000"})
+            s->insertObjectWithDatabaseName(QStringLiteral("db"), std::nullopt, 4, QString::fromLatin1(name), std::nullopt,
+                                            std::nullopt, std::nullopt, false, 0);
+    }));
     EXPECT_EQ(namesOf(s->searchWithQuery(QStringLiteral("a_b"), std::nullopt, std::nullopt, 10)),
               QStringList{QStringLiteral("a_b")});
     EXPECT_EQ(namesOf(s->searchWithQuery(QStringLiteral("0%"), std::nullopt, std::nullopt, 10)),
@@ -283,7 +285,9 @@ TEST_F(MorrowMetadataStoreTest, RemovedStoreIsClosedAndReopensFresh)
     EXPECT_EQ(old->insertObjectWithDatabaseName(QStringLiteral("shop"), std::nullopt, 4, QStringLiteral("x"), std::nullopt,
                                                 std::nullopt, std::nullopt, false, 0),
               -1);
-    EXPECT_FALSE(old->performBatch([] { return true; }));
+    bool ran = false;
+    EXPECT_FALSE(old->performBatch([&] { ran = true; }));
+    EXPECT_FALSE(ran);
     auto fresh = store();
     EXPECT_NE(fresh, old);
     EXPECT_EQ(fresh->objectCount(), 6);
