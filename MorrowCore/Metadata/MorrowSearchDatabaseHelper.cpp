@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QtNumeric>
 
 namespace {
 
@@ -35,10 +36,11 @@ bool isJSONValue(const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
     case QMetaType::QString:
         return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qIsFinite(value.toDouble());
     case QMetaType::QVariantList:
         for (const QVariant& item : value.toList()) {
             if (!isJSONValue(item))

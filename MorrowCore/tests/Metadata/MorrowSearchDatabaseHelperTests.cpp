@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QTemporaryDir>
+#include <QtNumeric>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,9 @@ TEST_F(MorrowSearchDatabaseHelperTest, ListsAreReplacedAndKeptApartByUser)
 
 TEST_F(MorrowSearchDatabaseHelperTest, EntriesJSONCannotHoldAreLeftOut)
 {
-    auto list = entries(2);
+    auto list = entries(3);
     list[1].insert(QStringLiteral("blob"), QVariant::fromValue(QSize(1, 2)));
+    list[2].insert(QStringLiteral("ratio"), QVariantList{qQNaN()});
     m_cache.cacheEntries(list, QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("u"));
     m_cache.waitForPendingWrites();
     EXPECT_EQ(m_cache.cachedEntriesForConnectionId(QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("u")).size(), 1);
