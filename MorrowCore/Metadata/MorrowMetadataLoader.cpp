@@ -1,0 +1,3 @@
+#include "MorrowMetadataLoader.h"
+
+MorrowMetadataLoader::~MorrowMetadataLoader() = default;
