@@ -1,7 +1,7 @@
 #include "MorrowMetadataStore.h"
 
 #include "Extensions/StringMD5.h"
-#include "Metadata/MorrowSQLite.h"
+#include "Metadata/LocalSQLite.h"
 #include "Platform/QBDispatch.h"
 #include "Platform/QBSystemLog.h"
 #include "QBCoreConstants.h"
@@ -32,7 +32,7 @@ void logFailure(const QString& message)
     QBSystemLog::write(message);
 }
 
-MorrowMetadataObject objectFromRow(const MorrowSQLite::Statement& row)
+MorrowMetadataObject objectFromRow(const LocalSQLite::Statement& row)
 {
     MorrowMetadataObject object;
     object.id = row.int64(0);
@@ -122,7 +122,7 @@ MorrowMetadataStore::MorrowMetadataStore(const QString& connectionId)
 
 MorrowMetadataStore::~MorrowMetadataStore() = default;
 
-std::shared_ptr<MorrowSQLite::Connection> MorrowMetadataStore::connection() const
+std::shared_ptr<LocalSQLite::Connection> MorrowMetadataStore::connection() const
 {
     std::lock_guard lock(m_connectionMutex);
     return m_connection;
@@ -139,7 +139,7 @@ void MorrowMetadataStore::open()
     QDir().mkpath(folder);
     m_filePath = QDir(folder).filePath(fileNameForConnectionId(m_connectionId));
     QString message;
-    auto opened = MorrowSQLite::Connection::open(m_filePath, &message);
+    auto opened = LocalSQLite::Connection::open(m_filePath, &message);
     if (!opened) {
         logFailure(QStringLiteral("[MetadataStore] Failed to open database at %1").arg(m_filePath));
     } else {
@@ -212,7 +212,7 @@ void MorrowMetadataStore::close()
 
 void MorrowMetadataStore::deleteStore()
 {
-    std::weak_ptr<MorrowSQLite::Connection> closing;
+    std::weak_ptr<LocalSQLite::Connection> closing;
     {
         std::lock_guard lock(m_connectionMutex);
         closing = m_connection;
@@ -234,15 +234,15 @@ void MorrowMetadataStore::runStatement(const QString& sql, const QVariantList& v
     const auto db = connection();
     if (!db)
         return;
-    MorrowSQLite::Statement statement(*db, sql);
+    LocalSQLite::Statement statement(*db, sql);
     QString message = statement.prepareError();
     if (statement.isValid()) {
         statement.bindAll(values);
         // Pragmas may answer a row; step until the statement is done.
-        MorrowSQLite::Statement::StepResult result;
-        while ((result = statement.step()) == MorrowSQLite::Statement::StepResult::Row) {
+        LocalSQLite::Statement::StepResult result;
+        while ((result = statement.step()) == LocalSQLite::Statement::StepResult::Row) {
         }
-        if (result == MorrowSQLite::Statement::StepResult::Done)
+        if (result == LocalSQLite::Statement::StepResult::Done)
             return;
         message = db->lastErrorMessage();
     }
@@ -255,13 +255,13 @@ QList<MorrowMetadataObject> MorrowMetadataStore::runQuery(const QString& sql, co
     const auto db = connection();
     if (!db)
         return objects;
-    MorrowSQLite::Statement statement(*db, sql);
+    LocalSQLite::Statement statement(*db, sql);
     if (!statement.isValid()) {
         logFailure(QStringLiteral("[MetadataStore] Failed to prepare query: %1\nSQL: %2").arg(statement.prepareError(), sql));
         return objects;
     }
     statement.bindAll(values);
-    while (statement.step() == MorrowSQLite::Statement::StepResult::Row)
+    while (statement.step() == LocalSQLite::Statement::StepResult::Row)
         objects.append(objectFromRow(statement));
     return objects;
 }
@@ -271,11 +271,11 @@ std::optional<qint64> MorrowMetadataStore::countQuery(const QString& sql, const 
     const auto db = connection();
     if (!db)
         return std::nullopt;
-    MorrowSQLite::Statement statement(*db, sql);
+    LocalSQLite::Statement statement(*db, sql);
     if (!statement.isValid())
         return std::nullopt;
     statement.bindAll(values);
-    if (statement.step() != MorrowSQLite::Statement::StepResult::Row)
+    if (statement.step() != LocalSQLite::Statement::StepResult::Row)
         return std::nullopt;
     return statement.int64(0);
 }
@@ -353,7 +353,7 @@ qint64 MorrowMetadataStore::insertObjectWithDatabaseName(const QString& database
     const auto db = connection();
     if (!db)
         return -1;
-    MorrowSQLite::Statement statement(
+    LocalSQLite::Statement statement(
         *db, QStringLiteral("INSERT INTO metadata_objects (database_name, parent_id, object_type, name, schema_name, "
                             "table_name, details, is_system, sort_order, is_primary_key, is_nullable, column_type)\n"
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -370,7 +370,7 @@ qint64 MorrowMetadataStore::insertObjectWithDatabaseName(const QString& database
         return -1;
     }
     const qint64 rowId = *inserted;
-    MorrowSQLite::Statement fullText(*db, QStringLiteral("INSERT INTO metadata_fts(rowid, name) VALUES (?, ?)"));
+    LocalSQLite::Statement fullText(*db, QStringLiteral("INSERT INTO metadata_fts(rowid, name) VALUES (?, ?)"));
     if (fullText.isValid()) {
         fullText.bindAll({rowId, name});
         fullText.step();
@@ -398,7 +398,7 @@ void MorrowMetadataStore::insertForeignKeyWithDatabaseName(const QString& databa
     const auto db = connection();
     if (!db)
         return;
-    MorrowSQLite::Statement statement(
+    LocalSQLite::Statement statement(
         *db, QStringLiteral("INSERT INTO foreign_keys (database_name, from_schema, from_table, from_column, to_schema, "
                             "to_table, to_column)\nVALUES (?, ?, ?, ?, ?, ?, ?)"));
     if (!statement.isValid())
@@ -413,7 +413,7 @@ void MorrowMetadataStore::setCacheMetaWithDatabaseName(const QString& databaseNa
     const auto db = connection();
     if (!db)
         return;
-    MorrowSQLite::Statement statement(
+    LocalSQLite::Statement statement(
         *db, QStringLiteral("INSERT OR REPLACE INTO cache_meta (database_name, key, value) VALUES (?, ?, ?)"));
     if (!statement.isValid())
         return;
@@ -426,11 +426,11 @@ std::optional<QString> MorrowMetadataStore::getCacheMetaWithDatabaseName(const Q
     const auto db = connection();
     if (!db)
         return std::nullopt;
-    MorrowSQLite::Statement statement(*db, QStringLiteral("SELECT value FROM cache_meta WHERE database_name = ? AND key = ?"));
+    LocalSQLite::Statement statement(*db, QStringLiteral("SELECT value FROM cache_meta WHERE database_name = ? AND key = ?"));
     if (!statement.isValid())
         return std::nullopt;
     statement.bindAll({databaseName, key});
-    if (statement.step() != MorrowSQLite::Statement::StepResult::Row)
+    if (statement.step() != LocalSQLite::Statement::StepResult::Row)
         return std::nullopt;
     return statement.text(0);
 }
@@ -503,11 +503,11 @@ QStringList MorrowMetadataStore::cachedDatabases()
     const auto db = connection();
     if (!db)
         return names;
-    MorrowSQLite::Statement statement(
+    LocalSQLite::Statement statement(
         *db, QStringLiteral("SELECT DISTINCT database_name FROM metadata_objects ORDER BY database_name COLLATE NOCASE"));
     if (!statement.isValid())
         return names;
-    while (statement.step() == MorrowSQLite::Statement::StepResult::Row) {
+    while (statement.step() == LocalSQLite::Statement::StepResult::Row) {
         if (auto name = statement.text(0))
             names.append(*name);
     }
@@ -532,12 +532,12 @@ QList<MorrowMetadataForeignKey> MorrowMetadataStore::foreignKeysWithDatabaseName
         conditions << QStringLiteral("from_schema = ?");
         values << *fromSchema;
     }
-    MorrowSQLite::Statement statement(
+    LocalSQLite::Statement statement(
         *db, QStringLiteral("SELECT * FROM foreign_keys WHERE ") + conditions.join(QStringLiteral(" AND ")));
     if (!statement.isValid())
         return keys;
     statement.bindAll(values);
-    while (statement.step() == MorrowSQLite::Statement::StepResult::Row) {
+    while (statement.step() == LocalSQLite::Statement::StepResult::Row) {
         MorrowMetadataForeignKey key;
         key.id = statement.int64(0);
         key.databaseName = statement.text(1).value_or(QString());

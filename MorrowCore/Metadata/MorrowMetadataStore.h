@@ -16,7 +16,7 @@
 #include <type_traits>
 
 class QBAutocompleteEntryCache;
-namespace MorrowSQLite {
+namespace LocalSQLite {
 class Connection;
 }
 namespace QBDispatch {
@@ -122,7 +122,7 @@ private:
 
     bool performTransaction(const std::function<bool()>& block);
 
-    std::shared_ptr<MorrowSQLite::Connection> connection() const;
+    std::shared_ptr<LocalSQLite::Connection> connection() const;
     void open();
     void createSchema();
     void close();
@@ -137,7 +137,7 @@ private:
     QString m_filePath;
     std::shared_ptr<QBDispatch::Queue> m_queue;
     mutable std::mutex m_connectionMutex;
-    std::shared_ptr<MorrowSQLite::Connection> m_connection;
+    std::shared_ptr<LocalSQLite::Connection> m_connection;
     bool m_inBatch = false; // touched only on the store queue
 };
 

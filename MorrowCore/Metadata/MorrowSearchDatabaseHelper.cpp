@@ -2,7 +2,7 @@
 
 #include "Extensions/StringMD5.h"
 #include "Logging/QBLogHelper.h"
-#include "Metadata/MorrowSQLite.h"
+#include "Metadata/LocalSQLite.h"
 #include "Platform/QBDispatch.h"
 #include "Platform/QBError.h"
 #include "QBCoreConstants.h"
@@ -85,7 +85,7 @@ MorrowSearchDatabaseHelper::MorrowSearchDatabaseHelper(const QString& filePath, 
     const QString folder = QFileInfo(filePath).absolutePath();
     QDir().mkpath(folder);
     QString message;
-    m_connection = MorrowSQLite::Connection::open(filePath, &message);
+    m_connection = LocalSQLite::Connection::open(filePath, &message);
     if (!m_connection) {
         QBLogHelper::sharedInstance().logMessage(
             QStringLiteral("MorrowSearchDatabaseHelper: Failed to open database: %1").arg(message));
@@ -125,7 +125,7 @@ void MorrowSearchDatabaseHelper::waitForPendingWrites()
 
 void MorrowSearchDatabaseHelper::writeTimestamp(const QString& key)
 {
-    MorrowSQLite::Statement statement(
+    LocalSQLite::Statement statement(
         *m_connection, QStringLiteral("INSERT OR REPLACE INTO cache_timestamps (identifier, last_updated) VALUES (?,?);"));
     if (!statement.isValid())
         return;
@@ -144,7 +144,7 @@ void MorrowSearchDatabaseHelper::cacheEntries(const std::optional<Entries>& entr
     m_writeQueue->async([this, list = *entries, connection, database, username] {
         m_connection->exec(QStringLiteral("BEGIN TRANSACTION;"));
         {
-            MorrowSQLite::Statement remove(
+            LocalSQLite::Statement remove(
                 *m_connection,
                 QStringLiteral("DELETE FROM search_entries WHERE connection_id=? AND database_name=? AND username=?;"));
             if (remove.isValid()) {
@@ -153,7 +153,7 @@ void MorrowSearchDatabaseHelper::cacheEntries(const std::optional<Entries>& entr
             }
         }
         {
-            MorrowSQLite::Statement insert(*m_connection,
+            LocalSQLite::Statement insert(*m_connection,
                                            QStringLiteral("INSERT INTO search_entries (connection_id, database_name, "
                                                           "username, entry_json) VALUES (?,?,?,?);"));
             if (insert.isValid()) {
@@ -179,14 +179,14 @@ MorrowSearchDatabaseHelper::Entries MorrowSearchDatabaseHelper::cachedEntriesFor
     Entries entries;
     if (!m_connection)
         return entries;
-    MorrowSQLite::Statement statement(
+    LocalSQLite::Statement statement(
         *m_connection,
         QStringLiteral("SELECT entry_json FROM search_entries WHERE connection_id=? AND database_name=? AND username=?;"));
     if (!statement.isValid())
         return entries;
     statement.bindAll({connectionId.isNull() ? QLatin1String("") : connectionId,
                        databaseName.isNull() ? QLatin1String("") : databaseName, user.isNull() ? QLatin1String("") : user});
-    while (statement.step() == MorrowSQLite::Statement::StepResult::Row) {
+    while (statement.step() == LocalSQLite::Statement::StepResult::Row) {
         const std::optional<QString> text = statement.text(0);
         if (!text)
             continue;
@@ -202,12 +202,12 @@ bool MorrowSearchDatabaseHelper::areCachedEntriesOldForConnectionId(const QStrin
 {
     if (!m_connection)
         return true;
-    MorrowSQLite::Statement statement(*m_connection,
+    LocalSQLite::Statement statement(*m_connection,
                                       QStringLiteral("SELECT last_updated FROM cache_timestamps WHERE identifier=?;"));
     if (!statement.isValid())
         return true;
     statement.bindAll({listKey(connectionId, databaseName, user)});
-    if (statement.step() != MorrowSQLite::Statement::StepResult::Row)
+    if (statement.step() != LocalSQLite::Statement::StepResult::Row)
         return true;
     return !(m_clock() - statement.real(0) < kMaximumAge);
 }

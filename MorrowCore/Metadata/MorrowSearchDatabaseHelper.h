@@ -13,7 +13,7 @@
 #include <optional>
 
 class QBError;
-namespace MorrowSQLite {
+namespace LocalSQLite {
 class Connection;
 }
 namespace QBDispatch {
@@ -80,5 +80,5 @@ private:
 
     Clock m_clock;
     std::shared_ptr<QBDispatch::Queue> m_writeQueue;
-    std::shared_ptr<MorrowSQLite::Connection> m_connection;
+    std::shared_ptr<LocalSQLite::Connection> m_connection;
 };

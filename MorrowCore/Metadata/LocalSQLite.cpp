@@ -1,8 +1,8 @@
-#include "MorrowSQLite.h"
+#include "Metadata/LocalSQLite.h"
 
 #include <sqlite3.h>
 
-namespace MorrowSQLite {
+namespace LocalSQLite {
 
 std::shared_ptr<Connection> Connection::open(const QString& path, QString* errorMessage)
 {
@@ -140,4 +140,4 @@ double Statement::real(int column) const
     return sqlite3_column_double(m_statement, column);
 }
 
-} // namespace MorrowSQLite
+} // namespace LocalSQLite

@@ -11,7 +11,7 @@ struct sqlite3_stmt;
 
 // The library's own thin layer over SQLite's C API for its local caches.
 // Internal to MorrowCore; sqlite3.h stays in the .cpp.
-namespace MorrowSQLite {
+namespace LocalSQLite {
 
 // One database handle, closed when the last holder lets go, so closing a
 // store never pulls the handle from under an operation still running on it.
@@ -73,4 +73,4 @@ private:
     QString m_prepareError;
 };
 
-} // namespace MorrowSQLite
+} // namespace LocalSQLite
