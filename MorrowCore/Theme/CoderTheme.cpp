@@ -103,7 +103,12 @@ void startObserving()
     if (s.observing || !qApp)
         return;
     s.observing = true;
-    qApp->installEventFilter(new AppearanceObserver(qApp));
+    // The first caller may be a worker thread (the completion loader): the
+    // filter belongs to the application object's thread.
+    fc_executeOnMainThread([] {
+        if (qApp)
+            qApp->installEventFilter(new AppearanceObserver(qApp));
+    });
     QBNotificationCenter::defaultCenter().addObserver(QBSystemDidWakeNotification, [](const QBNotification&) {
         fc_executeOnMainThread([] { CoderTheme::OSThemeChanged(); });
     });

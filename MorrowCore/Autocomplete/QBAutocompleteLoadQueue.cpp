@@ -1,0 +1,87 @@
+#include "QBAutocompleteLoadQueue.h"
+
+#include "Platform/QBDispatch.h"
+
+#include <algorithm>
+
+QBAutocompleteLoadOperation::QBAutocompleteLoadOperation(std::function<void()> work)
+    : m_work(std::move(work))
+{
+}
+
+std::shared_ptr<QBAutocompleteLoadQueue> QBAutocompleteLoadQueue::create(int maxConcurrentOperationCount)
+{
+    return std::shared_ptr<QBAutocompleteLoadQueue>(new QBAutocompleteLoadQueue(maxConcurrentOperationCount));
+}
+
+QBAutocompleteLoadQueue::QBAutocompleteLoadQueue(int maxConcurrentOperationCount)
+    : m_maxConcurrentOperationCount(std::max(1, maxConcurrentOperationCount))
+{
+}
+
+void QBAutocompleteLoadQueue::addOperation(const QBAutocompleteLoadOperationPtr& operation)
+{
+    if (!operation)
+        return;
+    std::lock_guard lock(m_mutex);
+    operation->m_sequence = m_nextSequence++;
+    m_waiting.push_back(operation);
+    startOperationsLocked();
+}
+
+qint64 QBAutocompleteLoadQueue::operationCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return qint64(m_waiting.size()) + m_running;
+}
+
+void QBAutocompleteLoadQueue::waitUntilAllOperationsAreFinished()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_waiting.empty() && m_running == 0; });
+}
+
+void QBAutocompleteLoadQueue::startOperationsLocked()
+{
+    while (m_running < m_maxConcurrentOperationCount && !m_waiting.empty()) {
+        // Priorities may have changed since the operations were added, so the
+        // choice is made now, not at insertion.
+        auto best = m_waiting.begin();
+        for (auto it = std::next(best); it != m_waiting.end(); ++it) {
+            const qint32 priority = (*it)->queuePriority();
+            const qint32 bestPriority = (*best)->queuePriority();
+            if (priority > bestPriority || (priority == bestPriority && (*it)->m_sequence < (*best)->m_sequence))
+                best = it;
+        }
+        QBAutocompleteLoadOperationPtr operation = *best;
+        m_waiting.erase(best);
+        ++m_running;
+        // The queue stays alive until its running work has finished.
+        auto self = shared_from_this();
+        QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)->async([self, operation] {
+            // Whatever the work does, its slot is given back.
+            struct Finish {
+                QBAutocompleteLoadQueue* queue;
+                QBAutocompleteLoadOperation* operation;
+                ~Finish()
+                {
+                    operation->m_finished.store(true);
+                    queue->operationDidFinish();
+                }
+            } finish{self.get(), operation.get()};
+            if (operation->m_work)
+                operation->m_work();
+            // The work's captures go with it, not with the queue's bookkeeping.
+            operation->m_work = nullptr;
+        });
+    }
+}
+
+void QBAutocompleteLoadQueue::operationDidFinish()
+{
+    std::lock_guard lock(m_mutex);
+    --m_running;
+    startOperationsLocked();
+    if (m_waiting.empty() && m_running == 0)
+        m_idle.notify_all();
+}
