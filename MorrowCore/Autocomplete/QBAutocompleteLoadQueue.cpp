@@ -29,18 +29,6 @@ void QBAutocompleteLoadQueue::addOperation(const QBAutocompleteLoadOperationPtr&
     startOperationsLocked();
 }
 
-qint64 QBAutocompleteLoadQueue::operationCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return qint64(m_waiting.size()) + m_running;
-}
-
-void QBAutocompleteLoadQueue::waitUntilAllOperationsAreFinished()
-{
-    std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_waiting.empty() && m_running == 0; });
-}
-
 void QBAutocompleteLoadQueue::startOperationsLocked()
 {
     while (m_running < m_maxConcurrentOperationCount && !m_waiting.empty()) {
@@ -82,6 +70,4 @@ void QBAutocompleteLoadQueue::operationDidFinish()
     std::lock_guard lock(m_mutex);
     --m_running;
     startOperationsLocked();
-    if (m_waiting.empty() && m_running == 0)
-        m_idle.notify_all();
 }

@@ -9,7 +9,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <condition_variable>
 
 // Operation priorities, as the platform's operation queues number them.
 enum QBOperationQueuePriority : qint32 {
@@ -51,9 +50,6 @@ public:
     QBAutocompleteLoadQueue& operator=(const QBAutocompleteLoadQueue&) = delete;
 
     void addOperation(const QBAutocompleteLoadOperationPtr& operation);
-    // Waiting and running operations.
-    qint64 operationCount() const;
-    void waitUntilAllOperationsAreFinished();
 
 private:
     explicit QBAutocompleteLoadQueue(int maxConcurrentOperationCount);
@@ -62,8 +58,7 @@ private:
     void operationDidFinish();
 
     const int m_maxConcurrentOperationCount;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_idle;
+    std::mutex m_mutex;
     std::list<QBAutocompleteLoadOperationPtr> m_waiting;
     int m_running = 0;
     quint64 m_nextSequence = 0;

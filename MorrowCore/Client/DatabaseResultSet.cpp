@@ -1,6 +1,7 @@
 #include "DatabaseResultSet.h"
 
 #include "Client/MorrowOverride.h"
+#include "Platform/QBError.h"
 
 #define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
@@ -35,6 +36,19 @@ quint64 DatabaseResultSet::columnCount()
 std::optional<QString> DatabaseResultSet::stringForColumn(const QString&)
 {
     MORROW_ABSTRACT("stringForColumn:");
+}
+
+std::optional<bool> DatabaseResultSet::boxedNext(QBError* error)
+{
+    QBError nextError;
+    if (next(&nextError))
+        return true;
+    if (nextError) {
+        if (error)
+            *error = nextError;
+        return std::nullopt;
+    }
+    return false;
 }
 
 std::optional<QString> DatabaseResultSet::stringForColumnIndex(quint64)

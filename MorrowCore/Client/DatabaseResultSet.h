@@ -4,6 +4,7 @@
 #include "Client/MorrowDatabaseResultSet.h"
 
 #include <memory>
+#include <optional>
 
 // The base of every connector's result cursor. Each operation a connector
 // leaves out stops the process with "<class>:<operation> must be overridden
@@ -16,6 +17,9 @@ public:
     DatabaseResultSet& operator=(const DatabaseResultSet&) = delete;
 
     bool next(QBError* error = nullptr) override;
+    // next() as a value: true on a row, false at the end, none when it failed
+    // with an error (then in the out-parameter).
+    std::optional<bool> boxedNext(QBError* error = nullptr);
     QStringList columnNames() override;
     QStringList columnTypes() override;
     qint64 numberOfAffectedRows() override;

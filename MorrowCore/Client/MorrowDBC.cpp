@@ -8,6 +8,7 @@
 #include "Client/MorrowOverride.h"
 #include "Escaping/SQLEscaper.h"
 #include "Extensions/StringIPHelper.h"
+#include "Favorites/QBFavoriteQuery.h"
 #include "Grid/MorrowExportLogic.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
 #include "Network/QBPortTester.h"
@@ -223,6 +224,11 @@ QStringList MorrowDBC::sqlFunctions() const
 QStringList MorrowDBC::functionsAndKeywords() const
 {
     MORROW_ABSTRACT("functionsAndKeywords");
+}
+
+QList<std::shared_ptr<QBFavoriteQuery>> MorrowDBC::favoriteQueries() const
+{
+    return QBFavoriteQuery::allFavorites();
 }
 
 namespace {

@@ -22,6 +22,7 @@ class QBDatabaseTreeContextHelper;
 class QBDatabaseTreeEntry;
 class QBEditRowHelper;
 class QBError;
+class QBFavoriteQuery;
 class QBPortTester;
 class QBQuerySplitter;
 class QBSystemDatabaseQueryHelper;
@@ -115,6 +116,8 @@ public:
     virtual QStringList sqlKeywords() const;
     virtual QStringList sqlFunctions() const;
     virtual QStringList functionsAndKeywords() const;
+    // Every favourite query of the application, as the favourites store orders them.
+    QList<std::shared_ptr<QBFavoriteQuery>> favoriteQueries() const;
 
     // Interface factories, registered per class by the connector's interface
     // library (MorrowDBCInterfaceFactories); missing ones stop the process.

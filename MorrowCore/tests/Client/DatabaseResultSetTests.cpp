@@ -36,3 +36,38 @@ TEST(DatabaseResultSetDeathTest, EveryOperationOfTheBaseRaises)
             << name;
     }
 }
+
+namespace {
+
+// One row, then the end or an error.
+class OneRowResultSet : public DatabaseResultSet {
+public:
+    explicit OneRowResultSet(bool failAtEnd) : m_failAtEnd(failAtEnd) {}
+    bool next(QBError* error = nullptr) override
+    {
+        if (m_rows++ == 0)
+            return true;
+        if (m_failAtEnd && error)
+            *error = QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("connection lost"));
+        return false;
+    }
+
+private:
+    bool m_failAtEnd;
+    int m_rows = 0;
+};
+
+} // namespace
+
+TEST(DatabaseResultSetTests, BoxedNextTellsTheEndFromAnError)
+{
+    OneRowResultSet ending(false);
+    EXPECT_EQ(ending.boxedNext(), std::optional<bool>(true));
+    EXPECT_EQ(ending.boxedNext(), std::optional<bool>(false));
+
+    OneRowResultSet failing(true);
+    QBError error;
+    EXPECT_EQ(failing.boxedNext(&error), std::optional<bool>(true));
+    EXPECT_EQ(failing.boxedNext(&error), std::nullopt);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("connection lost"));
+}
