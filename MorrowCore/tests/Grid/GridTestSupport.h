@@ -1,0 +1,152 @@
+#pragma once
+
+#include "Client/MorrowDBC.h"
+#include "Connections/MorrowEscapingProtocol.h"
+#include "Grid/QBEditRowHelper.h"
+#include "Platform/QBError.h"
+#include "Platform/QBNull.h"
+#include "QBCoreConstants.h"
+#include "Schema/QBDefaultValue.h"
+
+#include <QStringList>
+
+namespace GridTest {
+
+// Double-quotes names that are not plain lower-case identifiers; renders
+// values as the shared escaper does.
+class Escaper : public MorrowEscapingProtocol {
+public:
+    QStringList keywords() const override { return {QStringLiteral("select")}; }
+    QString escapeObjectPath(const QStringList& parts) const override
+    {
+        QStringList escaped;
+        for (const QString& part : parts)
+            escaped.append(escapeObject(part));
+        return escaped.join(u'.');
+    }
+    QString escapeObject(const QString& name) const override
+    {
+        bool plain = !name.isEmpty() && !keywords().contains(name);
+        for (QChar c : name)
+            plain = plain && ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_');
+        if (plain)
+            return name;
+        return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    }
+    QStringList unescapeTablePathsAsArray(const QStringList& paths) const override
+    {
+        QStringList names;
+        for (const QString& path : paths)
+            names.append(unescapeObject(path));
+        return names;
+    }
+    QString unescapeObject(const QString& name) const override
+    {
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return name;
+    }
+    QStringList removeDatabaseFromObjectPath(const QStringList& parts) const override { return parts; }
+    QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString*) const override { return parts; }
+    QString escapeColumnValue(const QVariant& value) const override
+    {
+        if (QBDefaultValue::isDefaultValue(value))
+            return QStringLiteral("DEFAULT");
+        if (!value.isValid() || isQBNull(value))
+            return QStringLiteral("NULL");
+        if (value.metaType().id() == QMetaType::QString)
+            return u'\'' + value.toString().replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+        if (value.metaType().id() == QMetaType::Bool)
+            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return value.toString();
+    }
+};
+
+struct ColumnSpec {
+    QString name;
+    QString type;
+    bool primaryKey = false;
+};
+
+// An edit-row helper over a fixed table; writes plain statements from the
+// base's clause builders.
+class EditRowHelper : public QBEditRowHelper {
+public:
+    using QBEditRowHelper::loadTableColumns;
+
+    void loadTableColumns(const std::optional<QStringList>& names, QBError* error) override
+    {
+        ++loads;
+        if (!failure.isNull()) {
+            QBSetError(error, failure);
+            return;
+        }
+        QList<QBEditRowColumnPtr> columns;
+        for (const ColumnSpec& spec : std::as_const(table)) {
+            if (names && !names->contains(spec.name, Qt::CaseInsensitive))
+                continue;
+            auto column = std::make_shared<QBEditRowColumn>();
+            column->setColumnName(spec.name);
+            column->setColumnType(spec.type);
+            column->setIsPrimaryKey(spec.primaryKey);
+            columns.append(column);
+        }
+        setTableColumns(columns);
+    }
+    QString generateUpdate() override
+    {
+        QStringList sets;
+        QStringList wheres;
+        bool hasKey = false;
+        for (const QBEditRowColumnPtr& column : tableColumns())
+            hasKey = hasKey || column->isPrimaryKey();
+        for (const QBEditRowColumnPtr& column : tableColumns()) {
+            if (column->hasBeenModified())
+                sets.append(clauseForValue(column->columnCurrentValue(), column, true));
+            if (!hasKey || column->isPrimaryKey())
+                wheres.append(clauseForValue(column->initialColumnValue(), column, false));
+        }
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
+            .arg(tablePath().join(u'.'), sets.join(QStringLiteral(", ")), wheres.join(QStringLiteral(" AND ")));
+    }
+    QString generateInsert() override
+    {
+        QStringList names;
+        QStringList values;
+        const Escaper escaper;
+        for (const QBEditRowColumnPtr& column : tableColumns()) {
+            if (!column->hasBeenModified())
+                continue;
+            names.append(escaper.escapeObject(column->columnName()));
+            values.append(escaper.escapeColumnValue(column->columnCurrentValue()));
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+            .arg(tablePath().join(u'.'), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+
+    QList<ColumnSpec> table;
+    QBError failure;
+    int loads = 0;
+};
+
+// Connection details whose edit-row helpers work on the given table.
+class ConnectionDetails : public MorrowDBC {
+public:
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override { return std::make_shared<Escaper>(); }
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override
+    {
+        auto helper = std::make_shared<EditRowHelper>();
+        helper->table = table;
+        helper->failure = failure;
+        helper->setDbc(shared_from_this());
+        lastHelper = helper;
+        return helper;
+    }
+
+    QList<ColumnSpec> table;
+    QBError failure;
+    // Weak: the helper holds these details.
+    std::weak_ptr<EditRowHelper> lastHelper;
+};
+
+} // namespace GridTest
