@@ -37,21 +37,15 @@ struct RowParts {
     QStringList values;
 };
 
-// The data forms read the value at (row, column) of the data; cells past a
-// short row are NULL.
-SQLCopyAsInsertHelper::EscapeRowColBlock dataValueBlock(const QList<QVariantList>& data,
-                                                        const SQLCopyAsInsertHelper::EscapeObjectBlock& escapeObject)
+// The data forms hand the cells of every row (as many as the first row
+// has) to a cell form, reading each value from the data; cells past a short
+// row are NULL.
+QString forData(const QList<QVariantList>& data, const SQLCopyAsInsertHelper::EscapeObjectBlock& escapeObject,
+                const std::function<QString(const QList<QBRowAndCol>&, const SQLCopyAsInsertHelper::EscapeRowColBlock&)>&
+                    cellForm)
 {
-    return [&data, &escapeObject](qint64 row, qint64 column) -> std::optional<QString> {
-        const QVariantList& values = data.at(row);
-        if (column >= values.size())
-            return std::nullopt;
-        return escapeObject(values.at(column));
-    };
-}
-
-QList<QBRowAndCol> dataCells(const QList<QVariantList>& data)
-{
+    if (data.isEmpty() || data.first().isEmpty() || !escapeObject)
+        return QString();
     QList<QBRowAndCol> cells;
     const qint64 columns = data.first().size();
     cells.reserve(data.size() * columns);
@@ -59,12 +53,12 @@ QList<QBRowAndCol> dataCells(const QList<QVariantList>& data)
         for (qint64 column = 0; column < columns; ++column)
             cells.append(QBRowAndCol(row, column));
     }
-    return cells;
-}
-
-bool hasNoData(const QList<QVariantList>& data)
-{
-    return data.isEmpty() || data.first().isEmpty();
+    return cellForm(cells, [&data, &escapeObject](qint64 row, qint64 column) -> std::optional<QString> {
+        const QVariantList& values = data.at(row);
+        if (column >= values.size())
+            return std::nullopt;
+        return escapeObject(values.at(column));
+    });
 }
 
 // Where the batched statements go: a private temporary file, or memory when
@@ -134,10 +128,9 @@ QString SQLCopyAsInsertHelper::generateInsertsForData(const QList<QVariantList>&
                                                       const EscapeNameBlock& escapeNameBlock,
                                                       const ProgressBlock& progressBlock) const
 {
-    if (hasNoData(data) || !escapeObjectBlock)
-        return QString();
-    return generateInsertsForCells(dataCells(data), tableName, headerNames, dataValueBlock(data, escapeObjectBlock),
-                                   escapeNameBlock, progressBlock);
+    return forData(data, escapeObjectBlock, [&](const QList<QBRowAndCol>& cells, const EscapeRowColBlock& values) {
+        return generateInsertsForCells(cells, tableName, headerNames, values, escapeNameBlock, progressBlock);
+    });
 }
 
 QString SQLCopyAsInsertHelper::generateBatchInsertForData(const QList<QVariantList>& data, const QString& tableName,
@@ -146,10 +139,9 @@ QString SQLCopyAsInsertHelper::generateBatchInsertForData(const QList<QVariantLi
                                                           const EscapeNameBlock& escapeNameBlock,
                                                           const ProgressBlock& progressBlock) const
 {
-    if (hasNoData(data) || !escapeObjectBlock)
-        return QString();
-    return generateBatchInsertStatement(dataCells(data), tableName, headerNames,
-                                        dataValueBlock(data, escapeObjectBlock), escapeNameBlock, progressBlock);
+    return forData(data, escapeObjectBlock, [&](const QList<QBRowAndCol>& cells, const EscapeRowColBlock& values) {
+        return generateBatchInsertStatement(cells, tableName, headerNames, values, escapeNameBlock, progressBlock);
+    });
 }
 
 QString SQLCopyAsInsertHelper::generateInsertsForCells(const QList<QBRowAndCol>& cells, const QString& tableName,

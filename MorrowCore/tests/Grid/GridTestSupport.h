@@ -7,47 +7,15 @@
 #include "Platform/QBNull.h"
 #include "QBCoreConstants.h"
 #include "Schema/QBDefaultValue.h"
+#include "SQL/TestConnectionDetails.h"
 
 #include <QStringList>
 
 namespace GridTest {
 
-// Double-quotes names that are not plain lower-case identifiers; renders
-// values as the shared escaper does.
-class Escaper : public MorrowEscapingProtocol {
+// The SQL tests' name quoting; values rendered as the shared escaper does.
+class Escaper : public SQLTest::TestEscaper {
 public:
-    QStringList keywords() const override { return {QStringLiteral("select")}; }
-    QString escapeObjectPath(const QStringList& parts) const override
-    {
-        QStringList escaped;
-        for (const QString& part : parts)
-            escaped.append(escapeObject(part));
-        return escaped.join(u'.');
-    }
-    QString escapeObject(const QString& name) const override
-    {
-        bool plain = !name.isEmpty() && !keywords().contains(name);
-        for (QChar c : name)
-            plain = plain && ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_');
-        if (plain)
-            return name;
-        return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-    }
-    QStringList unescapeTablePathsAsArray(const QStringList& paths) const override
-    {
-        QStringList names;
-        for (const QString& path : paths)
-            names.append(unescapeObject(path));
-        return names;
-    }
-    QString unescapeObject(const QString& name) const override
-    {
-        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
-            return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        return name;
-    }
-    QStringList removeDatabaseFromObjectPath(const QStringList& parts) const override { return parts; }
-    QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString*) const override { return parts; }
     QString escapeColumnValue(const QVariant& value) const override
     {
         if (QBDefaultValue::isDefaultValue(value))
