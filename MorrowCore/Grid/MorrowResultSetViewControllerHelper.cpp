@@ -113,8 +113,8 @@ std::optional<QString> MorrowResultSetViewControllerHelper::stringValueForObject
     }
     if (type == QMetaType::QDateTime)
         return value.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (QBDefaultValue::isDefaultValue(value))
-        return value.value<QBDefaultValue>().description();
+    if (isQBDefaultValue(value))
+        return QBDefaultValue::defaultValue()->description();
     return value.toString();
 }
 

@@ -65,7 +65,7 @@ void QBResultSetUpdateValueHelper::setCellValue(const QVariant& value, const QVa
         QVariant stored = value;
         if (value.metaType().id() == QMetaType::QString
             && value.toString().compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
-            stored = QBDefaultValue::defaultValue();
+            stored = QBDefaultValue::defaultValueVariant();
         const std::shared_ptr<QBDatabaseResultSetRow> rowObject = findRowWithIndex(row);
         if (!rowObject) {
             log(QStringLiteral("setCellValue: could not find resultSetToUpdate"));

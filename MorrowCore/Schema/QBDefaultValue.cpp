@@ -1,11 +1,24 @@
 #include "QBDefaultValue.h"
 
-QVariant QBDefaultValue::defaultValue()
+QBDefaultValue* QBDefaultValue::defaultValue()
 {
-    return QVariant::fromValue(QBDefaultValue());
+    // Never destroyed: rows may still point at it while statics go away.
+    static QBDefaultValue* const shared = new QBDefaultValue();
+    return shared;
 }
 
-bool QBDefaultValue::isDefaultValue(const QVariant& value)
+QVariant QBDefaultValue::defaultValueVariant()
 {
-    return value.metaType() == QMetaType::fromType<QBDefaultValue>();
+    return QVariant::fromValue(defaultValue());
+}
+
+QString QBDefaultValue::description() const
+{
+    return QStringLiteral("DEFAULT");
+}
+
+bool isQBDefaultValue(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QBDefaultValue*>()
+           && value.value<QBDefaultValue*>() == QBDefaultValue::defaultValue();
 }

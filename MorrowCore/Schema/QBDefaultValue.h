@@ -6,18 +6,26 @@
 #include <QString>
 #include <QVariant>
 
-// The marker that stands for a column's DEFAULT in a cell or an edited
-// value. Every instance is the same marker: cells hold it by value and tests
-// compare by type, which keeps it intact through any copy of a row.
+// The marker for "the column's default" in a row being inserted. There is one
+// shared instance; rows hold a pointer to it and callers compare by identity,
+// so the marker survives being copied into rows, maps and properties.
 class MORROWCORE_EXPORT QBDefaultValue {
 public:
-    // The marker as a cell value.
-    static QVariant defaultValue();
-    static bool isDefaultValue(const QVariant& value);
+    QBDefaultValue(const QBDefaultValue&) = delete;
+    QBDefaultValue& operator=(const QBDefaultValue&) = delete;
 
-    QString description() const { return QStringLiteral("DEFAULT"); }
+    static QBDefaultValue* defaultValue();
+    // The shared marker as a row value.
+    static QVariant defaultValueVariant();
+    // A copy of the marker is the marker itself.
+    QBDefaultValue* copy() const { return defaultValue(); }
+    QString description() const;
 
-    friend bool operator==(const QBDefaultValue&, const QBDefaultValue&) { return true; }
+private:
+    QBDefaultValue() = default;
 };
 
-Q_DECLARE_METATYPE(QBDefaultValue)
+Q_DECLARE_METATYPE(QBDefaultValue*)
+
+// True when the value is the shared marker itself.
+MORROWCORE_EXPORT bool isQBDefaultValue(const QVariant& value);

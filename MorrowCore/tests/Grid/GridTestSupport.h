@@ -1,34 +1,16 @@
 #pragma once
 
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include "Escaping/SQLEscaper.h"
 #include "Grid/QBEditRowHelper.h"
 #include "Platform/QBError.h"
 #include "Platform/QBNull.h"
 #include "QBCoreConstants.h"
 #include "Schema/QBDefaultValue.h"
-#include "SQL/TestConnectionDetails.h"
 
 #include <QStringList>
 
 namespace GridTest {
-
-// The SQL tests' name quoting; values rendered as the shared escaper does.
-class Escaper : public SQLTest::TestEscaper {
-public:
-    QString escapeColumnValue(const QVariant& value) const override
-    {
-        if (QBDefaultValue::isDefaultValue(value))
-            return QStringLiteral("DEFAULT");
-        if (!value.isValid() || isQBNull(value))
-            return QStringLiteral("NULL");
-        if (value.metaType().id() == QMetaType::QString)
-            return u'\'' + value.toString().replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
-        if (value.metaType().id() == QMetaType::Bool)
-            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        return value.toString();
-    }
-};
 
 struct ColumnSpec {
     QString name;
@@ -81,12 +63,12 @@ public:
     {
         QStringList names;
         QStringList values;
-        const Escaper escaper;
+        const std::shared_ptr<MorrowEscapingProtocol> escaping = escaper();
         for (const QBEditRowColumnPtr& column : tableColumns()) {
             if (!column->hasBeenModified())
                 continue;
-            names.append(escaper.escapeObject(column->columnName()));
-            values.append(escaper.escapeColumnValue(column->columnCurrentValue()));
+            names.append(escaping->escapeObject(column->columnName()));
+            values.append(escaping->escapeColumnValue(column->columnCurrentValue()));
         }
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
             .arg(tablePath().join(u'.'), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
@@ -100,7 +82,10 @@ public:
 // Connection details whose edit-row helpers work on the given table.
 class ConnectionDetails : public MorrowDBC {
 public:
-    std::shared_ptr<MorrowEscapingProtocol> escaper() const override { return std::make_shared<Escaper>(); }
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override
+    {
+        return std::make_shared<SQLEscaper>(QStringList{QStringLiteral("select")});
+    }
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override
     {
         auto helper = std::make_shared<EditRowHelper>();

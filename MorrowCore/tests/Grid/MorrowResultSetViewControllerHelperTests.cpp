@@ -41,7 +41,7 @@ TEST(MorrowResultSetViewControllerHelper, CellTexts)
     EXPECT_EQ(text(2.5), QStringLiteral("2.5"));
     EXPECT_EQ(text(QVariantList()), QStringLiteral("Array[0]"));
     EXPECT_EQ(text(QVariantList{1, 2, 3}), QStringLiteral("Array[3]"));
-    EXPECT_EQ(text(QBDefaultValue::defaultValue()), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(text(QBDefaultValue::defaultValueVariant()), QStringLiteral("DEFAULT"));
     EXPECT_EQ(text(QByteArray::fromHex("00ab")), QStringLiteral("0x00AB"));
 
     const QDateTime moment = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::utc());

@@ -45,8 +45,8 @@ TEST(QBEditRowHelper, ClauseQuotesEverythingButNumbersAndNumericLiteralsOfNumeri
         {"int", QBNull(), true, "qty = NULL"},
         {"int", QBNull(), false, "qty IS NULL"},
         {"varchar", QVariant(), false, "qty IS NULL"},
-        {"int", QBDefaultValue::defaultValue(), true, "qty = DEFAULT"},
-        {"varchar", QBDefaultValue::defaultValue(), true, "qty = DEFAULT"},
+        {"int", QBDefaultValue::defaultValueVariant(), true, "qty = DEFAULT"},
+        {"varchar", QBDefaultValue::defaultValueVariant(), true, "qty = DEFAULT"},
     };
     for (const ClauseCase& c : cases) {
         auto helper = helperWithColumn(QStringLiteral("qty"), QString::fromUtf8(c.type));
@@ -58,9 +58,9 @@ TEST(QBEditRowHelper, ClauseQuotesEverythingButNumbersAndNumericLiteralsOfNumeri
 TEST(QBEditRowHelper, ClauseByNameNeedsTheExactNameElseFallsBackToTheEscaper)
 {
     auto helper = helperWithColumn(QStringLiteral("qty"), QStringLiteral("int"));
-    EXPECT_EQ(helper->clauseForValue(QStringLiteral("42"), QStringLiteral("QTY"), true), QStringLiteral("\"QTY\" = '42'"));
-    EXPECT_EQ(helper->clauseForValue(QBNull(), QStringLiteral("Other"), false), QStringLiteral("\"Other\" IS NULL"));
-    EXPECT_EQ(helper->clauseForValue(QBNull(), QStringLiteral("Other"), true), QStringLiteral("\"Other\" = NULL"));
+    EXPECT_EQ(helper->clauseForValue(QStringLiteral("42"), QStringLiteral("QTY"), true), QStringLiteral("QTY = '42'"));
+    EXPECT_EQ(helper->clauseForValue(QBNull(), QStringLiteral("my col"), false), QStringLiteral("`my col` IS NULL"));
+    EXPECT_EQ(helper->clauseForValue(QBNull(), QStringLiteral("select"), true), QStringLiteral("`select` = NULL"));
 }
 
 TEST(QBEditRowHelper, ClearChangesResetsColumnsButKeepsTheRest)

@@ -179,7 +179,7 @@ TEST_F(UpdateValueHelperTest, EditsOfAddedRowsGoIntoTheRow)
     const QBDatabaseResultSetRowPtr row = resultSet->dataRowForIndex(added);
     ASSERT_EQ(row->count(), 4u);
     EXPECT_TRUE(isQBNull(row->objectAtIndex(0)));
-    EXPECT_TRUE(QBDefaultValue::isDefaultValue(row->objectAtIndex(2)));
+    EXPECT_TRUE(isQBDefaultValue(row->objectAtIndex(2)));
     EXPECT_EQ(row->objectAtIndex(3), QVariant(QStringLiteral("defaults")));
     EXPECT_EQ(helper->numberOfUpdates(), 0u);
     EXPECT_FALSE(helper->isCellModified(2, added));

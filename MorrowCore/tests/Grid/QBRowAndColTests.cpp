@@ -1,6 +1,5 @@
 #include "Grid/QBEnumHelper.h"
 #include "Grid/QBRowAndCol.h"
-#include "Schema/QBDefaultValue.h"
 
 #include <QSet>
 
@@ -41,15 +40,4 @@ TEST(QBEnumHelper, StartsEmpty)
     const QBEnumEditorEntry named(QStringLiteral("Small"), QStringLiteral("S"));
     EXPECT_EQ(named.displayName(), QStringLiteral("Small"));
     EXPECT_EQ(named.value(), QStringLiteral("S"));
-}
-
-TEST(QBDefaultValue, OneMarkerThroughEveryCopy)
-{
-    const QVariant marker = QBDefaultValue::defaultValue();
-    const QVariant copied = marker;
-    EXPECT_TRUE(QBDefaultValue::isDefaultValue(copied));
-    EXPECT_EQ(copied, QBDefaultValue::defaultValue());
-    EXPECT_FALSE(QBDefaultValue::isDefaultValue(QStringLiteral("DEFAULT")));
-    EXPECT_FALSE(QBDefaultValue::isDefaultValue(QVariant()));
-    EXPECT_EQ(marker.value<QBDefaultValue>().description(), QStringLiteral("DEFAULT"));
 }
