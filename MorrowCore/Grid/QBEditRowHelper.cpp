@@ -3,6 +3,7 @@
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowOverride.h"
 #include "Connections/MorrowEscapingProtocol.h"
+#include "Escaping/SQLEscaper.h"
 #include "Platform/QBError.h"
 #include "Platform/QBNull.h"
 
@@ -127,7 +128,9 @@ bool QBEditRowHelper::isNumericLiteral(const QString& text)
 
 std::shared_ptr<MorrowEscapingProtocol> QBEditRowHelper::escaper() const
 {
-    Q_ASSERT(m_dbc);
+    // Without details, names are still quoted by the plain rules.
+    if (!m_dbc)
+        return std::make_shared<SQLEscaper>(QStringList());
     return m_dbc->escaper();
 }
 

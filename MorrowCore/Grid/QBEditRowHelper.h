@@ -77,7 +77,7 @@ public:
     static bool isNumericLiteral(const QString& text);
 
 protected:
-    // The escaper of dbc; the details must be set.
+    // The escaper of dbc.
     std::shared_ptr<MorrowEscapingProtocol> escaper() const;
 
 private:

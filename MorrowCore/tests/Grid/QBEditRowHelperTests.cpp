@@ -63,6 +63,12 @@ TEST(QBEditRowHelper, ClauseByNameNeedsTheExactNameElseFallsBackToTheEscaper)
     EXPECT_EQ(helper->clauseForValue(QBNull(), QStringLiteral("select"), true), QStringLiteral("`select` = NULL"));
 }
 
+TEST(QBEditRowHelper, WithoutDetailsNamesAreStillQuoted)
+{
+    GridTest::EditRowHelper helper;
+    EXPECT_EQ(helper.clauseForValue(QStringLiteral("x"), QStringLiteral("a b"), true), QStringLiteral("`a b` = 'x'"));
+}
+
 TEST(QBEditRowHelper, ClearChangesResetsColumnsButKeepsTheRest)
 {
     GridTest::EditRowHelper empty;
