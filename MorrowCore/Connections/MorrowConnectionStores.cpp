@@ -56,7 +56,10 @@ MorrowConnectionStores MorrowConnectionStores::current()
         if (replacedStores())
             return *replacedStores();
     }
-    return standardStores();
+    // Made once, outside the lock: making them reads the keychain.
+    static const MorrowConnectionStores standard = standardStores();
+    std::lock_guard lock(storesMutex());
+    return replacedStores() ? *replacedStores() : standard;
 }
 
 void MorrowConnectionStores::setCurrent(const MorrowConnectionStores& stores)

@@ -16,13 +16,13 @@ class SQLRemovedConnectionHelper;
 // the removed-connections register and the folder store's secure details.
 // The application uses the standard places; tests point them elsewhere.
 struct MORROWCORE_EXPORT MorrowConnectionStores {
-    QBCloudStorage cloudStorage;
+    QBCloudStorage cloudStorage{QString(), QString()};
     // The service of the local copies: the application's identifier.
     QString localServiceName;
     QBUserDefaults* userDefaults = nullptr;
     QBCloudKeyValueStore* keyValueStore = nullptr;
     SQLRemovedConnectionHelper* removedConnections = nullptr;
-    QBCloudStorage secureDetailsStorage;
+    QBCloudStorage secureDetailsStorage{QString(), QString()};
 
     static MorrowConnectionStores standardStores();
     // The standard stores until setCurrent replaces them.

@@ -4,6 +4,7 @@
 #include "Connections/MorrowConnectionWindowListSection.h"
 #include "LogCapture.h"
 #include "MorrowTestSupport.h"
+#include "Platform/QBCloudKeyValueStore.h"
 #include "Platform/QBNotificationCenter.h"
 #include "Platform/QBUserDefaults.h"
 #include "QBCoreConstants.h"
@@ -75,7 +76,8 @@ TEST(ConnectionGroupDocument, WritingAGroupKeepsUnknownKeysAndDropsDuplicateEntr
     const QJsonObject untouched = groupDictionary(QStringLiteral("other"), 9);
 
     auto group = std::make_shared<MorrowConnectionGroup>(QStringLiteral("g"), QStringLiteral("Renamed"), 1);
-    for (const auto& [id, order] : {std::pair{QStringLiteral("a"), 1}, {QStringLiteral("b"), 0}, {QStringLiteral("a"), 2}}) {
+    const QList<std::pair<QString, int>> added{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 0}, {QStringLiteral("a"), 2}};
+    for (const auto& [id, order] : added) {
         MorrowConnectionGroupEntry entry;
         entry.setConnectionId(id);
         entry.setSortOrder(order);

@@ -86,8 +86,10 @@ TEST_F(ConnectionStoreTest, AllConnectionsMergeCopiesHideRemovedOnesAndSortNewes
     ASSERT_TRUE(where.cloudStorage.setString(jsonOf({dated(kMySQL, QStringLiteral("A"), 10), dated(kMySQL, QStringLiteral("B"), 5),
                                                      dated(kMySQL, QStringLiteral("GONE"), 50)}),
                                              kMySQLList));
+    auto withoutId = dated(kMySQL, QStringLiteral("none"), 99);
+    withoutId->setConnectionId(QString());
     ASSERT_TRUE(where.setLocalString(jsonOf({dated(kMySQL, QStringLiteral("a"), 12), dated(kMySQL, QStringLiteral("C"), 3),
-                                             dated(kMySQL, QString(), 99)}),
+                                             withoutId}),
                                      kMySQLList));
     ASSERT_TRUE(where.cloudStorage.setString(jsonOf({dated(kPostgres, QStringLiteral("P"), 11)}), kPostgresList));
     ASSERT_TRUE(where.removedConnections->addRemovedConnectionId(QStringLiteral("GONE")));
@@ -118,7 +120,11 @@ TEST_F(ConnectionStoreTest, SavingWritesBothCopiesAndAnnouncesChangesOfExistingC
     QBNotificationObservation observation(QBNotificationCenter::defaultCenter(),
                                           QBNotificationCenter::defaultCenter().addObserver(
                                               MorrowConnectionPersistance::connectionHasChangedNotificationName(),
-                                              [&](const QBNotification& notification) { posted << notification.object.toString(); }));
+                                              [&](const QBNotification& notification) {
+                                                  // Reloads post without an object; saves of existing connections with one.
+                                                  if (notification.object.isValid())
+                                                      posted << notification.object.toString();
+                                              }));
     QBError error;
     ASSERT_TRUE(persistance().saveConnection(connection, nullptr, &error)) << error.localizedDescription().toStdString();
     EXPECT_TRUE(posted.isEmpty());

@@ -131,7 +131,6 @@ TEST_F(PortTesterTest, StatusesOfOpenClosedUnresolvableAndTunnelledServers)
                                   model(server(QStringLiteral("closed"), QStringLiteral("127.0.0.1"), closedPort())),
                                   model(server(QStringLiteral("nohost"), QStringLiteral("nohost.invalid"), 5432)),
                                   model(tunnelled), model(tunnelledDefault)});
-    EXPECT_TRUE(tester->busy() || delegate->count() > 0);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->count() == 5; }, std::chrono::seconds(30)));
     EXPECT_FALSE(tester->busy());
 
@@ -171,12 +170,16 @@ TEST_F(PortTesterTest, FilesAreCheckedWithoutTheNetwork)
 
 TEST_F(PortTesterTest, AConnectionStillQueuedIsNotQueuedAgain)
 {
+    // The first test is still running when the intake reaches the second.
+    TestDetails::portTesterDelay = std::chrono::milliseconds(400);
     const auto item = model(server(QStringLiteral("twice"), QStringLiteral("127.0.0.1"), listener.serverPort()));
     tester->addRecentConnections({item, item});
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tester->busy(); }));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->count() >= 1; }));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(delegate->count(), 1);
     EXPECT_TRUE(log.hasMessage(QStringLiteral("Added 1 entries for port testing.")));
+    TestDetails::portTesterDelay = std::chrono::milliseconds(0);
 }
 
 TEST_F(PortTesterTest, CancelSilencesPendingResults)

@@ -163,7 +163,7 @@ TEST(SavedConnectionRestart, TheSavedListSurvivesARestartAndNoPasswordReachesAFi
         const bool read = runStep(QStringLiteral("read"), extra, &output);
         EXPECT_TRUE(read) << output.toStdString();
     }
-    for (const QString& service : {cloud, local, cloud + QStringLiteral(".secure")}) {
+    for (const QString& service : QStringList{cloud, local, cloud + QStringLiteral(".secure")}) {
         QBKeychainQuery everything;
         everything.service = service;
         QBKeychain::remove(everything);

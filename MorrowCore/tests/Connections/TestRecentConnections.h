@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 class QBCloudKeyValueStore;
 class QBUserDefaults;
@@ -19,6 +22,13 @@ namespace ConnectionsTest {
 class TestDetails : public MorrowDBC {
 public:
     quint64 defaultPort() const override { return 5432; }
+    // Holds each port test back this long, so tests can catch one running.
+    std::shared_ptr<QBPortTester> createPortTesterWithHost(const QString& host, qint64 port) override
+    {
+        std::this_thread::sleep_for(portTesterDelay.load());
+        return MorrowDBC::createPortTesterWithHost(host, port);
+    }
+    static inline std::atomic<std::chrono::milliseconds> portTesterDelay{std::chrono::milliseconds(0)};
 };
 
 // A saved connection of the test engines, with one engine key ("database")
