@@ -98,6 +98,9 @@ TEST(SavedConnectionRestartStep, Run)
     MorrowConnectionPersistance& persistance = MorrowConnectionPersistance::sharedInstance();
     const QString secret = environment(kSecret);
     if (step == QStringLiteral("write")) {
+        // Earlier runs left their groups in the shared test defaults.
+        QBUserDefaults::standardUserDefaults().removeObjectForKey(MorrowConnectionGroupHelper::connectionGroupsKey());
+        QBUserDefaults::standardUserDefaults().removeObjectForKey(MorrowConnectionGroupHelper::removedConnectionGroupsKey());
         auto mysql = makeConnection(QStringLiteral("MySQLRecentConnection"), QStringLiteral("mysql.local"), QStringLiteral("RESTART-1"));
         mysql->setRememberPassword(true);
         mysql->setPassword(secret + QStringLiteral("-db"));
