@@ -259,3 +259,14 @@ TEST_F(ConnectionStoreTest, ChangedPasswordsAreSavedOnlyWhenRemembered)
     EXPECT_EQ(persistance().recentConnectionForId(remembers->connectionId())->password(), QStringLiteral("new-pass"));
     EXPECT_FALSE(cloudText(kMySQLList).contains(QStringLiteral("not-kept")));
 }
+
+TEST_F(ConnectionStoreTest, AnUnreachableCloudStoreFailsTheSaveAndWritesNoLocalCopy)
+{
+    MorrowConnectionStores unreachable = stores->stores();
+    unreachable.cloudStorage = QBCloudStorage(QString(), QString());
+    MorrowConnectionStores::setCurrent(unreachable);
+    QBError error;
+    EXPECT_FALSE(persistance().saveConnection(makeConnection(kMySQL, QStringLiteral("h")), nullptr, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_TRUE(localText(kMySQLList).isEmpty());
+}
