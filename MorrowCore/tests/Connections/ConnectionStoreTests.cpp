@@ -4,6 +4,7 @@
 #include "Connections/MorrowLoadedClasses.h"
 #include "Connections/MorrowRecentConnectionFilesystemStore.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
+#include "Connections/MorrowSiriIntentHelper.h"
 #include "Connections/SQLRemovedConnectionHelper.h"
 #include "Client/MorrowDBC.h"
 #include "LogCapture.h"
@@ -269,4 +270,22 @@ TEST_F(ConnectionStoreTest, AnUnreachableCloudStoreFailsTheSaveAndWritesNoLocalC
     EXPECT_FALSE(persistance().saveConnection(makeConnection(kMySQL, QStringLiteral("h")), nullptr, &error));
     EXPECT_FALSE(error.isNull());
     EXPECT_TRUE(localText(kMySQLList).isEmpty());
+}
+
+TEST_F(ConnectionStoreTest, AVoiceAssistantRequestReadsFreshAndQuietly)
+{
+    ASSERT_TRUE(persistance().saveConnection(makeConnection(kMySQL, QStringLiteral("one")), nullptr));
+    persistance().recentConnections();
+    int posted = 0;
+    QBNotificationObservation observation(QBNotificationCenter::defaultCenter(),
+                                          QBNotificationCenter::defaultCenter().addObserver(
+                                              MorrowConnectionPersistance::connectionHasChangedNotificationName(),
+                                              [&](const QBNotification&) { ++posted; }));
+    // Written behind the cache's back: only a fresh read sees it.
+    ASSERT_TRUE(stores->stores().setLocalString(jsonOf({dated(kMySQL, QStringLiteral("other"), 1)}), kMySQLList));
+    MorrowSiriIntentHelper::sharedInstance().beginSiriIntent();
+    const qsizetype count = MorrowSiriIntentHelper::sharedInstance().recentConnections().size();
+    MorrowSiriIntentHelper::sharedInstance().finishSiriIntent();
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(posted, 0);
 }
