@@ -1,0 +1,6 @@
+#include "MorrowPrimaryKeyModel.h"
+
+MorrowPrimaryKeyModel::MorrowPrimaryKeyModel(const QStringList& primaryKeys)
+    : m_primaryKeys(primaryKeys)
+{
+}
