@@ -29,6 +29,12 @@ public:
     QVariant numberForColumnIndex(quint64 index) override;
     QVariant objectForColumn(const QString& columnName) override;
     QVariant objectForColumnIndex(quint64 index) override;
+
+    // next() told apart: true on a row, false at the end, nothing when moving
+    // failed (the cursor's error in the out-parameter).
+    std::optional<bool> boxedNext(QBError* error = nullptr);
+    // The same, with a generic error when the cursor failed without one.
+    std::optional<bool> nextRow(QBError* error = nullptr);
 };
 
 using DatabaseResultSetPointer = std::shared_ptr<DatabaseResultSet>;
