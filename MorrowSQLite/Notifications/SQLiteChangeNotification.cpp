@@ -7,6 +7,7 @@
 #include "Platform/QBNotificationCenter.h"
 #include "QBCoreConstants.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -31,7 +32,8 @@ void schedule(const QString& key, const SQLiteChangeNotificationObjectPointer& o
         previous->stop();
         previous->deleteLater();
     }
-    auto* timer = new QTimer();
+    // Owned by the application, so a timer still pending at exit is freed.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
     timer->setInterval(int(g_debounceInterval.load() * 1000));
     QObject::connect(timer, &QTimer::timeout, timer, [timer, key, object] {
