@@ -6,6 +6,7 @@
 #include "Client/MorrowDBCPasswordChangedNotificationObject.h"
 #include "Client/MorrowDatabaseClient.h"
 #include "Client/MorrowOverride.h"
+#include "Escaping/SQLEscaper.h"
 #include "Extensions/StringIPHelper.h"
 #include "Grid/MorrowExportLogic.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
@@ -285,8 +286,8 @@ QObject* MorrowDBC::createTableDesignerViewController()
 
 std::shared_ptr<MorrowEscapingProtocol> MorrowDBC::escaper() const
 {
-    // The shared SQL escaper over sqlKeywords is not part of this library yet.
-    MORROW_ABSTRACT("escaper");
+    // Connectors hand out one shared escaper; the base makes one per call.
+    return std::make_shared<SQLEscaper>(sqlKeywords());
 }
 
 std::shared_ptr<MorrowDBC> MorrowDBC::copyWithZone() const

@@ -128,7 +128,8 @@ public:
     QObject* createTableDesignerViewController();
 
     // Operations with a base behaviour.
-    // The connector's escaper. Every connector hands out its own one instance.
+    // A new SQLEscaper over sqlKeywords on every call; connectors override it
+    // to hand out their one shared instance.
     virtual std::shared_ptr<MorrowEscapingProtocol> escaper() const;
     // A copy of the receiver's own class; subclasses with fields of their own
     // override it, call copyBaseFieldsTo and copy theirs.

@@ -1,0 +1,366 @@
+#include "SQLEscaper.h"
+
+#include "Connections/MorrowSpecializedEscapingProtocol.h"
+#include "Platform/QBNull.h"
+#include "Schema/QBDefaultValue.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace {
+
+struct QuotePair {
+    QChar open;
+    QChar close;
+};
+
+// In the order the unescaping tries them.
+constexpr QuotePair quotePairs[] = {{u'"', u'"'}, {u'`', u'`'}, {u'[', u']'}};
+
+bool isQuoteCharacter(QChar c)
+{
+    return c == u'"' || c == u'`' || c == u'[' || c == u']';
+}
+
+// Never a null string: null is how unescaping says "no name".
+QString nonNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// A dotted text whose every component is either quoted with one of the pairs
+// (closing characters inside doubled) or bare without any quote character.
+// Answers the components unquoted and joined with ".", or nothing when the text
+// has no such reading or nothing in it is quoted.
+std::optional<QString> readQuotedPath(const QString& text)
+{
+    QStringList parts;
+    bool anyQuoted = false;
+    const qsizetype length = text.size();
+    qsizetype i = 0;
+    while (true) {
+        const QuotePair* pair = nullptr;
+        if (i < length) {
+            for (const QuotePair& candidate : quotePairs) {
+                if (text.at(i) == candidate.open)
+                    pair = &candidate;
+            }
+        }
+        if (pair) {
+            QString part;
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < length) {
+                const QChar c = text.at(j);
+                if (c == pair->close) {
+                    if (j + 1 < length && text.at(j + 1) == pair->close) {
+                        part.append(c);
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                part.append(c);
+                ++j;
+            }
+            if (!closed)
+                return std::nullopt;
+            anyQuoted = true;
+            parts.append(part);
+            i = j + 1;
+        } else {
+            qsizetype j = i;
+            while (j < length && text.at(j) != u'.') {
+                if (isQuoteCharacter(text.at(j)))
+                    return std::nullopt;
+                ++j;
+            }
+            parts.append(text.mid(i, j - i));
+            i = j;
+        }
+        if (i == length)
+            break;
+        if (text.at(i) != u'.')
+            return std::nullopt;
+        ++i;
+    }
+    if (!anyQuoted)
+        return std::nullopt;
+    return parts.join(u'.');
+}
+
+// "<68656c6c 6f>": bytes as hexadecimal, in groups of four.
+QString describeBytes(const QByteArray& bytes)
+{
+    QString text = QStringLiteral("<");
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 8) {
+        if (i > 0)
+            text.append(u' ');
+        text.append(QString::fromLatin1(hex.mid(i, 8)));
+    }
+    text.append(u'>');
+    return text;
+}
+
+QString describeValue(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QByteArray:
+        return describeBytes(value.toByteArray());
+    case QMetaType::QDateTime:
+        return value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+    default:
+        break;
+    }
+    if (value.canConvert<QString>())
+        return value.toString();
+    return QString::fromLatin1(value.typeName());
+}
+
+QString stringLiteral(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QStringLiteral("'"), QStringLiteral("''"));
+    return u'\'' + escaped + u'\'';
+}
+
+} // namespace
+
+SQLEscaper::SQLEscaper(const QStringList& keywords)
+    : m_preEscape(QStringLiteral("`"))
+    , m_postEscape(QStringLiteral("`"))
+{
+    for (const QString& keyword : keywords) {
+        if (!m_keywords.contains(keyword))
+            m_keywords.append(keyword);
+        m_foldedKeywords.insert(keyword.toCaseFolded());
+    }
+}
+
+SQLEscaper::~SQLEscaper() = default;
+
+QString SQLEscaper::preEscape() const
+{
+    return m_preEscape;
+}
+
+void SQLEscaper::setPreEscape(const QString& value)
+{
+    m_preEscape = value;
+}
+
+QString SQLEscaper::postEscape() const
+{
+    return m_postEscape;
+}
+
+void SQLEscaper::setPostEscape(const QString& value)
+{
+    m_postEscape = value;
+}
+
+QStringList SQLEscaper::keywords() const
+{
+    return m_keywords;
+}
+
+QString SQLEscaper::escapeObjectPath(const QStringList& parts) const
+{
+    QStringList escaped;
+    for (const QString& part : parts) {
+        const QString name = escapeObject(part);
+        if (!name.isEmpty())
+            escaped.append(name);
+    }
+    return nonNull(escaped.join(u'.'));
+}
+
+QString SQLEscaper::escapeObject(const QString& name) const
+{
+    if (name.isEmpty())
+        return nonNull(name);
+    if (isQuotedIdentifier(name, preEscape(), postEscape()))
+        return name;
+    if (isInteger(name) || hasSpecialCharacters(name))
+        return quoteName(name);
+    if (m_keywords.isEmpty())
+        return name;
+    return isKeyword(name) ? quoteName(name) : name;
+}
+
+bool SQLEscaper::isKeyword(const QString& name) const
+{
+    return m_foldedKeywords.contains(name.toCaseFolded());
+}
+
+QString SQLEscaper::quoteName(const QString& name) const
+{
+    const QString close = postEscape();
+    QString quoted = name;
+    if (!close.isEmpty())
+        quoted.replace(close, close + close);
+    return preEscape() + quoted + close;
+}
+
+bool SQLEscaper::isQuotedIdentifier(const QString& name, const QString& open, const QString& close)
+{
+    if (open.isEmpty() || close.isEmpty() || name.size() < open.size() + close.size())
+        return false;
+    if (!name.startsWith(open) || !name.endsWith(close))
+        return false;
+    const QString inner = name.mid(open.size(), name.size() - open.size() - close.size());
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype found = inner.indexOf(close, from);
+        if (found < 0)
+            return true;
+        if (QStringView(inner).mid(found + close.size()).startsWith(close))
+            from = found + 2 * close.size();
+        else
+            return false;
+    }
+}
+
+bool SQLEscaper::isInteger(const QString& name)
+{
+    qsizetype start = (name.startsWith(u'+') || name.startsWith(u'-')) ? 1 : 0;
+    if (name.size() == start)
+        return false;
+    for (qsizetype i = start; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    // Digits that overflow 64 bits still read as a number in SQL, so they are
+    // treated as one.
+    return true;
+}
+
+bool SQLEscaper::hasSpecialCharacters(const QString& name)
+{
+    for (const QChar c : name) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                           || c == u'_';
+        if (!plain)
+            return true;
+    }
+    return false;
+}
+
+QStringList SQLEscaper::unescapeTablePathsAsArray(const QStringList& paths) const
+{
+    QStringList names;
+    for (const QString& path : paths) {
+        const QString name = unescapeObject(path);
+        if (!name.isNull())
+            names.append(name);
+    }
+    return names;
+}
+
+QString SQLEscaper::unescapeObject(const QString& name) const
+{
+    QString text = nonNull(name);
+    if (text.size() >= 3) {
+        if (const std::optional<QString> path = readQuotedPath(text))
+            return nonNull(*path);
+    }
+
+    // Not a clean dotted path: take off what quoting can still be told apart.
+    for (const QuotePair& pair : quotePairs)
+        unescapeLastComponent(text, pair.open, pair.close);
+    for (const QuotePair& pair : quotePairs)
+        unescapeFirstComponent(text, pair.open, pair.close);
+    if (text.size() >= 3) {
+        for (const QuotePair& pair : quotePairs) {
+            if (text.startsWith(pair.open) && text.endsWith(pair.close))
+                return nonNull(text.mid(1, text.size() - 2));
+        }
+    }
+    text.remove(u'[');
+    text.remove(u']');
+    return nonNull(text);
+}
+
+void SQLEscaper::unescapeLastComponent(QString& text, QChar open, QChar close) const
+{
+    if (text.size() < 3 || !text.endsWith(close))
+        return;
+    const qsizetype position = text.lastIndexOf(open, text.size() - 2);
+    if (position <= 0 || text.at(position - 1) != u'.')
+        return;
+    const QString component = text.mid(position);
+    const QString unescaped = unescapeObject(component);
+    text = text.left(position) + (unescaped.isNull() ? component : unescaped);
+}
+
+void SQLEscaper::unescapeFirstComponent(QString& text, QChar open, QChar close) const
+{
+    if (text.size() < 3 || !text.startsWith(open))
+        return;
+    const qsizetype position = text.indexOf(close, 1);
+    if (position < 0 || position + 2 >= text.size() || text.at(position + 1) != u'.')
+        return;
+    const QString component = text.left(position + 1);
+    const QString unescaped = unescapeObject(component);
+    text = (unescaped.isNull() ? component : unescaped) + u'.' + text.mid(position + 2);
+}
+
+QStringList SQLEscaper::removeDatabaseFromObjectPath(const QStringList& parts) const
+{
+    return parts.size() == 3 ? parts.mid(1) : parts;
+}
+
+QStringList SQLEscaper::removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const
+{
+    if (parts.size() == 3 && database)
+        *database = parts.first();
+    return removeDatabaseFromObjectPath(parts);
+}
+
+QString SQLEscaper::escapeColumnValue(const QVariant& value) const
+{
+    if (isQBDefaultValue(value))
+        return QStringLiteral("DEFAULT");
+    if (!value.isValid() || isQBNull(value))
+        return QStringLiteral("NULL");
+    if (const auto* special = dynamic_cast<const MorrowSpecializedEscapingProtocol*>(this)) {
+        if (const std::optional<QString> literal = special->escapeColumnValueSpecial(value))
+            return *literal;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::QChar: {
+        const QString text = value.toString();
+        if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("NULL");
+        return stringLiteral(text);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return value.toString();
+    default:
+        break;
+    }
+    // Any other value is written as text in quotes, so nothing in it can end
+    // the literal early.
+    return stringLiteral(describeValue(value));
+}

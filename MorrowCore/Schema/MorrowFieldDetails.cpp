@@ -1,0 +1,6 @@
+#include "MorrowFieldDetails.h"
+
+MorrowFieldDetails::MorrowFieldDetails(const QString& title)
+    : m_title(title)
+{
+}
