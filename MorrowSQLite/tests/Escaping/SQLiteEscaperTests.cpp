@@ -3,6 +3,9 @@
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Platform/QBNull.h"
+#include "Schema/QBDefaultValue.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,9 @@ TEST(SQLiteEscaper, ValuesBecomeSQLiteLiterals)
     const auto escaper = SQLiteDatabaseConnectionDetails::sharedEscaper();
     EXPECT_EQ(escaper->escapeColumnValue(QVariant()), QStringLiteral("NULL"));
     EXPECT_EQ(escaper->escapeColumnValue(QBNull()), QStringLiteral("NULL"));
+    EXPECT_EQ(escaper->escapeColumnValue(QBDefaultValue::defaultValueVariant()), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("null")), QStringLiteral("'null'"));
+    EXPECT_EQ(SQLiteEscaper::prepareObjectForInsertStatement(QDate(2024, 1, 2)), QStringLiteral("'2024-01-02'"));
     EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
     EXPECT_EQ(escaper->escapeColumnValue(42), QStringLiteral("42"));
     EXPECT_EQ(escaper->escapeColumnValue(2.5), QStringLiteral("2.5"));
