@@ -12,6 +12,8 @@
 #include "ResultSet/QBDatabaseResultSet.h"
 #include "ResultSet/QBDatabaseResultSetHelper.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -21,38 +23,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <malloc.h>
-#include <string>
 
 namespace {
 
 constexpr qint64 kRows = 1'000'000;
 constexpr int kColumns = 10;
-
-qint64 statusKilobytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stoll(line.substr(field.size() + 1));
-    }
-    return 0;
-}
-
-bool resetPeakResidentMemory()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    clearRefs.flush();
-    return bool(clearRefs);
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Four integers, three doubles and three short texts per row.
 qint64 makeTable(const QString& path)
@@ -162,17 +139,17 @@ void BM_SQLiteFetch(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
-        peakMeasured = resetPeakResidentMemory() && peakMeasured;
-        const qint64 baselineKilobytes = statusKilobytes("VmRSS");
+        peakMeasured = BenchSupport::resetPeakResidentMemory() && peakMeasured;
+        const qint64 baselineKilobytes = BenchSupport::statusKilobytes("VmRSS");
         state.ResumeTiming();
 
         auto start = std::chrono::steady_clock::now();
         auto holder = poolFetch(dbc);
-        poolSeconds += secondsSince(start);
+        poolSeconds += BenchSupport::secondsSince(start);
 
         state.PauseTiming();
-        const qint64 peakKilobytes = statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
-        const qint64 retainedKilobytes = statusKilobytes("VmRSS");
+        const qint64 peakKilobytes = BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
+        const qint64 retainedKilobytes = BenchSupport::statusKilobytes("VmRSS");
         if (holder->totalResultCount() != quint64(kRows))
             state.SkipWithError("the pool fetch did not read every row");
         holder.reset();
@@ -181,7 +158,7 @@ void BM_SQLiteFetch(benchmark::State& state)
 
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(rawFetch(path));
-        rawSeconds += secondsSince(start);
+        rawSeconds += BenchSupport::secondsSince(start);
 
         peakBytes += double(peakKilobytes - baselineKilobytes) * 1024.0;
         retainedBytes += double(retainedKilobytes - baselineKilobytes) * 1024.0;
@@ -201,18 +178,50 @@ void BM_SQLiteFetch(benchmark::State& state)
         state.SetLabel("peak from VmRSS (clear_refs refused)");
 }
 
+// The same with the allocator keeping freed memory (no trimming, no
+// mmap for big blocks) after one untimed fetch: what is left is the cost of
+// the client itself, without the kernel faulting in fresh pages. Runs last,
+// since the allocator settings stay for the process.
+void BM_SQLiteFetchWarm(benchmark::State& state)
+{
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fetch.db"));
+    makeTable(path);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
+    poolFetch(dbc).reset();
+
+    double poolSeconds = 0;
+    double rawSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto holder = poolFetch(dbc);
+        poolSeconds += BenchSupport::secondsSince(start);
+        state.PauseTiming();
+        if (holder->totalResultCount() != quint64(kRows))
+            state.SkipWithError("the pool fetch did not read every row");
+        holder.reset();
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(rawFetch(path));
+        rawSeconds += BenchSupport::secondsSince(start);
+    }
+    const double n = double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["pool_rows_per_s"] = double(kRows) * n / poolSeconds;
+    state.counters["raw_rows_per_s"] = double(kRows) * n / rawSeconds;
+    state.counters["pool_over_raw"] = rawSeconds / poolSeconds;
+}
+
 } // namespace
 
 BENCHMARK(BM_SQLiteFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SQLiteFetchWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
     // The client posts change notifications through the application's main queue.
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }
