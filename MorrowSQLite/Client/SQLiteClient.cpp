@@ -1,5 +1,6 @@
 #include "Client/SQLiteClient.h"
 
+#include "CSV/CSVVirtualTable.h"
 #include "Client/SQLiteQueryLock.h"
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Files/SQLiteFileCoordinator.h"
@@ -288,7 +289,10 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
 {
     const auto details = sqliteDbc();
     const QString connectionId = details->connectionId();
-    Q_UNUSED(readWrite);
+    // CSV tables are offered only where statements may write; registering
+    // also turns trusted_schema off for the handle.
+    if (readWrite && sq3_register_virtual_csv(db.sqliteHandle()) != 0)
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteClient could not register the CSV module."));
     if (!connectionId.isEmpty()) {
         bool enforce = false;
         {

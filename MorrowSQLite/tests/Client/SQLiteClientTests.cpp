@@ -1,5 +1,6 @@
 #include "SQLiteTestSupport.h"
 
+#include "CSV/CSVFileAllowList.h"
 #include "Client/QBQueryDetails.h"
 #include "Client/SQLiteClient.h"
 #include "Client/SQLiteDatabaseResultSet.h"
@@ -322,6 +323,29 @@ TEST_F(SQLiteClientTest, LastInsertedRowAndSingleCursor)
         EXPECT_FALSE(client.executeQuery(QStringLiteral("SELECT nosuch FROM \"my table\""), &queryError));
         EXPECT_FALSE(queryError.isNull());
     });
+}
+
+TEST_F(SQLiteClientTest, ReadWriteDatabasesOfferCsvTables)
+{
+    const QString csvPath = folder.filePath(QStringLiteral("people.csv"));
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("id;name\n1;x\n");
+    csv.close();
+    CSVFileAllowList::sharedInstance().allowFile(csvPath);
+
+    const QString path = makeDatabase(folder, {});
+    QBError error;
+    const auto holder = runScript(detailsFor(path),
+                                  QStringLiteral("CREATE VIRTUAL TABLE people USING CSVFILE('%1', 'UTF-8', ';');\n"
+                                                 "SELECT name FROM people;")
+                                      .arg(csvPath),
+                                  &error);
+    CSVFileAllowList::sharedInstance().revokeFile(csvPath);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const auto sets = holder->resultSets();
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets[1]->dataRowForIndex(0)->objectAtIndex(0), QVariant(QStringLiteral("x")));
 }
 
 TEST_F(SQLiteClientTest, SqlLoadExtensionStaysOff)
