@@ -1,5 +1,6 @@
 #include "QBExporter.h"
 
+#include "Extensions/VariantIsNumber.h"
 #include "Logging/QBLogHelper.h"
 #include "Platform/QBError.h"
 #include "Platform/QBNull.h"
@@ -54,25 +55,7 @@ QString QBExporter::genericTextForm(const QVariant& value)
 
 bool QBExporter::isNumber(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return QBVariant::isNumber(value);
 }
 
 QString QBExporter::numberText(const QVariant& value)

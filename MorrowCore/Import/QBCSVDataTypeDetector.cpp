@@ -1,5 +1,6 @@
 #include "QBCSVDataTypeDetector.h"
 
+#include "Extensions/VariantIsNumber.h"
 #include "Logging/QBLogHelper.h"
 #include "Platform/QBDispatch.h"
 #include "Timing/MachTimer.h"
@@ -13,25 +14,6 @@ namespace {
 
 enum class Numeric { Undecided, Yes, No };
 
-bool isNumberObject(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool hasFraction(const QVariant& number)
 {
@@ -87,7 +69,7 @@ QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::typeForColumnData(const QVari
     quint64 maxLength = 0;
     quint64 maxNumericValue = 0;
     for (const QVariant& value : values) {
-        if (isNumberObject(value)) {
+        if (QBVariant::isNumber(value)) {
             numeric = Numeric::Yes;
             if (!isDecimal && hasFraction(value))
                 isDecimal = true;

@@ -1,5 +1,6 @@
 #include "Client/SQLiteDatabaseResultSet.h"
 
+#include "Extensions/VariantIsNumber.h"
 #include "Platform/QBNull.h"
 #include "ResultSet/QBDatabaseResultSet.h"
 #include "ResultSet/QBDatabaseResultSetRow.h"
@@ -25,21 +26,6 @@ bool textTruth(const QString& text)
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -131,7 +117,7 @@ QVariant SQLiteDatabaseResultSet::boolForColumnIndex(quint64 index)
         return {};
     if (isQBNull(value))
         return false;
-    if (isNumber(value))
+    if (QBVariant::isNumber(value))
         return value.toDouble() != 0;
     if (value.metaType().id() == QMetaType::QString)
         return textTruth(value.toString());
