@@ -8,42 +8,21 @@
 
 #include "Platform/QBNull.h"
 
+#include "BenchSupport.h"
+
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <malloc.h>
-#include <string>
 
 namespace {
 
 constexpr qint64 kRows = 1'000'000;
 constexpr qint64 kColumns = 10;
 constexpr qint64 kBatchSize = 100;
-
-// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-qint64 statusKilobytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stoll(line.substr(field.size() + 1));
-    }
-    return 0;
-}
-
-// Lets VmHWM measure from now on; false when the kernel refuses.
-bool resetPeakResidentMemory()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    clearRefs.flush();
-    return bool(clearRefs);
-}
 
 // Columns: three integers, three doubles, two short texts, two NULLs.
 QBDatabaseResultSetRowPtr makeRow(qint64 row, qint64& payloadBytes)
@@ -98,11 +77,6 @@ qint64 readBack(const QBDatabaseResultSet& set)
     return checksum;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ResultSetFill(benchmark::State& state)
 {
     double fillSeconds = 0;
@@ -114,23 +88,23 @@ void BM_ResultSetFill(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
-        peakMeasured = resetPeakResidentMemory() && peakMeasured;
-        const qint64 baselineKilobytes = statusKilobytes("VmRSS");
+        peakMeasured = BenchSupport::resetPeakResidentMemory() && peakMeasured;
+        const qint64 baselineKilobytes = BenchSupport::statusKilobytes("VmRSS");
         auto set = std::make_unique<QBDatabaseResultSet>();
         state.ResumeTiming();
 
         qint64 payloadBytes = 0;
         auto start = std::chrono::steady_clock::now();
         fill(*set, payloadBytes);
-        fillSeconds += secondsSince(start);
+        fillSeconds += BenchSupport::secondsSince(start);
 
         state.PauseTiming();
-        const qint64 peakKilobytes = statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
+        const qint64 peakKilobytes = BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
         state.ResumeTiming();
 
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(readBack(*set));
-        readSeconds += secondsSince(start);
+        readSeconds += BenchSupport::secondsSince(start);
 
         state.PauseTiming();
         set.reset();

@@ -5,6 +5,8 @@
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -117,8 +119,43 @@ void MemchrLineCount(benchmark::State& state)
 
 // SQLite's own way of cutting a script, as its shell does: gather the
 // input line by line and, after each line holding a ";", ask
-// sqlite3_complete whether what was gathered is a whole statement; if so it
-// is handed out. Like the splitter above, it answers every statement's text.
+// sqlite3_complete whether what was gathered ends in a whole statement. The
+// shell hands that text to its prepare loop, which takes it apart one
+// statement at a time: gathered text can hold several (two on one line), so
+// it is cut at each ";" that completes a statement; the blanks and comments
+// after the last stay with it. Like the splitter above, it answers every
+// statement's text.
+void cutStatements(std::string& gathered, std::vector<std::string>& pieces)
+{
+    const std::size_t first = gathered.find(';');
+    std::size_t from = 0;
+    if (gathered.find(';', first + 1) != std::string::npos) {
+        std::size_t pending = std::string::npos; // the end of a statement not yet handed out
+        for (std::size_t semicolon = first; semicolon != std::string::npos;
+             semicolon = gathered.find(';', semicolon + 1)) {
+            // Asked from the start of the statement this ";" may end.
+            const std::size_t statementStart = pending == std::string::npos ? from : pending;
+            const char saved = gathered[semicolon + 1];
+            gathered[semicolon + 1] = '\0';
+            const bool complete = sqlite3_complete(gathered.c_str() + statementStart);
+            gathered[semicolon + 1] = saved;
+            if (complete) {
+                if (pending != std::string::npos) {
+                    pieces.emplace_back(gathered, from, pending - from);
+                    from = pending;
+                }
+                pending = semicolon + 1;
+            }
+        }
+    }
+    // The only or the last statement, with what follows it.
+    if (from == 0)
+        pieces.push_back(std::move(gathered));
+    else
+        pieces.emplace_back(gathered, from);
+    gathered = std::string();
+}
+
 void SQLiteCompleteSplitter(benchmark::State& state)
 {
     const QByteArray& bytes = scriptBytes();
@@ -133,13 +170,12 @@ void SQLiteCompleteSplitter(benchmark::State& state)
             const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', end - line));
             lineEnd = lineEnd ? lineEnd + 1 : end;
             gathered.append(line, lineEnd - line);
-            if (std::memchr(line, ';', lineEnd - line) && sqlite3_complete(gathered.c_str())) {
-                pieces.push_back(std::move(gathered));
-                gathered = std::string();
-            }
+            if (std::memchr(line, ';', lineEnd - line) && sqlite3_complete(gathered.c_str()))
+                cutStatements(gathered, pieces);
             line = lineEnd;
         }
-        if (!gathered.empty())
+        // A trailing blank rest is dropped, as the splitter above drops it.
+        if (gathered.find_first_not_of(" \t\r\n") != std::string::npos)
             pieces.push_back(std::move(gathered));
         return pieces;
     };
@@ -169,10 +205,5 @@ int main(int argc, char** argv)
     // machines) is not what is measured.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

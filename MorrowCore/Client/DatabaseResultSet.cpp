@@ -1,6 +1,7 @@
 #include "DatabaseResultSet.h"
 
 #include "Client/MorrowOverride.h"
+#include "Import/SQLBulkInsertBase.h"
 #include "Platform/QBError.h"
 
 #define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
@@ -36,19 +37,6 @@ quint64 DatabaseResultSet::columnCount()
 std::optional<QString> DatabaseResultSet::stringForColumn(const QString&)
 {
     MORROW_ABSTRACT("stringForColumn:");
-}
-
-std::optional<bool> DatabaseResultSet::boxedNext(QBError* error)
-{
-    QBError nextError;
-    if (next(&nextError))
-        return true;
-    if (nextError) {
-        if (error)
-            *error = nextError;
-        return std::nullopt;
-    }
-    return false;
 }
 
 std::optional<QString> DatabaseResultSet::stringForColumnIndex(quint64)
@@ -89,4 +77,26 @@ QVariant DatabaseResultSet::objectForColumn(const QString&)
 QVariant DatabaseResultSet::objectForColumnIndex(quint64)
 {
     MORROW_ABSTRACT("objectForColumnIndex:");
+}
+
+std::optional<bool> DatabaseResultSet::boxedNext(QBError* error)
+{
+    QBError failure;
+    if (next(&failure))
+        return true;
+    if (failure.isNull())
+        return false;
+    QBSetError(error, failure);
+    return std::nullopt;
+}
+
+std::optional<bool> DatabaseResultSet::nextRow(QBError* error)
+{
+    // A cursor may answer false with no error where another would have set one;
+    // only a set error tells a failure from the end.
+    QBError failure;
+    const std::optional<bool> moved = boxedNext(&failure);
+    if (!moved)
+        QBSetError(error, failure.isNull() ? SQLBulkInsertBase::genericError() : failure);
+    return moved;
 }

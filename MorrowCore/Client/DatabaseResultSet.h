@@ -4,7 +4,6 @@
 #include "Client/MorrowDatabaseResultSet.h"
 
 #include <memory>
-#include <optional>
 
 // The base of every connector's result cursor. Each operation a connector
 // leaves out stops the process with "<class>:<operation> must be overridden
@@ -17,9 +16,6 @@ public:
     DatabaseResultSet& operator=(const DatabaseResultSet&) = delete;
 
     bool next(QBError* error = nullptr) override;
-    // next() as a value: true on a row, false at the end, none when it failed
-    // with an error (then in the out-parameter).
-    std::optional<bool> boxedNext(QBError* error = nullptr);
     QStringList columnNames() override;
     QStringList columnTypes() override;
     qint64 numberOfAffectedRows() override;
@@ -33,6 +29,12 @@ public:
     QVariant numberForColumnIndex(quint64 index) override;
     QVariant objectForColumn(const QString& columnName) override;
     QVariant objectForColumnIndex(quint64 index) override;
+
+    // next() told apart: true on a row, false at the end, nothing when moving
+    // failed (the cursor's error in the out-parameter).
+    std::optional<bool> boxedNext(QBError* error = nullptr);
+    // The same, with a generic error when the cursor failed without one.
+    std::optional<bool> nextRow(QBError* error = nullptr);
 };
 
 using DatabaseResultSetPointer = std::shared_ptr<DatabaseResultSet>;

@@ -72,9 +72,10 @@ void MorrowForeignKeyCache::setForeignKeys(const MorrowForeignKeyList& keys, con
 {
     if (!dbc)
         return;
+    const MorrowDBC& details = *dbc;
     QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - setting dbc %2 (%3) to have %4 keys.")
                                                  .arg(QStringLiteral("MorrowForeignKeyCache:setForeignKeys:forDBC:"),
-                                                      dbc->connectionId(), MorrowClassName(typeid(*dbc)),
+                                                      details.connectionId(), MorrowClassName(typeid(details)),
                                                       QString::number(keys.size())));
     const QString digest = connectionDigest(*dbc);
     QMap<QString, MorrowForeignKeyList> groups;

@@ -4,16 +4,22 @@
 #include "SQL/SQLHighlighter.h"
 #include "SQL/SQLSplitOptions.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
 
-const QRegularExpression& leadingWhitespaceExpression()
+// What "^\s*" matches: ASCII white space, the only kind the expression
+// engine's \s knows without Unicode properties.
+qint64 leadingWhitespaceLength(const QString& text)
 {
-    static const QRegularExpression expression(QStringLiteral("^\\s*"));
-    return expression;
+    qint64 length = 0;
+    while (length < text.size()) {
+        const char16_t c = text.at(length).unicode();
+        if (c != u' ' && (c < u'\t' || c > u'\r'))
+            break;
+        ++length;
+    }
+    return length;
 }
 
 } // namespace
@@ -65,7 +71,7 @@ QList<QBQueryDetailsPointer> QBQuerySplitter::doSplitQuery(const QString& fullTe
         qint64 length = piece.size();
         QString statement = piece;
         if (removeWhitespace) {
-            const qint64 leading = leadingWhitespaceExpression().match(piece).capturedLength(0);
+            const qint64 leading = leadingWhitespaceLength(piece);
             location += leading;
             length -= leading;
             statement = piece.trimmed();

@@ -3,9 +3,11 @@
 #include "Logging/QBLogHelper.h"
 #include "QBCoreConstants.h"
 #include "SQL/SQLMetadataTokenizer.h"
+#include "SQL/SQLMetadataTokenizerWalk.h"
 #include "SQL/SQLParserTokenizerToken.h"
 #include "SQL/SQLSplitOptions.h"
 #include "SQL/SQLStatementTokenizer.h"
+#include "SQL/SQLTextScan.h"
 #include "Timing/MachTimer.h"
 
 #include <QHash>
@@ -55,20 +57,105 @@ const QRegularExpression& goExpression()
 }
 
 // Where an ASCII word (upper case, letters only) first occurs from `from`
-// on, in any letter case; -1 when it does not. Faster than the general
-// case-insensitive search, which folds every character.
+// on, in any letter case; -1 when it does not.
 qsizetype indexOfWord(QStringView text, QLatin1StringView word, qsizetype from)
 {
-    const qsizetype length = word.size();
-    const char16_t first = char16_t(word[0].unicode() | 0x20);
-    for (qsizetype index = std::max<qsizetype>(from, 0); index + length <= text.size(); ++index) {
-        if ((text[index].unicode() | 0x20) != first)
+    return SQLTextScan::indexOfWord(text.utf16(), text.size(), word.data(), word.size(), from);
+}
+
+// White space and word characters as the block expressions read them:
+// ASCII only.
+inline bool isExpressionWordCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Whether the ASCII word (upper case) stands at the index, in any letter case.
+inline bool wordAt(QStringView text, qsizetype index, QLatin1StringView word)
+{
+    if (index + word.size() > text.size())
+        return false;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        if ((text[index + k].unicode() | 0x20) != (word[k].unicode() | 0x20))
+            return false;
+    }
+    return true;
+}
+
+// Caseless matching also lets the long s stand for S and the Kelvin sign
+// for K; text holding either goes through the expressions themselves.
+bool holdsCaseFoldingLetters(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    return SQLTextScan::findEither(units, 0, text.size(), 0x017F, 0x212A) < text.size();
+}
+
+// blockBeginExpression's first match in ASCII text: the start and length
+// of its capture group 2, or false.
+bool findBlockBegin(QStringView text, qsizetype* start, qsizetype* length)
+{
+    const qsizetype size = text.size();
+    for (qsizetype index = 0; index < size; ++index) {
+        if (index > 0 && !isAsciiSpace(text[index - 1].unicode()))
             continue;
-        qsizetype matched = 1;
-        while (matched < length && (text[index + matched].unicode() | 0x20) == (word[matched].unicode() | 0x20))
-            ++matched;
-        if (matched == length)
-            return index;
+        const char16_t first = text[index].unicode() | 0x20;
+        qsizetype wordLength = 0;
+        if (first == u'b' && wordAt(text, index, QLatin1StringView("BEGIN"))) {
+            // "BEGIN;" counts as the word only with white space after the ";".
+            const qsizetype after = index + 5;
+            if (after + 1 < size && text[after] == u';' && isAsciiSpace(text[after + 1].unicode()))
+                wordLength = 6;
+            else
+                wordLength = 5;
+        } else if (first == u'u' && wordAt(text, index, QLatin1StringView("UNTIL"))) {
+            wordLength = 5;
+        } else if (first == u'c' && wordAt(text, index, QLatin1StringView("CASE"))) {
+            wordLength = 4;
+        } else {
+            continue;
+        }
+        if (index + wordLength < size && isAsciiSpace(text[index + wordLength].unicode())) {
+            *start = index;
+            *length = wordLength;
+            return true;
+        }
+    }
+    return false;
+}
+
+// blockEndExpression's matches in ASCII text, one after the other: the end
+// of the first that is no END IF, or -1.
+qsizetype findBlockEnd(QStringView text)
+{
+    const qsizetype size = text.size();
+    qsizetype index = 0;
+    while (index < size) {
+        if (!isAsciiSpace(text[index].unicode())) {
+            ++index;
+            continue;
+        }
+        qsizetype word = index;
+        while (word < size && isAsciiSpace(text[word].unicode()))
+            ++word;
+        qsizetype wordEnd = -1;
+        if (wordAt(text, word, QLatin1StringView("END")))
+            wordEnd = word + 3;
+        else if (wordAt(text, word, QLatin1StringView("COMMIT")))
+            wordEnd = word + 6;
+        else if (wordAt(text, word, QLatin1StringView("ROLLBACK")))
+            wordEnd = word + 8;
+        if (wordEnd < 0 || (wordEnd < size && isExpressionWordCharacter(text[wordEnd].unicode()))) {
+            index = word;
+            continue;
+        }
+        qsizetype ifStart = wordEnd;
+        while (ifStart < size && isAsciiSpace(text[ifStart].unicode()))
+            ++ifStart;
+        const bool endIf = ifStart > wordEnd && wordAt(text, ifStart, QLatin1StringView("IF"))
+            && (ifStart + 2 == size || !isExpressionWordCharacter(text[ifStart + 2].unicode()));
+        if (!endIf)
+            return wordEnd;
+        index = ifStart + 2;
     }
     return -1;
 }
@@ -93,7 +180,7 @@ public:
         m_hasDelimiterWord = m_nextDelimiterWord != QBNotFound;
         // Pieces mostly end in ";": one cheap count spares the list its
         // repeated growth on long scripts.
-        m_pieces.reserve(m_view.count(u';') + 1);
+        m_pieces.reserve(SQLTextScan::count(m_view.utf16(), m_view.size(), u';') + 1);
     }
 
     void processToken(QBRange tokenRange)
@@ -115,7 +202,7 @@ public:
         if (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < searchRange.location)
             m_nextDelimiterWord = find(Delimiter, searchRange.location);
 
-        if (m_delimiter == QLatin1String(";") && m_dollarTag.isEmpty()
+        if (m_delimiterIsSemicolon && m_dollarTag.isEmpty()
             && (searchRange.contains(m_nextBegin) || m_level != 0))
             processSplitBeginEnd(searchRange, tokenRange);
 
@@ -125,7 +212,7 @@ public:
             processMySQLDelimiter(searchRange, tokenRange);
             m_nextDelimiterWord = find(Delimiter, searchRange.location);
         }
-        if (m_isPostgres && m_delimiter == QLatin1String(";"))
+        if (m_isPostgres && m_delimiterIsSemicolon)
             processPostgresDollarQuote(searchRange, tokenRange);
         if (m_dollarTag.isEmpty()) {
             const qint64 piecesBefore = m_pieces.size();
@@ -186,13 +273,24 @@ private:
     qint64 nextOccurrence(qint64& cached, QChar character, qint64 from) const
     {
         if (cached < from) {
-            const qint64 found = m_view.indexOf(character, from);
+            const qint64 found = indexOfCharacter(character.unicode(), from, m_view.size());
             cached = found < 0 ? QBNotFound : found;
         }
         return cached;
     }
 
     QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
+
+    // The first c in [from, limit), or -1.
+    qint64 indexOfCharacter(char16_t c, qint64 from, qint64 limit) const
+    {
+        from = std::max<qint64>(from, 0);
+        limit = std::min<qint64>(limit, m_view.size());
+        if (from >= limit)
+            return -1;
+        const qint64 found = SQLTextScan::findEither(m_view.utf16(), from, limit, c, c);
+        return found < limit ? found : -1;
+    }
 
     static QBRange rangeFrom(qint64 location, const QBRange& tokenRange)
     {
@@ -204,6 +302,8 @@ private:
     qint64 firstDollarTag(QBRange range, QString* tag = nullptr) const
     {
         const QStringView view = viewOf(range);
+        if (range.location >= 0 && range.length >= 0 && indexOfCharacter(u'$', range.location, range.end()) < 0)
+            return QBNotFound;
         qsizetype dollar = view.indexOf(u'$');
         while (dollar >= 0) {
             qsizetype end = dollar + 1;
@@ -230,12 +330,18 @@ private:
         while (true) {
             if (m_query.size() < searchRange.length || searchRange.end() > m_query.size())
                 return;
-            const qint64 found = delimiterLength == 1 ? viewOf(searchRange).indexOf(m_delimiter.front())
-                                                      : viewOf(searchRange).indexOf(m_delimiter);
+            qint64 found = -1;
+            if (delimiterLength == 1) {
+                found = indexOfCharacter(m_delimiter.front().unicode(), searchRange.location, searchRange.end());
+                if (found >= 0)
+                    found -= searchRange.location;
+            } else {
+                found = viewOf(searchRange).indexOf(m_delimiter);
+            }
             if (found < 0)
                 return;
             const qint64 position = searchRange.location + found;
-            if (isPostgres && m_delimiter == QLatin1String(";")
+            if (isPostgres && m_delimiterIsSemicolon
                 && firstDollarTag(searchRange) < position)
                 return;
             const qint64 delimiterEnd = position + delimiterLength;
@@ -248,6 +354,30 @@ private:
         }
     }
 
+    // The expressions themselves, which run only where one of their words
+    // occurs.
+    static void findBlockWordsByExpression(QStringView view, qint64 offset, qint64* begin, qint64* beginLength,
+                                           qint64* end)
+    {
+        if (containsAnyWord(view, {Begin, Until, Case})) {
+            const QRegularExpressionMatch beginMatch = blockBeginExpression().match(view);
+            if (beginMatch.hasMatch()) {
+                *begin = offset + beginMatch.capturedStart(2);
+                *beginLength = beginMatch.capturedLength(2);
+            }
+        }
+        if (containsAnyWord(view, {End, Commit, Rollback})) {
+            QRegularExpressionMatchIterator ends = blockEndExpression().globalMatch(view);
+            while (ends.hasNext()) {
+                const QRegularExpressionMatch match = ends.next();
+                if (match.capturedStart(1) >= 0)
+                    continue;
+                *end = offset + match.capturedEnd(0);
+                break;
+            }
+        }
+    }
+
     // BEGIN, UNTIL and CASE open a block, END, COMMIT and ROLLBACK (but not
     // END IF) close one; no cut is made inside a block. The level may drop
     // below zero: only exactly zero is outside every block.
@@ -255,26 +385,20 @@ private:
     {
         while (true) {
             const QStringView view = viewOf(searchRange);
-            // The expressions run only where one of their words occurs.
             qint64 begin = QBNotFound, beginLength = 0;
-            if (containsAnyWord(view, {Begin, Until, Case})) {
-                const QRegularExpressionMatch beginMatch = blockBeginExpression().match(view);
-                if (beginMatch.hasMatch()) {
-                    begin = searchRange.location + beginMatch.capturedStart(2);
-                    beginLength = beginMatch.capturedLength(2);
-                }
-            }
             // Just after the keyword of the first END that is no END IF.
             qint64 end = QBNotFound;
-            if (containsAnyWord(view, {End, Commit, Rollback})) {
-                QRegularExpressionMatchIterator ends = blockEndExpression().globalMatch(view);
-                while (ends.hasNext()) {
-                    const QRegularExpressionMatch match = ends.next();
-                    if (match.capturedStart(1) >= 0)
-                        continue;
-                    end = searchRange.location + match.capturedEnd(0);
-                    break;
+            if (!holdsCaseFoldingLetters(view)) {
+                qsizetype wordStart = 0, wordLength = 0;
+                if (findBlockBegin(view, &wordStart, &wordLength)) {
+                    begin = searchRange.location + wordStart;
+                    beginLength = wordLength;
                 }
+                const qsizetype endAt = findBlockEnd(view);
+                if (endAt >= 0)
+                    end = searchRange.location + endAt;
+            } else {
+                findBlockWordsByExpression(view, searchRange.location, &begin, &beginLength, &end);
             }
 
             if (m_level == 0 && begin != QBNotFound) {
@@ -334,6 +458,7 @@ private:
         if (before.length > 0)
             splitByDelimiter(before, tokenRange, false);
         m_delimiter = match.captured(1);
+        m_delimiterIsSemicolon = m_delimiter == QLatin1String(";");
         m_nextDelimiterCharacter = -1;
         searchRange = rangeFrom(searchRange.location + match.capturedEnd(0), tokenRange);
     }
@@ -381,6 +506,8 @@ private:
     qint64 m_nextBegin = QBNotFound;
     qint64 m_nextDelimiterWord = QBNotFound;
     QString m_delimiter = QStringLiteral(";");
+    // Tested for every token that holds a delimiter.
+    bool m_delimiterIsSemicolon = true;
     QString m_dollarTag;
     qint64 m_closingTagSearchedFrom = QBNotFound;
     qint64 m_nextDelimiterCharacter = -1;
@@ -407,14 +534,14 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
     DelimiterSplit split(query, options && options->isPostgres(), options && options->isOracle());
     SQLMetadataTokenizer tokenizer(query, options);
     bool stoppedBySplitOptions = false;
-    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+    tokenizer.walk(QBMakeRange(0, query.size()), [&](quint64 kind, qint64 location, qint64 length) {
         if (splitOptions && splitOptions->cancelled()) {
             stoppedBySplitOptions = true;
-            stop = true;
-            return;
+            return true;
         }
-        if (token->type() == SQLParsingStateUnknown)
-            split.processToken(token->range());
+        if (kind == SQLParsingStateUnknown)
+            split.processToken(QBMakeRange(location, length));
+        return false;
     });
 
     const bool cancelled = stoppedBySplitOptions || (options && options->cancelled())

@@ -41,6 +41,12 @@ public:
     // should begin at a token boundary: every walk starts in the unknown state.
     void enumerateTokensWithBlock(const TokenBlock& block, QBRange range) override;
 
+    // The same walk without token objects: emit(kind, location, length) is
+    // called for each token and answers true to stop. Defined in
+    // SQLMetadataTokenizerWalk.h, for the library's own hot paths.
+    template <typename Emit>
+    void walk(QBRange range, Emit&& emit);
+
 private:
     QString m_stringToParse;
     std::optional<SQLMetadataTokenizerOptions> m_options;

@@ -34,5 +34,8 @@ MorrowConnectionWindowControllerClass MorrowConnectionWindowControllerClass::roo
 MorrowSampleHelperClass MorrowSampleHelperClass::sampleHelperBase()
 {
     return {QStringLiteral("MorrowSampleConnectionHelper"),
-            [] { stopWithMessage(QStringLiteral("Must override searchForSampleDatabases()")); }};
+            [] { stopWithMessage(QStringLiteral("Must override searchForSampleDatabases()")); }, QStringLiteral("NSObject"),
+            []() -> QList<std::shared_ptr<SQLRecentConnectionProtocol>> {
+                stopWithMessage(QStringLiteral("Must override sampleDatabases()"));
+            }};
 }

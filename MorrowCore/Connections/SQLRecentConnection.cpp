@@ -1,0 +1,457 @@
+#include "SQLRecentConnection.h"
+
+#include "Client/MorrowDBC.h"
+#include "Client/MorrowOverride.h"
+#include "Connections/MorrowConnectionPersistance.h"
+#include "Connections/MorrowConnectionStores.h"
+#include "Connections/MorrowRecentConnectionKeychainStore.h"
+#include "Extensions/ArrayQBHelper.h"
+#include "Extensions/DictionaryJSON.h"
+#include "Logging/QBLogHelper.h"
+#include "Platform/QBError.h"
+#include "Platform/QBKeychain.h"
+#include "SSH/MorrowSSHTunnelModel.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QUuid>
+
+namespace {
+
+namespace Key = SQLRecentConnectionKey;
+namespace SecureKey = SQLRecentConnectionSecureKey;
+
+const QString kTunnelPassword = QStringLiteral("sshPassword");
+const QString kTunnelKeyPassword = QStringLiteral("sshPrivateKeyPassword");
+const QString kTunnelKeyData = QStringLiteral("sshPrivateKeyData");
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+QString textOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+std::optional<QString> optionalTextOf(const QVariantMap& dictionary, const QString& key)
+{
+    const QVariant value = dictionary.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+quint64 unsignedOf(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !(number >= 0))
+        return 0;
+    return value.toULongLong();
+}
+
+QString connectionTypeOf(const MorrowRecentConnectionClass& recentConnectionClass)
+{
+    std::optional<QString> type;
+    if (recentConnectionClass.connectionType)
+        type = recentConnectionClass.connectionType();
+    if (!type || type->isEmpty()) {
+        const QString message = QStringLiteral("%1:%2 must be overridden in a subclass/category")
+                                    .arg(recentConnectionClass.className, QStringLiteral("connectionType"));
+        logMessage(message);
+        qFatal("%s", qPrintable(message));
+    }
+    return *type;
+}
+
+// What a keychain read found: the text, or a failure of the keychain itself
+// (an absent item is no failure).
+struct StoredText {
+    QString text;
+    QBError failure;
+};
+
+StoredText cloudText(const MorrowConnectionStores& stores, const QString& key)
+{
+    StoredText stored;
+    QBError error;
+    stored.text = stores.cloudStorage.stringForKey(key, &error);
+    if (!error.isNull() && error.code() != QBKeychainStatus::itemNotFound)
+        stored.failure = error;
+    return stored;
+}
+
+StoredText localText(const MorrowConnectionStores& stores, const QString& key)
+{
+    StoredText stored;
+    stored.text = stores.localString(key, &stored.failure);
+    return stored;
+}
+
+// Before a list is written over text that could not be read, the text is
+// kept under a key of its own so nothing the user had is lost.
+bool keepUnreadableAside(const StoredText& stored, bool readable, const QString& key,
+                         const std::function<bool(const QString&, const QString&, QBError*)>& write, QBError* error)
+{
+    if (stored.text.isEmpty() || readable)
+        return true;
+    const QString asideKey = key + QStringLiteral(".unreadable");
+    logMessage(QStringLiteral("SQLRecentConnection:updateRecentConnection - keeping unreadable %1 aside as %2.").arg(key, asideKey));
+    return write(stored.text, asideKey, error);
+}
+
+// Reads both copies of a class's list, merges them and answers the merged
+// list; false when a copy could not be read from the keychain.
+struct ListForWriting {
+    SQLRecentConnectionList connections;
+    StoredText cloud;
+    StoredText local;
+    bool cloudReadable = true;
+    bool localReadable = true;
+};
+
+bool readListForWriting(const MorrowRecentConnectionClass& recentConnectionClass, const MorrowConnectionStores& stores,
+                        ListForWriting& list, QBError* error)
+{
+    list.cloud = cloudText(stores, recentConnectionClass.listKey);
+    list.local = localText(stores, recentConnectionClass.listKey);
+    for (const StoredText* stored : {&list.cloud, &list.local}) {
+        if (!stored->failure.isNull()) {
+            QBSetError(error, stored->failure);
+            return false;
+        }
+    }
+    SQLRecentConnectionList cloud;
+    if (!list.cloud.text.isEmpty()) {
+        const auto read = SQLRecentConnection::connectionsFromJSON(list.cloud.text, recentConnectionClass);
+        list.cloudReadable = read.has_value();
+        cloud = read.value_or(SQLRecentConnectionList());
+    }
+    SQLRecentConnectionList local;
+    if (!list.local.text.isEmpty()) {
+        const auto read = MorrowRecentConnectionKeychainStore::localLocalConnection(list.local.text, recentConnectionClass);
+        list.localReadable = read.has_value();
+        local = read.value_or(SQLRecentConnectionList());
+    }
+    list.connections = MorrowRecentConnectionKeychainStore::mergeConnections(cloud, local);
+    return true;
+}
+
+bool writeList(const MorrowRecentConnectionClass& recentConnectionClass, const MorrowConnectionStores& stores,
+               const ListForWriting& list, QBError* error)
+{
+    const std::optional<QString> json = SQLRecentConnection::connectionsToJSON(list.connections, error);
+    if (!json)
+        return false;
+    const auto writeCloud = [&stores](const QString& value, const QString& key, QBError* failure) {
+        return stores.cloudStorage.setString(value, key, failure);
+    };
+    const auto writeLocal = [&stores](const QString& value, const QString& key, QBError* failure) {
+        return stores.setLocalString(value, key, failure);
+    };
+    const QString& key = recentConnectionClass.listKey;
+    QBError failure;
+    const bool written = keepUnreadableAside(list.cloud, list.cloudReadable, key, writeCloud, &failure)
+        && writeCloud(*json, key, &failure) && keepUnreadableAside(list.local, list.localReadable, key, writeLocal, &failure)
+        && writeLocal(*json, key, &failure);
+    if (!written) {
+        logMessage(QStringLiteral("SQLRecentConnection - failed to write %1: %2").arg(key, failure.localizedDescription()));
+        QBSetError(error, failure);
+    }
+    return written;
+}
+
+bool sameIdentifierIgnoringCase(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QImage applicationIcon(int size)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QImage();
+    const QIcon icon = QGuiApplication::windowIcon();
+    if (icon.isNull())
+        return QImage();
+    return icon.pixmap(QSize(size, size), 1.0).toImage().scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+SQLRecentConnection::SQLRecentConnection() = default;
+SQLRecentConnection::~SQLRecentConnection() = default;
+
+MorrowSSHTunnelModelPtr SQLRecentConnection::sshTunnelDetails() const
+{
+    return m_sshTunnelDetails;
+}
+
+QVariantMap SQLRecentConnection::dictionaryRepresention(QVariantMap*) const
+{
+    QVariantMap dictionary;
+    dictionary.insert(Key::connectionId, m_connectionId);
+    dictionary.insert(Key::username, m_username.value_or(QString()));
+    dictionary.insert(Key::serverHost, m_serverHost.trimmed());
+    dictionary.insert(Key::connectionDate,
+                      m_connectionDate.isValid() ? static_cast<double>(m_connectionDate.toMSecsSinceEpoch()) / 1000.0 : 0.0);
+    dictionary.insert(Key::readOnly, m_readOnly);
+    dictionary.insert(Key::type, connectionTypeOf(recentConnectionClass()));
+    return dictionary;
+}
+
+QVariantMap SQLRecentConnection::sharedDictionaryRepresention() const
+{
+    QVariantMap dictionary = SQLRecentConnection::dictionaryRepresention(nullptr);
+    if (m_alias)
+        dictionary.insert(Key::alias, *m_alias);
+    if (m_tabColorHex)
+        dictionary.insert(Key::tabColorHex, *m_tabColorHex);
+    if (m_rememberPassword) {
+        dictionary.insert(Key::rememberPassword, true);
+        if (m_password)
+            dictionary.insert(Key::password, *m_password);
+    }
+    if (m_serverPort != 0)
+        dictionary.insert(Key::serverPort, static_cast<qint64>(m_serverPort));
+    if (!m_connectionSessionParameters.isEmpty())
+        dictionary.insert(Key::connectionSessionParameters, m_connectionSessionParameters);
+    if (m_sshTunnelDetails)
+        dictionary.insert(Key::sshTunnelDetails, MorrowSSHTunnelModel::dictionaryForSSHTunnelModel(*m_sshTunnelDetails));
+    return dictionary;
+}
+
+void SQLRecentConnection::readSharedKeys(const QVariantMap& dictionary)
+{
+    m_connectionId = textOf(dictionary.value(Key::connectionId));
+    m_username = optionalTextOf(dictionary, Key::username);
+    m_serverHost = textOf(dictionary.value(Key::serverHost));
+    const double seconds = dictionary.value(Key::connectionDate).toDouble();
+    m_connectionDate = QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0), Qt::UTC);
+    m_readOnly = dictionary.value(Key::readOnly).toBool();
+    m_alias = optionalTextOf(dictionary, Key::alias);
+    m_tabColorHex = optionalTextOf(dictionary, Key::tabColorHex);
+    m_rememberPassword = dictionary.value(Key::rememberPassword).toBool();
+    m_password = m_rememberPassword ? optionalTextOf(dictionary, Key::password) : std::optional<QString>(QString());
+    m_serverPort = unsignedOf(dictionary.value(Key::serverPort));
+    m_connectionSessionParameters = dictionary.value(Key::connectionSessionParameters).toMap();
+    const QVariant tunnel = dictionary.value(Key::sshTunnelDetails);
+    m_sshTunnelDetails = tunnel.typeId() == QMetaType::QVariantMap
+        ? MorrowSSHTunnelModel::SSHTunnelModelFromDictionary(tunnel.toMap())
+        : nullptr;
+}
+
+void SQLRecentConnection::takeOutSecureDetails(QVariantMap& dictionary, QVariantMap* secureDetails) const
+{
+    if (!secureDetails)
+        return;
+    QVariantMap secure;
+    dictionary.remove(Key::password);
+    if (m_rememberPassword)
+        secure.insert(SecureKey::password, m_password.value_or(QString()));
+    for (const QString& key : secretKeys()) {
+        if (dictionary.contains(key))
+            secure.insert(key, dictionary.take(key));
+    }
+    if (dictionary.contains(Key::sshTunnelDetails)) {
+        QVariantMap tunnel = dictionary.value(Key::sshTunnelDetails).toMap();
+        tunnel.remove(kTunnelPassword);
+        const QVariant keyPassword = tunnel.take(kTunnelKeyPassword);
+        const QVariant keyData = tunnel.take(kTunnelKeyData);
+        dictionary.insert(Key::sshTunnelDetails, tunnel);
+        if (m_sshTunnelDetails && m_sshTunnelDetails->rememberPassword())
+            secure.insert(SecureKey::sshPassword, m_sshTunnelDetails->sshPassword().value_or(QString()));
+        if (keyPassword.isValid())
+            secure.insert(SecureKey::sshPrivateKeyPassword, keyPassword);
+        if (keyData.isValid())
+            secure.insert(SecureKey::sshPrivateKeyData, keyData);
+    }
+    *secureDetails = secure;
+}
+
+void SQLRecentConnection::setSecureDetails(const QVariantMap& secureDetails)
+{
+    if (m_rememberPassword)
+        m_password = optionalTextOf(secureDetails, SecureKey::password);
+    if (!m_sshTunnelDetails)
+        return;
+    if (m_sshTunnelDetails->rememberPassword())
+        m_sshTunnelDetails->setSshPassword(optionalTextOf(secureDetails, SecureKey::sshPassword));
+    if (const std::optional<QString> keyPassword = optionalTextOf(secureDetails, SecureKey::sshPrivateKeyPassword))
+        m_sshTunnelDetails->setSshPrivateKeyPassword(keyPassword);
+    const QString keyData = textOf(secureDetails.value(SecureKey::sshPrivateKeyData));
+    if (!keyData.isEmpty())
+        m_sshTunnelDetails->setSshPrivateKeyData(QByteArray::fromBase64(keyData.toLatin1()));
+}
+
+std::shared_ptr<MorrowDBC> SQLRecentConnection::createDatabaseConnectionDetails() const
+{
+    const MorrowRecentConnectionClass recentConnectionClass = this->recentConnectionClass();
+    if (!recentConnectionClass.dbcClass)
+        MorrowRaiseMustBeOverridden(typeid(*this), "dbcClass");
+    std::shared_ptr<MorrowDBC> details = recentConnectionClass.dbcClass();
+    details->setConnectionId(m_connectionId);
+    details->setAlias(m_alias.value_or(QString()));
+    details->setHost(m_serverHost);
+    details->setUsername(m_username.value_or(QString()));
+    details->setPassword(m_password.value_or(QString()));
+    details->setPort(m_serverPort);
+    details->setConnectionSessionPreferences(m_connectionSessionParameters);
+    details->setSshTunnelModel(m_sshTunnelDetails);
+    details->setReadOnly(m_readOnly ? 1 : 0);
+    return details;
+}
+
+void SQLRecentConnection::copyBaseFieldsTo(SQLRecentConnection& target) const
+{
+    target.m_rememberPassword = m_rememberPassword;
+    target.m_readOnly = m_readOnly;
+    target.m_connectionId = m_connectionId;
+    target.m_alias = m_alias;
+    target.m_serverHost = m_serverHost;
+    target.m_serverPort = m_serverPort;
+    target.m_username = m_username;
+    target.m_password = m_password;
+    target.m_connectionDate = m_connectionDate;
+    target.m_connectionSessionParameters = m_connectionSessionParameters;
+    target.m_sshTunnelDetails = m_sshTunnelDetails ? m_sshTunnelDetails->copy() : nullptr;
+    target.m_connectionListGroupName = m_connectionListGroupName;
+    target.m_connectionListSortOrder = m_connectionListSortOrder;
+    target.m_tabColorHex = m_tabColorHex;
+}
+
+QString SQLRecentConnection::createConnectionId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<SQLRecentConnectionList> SQLRecentConnection::connectionsFromJSON(
+    const QString& text, const MorrowRecentConnectionClass& recentConnectionClass, QBError* error)
+{
+    if (text.isEmpty())
+        return SQLRecentConnectionList();
+    QBError parseError;
+    const QVariant value = QBDictionary::parseJSONData(text.toUtf8(), &parseError);
+    if (!parseError.isNull()) {
+        QBSetError(error, parseError);
+        return std::nullopt;
+    }
+    QVariantList elements;
+    if (value.typeId() == QMetaType::QVariantList)
+        elements = value.toList();
+    else if (value.typeId() == QMetaType::QVariantMap)
+        elements.append(value);
+    SQLRecentConnectionList connections;
+    for (const QVariant& element : elements) {
+        if (element.typeId() != QMetaType::QVariantMap)
+            continue;
+        QVariantMap dictionary = element.toMap();
+        if (!dictionary.contains(Key::type))
+            dictionary.insert(Key::type, connectionTypeOf(recentConnectionClass));
+        if (SQLRecentConnectionPointer connection =
+                MorrowConnectionPersistance::sharedInstance().recentConnectionFromDictionary(dictionary))
+            connections.append(connection);
+    }
+    return connections;
+}
+
+MorrowConnectionModelPtr SQLRecentConnection::connectionToConnectionModel(const SQLRecentConnectionPointer& connection)
+{
+    return std::make_shared<MorrowConnectionModel>(connection);
+}
+
+QImage SQLRecentConnection::icon32()
+{
+    return applicationIcon(32);
+}
+
+QImage SQLRecentConnection::iconLarge()
+{
+    return applicationIcon(256);
+}
+
+std::optional<QString> SQLRecentConnection::connectionsToJSON(const SQLRecentConnectionList& connections, QBError* error)
+{
+    QVariantList array;
+    for (const SQLRecentConnectionPointer& connection : connections)
+        array.append(connection->dictionaryRepresention(nullptr));
+    QBError failure;
+    std::optional<QString> json = QBArray::jsonString(array, &failure);
+    if (!json) {
+        logMessage(QStringLiteral("connectionsToJSON error: %1").arg(failure.localizedDescription()));
+        QBSetError(error, failure);
+    }
+    return json;
+}
+
+bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointer& connection, QBError* error)
+{
+    MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
+    const MorrowRecentConnectionClass recentConnectionClass = connection->recentConnectionClass();
+    if (recentConnectionClass.listKey.isEmpty())
+        return true;
+    connection->setConnectionDate(QDateTime::currentDateTimeUtc());
+    const MorrowConnectionStores stores = MorrowConnectionStores::current();
+    ListForWriting list;
+    if (!readListForWriting(recentConnectionClass, stores, list, error))
+        return false;
+    SQLRecentConnectionPointer saved = connection->copy();
+    saved->setServerHost(saved->serverHost().trimmed());
+    bool replaced = false;
+    for (SQLRecentConnectionPointer& existing : list.connections) {
+        if (sameIdentifierIgnoringCase(existing->connectionId(), connection->connectionId())) {
+            // The stored identifier keeps its letter case.
+            saved->setConnectionId(existing->connectionId());
+            existing = saved;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        list.connections.append(saved);
+    return writeList(recentConnectionClass, stores, list, error);
+}
+
+bool SQLRecentConnection::removeConnectionById(const MorrowRecentConnectionClass& recentConnectionClass,
+                                               const QString& connectionId, QBError* error)
+{
+    MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
+    if (recentConnectionClass.listKey.isEmpty())
+        return false;
+    const MorrowConnectionStores stores = MorrowConnectionStores::current();
+    ListForWriting list;
+    if (!readListForWriting(recentConnectionClass, stores, list, error))
+        return false;
+    if (list.connections.isEmpty()) {
+        logMessage(QStringLiteral("%1 - failed to remove connection. Zero entries found with loadConnectionsForClass.")
+                       .arg(recentConnectionClass.className + QStringLiteral(":removeConnectionById:")));
+        return false;
+    }
+    for (qsizetype i = 0; i < list.connections.size(); ++i) {
+        if (sameIdentifierIgnoringCase(list.connections[i]->connectionId(), connectionId)) {
+            list.connections.removeAt(i);
+            return writeList(recentConnectionClass, stores, list, error);
+        }
+    }
+    logMessage(QStringLiteral("Warning. No connection to remove."));
+    return false;
+}
+
+SQLRecentConnectionList SQLRecentConnection::loadRecentConnectionsFromCloudKeychain(
+    const MorrowRecentConnectionClass& recentConnectionClass, QBError* error)
+{
+    const StoredText stored = cloudText(MorrowConnectionStores::current(), recentConnectionClass.listKey);
+    if (!stored.failure.isNull())
+        QBSetError(error, stored.failure);
+    if (stored.text.isEmpty())
+        return {};
+    return connectionsFromJSON(stored.text, recentConnectionClass).value_or(SQLRecentConnectionList());
+}
+
+SQLRecentConnectionList SQLRecentConnection::loadRecentConnectionsFromLocalKeychain(
+    const MorrowRecentConnectionClass& recentConnectionClass, QBError* error)
+{
+    return MorrowRecentConnectionKeychainStore::loadRecentConnectionsFromLocalKeychain(recentConnectionClass.listKey,
+                                                                                     recentConnectionClass, error);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+#include "Export/QBExporter.h"
+
+#include <QChar>
+
+class QBNumberFormatter;
+
+// Exports rows as CSV: UTF-8 without byte-order mark, every line ending in a
+// carriage return and a line feed. Headers and values go through the same
+// quoting rule; NULL is written as nullString, never enclosed. A row shorter
+// than the headers has its missing values written as NULL.
+class MORROWCORE_EXPORT CSVExporter : public QBExporter {
+public:
+    enum ErrorCode {
+        HeadersNotStrings = 1,
+        RowsInUnexpectedFormat = 2,
+        // The separator or qualifier is half of a surrogate pair.
+        InvalidCharacter = 3,
+    };
+    static QString errorDomain();
+
+    using QBExporter::exportData;
+    bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
+                    const ProgressBlock& progressBlock, QBError* error = nullptr) override;
+
+    // The field text of one non-NULL value.
+    static QString prepareField(const QVariant& value, QChar separator, QChar qualifier);
+
+    QChar separator() const { return m_separator; }
+    void setSeparator(QChar value) { m_separator = value; }
+    QChar qualifier() const { return m_qualifier; }
+    void setQualifier(QChar value) { m_qualifier = value; }
+    bool includeHeaders() const { return m_includeHeaders; }
+    void setIncludeHeaders(bool value) { m_includeHeaders = value; }
+    const QString& nullString() const { return m_nullString; }
+    void setNullString(const QString& value) { m_nullString = value; }
+    // Held, not copied; numbers are written with it when set.
+    const std::shared_ptr<QBNumberFormatter>& numberFormatter() const { return m_numberFormatter; }
+    void setNumberFormatter(const std::shared_ptr<QBNumberFormatter>& value) { m_numberFormatter = value; }
+
+private:
+    QChar m_separator = QLatin1Char(',');
+    QChar m_qualifier = QLatin1Char('"');
+    bool m_includeHeaders = true;
+    QString m_nullString = QStringLiteral("NULL");
+    std::shared_ptr<QBNumberFormatter> m_numberFormatter;
+};

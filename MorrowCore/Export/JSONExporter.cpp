@@ -1,0 +1,166 @@
+#include "JSONExporter.h"
+
+#include "Platform/QBError.h"
+#include "Platform/QBNull.h"
+#include "Platform/QBSystemLog.h"
+#include "QBCoreConstants.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+void appendJSONString(QString& out, const QString& text)
+{
+    out.append(QLatin1Char('"'));
+    for (const QChar character : text) {
+        switch (character.unicode()) {
+        case u'"':
+            out.append(QLatin1String("\\\""));
+            break;
+        case u'\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case u'/':
+            out.append(QLatin1String("\\/"));
+            break;
+        case u'\b':
+            out.append(QLatin1String("\\b"));
+            break;
+        case u'\f':
+            out.append(QLatin1String("\\f"));
+            break;
+        case u'\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            out.append(QLatin1String("\\t"));
+            break;
+        default:
+            if (character.unicode() < 0x20)
+                out.append(QStringLiteral("\\u%1").arg(uint(character.unicode()), 4, 16, QLatin1Char('0')));
+            else
+                out.append(character);
+        }
+    }
+    out.append(QLatin1Char('"'));
+}
+
+void appendJSONValue(QString& out, const QVariant& value)
+{
+    if (isQBNull(value)) {
+        out.append(QLatin1String("null"));
+        return;
+    }
+    if (value.metaType().id() == QMetaType::Bool) {
+        out.append(value.toBool() ? QLatin1String("true") : QLatin1String("false"));
+        return;
+    }
+    if (QBExporter::isNumber(value)) {
+        const int type = value.metaType().id();
+        if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble()))
+            out.append(QLatin1String("null"));
+        else
+            out.append(QBExporter::numberText(value));
+        return;
+    }
+    appendJSONString(out, JSONExporter::displayForObject(value).toString());
+}
+
+// The members of every row object: each distinct header in its first place,
+// holding the value of its last column.
+QList<std::pair<QString, qsizetype>> memberColumns(const QStringList& headers)
+{
+    QList<std::pair<QString, qsizetype>> members;
+    QHash<QString, qsizetype> memberIndex;
+    for (qsizetype column = 0; column < headers.size(); ++column) {
+        const auto found = memberIndex.constFind(headers.at(column));
+        if (found == memberIndex.cend()) {
+            memberIndex.insert(headers.at(column), members.size());
+            members.append({headers.at(column), column});
+        } else {
+            members[found.value()].second = column;
+        }
+    }
+    return members;
+}
+
+void appendRowObject(QString& out, const QVariantList& row, const QList<std::pair<QString, qsizetype>>& members)
+{
+    out.append(QLatin1String("  {\n"));
+    bool first = true;
+    for (const auto& [name, column] : members) {
+        if (!first)
+            out.append(QLatin1String(",\n"));
+        first = false;
+        out.append(QLatin1String("    "));
+        appendJSONString(out, name);
+        out.append(QLatin1String(" : "));
+        appendJSONValue(out, row.at(column));
+    }
+    out.append(QLatin1String("\n  }"));
+}
+
+} // namespace
+
+QString JSONExporter::errorDomain()
+{
+    return QBApplicationIdentifier + QStringLiteral(".jsonexporter");
+}
+
+QVariant JSONExporter::displayForObject(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString || isNumber(value))
+        return value;
+    return genericTextForm(value);
+}
+
+bool JSONExporter::exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
+                              const ProgressBlock& progressBlock, QBError* error)
+{
+    const std::optional<QStringList> headerStrings = headerTexts(headers);
+    if (!headerStrings) {
+        QBSetError(error, QBError::withDescription(errorDomain(), HeadersNotStrings,
+                                                   QStringLiteral("JSON export failed: headers could not be converted to strings.")));
+        return false;
+    }
+    const RowSource source = rowSource(rows, true);
+    const qsizetype rowCount = source.count();
+    const std::unique_ptr<QSaveFile> file = openTarget(url, error);
+    if (!file)
+        return false;
+    QBSystemLog::write(QStringLiteral("There are %1 headers.").arg(headerStrings->size()));
+
+    const QList<std::pair<QString, qsizetype>> members = memberColumns(*headerStrings);
+    QString out = QStringLiteral("[\n");
+    for (qsizetype index = 0; index < rowCount; ++index) {
+        const QVariantList row = source.row(index);
+        if (row.size() < headerStrings->size()) {
+            QBSetError(error, QBError::withDescription(
+                                  errorDomain(), RowTooShort,
+                                  QStringLiteral("JSON export failed: row %1 has %2 values for %3 columns.")
+                                      .arg(index)
+                                      .arg(row.size())
+                                      .arg(headerStrings->size())));
+            return false;
+        }
+        if (index > 0)
+            out.append(QLatin1String(",\n"));
+        appendRowObject(out, row, members);
+        if (progressBlock)
+            progressBlock(double(index) / double(rowCount) * 100.0, std::nullopt);
+    }
+    out.append(QLatin1String("\n]"));
+    const QByteArray data = out.toUtf8();
+    if (file->write(data) != data.size()) {
+        QBSetError(error, fileError(*file));
+        return false;
+    }
+    return commitTarget(*file, error);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+#include "Export/QBExporter.h"
+
+// Exports rows as one JSON array of objects, one member per header, laid out
+// as the platform writer does: two spaces per level, " : " between name and
+// value, "/" escaped as "\/", characters outside ASCII as they are. When two
+// headers share a name the later column's value wins. Members follow the
+// order of the headers. Numbers JSON cannot hold (NaN, infinities) become null.
+class MORROWCORE_EXPORT JSONExporter : public QBExporter {
+public:
+    enum ErrorCode {
+        HeadersNotStrings = 1,
+        // A row holds fewer values than there are headers.
+        RowTooShort = 2,
+    };
+    static QString errorDomain();
+
+    using QBExporter::exportData;
+    bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
+                    const ProgressBlock& progressBlock, QBError* error = nullptr) override;
+
+    // A number or a text unchanged, anything else its generic text form.
+    static QVariant displayForObject(const QVariant& value);
+};

@@ -1,0 +1,146 @@
+#include "QBExporter.h"
+
+#include "Extensions/VariantIsNumber.h"
+#include "Logging/QBLogHelper.h"
+#include "Platform/QBError.h"
+#include "Platform/QBNull.h"
+#include "QBCoreConstants.h"
+#include "ResultSet/QBDatabaseResultSetRow.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTime>
+#include <QTimeZone>
+#include <QUrl>
+
+QBExporter::~QBExporter() = default;
+
+bool QBExporter::exportData(const QVariantList&, const QVariantList&, const QUrl&, const ProgressBlock&, QBError*)
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Must override exportData in subclass"));
+    qFatal("Must override exportData in subclass");
+}
+
+bool QBExporter::exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,
+                            const ProgressBlock& progressBlock, QBError* error)
+{
+    QVariantList headerValues;
+    headerValues.reserve(headers.size());
+    for (const QString& header : headers)
+        headerValues.append(header);
+    return exportData(rows, headerValues, url, progressBlock, error);
+}
+
+QString QBExporter::genericTextForm(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex().toUpper());
+    case QMetaType::QString:
+        return value.toString();
+    default:
+        if (isNumber(value))
+            return numberText(value);
+        return value.toString();
+    }
+}
+
+bool QBExporter::isNumber(const QVariant& value)
+{
+    return QBVariant::isNumber(value);
+}
+
+QString QBExporter::numberText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return QString::number(value.toLongLong());
+    }
+}
+
+QVariantList QBExporter::RowSource::row(qsizetype index) const
+{
+    if (elementsAreLists)
+        return input->at(index).toList();
+    return input->at(rowPositions.at(index)).value<QBDatabaseResultSetRowPtr>()->asArray();
+}
+
+QBExporter::RowSource QBExporter::rowSource(const QVariantList& rows, bool acceptRowObjects)
+{
+    RowSource source;
+    source.input = &rows;
+    for (const QVariant& element : rows) {
+        if (element.metaType().id() != QMetaType::QVariantList) {
+            source.elementsAreLists = false;
+            break;
+        }
+    }
+    if (source.elementsAreLists || !acceptRowObjects)
+        return source;
+    const QMetaType rowType = QMetaType::fromType<QBDatabaseResultSetRowPtr>();
+    for (qsizetype position = 0; position < rows.size(); ++position) {
+        const QVariant& element = rows.at(position);
+        if (element.metaType() == rowType && element.value<QBDatabaseResultSetRowPtr>())
+            source.rowPositions.append(position);
+    }
+    return source;
+}
+
+std::optional<QStringList> QBExporter::headerTexts(const QVariantList& headers)
+{
+    QStringList texts;
+    texts.reserve(headers.size());
+    for (const QVariant& header : headers) {
+        if (header.metaType().id() != QMetaType::QString)
+            return std::nullopt;
+        texts.append(header.toString());
+    }
+    return texts;
+}
+
+QBError QBExporter::fileError(const QSaveFile& file)
+{
+    return QBError::withDescription(QBApplicationIdentifier, file.error(), file.errorString());
+}
+
+std::unique_ptr<QSaveFile> QBExporter::openTarget(const QUrl& url, QBError* error)
+{
+    auto file = std::make_unique<QSaveFile>(url.isLocalFile() ? url.toLocalFile() : QString());
+    if (!url.isLocalFile()) {
+        QBSetError(error, QBError::withDescription(QBApplicationIdentifier, QFileDevice::OpenError,
+                                                   QStringLiteral("The export target is not a local file.")));
+        return nullptr;
+    }
+    if (!file->open(QIODevice::WriteOnly)) {
+        QBSetError(error, fileError(*file));
+        return nullptr;
+    }
+    return file;
+}
+
+bool QBExporter::commitTarget(QSaveFile& file, QBError* error)
+{
+    if (file.commit())
+        return true;
+    QBSetError(error, fileError(file));
+    return false;
+}

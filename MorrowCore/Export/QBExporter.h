@@ -1,0 +1,71 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QBError;
+class QSaveFile;
+class QUrl;
+
+// Writes a block of result data (rows and column headers) to a file the user
+// chose. Rows are lists of values (QVariantList) or result-set rows
+// (QBDatabaseResultSetRowPtr); value i of a row belongs to header i and values
+// past the last header are not written. An export runs on the calling thread,
+// which callers keep off the main thread, and reports progress after each row
+// as the row's zero-based index over the row count, times 100.
+//
+// The target is only replaced once the whole file was written: a failed
+// export leaves whatever was there before.
+class MORROWCORE_EXPORT QBExporter {
+public:
+    using ProgressBlock = std::function<void(double percent, const std::optional<QString>& message)>;
+
+    virtual ~QBExporter();
+
+    // Headers must all be texts.
+    virtual bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
+                            const ProgressBlock& progressBlock, QBError* error = nullptr);
+    bool exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,
+                    const ProgressBlock& progressBlock, QBError* error = nullptr);
+
+    // The text of a value that is neither NULL nor a text nor a number: a date
+    // and time as "yyyy-MM-dd HH:mm:ss +0000" in UTC, a date as "yyyy-MM-dd",
+    // a time as "HH:mm:ss", binary data as "0x" and its bytes in upper-case
+    // hexadecimal, anything else its plain text (empty when it has none).
+    static QString genericTextForm(const QVariant& value);
+    // True for integers, floating-point numbers and booleans.
+    static bool isNumber(const QVariant& value);
+    // A number's plain text: integers in full, floating-point numbers in their
+    // shortest exact form, booleans as 1 and 0.
+    static QString numberText(const QVariant& value);
+
+protected:
+    // The data rows of the input: lists of values when every element is one,
+    // else the values of the result-set rows among the elements (others skipped).
+    struct RowSource {
+        const QVariantList* input = nullptr;
+        bool elementsAreLists = true;
+        // Positions of the elements that are rows.
+        QList<qsizetype> rowPositions;
+
+        qsizetype count() const { return elementsAreLists ? input->size() : rowPositions.size(); }
+        QVariantList row(qsizetype index) const;
+    };
+    static RowSource rowSource(const QVariantList& rows, bool acceptRowObjects);
+    // The headers as texts, or nothing when one is not a text.
+    static std::optional<QStringList> headerTexts(const QVariantList& headers);
+    // Opens a save file at the target; on failure sets the error with the file's own.
+    static std::unique_ptr<QSaveFile> openTarget(const QUrl& url, QBError* error);
+    // Commits the file, or sets the error with the file's own.
+    static bool commitTarget(QSaveFile& file, QBError* error);
+    static QBError fileError(const QSaveFile& file);
+};

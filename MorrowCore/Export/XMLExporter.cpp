@@ -1,0 +1,174 @@
+#include "XMLExporter.h"
+
+#include "Platform/QBError.h"
+#include "Platform/QBNull.h"
+#include "Platform/QBSystemLog.h"
+#include "QBCoreConstants.h"
+
+#include <QSaveFile>
+#include <QUrl>
+
+#include <libxml/tree.h>
+
+#include <memory>
+
+namespace {
+
+bool isNameStartCharacter(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') || c == U'_' || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0xD6)
+           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+           || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameCharacter(char32_t c)
+{
+    return isNameStartCharacter(c) || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7
+           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "_x" followed by four hexadecimal digits and "_" would read back as an escape.
+bool startsEscapeLookalike(const QString& name, qsizetype index)
+{
+    if (index + 6 >= name.size())
+        return false;
+    if (name.at(index) != u'_' || name.at(index + 1) != u'x' || name.at(index + 6) != u'_')
+        return false;
+    for (qsizetype offset = 2; offset < 6; ++offset) {
+        if (!isHexDigit(name.at(index + offset)))
+            return false;
+    }
+    return true;
+}
+
+QString escapeCodePoint(char32_t c)
+{
+    return QStringLiteral("_x") + QString::number(quint32(c), 16).toUpper().rightJustified(c > 0xFFFF ? 8 : 4, u'0')
+           + QStringLiteral("_");
+}
+
+struct NodeDeleter {
+    void operator()(xmlNode* node) const { xmlFreeNode(node); }
+};
+struct BufferDeleter {
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+const xmlChar* xmlText(const QByteArray& bytes)
+{
+    return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
+
+} // namespace
+
+QString XMLExporter::errorDomain()
+{
+    return QBApplicationIdentifier + QStringLiteral(".xmlexporter");
+}
+
+QString XMLExporter::encodedName(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("_");
+    QString encoded;
+    encoded.reserve(name.size());
+    bool changed = false;
+    qsizetype index = 0;
+    while (index < name.size()) {
+        char32_t c = name.at(index).unicode();
+        qsizetype length = 1;
+        if (name.at(index).isHighSurrogate() && index + 1 < name.size() && name.at(index + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name.at(index), name.at(index + 1));
+            length = 2;
+        }
+        const bool valid = index == 0 ? isNameStartCharacter(c) : isNameCharacter(c);
+        if (!valid || startsEscapeLookalike(name, index)) {
+            encoded.append(escapeCodePoint(c));
+            changed = true;
+        } else {
+            encoded.append(name.mid(index, length));
+        }
+        index += length;
+    }
+    if (!changed && name == QStringLiteral("xmlns"))
+        return escapeCodePoint(U'x') + name.mid(1);
+    return encoded;
+}
+
+bool XMLExporter::exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
+                             const ProgressBlock& progressBlock, QBError* error)
+{
+    const std::optional<QStringList> headerStrings = headerTexts(headers);
+    if (!headerStrings) {
+        QBSetError(error, QBError::withDescription(errorDomain(), HeadersNotStrings,
+                                                   QStringLiteral("XML export failed: headers could not be converted to strings.")));
+        return false;
+    }
+    const RowSource source = rowSource(rows, false);
+    if (!source.elementsAreLists) {
+        QBSetError(error, QBError::withDescription(errorDomain(), RowsInUnexpectedFormat,
+                                                   QStringLiteral("XML export failed: data rows are in an unexpected format.")));
+        return false;
+    }
+    const std::unique_ptr<QSaveFile> file = openTarget(url, error);
+    if (!file)
+        return false;
+
+    QList<QByteArray> attributeNames;
+    for (const QString& header : *headerStrings)
+        attributeNames.append(encodedName(header).toUtf8());
+
+    std::unique_ptr<xmlNode, NodeDeleter> root(xmlNewNode(nullptr, BAD_CAST "rows"));
+    const qsizetype rowCount = source.count();
+    for (qsizetype index = 0; index < rowCount; ++index) {
+        const QVariantList row = source.row(index);
+        if (row.size() < headerStrings->size()) {
+            QBSetError(error, QBError::withDescription(
+                                  errorDomain(), RowTooShort,
+                                  QStringLiteral("XML export failed: row %1 has %2 values for %3 columns.")
+                                      .arg(index)
+                                      .arg(row.size())
+                                      .arg(headerStrings->size())));
+            return false;
+        }
+        xmlNode* rowElement = xmlNewNode(nullptr, BAD_CAST "row");
+        xmlAddChild(root.get(), rowElement);
+        for (qsizetype column = 0; column < headerStrings->size(); ++column) {
+            const QVariant& value = row.at(column);
+            if (isQBNull(value))
+                continue;
+            const QByteArray& attributeName = attributeNames.at(column);
+            if (xmlHasProp(rowElement, xmlText(attributeName)))
+                continue;
+            const QString text = value.metaType().id() == QMetaType::QString ? value.toString() : genericTextForm(value);
+            xmlNewProp(rowElement, xmlText(attributeName), xmlText(text.toUtf8()));
+        }
+        if (progressBlock)
+            progressBlock(double(index) / double(rowCount) * 100.0, std::nullopt);
+    }
+
+    std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
+    const int dumped = buffer ? xmlNodeDump(buffer.get(), nullptr, root.get(), 0, 1) : -1;
+    QByteArray text;
+    if (dumped >= 0)
+        text = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
+    text = text.trimmed();
+    if (text.isEmpty()) {
+        QBSystemLog::write(QStringLiteral("Unable to generate xml string for resultSet."));
+        QBSetError(error, QBError::withDescription(errorDomain(), UnableToGenerateXML,
+                                                   QStringLiteral("Unable to generate XML string")));
+        return false;
+    }
+    if (file->write(text) != text.size()) {
+        QBSetError(error, fileError(*file));
+        return false;
+    }
+    return commitTarget(*file, error);
+}

@@ -1,0 +1,3 @@
+#include "MorrowExportObjectLogic.h"
+
+MorrowExportObjectLogic::~MorrowExportObjectLogic() = default;

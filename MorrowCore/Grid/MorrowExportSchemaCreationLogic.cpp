@@ -1,0 +1,8 @@
+#include "MorrowExportSchemaCreationLogic.h"
+
+MorrowExportSchemaCreationLogic::~MorrowExportSchemaCreationLogic() = default;
+
+void MorrowExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>&, QIODevice*,
+                                                                      QStringConverter::Encoding)
+{
+}

@@ -1,0 +1,151 @@
+#include "MorrowResultSetViewControllerHelper.h"
+
+#include "Client/MorrowDBC.h"
+#include "Client/MorrowOverride.h"
+#include "Extensions/DataHexDump.h"
+#include "Grid/QBDataTypeDetector.h"
+#include "Grid/QBEnumHelper.h"
+#include "Platform/QBNull.h"
+#include "Preferences/QBNumberFormatter.h"
+#include "QueryLoaders/MorrowQueryLoader.h"
+#include "ResultSet/QBDatabaseResultSet.h"
+#include "ResultSet/QBDatabaseResultSetRow.h"
+#include "Schema/QBDefaultValue.h"
+
+#include <QDateTime>
+
+#include <limits>
+
+#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
+
+namespace {
+
+// Binary values longer than this are cut for display.
+constexpr qsizetype kTruncatedDataLength = 1024;
+
+bool isIntegerType(int type)
+{
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+MorrowResultSetViewControllerHelper::MorrowResultSetViewControllerHelper(std::shared_ptr<MorrowDBC> dbc)
+    : m_dbc(std::move(dbc))
+{
+}
+
+MorrowResultSetViewControllerHelper::~MorrowResultSetViewControllerHelper() = default;
+
+void MorrowResultSetViewControllerHelper::close()
+{
+    m_resultSet.reset();
+    m_executedQuery.clear();
+    m_dbc.reset();
+    m_delegate.reset();
+}
+
+bool MorrowResultSetViewControllerHelper::supportsDefaultValues() const
+{
+    return true;
+}
+
+QStringList MorrowResultSetViewControllerHelper::popupTitlesAtIndex(qint64) const
+{
+    return {};
+}
+
+QVariant MorrowResultSetViewControllerHelper::processSetObject(const QVariant& value, qint64) const
+{
+    return value;
+}
+
+std::optional<QString> MorrowResultSetViewControllerHelper::stringValueForRowArray(
+    const std::shared_ptr<QBDatabaseResultSetRow>& row, qint64 column, bool allowTruncate) const
+{
+    return stringValueForObject(row ? row->objectAtIndex(column) : QVariant(), column, false, allowTruncate);
+}
+
+std::optional<QString> MorrowResultSetViewControllerHelper::stringValueForObject(const QVariant& value, qint64,
+                                                                                 bool, bool allowTruncate) const
+{
+    if (!value.isValid() || isQBNull(value))
+        return std::nullopt;
+    const int type = value.metaType().id();
+    if (isIntegerType(type) || type == QMetaType::Double || type == QMetaType::Float) {
+        if (!m_numericFormatter)
+            return type == QMetaType::Bool ? QString::number(int(value.toBool())) : value.toString();
+        if (type == QMetaType::ULongLong || type == QMetaType::ULong)
+            return value.toULongLong() > quint64(std::numeric_limits<qint64>::max())
+                       ? m_numericFormatter->stringFromNumber(value.toDouble())
+                       : m_numericFormatter->stringFromNumber(value.toLongLong());
+        if (isIntegerType(type))
+            return m_numericFormatter->stringFromNumber(value.toLongLong());
+        return m_numericFormatter->stringFromNumber(value.toDouble());
+    }
+    if (type == QMetaType::QString)
+        return value.toString();
+    if (type == QMetaType::QVariantList || type == QMetaType::QStringList)
+        return QStringLiteral("Array[%1]").arg(value.toList().size());
+    if (type == QMetaType::QByteArray) {
+        const QByteArray data = value.toByteArray();
+        const QString display = QBDataTypeDetector::displayForData(data);
+        if (!display.isEmpty())
+            return display;
+        if (allowTruncate && data.size() > kTruncatedDataLength)
+            return QStringLiteral("0x%1...").arg(QBData::hexval(data.left(kTruncatedDataLength)).toUpper());
+        return QStringLiteral("0x%1").arg(QBData::hexval(data).toUpper());
+    }
+    if (type == QMetaType::QDateTime)
+        return value.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (isQBDefaultValue(value))
+        return QBDefaultValue::defaultValue()->description();
+    return value.toString();
+}
+
+void MorrowResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList&)
+{
+    MORROW_ABSTRACT("beginLoadingPrimaryKeys:");
+}
+
+qint64 MorrowResultSetViewControllerHelper::dataTypeForTableColumn(const QString&, const QVariant&) const
+{
+    MORROW_ABSTRACT("dataTypeForTableColumn:object:");
+}
+
+qint64 MorrowResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64, const QVariant&) const
+{
+    MORROW_ABSTRACT("dataTypeForTableColumnIndex:object:");
+}
+
+std::shared_ptr<MorrowQueryLoader> MorrowResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
+    const QStringList&, const QStringList&, const QList<QVariantList>&)
+{
+    MORROW_ABSTRACT("createQueryLoaderForDeleteFromTablePath:usingColumns:data:");
+}
+
+QString MorrowResultSetViewControllerHelper::updateQueryForTablePath(const QStringList&, const QString&,
+                                                                     const QString&) const
+{
+    MORROW_ABSTRACT("updateQueryForTablePath:setClause:whereClause:");
+}
+
+std::shared_ptr<QBEnumHelper> MorrowResultSetViewControllerHelper::enumDetailsForColumn(const QString&) const
+{
+    MORROW_ABSTRACT("enumDetailsForColumn:");
+}

@@ -1,0 +1,3 @@
+#include "MorrowResultSetViewControllerHelperDelegate.h"
+
+MorrowResultSetViewControllerHelperDelegate::~MorrowResultSetViewControllerHelperDelegate() = default;

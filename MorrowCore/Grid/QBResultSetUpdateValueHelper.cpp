@@ -1,0 +1,412 @@
+#include "QBResultSetUpdateValueHelper.h"
+
+#include "Client/MorrowDBC.h"
+#include "Connections/MorrowEscapingProtocol.h"
+#include "Grid/QBEditRowHelper.h"
+#include "Logging/QBLogHelper.h"
+#include "Platform/QBError.h"
+#include "Platform/QBNull.h"
+#include "QBCoreConstants.h"
+#include "QueryLoaders/MorrowBlockQueryLoader.h"
+#include "ResultSet/QBDatabaseResultSet.h"
+#include "ResultSet/QBDatabaseResultSetRow.h"
+#include "Schema/QBDefaultValue.h"
+#include "Timing/MachTimer.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+void log(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+// Errors of grid editing carry the application's domain and code 0.
+QBError editError(const QString& description)
+{
+    return QBError::withDescription(QBApplicationIdentifier, 0, description);
+}
+
+bool hasError(const QBError* error)
+{
+    return error && !error->isNull();
+}
+
+bool entryBefore(const QBResultSetUpdateValueEntry& entry, quint64 row, quint64 column)
+{
+    return entry.row() < row || (entry.row() == row && entry.column() < column);
+}
+
+quint64 countBelow(const std::set<quint64>& indexes, quint64 value)
+{
+    return quint64(std::distance(indexes.begin(), indexes.lower_bound(value)));
+}
+
+} // namespace
+
+QBResultSetUpdateValueHelper::QBResultSetUpdateValueHelper(std::shared_ptr<QBDatabaseResultSet> resultSet,
+                                                           std::shared_ptr<MorrowDBC> dbc, QStringList tablePath)
+    : m_resultSet(std::move(resultSet)), m_dbc(std::move(dbc)), m_tablePath(std::move(tablePath))
+{
+}
+
+QBResultSetUpdateValueHelper::~QBResultSetUpdateValueHelper() = default;
+
+void QBResultSetUpdateValueHelper::setCellValue(const QVariant& value, const QVariant& origionalValue, quint64 column,
+                                                quint64 row)
+{
+    if (m_insertIndexRows.count(row)) {
+        log(QStringLiteral("setCellValue: this is a new (or duplicate) row"));
+        QVariant stored = value;
+        if (value.metaType().id() == QMetaType::QString
+            && value.toString().compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
+            stored = QBDefaultValue::defaultValueVariant();
+        const std::shared_ptr<QBDatabaseResultSetRow> rowObject = findRowWithIndex(row);
+        if (!rowObject) {
+            log(QStringLiteral("setCellValue: could not find resultSetToUpdate"));
+            return;
+        }
+        while (rowObject->count() < column)
+            rowObject->addObject(QBNull());
+        rowObject->setObject(stored, qint64(column));
+        return;
+    }
+
+    QBResultSetUpdateValueEntry entry(column, row, value, origionalValue);
+    const auto position = std::lower_bound(m_modifiedCells.begin(), m_modifiedCells.end(), entry,
+                                           [](const QBResultSetUpdateValueEntry& a, const QBResultSetUpdateValueEntry& b) {
+                                               return entryBefore(a, b.row(), b.column());
+                                           });
+    if (position != m_modifiedCells.end() && position->row() == row && position->column() == column) {
+        // The original value stays that of the first edit.
+        entry.setOrigionalValue(position->origionalValue());
+        *position = entry;
+    } else {
+        m_modifiedCells.insert(position, entry);
+    }
+    m_modifiedRows.insert(row);
+}
+
+void QBResultSetUpdateValueHelper::addInsertRowIndex(quint64 row)
+{
+    m_insertIndexRows.insert(row);
+}
+
+void QBResultSetUpdateValueHelper::removeRows(const std::set<quint64>& rows)
+{
+    if (rows.empty())
+        return;
+    QList<QBResultSetUpdateValueEntry> kept;
+    kept.reserve(m_modifiedCells.size());
+    for (QBResultSetUpdateValueEntry entry : std::as_const(m_modifiedCells)) {
+        if (rows.count(entry.row()))
+            continue;
+        entry.setRow(entry.row() - countBelow(rows, entry.row()));
+        kept.append(entry);
+    }
+    m_modifiedCells = kept;
+    m_insertIndexRows = updateIndexSet(m_insertIndexRows, rows);
+    m_modifiedRows = updateIndexSet(m_modifiedRows, rows);
+}
+
+std::set<quint64> QBResultSetUpdateValueHelper::updateIndexSet(const std::set<quint64>& indexes,
+                                                               const std::set<quint64>& removed)
+{
+    std::set<quint64> renumbered;
+    for (quint64 index : indexes) {
+        if (!removed.count(index))
+            renumbered.insert(index - countBelow(removed, index));
+    }
+    return renumbered;
+}
+
+void QBResultSetUpdateValueHelper::handleColumnIndexMoved(quint64 oldIndex, quint64 newIndex)
+{
+    if (oldIndex == newIndex || m_modifiedCells.isEmpty())
+        return;
+    for (QBResultSetUpdateValueEntry& entry : m_modifiedCells) {
+        const quint64 column = entry.column();
+        if (column == oldIndex)
+            entry.setColumn(newIndex);
+        else if (oldIndex < newIndex && column > oldIndex && column <= newIndex)
+            entry.setColumn(column - 1);
+        else if (oldIndex > newIndex && column >= newIndex && column < oldIndex)
+            entry.setColumn(column + 1);
+    }
+    // Columns of one row changed places: restore the (row, column) order
+    // every search relies on.
+    std::stable_sort(m_modifiedCells.begin(), m_modifiedCells.end(),
+                     [](const QBResultSetUpdateValueEntry& a, const QBResultSetUpdateValueEntry& b) {
+                         return entryBefore(a, b.row(), b.column());
+                     });
+}
+
+void QBResultSetUpdateValueHelper::clear()
+{
+    m_modifiedCells.clear();
+    m_modifiedRows.clear();
+    m_insertIndexRows.clear();
+    if (m_editRowHelper)
+        m_editRowHelper->clearChanges();
+}
+
+bool QBResultSetUpdateValueHelper::isRowModified(quint64 row) const
+{
+    return m_modifiedRows.count(row) > 0;
+}
+
+bool QBResultSetUpdateValueHelper::isCellModified(quint64 column, quint64 row, QVariant* updatedValue,
+                                                  QVariant* origionalValue) const
+{
+    if (!m_modifiedRows.count(row))
+        return false;
+    const auto position = std::lower_bound(m_modifiedCells.cbegin(), m_modifiedCells.cend(), 0,
+                                           [row, column](const QBResultSetUpdateValueEntry& entry, int) {
+                                               return entryBefore(entry, row, column);
+                                           });
+    if (position == m_modifiedCells.cend() || position->row() != row || position->column() != column)
+        return false;
+    if (updatedValue)
+        *updatedValue = position->updatedValue();
+    if (origionalValue)
+        *origionalValue = position->origionalValue();
+    return true;
+}
+
+std::shared_ptr<QBDatabaseResultSetRow> QBResultSetUpdateValueHelper::findRowWithIndex(quint64 row) const
+{
+    if (!m_resultSet)
+        return nullptr;
+    const QList<QBDatabaseResultSetRowPtr> rows = m_resultSet->rows();
+    const auto position = std::lower_bound(rows.cbegin(), rows.cend(), row,
+                                           [](const QBDatabaseResultSetRowPtr& candidate, quint64 index) {
+                                               return candidate->resultSetRowIndex() < index;
+                                           });
+    if (position == rows.cend() || (*position)->resultSetRowIndex() != row)
+        return nullptr;
+    return *position;
+}
+
+std::shared_ptr<MorrowBlockQueryLoader> QBResultSetUpdateValueHelper::createQueryLoader()
+{
+    std::shared_ptr<QBResultSetUpdateValueHelper> self = shared_from_this();
+    return MorrowQueryLoader::queryLoaderWithBlock([self](QBError* error) { return self->generateStatements(error); },
+                                                   m_dbc);
+}
+
+QString QBResultSetUpdateValueHelper::generateStatements(QBError* error)
+{
+    // Failures are always collected, so that a failed part never lets the
+    // other part be applied on its own.
+    QBError failure;
+    QStringList parts;
+    if (numberOfUpdates() != 0) {
+        const std::optional<QString> updates = generateUpdateStatement(&failure);
+        if (!updates || updates->isEmpty()) {
+            if (failure.isNull())
+                failure = editError(QStringLiteral("Error generating update (no details available)"));
+            QBSetError(error, failure);
+            return QString();
+        }
+        parts.append(*updates);
+    }
+    if (numberOfInserts() != 0) {
+        const std::optional<QString> inserts = generateInsertStatement(&failure);
+        if (!failure.isNull()) {
+            QBSetError(error, failure);
+            return QString();
+        }
+        if (inserts && !inserts->isEmpty())
+            parts.append(*inserts);
+    }
+    return parts.join(kLineBreak);
+}
+
+std::optional<QString> QBResultSetUpdateValueHelper::generateUpdateStatement(QBError* error)
+{
+    QStringList statements;
+    qsizetype start = 0;
+    while (start < m_modifiedCells.size()) {
+        const quint64 row = m_modifiedCells.at(start).row();
+        qsizetype end = start;
+        while (end < m_modifiedCells.size() && m_modifiedCells.at(end).row() == row)
+            ++end;
+        const QList<QBResultSetUpdateValueEntry> batch = m_modifiedCells.mid(start, end - start);
+        start = end;
+        if (!initializeEditRowHelperForUpdateEntries(batch, error) || hasError(error)) {
+            log(QStringLiteral("Warning: generateUpdateStatement failed."));
+            return std::nullopt;
+        }
+        statements.append(m_editRowHelper->generateUpdate());
+    }
+    return statements.join(kLineBreak + kLineBreak);
+}
+
+bool QBResultSetUpdateValueHelper::initializeEditRowHelperForUpdateEntries(
+    const QList<QBResultSetUpdateValueEntry>& entries, QBError* error)
+{
+    if (entries.isEmpty())
+        return false;
+    const quint64 rowIndex = entries.first().row();
+    const quint64 rowCount = m_resultSet->numberOfRows();
+    if (rowIndex >= rowCount) {
+        log(QStringLiteral("WARNING: Row index %1 is out of range (rows count: %2).").arg(rowIndex).arg(rowCount));
+        QBSetError(error, editError(QStringLiteral("Row index is out of range. The result set may have changed.")));
+        return false;
+    }
+    const QBDatabaseResultSetRowPtr row = m_resultSet->dataRowForIndex(rowIndex);
+    if (!row)
+        return false;
+
+    MachTimer timer = MachTimer::startTimer();
+    const QStringList columnNames = m_resultSet->columnNames();
+    const QString tableName = m_tablePath.join(u'.');
+    log(QStringLiteral("QBResultSetViewController (table %1) is going to load columns: %2.")
+            .arg(tableName, columnNames.join(QStringLiteral(", "))));
+
+    if (!initializeEditRowHelper(error)) {
+        log(QStringLiteral("QBResultSetViewController initializeEditRowHelper failed with: %1.")
+                .arg(hasError(error) ? error->localizedDescription() : QStringLiteral("unknown")));
+        return false;
+    }
+    const QList<QBEditRowColumnPtr> tableColumns = m_editRowHelper->tableColumns();
+
+    const auto findColumn = [&tableColumns](const QString& name) -> qsizetype {
+        for (qsizetype i = 0; i < tableColumns.size(); ++i) {
+            if (tableColumns.at(i)->columnName().compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+
+    QStringList missing;
+    for (const QBResultSetUpdateValueEntry& entry : entries) {
+        const QString name = columnNames.value(qsizetype(entry.column()));
+        if (findColumn(name) < 0)
+            missing.append(name);
+    }
+    if (!missing.isEmpty()) {
+        const QString message =
+            missing.size() == 1
+                ? QStringLiteral("WARNING: Could not find column '%1' on table '%2'. Does your query include aliases? "
+                                 "That can cause this issue.")
+                      .arg(missing.first(), tableName)
+                : QStringLiteral("WARNING: Could not find columns '%1' on table '%2'. Does your query include "
+                                 "aliases? That can cause this issue.")
+                      .arg(missing.join(QStringLiteral(", ")), tableName);
+        QBSetError(error, editError(message));
+        return false;
+    }
+
+    if (columnNames.size() < tableColumns.size()) {
+        QBSetError(error, editError(QStringLiteral("Column count is invalid")));
+        log(QStringLiteral(
+            "WARNING: resultSet.columnNames.count is < editRowHelper.tableColumns.count. Performing no tasks."));
+        return false;
+    }
+
+    m_editRowHelper->clearChanges();
+    QVariantMap initialValues;
+    const qsizetype cellCount = std::min(qsizetype(row->count()), columnNames.size());
+    for (qsizetype i = 0; i < cellCount; ++i) {
+        const QString name = columnNames.at(i);
+        const qsizetype found = findColumn(name);
+        if (found < 0) {
+            log(QStringLiteral("WARNING: Failed to find column named %1 in loadedColumns (not found).").arg(name));
+            continue;
+        }
+        if (found >= qsizetype(row->count())) {
+            log(QStringLiteral("WARNING: Failed to find column named %1 in loadedColumns (outside of range).")
+                    .arg(name));
+            continue;
+        }
+        const QBEditRowColumnPtr& column = tableColumns.at(found);
+        const QVariant cell = row->objectAtIndex(i);
+        column->setInitialColumnValue(cell);
+        column->setColumnCurrentValue(cell);
+        initialValues.insert(name, cell);
+        for (const QBResultSetUpdateValueEntry& entry : entries) {
+            if (entry.column() == quint64(i)) {
+                column->setColumnCurrentValue(entry.updatedValue());
+                column->setHasBeenModified(true);
+            }
+        }
+    }
+    m_editRowHelper->setInitialColumnValues(initialValues);
+    log(QString::asprintf("Took %0.2f seconds to load and initialize columns.", timer.elapsedSeconds()));
+    return true;
+}
+
+std::optional<QString> QBResultSetUpdateValueHelper::generateInsertStatement(QBError* error)
+{
+    QStringList statements;
+    const quint64 rowCount = m_resultSet->numberOfRows();
+    const QStringList columnNames = m_resultSet->columnNames();
+    // The most recently added row first.
+    for (auto it = m_insertIndexRows.crbegin(); it != m_insertIndexRows.crend(); ++it) {
+        const quint64 index = *it;
+        if (index >= rowCount) {
+            log(QStringLiteral("WARNING: Insert row index %1 is out of range (rows count: %2).")
+                    .arg(index)
+                    .arg(rowCount));
+            continue;
+        }
+        const QBDatabaseResultSetRowPtr row = m_resultSet->dataRowForIndex(index);
+        if (!row || !row->isNewRow())
+            continue;
+        if (!initializeEditRowHelperForInsertRow(row, error) || hasError(error))
+            return std::nullopt;
+        // Each row starts from clean columns, so nothing of an earlier
+        // statement leaks into this one.
+        m_editRowHelper->clearChanges();
+        const QList<QBEditRowColumnPtr> tableColumns = m_editRowHelper->tableColumns();
+        for (qsizetype i = 0; i < columnNames.size(); ++i) {
+            for (const QBEditRowColumnPtr& column : tableColumns) {
+                if (column->columnName().compare(columnNames.at(i), Qt::CaseInsensitive) != 0)
+                    continue;
+                const QVariant cell = row->objectAtIndex(i);
+                column->setHasBeenModified(true);
+                column->setInitialColumnValue(cell);
+                column->setColumnCurrentValue(cell);
+                break;
+            }
+        }
+        statements.append(m_editRowHelper->generateInsert());
+    }
+    return statements.join(kLineBreak);
+}
+
+bool QBResultSetUpdateValueHelper::initializeEditRowHelperForInsertRow(const std::shared_ptr<QBDatabaseResultSetRow>& row,
+                                                                       QBError* error)
+{
+    if (!initializeEditRowHelper(error))
+        return false;
+    const QStringList columnNames = m_resultSet->columnNames();
+    QVariantMap initialValues;
+    const qsizetype cellCount = std::min(qsizetype(row->count()), columnNames.size());
+    for (qsizetype i = 0; i < cellCount; ++i)
+        initialValues.insert(columnNames.at(i), row->objectAtIndex(i));
+    m_editRowHelper->setInitialColumnValues(initialValues);
+    return true;
+}
+
+bool QBResultSetUpdateValueHelper::initializeEditRowHelper(QBError* error)
+{
+    if (m_editRowHelper)
+        return true;
+    std::shared_ptr<QBEditRowHelper> helper = m_dbc->createEditRowHelper();
+    helper->setIsInsert(false);
+    helper->setTablePath(m_dbc->escaper()->unescapeTablePathsAsArray(m_tablePath));
+    helper->loadTableColumns(m_resultSet->columnNames(), error);
+    if (hasError(error)) {
+        log(QStringLiteral("Failed to load columns with error: %1").arg(error->localizedDescription()));
+        return false;
+    }
+    m_editRowHelper = helper;
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "MorrowBulkInsertProtocol.h"
+
+MorrowBulkInsertProtocol::~MorrowBulkInsertProtocol() = default;

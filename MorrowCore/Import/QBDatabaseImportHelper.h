@@ -1,0 +1,69 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+
+#include "Import/QBCSVDataTypeDetectorResult.h"
+#include "Import/QBImportColumnMapping.h"
+#include "Import/QBImportFieldsAndData.h"
+#include "Import/QBImportTableModel.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ImportHelperSettings;
+class MorrowDBC;
+class QBError;
+
+// The connector side of a data import. The base prepares CSV rows and runs an
+// import: maps the source rows through the import engine, optionally empties
+// the target table and hands the rows to the connector's bulk inserter on a
+// pooled client. Each connector subclasses it for its table list, its type
+// names and its new-table model.
+class MORROWCORE_EXPORT QBDatabaseImportHelper {
+public:
+    using ProgressBlock = std::function<void(double percent, const std::optional<QString>& label)>;
+    using ImportProgressBlock = std::function<void(double percent, const QString& label)>;
+
+    static inline const QString errorDomain = QStringLiteral("QBDatabaseImportHelper");
+    static inline const QString importQueryIdentifier = QStringLiteral("QBDatabaseImportHelper:doImportWithMappings:");
+
+    // The subclass keeps a copy of the details; the base ignores them.
+    explicit QBDatabaseImportHelper(const std::shared_ptr<MorrowDBC>& dbc);
+    virtual ~QBDatabaseImportHelper();
+
+    // Fits every row to the header's width (short rows padded with empty
+    // texts, values past it dropped, with a warning when warnings are
+    // collected), turns empty texts into NULL when asked and the texts NULL
+    // and <NULL> (any case) into NULL placeholders. Rows are processed on
+    // several threads; progress (percent, no label) comes from those threads.
+    static QList<QVariantList> processNullsInCSV(const QList<QVariantList>& rows, bool treatEmptyStringsAsNulls,
+                                                 quint64 expectedColumnCount, QSet<QString>* warnings,
+                                                 const ProgressBlock& progressBlock);
+
+    // Runs the import on the calling thread (never the main thread); a null
+    // error on success.
+    QBError doImport(const std::shared_ptr<MorrowDBC>& dbc, const ImportHelperSettings& settings,
+                     const ImportProgressBlock& progressBlock);
+
+    // The target rows of the mappings that are not skipped, their target
+    // column names appended to columnsToInsert; nothing (and the engine's
+    // error) when the mapping failed. indexLookup is left as it is.
+    std::optional<QList<QVariantList>> mappedDataFrom(const QList<QBImportColumnMappingPtr>& mappings,
+                                                      const QBImportFieldsAndDataPtr& fieldsAndData,
+                                                      QStringList& columnsToInsert, QVariantMap& indexLookup,
+                                                      QBError* error = nullptr);
+
+    // Connector operations; the base stops the process.
+    virtual QList<QBImportTableModelPtr> tablesForImportMapper(const QVariant& unused);
+    // One type name of the dialect per detected column, in order.
+    virtual QStringList mapDataTypes(const QList<QBCSVDataTypeDetectorResult>& types);
+    virtual QBImportTableModelPtr createImportTableModelWithPath(const QStringList& path);
+};

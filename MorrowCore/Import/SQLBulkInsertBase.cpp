@@ -1,0 +1,110 @@
+#include "SQLBulkInsertBase.h"
+
+#include "Client/MorrowDBC.h"
+#include "Client/MorrowDatabaseClient.h"
+#include "Platform/QBError.h"
+
+#include <QIODevice>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr qsizetype maximumStatementCharacters = 500;
+
+bool hasUnpairedSurrogate(const QString& text)
+{
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar character = text.at(index);
+        if (character.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate()) {
+            ++index;
+            continue;
+        }
+        if (character.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// The first 500 user-perceived characters and an ellipsis, for longer texts.
+QString shortened(const QString& sql)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, sql);
+    qsizetype characters = 0;
+    qsizetype cut = -1;
+    while (finder.toNextBoundary() != -1) {
+        ++characters;
+        if (characters == maximumStatementCharacters)
+            cut = finder.position();
+        if (characters > maximumStatementCharacters)
+            return sql.left(cut) + QChar(0x2026);
+    }
+    return sql;
+}
+
+} // namespace
+
+SQLBulkInsertBase::SQLBulkInsertBase(std::shared_ptr<MorrowDatabaseClient> client, const ImportHelperSettings& settings)
+    : m_client(std::move(client)), m_dbc(m_client ? m_client->dbc() : nullptr), m_settings(settings)
+{
+}
+
+SQLBulkInsertBase::~SQLBulkInsertBase() = default;
+
+QBError SQLBulkInsertBase::genericError()
+{
+    return QBError(SQLBulkInsertGenericErrorDomain, 0);
+}
+
+bool SQLBulkInsertBase::isGenericError(const QBError& error)
+{
+    return error.isNull() || error.domain() == SQLBulkInsertGenericErrorDomain;
+}
+
+bool SQLBulkInsertBase::executeStatement(const QString& sql, QBError* error)
+{
+    if (const std::shared_ptr<QIODevice>& file = m_settings.generateOnlyFileHandle()) {
+        const QString line = sql + QLatin1Char('\n');
+        if (hasUnpairedSurrogate(line)) {
+            QBSetError(error, makeError(QStringLiteral("Failed to encode SQL statement for output."), sql));
+            return false;
+        }
+        const QByteArray bytes = line.toUtf8();
+        if (file->write(bytes) != bytes.size()) {
+            QBSetError(error, makeError(QStringLiteral("Failed to write SQL statement to output: %1").arg(file->errorString()), sql));
+            return false;
+        }
+        return true;
+    }
+    QBError clientError;
+    if (m_client && m_client->executeNonQuery(sql, &clientError))
+        return true;
+    QBSetError(error, clientError.isNull() ? genericError() : clientError);
+    return false;
+}
+
+QBError SQLBulkInsertBase::makeError(const QString& message, const std::optional<QString>& sql)
+{
+    QVariantMap info{{QBLocalizedDescriptionKey, message}};
+    if (sql)
+        info.insert(insertStringKey, *sql);
+    return QBError(errorDomain, 1, info);
+}
+
+QBError SQLBulkInsertBase::makeErrorFromError(const QBError& error, const std::optional<QString>& sql)
+{
+    QString description;
+    if (isGenericError(error)) {
+        if (sql && !sql->isEmpty())
+            description = QStringLiteral("The database returned an error without a description while running the "
+                                         "INSERT. Failing statement:\n\n")
+                          + shortened(*sql);
+        else
+            description = QStringLiteral("The database returned an error without a description while running the INSERT.");
+    } else {
+        description = error.localizedDescription();
+    }
+    QBError made = makeError(description, sql);
+    QVariantMap info = made.userInfo();
+    info.insert(QBUnderlyingErrorKey, QVariant::fromValue(error.isNull() ? genericError() : error));
+    return QBError(errorDomain, 1, info);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+
+#include "Import/ImportHelperSettings.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class MorrowDBC;
+class MorrowDatabaseClient;
+class QBError;
+
+// The domain of the error that stands for a failure that came without an
+// error of its own.
+inline const QString SQLBulkInsertGenericErrorDomain = QStringLiteral("MorrowGenericError");
+
+// The base of every connector's bulk inserter: keeps the client, its
+// connection details and the import's settings, runs single statements on
+// the server or into the generate-only file, and makes the errors that carry
+// the failing SQL (domain "BulkInsertHelper", code 1, the SQL under
+// "insertString", the cause as underlying error).
+class MORROWCORE_EXPORT SQLBulkInsertBase {
+public:
+    static inline const QString errorDomain = QStringLiteral("BulkInsertHelper");
+    static inline const QString insertStringKey = QStringLiteral("insertString");
+
+    SQLBulkInsertBase(std::shared_ptr<MorrowDatabaseClient> client, const ImportHelperSettings& settings);
+    virtual ~SQLBulkInsertBase();
+    SQLBulkInsertBase(const SQLBulkInsertBase&) = delete;
+    SQLBulkInsertBase& operator=(const SQLBulkInsertBase&) = delete;
+
+    const std::shared_ptr<MorrowDatabaseClient>& client() const { return m_client; }
+    // The client's own connection details.
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    const ImportHelperSettings& settings() const { return m_settings; }
+
+    // With a generate-only file the statement and a line feed go to it as
+    // UTF-8; otherwise the client runs it and its error comes back unchanged
+    // (a generic error when it gave none).
+    virtual bool executeStatement(const QString& sql, QBError* error = nullptr);
+    virtual QBError makeError(const QString& message, const std::optional<QString>& sql);
+    // Keeps the cause's description; a cause without one (a null or generic
+    // error) gets a description naming the failing statement, cut to 500 characters.
+    virtual QBError makeErrorFromError(const QBError& error, const std::optional<QString>& sql);
+
+    // The error for a failure that came without one.
+    static QBError genericError();
+    static bool isGenericError(const QBError& error);
+
+private:
+    std::shared_ptr<MorrowDatabaseClient> m_client;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    ImportHelperSettings m_settings;
+};

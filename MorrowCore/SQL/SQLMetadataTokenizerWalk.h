@@ -1,0 +1,321 @@
+#pragma once
+
+// The tokenizer's walk, as a template so that the library's splitters get
+// each token's kind and range without a token object or an indirect call.
+
+#include "SQL/SQLMetadataTokenizer.h"
+#include "SQL/SQLParserTokenizerToken.h"
+#include "SQL/SQLTextScan.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <array>
+
+namespace SQLTokenizerWalk {
+
+// The C library's classes; above 127 Unicode's white space and letters.
+inline bool isWhitespace(char16_t c)
+{
+    if (c < 128)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return QChar(c).isSpace();
+}
+
+inline bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+inline bool isLetter(char16_t c)
+{
+    if (c < 128)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return QChar(c).isLetter();
+}
+
+inline bool isHexLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The platform's newline set.
+inline bool isLineBreak(char16_t c)
+{
+    return (c >= u'\n' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// A digit after one of these starts a number.
+inline bool startsNumberAfter(char16_t previous)
+{
+    switch (previous) {
+    case 0:
+    case u'(':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'.':
+    case u'/':
+    case u':':
+    case u'=':
+    case u'[':
+    case u'\\':
+        return true;
+    default:
+        return isWhitespace(previous);
+    }
+}
+
+inline bool startsVariableAfter(char16_t previous)
+{
+    switch (previous) {
+    case u'(':
+    case u',':
+    case u'-':
+    case u'=':
+    case u'+':
+        return true;
+    default:
+        return isWhitespace(previous);
+    }
+}
+
+inline bool continuesVariable(char16_t c)
+{
+    return isLetter(c) || isDigit(c) || c == u'@' || c == u'_';
+}
+
+} // namespace SQLTokenizerWalk
+
+template <typename Emit>
+void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
+{
+    using namespace SQLTokenizerWalk;
+
+    const qint64 textLength = m_stringToParse.size();
+    if (textLength == 0 || range.length <= 0 || range.location < 0 || range.location >= textLength)
+        return;
+    const qint64 start = range.location;
+    const qint64 end = range.length > textLength - start ? textLength : start + range.length;
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_stringToParse.utf16());
+
+    SQLMetadataTokenizerOptions* options = m_options ? &*m_options : nullptr;
+    const bool hashComments = options && options->hashMarksAreComments();
+    const bool nested = options && options->allowNestedMultilineComments();
+    const bool variables = options && options->includeMSSQLVariables();
+    const bool slashSlash = options && options->includeSlashSlashComment();
+    const bool dashNeedsSpace = options && options->singleLineCommentsRequireSpace();
+    const bool backslashEscapes = options && options->backslashEscapesInStrings();
+    const bool oracle = options && options->isOracle();
+    const qint64 stopIndex = options ? options->stopPreParserAtIndex() : QBNotFound;
+
+    // Characters that can start something in unknown text under these
+    // options; every other character just extends the unknown token.
+    const SQLTextScan::CharacterSet interesting = SQLTextScan::CharacterSet::unknownTextStarts(variables, hashComments,
+                                                                                              oracle);
+
+    // The current token is only its kind and location until it is delivered.
+    quint64 tokenKind = SQLParsingStateUnknown;
+    qint64 tokenLocation = start;
+    quint64 state = SQLParsingStateUnknown;
+    qint64 skip = 0;
+    qint64 depth = 0;
+    qint64 backslashes = 0;
+    bool hexadecimal = false;
+    bool consumerStopped = false;
+
+    auto deliver = [&](quint64 kind, qint64 location, qint64 length) {
+        if (consumerStopped || length <= 0 || location < start || location + length > end)
+            return;
+        if (emit(kind, location, length)) {
+            consumerStopped = true;
+            if (options)
+                options->setCancelled(true);
+        }
+    };
+    // Finishes the current token before p and starts one of the new kind at p.
+    auto startAt = [&](qint64 p, quint64 kind) {
+        deliver(tokenKind, tokenLocation, p - tokenLocation);
+        tokenKind = kind;
+        tokenLocation = p;
+        state = kind;
+    };
+    // Closes the current token with the character at p; unknown text follows.
+    auto closeThrough = [&](qint64 p) {
+        deliver(tokenKind, tokenLocation, p + 1 - tokenLocation);
+        tokenKind = SQLParsingStateUnknown;
+        tokenLocation = p + 1;
+        state = SQLParsingStateUnknown;
+    };
+    // Quoted names are read ahead to their closing character, a tab or a line
+    // feed; unclosed, they run to the range's end.
+    auto readQuotedName = [&](qint64 p, char16_t closing, quint64 kind) {
+        startAt(p, kind);
+        for (qint64 q = p + 1; q < end; ++q) {
+            const char16_t c = text[q];
+            if (c == closing || c == u'\t' || c == u'\n') {
+                closeThrough(q);
+                skip = q + 1;
+                return;
+            }
+        }
+    };
+    // The unknown state: what the character at p starts, if anything.
+    auto unknownState = [&](char16_t previous, char16_t current, char16_t next, qint64 p) {
+        if (!interesting.contains(current))
+            return;
+        if (current == u'[') {
+            readQuotedName(p, u']', SQLParsingStateSquareBracketQuoted);
+        } else if (current == u'`') {
+            readQuotedName(p, u'`', SQLParsingStateBacktickQuoted);
+        } else if (current == u'"') {
+            startAt(p, SQLParsingStateDoubleQuoteString);
+        } else if (current == u'\'') {
+            // An N prefix belongs to the string.
+            if ((previous == u'N' || previous == u'n') && p - 1 >= tokenLocation)
+                startAt(p - 1, SQLParsingStateSingleQuoteString);
+            else
+                startAt(p, SQLParsingStateSingleQuoteString);
+        } else if (current == u'@' && variables && (p == 0 || startsVariableAfter(previous))) {
+            startAt(p, SQLParsingStateVariable);
+        } else if (isDigit(current) && startsNumberAfter(previous)) {
+            startAt(p, SQLParsingStateNumeric);
+            hexadecimal = false;
+        } else if (current == u'/' && next == u'*') {
+            startAt(p, SQLParsingStateMultiLineComment);
+            ++depth;
+            skip = p + 2;
+        } else if (current == u'-' && next == u'-') {
+            const bool textFollows = p + 2 < textLength && text[p + 2] != 0 && !isWhitespace(text[p + 2]);
+            if (!(dashNeedsSpace && textFollows))
+                startAt(p, SQLParsingStateSingleLineCommentDashDash);
+        } else if (current == u'/' && next == u'/' && slashSlash) {
+            startAt(p, SQLParsingStateSingleLineCommentSlashSlash);
+        } else if (current == u'#' && hashComments) {
+            startAt(p, SQLParsingStateSingleLineCommentDashDash);
+        } else if (oracle && (current == u'R' || current == u'r') && (next == u'E' || next == u'e')
+                   && (p == 0 || text[p - 1] == u'\n' || text[p - 1] == u'\r') && p + 3 <= textLength
+                   && QStringView(m_stringToParse).mid(p, 3).compare(u"REM", Qt::CaseInsensitive) == 0) {
+            // A REM line is a comment without its line break.
+            deliver(tokenKind, tokenLocation, p - tokenLocation);
+            qint64 lineEnd = p + 3;
+            while (lineEnd < textLength && !isLineBreak(text[lineEnd]))
+                ++lineEnd;
+            deliver(SQLParsingStateSingleLineCommentDashDash, p, lineEnd - p);
+            tokenKind = SQLParsingStateUnknown;
+            tokenLocation = lineEnd;
+            skip = lineEnd;
+        }
+    };
+
+    qint64 p = start;
+    while (p < end) {
+        if (options && (options->cancelled() || p == stopIndex))
+            break;
+        // Positions before the current token or the skip position are not
+        // looked at; a stop position among them still stops the walk.
+        const qint64 resume = std::max(tokenLocation, skip);
+        if (p < resume) {
+            p = (stopIndex > p && stopIndex < resume) ? stopIndex : resume;
+            continue;
+        }
+        // Runs inside a token end at the stop position and, so that a cancel
+        // is seen, after at most a chunk of characters.
+        qint64 limit = std::min(end, p + 65536);
+        if (stopIndex > p && stopIndex < limit)
+            limit = stopIndex;
+
+        const char16_t current = text[p];
+        const char16_t previous = p > start ? text[p - 1] : char16_t(0);
+        const char16_t next = p + 1 < end ? text[p + 1] : char16_t(0);
+
+        switch (state) {
+        case SQLParsingStateUnknown:
+            if (!interesting.contains(current)) {
+                p = interesting.find(text, p + 1, limit);
+                continue;
+            }
+            unknownState(previous, current, next, p);
+            break;
+
+        case SQLParsingStateSingleLineCommentDashDash:
+        case SQLParsingStateSingleLineCommentSlashSlash:
+            if (current == u'\n' || (current == u'\r' && next != u'\n')) {
+                closeThrough(p);
+            } else if (current != u'\r') {
+                p = SQLTextScan::findEither(text, p + 1, limit, u'\n', u'\r');
+                continue;
+            }
+            break;
+
+        case SQLParsingStateMultiLineComment:
+            if (current == u'/' && next == u'*' && nested) {
+                ++depth;
+                skip = p + 2;
+            } else if (current == u'*' && next == u'/') {
+                --depth;
+                skip = p + 2;
+                if (!nested || depth == 0) {
+                    deliver(tokenKind, tokenLocation, p + 2 - tokenLocation);
+                    tokenKind = SQLParsingStateUnknown;
+                    tokenLocation = p + 2;
+                    state = SQLParsingStateUnknown;
+                }
+            } else {
+                p = SQLTextScan::findEither(text, p + 1, limit, u'*', u'/');
+                continue;
+            }
+            break;
+
+        case SQLParsingStateSingleQuoteString:
+        case SQLParsingStateDoubleQuoteString: {
+            // An odd run of backslashes escapes the quote, where the dialect
+            // has backslash escapes at all.
+            const char16_t quote = state == SQLParsingStateSingleQuoteString ? u'\'' : u'"';
+            if (current == quote) {
+                if (backslashes % 2 == 0)
+                    closeThrough(p);
+                backslashes = 0;
+            } else if (current == u'\\' && backslashEscapes) {
+                ++backslashes;
+            } else {
+                backslashes = 0;
+                p = SQLTextScan::findEither(text, p + 1, limit, quote, backslashEscapes ? u'\\' : quote);
+                continue;
+            }
+            break;
+        }
+
+        case SQLParsingStateVariable:
+            if (!continuesVariable(current)) {
+                startAt(p, SQLParsingStateUnknown);
+                unknownState(previous, current, next, p);
+            }
+            break;
+
+        case SQLParsingStateNumeric:
+            if (current == u'x' && p == tokenLocation + 1 && (isDigit(next) || next == 0 || isHexLetter(next))) {
+                hexadecimal = true;
+            } else if (!isDigit(current) && !(hexadecimal && isHexLetter(current))) {
+                // The character that ends it is read as in unknown text, so
+                // the dialect's comment rules hold right after a number too.
+                startAt(p, SQLParsingStateUnknown);
+                unknownState(previous, current, next, p);
+            }
+            break;
+
+        default:
+            // An unclosed quoted name runs to the end.
+            p = limit;
+            continue;
+        }
+        if (consumerStopped)
+            return;
+        ++p;
+    }
+
+    if (consumerStopped || (options && options->cancelled()))
+        return;
+    deliver(tokenKind, tokenLocation, end - tokenLocation);
+}

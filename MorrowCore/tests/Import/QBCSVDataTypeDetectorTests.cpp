@@ -1,0 +1,112 @@
+#include "Extensions/DataDataTypeHelper.h"
+#include "Import/QBCSVDataTypeDetector.h"
+#include "Platform/QBNull.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantList texts(const QStringList& values)
+{
+    QVariantList list;
+    for (const QString& value : values)
+        list.append(value);
+    return list;
+}
+
+struct ColumnCase {
+    const char* name;
+    QVariantList values;
+    bool treatBlankAsNull;
+    qint32 dataType;
+    bool isDecimal;
+    bool allowsNulls;
+    quint64 maxLength;
+    quint64 maxNumericValue;
+};
+
+TEST(QBCSVDataTypeDetector, DetectsOneColumn)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QList<ColumnCase> cases = {
+        {"null texts", texts({QStringLiteral("null"), QStringLiteral("<Null>"), QStringLiteral("5")}), false, 1, false, true, 1, 5},
+        {"nil is text", texts({QStringLiteral("nil")}), false, 0, false, false, 3, 0},
+        {"blank as null", texts({QString(), QStringLiteral("12")}), true, 1, false, true, 2, 12},
+        {"blank is text", texts({QString(), QStringLiteral("12")}), false, 0, false, false, 2, 0},
+        {"dollar", texts({QStringLiteral("$15")}), false, 1, false, false, 3, 15},
+        {"dollar alone", texts({QStringLiteral("$")}), false, 0, false, false, 1, 0},
+        {"leading zero", texts({QStringLiteral("007")}), false, 0, false, false, 3, 0},
+        {"zero and half", texts({QStringLiteral("0"), QStringLiteral("0.5")}), false, 1, true, false, 3, 0},
+        {"decimal first keeps zeros", texts({QStringLiteral("1.5"), QStringLiteral("007")}), false, 1, true, false, 3, 7},
+        {"grouping", texts({QStringLiteral("1,234,567")}), false, 1, false, false, 9, 1234567},
+        {"text stops parsing", texts({QStringLiteral("12"), QStringLiteral("abc"), QStringLiteral("34")}), false, 0, false, false, 3, 0},
+        {"number objects", QVariantList{1, 2.5}, false, 1, true, false, 0, 0},
+        {"number after text", QVariantList{QStringLiteral("abc"), 3}, false, 1, false, false, 3, 0},
+        {"only nulls", QVariantList{QBNull(), QVariant(), QStringLiteral("NULL")}, false, 0, false, true, 0, 0},
+        {"negative wraps", texts({QStringLiteral("-1")}), false, 1, false, false, 2, 18446744073709551615ULL},
+    };
+    for (const ColumnCase& testCase : cases) {
+        const QBCSVDataTypeDetector detector(testCase.treatBlankAsNull, english);
+        const QBCSVDataTypeDetectorResult result = detector.typeForColumnData(testCase.values);
+        EXPECT_EQ(result.dataType(), testCase.dataType) << testCase.name;
+        EXPECT_EQ(result.isDecimal(), testCase.isDecimal) << testCase.name;
+        EXPECT_EQ(result.allowsNulls(), testCase.allowsNulls) << testCase.name;
+        EXPECT_EQ(result.maxLength(), testCase.maxLength) << testCase.name;
+        EXPECT_EQ(result.maxNumericValue(), testCase.maxNumericValue) << testCase.name;
+    }
+}
+
+TEST(QBCSVDataTypeDetector, DetectsAllColumnsFromTheFirst5000Rows)
+{
+    const QBCSVDataTypeDetector detector(false, QLocale::c());
+    EXPECT_FALSE(detector.typesForDataRows({}));
+    EXPECT_TRUE(detector.typesForDataRows({QVariantList()})->isEmpty());
+
+    QList<QVariantList> rows;
+    for (int row = 0; row < 5001; ++row) {
+        QVariantList values;
+        for (int column = 0; column < 12; ++column)
+            values.append(column % 2 == 0 ? QVariant(QString::number(row)) : QVariant(QStringLiteral("t%1").arg(column)));
+        rows.append(values);
+    }
+    rows.last()[0] = QStringLiteral("not a number");
+    rows[3].removeLast();
+    const std::optional<QList<QBCSVDataTypeDetectorResult>> results = detector.typesForDataRows(rows);
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->size(), 12);
+    EXPECT_EQ(results->at(0).dataType(), QBCSVDataTypeDetectorResult::Numeric);
+    EXPECT_EQ(results->at(0).maxNumericValue(), 4999u);
+    EXPECT_EQ(results->at(1).dataType(), QBCSVDataTypeDetectorResult::Text);
+    EXPECT_EQ(results->at(10).maxLength(), 4u);
+    EXPECT_TRUE(results->at(11).allowsNulls());
+}
+
+TEST(QBCSVDataTypeDetectorResult, Description)
+{
+    QBCSVDataTypeDetectorResult result;
+    EXPECT_EQ(result.description(), QStringLiteral("QBDataTypeDetectorResult string (not null)"));
+    result.setDataType(QBCSVDataTypeDetectorResult::Numeric);
+    result.setIsDecimal(true);
+    result.setAllowsNulls(true);
+    EXPECT_EQ(result.description(), QStringLiteral("QBDataTypeDetectorResult numeric(decimal) (null)"));
+    result.setIsDecimal(false);
+    EXPECT_EQ(result.description(), QStringLiteral("QBDataTypeDetectorResult numeric (null)"));
+    result.setDataType(7);
+    EXPECT_EQ(result.description(), QStringLiteral("QBDataTypeDetectorResult unknown (null)"));
+}
+
+TEST(DataDataTypeHelper, TagFollowsTheSharedBytes)
+{
+    const QByteArray blob(64, 'x');
+    EXPECT_EQ(QBData::morrowDetectedDataType(blob), 0u);
+    QBData::setMorrowDetectedDataType(blob, 2);
+    const QByteArray copy = blob;
+    EXPECT_EQ(QBData::morrowDetectedDataType(copy), 2u);
+    QByteArray changed = blob;
+    changed[0] = 'y';
+    EXPECT_EQ(QBData::morrowDetectedDataType(changed), 0u);
+    EXPECT_EQ(QBData::morrowDetectedDataType(QByteArray(64, 'x')), 0u);
+    EXPECT_EQ(QBData::morrowDetectedDataType(QByteArray()), 0u);
+}
+
+} // namespace

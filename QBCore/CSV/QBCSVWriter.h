@@ -1,0 +1,43 @@
+#pragma once
+
+#include "QBCoreExport.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+class QIODevice;
+
+// Writes CSV lines as UTF-8 to a device, one line at a time. A field holding
+// the qualifier has its qualifiers doubled and is enclosed; one holding the
+// separator or a line break is enclosed; any other field is written as it is.
+// Lines end with a carriage return and a line feed.
+class QBCORE_EXPORT QBCSVWriter {
+public:
+    // The device is not owned and must be open for writing.
+    QBCSVWriter(QIODevice* device, QChar separator = QLatin1Char(','), QChar qualifier = QLatin1Char('"'));
+
+    // The field text of one value by the quoting rule above.
+    static QString prepareField(QStringView text, QChar separator, QChar qualifier);
+
+    QChar separator() const { return m_separator; }
+    QChar qualifier() const { return m_qualifier; }
+
+    // Adds a field to the current line, quoted as needed.
+    void addField(QStringView text);
+    // Adds a field exactly as given, never enclosed.
+    void addRawField(QStringView text);
+    // Ends the line and writes it; false when the device refused the bytes.
+    bool endLine();
+
+private:
+    void beginField();
+    void appendUtf8(QStringView text);
+
+    QIODevice* m_device;
+    QChar m_separator;
+    QChar m_qualifier;
+    QByteArray m_line;
+    bool m_lineHasFields = false;
+};
