@@ -3,6 +3,7 @@
 #include "Autocomplete/QBAutocompleteDatabaseHelper.h"
 #include "Autocomplete/QBAutocompleteLoadQueue.h"
 #include "Client/MorrowDBC.h"
+#include "Client/MorrowDatabaseNotificationHelper.h"
 #include "Client/MorrowOverride.h"
 #include "Concurrency/QBMainThreadDispatch.h"
 #include "Connections/MorrowEscapingProtocol.h"
@@ -75,6 +76,16 @@ private:
 QBAutocompleteHelper::QBAutocompleteHelper()
     : m_loadAutocompleteOperationQueue(QBAutocompleteLoadQueue::create(1))
 {
+    // Every connector's helper follows object changes through one observer
+    // per notification, kept for the process.
+    static std::once_flag observing;
+    std::call_once(observing, [] {
+        auto& center = QBNotificationCenter::defaultCenter();
+        for (const QString& name : {MorrowDatabaseNotificationHelper::objectAlteredNotificationName(),
+                                    MorrowDatabaseNotificationHelper::objectAddedNotificationName(),
+                                    MorrowDatabaseNotificationHelper::objectRemovedNotificationName()})
+            center.addObserver(name, &QBAutocompleteHelper::onObjectAddedOrAlteredOrRemoved);
+    });
 }
 
 QBAutocompleteHelper::~QBAutocompleteHelper() = default;
@@ -100,12 +111,13 @@ QBDatabaseAutocompleteEntryPtr QBAutocompleteHelper::createEntryNamed(const QStr
     return entry;
 }
 
-void QBAutocompleteHelper::onObjectAddedOrAlteredOrRemoved(const std::shared_ptr<MorrowDBC>& dbc)
+void QBAutocompleteHelper::onObjectAddedOrAlteredOrRemoved(const QBNotification& notification)
 {
-    if (!dbc)
+    const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
+    if (!object || !object->dbc())
         return;
-    if (const auto helper = dbc->sharedAutocompleteHelper())
-        helper->debounceRequestEntriesForDBC(dbc);
+    if (const auto helper = object->dbc()->sharedAutocompleteHelper())
+        helper->debounceRequestEntriesForDBC(object->dbc());
 }
 
 QString QBAutocompleteHelper::cacheKey(const QString& connectionId, const QString& database)

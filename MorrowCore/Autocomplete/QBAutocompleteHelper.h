@@ -14,6 +14,7 @@
 #include <optional>
 
 class MorrowDBC;
+struct QBNotification;
 class MorrowMetadataLoader;
 
 // The completion data of one connector: for every connection and database
@@ -44,9 +45,10 @@ public:
     static bool isAutocompleteEnabled();
     static QBDatabaseAutocompleteEntryPtr createEntryNamed(const QString& name, const QString& details,
                                                            qint32 completionType);
-    // What an object-change notification carries: a debounced refresh of the
-    // connection on its connector's shared helper.
-    static void onObjectAddedOrAlteredOrRemoved(const std::shared_ptr<MorrowDBC>& dbc);
+    // The observer of the object added, altered and removed notifications,
+    // registered once per process by the first helper made: a debounced
+    // refresh of the changed connection on its connector's shared helper.
+    static void onObjectAddedOrAlteredOrRemoved(const QBNotification& notification);
 
     // Requests. The details' description identifies a connection's load.
     // One high-priority request, 1.0 second from now on the main thread, for

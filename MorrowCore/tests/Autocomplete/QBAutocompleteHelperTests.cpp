@@ -1,6 +1,7 @@
 #include "Autocomplete/CompletionTestSupport.h"
 #include "Autocomplete/MorrowDummyAutocompleteHelper.h"
 #include "Autocomplete/QBAutocompleteDatabaseHelper.h"
+#include "Client/MorrowDatabaseNotificationHelper.h"
 #include "LogCapture.h"
 #include "Metadata/MorrowMetadataLoader.h"
 #include "Metadata/MorrowMetadataStore.h"
@@ -112,6 +113,15 @@ TEST_F(QBAutocompleteHelperTests, ThreeDebouncedRequestsWhileLoadingGiveOneLoad)
     ASSERT_TRUE(waitFor([&] { return helper->cacheForDBC(dbc) != nullptr; }));
     spin(500);
     EXPECT_EQ(helper->loads().size(), 1);
+}
+
+TEST_F(QBAutocompleteHelperTests, ObjectChangesRefreshTheChangedConnection)
+{
+    const auto dbc = CompletionDBC::make(script);
+    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath({QStringLiteral("orders")},
+                                                                           SQLObjectTypeTable, dbc);
+    ASSERT_TRUE(waitFor([&] { return helper->cacheForDBC(dbc) != nullptr; }));
+    EXPECT_EQ(helper->loads(), QStringList{dbc->database()});
 }
 
 TEST_F(QBAutocompleteHelperTests, QueuedLoadIsReprioritisedNotDuplicated)
