@@ -26,7 +26,7 @@ public:
     virtual ~MorrowDBCProtocol();
     // Whether a completion must be written qualified by its parent.
     virtual bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const = 0;
-    virtual std::shared_ptr<MorrowQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath,
+    virtual std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath,
                                                                         bool includeColumnNames, quint64 limit) = 0;
     virtual std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) = 0;
     virtual std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) = 0;

@@ -197,7 +197,7 @@ std::shared_ptr<QBSystemDatabaseQueryHelper> SQLiteDatabaseConnectionDetails::qu
     return nullptr;
 }
 
-std::shared_ptr<MorrowQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList&, bool,
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList&, bool,
                                                                                              quint64)
 {
     return nullptr;

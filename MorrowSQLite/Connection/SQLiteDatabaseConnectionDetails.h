@@ -63,7 +63,7 @@ public:
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
-    std::shared_ptr<MorrowQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
                                                                 quint64 limit) override;
     std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
     std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;

@@ -15,7 +15,7 @@ namespace {
 class QualifyingDetails : public SQLTest::TestConnectionDetails, public MorrowDBCProtocol {
 public:
     bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return true; }
-    std::shared_ptr<MorrowQueryLoader> queryLoaderForSelectFrom(const QStringList&, bool, quint64) override { return {}; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList&, bool, quint64) override { return {}; }
     std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override { return {}; }
     std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList&) override { return {}; }
     std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList&) override { return {}; }

@@ -91,7 +91,7 @@ public:
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override { return std::make_shared<SQLTest::TestEscaper>(); }
 
     bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return false; }
-    std::shared_ptr<MorrowQueryLoader> queryLoaderForSelectFrom(const QStringList&, bool, quint64) override { return nullptr; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList&, bool, quint64) override { return nullptr; }
     std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override { return nullptr; }
     std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList&) override { return nullptr; }
     std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList&) override { return nullptr; }
