@@ -153,12 +153,20 @@ bool writeList(const MorrowRecentConnectionClass& recentConnectionClass, const M
     };
     const QString& key = recentConnectionClass.listKey;
     QBError failure;
-    const bool written = keepUnreadableAside(list.cloud, list.cloudReadable, key, writeCloud, &failure)
-        && writeCloud(*json, key, &failure) && keepUnreadableAside(list.local, list.localReadable, key, writeLocal, &failure)
+    const bool cloudWritten =
+        keepUnreadableAside(list.cloud, list.cloudReadable, key, writeCloud, &failure) && writeCloud(*json, key, &failure);
+    const bool written = cloudWritten && keepUnreadableAside(list.local, list.localReadable, key, writeLocal, &failure)
         && writeLocal(*json, key, &failure);
     if (!written) {
         logMessage(QStringLiteral("SQLRecentConnection - failed to write %1: %2").arg(key, failure.localizedDescription()));
         QBSetError(error, failure);
+        // A save either reaches both copies or leaves both as they were.
+        if (cloudWritten) {
+            if (list.cloud.text.isEmpty())
+                stores.cloudStorage.removeObjectForKey(key);
+            else
+                writeCloud(list.cloud.text, key, nullptr);
+        }
     }
     return written;
 }
@@ -303,6 +311,11 @@ std::shared_ptr<MorrowDBC> SQLRecentConnection::createDatabaseConnectionDetails(
     return details;
 }
 
+SQLRecentConnectionPointer SQLRecentConnection::entryReplacingSavedEntry(const SQLRecentConnectionPointer&) const
+{
+    return copy();
+}
+
 void SQLRecentConnection::copyBaseFieldsTo(SQLRecentConnection& target) const
 {
     target.m_rememberPassword = m_rememberPassword;
@@ -396,11 +409,11 @@ bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointe
     ListForWriting list;
     if (!readListForWriting(recentConnectionClass, stores, list, error))
         return false;
-    SQLRecentConnectionPointer saved = connection->copy();
-    saved->setServerHost(saved->serverHost().trimmed());
     bool replaced = false;
     for (SQLRecentConnectionPointer& existing : list.connections) {
         if (sameIdentifierIgnoringCase(existing->connectionId(), connection->connectionId())) {
+            SQLRecentConnectionPointer saved = connection->entryReplacingSavedEntry(existing);
+            saved->setServerHost(saved->serverHost().trimmed());
             // The stored identifier keeps its letter case.
             saved->setConnectionId(existing->connectionId());
             existing = saved;
@@ -408,8 +421,11 @@ bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointe
             break;
         }
     }
-    if (!replaced)
+    if (!replaced) {
+        SQLRecentConnectionPointer saved = connection->copy();
+        saved->setServerHost(saved->serverHost().trimmed());
         list.connections.append(saved);
+    }
     return writeList(recentConnectionClass, stores, list, error);
 }
 

@@ -129,6 +129,9 @@ public:
     std::shared_ptr<MorrowDBC> createDatabaseConnectionDetails() const override;
     // A copy of the receiver's own class that shares nothing mutable with it.
     virtual SQLRecentConnectionPointer copy() const = 0;
+    // What a save puts in place of the stored entry with the receiver's
+    // identifier: by default a copy of the receiver.
+    virtual SQLRecentConnectionPointer entryReplacingSavedEntry(const SQLRecentConnectionPointer& stored) const;
 
     // Class operations.
     // A new connection identifier, fresh on every call.

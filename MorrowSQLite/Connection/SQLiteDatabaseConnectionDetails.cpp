@@ -1,6 +1,7 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 
 #include "Client/SQLiteClient.h"
+#include "Connection/SQLiteRecentConnection.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
 #include "SQL/QBQuerySplitter.h"
@@ -158,8 +159,7 @@ MorrowDatabaseClientClass SQLiteDatabaseConnectionDetails::databaseClientClass()
 
 MorrowRecentConnectionClass SQLiteDatabaseConnectionDetails::recentConnectionClass() const
 {
-    // The saved SQLite connection class is registered by its own library.
-    return {};
+    return SQLiteRecentConnection::recentConnectionClassReference();
 }
 
 std::shared_ptr<MorrowDatabaseClient> SQLiteDatabaseConnectionDetails::createNewClient()

@@ -1,0 +1,3 @@
+#include "MorrowSQLiteDocumentController.h"
+
+MorrowSQLiteDocumentController::~MorrowSQLiteDocumentController() = default;
