@@ -1,0 +1,3 @@
+#include "Schema/SQLNameForQueryObject.h"
+
+SQLNameForQueryObject::~SQLNameForQueryObject() = default;
