@@ -2,6 +2,7 @@
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Connections/MorrowEscapingProtocol.h"
+#include "Escaping/SQLiteEscaper.h"
 #include "Platform/QBNull.h"
 #include "Schema/SQLTableIndexColumn.h"
 #include "Schema/SQLiteDefinitionText.h"
@@ -136,9 +137,9 @@ bool SQLiteSimpleChangeHelper::canPerformSimpleQueries(const Table& oldTable, co
         return false;
     const QString& oldSQL = oldTable->origionalSQL();
     const QString& newSQL = newTable->origionalSQL();
-    for (const QString word : {QStringLiteral("CHECK"), QStringLiteral("GENERATED")}) {
-        const bool inOld = oldSQL.contains(word, Qt::CaseInsensitive);
-        if (inOld != newSQL.contains(word, Qt::CaseInsensitive))
+    for (const char* word : {"CHECK", "GENERATED"}) {
+        const bool inOld = oldSQL.contains(QLatin1String(word), Qt::CaseInsensitive);
+        if (inOld != newSQL.contains(QLatin1String(word), Qt::CaseInsensitive))
             return false;
         if (inOld && oldSQL != newSQL)
             return false;

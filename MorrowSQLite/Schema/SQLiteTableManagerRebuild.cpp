@@ -168,7 +168,7 @@ std::optional<QStringList> SQLiteTableManager::queriesForUpdateTable(const Table
                 const auto cursor = client->executeQuery(
                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = :tableName "
                                    "COLLATE NOCASE"),
-                    QVariantMap{{QStringLiteral(":tableName"), stored->name()}}, blockError);
+                    QVariantMap{{QStringLiteral("tableName"), stored->name()}}, blockError);
                 if (!cursor)
                     return;
                 const auto row = cursor->nextRow(blockError);
