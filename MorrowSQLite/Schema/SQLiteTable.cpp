@@ -169,11 +169,8 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copyTable() const
         column->setOnConflict(source->onConflict());
         column->setParentTable(table);
         columns.append(column);
-        if (column->isPrimaryKey())
-            primaryKeys.append(column);
     }
     table->m_columns = columns;
-    table->m_primaryKeys = primaryKeys;
 
     auto columnNamed = [&columns](const QString& name) -> std::shared_ptr<SQLiteTableColumn> {
         for (const auto& column : columns) {
@@ -182,6 +179,19 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copyTable() const
         }
         return nullptr;
     };
+
+    // The key keeps its own column order (a rebuild must not reorder a
+    // composite key); key columns the list lacks follow in column order.
+    for (const auto& key : m_primaryKeys) {
+        const auto column = key ? columnNamed(key->name()) : nullptr;
+        if (column && column->isPrimaryKey() && !primaryKeys.contains(column))
+            primaryKeys.append(column);
+    }
+    for (const auto& column : columns) {
+        if (column->isPrimaryKey() && !primaryKeys.contains(column))
+            primaryKeys.append(column);
+    }
+    table->m_primaryKeys = primaryKeys;
 
     Indexes indexes;
     for (const auto& source : m_indexes) {

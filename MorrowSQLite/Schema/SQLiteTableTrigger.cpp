@@ -131,9 +131,10 @@ QString SQLiteTableTrigger::changesForTableRename(const QString& oldTableName, c
     QString result = targetSQL;
     if (oldTableName.isEmpty())
         return result;
-    // "]" closes too, so a bracketed reference is rewritten with its brackets.
+    // "]" closes too, so a bracketed reference is rewritten with its
+    // brackets; ";" and "," end a reference as in "DELETE FROM t;".
     const QRegularExpression nameExpression(
-        QStringLiteral("[\\s\"\\[`(]%1(?:[)\\s\"\\[`.\\]]|\\z)").arg(QRegularExpression::escape(oldTableName)),
+        QStringLiteral("[\\s\"\\[`(]%1(?:[)\\s\"\\[`.\\];,]|\\z)").arg(QRegularExpression::escape(oldTableName)),
         QRegularExpression::CaseInsensitiveOption);
     // The head ends at the first ON after the trigger's name, so references
     // in the body after a later ON are still rewritten.
@@ -166,7 +167,7 @@ QString SQLiteTableTrigger::changesForTableRename(const QString& oldTableName, c
                 continue;
             }
         }
-        if (last == u'.' || last.isSpace() || last == u')')
+        if (last == u'.' || last.isSpace() || last == u')' || last == u';' || last == u',')
             --length;
         if (first == u'(' || first.isSpace()) {
             ++start;
