@@ -136,7 +136,8 @@ bool SQLiteSimpleChangeHelper::canPerformSimpleQueries(const Table& oldTable, co
     if (!_uniqueSetsEqual(oldTable->uniqueColumns(), newTable->uniqueColumns()))
         return false;
     const QString& oldSQL = oldTable->origionalSQL();
-    const QString& newSQL = newTable->origionalSQL();
+    // An edited copy carries no text of its own: its clauses are the stored ones.
+    const QString& newSQL = newTable->origionalSQL().isEmpty() ? oldSQL : newTable->origionalSQL();
     for (const char* word : {"CHECK", "GENERATED"}) {
         const bool inOld = oldSQL.contains(QLatin1String(word), Qt::CaseInsensitive);
         if (inOld != newSQL.contains(QLatin1String(word), Qt::CaseInsensitive))

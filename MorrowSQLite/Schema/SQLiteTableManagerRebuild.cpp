@@ -160,34 +160,10 @@ std::optional<QStringList> SQLiteTableManager::queriesForUpdateTable(const Table
     edited->setPrimaryKeys(keys);
 
     bool exists = false;
-    if (stored) {
-        QBError probeError;
-        bool probed = false;
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                const auto cursor = client->executeQuery(
-                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = :tableName "
-                                   "COLLATE NOCASE"),
-                    QVariantMap{{QStringLiteral("tableName"), stored->name()}}, blockError);
-                if (!cursor)
-                    return;
-                const auto row = cursor->nextRow(blockError);
-                if (!row)
-                    return;
-                probed = true;
-                exists = *row;
-            },
-            QStringLiteral("SQLiteTableManager:queriesForUpdateTable:fromTable:dbc:mappedColumns:pIsSimpleUpdate:"
-                           "error:"),
-            dbc, &probeError);
-        if (!probed) {
-            // Creating over a table that may exist would lose its rows.
-            QBSetError(error, !probeError.isNull() ? probeError
-                                                   : QBError::withDescription(QBApplicationIdentifier, 0,
-                                                                              QStringLiteral("The table could not be looked up.")));
-            return std::nullopt;
-        }
-    }
+    // Creating over a table that may exist would lose its rows: a probe
+    // that cannot run ends the build.
+    if (stored && !tableExists(dbc, stored->name(), &exists, error))
+        return std::nullopt;
 
     if (exists && SQLiteSimpleChangeHelper::canPerformSimpleQueries(stored, edited, mappedColumns)) {
         if (pIsSimpleUpdate)
