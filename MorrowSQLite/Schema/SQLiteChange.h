@@ -20,7 +20,9 @@ public:
 
     // The statements that apply the change. A table target is rebuilt from
     // its model and keeps the temporary name it is given here, so a record
-    // is applied once.
+    // is applied once. Run them, after the rename's own statements, with
+    // SQLiteTableManager::executeStructureChange: a dropped table must not
+    // cascade into its children.
     QStringList queriesForChange(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc) const;
 
     bool shouldApply() const { return m_shouldApply; }

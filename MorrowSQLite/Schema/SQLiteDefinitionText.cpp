@@ -3,6 +3,8 @@
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -339,5 +341,14 @@ std::optional<QString> SQLiteDefinitionText::appendingTableConstraints(const QSt
         addition += QStringLiteral(",\r\n  ") + constraint;
     QString result = sql;
     result.insert(last.location + last.length, addition);
+    return result;
+}
+
+QString SQLiteDefinitionText::triggerWithIfNotExists(const QString& sql)
+{
+    static const QRegularExpression head(QStringLiteral("CREATE\\s+TRIGGER(?!\\s+IF\\s+NOT\\s+EXISTS\\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString result = sql;
+    result.replace(head, QStringLiteral("CREATE TRIGGER IF NOT EXISTS"));
     return result;
 }

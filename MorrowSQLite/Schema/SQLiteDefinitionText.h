@@ -55,6 +55,8 @@ public:
     // The text with the constraints appended to the column list of a CREATE
     // TABLE text, each on its own line; none when it has no column list.
     static std::optional<QString> appendingTableConstraints(const QString& sql, const QStringList& constraints);
+    // Every CREATE TRIGGER head written with IF NOT EXISTS (once).
+    static QString triggerWithIfNotExists(const QString& sql);
     // The CREATE TABLE text under another name (already escaped); none when
     // the text has no recognisable head.
     static std::optional<QString> renamingCreatedTable(const QString& sql, const QString& escapedName);

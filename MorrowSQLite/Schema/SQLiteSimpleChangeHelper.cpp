@@ -37,14 +37,6 @@ bool isText(const QVariant& value)
     return value.metaType().id() == QMetaType::QString;
 }
 
-QString triggerWithIfNotExists(const QString& text)
-{
-    static const QRegularExpression createTrigger(QStringLiteral("CREATE TRIGGER"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    result.replace(createTrigger, QStringLiteral("CREATE TRIGGER IF NOT EXISTS"));
-    return result;
-}
 
 // The lower-case column names the column statements leave, in table order.
 QStringList columnsAfterStatements(const Table& oldTable, const Table& newTable, const QVariantMap& mapping,
@@ -316,12 +308,12 @@ void SQLiteSimpleChangeHelper::updateTriggersForTable(const Table& oldTable, con
             queriesToExecute->append(drop);
         } else if (replacement->creationQuery() != it.value()->creationQuery()) {
             queriesToExecute->append(drop);
-            queriesToExecute->append(triggerWithIfNotExists(replacement->creationQuery()));
+            queriesToExecute->append(SQLiteDefinitionText::triggerWithIfNotExists(replacement->creationQuery()));
         }
     }
     for (auto it = newTriggers.cbegin(); it != newTriggers.cend(); ++it) {
         if (!oldTriggers.contains(it.key()))
-            queriesToExecute->append(triggerWithIfNotExists(it.value()->creationQuery()));
+            queriesToExecute->append(SQLiteDefinitionText::triggerWithIfNotExists(it.value()->creationQuery()));
     }
 }
 

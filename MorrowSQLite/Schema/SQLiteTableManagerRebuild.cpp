@@ -40,6 +40,19 @@ bool renamesATable(const QStringList& statements)
     return false;
 }
 
+// "PRAGMA foreign_keys = ON" and the like: a no-op inside the savepoint, so
+// callers' settings are applied once the change is committed.
+std::optional<bool> foreignKeySetting(const QString& statement)
+{
+    static const QRegularExpression setting(QStringLiteral("^\\s*PRAGMA\\s+foreign_keys\\s*=\\s*(ON|OFF|1|0|TRUE|FALSE)\\s*;?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto match = setting.match(statement);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString value = match.captured(1).toUpper();
+    return value == QStringLiteral("ON") || value == QStringLiteral("1") || value == QStringLiteral("TRUE");
+}
+
 QBError foreignKeyCheckError(const QString& table)
 {
     return QBError::withDescription(QBApplicationIdentifier, 0,
@@ -48,10 +61,18 @@ QBError foreignKeyCheckError(const QString& table)
 
 } // namespace
 
-bool SQLiteTableManager::executeStructureChange(const QStringList& statements, const Dbc& dbc,
+bool SQLiteTableManager::executeStructureChange(const QStringList& allStatements, const Dbc& dbc,
                                                 const QString& queryIdentifier, QBError* error)
 {
-    if (statements.isEmpty())
+    QStringList statements;
+    std::optional<bool> requestedForeignKeys;
+    for (const QString& statement : allStatements) {
+        if (const auto setting = foreignKeySetting(statement))
+            requestedForeignKeys = setting;
+        else
+            statements.append(statement);
+    }
+    if (statements.isEmpty() && !requestedForeignKeys)
         return true;
     bool ran = false;
     bool success = false;
@@ -86,7 +107,7 @@ bool SQLiteTableManager::executeStructureChange(const QStringList& statements, c
                         break;
                     }
                 }
-                if (success && foreignKeysWereOn) {
+                if (success && requestedForeignKeys.value_or(foreignKeysWereOn)) {
                     QBError checkError;
                     const auto cursor = client->executeQuery(QStringLiteral("PRAGMA foreign_key_check"), &checkError);
                     if (!cursor) {
@@ -108,7 +129,7 @@ bool SQLiteTableManager::executeStructureChange(const QStringList& statements, c
 
             if (renames && !legacyWasOn)
                 client->executeNonQuery(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-            if (foreignKeysWereOn)
+            if (requestedForeignKeys.value_or(foreignKeysWereOn))
                 client->executeNonQuery(QStringLiteral("PRAGMA foreign_keys = ON"));
         },
         queryIdentifier, dbc, &poolError);

@@ -13,6 +13,7 @@
 #include "Platform/QBNull.h"
 #include "Pool/MorrowDatabaseConnectionPool.h"
 #include "Schema/SQLTableIndexColumn.h"
+#include "Schema/SQLiteDefinitionText.h"
 #include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableForeignKey.h"
@@ -42,14 +43,6 @@ QString trimmedLineEnds(QString text)
     return text;
 }
 
-QString withIfNotExistsTriggers(const QString& text)
-{
-    static const QRegularExpression createTrigger(QStringLiteral("CREATE\\s+TRIGGER"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    result.replace(createTrigger, QStringLiteral("CREATE TRIGGER IF NOT EXISTS"));
-    return result;
-}
 
 QString stringLiteralName(const QString& name)
 {
@@ -167,7 +160,7 @@ QStringList SQLiteTableManager::createTableQueryForTable(const Table& table, boo
     if (triggers) {
         QStringList statements;
         for (const QString& trigger : table->queriesForTriggers())
-            statements.append(withIfNotExistsTriggers(trigger));
+            statements.append(SQLiteDefinitionText::triggerWithIfNotExists(trigger));
         *triggers = statements;
     }
     return {text};

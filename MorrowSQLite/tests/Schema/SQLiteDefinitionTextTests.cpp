@@ -96,3 +96,11 @@ TEST(SQLiteDefinitionText, CreatedTableIsRenamedAndConstraintsAppended)
                                                               {QStringLiteral("FOREIGN KEY (a) REFERENCES p (id)")}),
               QStringLiteral("CREATE TABLE t (a, b,\r\n  FOREIGN KEY (a) REFERENCES p (id)) STRICT"));
 }
+
+TEST(SQLiteDefinitionText, TriggerHeadsGetIfNotExistsOnce)
+{
+    EXPECT_EQ(SQLiteDefinitionText::triggerWithIfNotExists(QStringLiteral("create  trigger tr AFTER INSERT ON t BEGIN SELECT 1; END;")),
+              QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr AFTER INSERT ON t BEGIN SELECT 1; END;"));
+    const QString typed = QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr AFTER INSERT ON t BEGIN SELECT 1; END;");
+    EXPECT_EQ(SQLiteDefinitionText::triggerWithIfNotExists(typed), typed);
+}

@@ -144,11 +144,13 @@ TEST_F(SQLiteRenameConsequencesTest, DroppingAParentRebuildsChildrenWithoutTheKe
     EXPECT_EQ(SQLiteTableManager::queriesForTableDrop(table(QStringLiteral("lone")), tables, dbc),
               (QStringList{QStringLiteral("DROP TABLE lone;"), QStringLiteral("ANALYZE")}));
 
-    const QStringList statements = SQLiteTableManager::queriesForTableDrop(table(QStringLiteral("p")), tables, dbc);
+    QStringList statements = SQLiteTableManager::queriesForTableDrop(table(QStringLiteral("p")), tables, dbc);
     EXPECT_EQ(statements.first(), QStringLiteral("DROP TABLE p;"));
     EXPECT_EQ(statements.last(), QStringLiteral("ANALYZE"));
     for (const QString& statement : statements)
         EXPECT_FALSE(statement.contains(QStringLiteral("writable_schema"), Qt::CaseInsensitive));
+    // As the callers append it; it takes effect after the change.
+    statements.append(QStringLiteral("PRAGMA foreign_keys = ON"));
     QBError error;
     ASSERT_TRUE(run(statements, &error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(rows(path, QStringLiteral("SELECT * FROM \"c'x\"")), QStringList{QStringLiteral("5|1|2")});
