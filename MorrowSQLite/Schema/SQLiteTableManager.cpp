@@ -21,7 +21,9 @@
 #include "Schema/SQLiteTableTrigger.h"
 #include "Timing/MachTimer.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -468,7 +470,13 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
 
     // ON CONFLICT and STRICT, from the tokens of the CREATE text. Only a word
     // right after the opening parenthesis or a comma of the column list
-    // (depth 1) starts a column, so "decimal(10, 2)" names none.
+    // (depth 1) starts a column, so "decimal(10, 2)" names none. The same
+    // pass notes COLLATE and AUTOINCREMENT of each column definition: unlike
+    // the expression below it takes quoted names with blanks and passes over
+    // a COLLATE inside a CHECK, so its answer wins for the columns it saw.
+    QHash<QString, QString> tokenCollations;
+    QSet<QString> tokenAutoIncrements;
+    QSet<QString> tokenColumns;
     {
         SQLStatementTokenizer tokenizer(createText, commentOptions(), QStringLiteral(",()"));
         QString previous;
@@ -483,6 +491,7 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
                 (previous == QStringLiteral(",") && previousDepth == 1)) {
                 currentColumn = escaper().unescapeObject(text);
                 haveColumn = true;
+                tokenColumns.insert(currentColumn);
             }
             if (previous.compare(QStringLiteral("CONFLICT"), Qt::CaseInsensitive) == 0) {
                 for (const auto& column : columns) {
@@ -491,6 +500,13 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
                         break;
                     }
                 }
+            }
+            if (haveColumn && depth == 1) {
+                if (previous.compare(QStringLiteral("COLLATE"), Qt::CaseInsensitive) == 0 &&
+                    !tokenCollations.contains(currentColumn))
+                    tokenCollations.insert(currentColumn, QStringLiteral("COLLATE %1").arg(text));
+                if (text.compare(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive) == 0)
+                    tokenAutoIncrements.insert(currentColumn);
             }
             if (text.compare(QStringLiteral("STRICT"), Qt::CaseInsensitive) == 0 && depth == 0)
                 table->setIsStrict(true);
@@ -505,8 +521,15 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
     columnTimer.logSlow(QStringLiteral("Column load took: %1.").arg(columnTimer.prettyElapsedString()), 0.1);
 
     processUniqueAndAutoIncrement(columns, searchText);
+    for (const auto& column : columns) {
+        if (tokenColumns.contains(column->name()))
+            column->setCollation(tokenCollations.value(column->name()));
+        if (tokenAutoIncrements.contains(column->name()))
+            column->setAutoIncrement(true);
+    }
 
-    auto matches = SQLiteRegex::uniqueColumnRegex().globalMatch(createText);
+    // Over the comment-free text: a constraint in a comment is none.
+    auto matches = SQLiteRegex::uniqueColumnRegex().globalMatch(commentFree);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         SQLiteUniqueColumnGroup group;
@@ -529,7 +552,10 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
                     group.append({column, sortOrder});
             }
         }
-        uniqueColumns.append(group);
+        // A group naming no column of the table (an expression) would be
+        // written back as "UNIQUE ()".
+        if (!group.isEmpty())
+            uniqueColumns.append(group);
     }
 
     table->setColumns(columns);

@@ -3,6 +3,7 @@
 #include "Client/DatabaseResultSet.h"
 #include "Platform/QBError.h"
 #include "Schema/SQLiteTable.h"
+#include "Schema/SQLiteTableManager.h"
 
 #include <QRegularExpression>
 
@@ -10,12 +11,12 @@ namespace {
 
 bool isBeginQuote(QChar c)
 {
-    return c == u'"' || c == u'\'' || c == u'`' || c == u'[';
+    return SQLiteTableManager::isBeginQuote(c);
 }
 
 bool isEndQuote(QChar c)
 {
-    return c == u'"' || c == u'\'' || c == u'`' || c == u']';
+    return SQLiteTableManager::isEndQuote(c);
 }
 
 QChar closingQuoteFor(QChar c)

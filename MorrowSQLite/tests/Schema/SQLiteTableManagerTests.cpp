@@ -130,19 +130,18 @@ TEST_F(SQLiteTableManagerTest, TableUniqueGroupsAndTypes)
     EXPECT_TRUE(a->defaultValue().isNull());
 
     // The individual group first, then the table's groups in text order; the
-    // commented-out constraint matches no column and gives an empty group.
+    // commented-out constraint is none.
     const auto& groups = table->uniqueColumns();
-    ASSERT_EQ(groups.size(), 4);
+    ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups.at(0).at(0).column, b);
-    EXPECT_TRUE(groups.at(1).isEmpty());
-    ASSERT_EQ(groups.at(2).size(), 2);
-    EXPECT_EQ(groups.at(2).at(0).column, a);
-    EXPECT_EQ(groups.at(2).at(0).sortOrder, QStringLiteral("DESC"));
-    EXPECT_EQ(groups.at(2).at(1).column, b);
-    EXPECT_FALSE(groups.at(2).at(1).sortOrder.has_value());
-    ASSERT_EQ(groups.at(3).size(), 1);
-    EXPECT_EQ(groups.at(3).at(0).column, c);
-    EXPECT_EQ(groups.at(3).at(0).sortOrder, QStringLiteral("ASC"));
+    ASSERT_EQ(groups.at(1).size(), 2);
+    EXPECT_EQ(groups.at(1).at(0).column, a);
+    EXPECT_EQ(groups.at(1).at(0).sortOrder, QStringLiteral("DESC"));
+    EXPECT_EQ(groups.at(1).at(1).column, b);
+    EXPECT_FALSE(groups.at(1).at(1).sortOrder.has_value());
+    ASSERT_EQ(groups.at(2).size(), 1);
+    EXPECT_EQ(groups.at(2).at(0).column, c);
+    EXPECT_EQ(groups.at(2).at(0).sortOrder, QStringLiteral("ASC"));
     EXPECT_FALSE(a->isIndividuallyUnique());
 }
 
@@ -286,4 +285,15 @@ TEST_F(SQLiteTableManagerTest, LoadOneTableAndProbe)
     EXPECT_FALSE(SQLiteTableManager::tableExists(absent, QStringLiteral("people"), &exists, &probeError));
     EXPECT_FALSE(exists);
     EXPECT_TRUE(probeError);
+}
+
+TEST_F(SQLiteTableManagerTest, QuotedNamesKeepCollationAndAutoIncrement)
+{
+    const auto tables = read({QStringLiteral("CREATE TABLE \"my t\" (\"row id\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                             "\"full name\" TEXT COLLATE RTRIM, n TEXT CHECK (n COLLATE NOCASE <> 'x'))")});
+    const auto table = named(tables, QStringLiteral("my t"));
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(column(table, QStringLiteral("row id"))->autoIncrement());
+    EXPECT_EQ(column(table, QStringLiteral("full name"))->collation(), QStringLiteral("COLLATE RTRIM"));
+    EXPECT_TRUE(column(table, QStringLiteral("n"))->collation().isNull());
 }
