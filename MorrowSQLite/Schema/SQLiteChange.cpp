@@ -1,11 +1,26 @@
 #include "Schema/SQLiteChange.h"
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Schema/SQLiteDefinitionText.h"
 #include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableManager.h"
 #include "Schema/SQLiteTableTrigger.h"
 
 #include <QUuid>
+
+namespace {
+
+bool isSingleStatement(const QString& sql)
+{
+    const auto lexemes = SQLiteDefinitionText::lexemes(sql);
+    for (qsizetype i = 0; i + 1 < lexemes.size(); ++i) {
+        if (lexemes[i].isPunct(u';'))
+            return false;
+    }
+    return !lexemes.isEmpty();
+}
+
+} // namespace
 
 SQLiteChange::SQLiteChange() = default;
 SQLiteChange::~SQLiteChange() = default;
@@ -19,6 +34,14 @@ QStringList SQLiteChange::queriesForChange(const std::shared_ptr<SQLiteDatabaseC
         return {};
     if (table->isView())
         return {table->generateDrop(), m_updatedSQL};
+
+    // A single CREATE TABLE text (the stored one, rewritten or edited by the
+    // user) rebuilds the table with every clause the model does not hold.
+    if (isSingleStatement(m_updatedSQL)) {
+        const QStringList statements = SQLiteTableManager::queriesForRebuild(table, m_updatedSQL, table, dbc);
+        if (!statements.isEmpty())
+            return statements;
+    }
 
     const QString oldName = table->name();
     const QString temporaryName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -19,8 +19,10 @@ public:
     ~SQLiteChange();
 
     // The statements that apply the change. A table target is rebuilt from
-    // its model and keeps the temporary name it is given here, so a record
-    // is applied once. Run them, after the rename's own statements, with
+    // the updated text when that is a single CREATE TABLE statement (so the
+    // clauses the model does not hold survive), else from its model, which
+    // then keeps the temporary name it is given here: a record is applied
+    // once. Run them, after the rename's own statements, with
     // SQLiteTableManager::executeStructureChange: a dropped table must not
     // cascade into its children.
     QStringList queriesForChange(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc) const;

@@ -114,23 +114,42 @@ TEST_F(SQLiteRenameConsequencesTest, ForeignKeysAndTriggersOfOtherTablesGetRecor
     EXPECT_EQ(rows(path, QStringLiteral("SELECT \"table\" FROM pragma_foreign_key_list('c')")),
               QStringList{QStringLiteral("order")});
     EXPECT_EQ(rows(path, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+    EXPECT_TRUE(rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'c'"))
+                    .value(0)
+                    .contains(QStringLiteral("CHECK (n >= 0)")));
 }
 
-TEST_F(SQLiteRenameConsequencesTest, AppliedTableRecordRebuildsInOrder)
+TEST_F(SQLiteRenameConsequencesTest, AppliedTableRecordsRebuildInOrder)
 {
     open({QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"),
-          QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY, tid INTEGER REFERENCES t(id))")});
+          QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY, tid INTEGER REFERENCES t(id), n CHECK (n > 0))"),
+          QStringLiteral("CREATE INDEX c_n ON c (n)")});
+    EXPECT_FALSE(table(QStringLiteral("t"))->changeForTable(QStringLiteral("t"), QStringLiteral("t2")));
+
+    // The rewritten stored text: every clause stays.
     const auto change = table(QStringLiteral("c"))->changeForTable(QStringLiteral("t"), QStringLiteral("t2"));
     ASSERT_TRUE(change);
-    const QStringList statements = change->queriesForChange(dbc);
-    ASSERT_EQ(statements.size(), 4);
+    QStringList statements = change->queriesForChange(dbc);
+    ASSERT_EQ(statements.size(), 5);
+    EXPECT_TRUE(statements[0].contains(QStringLiteral("REFERENCES t2(id), n CHECK (n > 0))")));
+    EXPECT_TRUE(statements[1].endsWith(QStringLiteral(" FROM c")));
+    EXPECT_EQ(statements[2], QStringLiteral("DROP TABLE c"));
+    EXPECT_TRUE(statements[3].endsWith(QStringLiteral("RENAME TO c")));
+    EXPECT_EQ(statements[4], QStringLiteral("CREATE INDEX IF NOT EXISTS c_n ON c (n);\r\n"));
+
+    // The regenerated combined text: the model under a temporary name.
+    QList<std::shared_ptr<SQLiteChange>> changes;
+    SQLiteTableManager::changesForForeignKey(changes, QStringLiteral("t2"), table(QStringLiteral("t")), tables, dbc);
+    ASSERT_EQ(changes.size(), 1);
+    statements = changes.first()->queriesForChange(dbc);
+    ASSERT_EQ(statements.size(), 5);
     EXPECT_TRUE(statements[0].startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS \"")));
     EXPECT_TRUE(statements[0].contains(QStringLiteral("REFERENCES t2 (id)")));
     EXPECT_TRUE(statements[1].endsWith(QStringLiteral(" FROM c")));
     EXPECT_EQ(statements[2], QStringLiteral("DROP TABLE c"));
-    EXPECT_TRUE(statements[3].startsWith(QStringLiteral("ALTER TABLE \"")));
-    EXPECT_TRUE(statements[3].endsWith(QStringLiteral("RENAME TO c")));
-    EXPECT_FALSE(table(QStringLiteral("t"))->changeForTable(QStringLiteral("t"), QStringLiteral("t2")));
+    EXPECT_TRUE(statements[3].startsWith(QStringLiteral("CREATE INDEX IF NOT EXISTS c_n ON \"")));
+    EXPECT_TRUE(statements[4].startsWith(QStringLiteral("ALTER TABLE \"")));
+    EXPECT_TRUE(statements[4].endsWith(QStringLiteral("RENAME TO c")));
 }
 
 TEST_F(SQLiteRenameConsequencesTest, DroppingAParentRebuildsChildrenWithoutTheKey)
