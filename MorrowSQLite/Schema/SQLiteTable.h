@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class SQLiteChange;
 class SQLiteTableColumn;
 class SQLiteTableForeignKey;
 class SQLiteTableIndex;
@@ -83,6 +84,13 @@ public:
     // be told apart.
     std::optional<QString> origionalSQLViewStatement() const;
     QStringList columnNames() const;
+    // This view's stored SQL with every reference to the table `oldName`
+    // after its head rewritten to `newName`; unchanged when the SELECT part
+    // cannot be told apart.
+    QString changesForTableNameForView(const QString& oldName, const QString& newName) const;
+    // A record that rewrites this table's foreign keys to the renamed table,
+    // or nothing when none refers to it.
+    std::shared_ptr<SQLiteChange> changeForTable(const QString& oldName, const QString& newName) const;
     QString description() const;
 
     const QList<SQLiteUniqueColumnGroup>& uniqueColumns() const { return m_uniqueColumns; }

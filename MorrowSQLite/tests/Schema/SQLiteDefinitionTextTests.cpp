@@ -1,0 +1,106 @@
+#include "Schema/SQLiteDefinitionText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString rewriteView(const QString& sql, const QString& oldName, const QString& replacement)
+{
+    const qsizetype start = sql.indexOf(QStringLiteral("SELECT"));
+    return SQLiteDefinitionText::replaceTableReferences(sql, start, oldName, replacement);
+}
+
+} // namespace
+
+TEST(SQLiteDefinitionText, ViewReferencesAreRewrittenButNotStringsOrLongerNames)
+{
+    struct Case {
+        const char* sql;
+        const char* oldName;
+        const char* replacement;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"CREATE VIEW v AS SELECT * FROM t WHERE t.a > 0", "t", "t2", "CREATE VIEW v AS SELECT * FROM t2 WHERE t2.a > 0"},
+        {"CREATE VIEW t AS SELECT * FROM t", "t", "t2", "CREATE VIEW t AS SELECT * FROM t2"},
+        {"CREATE VIEW v AS SELECT * FROM tt JOIN t ON tt.x = 't'", "t", "t2",
+         "CREATE VIEW v AS SELECT * FROM tt JOIN t2 ON tt.x = 't'"},
+        {"CREATE VIEW v AS SELECT * FROM [t], \"t\", `T`", "t", "t2", "CREATE VIEW v AS SELECT * FROM t2, t2, t2"},
+        {"CREATE VIEW v AS SELECT * FROM \"t x\"", "t", "t2", "CREATE VIEW v AS SELECT * FROM \"t x\""},
+        {"CREATE VIEW v AS SELECT * FROM t", "t", "\"order\"", "CREATE VIEW v AS SELECT * FROM \"order\""},
+        {"CREATE VIEW v AS SELECT 'a t b', x.t FROM main.t -- t\n", "t", "t2",
+         "CREATE VIEW v AS SELECT 'a t b', x.t FROM main.t -- t\n"},
+        {"CREATE VIEW v AS SELECT t(a) FROM t", "t", "t2", "CREATE VIEW v AS SELECT t(a) FROM t2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rewriteView(QString::fromUtf8(c.sql), QString::fromUtf8(c.oldName), QString::fromUtf8(c.replacement)),
+                  QString::fromUtf8(c.expected))
+            << c.sql;
+    }
+}
+
+TEST(SQLiteDefinitionText, ForeignKeyTargetsAreRewrittenInAnyCase)
+{
+    int count = -1;
+    const QString sql = QStringLiteral("CREATE TABLE c (a REFERENCES T (id), b, FOREIGN KEY (b) REFERENCES \"t\"(id), "
+                                       "d REFERENCES tt(id), e TEXT DEFAULT 'REFERENCES t(')");
+    EXPECT_EQ(SQLiteDefinitionText::replaceForeignKeyTargets(sql, QStringLiteral("t"), QStringLiteral("t2"), &count),
+              QStringLiteral("CREATE TABLE c (a REFERENCES t2 (id), b, FOREIGN KEY (b) REFERENCES t2(id), "
+                             "d REFERENCES tt(id), e TEXT DEFAULT 'REFERENCES t(')"));
+    EXPECT_EQ(count, 2);
+    SQLiteDefinitionText::replaceForeignKeyTargets(sql, QStringLiteral("nothing"), QStringLiteral("x"), &count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(SQLiteDefinitionText, ForeignKeyClausesAreFoundAndRemovedWithTheirClauses)
+{
+    const QString sql = QStringLiteral(
+        "CREATE TABLE c (\n"
+        "  id INTEGER PRIMARY KEY,\n"
+        "  p INTEGER CONSTRAINT fk_p REFERENCES p(id) ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED NOT NULL,\n"
+        "  q INTEGER CHECK (q > 0),\n"
+        "  g INTEGER GENERATED ALWAYS AS (q * 2) VIRTUAL,\n"
+        "  FOREIGN KEY (q, id) REFERENCES [other] (x, y) ON UPDATE CASCADE,\n"
+        "  CHECK (p <> q)\n"
+        ")");
+    const auto clauses = SQLiteDefinitionText::foreignKeyClauses(sql);
+    ASSERT_EQ(clauses.size(), 2);
+    EXPECT_FALSE(clauses[0].tableLevel);
+    EXPECT_EQ(clauses[0].localColumns, QStringList{QStringLiteral("p")});
+    EXPECT_EQ(clauses[0].targetTable, QStringLiteral("p"));
+    EXPECT_EQ(clauses[0].targetColumns, QStringList{QStringLiteral("id")});
+    EXPECT_TRUE(clauses[1].tableLevel);
+    EXPECT_EQ(clauses[1].localColumns, (QStringList{QStringLiteral("q"), QStringLiteral("id")}));
+    EXPECT_EQ(clauses[1].targetTable, QStringLiteral("other"));
+    EXPECT_EQ(clauses[1].targetColumns, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+
+    EXPECT_EQ(SQLiteDefinitionText::removingClauses(sql, clauses),
+              QStringLiteral("CREATE TABLE c (\n"
+                             "  id INTEGER PRIMARY KEY,\n"
+                             "  p INTEGER NOT NULL,\n"
+                             "  q INTEGER CHECK (q > 0),\n"
+                             "  g INTEGER GENERATED ALWAYS AS (q * 2) VIRTUAL,\n"
+                             "  CHECK (p <> q)\n"
+                             ")"));
+}
+
+TEST(SQLiteDefinitionText, CreatedTableIsRenamedAndConstraintsAppended)
+{
+    EXPECT_EQ(SQLiteDefinitionText::renamingCreatedTable(QStringLiteral("CREATE TABLE IF NOT EXISTS \"my t\" (a)"),
+                                                         QStringLiteral("tmp")),
+              QStringLiteral("CREATE TABLE IF NOT EXISTS tmp (a)"));
+    EXPECT_EQ(SQLiteDefinitionText::renamingCreatedTable(QStringLiteral("CREATE TABLE main.t(a)"), QStringLiteral("x")),
+              QStringLiteral("CREATE TABLE x(a)"));
+    EXPECT_FALSE(SQLiteDefinitionText::renamingCreatedTable(QStringLiteral("SELECT 1"), QStringLiteral("x")));
+    EXPECT_EQ(SQLiteDefinitionText::appendingTableConstraints(QStringLiteral("CREATE TABLE t (a, b) STRICT"),
+                                                              {QStringLiteral("FOREIGN KEY (a) REFERENCES p (id)")}),
+              QStringLiteral("CREATE TABLE t (a, b,\r\n  FOREIGN KEY (a) REFERENCES p (id)) STRICT"));
+}
+
+TEST(SQLiteDefinitionText, TriggerHeadsGetIfNotExistsOnce)
+{
+    EXPECT_EQ(SQLiteDefinitionText::triggerWithIfNotExists(QStringLiteral("create  trigger tr AFTER INSERT ON t BEGIN SELECT 1; END;")),
+              QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr AFTER INSERT ON t BEGIN SELECT 1; END;"));
+    const QString typed = QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr AFTER INSERT ON t BEGIN SELECT 1; END;");
+    EXPECT_EQ(SQLiteDefinitionText::triggerWithIfNotExists(typed), typed);
+}
