@@ -3,6 +3,7 @@
 #include "QBCoreConstants.h"
 #include "QBNotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -54,9 +55,15 @@ QBUserDefaults::~QBUserDefaults() = default;
 
 QBUserDefaults& QBUserDefaults::standardUserDefaults()
 {
-    static QBUserDefaults defaults(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QBApplicationIdentifier + QStringLiteral(".ini")));
-    return defaults;
+    // Never destroyed: worker threads may still read settings while the
+    // process exits. Changes are written out when the application object goes.
+    static QBUserDefaults* const defaults = [] {
+        auto* created = new QBUserDefaults(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                               .filePath(QBApplicationIdentifier + QStringLiteral(".ini")));
+        qAddPostRoutine([] { QBUserDefaults::standardUserDefaults().synchronize(); });
+        return created;
+    }();
+    return *defaults;
 }
 
 void QBUserDefaults::registerDefaults(const QVariantMap& defaults)
