@@ -100,7 +100,7 @@ TEST_F(QBQueryTabAliasHighlightHelperTests, TextsOutsideTheAnalysedLengthsGetNot
 {
     const QString statement = QStringLiteral("SELECT * FROM orders o;");
     // The statement first, then a comment filling the text to the length.
-    const auto padded = [&](qint64 length) {
+    const auto padded = [&](qint64 length) -> QString {
         return statement + QStringLiteral("\n--") + QString(length - statement.size() - 3, u'x');
     };
     const QList<std::pair<QString, bool>> cases{
