@@ -3,8 +3,9 @@
 // SQLite client into result sets (what a query tab does), once with a bare
 // sqlite3_step loop that reads every column into locals. Reports both rates,
 // their ratio, and memory: the peak resident growth during the pool fetch
-// against what the finished rows keep (retained) and against the payload
-// (8 bytes per number, the UTF-8 length of a text).
+// against what the finished rows keep (retained) and against the payload,
+// the bytes the rows hold (8 bytes per number, the UTF-8 length of a text, as
+// SQLite stores them). Both fetches read the same rows and every column.
 #include "Client/QBQueryDetails.h"
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Platform/QBError.h"
@@ -174,6 +175,8 @@ void BM_SQLiteFetch(benchmark::State& state)
     state.counters["payload_MB"] = double(payloadBytes) / 1e6;
     state.counters["peak_over_retained"] = peakBytes / retainedBytes;
     state.counters["peak_over_payload"] = peakBytes / n / double(payloadBytes);
+    state.counters["peak_bytes_per_row"] = peakBytes / n / double(kRows);
+    state.counters["payload_bytes_per_row"] = double(payloadBytes) / double(kRows);
     if (!peakMeasured)
         state.SetLabel("peak from VmRSS (clear_refs refused)");
 }

@@ -103,6 +103,8 @@ void QBDatabaseResultSet::addRows(const QList<QBDatabaseResultSetRowPtr>& rows)
     for (const QBDatabaseResultSetRowPtr& row : rows) {
         if (!row)
             continue;
+        // A million rows keep no room reserved for cells they never get.
+        row->squeeze();
         row->setResultSetRowIndex(m_rowCount++);
         m_actualRows.append(row);
     }
@@ -160,11 +162,8 @@ void QBDatabaseResultSet::columnIndexMoved(quint64 oldIndex, quint64 newIndex)
     const qsizetype from = qsizetype(oldIndex);
     const qsizetype to = qsizetype(newIndex);
     for (const QBDatabaseResultSetRowPtr& row : std::as_const(m_actualRows)) {
-        if (row->size() > from && row->size() > to) {
-            const QVariant cell = row->objectAtIndex(from);
-            row->removeObjectAt(from);
-            row->insertObject(cell, to);
-        }
+        if (row->size() > from && row->size() > to)
+            row->moveObject(from, to);
     }
     moveElement(m_columnNames, from, to);
     if (from < m_columnTypes.size() && to < m_columnTypes.size())

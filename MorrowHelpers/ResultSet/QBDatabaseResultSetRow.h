@@ -6,10 +6,12 @@
 #include <QMetaType>
 #include <QVariant>
 
+#include <iterator>
 #include <memory>
 
 class QBError;
 class QBDatabaseResultSetRow;
+class QBDatabaseResultSetRowBatch;
 using QBDatabaseResultSetRowPtr = std::shared_ptr<QBDatabaseResultSetRow>;
 
 // One row of a result set: its cells (SQL NULL is QBNull()), its position in
@@ -21,11 +23,57 @@ using QBDatabaseResultSetRowPtr = std::shared_ptr<QBDatabaseResultSetRow>;
 // The operations follow a growable list, so connectors fill a row exactly as
 // they would fill a list of cells. A missing value (an invalid QVariant)
 // handed to any changing operation is stored as QBNull().
+//
+// Millions of rows stay in memory, so cells are kept compactly: one block per
+// row of 8-byte slots (numbers, booleans and texts or bytes of up to 8 bytes
+// inline, longer ones as UTF-8 or bytes behind the slots) and one tag byte per
+// cell; any other value is kept as a QVariant of its own. Cells become
+// QVariants when read, of the type they were stored with. Rows built by a
+// QBDatabaseResultSetRowBatch read their cells from the batch's shared block
+// and take a block of their own on their first change.
 class MORROWHELPERS_EXPORT QBDatabaseResultSetRow final {
 public:
+    // Walks the cells in order, reading each by value.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QVariant;
+        using difference_type = qint64;
+        using pointer = void;
+        using reference = QVariant;
+
+        const_iterator() = default;
+        const_iterator(const QBDatabaseResultSetRow* row, qint64 index) : m_row(row), m_index(index) {}
+        QVariant operator*() const { return m_row->objectAtIndex(m_index); }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const
+        {
+            return m_row == other.m_row && m_index == other.m_index;
+        }
+
+    private:
+        const QBDatabaseResultSetRow* m_row = nullptr;
+        qint64 m_index = 0;
+    };
+
     QBDatabaseResultSetRow() = default;
     // An empty row with room reserved for the given number of cells.
     explicit QBDatabaseResultSetRow(qint64 capacity);
+    QBDatabaseResultSetRow(const QBDatabaseResultSetRow& other);
+    QBDatabaseResultSetRow(QBDatabaseResultSetRow&& other) noexcept;
+    QBDatabaseResultSetRow& operator=(const QBDatabaseResultSetRow& other);
+    QBDatabaseResultSetRow& operator=(QBDatabaseResultSetRow&& other) noexcept;
+    ~QBDatabaseResultSetRow();
 
     static QBDatabaseResultSetRowPtr array();
     static QBDatabaseResultSetRowPtr arrayWithCapacity(qint64 capacity);
@@ -39,39 +87,29 @@ public:
     static QBDatabaseResultSetRowPtr arrayWithCells(const QList<QBDatabaseResultSetRowPtr>& rows);
 
     // A new row with the same cell values, position and new-row mark; its
-    // cell list is its own.
+    // cells are its own.
     QBDatabaseResultSetRowPtr copy() const;
     QBDatabaseResultSetRowPtr mutableCopy() const { return copy(); }
 
-    quint64 count() const { return quint64(m_cells.size()); }
-    qint64 size() const { return m_cells.size(); }
+    quint64 count() const { return m_count; }
+    qint64 size() const { return m_count; }
 
     // The cell at the index, or an invalid QVariant outside 0..count-1.
-    QVariant objectAtIndex(qint64 index) const
-    {
-        return index >= 0 && index < m_cells.size() ? m_cells.at(index) : QVariant();
-    }
+    QVariant objectAtIndex(qint64 index) const;
     QVariant objectAt(qint64 index) const { return objectAtIndex(index); }
     QVariant objectAtIndexedSubscript(qint64 index) const { return objectAtIndex(index); }
     QVariant firstObject() const { return objectAtIndex(0); }
-    QVariant lastObject() const { return objectAtIndex(m_cells.size() - 1); }
+    QVariant lastObject() const { return objectAtIndex(qint64(m_count) - 1); }
     // The index of the first cell equal to the value, or QBNotFound.
     qint64 indexOfObject(const QVariant& value) const;
     // A snapshot of the cells.
-    QVariantList asArray() const { return m_cells; }
+    QVariantList asArray() const;
 
-    QVariantList::const_iterator begin() const { return m_cells.cbegin(); }
-    QVariantList::const_iterator end() const { return m_cells.cend(); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_count); }
 
-    void addObject(const QVariant& value) { m_cells.append(cellValue(value)); }
-    // Connectors hand cells over as temporaries: moved in, never copied.
-    void addObject(QVariant&& value)
-    {
-        if (value.isValid())
-            m_cells.append(std::move(value));
-        else
-            m_cells.append(cellValue(value));
-    }
+    void addObject(const QVariant& value);
+    void addObject(QVariant&& value) { addObject(std::as_const(value)); }
     void addObjectsFrom(const QVariantList& values);
     // Inserts before the index (0..count).
     void insertObject(const QVariant& value, qint64 index);
@@ -79,11 +117,16 @@ public:
     void replaceObjectAt(qint64 index, const QVariant& value);
     // Removes the cell at the index (below count).
     void removeObjectAt(qint64 index);
+    // Takes the cell at from out and inserts it at to (both below count).
+    void moveObject(qint64 from, qint64 to);
     // Removes every cell equal to the value.
     void removeObject(const QVariant& value);
     // Below the count replaces, at the count appends. A larger index changes
     // nothing and is reported as "Index <i> out of bounds (<count>)".
     bool setObject(const QVariant& value, qint64 index, QBError* error = nullptr);
+
+    // Gives back the room reserved beyond the cells held.
+    void squeeze();
 
     bool isNewRow() const { return m_isNewRow; }
     void setIsNewRow(bool isNewRow) { m_isNewRow = isNewRow; }
@@ -91,11 +134,22 @@ public:
     void setResultSetRowIndex(quint64 resultSetRowIndex) { m_resultSetRowIndex = resultSetRowIndex; }
 
 private:
-    static QVariant cellValue(const QVariant& value);
+    friend class QBDatabaseResultSetRowBatch;
 
-    QVariantList m_cells;
+    void makeOwned(quint32 capacity, quint32 textCapacity);
+    void reserveCells(qint64 capacity);
+    void releaseCell(quint32 index);
+    void storeCell(quint32 index, const QVariant& value);
+    void freeData();
+
+    // Slots, then tags, then text bytes; an owned block carries its text
+    // fill and room just before the slots.
+    unsigned char* m_data = nullptr;
     quint64 m_resultSetRowIndex = 0;
-    bool m_isNewRow = false;
+    quint32 m_count = 0;
+    quint32 m_capacity : 30 = 0;
+    quint32 m_ownsData : 1 = 0;
+    quint32 m_isNewRow : 1 = 0;
 };
 
 Q_DECLARE_METATYPE(QBDatabaseResultSetRowPtr)

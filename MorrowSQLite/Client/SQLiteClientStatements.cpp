@@ -19,6 +19,7 @@
 #include "ResultSet/QBDatabaseResultSet.h"
 #include "ResultSet/QBDatabaseResultSetHelper.h"
 #include "ResultSet/QBDatabaseResultSetRow.h"
+#include "ResultSet/QBDatabaseResultSetRowBatch.h"
 #include "SQL/SQLHighlighter.h"
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
@@ -167,21 +168,19 @@ bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QB
             set->setColumnNames(names);
             set->setColumnTypes({});
 
-            QList<QBDatabaseResultSetRowPtr> batch;
+            // Cells go straight from the statement into the batch's shared block.
+            QBDatabaseResultSetRowBatch batch;
             const auto flush = [&] {
-                const auto count = quint64(batch.size());
-                set->addRows(batch);
-                holder.incrementTotalResultCountBy(count);
-                batch.clear();
+                const auto rows = batch.takeRows();
+                set->addRows(rows);
+                holder.incrementTotalResultCountBy(quint64(rows.size()));
                 if (newResultsBlock)
                     newResultsBlock();
             };
             QBError stepError;
             qint64 rowCounter = 0;
             while (cursor->next(&stepError)) {
-                auto row = QBDatabaseResultSetRow::arrayWithCapacity(columnCount);
-                for (int column = 0; column < columnCount; ++column)
-                    row->addObject(cursor->objectForColumnIndex(column));
+                cursor->addCurrentRowTo(batch);
                 if (rowCounter == 0) {
                     QVariantList types;
                     types.reserve(columnCount);
@@ -189,7 +188,6 @@ bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QB
                         types.append(cursor->columnTypeForIndex(column));
                     set->setColumnTypes(types);
                 }
-                batch.append(std::move(row));
                 if (rowCounter % rowBatchSize == 0)
                     flush();
                 ++rowCounter;

@@ -3,6 +3,7 @@
 #include "Client/SQLiteClient.h"
 #include "Platform/QBError.h"
 #include "Platform/QBNull.h"
+#include "ResultSet/QBDatabaseResultSetRowBatch.h"
 #include "Wrapper/SQLiteDatabase.h"
 
 #include <sqlite3.h>
@@ -105,6 +106,45 @@ QVariant SQLiteCursor::objectForColumnIndex(int index) const
     default:
         return QBNull();
     }
+}
+
+void SQLiteCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const
+{
+    sqlite3_stmt* statement = statementOf(m_statement);
+    const int count = statement ? sqlite3_column_count(statement) : 0;
+    for (int index = 0; index < count; ++index) {
+        switch (sqlite3_column_type(statement, index)) {
+        case SQLITE_INTEGER:
+            batch.addInteger(sqlite3_column_int64(statement, index));
+            break;
+        case SQLITE_FLOAT:
+            batch.addDouble(sqlite3_column_double(statement, index));
+            break;
+        case SQLITE_TEXT: {
+            const unsigned char* bytes = sqlite3_column_text(statement, index);
+            const int length = sqlite3_column_bytes(statement, index);
+            // ASCII reads the same as UTF-8; anything else takes the UUID and validity checks.
+            if (isAscii(bytes, length))
+                batch.addText(reinterpret_cast<const char*>(bytes), length);
+            else
+                batch.addValue(textValue(bytes, length));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* bytes = sqlite3_column_blob(statement, index);
+            const int length = sqlite3_column_bytes(statement, index);
+            if (bytes)
+                batch.addBytes(static_cast<const char*>(bytes), length);
+            else
+                batch.addValue(QByteArray());
+            break;
+        }
+        default:
+            batch.addNull();
+            break;
+        }
+    }
+    batch.finishRow();
 }
 
 QString SQLiteCursor::stringForColumnIndex(int index) const

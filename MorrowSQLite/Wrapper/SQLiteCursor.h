@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+class QBDatabaseResultSetRowBatch;
 class QBError;
 class SQLiteDatabase;
 
@@ -27,6 +28,9 @@ public:
     // The value by its storage class, read straight from SQLite: qint64,
     // double, QString, QByteArray (BLOBs stay bytes) or QBNull().
     QVariant objectForColumnIndex(int index) const;
+    // Adds every column of the current row to the batch the same way, as a
+    // finished row.
+    void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const;
     QString stringForColumnIndex(int index) const;
     QByteArray dataForColumnIndex(int index) const;
     bool boolForColumnIndex(int index) const;

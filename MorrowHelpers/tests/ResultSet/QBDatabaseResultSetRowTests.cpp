@@ -4,6 +4,9 @@
 #include "Platform/QBNull.h"
 #include "Platform/QBRange.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,4 +126,88 @@ TEST(QBDatabaseResultSetRow, EnumeratesCellsInOrder)
     for (const QVariant& cell : *row)
         seen.append(cell);
     EXPECT_EQ(seen, (QVariantList{1, 2, 3}));
+}
+
+namespace {
+
+// One value of every kind a row keeps in its own way, and one it keeps as is.
+QVariantList valuesOfEveryKind()
+{
+    return {
+        QVariant(qint64(-9007199254740993LL)),
+        QVariant(int(-7)),
+        QVariant(quint64(18446744073709551615ULL)),
+        QVariant(uint(4000000000U)),
+        QVariant(0.1),
+        QVariant(true),
+        QVariant(QString(QLatin1String(""))),
+        QVariant(QString()),
+        QVariant(QStringLiteral("short")),
+        QVariant(QStringLiteral("a text longer than eight bytes")),
+        QVariant(QStringLiteral("naïve ✓ 🙂")),
+        // A lone surrogate does not survive UTF-8.
+        QVariant(QString(QChar(0xD800))),
+        QVariant(QByteArray("", 0)),
+        QVariant(QByteArray()),
+        QVariant(QByteArray("\x00\xff", 2)),
+        QVariant(QByteArray(40, '\x01')),
+        QBNull(),
+        QVariant(QDate(2024, 2, 29)),
+        QVariant(QVariantMap{{QStringLiteral("k"), 1}}),
+    };
+}
+
+// Same type, same value, and for texts and bytes the same null state.
+void expectSameCells(const QVariantList& actual, const QVariantList& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(actual.at(index).metaType(), expected.at(index).metaType()) << index;
+        EXPECT_EQ(actual.at(index), expected.at(index)) << index;
+        if (expected.at(index).typeId() == QMetaType::QString) {
+            EXPECT_EQ(actual.at(index).toString().isNull(), expected.at(index).toString().isNull()) << index;
+        }
+        if (expected.at(index).typeId() == QMetaType::QByteArray) {
+            EXPECT_EQ(actual.at(index).toByteArray().isNull(), expected.at(index).toByteArray().isNull()) << index;
+        }
+    }
+}
+
+} // namespace
+
+TEST(QBDatabaseResultSetRow, EveryValueReadsBackAsStoredThroughChanges)
+{
+    const QVariantList values = valuesOfEveryKind();
+    QBDatabaseResultSetRow row(2);
+    for (const QVariant& value : values)
+        row.addObject(value);
+    expectSameCells(row.asArray(), values);
+
+    // Shifting, removing and replacing keep every other cell intact, texts included.
+    QVariantList expected = values;
+    row.insertObject(QStringLiteral("inserted long text value"), 0);
+    expected.insert(0, QStringLiteral("inserted long text value"));
+    row.removeObjectAt(10);
+    expected.removeAt(10);
+    for (int round = 0; round < 50; ++round) {
+        const QString text = QStringLiteral("replacement number %1 of a long text").arg(round);
+        row.replaceObjectAt(3, text);
+        expected.replace(3, text);
+    }
+    row.replaceObjectAt(5, QVariant(QTime(1, 2)));
+    expected.replace(5, QVariant(QTime(1, 2)));
+    expectSameCells(row.asArray(), expected);
+
+    QBDatabaseResultSetRow copied(row);
+    QBDatabaseResultSetRow assigned;
+    assigned = row;
+    row.replaceObjectAt(0, 1);
+    expectSameCells(copied.asArray(), expected);
+    expectSameCells(assigned.asArray(), expected);
+    QBDatabaseResultSetRow moved(std::move(copied));
+    expectSameCells(moved.asArray(), expected);
+    moved.squeeze();
+    moved.addObject(QStringLiteral("after squeezing, a long text"));
+    expected.append(QStringLiteral("after squeezing, a long text"));
+    expectSameCells(moved.asArray(), expected);
 }

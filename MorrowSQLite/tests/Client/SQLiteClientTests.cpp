@@ -195,6 +195,26 @@ TEST_F(SQLiteClientTest, ValuesKeepTheirStorageClass)
     EXPECT_EQ(holder->resultSets().first()->columnTypes(), (QVariantList{1, 2, 3, 3, 4, 5, 3, 4}));
 }
 
+TEST_F(SQLiteClientTest, LongAndEmptyValuesKeepTheirTypes)
+{
+    const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE v(t, u, b, e, x)"),
+                                               QStringLiteral("INSERT INTO v VALUES ('a text longer than eight bytes', "
+                                                              "'naïve text, also long ✓', X'000102030405060708090a', "
+                                                              "X'', CAST(X'68e9' AS TEXT))")});
+    QBError error;
+    const auto holder = runScript(detailsFor(path), QStringLiteral("SELECT * FROM v"), &error);
+    ASSERT_TRUE(error.isNull());
+    const auto row = holder->resultSets().first()->dataRowForIndex(0);
+    EXPECT_EQ(row->objectAtIndex(0), QVariant(QStringLiteral("a text longer than eight bytes")));
+    EXPECT_EQ(row->objectAtIndex(1), QVariant(QStringLiteral("naïve text, also long ✓")));
+    EXPECT_EQ(row->objectAtIndex(2), QVariant(QByteArray::fromHex("000102030405060708090a")));
+    // An empty BLOB reads as SQLite gives it: no bytes at all.
+    EXPECT_EQ(row->objectAtIndex(3).typeId(), QMetaType::QByteArray);
+    EXPECT_TRUE(row->objectAtIndex(3).toByteArray().isNull());
+    // Text that is not UTF-8 is read as Latin-1, as the cursor reads it.
+    EXPECT_EQ(row->objectAtIndex(4), QVariant(QStringLiteral("hé")));
+}
+
 TEST(SQLiteClientValues, UuidAndTextRecognition)
 {
     const QByteArray v4 = QByteArray::fromHex("123e4567e89b42d3a456426614174000");

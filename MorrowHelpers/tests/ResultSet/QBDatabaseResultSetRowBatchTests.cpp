@@ -1,0 +1,97 @@
+#include "ResultSet/QBDatabaseResultSetRowBatch.h"
+
+#include "Platform/QBNull.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<QBDatabaseResultSetRowPtr> threeRows()
+{
+    QBDatabaseResultSetRowBatch batch;
+    batch.addInteger(-5);
+    batch.addDouble(2.5);
+    batch.addText("short", 5);
+    batch.addText("a text longer than eight bytes", 30);
+    batch.addBytes("", 0);
+    batch.addBytes("bytes longer than eight", 23);
+    batch.addNull();
+    batch.finishRow();
+    batch.finishRow();
+    batch.addValue(QVariant(QDate(2024, 2, 29)));
+    batch.addValue(QStringLiteral("naïve ✓, long enough"));
+    batch.finishRow();
+    EXPECT_EQ(batch.rowCount(), 3);
+    return batch.takeRows();
+}
+
+} // namespace
+
+TEST(QBDatabaseResultSetRowBatch, RowsReadTheirCellsAndOutliveTheBatch)
+{
+    const auto rows = threeRows();
+    ASSERT_EQ(rows.size(), 3);
+    const QVariantList first{qint64(-5), 2.5, QStringLiteral("short"), QStringLiteral("a text longer than eight bytes"),
+                             QByteArray("", 0), QByteArray("bytes longer than eight"), QBNull()};
+    EXPECT_EQ(rows[0]->asArray(), first);
+    EXPECT_EQ(rows[0]->objectAtIndex(0).typeId(), QMetaType::LongLong);
+    EXPECT_FALSE(rows[0]->objectAtIndex(4).toByteArray().isNull());
+    EXPECT_EQ(rows[1]->count(), 0u);
+    EXPECT_EQ(rows[2]->asArray(), (QVariantList{QDate(2024, 2, 29), QStringLiteral("naïve ✓, long enough")}));
+    for (const auto& row : rows) {
+        EXPECT_EQ(row->resultSetRowIndex(), 0u);
+        EXPECT_FALSE(row->isNewRow());
+    }
+}
+
+TEST(QBDatabaseResultSetRowBatch, ChangingOneRowLeavesTheOthersAndCopiesAlone)
+{
+    auto rows = threeRows();
+    const auto copy = rows[0]->copy();
+    rows[0]->replaceObjectAt(3, QStringLiteral("changed to another long text"));
+    rows[0]->addObject(7);
+    EXPECT_EQ(rows[0]->objectAtIndex(3), QVariant(QStringLiteral("changed to another long text")));
+    EXPECT_EQ(rows[0]->count(), 8u);
+    EXPECT_EQ(copy->objectAtIndex(3), QVariant(QStringLiteral("a text longer than eight bytes")));
+    EXPECT_EQ(copy->count(), 7u);
+
+    // A row kept alone keeps its cells after the rest of its batch is gone.
+    const QBDatabaseResultSetRowPtr last = rows[2];
+    rows.clear();
+    EXPECT_EQ(last->objectAtIndex(0), QVariant(QDate(2024, 2, 29)));
+    // Moving a row out of its batch copies its cells.
+    auto others = threeRows();
+    QBDatabaseResultSetRow moved(std::move(*others[0]));
+    others.clear();
+    EXPECT_EQ(moved.objectAtIndex(3), QVariant(QStringLiteral("a text longer than eight bytes")));
+}
+
+TEST(QBDatabaseResultSetRowBatch, TakingStartsOverAndUntakenRowsAreFreed)
+{
+    QBDatabaseResultSetRowBatch batch;
+    EXPECT_TRUE(batch.takeRows().isEmpty());
+    batch.addInteger(1);
+    batch.finishRow();
+    EXPECT_EQ(batch.takeRows().size(), 1);
+    EXPECT_TRUE(batch.isEmpty());
+    // Left for the destructor: a finished row and a half-built one, both with values of their own.
+    batch.addValue(QVariant(QDate(2000, 1, 1)));
+    batch.finishRow();
+    batch.addValue(QVariant(QDate(2000, 1, 2)));
+}
+
+TEST(QBDatabaseResultSetRowBatch, BatchRowsMoveAndReplaceCellsInPlace)
+{
+    const auto rows = threeRows();
+    const auto& row = rows[0];
+    row->moveObject(3, 0);
+    row->moveObject(1, 6);
+    row->replaceObjectAt(1, 42);
+    row->replaceObjectAt(2, QStringLiteral("another text, long this time"));
+    EXPECT_EQ(row->asArray(), (QVariantList{QStringLiteral("a text longer than eight bytes"), 42,
+                                            QStringLiteral("another text, long this time"), QByteArray("", 0),
+                                            QByteArray("bytes longer than eight"), QBNull(), qint64(-5)}));
+    EXPECT_EQ(rows[2]->objectAtIndex(1), QVariant(QStringLiteral("naïve ✓, long enough")));
+}
