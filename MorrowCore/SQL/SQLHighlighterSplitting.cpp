@@ -91,13 +91,18 @@ bool holdsCaseFoldingLetters(QStringView text)
 }
 
 // blockBeginExpression's first match in ASCII text: the start and length
-// of its capture group 2, or false.
+// of its capture group 2, or false. Only a word at the start or after white
+// space is looked at.
 bool findBlockBegin(QStringView text, qsizetype* start, qsizetype* length)
 {
     const qsizetype size = text.size();
+    const char16_t* units = text.utf16();
     for (qsizetype index = 0; index < size; ++index) {
-        if (index > 0 && !isAsciiSpace(text[index - 1].unicode()))
-            continue;
+        if (index > 0) {
+            index = SQLTextScan::findWordStartAfterSpace(units, index, size, u'b', u'u', u'c');
+            if (index >= size)
+                break;
+        }
         const char16_t first = text[index].unicode() | 0x20;
         qsizetype wordLength = 0;
         if (first == u'b' && wordAt(text, index, QLatin1StringView("BEGIN"))) {
@@ -124,19 +129,18 @@ bool findBlockBegin(QStringView text, qsizetype* start, qsizetype* length)
 }
 
 // blockEndExpression's matches in ASCII text, one after the other: the end
-// of the first that is no END IF, or -1.
-qsizetype findBlockEnd(QStringView text)
+// of the first that is no END IF, or -1. A match is a word right after white
+// space; only words starting before `limit` are looked at.
+qsizetype findBlockEnd(QStringView text, qsizetype limit)
 {
     const qsizetype size = text.size();
-    qsizetype index = 0;
-    while (index < size) {
-        if (!isAsciiSpace(text[index].unicode())) {
-            ++index;
-            continue;
-        }
-        qsizetype word = index;
-        while (word < size && isAsciiSpace(text[word].unicode()))
-            ++word;
+    const char16_t* units = text.utf16();
+    limit = std::min(limit, size);
+    qsizetype word = 1;
+    while (word < limit) {
+        word = SQLTextScan::findWordStartAfterSpace(units, word, limit, u'e', u'c', u'r');
+        if (word >= limit)
+            break;
         qsizetype wordEnd = -1;
         if (wordAt(text, word, QLatin1StringView("END")))
             wordEnd = word + 3;
@@ -145,7 +149,7 @@ qsizetype findBlockEnd(QStringView text)
         else if (wordAt(text, word, QLatin1StringView("ROLLBACK")))
             wordEnd = word + 8;
         if (wordEnd < 0 || (wordEnd < size && isExpressionWordCharacter(text[wordEnd].unicode()))) {
-            index = word;
+            ++word;
             continue;
         }
         qsizetype ifStart = wordEnd;
@@ -155,7 +159,7 @@ qsizetype findBlockEnd(QStringView text)
             && (ifStart + 2 == size || !isExpressionWordCharacter(text[ifStart + 2].unicode()));
         if (!endIf)
             return wordEnd;
-        index = ifStart + 2;
+        word = ifStart + 2;
     }
     return -1;
 }
@@ -176,8 +180,10 @@ public:
         , m_isOracle(isOracle)
     {
         m_nextBegin = find(Begin, 0);
-        m_nextDelimiterWord = find(Delimiter, 0);
-        m_hasDelimiterWord = m_nextDelimiterWord != QBNotFound;
+        // PostgreSQL has no DELIMITER lines to follow: whether one starts
+        // before a BEGIN is asked of that stretch alone.
+        m_nextDelimiterWord = isPostgres ? QBNotFound : find(Delimiter, 0);
+        m_hasDelimiterWord = isPostgres || m_nextDelimiterWord != QBNotFound;
         // Pieces mostly end in ";": one cheap count spares the list its
         // repeated growth on long scripts.
         m_pieces.reserve(SQLTextScan::count(m_view.utf16(), m_view.size(), u';') + 1);
@@ -390,11 +396,14 @@ private:
             qint64 end = QBNotFound;
             if (!holdsCaseFoldingLetters(view)) {
                 qsizetype wordStart = 0, wordLength = 0;
+                // An END only counts when it ends before the first BEGIN.
+                qsizetype endLimit = view.size();
                 if (findBlockBegin(view, &wordStart, &wordLength)) {
                     begin = searchRange.location + wordStart;
                     beginLength = wordLength;
+                    endLimit = wordStart + 1;
                 }
-                const qsizetype endAt = findBlockEnd(view);
+                const qsizetype endAt = findBlockEnd(view, endLimit);
                 if (endAt >= 0)
                     end = searchRange.location + endAt;
             } else {
