@@ -184,9 +184,7 @@ public:
         // before a BEGIN is asked of that stretch alone.
         m_nextDelimiterWord = isPostgres ? QBNotFound : find(Delimiter, 0);
         m_hasDelimiterWord = isPostgres || m_nextDelimiterWord != QBNotFound;
-        // Pieces mostly end in ";": one cheap count spares the list its
-        // repeated growth on long scripts.
-        m_pieces.reserve(SQLTextScan::count(m_view.utf16(), m_view.size(), u';') + 1);
+
     }
 
     void processToken(QBRange tokenRange)
@@ -287,6 +285,19 @@ private:
 
     QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
 
+    // A long script's list grows by what the pieces cut so far promise for
+    // the whole text (at most eightfold at a time): a few moves of the list,
+    // with no pass over the text to count its delimiters first.
+    void growPiecesIfFull(qint64 cutAt)
+    {
+        const qsizetype size = m_pieces.size();
+        if (size < m_pieces.capacity())
+            return;
+        const double promised = double(size + 1) * double(m_view.size()) / double(std::max<qint64>(cutAt, 1));
+        const double wanted = std::clamp(promised * 1.1, double(2 * size), double(8 * size));
+        m_pieces.reserve(qsizetype(wanted) + 16);
+    }
+
     // The first c in [from, limit), or -1.
     qint64 indexOfCharacter(char16_t c, qint64 from, qint64 limit) const
     {
@@ -351,6 +362,7 @@ private:
                 && firstDollarTag(searchRange) < position)
                 return;
             const qint64 delimiterEnd = position + delimiterLength;
+            growPiecesIfFull(delimiterEnd);
             m_pieces.append(m_query.mid(m_lastCut, delimiterEnd - m_lastCut));
             m_lastCut = delimiterEnd;
             if (tokenRange.end() < delimiterEnd + 1)
