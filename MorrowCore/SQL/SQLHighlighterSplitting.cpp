@@ -91,13 +91,18 @@ bool holdsCaseFoldingLetters(QStringView text)
 }
 
 // blockBeginExpression's first match in ASCII text: the start and length
-// of its capture group 2, or false.
+// of its capture group 2, or false. Only a word at the start or after white
+// space is looked at.
 bool findBlockBegin(QStringView text, qsizetype* start, qsizetype* length)
 {
     const qsizetype size = text.size();
+    const char16_t* units = text.utf16();
     for (qsizetype index = 0; index < size; ++index) {
-        if (index > 0 && !isAsciiSpace(text[index - 1].unicode()))
-            continue;
+        if (index > 0) {
+            index = SQLTextScan::findWordStartAfterSpace(units, index, size, u'b', u'u', u'c');
+            if (index >= size)
+                break;
+        }
         const char16_t first = text[index].unicode() | 0x20;
         qsizetype wordLength = 0;
         if (first == u'b' && wordAt(text, index, QLatin1StringView("BEGIN"))) {
@@ -124,19 +129,18 @@ bool findBlockBegin(QStringView text, qsizetype* start, qsizetype* length)
 }
 
 // blockEndExpression's matches in ASCII text, one after the other: the end
-// of the first that is no END IF, or -1.
-qsizetype findBlockEnd(QStringView text)
+// of the first that is no END IF, or -1. A match is a word right after white
+// space; only words starting before `limit` are looked at.
+qsizetype findBlockEnd(QStringView text, qsizetype limit)
 {
     const qsizetype size = text.size();
-    qsizetype index = 0;
-    while (index < size) {
-        if (!isAsciiSpace(text[index].unicode())) {
-            ++index;
-            continue;
-        }
-        qsizetype word = index;
-        while (word < size && isAsciiSpace(text[word].unicode()))
-            ++word;
+    const char16_t* units = text.utf16();
+    limit = std::min(limit, size);
+    qsizetype word = 1;
+    while (word < limit) {
+        word = SQLTextScan::findWordStartAfterSpace(units, word, limit, u'e', u'c', u'r');
+        if (word >= limit)
+            break;
         qsizetype wordEnd = -1;
         if (wordAt(text, word, QLatin1StringView("END")))
             wordEnd = word + 3;
@@ -145,7 +149,7 @@ qsizetype findBlockEnd(QStringView text)
         else if (wordAt(text, word, QLatin1StringView("ROLLBACK")))
             wordEnd = word + 8;
         if (wordEnd < 0 || (wordEnd < size && isExpressionWordCharacter(text[wordEnd].unicode()))) {
-            index = word;
+            ++word;
             continue;
         }
         qsizetype ifStart = wordEnd;
@@ -155,7 +159,7 @@ qsizetype findBlockEnd(QStringView text)
             && (ifStart + 2 == size || !isExpressionWordCharacter(text[ifStart + 2].unicode()));
         if (!endIf)
             return wordEnd;
-        index = ifStart + 2;
+        word = ifStart + 2;
     }
     return -1;
 }
@@ -176,11 +180,11 @@ public:
         , m_isOracle(isOracle)
     {
         m_nextBegin = find(Begin, 0);
-        m_nextDelimiterWord = find(Delimiter, 0);
-        m_hasDelimiterWord = m_nextDelimiterWord != QBNotFound;
-        // Pieces mostly end in ";": one cheap count spares the list its
-        // repeated growth on long scripts.
-        m_pieces.reserve(SQLTextScan::count(m_view.utf16(), m_view.size(), u';') + 1);
+        // PostgreSQL has no DELIMITER lines to follow: whether one starts
+        // before a BEGIN is asked of that stretch alone.
+        m_nextDelimiterWord = isPostgres ? QBNotFound : find(Delimiter, 0);
+        m_hasDelimiterWord = isPostgres || m_nextDelimiterWord != QBNotFound;
+
     }
 
     void processToken(QBRange tokenRange)
@@ -281,6 +285,19 @@ private:
 
     QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
 
+    // A long script's list grows by what the pieces cut so far promise for
+    // the whole text (at most eightfold at a time): a few moves of the list,
+    // with no pass over the text to count its delimiters first.
+    void growPiecesIfFull(qint64 cutAt)
+    {
+        const qsizetype size = m_pieces.size();
+        if (size < m_pieces.capacity())
+            return;
+        const double promised = double(size + 1) * double(m_view.size()) / double(std::max<qint64>(cutAt, 1));
+        const double wanted = std::clamp(promised * 1.1, double(2 * size), double(8 * size));
+        m_pieces.reserve(qsizetype(wanted) + 16);
+    }
+
     // The first c in [from, limit), or -1.
     qint64 indexOfCharacter(char16_t c, qint64 from, qint64 limit) const
     {
@@ -345,6 +362,7 @@ private:
                 && firstDollarTag(searchRange) < position)
                 return;
             const qint64 delimiterEnd = position + delimiterLength;
+            growPiecesIfFull(delimiterEnd);
             m_pieces.append(m_query.mid(m_lastCut, delimiterEnd - m_lastCut));
             m_lastCut = delimiterEnd;
             if (tokenRange.end() < delimiterEnd + 1)
@@ -390,11 +408,14 @@ private:
             qint64 end = QBNotFound;
             if (!holdsCaseFoldingLetters(view)) {
                 qsizetype wordStart = 0, wordLength = 0;
+                // An END only counts when it ends before the first BEGIN.
+                qsizetype endLimit = view.size();
                 if (findBlockBegin(view, &wordStart, &wordLength)) {
                     begin = searchRange.location + wordStart;
                     beginLength = wordLength;
+                    endLimit = wordStart + 1;
                 }
-                const qsizetype endAt = findBlockEnd(view);
+                const qsizetype endAt = findBlockEnd(view, endLimit);
                 if (endAt >= 0)
                     end = searchRange.location + endAt;
             } else {

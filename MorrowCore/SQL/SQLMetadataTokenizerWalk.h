@@ -302,6 +302,14 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
                 // the dialect's comment rules hold right after a number too.
                 startAt(p, SQLParsingStateUnknown);
                 unknownState(previous, current, next, p);
+            } else {
+                // The rest of its digits at once; an "x" right after the
+                // first is looked at on its own.
+                qint64 q = p + 1;
+                while (q < limit && (isDigit(text[q]) || (hexadecimal && isHexLetter(text[q]))))
+                    ++q;
+                p = q;
+                continue;
             }
             break;
 

@@ -25,6 +25,11 @@ inline __m128i equal8(__m128i units, char16_t c)
     return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c)));
 }
 
+inline __m128i equalBytes(__m128i bytes, char c)
+{
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+}
+
 // The offset of the first unit whose mask lane is set.
 inline int firstLane(int byteMask)
 {
@@ -45,6 +50,44 @@ inline qint64 findEither(const char16_t* text, qint64 from, qint64 limit, char16
 #endif
     while (from < limit && text[from] != a && text[from] != b)
         ++from;
+    return from;
+}
+
+inline bool isAsciiSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The first position k in [from, limit) (from at least 1) whose unit
+// follows ASCII white space and is one of the lower-case letters a, b, c
+// in either case; limit when none is.
+inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 limit, char16_t a, char16_t b,
+                                      char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i caseBit = _mm_set1_epi16(0x20);
+    const __m128i zero = _mm_setzero_si128();
+    for (; from + 8 <= limit; from += 8) {
+        const __m128i units = _mm_or_si128(load8(text + from), caseBit);
+        const __m128i letters = _mm_or_si128(_mm_or_si128(equal8(units, a), equal8(units, b)), equal8(units, c));
+        if (!_mm_movemask_epi8(letters))
+            continue;
+        // Tab to carriage return: unit - '\t' is at most 4 without wrapping.
+        const __m128i before = load8(text + from - 1);
+        const __m128i controls =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(before, _mm_set1_epi16(short(u'\t'))), _mm_set1_epi16(4)),
+                            zero);
+        const __m128i spaces = _mm_or_si128(controls, equal8(before, u' '));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(letters, spaces));
+        if (mask)
+            return from + firstLane(mask);
+    }
+#endif
+    for (; from < limit; ++from) {
+        const char16_t unit = text[from] | 0x20;
+        if ((unit == a || unit == b || unit == c) && isAsciiSpace(text[from - 1]))
+            return from;
+    }
     return from;
 }
 
@@ -104,6 +147,23 @@ public:
     {
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
+        // Sixteen units at a time, narrowed to bytes: a unit above 255
+        // saturates to 0 or 255, neither of which is in the set.
+        const auto byte = [](char16_t c) { return _mm_set1_epi8(char(c < 128 ? c : u'[')); };
+        const __m128i at = byte(m_at), hash = byte(m_hash), upperR = byte(m_upperR), lowerR = byte(m_lowerR);
+        for (; from + 16 <= limit; from += 16) {
+            const __m128i bytes = _mm_packus_epi16(load8(text + from), load8(text + from + 8));
+            const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+            __m128i hits = _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(9)), zero);
+            hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '['), equalBytes(bytes, '`')));
+            hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '"'), equalBytes(bytes, '\'')));
+            hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '/'), equalBytes(bytes, '-')));
+            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, hash)));
+            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, upperR), _mm_cmpeq_epi8(bytes, lowerR)));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask)
+                return from + __builtin_ctz(unsigned(mask));
+        }
         for (; from + 8 <= limit; from += 8) {
             const __m128i units = load8(text + from);
             // Digits: unit - '0' is at most 9 without wrapping.
