@@ -84,12 +84,25 @@ TEST(MorrowDBCCacheTests, ConcurrencyOneLoadPerConnection)
     EXPECT_EQ(loads.load(), 1);
     EXPECT_EQ(first, second);
 
-    // Different connections load side by side.
-    loads = 0;
-    std::thread c([&] { cache.objectForConnectionId(QStringLiteral("c"), slowLoad(3)); });
-    std::thread d([&] { cache.objectForConnectionId(QStringLiteral("d"), slowLoad(4)); });
+    // Different connections load side by side: each load waits to meet the
+    // other, which only both can when neither blocks the other.
+    std::atomic<int> inside{0};
+    std::atomic<int> met{0};
+    const auto meetingLoad = [&](int value) {
+        return [&, value] {
+            ++inside;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (inside.load() < 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (inside.load() >= 2)
+                ++met;
+            return QVariant(value);
+        };
+    };
+    std::thread c([&] { cache.objectForConnectionId(QStringLiteral("c"), meetingLoad(3)); });
+    std::thread d([&] { cache.objectForConnectionId(QStringLiteral("d"), meetingLoad(4)); });
     c.join();
     d.join();
-    EXPECT_EQ(loads.load(), 2);
-    EXPECT_GE(overlap.load(), 1);
+    EXPECT_EQ(met.load(), 2);
+    EXPECT_EQ(overlap.load(), 0);
 }
