@@ -49,9 +49,33 @@ int poolPriority(QualityOfService qos)
     return static_cast<int>(qos);
 }
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
+// Qt hands work to its threads under its own futex-based locks, which
+// ThreadSanitizer cannot see; tell it that submitting happens before running.
+std::function<void()> handedOver(std::function<void()> work)
+{
+#if defined(__SANITIZE_THREAD__)
+    // One clock for every hand-over: the work's captures cannot be read
+    // before the acquire, so the address must not come from them.
+    static char handOverClock;
+    std::function<void()> wrapped = [work = std::move(work)] {
+        __tsan_acquire(&handOverClock);
+        work();
+    };
+    __tsan_release(&handOverClock);
+    return wrapped;
+#else
+    return work;
+#endif
+}
+
 void startOnPool(QualityOfService qos, std::function<void()> work)
 {
-    workerPool().start(std::move(work), poolPriority(qos));
+    workerPool().start(handedOver(std::move(work)), poolPriority(qos));
 }
 
 QCoreApplication* requireApplication()
@@ -71,7 +95,7 @@ public:
     void async(Work work) override
     {
         QMetaObject::invokeMethod(
-            requireApplication(), [this, work = std::move(work)] { perform(work); }, Qt::QueuedConnection);
+            requireApplication(), [this, work = handedOver(std::move(work))] { perform(work); }, Qt::QueuedConnection);
     }
     void sync(Work work) override
     {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <atomic>
 
 namespace {
@@ -293,9 +295,10 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, ParallelRunsNeverShareAClient)
     std::atomic<int> overlaps{0};
     std::mutex mutex;
     QSet<MorrowDatabaseClient*> busy;
-    std::vector<std::unique_ptr<QThread>> threads;
+    // std::thread: its join is visible to ThreadSanitizer, QThread's wait is not.
+    std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back(QThread::create([&, t] {
+        threads.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) {
                 QBError error;
                 Pool::executeQuery(
@@ -316,11 +319,10 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, ParallelRunsNeverShareAClient)
                 if (i == 10 && t == 0)
                     Pool::releaseAllConnections();
             }
-        }));
-        threads.back()->start();
+        });
     }
     for (auto& thread : threads)
-        thread->wait();
+        thread.join();
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_LE(dbc->server()->connects.load(), 16);
 }
