@@ -8,34 +8,16 @@
 #include "SQL/SQLMetadataTokenizerOptions.h"
 
 #include "Connections/MorrowEscapingProtocol.h"
-
-#include <QSet>
-
-#include <algorithm>
+#include "Extensions/ArrayCaseInsensitiveIndexing.h"
 
 namespace {
 
-QStringList sortedDistinctIgnoringCase(const QStringList& words)
-{
-    QStringList result;
-    QSet<QString> seen;
-    for (const QString& word : words) {
-        if (!seen.contains(word)) {
-            seen.insert(word);
-            result.append(word);
-        }
-    }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-    return result;
-}
-
 const QStringList& dummyKeywords()
 {
-    static const QStringList keywords = sortedDistinctIgnoringCase(
+    static const QStringList keywords = QBArray::sortedIgnoringCase(QBArray::distinct(
         {QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("AS"), QStringLiteral("LIMIT"),
          QStringLiteral("WITH"), QStringLiteral("INNER"), QStringLiteral("JOIN"), QStringLiteral("ON"),
-         QStringLiteral("WITH"), QStringLiteral("WHERE"), QStringLiteral("ORDER")});
+         QStringLiteral("WITH"), QStringLiteral("WHERE"), QStringLiteral("ORDER")}));
     return keywords;
 }
 
@@ -94,7 +76,7 @@ QStringList MorrowDummyDBC::sqlKeywords() const
 
 QStringList MorrowDummyDBC::functionsAndKeywords() const
 {
-    static const QStringList both = sortedDistinctIgnoringCase(dummyFunctions() + dummyKeywords());
+    static const QStringList both = QBArray::sortedIgnoringCase(QBArray::distinct(dummyFunctions() + dummyKeywords()));
     return both;
 }
 

@@ -7,6 +7,7 @@
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizer.h"
 
+#include "Extensions/ArrayCaseInsensitiveIndexing.h"
 #include "Extensions/MutableStringQBCore.h"
 #include "Logging/QBLogHelper.h"
 #include "Tokenizer/QBWhitespaceTokenizer.h"
@@ -19,12 +20,6 @@ namespace {
 bool lessIgnoringCase(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
-QStringList sortedIgnoringCase(QStringList list)
-{
-    std::stable_sort(list.begin(), list.end(), lessIgnoringCase);
-    return list;
 }
 
 bool isCodeToken(quint64 type)
@@ -61,9 +56,9 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
     }
     QBMutableString::removeWhitespaceFromEndOfLines(result);
 
-    const QStringList keywords = sortedIgnoringCase(used->keywords);
-    const QStringList functions = sortedIgnoringCase(used->functions);
-    const QStringList names = sortedIgnoringCase(used->tablesAndColumns);
+    const QStringList keywords = QBArray::sortedIgnoringCase(used->keywords);
+    const QStringList functions = QBArray::sortedIgnoringCase(used->functions);
+    const QStringList names = QBArray::sortedIgnoringCase(used->tablesAndColumns);
     if (keywords.isEmpty() && functions.isEmpty() && names.isEmpty())
         return result;
 

@@ -2,6 +2,7 @@
 
 #include "Highlighting/SQLHighligherDelegate.h"
 
+#include "Extensions/ArrayCaseInsensitiveIndexing.h"
 #include "Extensions/StringVeltrane.h"
 #include "QBCoreConstants.h"
 
@@ -18,26 +19,6 @@ int compareIgnoringCase(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
-QStringList distinct(const QStringList& names)
-{
-    QStringList result;
-    QSet<QString> seen;
-    for (const QString& name : names) {
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            result.append(name);
-        }
-    }
-    return result;
-}
-
-QStringList sortedIgnoringCase(QStringList names)
-{
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return compareIgnoringCase(a, b) < 0; });
-    return names;
-}
-
 } // namespace
 
 QBHighlightWordCache::QBHighlightWordCache(const CoderThemePointer& theme)
@@ -49,18 +30,18 @@ void QBHighlightWordCache::updateKeywordCache(const QStringList& keywords, const
                                               const QStringList& databases, const QStringList& schemas,
                                               const QStringList& tables, const QStringList& columns)
 {
-    const QStringList keywordSet = distinct(keywords);
+    const QStringList keywordSet = QBArray::distinct(keywords);
     QList<QBHighlightKeywordEntryPointer> entries = keywordEntriesForSet(keywordSet, QBHighlightEntryTypeKeyword, {});
-    entries += keywordEntriesForSet(distinct(databases), QBHighlightEntryTypeDatabase, keywordSet);
-    entries += keywordEntriesForSet(distinct(schemas), QBHighlightEntryTypeSchema, keywordSet);
-    entries += keywordEntriesForSet(distinct(tables), QBHighlightEntryTypeTable, keywordSet);
-    entries += keywordEntriesForSet(distinct(columns), QBHighlightEntryTypeColumn, keywordSet);
-    entries += keywordEntriesForSet(distinct(functions), QBHighlightEntryTypeFunction, keywordSet);
+    entries += keywordEntriesForSet(QBArray::distinct(databases), QBHighlightEntryTypeDatabase, keywordSet);
+    entries += keywordEntriesForSet(QBArray::distinct(schemas), QBHighlightEntryTypeSchema, keywordSet);
+    entries += keywordEntriesForSet(QBArray::distinct(tables), QBHighlightEntryTypeTable, keywordSet);
+    entries += keywordEntriesForSet(QBArray::distinct(columns), QBHighlightEntryTypeColumn, keywordSet);
+    entries += keywordEntriesForSet(QBArray::distinct(functions), QBHighlightEntryTypeFunction, keywordSet);
 
     if (!tables.isEmpty())
-        m_tableNameCache = sortedIgnoringCase(distinct(tables));
+        m_tableNameCache = QBArray::sortedIgnoringCase(QBArray::distinct(tables));
     if (!columns.isEmpty())
-        m_columnNameCache = sortedIgnoringCase(distinct(columns));
+        m_columnNameCache = QBArray::sortedIgnoringCase(QBArray::distinct(columns));
 
     std::stable_sort(entries.begin(), entries.end(),
                      [](const QBHighlightKeywordEntryPointer& a, const QBHighlightKeywordEntryPointer& b) {

@@ -1,17 +1,8 @@
 #include "SQLTableColumn.h"
 
+#include "Extensions/ArrayCaseInsensitiveIndexing.h"
+
 #include <algorithm>
-
-namespace {
-
-QStringList sortedIgnoringCase(QStringList names)
-{
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return names;
-}
-
-} // namespace
 
 SQLTableColumn::~SQLTableColumn() = default;
 
@@ -23,7 +14,7 @@ void SQLTableColumn::setExtra(const QString& value)
 
 const QStringList& SQLTableColumn::mysqlDataTypes()
 {
-    static const QStringList types = sortedIgnoringCase({
+    static const QStringList types = QBArray::sortedIgnoringCase({
         QStringLiteral("CHAR"), QStringLiteral("VARCHAR"), QStringLiteral("TINYTEXT"), QStringLiteral("TEXT"),
         QStringLiteral("BLOB"), QStringLiteral("MEDIUMTEXT"), QStringLiteral("MEDIUMBLOB"),
         QStringLiteral("LONGTEXT"), QStringLiteral("LONGBLOB"), QStringLiteral("TINYINT"),
@@ -37,7 +28,7 @@ const QStringList& SQLTableColumn::mysqlDataTypes()
 
 const QStringList& SQLTableColumn::mssqlDataTypes()
 {
-    static const QStringList types = sortedIgnoringCase({
+    static const QStringList types = QBArray::sortedIgnoringCase({
         QStringLiteral("bigint"), QStringLiteral("numeric"), QStringLiteral("bit"), QStringLiteral("smallint"),
         QStringLiteral("decimal"), QStringLiteral("smallmoney"), QStringLiteral("int"), QStringLiteral("tinyint"),
         QStringLiteral("money"), QStringLiteral("float"), QStringLiteral("real"), QStringLiteral("date"),

@@ -2,6 +2,10 @@
 
 #include "Platform/QBRange.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace QBArray {
 
 qint64 indexOfCaseInsensitiveString(const QStringList& list, const QString& string)
@@ -11,6 +15,26 @@ qint64 indexOfCaseInsensitiveString(const QStringList& list, const QString& stri
             return i;
     }
     return QBNotFound;
+}
+
+QStringList sortedIgnoringCase(QStringList list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return list;
+}
+
+QStringList distinct(const QStringList& list)
+{
+    QStringList result;
+    QSet<QString> seen;
+    for (const QString& text : list) {
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            result.append(text);
+        }
+    }
+    return result;
 }
 
 } // namespace QBArray
