@@ -1,6 +1,7 @@
 #include "CSVExporter.h"
 
 #include "CSV/QBCSVWriter.h"
+#include "Extensions/VariantIsNumber.h"
 #include "Logging/QBLogHelper.h"
 #include "Platform/QBError.h"
 #include "Platform/QBNull.h"
@@ -113,7 +114,7 @@ bool CSVExporter::exportData(const QVariantList& rows, const QVariantList& heade
                 writer.addField(*static_cast<const QString*>(value.constData()));
             } else if (type == QMetaType::Nullptr) {
                 writer.addRawField(m_nullString);
-            } else if (isNumber(value)) {
+            } else if (QBVariant::isNumber(value)) {
                 QString text = formatter ? formattedNumber(*formatter, value) : QString();
                 writer.addField(text.isEmpty() ? numberText(value) : text);
             } else {

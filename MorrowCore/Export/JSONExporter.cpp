@@ -1,5 +1,6 @@
 #include "JSONExporter.h"
 
+#include "Extensions/VariantIsNumber.h"
 #include "Platform/QBError.h"
 #include "Platform/QBNull.h"
 #include "Platform/QBSystemLog.h"
@@ -62,7 +63,7 @@ void appendJSONValue(QString& out, const QVariant& value)
         out.append(value.toBool() ? QLatin1String("true") : QLatin1String("false"));
         return;
     }
-    if (QBExporter::isNumber(value)) {
+    if (QBVariant::isNumber(value)) {
         const int type = value.metaType().id();
         if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble()))
             out.append(QLatin1String("null"));
@@ -116,7 +117,7 @@ QString JSONExporter::errorDomain()
 
 QVariant JSONExporter::displayForObject(const QVariant& value)
 {
-    if (value.metaType().id() == QMetaType::QString || isNumber(value))
+    if (value.metaType().id() == QMetaType::QString || QBVariant::isNumber(value))
         return value;
     return genericTextForm(value);
 }

@@ -47,16 +47,12 @@ QString QBExporter::genericTextForm(const QVariant& value)
     case QMetaType::QString:
         return value.toString();
     default:
-        if (isNumber(value))
+        if (QBVariant::isNumber(value))
             return numberText(value);
         return value.toString();
     }
 }
 
-bool QBExporter::isNumber(const QVariant& value)
-{
-    return QBVariant::isNumber(value);
-}
 
 QString QBExporter::numberText(const QVariant& value)
 {

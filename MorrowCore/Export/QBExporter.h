@@ -42,8 +42,6 @@ public:
     // a time as "HH:mm:ss", binary data as "0x" and its bytes in upper-case
     // hexadecimal, anything else its plain text (empty when it has none).
     static QString genericTextForm(const QVariant& value);
-    // True for integers, floating-point numbers and booleans.
-    static bool isNumber(const QVariant& value);
     // A number's plain text: integers in full, floating-point numbers in their
     // shortest exact form, booleans as 1 and 0.
     static QString numberText(const QVariant& value);
