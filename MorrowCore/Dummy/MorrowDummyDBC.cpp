@@ -2,6 +2,7 @@
 
 #include "Autocomplete/MorrowDummyAutocompleteHelper.h"
 #include "Dummy/MorrowDummyClient.h"
+#include "Escaping/SQLEscaper.h"
 #include "Grid/MorrowDummyResultSetViewControllerHelper.h"
 #include "QueryLoaders/MorrowStaticQueryLoader.h"
 #include "SQL/QBQuerySplitter.h"
@@ -78,6 +79,12 @@ QStringList MorrowDummyDBC::functionsAndKeywords() const
 {
     static const QStringList both = QBArray::sortedIgnoringCase(QBArray::distinct(dummyFunctions() + dummyKeywords()));
     return both;
+}
+
+std::shared_ptr<MorrowEscapingProtocol> MorrowDummyDBC::escaper() const
+{
+    static const std::shared_ptr<MorrowEscapingProtocol> shared = std::make_shared<SQLEscaper>(dummyKeywords());
+    return shared;
 }
 
 std::shared_ptr<MorrowDBC> MorrowDummyDBC::copyWithZone() const

@@ -27,6 +27,8 @@ public:
     QStringList sqlFunctions() const override;
     QStringList sqlKeywords() const override;
     QStringList functionsAndKeywords() const override;
+    // One escaper over the fixed keywords, shared like a connector's.
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
