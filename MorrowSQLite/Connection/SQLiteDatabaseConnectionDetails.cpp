@@ -1,9 +1,12 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 
+#include "Cache/MorrowDBCCache.h"
 #include "Client/SQLiteClient.h"
+#include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include "Connection/SQLiteRecentConnection.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
+#include "Queries/SQLiteSystemDatabaseQueries.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 #include "Wrapper/SQLiteDatabase.h"
@@ -25,6 +28,13 @@ struct ExtensionsTable {
 ExtensionsTable& extensionsTable()
 {
     static ExtensionsTable table;
+    return table;
+}
+
+// The table cache of each connection id, for the life of the process.
+MorrowDBCCache& connectionHelperTable()
+{
+    static MorrowDBCCache table;
     return table;
 }
 
@@ -62,7 +72,9 @@ SQLiteDatabaseConnectionDetails::~SQLiteDatabaseConnectionDetails() = default;
 std::shared_ptr<SQLiteDatabaseConnectionDetails>
 SQLiteDatabaseConnectionDetails::make(const QUrl& databaseURL, const QUrl& actualURL, const QString& connectionId)
 {
-    return std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    details->dbcHelper()->reloadTablesIfNeeded();
+    return details;
 }
 
 QUrl SQLiteDatabaseConnectionDetails::databaseURL() const
@@ -142,13 +154,20 @@ bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const M
     return databasePath() == sqlite->databasePath();
 }
 
-std::shared_ptr<MorrowDBC> SQLiteDatabaseConnectionDetails::copyWithZone() const
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::plainCopy() const
 {
     auto copy = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL(), actualURL(), connectionId());
     copyBaseFieldsTo(*copy);
     copy->setConnectionId(connectionId());
     copy->setIsSampleDBC(isSampleDBC());
     copy->setCreateIfMissing(createIfMissing());
+    return copy;
+}
+
+std::shared_ptr<MorrowDBC> SQLiteDatabaseConnectionDetails::copyWithZone() const
+{
+    auto copy = plainCopy();
+    copy->dbcHelper()->reloadTablesIfNeeded();
     return copy;
 }
 
@@ -194,7 +213,7 @@ std::shared_ptr<QBEditRowHelper> SQLiteDatabaseConnectionDetails::createEditRowH
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> SQLiteDatabaseConnectionDetails::queryLoader()
 {
-    return nullptr;
+    return std::make_shared<SQLiteSystemDatabaseQueries>(weak_from_this().lock());
 }
 
 std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList&, bool,
@@ -333,6 +352,19 @@ std::optional<QList<QUrl>> SQLiteDatabaseConnectionDetails::extensionsToUse() co
     if (found == table.urls.constEnd())
         return std::nullopt;
     return found.value();
+}
+
+std::shared_ptr<SQLiteDatabaseConnectionHelper> SQLiteDatabaseConnectionDetails::dbcHelper() const
+{
+    // Lookup and creation under the entry's lock: one id never gets two caches.
+    const QVariant helper = connectionHelperTable().objectForConnectionId(connectionId(), [this] {
+        auto owner = std::const_pointer_cast<SQLiteDatabaseConnectionDetails>(
+            std::static_pointer_cast<const SQLiteDatabaseConnectionDetails>(weak_from_this().lock()));
+        if (!owner)
+            owner = plainCopy();
+        return QVariant::fromValue(std::make_shared<SQLiteDatabaseConnectionHelper>(std::move(owner)));
+    });
+    return helper.value<std::shared_ptr<SQLiteDatabaseConnectionHelper>>();
 }
 
 std::optional<QVariantList> SQLiteDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList&, QBError*)
