@@ -11,6 +11,10 @@
 #include "QueryLoaders/SQLiteScriptDropAndCreateTableQueryLoader.h"
 #include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
 #include "QueryLoaders/SQLiteScriptSelectQueryLoader.h"
+#include "Schema/MorrowTableColumnModel.h"
+#include "Schema/SQLiteTable.h"
+#include "Schema/SQLiteTableColumn.h"
+#include "Schema/SQLiteTableManager.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 #include "Wrapper/SQLiteDatabase.h"
@@ -381,8 +385,31 @@ std::shared_ptr<SQLiteDatabaseConnectionHelper> SQLiteDatabaseConnectionDetails:
     return helper.value<std::shared_ptr<SQLiteDatabaseConnectionHelper>>();
 }
 
-std::optional<QVariantList> SQLiteDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList&, QBError*)
+std::optional<QVariantList> SQLiteDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList& tablePath,
+                                                                                     QBError* error)
 {
-    // The schema reader comes with the table model; until then no table is known.
-    return QVariantList();
+    auto self = std::const_pointer_cast<SQLiteDatabaseConnectionDetails>(
+        std::static_pointer_cast<const SQLiteDatabaseConnectionDetails>(weak_from_this().lock()));
+    QBError readError;
+    const auto tables = SQLiteTableManager::tablesForDatabase(self ? self : plainCopy(), nullptr, &readError);
+    if (readError) {
+        if (error)
+            *error = readError;
+        return QVariantList();
+    }
+    const QString tableName = tablePath.isEmpty() ? QString() : tablePath.last();
+    QVariantList columns;
+    for (const auto& table : tables) {
+        if (table->name() != tableName)
+            continue;
+        for (const auto& column : table->columns()) {
+            auto model = std::make_shared<MorrowTableColumnModel>();
+            model->setColumnName(column->name());
+            if (!column->defaultValue().isNull())
+                model->setColumnDefault(column->defaultValue());
+            columns.append(QVariant::fromValue(model));
+        }
+        break;
+    }
+    return columns;
 }

@@ -5,6 +5,10 @@
 #include "Pool/MorrowDatabaseConnectionPool.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 #include "Wrapper/SQLiteDatabase.h"
+#include "SQLiteTestSupport.h"
+#include "Schema/MorrowTableColumnModel.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +97,32 @@ TEST(SQLiteDatabaseConnectionDetails, PlainAnswersAndFactories)
     EXPECT_NE(client->dbc(), std::static_pointer_cast<MorrowDBC>(details));
     EXPECT_TRUE(client->dbc()->isEqualToDatabaseConnectionDetails(*details));
     EXPECT_FALSE(MorrowDatabaseConnectionPool::poolKey(*details).isEmpty());
+}
+
+TEST(SQLiteDatabaseConnectionDetails, LoadsColumnsOfATableOrViewByTheLastPathElement)
+{
+    QTemporaryDir folder;
+    const auto dbc = SQLiteTest::detailsFor(SQLiteTest::makeDatabase(
+        folder, {QStringLiteral("CREATE TABLE t(a INTEGER DEFAULT 7, b TEXT)"),
+                 QStringLiteral("CREATE VIEW v AS SELECT b AS z FROM t")}));
+    const auto names = [&](const QStringList& path) {
+        QBError error;
+        QStringList found;
+        const auto columns = dbc->loadColumnsForTablePath(path, &error);
+        EXPECT_FALSE(error) << error.localizedDescription().toStdString();
+        for (const QVariant& column : columns.value())
+            found << column.value<std::shared_ptr<MorrowTableColumnModel>>()->columnName();
+        return found;
+    };
+    EXPECT_EQ(names({QStringLiteral("main"), QStringLiteral("t")}), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(names({QStringLiteral("v")}), QStringList({QStringLiteral("z")}));
+    EXPECT_TRUE(names({QStringLiteral("T")}).isEmpty());
+    EXPECT_TRUE(names({QStringLiteral("nosuch")}).isEmpty());
+    const auto first = dbc->loadColumnsForTablePath({QStringLiteral("t")})->first();
+    EXPECT_EQ(first.value<std::shared_ptr<MorrowTableColumnModel>>()->columnDefault().toString(), QStringLiteral("7"));
+
+    QBError error;
+    const auto missing = SQLiteTest::detailsFor(folder.filePath(QStringLiteral("gone.db")));
+    EXPECT_TRUE(missing->loadColumnsForTablePath({QStringLiteral("t")}, &error)->isEmpty());
+    EXPECT_TRUE(error);
 }
