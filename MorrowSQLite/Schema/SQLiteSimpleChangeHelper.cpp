@@ -70,24 +70,9 @@ QStringList columnsAfterStatements(const Table& oldTable, const Table& newTable,
     return names;
 }
 
-QStringList nonEmpty(const QStringList& names)
-{
-    QStringList result;
-    for (const QString& name : names) {
-        if (!name.isEmpty())
-            result.append(name.toLower());
-    }
-    return result;
-}
-
 bool sameKey(const SQLiteDefinitionText::ForeignKeyClause& clause, const SQLiteTableForeignKey& key)
 {
-    QStringList locals;
-    for (const QString& name : clause.localColumns)
-        locals.append(name.toLower());
-    return locals == nonEmpty(key.localColumns())
-        && clause.targetTable.compare(key.targetTable(), Qt::CaseInsensitive) == 0
-        && nonEmpty(clause.targetColumns) == nonEmpty(key.targetColumns());
+    return clause.matches(key.localColumns(), key.targetTable(), key.targetColumns());
 }
 
 } // namespace
