@@ -321,10 +321,21 @@ QString SQLiteSimpleChangeHelper::createTextWithForeignKeys(const Table& oldTabl
     const auto clauses = SQLiteDefinitionText::foreignKeyClauses(stored);
     QList<SQLiteDefinitionText::ForeignKeyClause> removed;
     QSet<qsizetype> kept;
+    QSet<qsizetype> matchedOld;
     for (const auto& clause : clauses) {
+        // The key as read: a key whose actions were edited is written anew.
+        std::shared_ptr<SQLiteTableForeignKey> before;
+        for (qsizetype i = 0; i < oldTable->foreignKeys().size(); ++i) {
+            if (!matchedOld.contains(i) && sameKey(clause, *oldTable->foreignKeys()[i])) {
+                matchedOld.insert(i);
+                before = oldTable->foreignKeys()[i];
+                break;
+            }
+        }
         bool found = false;
         for (qsizetype i = 0; i < newTable->foreignKeys().size(); ++i) {
-            if (!kept.contains(i) && sameKey(clause, *newTable->foreignKeys()[i])) {
+            const auto& key = newTable->foreignKeys()[i];
+            if (!kept.contains(i) && sameKey(clause, *key) && (!before || before->sql() == key->sql())) {
                 kept.insert(i);
                 found = true;
                 break;

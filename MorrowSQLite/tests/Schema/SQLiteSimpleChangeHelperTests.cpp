@@ -186,4 +186,17 @@ TEST_F(SQLiteSimpleChangeTest, ChangedKeysRebuildFromTheStoredTextKeepingEveryCl
     EXPECT_EQ(rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'c'")),
               QStringList{QStringLiteral("CREATE INDEX c_n ON c (n) WHERE n > 1")});
     EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('c')")), QStringList{QStringLiteral("2")});
+
+    // Edited actions are written as edited, not kept from the stored text.
+    const auto again = load(QStringLiteral("c"));
+    auto relaxed = edit(again);
+    for (const auto& k : relaxed->foreignKeys()) {
+        if (k->targetTable() == QStringLiteral("p"))
+            k->setExtraData(QStringLiteral(" ON DELETE CASCADE"));
+    }
+    ASSERT_TRUE(SQLiteTableManager::updateTable(again, relaxed, client, {}, &error)) << error.localizedDescription().toStdString();
+    const QString relaxedSQL = rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'c'")).value(0);
+    EXPECT_FALSE(relaxedSQL.contains(QStringLiteral("DEFERRABLE"))) << relaxedSQL.toStdString();
+    EXPECT_TRUE(relaxedSQL.contains(QStringLiteral("REFERENCES p (id)  ON DELETE CASCADE"))) << relaxedSQL.toStdString();
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT id, pid, qid, n, g FROM c")), QStringList{QStringLiteral("1|1|5|3|6")});
 }
