@@ -85,9 +85,16 @@ bool endsColumnReference(const QList<Lexeme>& lexemes, qsizetype i)
     return false;
 }
 
-// The REFERENCES clause starting at `references`: fills the target and
-// answers the position of its last lexeme.
-qsizetype readReference(const QList<Lexeme>& lexemes, qsizetype references, qsizetype itemEnd,
+// The source text from the first lexeme to the last, both included.
+QString textOf(const QString& sql, const QList<Lexeme>& lexemes, qsizetype first, qsizetype last)
+{
+    return sql.mid(lexemes[first].location,
+                   lexemes[last].location + lexemes[last].length - lexemes[first].location);
+}
+
+// The REFERENCES clause starting at `references`: fills the target and its
+// deferrable part and answers the position of its last lexeme.
+qsizetype readReference(const QString& sql, const QList<Lexeme>& lexemes, qsizetype references, qsizetype itemEnd,
                         SQLiteDefinitionText::ForeignKeyClause& clause, bool stopAtConstraint)
 {
     qsizetype i = references + 1;
@@ -99,6 +106,7 @@ qsizetype readReference(const QList<Lexeme>& lexemes, qsizetype references, qsiz
         i = close + 1;
     }
     qsizetype last = i - 1;
+    qsizetype deferrable = -1;
     int depth = 0;
     for (; i < itemEnd; ++i) {
         if (lexemes[i].isPunct(u'('))
@@ -107,9 +115,64 @@ qsizetype readReference(const QList<Lexeme>& lexemes, qsizetype references, qsiz
             --depth;
         else if (depth == 0 && stopAtConstraint && endsColumnReference(lexemes, i))
             break;
+        if (depth == 0 && deferrable < 0) {
+            if (lexemes[i].isWord("DEFERRABLE"))
+                deferrable = i;
+            else if (lexemes[i].isWord("NOT") && i + 1 < itemEnd && lexemes[i + 1].isWord("DEFERRABLE"))
+                deferrable = i;
+        }
         last = i;
     }
+    // The deferrable part ends the clause.
+    if (deferrable >= 0 && deferrable <= last)
+        clause.deferrable = textOf(sql, lexemes, deferrable, last);
     return last;
+}
+
+// The lexeme ranges [first, end) of the items of the first parenthesised
+// list (a CREATE TABLE text's column list); `open` gets its "(" or -1.
+QList<std::pair<qsizetype, qsizetype>> columnListItems(const QList<Lexeme>& all, qsizetype* open)
+{
+    QList<std::pair<qsizetype, qsizetype>> items;
+    *open = -1;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i].isPunct(u'(')) {
+            *open = i;
+            break;
+        }
+    }
+    if (*open < 0)
+        return items;
+    const qsizetype close = matchingParenthesis(all, *open);
+    const qsizetype listEnd = close < 0 ? all.size() : close;
+    qsizetype itemStart = *open + 1;
+    while (itemStart < listEnd) {
+        // One item: up to the next comma at this depth.
+        qsizetype itemEnd = itemStart;
+        int depth = 0;
+        for (; itemEnd < listEnd; ++itemEnd) {
+            if (all[itemEnd].isPunct(u'('))
+                ++depth;
+            else if (all[itemEnd].isPunct(u')'))
+                --depth;
+            else if (depth == 0 && all[itemEnd].isPunct(u','))
+                break;
+        }
+        items.append({itemStart, itemEnd});
+        itemStart = itemEnd + 1;
+    }
+    return items;
+}
+
+// Whether the item starting at `head` (after any CONSTRAINT name) is a
+// table constraint rather than a column definition.
+bool isTableConstraint(const QList<Lexeme>& all, qsizetype head, qsizetype itemEnd)
+{
+    if (head >= itemEnd)
+        return false;
+    const Lexeme& l = all[head];
+    return l.isWord("PRIMARY") || l.isWord("UNIQUE") || l.isWord("CHECK")
+        || (l.isWord("FOREIGN") && head + 1 < itemEnd && all[head + 1].isWord("KEY"));
 }
 
 } // namespace
@@ -209,35 +272,70 @@ QString SQLiteDefinitionText::replaceForeignKeyTargets(const QString& sql, const
     return result;
 }
 
+bool SQLiteDefinitionText::ForeignKeyClause::matches(const QStringList& local, const QString& table,
+                                                     const QStringList& targets) const
+{
+    const auto lowered = [](const QStringList& names) {
+        QStringList result;
+        for (const QString& name : names) {
+            if (!name.isEmpty())
+                result.append(name.toLower());
+        }
+        return result;
+    };
+    return lowered(localColumns) == lowered(local) && sameName(targetTable, table)
+        && lowered(targetColumns) == lowered(targets);
+}
+
+SQLiteDefinitionText::ColumnListClauses SQLiteDefinitionText::columnListClauses(const QString& sql)
+{
+    ColumnListClauses result;
+    const QList<Lexeme> all = lexemes(sql);
+    qsizetype open = -1;
+    for (const auto& [start, end] : columnListItems(all, &open)) {
+        if (start >= end)
+            continue;
+        qsizetype head = start;
+        if (all[head].isWord("CONSTRAINT"))
+            head += 2;
+        if (isTableConstraint(all, head, end)) {
+            if (all[head].isWord("CHECK"))
+                result.checks.append(textOf(sql, all, start, end - 1));
+            continue;
+        }
+        ColumnDefinition column;
+        column.name = all[start].text;
+        column.text = textOf(sql, all, start, end - 1);
+        int depth = 0;
+        for (qsizetype i = start + 1; i < end; ++i) {
+            if (all[i].isPunct(u'(')) {
+                ++depth;
+            } else if (all[i].isPunct(u')')) {
+                --depth;
+            } else if (depth != 0) {
+                continue;
+            } else if (all[i].isWord("AS") || all[i].isWord("GENERATED")) {
+                column.generated = true;
+            } else if (all[i].isWord("CHECK") && i + 1 < end && all[i + 1].isPunct(u'(')) {
+                const qsizetype first = i - 2 > start && all[i - 2].isWord("CONSTRAINT") ? i - 2 : i;
+                qsizetype close = matchingParenthesis(all, i + 1);
+                if (close < 0 || close >= end)
+                    close = end - 1;
+                column.checks.append(textOf(sql, all, first, close));
+                i = close;
+            }
+        }
+        result.columns.append(column);
+    }
+    return result;
+}
+
 QList<SQLiteDefinitionText::ForeignKeyClause> SQLiteDefinitionText::foreignKeyClauses(const QString& sql)
 {
     QList<ForeignKeyClause> clauses;
     const QList<Lexeme> all = lexemes(sql);
     qsizetype open = -1;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (all[i].isPunct(u'(')) {
-            open = i;
-            break;
-        }
-    }
-    if (open < 0)
-        return clauses;
-    const qsizetype close = matchingParenthesis(all, open);
-    const qsizetype listEnd = close < 0 ? all.size() : close;
-
-    qsizetype itemStart = open + 1;
-    while (itemStart < listEnd) {
-        // One item: up to the next comma at this depth.
-        qsizetype itemEnd = itemStart;
-        int depth = 0;
-        for (; itemEnd < listEnd; ++itemEnd) {
-            if (all[itemEnd].isPunct(u'('))
-                ++depth;
-            else if (all[itemEnd].isPunct(u')'))
-                --depth;
-            else if (depth == 0 && all[itemEnd].isPunct(u','))
-                break;
-        }
+    for (const auto& [itemStart, itemEnd] : columnListItems(all, &open)) {
         qsizetype head = itemStart;
         if (head < itemEnd && all[head].isWord("CONSTRAINT"))
             head += 2;
@@ -251,14 +349,13 @@ QList<SQLiteDefinitionText::ForeignKeyClause> SQLiteDefinitionText::foreignKeyCl
                 i = closeLocal + 1;
             }
             if (i < itemEnd && all[i].isWord("REFERENCES")) {
-                const qsizetype last = readReference(all, i, itemEnd, clause, false);
+                const qsizetype last = readReference(sql, all, i, itemEnd, clause, false);
                 // With the comma before it, so the list stays valid.
                 const qsizetype start = itemStart > open + 1 ? all[itemStart - 1].location : all[itemStart].location;
                 clause.range = QBMakeRange(start, all[last].location + all[last].length - start);
                 clauses.append(clause);
             }
-        } else if (!(head < itemEnd
-                     && (all[head].isWord("PRIMARY") || all[head].isWord("UNIQUE") || all[head].isWord("CHECK")))) {
+        } else if (!isTableConstraint(all, head, itemEnd)) {
             // A column definition: its REFERENCES clauses.
             const QString column = itemStart < itemEnd ? all[itemStart].text : QString();
             int innerDepth = 0;
@@ -271,7 +368,7 @@ QList<SQLiteDefinitionText::ForeignKeyClause> SQLiteDefinitionText::foreignKeyCl
                     continue;
                 ForeignKeyClause clause;
                 clause.localColumns = QStringList{column};
-                const qsizetype last = readReference(all, i, itemEnd, clause, true);
+                const qsizetype last = readReference(sql, all, i, itemEnd, clause, true);
                 qsizetype first = i;
                 if (i >= 2 && all[i - 2].isWord("CONSTRAINT"))
                     first = i - 2;
@@ -281,7 +378,6 @@ QList<SQLiteDefinitionText::ForeignKeyClause> SQLiteDefinitionText::foreignKeyCl
                 i = last;
             }
         }
-        itemStart = itemEnd + 1;
     }
     return clauses;
 }
@@ -341,6 +437,41 @@ std::optional<QString> SQLiteDefinitionText::appendingTableConstraints(const QSt
         addition += QStringLiteral(",\r\n  ") + constraint;
     QString result = sql;
     result.insert(last.location + last.length, addition);
+    return result;
+}
+
+QString SQLiteDefinitionText::renamingIndexColumn(const QString& sql, const QString& oldName,
+                                                  const QString& replacement)
+{
+    const QList<Lexeme> all = lexemes(sql);
+    qsizetype i = 0;
+    while (i < all.size() && !all[i].isWord("ON"))
+        ++i;
+    while (i < all.size() && !all[i].isPunct(u'('))
+        ++i;
+    if (i >= all.size())
+        return sql;
+    return replaceTableReferences(sql, all[i].location, oldName, replacement);
+}
+
+QString SQLiteDefinitionText::indexOnTable(const QString& sql, const QString& tableName,
+                                           const QString& escapedTableName)
+{
+    const QList<Lexeme> all = lexemes(sql);
+    qsizetype index = 0;
+    while (index < all.size() && !all[index].isWord("INDEX"))
+        ++index;
+    if (index >= all.size())
+        return sql;
+    qsizetype on = index + 1;
+    while (on < all.size() && !all[on].isWord("ON"))
+        ++on;
+    QString result = sql;
+    // From the end, so the earlier position stays valid.
+    if (on + 1 < all.size() && all[on + 1].isIdentifier() && !sameName(all[on + 1].text, tableName))
+        result.replace(all[on + 1].location, all[on + 1].length, escapedTableName);
+    if (!(index + 1 < all.size() && all[index + 1].isWord("IF")))
+        result.insert(all[index].location + all[index].length, QStringLiteral(" IF NOT EXISTS"));
     return result;
 }
 

@@ -34,6 +34,30 @@ public:
         QStringList localColumns;
         QString targetTable;
         QStringList targetColumns;
+        // "[NOT] DEFERRABLE [INITIALLY ...]" as written; empty when absent.
+        QString deferrable;
+        // Whether the clause is the key over these columns (letter case
+        // ignored; empty target columns name the target's primary key).
+        bool matches(const QStringList& local, const QString& table, const QStringList& targets) const;
+    };
+
+    // One column definition of a CREATE TABLE text.
+    struct ColumnDefinition {
+        QString name;
+        // The whole definition as written.
+        QString text;
+        // Its CHECK constraints as written, each with its CONSTRAINT name.
+        QStringList checks;
+        // GENERATED ALWAYS AS, or the short AS form.
+        bool generated = false;
+    };
+    // What a CREATE TABLE text declares that the table model does not read
+    // from the catalogue.
+    struct ColumnListClauses {
+        // Every column definition, in order.
+        QList<ColumnDefinition> columns;
+        // The table-level CHECK constraints as written.
+        QStringList checks;
     };
 
     // White space and comments are left out.
@@ -48,6 +72,7 @@ public:
     // `replacement`; *count gets the number of rewrites.
     static QString replaceForeignKeyTargets(const QString& sql, const QString& oldName, const QString& replacement,
                                             int* count = nullptr);
+    static ColumnListClauses columnListClauses(const QString& sql);
     // The foreign keys of a CREATE TABLE text, column-level and table-level.
     static QList<ForeignKeyClause> foreignKeyClauses(const QString& sql);
     // The text without the given clauses (a table-level one with its comma).
@@ -55,6 +80,12 @@ public:
     // The text with the constraints appended to the column list of a CREATE
     // TABLE text, each on its own line; none when it has no column list.
     static std::optional<QString> appendingTableConstraints(const QString& sql, const QStringList& constraints);
+    // A CREATE INDEX text with every reference to the column `oldName` in
+    // its key list and WHERE clause made `replacement` (quotes included).
+    static QString renamingIndexColumn(const QString& sql, const QString& oldName, const QString& replacement);
+    // A stored CREATE INDEX text written with IF NOT EXISTS and, when it
+    // names another table, on `escapedTableName` instead.
+    static QString indexOnTable(const QString& sql, const QString& tableName, const QString& escapedTableName);
     // Every CREATE TRIGGER head written with IF NOT EXISTS (once).
     static QString triggerWithIfNotExists(const QString& sql);
     // The CREATE TABLE text under another name (already escaped); none when

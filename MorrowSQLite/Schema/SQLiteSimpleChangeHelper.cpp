@@ -70,24 +70,9 @@ QStringList columnsAfterStatements(const Table& oldTable, const Table& newTable,
     return names;
 }
 
-QStringList nonEmpty(const QStringList& names)
-{
-    QStringList result;
-    for (const QString& name : names) {
-        if (!name.isEmpty())
-            result.append(name.toLower());
-    }
-    return result;
-}
-
 bool sameKey(const SQLiteDefinitionText::ForeignKeyClause& clause, const SQLiteTableForeignKey& key)
 {
-    QStringList locals;
-    for (const QString& name : clause.localColumns)
-        locals.append(name.toLower());
-    return locals == nonEmpty(key.localColumns())
-        && clause.targetTable.compare(key.targetTable(), Qt::CaseInsensitive) == 0
-        && nonEmpty(clause.targetColumns) == nonEmpty(key.targetColumns());
+    return clause.matches(key.localColumns(), key.targetTable(), key.targetColumns());
 }
 
 } // namespace
@@ -336,10 +321,21 @@ QString SQLiteSimpleChangeHelper::createTextWithForeignKeys(const Table& oldTabl
     const auto clauses = SQLiteDefinitionText::foreignKeyClauses(stored);
     QList<SQLiteDefinitionText::ForeignKeyClause> removed;
     QSet<qsizetype> kept;
+    QSet<qsizetype> matchedOld;
     for (const auto& clause : clauses) {
+        // The key as read: a key whose actions were edited is written anew.
+        std::shared_ptr<SQLiteTableForeignKey> before;
+        for (qsizetype i = 0; i < oldTable->foreignKeys().size(); ++i) {
+            if (!matchedOld.contains(i) && sameKey(clause, *oldTable->foreignKeys()[i])) {
+                matchedOld.insert(i);
+                before = oldTable->foreignKeys()[i];
+                break;
+            }
+        }
         bool found = false;
         for (qsizetype i = 0; i < newTable->foreignKeys().size(); ++i) {
-            if (!kept.contains(i) && sameKey(clause, *newTable->foreignKeys()[i])) {
+            const auto& key = newTable->foreignKeys()[i];
+            if (!kept.contains(i) && sameKey(clause, *key) && (!before || before->sql() == key->sql())) {
                 kept.insert(i);
                 found = true;
                 break;

@@ -6,6 +6,7 @@
 #include "Logging/QBLogHelper.h"
 #include "Platform/QBError.h"
 #include "Schema/SQLTableIndexColumn.h"
+#include "Schema/SQLiteDefinitionText.h"
 #include "Schema/SQLiteForeignKeyColumnMapping.h"
 #include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableForeignKey.h"
@@ -167,6 +168,7 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copyTable() const
         column->setAutoIncrement(source->autoIncrement());
         column->setCollation(source->collation());
         column->setOnConflict(source->onConflict());
+        column->setOtherClauses(source->otherClauses());
         column->setParentTable(table);
         columns.append(column);
     }
@@ -203,6 +205,7 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copyTable() const
             if (const auto column = columnNamed(indexColumn->name()))
                 index->addColumn(column, indexColumn->sortMode(), indexColumn->collate());
         }
+        index->setStoredSQLFrom(*source);
         indexes.append(index);
     }
     table->m_indexes = indexes;
@@ -230,6 +233,8 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copyTable() const
     table->setVirtualModDetails(m_virtualModDetails);
     table->m_withoutRowId = m_withoutRowId;
     table->m_isStrict = m_isStrict;
+    table->m_generatedColumns = m_generatedColumns;
+    table->m_checkConstraints = m_checkConstraints;
     return table;
 }
 
@@ -243,6 +248,8 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copy() const
     table->m_rowCount = m_rowCount;
     table->m_origionalSQL = m_origionalSQL;
     table->setVirtualModDetails(m_virtualModDetails);
+    table->m_generatedColumns = m_generatedColumns;
+    table->m_checkConstraints = m_checkConstraints;
     for (const auto& column : m_columns)
         table->m_columns.append(column->copy());
     for (const auto& column : m_primaryKeys)
@@ -373,6 +380,12 @@ void SQLiteTable::removeColumnAtIndex(qsizetype position)
     }
     m_primaryKeys = primaryKeys;
 
+    const QString predecessor = position > 0 ? m_columns.at(position - 1)->name() : QString();
+    for (SQLiteGeneratedColumn& generated : m_generatedColumns) {
+        if (generated.afterColumn.compare(name, Qt::CaseInsensitive) == 0)
+            generated.afterColumn = predecessor;
+    }
+
     Columns columns = m_columns;
     columns.removeAt(position);
     m_columns = columns;
@@ -392,6 +405,22 @@ void SQLiteTable::renameColumn(const QString& oldName, const QString& newName)
                 mapping->setLocalColumn(newName);
         }
     }
+    // The stored clauses name columns the way SQL does, in any letter case.
+    const QString replacement = escapeTableNamed(newName);
+    const auto renamed = [&](const QString& clause) {
+        return SQLiteDefinitionText::replaceTableReferences(clause, 0, oldName, replacement);
+    };
+    for (const auto& column : m_columns) {
+        if (!column->otherClauses().isEmpty())
+            column->setOtherClauses(renamed(column->otherClauses()));
+    }
+    for (SQLiteGeneratedColumn& generated : m_generatedColumns) {
+        generated.definition = renamed(generated.definition);
+        if (generated.afterColumn.compare(oldName, Qt::CaseInsensitive) == 0)
+            generated.afterColumn = newName;
+    }
+    for (QString& check : m_checkConstraints)
+        check = renamed(check);
 }
 
 void SQLiteTable::removeIndexAtIndex(qsizetype index)

@@ -25,6 +25,14 @@ struct SQLiteUniqueColumnEntry {
 };
 using SQLiteUniqueColumnGroup = QList<SQLiteUniqueColumnEntry>;
 
+// A column that the catalogue's column list leaves out (a generated
+// column): its stored definition, and the column it follows (empty when it
+// comes first).
+struct SQLiteGeneratedColumn {
+    QString definition;
+    QString afterColumn;
+};
+
 // The in-memory model of one SQLite table or view. Names are kept unquoted
 // and quoted only when SQL text is made. Models read from the database are
 // never edited: editors work on a copyTable() copy. Every list is replaced
@@ -72,8 +80,12 @@ public:
     std::shared_ptr<SQLiteTableForeignKey> addDefaultForeignKey();
 
     // Carries the removal into foreign keys, indexes and primary keys.
+    // Generated columns that followed it follow its predecessor; clauses
+    // that name it stay, so SQLite refuses the rebuild rather than losing
+    // them.
     void removeColumnAtIndex(qsizetype index);
-    // Carries the new name into indexes and foreign keys.
+    // Carries the new name into indexes, foreign keys, and the stored
+    // clauses of columns, generated columns and CHECK constraints.
     void renameColumn(const QString& oldName, const QString& newName);
     void removeIndexAtIndex(qsizetype index);
     void removeTriggerAtIndex(qsizetype index);
@@ -122,6 +134,13 @@ public:
     void setOrigionalSQL(const QString& value) { m_origionalSQL = value; }
     bool isStrict() const { return m_isStrict; }
     void setIsStrict(bool value) { m_isStrict = value; }
+    // What the stored CREATE text declares beyond the catalogue's columns,
+    // keys and indexes, written back by the CREATE text.
+    const QList<SQLiteGeneratedColumn>& generatedColumns() const { return m_generatedColumns; }
+    void setGeneratedColumns(const QList<SQLiteGeneratedColumn>& value) { m_generatedColumns = value; }
+    // The table-level CHECK constraints as written.
+    const QStringList& checkConstraints() const { return m_checkConstraints; }
+    void setCheckConstraints(const QStringList& value) { m_checkConstraints = value; }
 
 private:
     QList<SQLiteUniqueColumnGroup> m_uniqueColumns;
@@ -138,4 +157,6 @@ private:
     bool m_isView = false;
     QString m_origionalSQL;
     bool m_isStrict = false;
+    QList<SQLiteGeneratedColumn> m_generatedColumns;
+    QStringList m_checkConstraints;
 };

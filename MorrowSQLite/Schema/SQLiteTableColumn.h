@@ -52,6 +52,11 @@ public:
     void setOnConflict(const QString& value) { m_onConflict = value; }
     bool isNewColumn() const { return m_isNewColumn; }
     void setIsNewColumn(bool value) { m_isNewColumn = value; }
+    // Clauses of the stored definition the fields above do not hold (its
+    // CHECK constraints), as written; the CREATE text ends the column with
+    // them.
+    const QString& otherClauses() const { return m_otherClauses; }
+    void setOtherClauses(const QString& value) { m_otherClauses = value; }
 
 private:
     QString m_name;
@@ -67,4 +72,5 @@ private:
     QString m_dataTypeLength;
     QString m_onConflict;
     bool m_isNewColumn = false;
+    QString m_otherClauses;
 };

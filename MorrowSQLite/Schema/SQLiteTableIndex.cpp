@@ -2,6 +2,8 @@
 
 #include "Logging/QBLogHelper.h"
 #include "Schema/SQLTableIndexColumn.h"
+#include "Schema/SQLiteDefinitionText.h"
+#include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableColumn.h"
 
 #include <QStringList>
@@ -53,6 +55,42 @@ void SQLiteTableIndex::renameColumn(const QString& oldName, const QString& newNa
             QStringLiteral("Column being renamed in index: %1 to %2").arg(oldName, newName));
         column->setName(newName);
     }
+    if (m_storedSQL.isEmpty())
+        return;
+    m_storedSQL = SQLiteDefinitionText::renamingIndexColumn(m_storedSQL, oldName,
+                                                            SQLiteTable::escapeTableNamed(newName));
+    for (QStringList& fields : m_storedFields.columns) {
+        if (fields.first() == oldName)
+            fields.first() = newName;
+    }
+}
+
+SQLiteTableIndex::Fields SQLiteTableIndex::fields() const
+{
+    Fields fields{m_unique, m_indexName, {}};
+    // Absent and empty options compare equal.
+    for (const auto& column : m_indexColumns)
+        fields.columns.append({column->name(), column->collate(), column->sortMode()});
+    return fields;
+}
+
+void SQLiteTableIndex::setStoredSQL(const QString& sql)
+{
+    m_storedSQL = sql;
+    m_storedFields = fields();
+}
+
+void SQLiteTableIndex::setStoredSQLFrom(const SQLiteTableIndex& other)
+{
+    m_storedSQL = other.m_storedSQL;
+    m_storedFields = other.m_storedFields;
+}
+
+QString SQLiteTableIndex::storedSQLIfUnchanged() const
+{
+    if (m_storedSQL.isEmpty())
+        return {};
+    return fields() == m_storedFields ? m_storedSQL : QString();
 }
 
 std::shared_ptr<SQLiteTableIndex> SQLiteTableIndex::copy() const
@@ -64,5 +102,6 @@ std::shared_ptr<SQLiteTableIndex> SQLiteTableIndex::copy() const
     index->m_indexName = m_indexName;
     for (const auto& column : m_indexColumns)
         index->m_indexColumns.append(column->copy());
+    index->setStoredSQLFrom(*this);
     return index;
 }

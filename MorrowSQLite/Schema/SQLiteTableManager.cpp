@@ -15,6 +15,7 @@
 #include "SQL/SQLStatementTokenizer.h"
 #include "Schema/SQLTableIndexColumn.h"
 #include "Schema/SQLTableProcessModel.h"
+#include "Schema/SQLiteDefinitionText.h"
 #include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableForeignKey.h"
 #include "Schema/SQLiteTableIndex.h"
@@ -127,6 +128,51 @@ QList<IndexEntryOptions> indexEntryOptions(const QString& indexSQL, const QStrin
         entries.append(options);
     }
     return entries;
+}
+
+// What the catalogue's pragmas do not give: CHECK constraints and generated
+// columns, kept as written so the CREATE text can write them back.
+void keepUnreadClauses(SQLiteTable& table)
+{
+    const auto clauses = SQLiteDefinitionText::columnListClauses(table.origionalSQL());
+    QList<SQLiteGeneratedColumn> generated;
+    QString previous;
+    for (const auto& definition : clauses.columns) {
+        if (definition.generated) {
+            generated.append({definition.text, previous});
+            continue;
+        }
+        previous = definition.name;
+        if (definition.checks.isEmpty())
+            continue;
+        for (const auto& column : table.columns()) {
+            if (column->name().compare(definition.name, Qt::CaseInsensitive) == 0) {
+                column->setOtherClauses(definition.checks.join(u' '));
+                break;
+            }
+        }
+    }
+    table.setGeneratedColumns(generated);
+    table.setCheckConstraints(clauses.checks);
+}
+
+// The pragma has no word on DEFERRABLE: it is taken from the key's clause
+// in the stored text and written after the key's actions.
+void keepDeferrableClauses(const SQLiteTable& table, const SQLiteTable::ForeignKeys& keys)
+{
+    if (table.origionalSQL().isEmpty())
+        return;
+    auto clauses = SQLiteDefinitionText::foreignKeyClauses(table.origionalSQL());
+    for (const auto& key : keys) {
+        for (qsizetype i = 0; i < clauses.size(); ++i) {
+            if (!clauses[i].matches(key->localColumns(), key->targetTable(), key->targetColumns()))
+                continue;
+            if (!clauses[i].deferrable.isEmpty())
+                key->setExtraData(key->extraData() + u' ' + clauses[i].deferrable);
+            clauses.removeAt(i);
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -561,6 +607,8 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
     table->setColumns(columns);
     table->setPrimaryKeys(primaryKeys);
     table->setUniqueColumns(uniqueColumns);
+    if (!table->isView() && table->virtualModDetails().isEmpty())
+        keepUnreadClauses(*table);
 
     SQLiteTable::Indexes indexes;
     for (const SQLiteTableIndexProcessModel& indexModel : model.indexModels) {
@@ -598,6 +646,8 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
             index->addColumn(column, options ? options->direction : QString(),
                              options ? options->collation : QString());
         }
+        if (!indexModel.indexSQL.isEmpty())
+            index->setStoredSQL(indexModel.indexSQL);
         indexes.append(index);
     }
     table->setIndexes(indexes);
@@ -728,7 +778,9 @@ SQLiteTableManager::loadForeignKeysForTable(const std::shared_ptr<SQLiteTable>& 
         QBSetError(error, localError);
         return std::nullopt;
     }
-    return SQLiteTableForeignKey::foreignKeysForTable(table, lookup, error);
+    const auto keys = SQLiteTableForeignKey::foreignKeysForTable(table, lookup, error);
+    keepDeferrableClauses(*table, keys);
+    return keys;
 }
 
 bool SQLiteTableManager::loadTriggersForTable(const std::shared_ptr<SQLiteTable>& table, MorrowDatabaseClient& client,

@@ -20,6 +20,7 @@
 #include "Schema/SQLiteTableIndex.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -74,6 +75,18 @@ QStringList SQLiteTableManager::createTableQueryForTable(const Table& table, boo
     } else {
         text = QStringLiteral("CREATE %1 IF NOT EXISTS %2 (").arg(QStringLiteral("TABLE"), table->nameForQuery());
         const bool singleKey = table->primaryKeys().size() == 1;
+        // Generated columns keep their place after the column they followed;
+        // the temporary copy leaves them and every CHECK out.
+        const auto generatedAfter = [&](const QString& column) {
+            if (isTempTable)
+                return;
+            for (const auto& generated : table->generatedColumns()) {
+                if (generated.afterColumn.compare(column, Qt::CaseInsensitive) == 0)
+                    text += QStringLiteral("\r\n  %1,").arg(generated.definition);
+            }
+        };
+        generatedAfter(QString());
+        QSet<QString> placed{QString()};
         for (const auto& column : table->columns()) {
             text += QStringLiteral("\r\n  %1").arg(escapeName(dbc, column->name()));
             if (!column->dataType().isEmpty()) {
@@ -95,9 +108,21 @@ QStringList SQLiteTableManager::createTableQueryForTable(const Table& table, boo
                 text += QStringLiteral(" ON CONFLICT %1").arg(column->onConflict());
             if (!column->defaultValue().isEmpty())
                 text += QStringLiteral(" DEFAULT(%1)").arg(column->defaultValue());
+            if (!column->otherClauses().isEmpty() && !isTempTable)
+                text += u' ' + column->otherClauses();
             text += u',';
+            const QString name = column->name().toLower();
+            if (!placed.contains(name)) {
+                placed.insert(name);
+                generatedAfter(name);
+            }
         }
         if (!isTempTable) {
+            // Those whose column is gone come last.
+            for (const auto& generated : table->generatedColumns()) {
+                if (!placed.contains(generated.afterColumn.toLower()))
+                    text += QStringLiteral("\r\n  %1,").arg(generated.definition);
+            }
             for (const auto& key : table->foreignKeys())
                 text += QStringLiteral("\r\n  %1,").arg(key->sql());
             if (table->primaryKeys().size() >= 2) {
@@ -128,6 +153,8 @@ QStringList SQLiteTableManager::createTableQueryForTable(const Table& table, boo
                 if (!clauses.isEmpty())
                     text += clauses.join(u',') + u',';
             }
+            for (const QString& check : table->checkConstraints())
+                text += QStringLiteral("\r\n  %1,").arg(check);
         }
         if (text.endsWith(u','))
             text.chop(1);
@@ -141,6 +168,15 @@ QStringList SQLiteTableManager::createTableQueryForTable(const Table& table, boo
 
     if (indexes) {
         for (const auto& index : table->indexes()) {
+            // An index as it was read is written from its stored text, which
+            // keeps key expressions and WHERE clauses the fields cannot hold.
+            const QString stored = index->storedSQLIfUnchanged();
+            if (!stored.isEmpty()) {
+                indexes->append(SQLiteDefinitionText::indexOnTable(stored, table->name(),
+                                                                   escapeName(dbc, table->name()))
+                                + QStringLiteral(";\r\n"));
+                continue;
+            }
             QStringList columns;
             for (qsizetype i = 0; i < index->numberOfColumns(); ++i) {
                 const auto column = index->columnAtIndex(i);

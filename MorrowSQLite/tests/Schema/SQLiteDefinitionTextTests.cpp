@@ -104,3 +104,59 @@ TEST(SQLiteDefinitionText, TriggerHeadsGetIfNotExistsOnce)
     const QString typed = QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr AFTER INSERT ON t BEGIN SELECT 1; END;");
     EXPECT_EQ(SQLiteDefinitionText::triggerWithIfNotExists(typed), typed);
 }
+
+TEST(SQLiteDefinitionText, ClausesTheCatalogueDoesNotGiveAreFoundAsWritten)
+{
+    const QString sql = QStringLiteral(
+        "CREATE TABLE c (\n"
+        "  id INTEGER PRIMARY KEY,\n"
+        "  p INTEGER REFERENCES p(id) ON DELETE SET NULL NOT DEFERRABLE INITIALLY IMMEDIATE NOT NULL,\n"
+        "  q INTEGER CONSTRAINT positive CHECK (q > 0) DEFAULT (1) CHECK (q < 'x)'),\n"
+        "  g INTEGER GENERATED ALWAYS AS (q * 2) VIRTUAL,\n"
+        "  \"h h\" AS (cast(q AS TEXT)),\n"
+        "  d DECIMAL(10, 2) DEFAULT (CAST(1 AS REAL)),\n"
+        "  FOREIGN KEY (q) REFERENCES other ON UPDATE CASCADE DEFERRABLE INITIALLY DEFERRED,\n"
+        "  CONSTRAINT ordered CHECK (p <> q), -- (a comment\n"
+        "  CHECK (id > 0)\n"
+        ")");
+    const auto clauses = SQLiteDefinitionText::columnListClauses(sql);
+    ASSERT_EQ(clauses.columns.size(), 6);
+    QStringList names;
+    QStringList generated;
+    for (const auto& column : clauses.columns) {
+        names.append(column.name);
+        if (column.generated)
+            generated.append(column.text);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("id"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("g"),
+                                  QStringLiteral("h h"), QStringLiteral("d")}));
+    EXPECT_EQ(generated, (QStringList{QStringLiteral("g INTEGER GENERATED ALWAYS AS (q * 2) VIRTUAL"),
+                                      QStringLiteral("\"h h\" AS (cast(q AS TEXT))")}));
+    EXPECT_EQ(clauses.columns[2].checks,
+              (QStringList{QStringLiteral("CONSTRAINT positive CHECK (q > 0)"), QStringLiteral("CHECK (q < 'x)')")}));
+    EXPECT_TRUE(clauses.columns[1].checks.isEmpty());
+    EXPECT_EQ(clauses.checks,
+              (QStringList{QStringLiteral("CONSTRAINT ordered CHECK (p <> q)"), QStringLiteral("CHECK (id > 0)")}));
+
+    const auto keys = SQLiteDefinitionText::foreignKeyClauses(sql);
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[0].deferrable, QStringLiteral("NOT DEFERRABLE INITIALLY IMMEDIATE"));
+    EXPECT_EQ(keys[1].deferrable, QStringLiteral("DEFERRABLE INITIALLY DEFERRED"));
+    EXPECT_TRUE(keys[1].matches({QStringLiteral("Q")}, QStringLiteral("OTHER"), {QString()}));
+    EXPECT_FALSE(keys[1].matches({QStringLiteral("q")}, QStringLiteral("other"), {QStringLiteral("id")}));
+}
+
+TEST(SQLiteDefinitionText, StoredIndexTextsFollowRenamesAndTheirTable)
+{
+    const QString sql = QStringLiteral("CREATE INDEX \"q\" ON q (lower(q), \"Q\" DESC, t.q, qq) WHERE q > 'q'");
+    EXPECT_EQ(SQLiteDefinitionText::renamingIndexColumn(sql, QStringLiteral("q"), QStringLiteral("\"new q\"")),
+              QStringLiteral("CREATE INDEX \"q\" ON q (lower(\"new q\"), \"new q\" DESC, t.q, qq) WHERE \"new q\" > 'q'"));
+
+    const QString stored = QStringLiteral("CREATE UNIQUE INDEX i ON People (a) WHERE a > 0");
+    EXPECT_EQ(SQLiteDefinitionText::indexOnTable(stored, QStringLiteral("people"), QStringLiteral("people")),
+              QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS i ON People (a) WHERE a > 0"));
+    EXPECT_EQ(SQLiteDefinitionText::indexOnTable(stored, QStringLiteral("tmp 1"), QStringLiteral("\"tmp 1\"")),
+              QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS i ON \"tmp 1\" (a) WHERE a > 0"));
+    const QString guarded = QStringLiteral("CREATE INDEX IF NOT EXISTS i ON t (a)");
+    EXPECT_EQ(SQLiteDefinitionText::indexOnTable(guarded, QStringLiteral("t"), QStringLiteral("t")), guarded);
+}

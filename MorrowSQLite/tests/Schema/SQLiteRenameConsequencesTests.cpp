@@ -158,7 +158,7 @@ TEST_F(SQLiteRenameConsequencesTest, DroppingAParentRebuildsChildrenWithoutTheKe
     open({QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY)"), QStringLiteral("CREATE TABLE lone (x)"),
           QStringLiteral("CREATE TABLE \"c'x\" (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p(id) ON DELETE "
                          "CASCADE, n INTEGER CHECK (n > 0))"),
-          QStringLiteral("CREATE INDEX cx_n ON \"c'x\" (n)"), QStringLiteral("INSERT INTO p VALUES (1)"),
+          QStringLiteral("CREATE INDEX cx_n ON \"c'x\" (abs(n))"), QStringLiteral("INSERT INTO p VALUES (1)"),
           QStringLiteral("INSERT INTO \"c'x\" VALUES (5, 1, 2)")});
     EXPECT_EQ(SQLiteTableManager::queriesForTableDrop(table(QStringLiteral("lone")), tables, dbc),
               (QStringList{QStringLiteral("DROP TABLE lone;"), QStringLiteral("ANALYZE")}));
@@ -176,8 +176,8 @@ TEST_F(SQLiteRenameConsequencesTest, DroppingAParentRebuildsChildrenWithoutTheKe
     const QString sql = rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'c''x'")).value(0);
     EXPECT_FALSE(sql.contains(QStringLiteral("REFERENCES")));
     EXPECT_TRUE(sql.contains(QStringLiteral("CHECK (n > 0)")));
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")),
-              QStringList{QStringLiteral("cx_n")});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index'")),
+              QStringList{QStringLiteral("CREATE INDEX cx_n ON \"c'x\" (abs(n))")});
 }
 
 TEST_F(SQLiteRenameConsequencesTest, DroppingAColumnRemovesOnlyKeysToThatColumn)

@@ -168,7 +168,7 @@ TEST_F(SQLiteSimpleChangeTest, ChangedKeysRebuildFromTheStoredTextKeepingEveryCl
           QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p(id) DEFERRABLE "
                          "INITIALLY DEFERRED, qid INTEGER, n INTEGER CHECK (n > 0), "
                          "g INTEGER GENERATED ALWAYS AS (n * 2) VIRTUAL)"),
-          QStringLiteral("CREATE INDEX c_n ON c (n)"), QStringLiteral("INSERT INTO p VALUES (1)"),
+          QStringLiteral("CREATE INDEX c_n ON c (n) WHERE n > 1"), QStringLiteral("INSERT INTO p VALUES (1)"),
           QStringLiteral("INSERT INTO q VALUES (5)"), QStringLiteral("INSERT INTO c (id, pid, qid, n) VALUES (1, 1, 5, 3)")});
     const auto table = load(QStringLiteral("c"));
     auto edited = edit(table);
@@ -183,7 +183,20 @@ TEST_F(SQLiteSimpleChangeTest, ChangedKeysRebuildFromTheStoredTextKeepingEveryCl
     EXPECT_TRUE(sql.contains(QStringLiteral("GENERATED ALWAYS AS (n * 2)")));
     EXPECT_TRUE(sql.contains(QStringLiteral("FOREIGN KEY (qid) REFERENCES q (id)")));
     EXPECT_EQ(rows(path, QStringLiteral("SELECT id, pid, qid, n, g FROM c")), QStringList{QStringLiteral("1|1|5|3|6")});
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'c'")),
-              QStringList{QStringLiteral("c_n")});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'c'")),
+              QStringList{QStringLiteral("CREATE INDEX c_n ON c (n) WHERE n > 1")});
     EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('c')")), QStringList{QStringLiteral("2")});
+
+    // Edited actions are written as edited, not kept from the stored text.
+    const auto again = load(QStringLiteral("c"));
+    auto relaxed = edit(again);
+    for (const auto& k : relaxed->foreignKeys()) {
+        if (k->targetTable() == QStringLiteral("p"))
+            k->setExtraData(QStringLiteral(" ON DELETE CASCADE"));
+    }
+    ASSERT_TRUE(SQLiteTableManager::updateTable(again, relaxed, client, {}, &error)) << error.localizedDescription().toStdString();
+    const QString relaxedSQL = rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'c'")).value(0);
+    EXPECT_FALSE(relaxedSQL.contains(QStringLiteral("DEFERRABLE"))) << relaxedSQL.toStdString();
+    EXPECT_TRUE(relaxedSQL.contains(QStringLiteral("REFERENCES p (id)  ON DELETE CASCADE"))) << relaxedSQL.toStdString();
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT id, pid, qid, n, g FROM c")), QStringList{QStringLiteral("1|1|5|3|6")});
 }

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -340,6 +342,37 @@ TEST(SQLiteIndexModel, DisplayRenameDeleteCopy)
     copy->renameColumn(QStringLiteral("id"), QStringLiteral("key"));
     EXPECT_EQ(index.columnAtIndex(1)->name(), QStringLiteral("id"));
     EXPECT_EQ(copy->columnAtIndex(1)->nameForQuery(), QStringLiteral("\"key\""));
+}
+
+TEST(SQLiteIndexModel, StoredTextIsKeptOnlyWhileTheFieldsAreUnchanged)
+{
+    auto table = std::make_shared<SQLiteTable>();
+    table->setName(QStringLiteral("t"));
+    auto a = table->addDefaultColumn(QStringLiteral("a"));
+    auto index = table->addDefaultIndex();
+    index->setIndexName(QStringLiteral("t_a"));
+    index->setIsNewIndex(false);
+    index->setStoredSQL(QStringLiteral("CREATE INDEX t_a ON t (a ASC) WHERE a > 0"));
+    table->setIndexes({index});
+
+    const auto copy = table->copyTable();
+    copy->renameColumn(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_EQ(copy->indexes().first()->storedSQLIfUnchanged(),
+              QStringLiteral("CREATE INDEX t_a ON t (b ASC) WHERE b > 0"));
+    EXPECT_EQ(index->storedSQLIfUnchanged(), QStringLiteral("CREATE INDEX t_a ON t (a ASC) WHERE a > 0"));
+
+    // Any edit of the fields: the index is written from them.
+    const auto edits = std::initializer_list<std::function<void(SQLiteTableIndex&)>>{
+        [](SQLiteTableIndex& i) { i.setUnique(true); },
+        [](SQLiteTableIndex& i) { i.setIndexName(QStringLiteral("other")); },
+        [](SQLiteTableIndex& i) { i.columnAtIndex(0)->setSortMode(QStringLiteral("DESC")); },
+        [&a](SQLiteTableIndex& i) { i.addColumn(a, QString(), QString()); },
+    };
+    for (const auto& edit : edits) {
+        const auto edited = index->copy();
+        edit(*edited);
+        EXPECT_TRUE(edited->storedSQLIfUnchanged().isNull());
+    }
 }
 
 TEST(SQLiteForeignKeyModel, ReadsGroupsAndWritesConstraint)

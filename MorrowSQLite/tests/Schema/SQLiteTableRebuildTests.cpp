@@ -14,6 +14,7 @@
 #include "Schema/SQLiteTableIndex.h"
 #include "Schema/SQLiteTableManager.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -186,4 +187,168 @@ TEST_F(SQLiteTableRebuildTest, NewTablesAndViewsAndMissingFiles)
     EXPECT_FALSE(SQLiteTableManager::executeStructureChange({QStringLiteral("CREATE TABLE z(a)")}, gone,
                                                             QStringLiteral("test"), &runError));
     EXPECT_FALSE(runError.isNull());
+}
+
+namespace {
+
+// Every clause the catalogue's pragmas leave out of the model.
+const QStringList itemsSchema{
+    QStringLiteral("CREATE TABLE owners (id INTEGER PRIMARY KEY)"),
+    QStringLiteral("CREATE TABLE items (\n"
+                   "  id INTEGER PRIMARY KEY,\n"
+                   "  name TEXT CONSTRAINT short_name CHECK (length(name) < 20),\n"
+                   "  qty INTEGER NOT NULL DEFAULT 1,\n"
+                   "  total INTEGER GENERATED ALWAYS AS (qty * 2) STORED,\n"
+                   "  owner INTEGER REFERENCES owners(id) DEFERRABLE INITIALLY DEFERRED,\n"
+                   "  CHECK (qty >= 0)\n"
+                   ")"),
+    QStringLiteral("CREATE INDEX items_partial ON items (qty) WHERE qty > 1"),
+    QStringLiteral("CREATE INDEX items_lower ON items (lower(name), qty)"),
+    QStringLiteral("INSERT INTO owners VALUES (1)"),
+    QStringLiteral("INSERT INTO items (id, name, qty, owner) VALUES (1, 'ann', 2, 1), (2, 'bob', 5, NULL)"),
+};
+
+std::shared_ptr<SQLiteTable> readTable(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                                       const QString& name)
+{
+    for (const auto& table : SQLiteTableManager::tablesForDatabase(dbc)) {
+        if (table->name() == name)
+            return table;
+    }
+    return nullptr;
+}
+
+QString renamed(QString text, const QList<std::pair<QString, QString>>& renames)
+{
+    for (const auto& [from, to] : renames)
+        text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(from)), to);
+    return text;
+}
+
+} // namespace
+
+TEST_F(SQLiteTableRebuildTest, ClausesTheModelDoesNotHoldSurviveEdits)
+{
+    struct Case {
+        const char* label;
+        QList<std::pair<QString, QString>> renames;
+        QString retype; // a column that becomes varchar(30)
+        QString added;
+    };
+    const Case cases[] = {
+        {"add", {}, {}, QStringLiteral("note")},
+        {"rename", {{QStringLiteral("name"), QStringLiteral("label")}}, {}, {}},
+        {"type", {}, QStringLiteral("name"), {}},
+        {"all", {{QStringLiteral("qty"), QStringLiteral("amount")}}, QStringLiteral("name"), QStringLiteral("note")},
+    };
+    const QStringList clauses{QStringLiteral("CONSTRAINT short_name CHECK (length(name) < 20)"),
+                              QStringLiteral("total INTEGER GENERATED ALWAYS AS (qty * 2) STORED"),
+                              QStringLiteral("DEFERRABLE INITIALLY DEFERRED"),
+                              QStringLiteral("CHECK (qty >= 0)")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        path = makeDatabase(folder, itemsSchema, QString::fromUtf8(c.label) + QStringLiteral(".db"));
+        dbc = detailsFor(path);
+        client = SQLiteClient::make(dbc);
+        const QString indexQuery = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+        const QString columnQuery = QStringLiteral("SELECT name FROM pragma_table_xinfo('items')");
+        const QString rowQuery = QStringLiteral("SELECT * FROM items ORDER BY id");
+        const QStringList indexesBefore = rows(path, indexQuery);
+        const QStringList columnsBefore = rows(path, columnQuery);
+        const QStringList rowsBefore = rows(path, rowQuery);
+        ASSERT_EQ(indexesBefore.size(), 2);
+
+        const auto table = readTable(dbc, QStringLiteral("items"));
+        ASSERT_TRUE(table);
+        auto edited = editedCopy(table);
+        QVariantMap mapping;
+        for (const auto& [from, to] : c.renames) {
+            edited->renameColumn(from, to);
+            mapping.insert(from, to);
+        }
+        for (const auto& column : edited->columns()) {
+            if (column->name() == c.retype) {
+                column->setDataType(QStringLiteral("varchar"));
+                column->setDataTypeLength(QStringLiteral("30"));
+            }
+        }
+        if (!c.added.isEmpty()) {
+            edited->addDefaultColumn(c.added);
+            mapping.insert(c.added, QBNull());
+        }
+        QBError error;
+        ASSERT_TRUE(SQLiteTableManager::updateTable(table, edited, client, mapping, &error))
+            << error.localizedDescription().toStdString();
+
+        const QString created =
+            rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'items'")).value(0);
+        for (const QString& clause : clauses)
+            EXPECT_TRUE(created.contains(renamed(clause, c.renames))) << created.toStdString();
+        QStringList indexesAfter;
+        for (const QString& index : indexesBefore)
+            indexesAfter.append(renamed(index, c.renames));
+        EXPECT_EQ(rows(path, indexQuery), indexesAfter);
+        QStringList columnsAfter;
+        for (const QString& column : columnsBefore)
+            columnsAfter.append(renamed(column, c.renames));
+        QStringList rowsAfter = rowsBefore;
+        if (!c.added.isEmpty()) {
+            columnsAfter.append(c.added);
+            for (QString& row : rowsAfter)
+                row += QStringLiteral("|NULL");
+        }
+        EXPECT_EQ(rows(path, columnQuery), columnsAfter);
+        EXPECT_EQ(rows(path, rowQuery), rowsAfter);
+        EXPECT_EQ(rows(path, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+        EXPECT_EQ(integrityCheck(path), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(SQLiteTableRebuildTest, AClauseNamingADroppedColumnFailsTheRebuild)
+{
+    const QString plain = QStringLiteral("CREATE TABLE t (a INTEGER, b INTEGER)");
+    const QStringList schemas[] = {
+        {QStringLiteral("CREATE TABLE t (a INTEGER, b INTEGER, CHECK (a < b))")},
+        {QStringLiteral("CREATE TABLE t (a INTEGER CHECK (a < b), b INTEGER)")},
+        {QStringLiteral("CREATE TABLE t (a INTEGER, b INTEGER, c AS (a + b))")},
+        {plain, QStringLiteral("CREATE INDEX t_partial ON t (a) WHERE b > 0")},
+        {plain, QStringLiteral("CREATE INDEX t_expression ON t (a, lower(b))")},
+    };
+    int n = 0;
+    for (const QStringList& statements : schemas) {
+        SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
+        path = makeDatabase(folder, statements + QStringList{QStringLiteral("INSERT INTO t (a, b) VALUES (1, 2)")},
+                            QStringLiteral("case%1.db").arg(++n));
+        dbc = detailsFor(path);
+        client = SQLiteClient::make(dbc);
+        const QStringList before = schema();
+        const auto table = readTable(dbc, QStringLiteral("t"));
+        ASSERT_TRUE(table);
+        auto edited = editedCopy(table);
+        edited->removeColumnAtIndex(1);
+        QBError error;
+        EXPECT_FALSE(SQLiteTableManager::updateTable(table, edited, client, {}, &error));
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no such column: b")))
+            << error.localizedDescription().toStdString();
+        EXPECT_EQ(schema(), before);
+        EXPECT_EQ(rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("1|2")});
+        EXPECT_EQ(integrityCheck(path), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(SQLiteTableRebuildTest, ADroppedColumnTakesItsOwnClausesAlong)
+{
+    open({QStringLiteral("CREATE TABLE t (a INTEGER, b INTEGER CHECK (b > 0), c AS (a * 2), d TEXT)"),
+          QStringLiteral("INSERT INTO t (a, b, d) VALUES (1, 2, 'x')")});
+    const auto table = readTable(dbc, QStringLiteral("t"));
+    ASSERT_TRUE(table);
+    auto edited = editedCopy(table);
+    edited->removeColumnAtIndex(1);
+    QBError error;
+    ASSERT_TRUE(SQLiteTableManager::updateTable(table, edited, client, {}, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_FALSE(rows(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 't'"))
+                     .value(0)
+                     .contains(QStringLiteral("CHECK")));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT * FROM t")), QStringList{QStringLiteral("1|2|x")});
 }
