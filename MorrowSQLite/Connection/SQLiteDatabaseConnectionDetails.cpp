@@ -9,6 +9,10 @@
 #include "Grid/SQLiteResultSetViewControllerHelper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
 #include "Queries/SQLiteSystemDatabaseQueries.h"
+#include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptDropAndCreateTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptSelectQueryLoader.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 #include "Wrapper/SQLiteDatabase.h"
@@ -156,6 +160,13 @@ bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const M
     return databasePath() == sqlite->databasePath();
 }
 
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::sharedSelf()
+{
+    if (auto self = weak_from_this().lock())
+        return std::static_pointer_cast<SQLiteDatabaseConnectionDetails>(self);
+    return plainCopy();
+}
+
 std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::plainCopy() const
 {
     auto copy = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL(), actualURL(), connectionId());
@@ -220,25 +231,28 @@ std::shared_ptr<QBSystemDatabaseQueryHelper> SQLiteDatabaseConnectionDetails::qu
     return std::make_shared<SQLiteSystemDatabaseQueries>(weak_from_this().lock());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList&, bool,
-                                                                                             quint64)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
+                                                                                             bool includeColumnNames,
+                                                                                             quint64 limit)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptSelectQueryLoader>(tablePath, sharedSelf(), includeColumnNames, limit);
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList&)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptCreateTableQueryLoader>(tablePath, sharedSelf());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList&)
+std::shared_ptr<QBQueryLoader>
+SQLiteDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptDropAndCreateTableQueryLoader>(tablePath, sharedSelf());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList&)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
 {
-    return nullptr;
+    // The contract's drop factory always asks for a table.
+    return std::make_shared<SQLiteScriptDropTableQueryLoader>(tablePath, false, sharedSelf());
 }
 
 std::shared_ptr<MorrowEscapingProtocol> SQLiteDatabaseConnectionDetails::escaper() const

@@ -111,6 +111,8 @@ public:
 
 private:
     QString databasePath() const;
+    // These details when a shared pointer owns them, else a copy.
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> sharedSelf();
     // A copy that leaves the table cache alone.
     std::shared_ptr<SQLiteDatabaseConnectionDetails> plainCopy() const;
 
