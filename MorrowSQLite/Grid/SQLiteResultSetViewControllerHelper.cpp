@@ -5,14 +5,19 @@
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include "Connections/MorrowEscapingProtocol.h"
 #include "Grid/MorrowResultSetViewControllerHelperDelegate.h"
+#include "Grid/SQLiteRowLocator.h"
 #include "Keys/MorrowForeignKeyCache.h"
 #include "Keys/MorrowResultsForeignKeyModel.h"
 #include "Platform/QBDispatch.h"
+#include "QueryLoaders/SQLiteScriptDeleteDataFromTableQueryLoader.h"
 #include "ResultSet/QBDatabaseResultSet.h"
 #include "Schema/SQLiteTable.h"
+#include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableForeignKey.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,4 +193,22 @@ qint64 SQLiteResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 c
     default:
         return dataTypeForValue(value);
     }
+}
+
+std::shared_ptr<MorrowQueryLoader> SQLiteResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
+    const QStringList& tablePath, const QStringList& columns, const QList<QVariantList>& data)
+{
+    const auto details = sqliteDBC();
+    const QString tableName = tablePath.isEmpty() ? QString() : tablePath.last();
+    auto loader = std::make_shared<SQLiteScriptDeleteDataFromTableQueryLoader>(tableName, columns, data, details);
+    // Without a key among the columns, identical rows would all go.
+    const auto table = details ? details->dbcHelper()->tableFromTableName(tableName) : nullptr;
+    if (table) {
+        const bool byKey = std::any_of(table->columns().cbegin(), table->columns().cend(), [&](const auto& column) {
+            return column && column->isPrimaryKey() && columns.contains(column->name(), Qt::CaseInsensitive);
+        });
+        if (!byKey)
+            loader->setRowIdName(SQLiteRowLocator::rowIdNameForTable(*table));
+    }
+    return loader;
 }

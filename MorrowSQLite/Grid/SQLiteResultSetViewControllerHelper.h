@@ -35,6 +35,11 @@ public:
     // From the column's storage class; a column whose first value was NULL
     // goes by the cell's value.
     qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const override;
+    // The row-delete script loader for the path's last component; rows of
+    // a table not identified by its key are deleted one copy at a time.
+    std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(const QStringList& tablePath,
+                                                                              const QStringList& columns,
+                                                                              const QList<QVariantList>& data) override;
 
     // The key columns last loaded.
     QStringList internalPrimaryKeyNames() const { return m_internalPrimaryKeyNames; }

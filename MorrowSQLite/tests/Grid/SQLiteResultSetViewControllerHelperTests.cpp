@@ -11,6 +11,8 @@
 #include "Platform/QBNull.h"
 #include "QueryLoaders/MorrowQueryLoader.h"
 #include "ResultSet/QBDatabaseResultSet.h"
+#include "ResultSet/QBDatabaseResultSetHelper.h"
+#include "ResultSet/QBDatabaseResultSetRow.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -63,7 +65,9 @@ protected:
             folder, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"),
                      QStringLiteral("CREATE TABLE pair (b TEXT, a TEXT, PRIMARY KEY (b, a))"),
                      QStringLiteral("CREATE TABLE child (id INTEGER, t_id INTEGER REFERENCES t(id), "
-                                    "pb TEXT, pa TEXT, FOREIGN KEY (pb, pa) REFERENCES pair (b, a))")});
+                                    "pb TEXT, pa TEXT, FOREIGN KEY (pb, pa) REFERENCES pair (b, a))"),
+                     QStringLiteral("CREATE TABLE k (a INTEGER, b TEXT)"),
+                     QStringLiteral("INSERT INTO k VALUES (1, 'x'), (1, 'x'), (2, NULL)")});
         details = SQLiteTest::detailsFor(path);
         helper = std::dynamic_pointer_cast<SQLiteResultSetViewControllerHelper>(
             details->createResultSetViewControllerHelper());
@@ -179,4 +183,34 @@ TEST_F(SQLiteResultSetViewControllerHelperTest, DataTypesFollowTheStorageClassTh
     EXPECT_EQ(helper->dataTypeForTableColumn(QStringLiteral("2"), QVariant()), 2);
     set.reset();
     EXPECT_EQ(helper->dataTypeForTableColumnIndex(0, 1), 1);
+}
+
+TEST_F(SQLiteResultSetViewControllerHelperTest, DeleteLoaderUsesTheLastComponentAsTable)
+{
+    const auto loader = helper->createQueryLoaderForDeleteFromTablePath(
+        {QStringLiteral("main"), QStringLiteral("t")}, {QStringLiteral("id"), QStringLiteral("name")},
+        {QVariantList{1, QStringLiteral("O'Brien")}, QVariantList{2, QBNull()}});
+    ASSERT_TRUE(loader);
+    QBError error;
+    const std::optional<QString> text = loader->loadQuery(&error);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("DELETE FROM t WHERE id = 1 AND name = 'O''Brien';\r\n"
+                                    "DELETE FROM t WHERE id = 2 AND name IS NULL;"));
+}
+
+TEST_F(SQLiteResultSetViewControllerHelperTest, KeylessDeleteRemovesOneOfTwoIdenticalRows)
+{
+    const auto loader = helper->createQueryLoaderForDeleteFromTablePath(
+        {QStringLiteral("k")}, {QStringLiteral("a"), QStringLiteral("b")}, {QVariantList{1, QStringLiteral("x")}});
+    ASSERT_TRUE(loader);
+    const std::optional<QString> text = loader->loadQuery();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("DELETE FROM k WHERE rowid = (SELECT rowid FROM k WHERE a = 1 AND b = 'x' LIMIT 1);"));
+    QBError error;
+    SQLiteTest::runScript(details, *text, &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const auto rest = SQLiteTest::runScript(details, QStringLiteral("SELECT count(*) FROM k WHERE a = 1"), &error);
+    ASSERT_FALSE(rest->resultSets().isEmpty());
+    ASSERT_EQ(rest->resultSets().first()->rows().size(), 1);
+    EXPECT_EQ(rest->resultSets().first()->rows().first()->objectAtIndex(0).toLongLong(), 1);
 }
