@@ -5,6 +5,8 @@
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include "Connection/SQLiteRecentConnection.h"
 #include "Escaping/SQLiteEscaper.h"
+#include "Grid/SQLiteEditRowHelper.h"
+#include "Grid/SQLiteResultSetViewControllerHelper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
 #include "Queries/SQLiteSystemDatabaseQueries.h"
 #include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
@@ -203,7 +205,7 @@ std::shared_ptr<MorrowDatabaseClient> SQLiteDatabaseConnectionDetails::createNew
 
 std::shared_ptr<MorrowResultSetViewControllerHelper> SQLiteDatabaseConnectionDetails::createResultSetViewControllerHelper()
 {
-    return nullptr;
+    return std::make_shared<SQLiteResultSetViewControllerHelper>(copyWithZone());
 }
 
 std::shared_ptr<SQLMetadataTokenizerOptions> SQLiteDatabaseConnectionDetails::createPreParserOptions() const
@@ -223,7 +225,9 @@ std::shared_ptr<QBQuerySplitter> SQLiteDatabaseConnectionDetails::createQuerySpl
 
 std::shared_ptr<QBEditRowHelper> SQLiteDatabaseConnectionDetails::createEditRowHelper()
 {
-    return nullptr;
+    auto helper = std::make_shared<SQLiteEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
 }
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> SQLiteDatabaseConnectionDetails::queryLoader()

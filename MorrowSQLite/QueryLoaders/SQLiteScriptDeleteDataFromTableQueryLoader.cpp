@@ -2,6 +2,7 @@
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Escaping/SQLiteEscaper.h"
+#include "Grid/SQLiteRowLocator.h"
 #include "Platform/QBError.h"
 #include "Platform/QBNull.h"
 #include "QBCoreConstants.h"
@@ -44,8 +45,10 @@ std::optional<QString> SQLiteScriptDeleteDataFromTableQueryLoader::loadQuery(QBE
             else
                 conditions.append(QStringLiteral("%1 = %2").arg(name, escaper->escapeColumnValue(value)));
         }
-        statements.append(
-            QStringLiteral("DELETE FROM %1 WHERE %2;").arg(table, conditions.join(QStringLiteral(" AND "))));
+        QString whereClause = conditions.join(QStringLiteral(" AND "));
+        if (!m_rowIdName.isEmpty())
+            whereClause = SQLiteRowLocator::singleRowCondition(table, m_rowIdName, whereClause);
+        statements.append(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(table, whereClause));
     }
     return statements.join(QStringLiteral("\r\n"));
 }

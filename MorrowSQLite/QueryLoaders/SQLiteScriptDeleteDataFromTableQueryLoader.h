@@ -26,9 +26,14 @@ public:
     const QString& tableName() const { return m_tableName; }
     const QStringList& columnNames() const { return m_columnNames; }
     const QList<QVariantList>& data() const { return m_data; }
+    // When set, each statement deletes only the first matching row, picked
+    // by this rowid name: the values of a keyless row match all its copies.
+    const QString& rowIdName() const { return m_rowIdName; }
+    void setRowIdName(const QString& value) { m_rowIdName = value; }
 
 private:
     const QString m_tableName;
     const QStringList m_columnNames;
     const QList<QVariantList> m_data;
+    QString m_rowIdName;
 };
