@@ -110,15 +110,16 @@ TEST(SQLiteScriptQueryLoaders, CreateScriptIsTableThenIndexesThenTriggers)
     const QString script = SQLiteScriptCreateTableQueryLoader::creationQueryForTablePath(kTable, dbc, &error);
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
 
+    // Indexes keep their stored text, so partial and expression indexes survive.
     EXPECT_EQ(script, QStringLiteral("CREATE TABLE IF NOT EXISTS \"my table\" (\r\n"
                                      "  id integer PRIMARY KEY,\r\n"
                                      "  \"order\" text,\r\n"
                                      "  \"my col\" real\r\n"
                                      ");\r\n"
                                      "\r\n"
-                                     "CREATE UNIQUE INDEX IF NOT EXISTS by_col ON \"my table\" (\"my col\" DESC);\r\n"
+                                     "CREATE UNIQUE INDEX IF NOT EXISTS by_col ON \"my table\"(\"my col\" DESC);\r\n"
                                      "\r\n"
-                                     "CREATE INDEX IF NOT EXISTS by_order ON \"my table\" (\"order\");\r\n"
+                                     "CREATE INDEX IF NOT EXISTS by_order ON \"my table\"(\"order\");\r\n"
                                      "\r\n"
                                      "CREATE TRIGGER IF NOT EXISTS keep AFTER DELETE ON \"my table\" BEGIN SELECT 1; END;"));
 
