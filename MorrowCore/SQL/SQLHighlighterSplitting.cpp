@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -168,6 +169,39 @@ bool isBlank(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
+
+// The statements of one split are copied into shared blocks, each followed
+// by its terminating null: one allocation for many short statements instead
+// of one each. A statement keeps its block (at most BlockUnits) alive;
+// writing to it detaches it as to any shared string. Long statements get
+// their own.
+class PieceBlocks {
+public:
+    QString copy(const QChar* from, qsizetype length)
+    {
+        if (length >= OwnAllocationUnits)
+            return QString(from, length);
+        if (length + 1 > m_free) {
+            m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(BlockUnits));
+            m_next = m_block.data();
+            m_free = BlockUnits;
+        }
+        char16_t* piece = m_next;
+        std::memcpy(piece, from, size_t(length) * sizeof(char16_t));
+        piece[length] = u'\0';
+        m_next += length + 1;
+        m_free -= length + 1;
+        m_block.d_ptr()->ref();
+        return QString(QStringPrivate(m_block.d_ptr(), piece, length));
+    }
+
+private:
+    static constexpr qsizetype BlockUnits = 16 * 1024;
+    static constexpr qsizetype OwnAllocationUnits = 2 * 1024;
+    QStringPrivate m_block;
+    char16_t* m_next = nullptr;
+    qsizetype m_free = 0;
+};
 
 // One delimiter split: its state lives for one call. Ranges are half-open
 // [location, location + length) in UTF-16 units; "none" is QBNotFound.
@@ -363,7 +397,7 @@ private:
                 return;
             const qint64 delimiterEnd = position + delimiterLength;
             growPiecesIfFull(delimiterEnd);
-            m_pieces.append(m_query.mid(m_lastCut, delimiterEnd - m_lastCut));
+            m_pieces.append(m_blocks.copy(m_query.constData() + m_lastCut, delimiterEnd - m_lastCut));
             m_lastCut = delimiterEnd;
             if (tokenRange.end() < delimiterEnd + 1)
                 return;
@@ -521,6 +555,7 @@ private:
     const bool m_isPostgres;
     const bool m_isOracle;
     bool m_hasDelimiterWord = false;
+    PieceBlocks m_blocks;
     QStringList m_pieces;
     qint64 m_lastCut = 0;
     qint64 m_skipTo = QBNotFound;
