@@ -226,9 +226,11 @@ public:
         const qint64 limit = m_skipTo != QBNotFound ? m_skipTo : m_lastCut;
         if (tokenRange.end() <= limit)
             return;
-        QBRange searchRange = tokenRange;
-        if (searchRange.location < limit)
-            searchRange = QBMakeRange(limit, tokenRange.end() - limit);
+        // Field by field: a whole copy of the range just stored by the caller
+        // stalls on store forwarding, once per token.
+        QBRange searchRange;
+        searchRange.location = std::max(tokenRange.location, limit);
+        searchRange.length = tokenRange.end() - searchRange.location;
 
         // Most tokens hold neither a delimiter nor anything that opens a
         // block, a delimiter line or a dollar quote: one pass tells.
