@@ -183,6 +183,7 @@ public:
             return QString(from, length);
         if (length + 1 > m_free) {
             m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(BlockUnits));
+            Q_CHECK_PTR(m_block.data());
             m_next = m_block.data();
             m_free = BlockUnits;
         }
