@@ -356,7 +356,7 @@ private:
     qint64 firstDollarTag(QBRange range, QString* tag = nullptr) const
     {
         const QStringView view = viewOf(range);
-        if (range.location >= 0 && range.length >= 0 && indexOfCharacter(u'$', range.location, range.end()) < 0)
+        if (range.location >= 0 && range.length >= 0 && nextOccurrence(m_nextDollar, u'$', range.location) >= range.end())
             return QBNotFound;
         qsizetype dollar = view.indexOf(u'$');
         while (dollar >= 0) {
@@ -386,9 +386,9 @@ private:
                 return;
             qint64 found = -1;
             if (delimiterLength == 1) {
-                found = indexOfCharacter(m_delimiter.front().unicode(), searchRange.location, searchRange.end());
-                if (found >= 0)
-                    found -= searchRange.location;
+                const qint64 next = nextOccurrence(m_nextDelimiterCharacter, m_delimiter.front(), searchRange.location);
+                if (next < searchRange.end())
+                    found = next - searchRange.location;
             } else {
                 found = viewOf(searchRange).indexOf(m_delimiter);
             }
@@ -569,8 +569,8 @@ private:
     bool m_delimiterIsSemicolon = true;
     QString m_dollarTag;
     qint64 m_closingTagSearchedFrom = QBNotFound;
-    qint64 m_nextDelimiterCharacter = -1;
-    qint64 m_nextDollar = -1;
+    mutable qint64 m_nextDelimiterCharacter = -1;
+    mutable qint64 m_nextDollar = -1;
     qint64 m_level = 0;
 };
 
