@@ -83,14 +83,6 @@ inline bool wordAt(QStringView text, qsizetype index, QLatin1StringView word)
     return true;
 }
 
-// Caseless matching also lets the long s stand for S and the Kelvin sign
-// for K; text holding either goes through the expressions themselves.
-bool holdsCaseFoldingLetters(QStringView text)
-{
-    const char16_t* units = text.utf16();
-    return SQLTextScan::findEither(units, 0, text.size(), 0x017F, 0x212A) < text.size();
-}
-
 // blockBeginExpression's first match in ASCII text: the start and length
 // of its capture group 2, or false. Only a word at the start or after white
 // space is looked at.
@@ -320,6 +312,18 @@ private:
         return cached;
     }
 
+    // Caseless matching also lets the long s stand for S and the Kelvin sign
+    // for K; text holding either goes through the expressions themselves.
+    // Where the next one is, remembered as nextOccurrence does.
+    qint64 nextCaseFoldingLetter(qint64 from) const
+    {
+        if (m_nextCaseFoldingLetter < from) {
+            const qint64 found = SQLTextScan::findEither(m_view.utf16(), from, m_view.size(), 0x017F, 0x212A);
+            m_nextCaseFoldingLetter = found < m_view.size() ? found : QBNotFound;
+        }
+        return m_nextCaseFoldingLetter;
+    }
+
     QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
 
     // A long script's list grows by what the pieces cut so far promise for
@@ -443,7 +447,7 @@ private:
             qint64 begin = QBNotFound, beginLength = 0;
             // Just after the keyword of the first END that is no END IF.
             qint64 end = QBNotFound;
-            if (!holdsCaseFoldingLetters(view)) {
+            if (nextCaseFoldingLetter(searchRange.location) >= searchRange.end()) {
                 qsizetype wordStart = 0, wordLength = 0;
                 // An END only counts when it ends before the first BEGIN.
                 qsizetype endLimit = view.size();
@@ -571,6 +575,7 @@ private:
     qint64 m_closingTagSearchedFrom = QBNotFound;
     mutable qint64 m_nextDelimiterCharacter = -1;
     mutable qint64 m_nextDollar = -1;
+    mutable qint64 m_nextCaseFoldingLetter = -1;
     qint64 m_level = 0;
 };
 
