@@ -360,7 +360,8 @@ private:
     qint64 firstDollarTag(QBRange range, QString* tag = nullptr) const
     {
         const QStringView view = viewOf(range);
-        if (range.location >= 0 && range.length >= 0 && nextOccurrence(m_nextDollar, u'$', range.location) >= range.end())
+        if (range.location >= 0 && range.length >= 0
+            && nextOccurrence(m_nextDollar, u'$', range.location) >= range.end())
             return QBNotFound;
         qsizetype dollar = view.indexOf(u'$');
         while (dollar >= 0) {
