@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -80,14 +81,6 @@ inline bool wordAt(QStringView text, qsizetype index, QLatin1StringView word)
             return false;
     }
     return true;
-}
-
-// Caseless matching also lets the long s stand for S and the Kelvin sign
-// for K; text holding either goes through the expressions themselves.
-bool holdsCaseFoldingLetters(QStringView text)
-{
-    const char16_t* units = text.utf16();
-    return SQLTextScan::findEither(units, 0, text.size(), 0x017F, 0x212A) < text.size();
 }
 
 // blockBeginExpression's first match in ASCII text: the start and length
@@ -169,6 +162,40 @@ bool isBlank(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+// The statements of one split are copied into shared blocks, each followed
+// by its terminating null: one allocation for many short statements instead
+// of one each. A statement keeps its block (at most BlockUnits) alive;
+// writing to it detaches it as to any shared string. Long statements get
+// their own.
+class PieceBlocks {
+public:
+    QString copy(const QChar* from, qsizetype length)
+    {
+        if (length >= OwnAllocationUnits)
+            return QString(from, length);
+        if (length + 1 > m_free) {
+            m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(BlockUnits));
+            Q_CHECK_PTR(m_block.data());
+            m_next = m_block.data();
+            m_free = BlockUnits;
+        }
+        char16_t* piece = m_next;
+        std::memcpy(piece, from, size_t(length) * sizeof(char16_t));
+        piece[length] = u'\0';
+        m_next += length + 1;
+        m_free -= length + 1;
+        m_block.d_ptr()->ref();
+        return QString(QStringPrivate(m_block.d_ptr(), piece, length));
+    }
+
+private:
+    static constexpr qsizetype BlockUnits = 16 * 1024;
+    static constexpr qsizetype OwnAllocationUnits = 2 * 1024;
+    QStringPrivate m_block;
+    char16_t* m_next = nullptr;
+    qsizetype m_free = 0;
+};
+
 // One delimiter split: its state lives for one call. Ranges are half-open
 // [location, location + length) in UTF-16 units; "none" is QBNotFound.
 class DelimiterSplit {
@@ -192,9 +219,11 @@ public:
         const qint64 limit = m_skipTo != QBNotFound ? m_skipTo : m_lastCut;
         if (tokenRange.end() <= limit)
             return;
-        QBRange searchRange = tokenRange;
-        if (searchRange.location < limit)
-            searchRange = QBMakeRange(limit, tokenRange.end() - limit);
+        // Field by field: a whole copy of the range just stored by the caller
+        // stalls on store forwarding, once per token.
+        QBRange searchRange;
+        searchRange.location = std::max(tokenRange.location, limit);
+        searchRange.length = tokenRange.end() - searchRange.location;
 
         // Most tokens hold neither a delimiter nor anything that opens a
         // block, a delimiter line or a dollar quote: one pass tells.
@@ -283,6 +312,18 @@ private:
         return cached;
     }
 
+    // Caseless matching also lets the long s stand for S and the Kelvin sign
+    // for K; text holding either goes through the expressions themselves.
+    // Where the next one is, remembered as nextOccurrence does.
+    qint64 nextCaseFoldingLetter(qint64 from) const
+    {
+        if (m_nextCaseFoldingLetter < from) {
+            const qint64 found = SQLTextScan::findEither(m_view.utf16(), from, m_view.size(), 0x017F, 0x212A);
+            m_nextCaseFoldingLetter = found < m_view.size() ? found : QBNotFound;
+        }
+        return m_nextCaseFoldingLetter;
+    }
+
     QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
 
     // A long script's list grows by what the pieces cut so far promise for
@@ -319,7 +360,8 @@ private:
     qint64 firstDollarTag(QBRange range, QString* tag = nullptr) const
     {
         const QStringView view = viewOf(range);
-        if (range.location >= 0 && range.length >= 0 && indexOfCharacter(u'$', range.location, range.end()) < 0)
+        if (range.location >= 0 && range.length >= 0
+            && nextOccurrence(m_nextDollar, u'$', range.location) >= range.end())
             return QBNotFound;
         qsizetype dollar = view.indexOf(u'$');
         while (dollar >= 0) {
@@ -349,9 +391,9 @@ private:
                 return;
             qint64 found = -1;
             if (delimiterLength == 1) {
-                found = indexOfCharacter(m_delimiter.front().unicode(), searchRange.location, searchRange.end());
-                if (found >= 0)
-                    found -= searchRange.location;
+                const qint64 next = nextOccurrence(m_nextDelimiterCharacter, m_delimiter.front(), searchRange.location);
+                if (next < searchRange.end())
+                    found = next - searchRange.location;
             } else {
                 found = viewOf(searchRange).indexOf(m_delimiter);
             }
@@ -363,7 +405,7 @@ private:
                 return;
             const qint64 delimiterEnd = position + delimiterLength;
             growPiecesIfFull(delimiterEnd);
-            m_pieces.append(m_query.mid(m_lastCut, delimiterEnd - m_lastCut));
+            m_pieces.append(m_blocks.copy(m_query.constData() + m_lastCut, delimiterEnd - m_lastCut));
             m_lastCut = delimiterEnd;
             if (tokenRange.end() < delimiterEnd + 1)
                 return;
@@ -406,7 +448,7 @@ private:
             qint64 begin = QBNotFound, beginLength = 0;
             // Just after the keyword of the first END that is no END IF.
             qint64 end = QBNotFound;
-            if (!holdsCaseFoldingLetters(view)) {
+            if (nextCaseFoldingLetter(searchRange.location) >= searchRange.end()) {
                 qsizetype wordStart = 0, wordLength = 0;
                 // An END only counts when it ends before the first BEGIN.
                 qsizetype endLimit = view.size();
@@ -521,6 +563,7 @@ private:
     const bool m_isPostgres;
     const bool m_isOracle;
     bool m_hasDelimiterWord = false;
+    PieceBlocks m_blocks;
     QStringList m_pieces;
     qint64 m_lastCut = 0;
     qint64 m_skipTo = QBNotFound;
@@ -531,8 +574,9 @@ private:
     bool m_delimiterIsSemicolon = true;
     QString m_dollarTag;
     qint64 m_closingTagSearchedFrom = QBNotFound;
-    qint64 m_nextDelimiterCharacter = -1;
-    qint64 m_nextDollar = -1;
+    mutable qint64 m_nextDelimiterCharacter = -1;
+    mutable qint64 m_nextDollar = -1;
+    mutable qint64 m_nextCaseFoldingLetter = -1;
     qint64 m_level = 0;
 };
 

@@ -105,6 +105,39 @@ TEST(SQLHighlighterSplittingTest, PiecesMakeUpTheText)
     EXPECT_EQ(pieces.join(QString()), script.chopped(1));
 }
 
+// Short statements share storage: each must still behave as a string of its
+// own, null-terminated, outliving the script and the other pieces.
+TEST(SQLHighlighterSplittingTest, PiecesAreIndependentStrings)
+{
+    QStringList pieces;
+    {
+        QString script;
+        for (int i = 0; i < 3000; ++i)
+            script += QStringLiteral("SELECT %1;").arg(i);
+        script += QStringLiteral("SELECT '%1';").arg(QString(5000, u'x'));
+        pieces = split(script);
+    }
+    ASSERT_EQ(pieces.size(), 3001);
+    for (qsizetype i = 0; i < 3000; i += 997) {
+        EXPECT_EQ(pieces[i], QStringLiteral("SELECT %1;").arg(i));
+        EXPECT_EQ(pieces[i].utf16()[pieces[i].size()], u'\0');
+    }
+    EXPECT_EQ(pieces.last().size(), 5010);
+
+    QString first = pieces.takeFirst();
+    QString second = pieces.takeFirst();
+    pieces.clear();
+    first.append(QStringLiteral(" -- more"));
+    second.prepend(u'(');
+    second[1] = u's';
+    EXPECT_EQ(first, QStringLiteral("SELECT 0; -- more"));
+    EXPECT_EQ(second, QStringLiteral("(sELECT 1;"));
+    second = QString();
+    first.append(QString(100000, u'y'));
+    EXPECT_EQ(first.size(), 17 + 100000);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("SELECT 0; -- more")));
+}
+
 TEST(SQLHighlighterSplittingTest, CancelledSplitAnswersThePiecesCutSoFar)
 {
     QString script;
