@@ -132,8 +132,10 @@ QString QBTextViewCompletionDelegateHelperLogic::previousWordInString(const QStr
         return QString();
     qint64 separator = -1;
     if (!string.isEmpty() && location > 0) {
-        // The character just before the partial word is not examined.
-        for (qint64 index = location - 2; index >= 0; --index) {
+        // The search covers the first location - 2 characters, so the
+        // separator right before the partial word and the character before
+        // it are not examined: "ORDER BY a, " gives "a,", not ",".
+        for (qint64 index = location - 3; index >= 0; --index) {
             if (autoCompleteSeperatorCharacterSet(string.at(index).unicode())) {
                 separator = index;
                 break;

@@ -6,6 +6,7 @@
 #include "Timing/MachTimer.h"
 
 #include <QCollator>
+#include <QHash>
 
 #include <algorithm>
 
@@ -29,11 +30,19 @@ qint64 sortOrderForCompletion(const QBAutocompleteEntry& entry)
 
 namespace {
 
+// Removes the marked elements in one pass.
 template <typename T>
 void removeMarked(QList<T>& list, const QList<bool>& marked)
 {
-    qsizetype index = 0;
-    list.removeIf([&](const T&) { return marked.at(index++); });
+    qsizetype kept = 0;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (marked.at(index))
+            continue;
+        if (kept != index)
+            list[kept] = std::move(list[index]);
+        ++kept;
+    }
+    list.resize(kept);
 }
 
 // The path and each shorter leading part of it, longest first.
@@ -175,14 +184,34 @@ void QBTextViewCompletionDelegateHelperLogic::processAllowedTables(const QList<M
     const auto contains = [](const QStringList& list, const QString& text) {
         return QBArray::indexOfCaseInsensitiveString(list, text) != QBNotFound;
     };
+    // Many columns share one table: each parent object is looked at once.
+    QHash<const QBDatabaseAutocompleteEntry*, bool> pathAllowed;
+    QHash<const QBDatabaseAutocompleteEntry*, bool> objectAllowed;
+    const auto isPathAllowed = [&](const QBDatabaseAutocompleteEntry& object) {
+        const auto found = pathAllowed.constFind(&object);
+        if (found != pathAllowed.constEnd())
+            return found.value();
+        const bool allowed = contains(tablePaths, object.objectPath().join(QLatin1Char('.')));
+        pathAllowed.insert(&object, allowed);
+        return allowed;
+    };
     const auto matchesAllowedTable = [&](const QBDatabaseAutocompleteEntry& object) {
+        const auto found = objectAllowed.constFind(&object);
+        if (found != objectAllowed.constEnd())
+            return found.value();
+        bool allowed = false;
         for (const auto& table : allowedTables) {
             for (const QStringList& path : leadingPaths(table.tablePath())) {
-                if (m_dbc && object.isEqualToObjectPath(path, *m_dbc, false))
-                    return true;
+                if (m_dbc && object.isEqualToObjectPath(path, *m_dbc, false)) {
+                    allowed = true;
+                    break;
+                }
             }
+            if (allowed)
+                break;
         }
-        return false;
+        objectAllowed.insert(&object, allowed);
+        return allowed;
     };
 
     QList<bool> marked(sortedEntries.size(), false);
@@ -197,7 +226,7 @@ void QBTextViewCompletionDelegateHelperLogic::processAllowedTables(const QList<M
         case QBCompletionTypeColumns: {
             bool keep;
             if (parentObject && parentObject->entryParent())
-                keep = contains(tablePaths, parentObject->objectPath().join(QLatin1Char('.')));
+                keep = isPathAllowed(*parentObject);
             else
                 keep = !entry.parent().isEmpty() && contains(tablePaths, entry.parent());
             if (!keep) {
