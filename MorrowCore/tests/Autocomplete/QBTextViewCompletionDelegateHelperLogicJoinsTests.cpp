@@ -246,6 +246,17 @@ TEST_F(JoinCompletionTest, RequestsOfferJoinsFromForeignKeys)
               QStringList{QStringLiteral("orders JOIN customers ON orders.customer_id = customers.id")});
 
     EXPECT_TRUE(request(QStringLiteral("SELECT * FROM ord|"), true, false).texts(QBCompletionTypeJoin).isEmpty());
+
+    setKeys({foreignKey({QStringLiteral("jobs")}, QStringLiteral("employee_id"), {QStringLiteral("employees")},
+                        QStringLiteral("id"))});
+    const CompletionResult typedJoin = request(QStringLiteral("SELECT * FROM jobs jo|"));
+    ASSERT_TRUE(typedJoin.entries.has_value());
+    QStringList insertions;
+    for (const auto& entry : *typedJoin.entries) {
+        if (entry->completionType() == QBCompletionTypeJoin)
+            insertions.append(entry->textEscaped());
+    }
+    EXPECT_EQ(insertions, QStringList{QStringLiteral("JOIN employees ON jobs.employee_id = employees.id")});
 }
 
 } // namespace
