@@ -1,4 +1,4 @@
-#include "Autocomplete/CompletionRequestSupport.h"
+#include "Autocomplete/CompletionCandidateSupport.h"
 #include "Autocomplete/QBAutocompleteEntryRequireTextEscaped.h"
 #include "Autocomplete/QBDatabaseAutocompleteAliasEntry.h"
 #include "LogCapture.h"
@@ -7,7 +7,12 @@ using namespace CompletionTest;
 
 namespace {
 
-class CompletionContextTest : public CompletionRequestTest {};
+class CompletionContextTest : public CompletionCandidateTest {};
+
+QSet<QString> asSet(const QStringList& list)
+{
+    return QSet<QString>(list.begin(), list.end());
+}
 
 constexpr qint32 objectTypes = QBCompletionTypeDatabase | QBCompletionTypeSchemas | QBCompletionTypeTables;
 
@@ -54,7 +59,7 @@ TEST_F(CompletionContextTest, AfterFromAndATableOnlyTheClauseKeywordsFollow)
 {
     const CompletionResult result = request(QStringLiteral("SELECT * FROM orders |"));
     ASSERT_TRUE(result.called);
-    EXPECT_EQ(QSet<QString>(result.texts(QBCompletionTypeKeywords).begin(), result.texts(QBCompletionTypeKeywords).end()),
+    EXPECT_EQ(asSet(result.texts(QBCompletionTypeKeywords)),
               (QSet<QString>{QStringLiteral("WHERE"), QStringLiteral("JOIN"), QStringLiteral("ORDER BY"),
                              QStringLiteral("GROUP BY"), QStringLiteral("LIMIT"), QStringLiteral("UNION"),
                              QStringLiteral("AS"), QStringLiteral("QUALIFY")}));
@@ -126,7 +131,7 @@ TEST_F(CompletionContextTest, SelectListRanksTheWildcardFirst)
     const CompletionResult result = request(QStringLiteral("SELECT | FROM orders"));
     ASSERT_TRUE(result.entries && !result.entries->isEmpty());
     EXPECT_EQ(result.entries->first()->text(), QStringLiteral("*"));
-    EXPECT_EQ(QSet<QString>(result.texts(QBCompletionTypeKeywords).begin(), result.texts(QBCompletionTypeKeywords).end()),
+    EXPECT_EQ(asSet(result.texts(QBCompletionTypeKeywords)),
               (QSet<QString>{QStringLiteral("*"), QStringLiteral("TOP"), QStringLiteral("DISTINCT"),
                              QStringLiteral("FROM"), QStringLiteral("OVER")}));
     EXPECT_TRUE(result.texts(QBCompletionTypeColumns).contains(QStringLiteral("customer_id")));
@@ -159,11 +164,11 @@ TEST(CompletionPreviousWord, ReadsBackToTheLastSeparator)
 
 // --- Filtering and ranking, on hand-made candidates ---
 
-class CompletionFilterTest : public CompletionRequestTest {
+class CompletionFilterTest : public CompletionCandidateTest {
 protected:
     void SetUp() override
     {
-        CompletionRequestTest::SetUp();
+        CompletionCandidateTest::SetUp();
         logic = std::make_shared<QBTextViewCompletionDelegateHelperLogic>(dbc, true);
         logic->setCurrentQueryRange(QBRange{0, 100});
     }
@@ -183,9 +188,9 @@ protected:
                          const std::optional<QList<MorrowQueryRangeTableResult>>& tables = std::nullopt,
                          bool includeContainsMatches = true)
     {
+        const auto entries = logic->entriesForWindowEntries(candidates, allowed, tables, true, includeContainsMatches);
         QStringList texts;
-        for (const auto& entry :
-             logic->entriesForWindowEntries(candidates, allowed, tables, true, includeContainsMatches).value())
+        for (const auto& entry : entries.value())
             texts.append(entry->text());
         return texts;
     }
@@ -279,7 +284,7 @@ TEST_F(CompletionFilterTest, TableFilterKeepsTheStatementsTablesAndTheirColumns)
     const QList<MorrowQueryRangeTableResult> tables{
         MorrowQueryRangeTableResult({QStringLiteral("sch"), QStringLiteral("ORDERS")}, QString())};
     const QStringList kept = filtered(candidates, {}, tables);
-    EXPECT_EQ(QSet<QString>(kept.begin(), kept.end()),
+    EXPECT_EQ(asSet(kept),
               (QSet<QString>{QStringLiteral("sch"), QStringLiteral("orders"), QStringLiteral("id"),
                              QStringLiteral("shop"), QStringLiteral("count"), QStringLiteral("Daily")}));
 }

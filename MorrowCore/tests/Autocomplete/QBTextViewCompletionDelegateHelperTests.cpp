@@ -1,4 +1,4 @@
-#include "Autocomplete/CompletionRequestSupport.h"
+#include "Autocomplete/CompletionCandidateSupport.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelper.h"
 #include "LogCapture.h"
 
@@ -7,9 +7,9 @@ using namespace CompletionTest;
 namespace {
 
 // Connection details whose server folds unquoted names to upper case.
-class UpperCaseDBC : public CompletionDBC {
+class UpperCaseDBC : public SplittingCompletionDBC {
 public:
-    using CompletionDBC::CompletionDBC;
+    using SplittingCompletionDBC::SplittingCompletionDBC;
     qint32 databaseCaseSensitivityMode() const override { return 1; }
     std::shared_ptr<MorrowDBC> copyWithZone() const override
     {
@@ -19,11 +19,11 @@ public:
     }
 };
 
-class CompletionSourceTest : public CompletionRequestTest {
+class CompletionSourceTest : public CompletionCandidateTest {
 protected:
     void SetUp() override
     {
-        CompletionRequestTest::SetUp();
+        CompletionCandidateTest::SetUp();
         source->setDbc(dbc);
     }
 
@@ -119,7 +119,10 @@ TEST_F(CompletionSourceTest, NameListsComeFromTheSharedHelper)
     EXPECT_EQ(source->tableNames(), (QStringList{QStringLiteral("customers"), QStringLiteral("orders")}));
     EXPECT_EQ(source->schemaNames(), QStringList{QStringLiteral("public")});
     const QStringList all = source->allSchemasTablesAndColumnNames().value();
-    EXPECT_TRUE(all.contains(QStringLiteral("public.orders")));
+    // Tables bare and with their parents.
+    EXPECT_TRUE(all.contains(QStringLiteral("orders")));
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                            [](const QString& name) { return name.endsWith(QStringLiteral("public.orders")); }));
     EXPECT_EQ(all.count(QStringLiteral("id")), 1);
 
     auto emptyScript = std::make_shared<CompletionScript>();
