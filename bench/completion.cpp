@@ -1,7 +1,8 @@
 // One completion request as the editor makes it while the user types at the
 // end of a long script, against the cache of a large database: 50 schemas of
 // 200 tables of 20 columns. Reports the time per request (median of the
-// repetitions).
+// repetitions); the CPU column counts every thread of the process, the
+// column workers included.
 #include "BenchSupport.h"
 
 #include "Autocomplete/QBAutocompleteEntryCache.h"
@@ -9,8 +10,12 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
 #include "Dummy/MorrowDummyDBC.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
+
+#include <malloc.h>
+
+#include <limits>
 
 namespace {
 
@@ -125,14 +130,21 @@ void CompletionAfterTablePeriod(benchmark::State& state)
     runRequests(state, QStringLiteral("SELECT schema7.table42."));
 }
 
-BENCHMARK(CompletionInWhereClause)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(CompletionAfterFrom)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(CompletionAfterTablePeriod)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(CompletionInWhereClause)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(CompletionAfterFrom)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(CompletionAfterTablePeriod)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(15)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // A request builds a candidate for every matching column (hundreds of
+    // thousands here) and drops most of them again: keep freed memory in the
+    // process, as a long-running application's heap is, so that the kernel's
+    // first touch of fresh pages is not what is measured.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    // The highlighter caches that a cache swap refreshes read the theme's fonts.
+    QApplication application(argc, argv);
     return BenchSupport::runBenchmarks(argc, argv);
 }

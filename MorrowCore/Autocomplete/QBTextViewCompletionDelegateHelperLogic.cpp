@@ -2,6 +2,7 @@
 
 #include "Autocomplete/QBAutocompleteAliasHelper.h"
 #include "Autocomplete/QBAutocompleteWindowEntry.h"
+#include "Autocomplete/QBCompletionTableScope.h"
 #include "Autocomplete/QBTTAutocompleteHelper.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelper.h"
 #include "Client/MorrowDBC.h"
@@ -74,14 +75,13 @@ void QBTextViewCompletionDelegateHelperLogic::logMessage(const QString& message)
 void QBTextViewCompletionDelegateHelperLogic::cancel()
 {
     std::unique_lock lock(m_cancelledReadWriteLock);
-    m_cancelled = true;
+    m_cancelled.store(true, std::memory_order_release);
     logMessage(QStringLiteral("Helper %1 cancelled.").arg(m_helperCounter));
 }
 
 bool QBTextViewCompletionDelegateHelperLogic::isCancelled() const
 {
-    std::shared_lock lock(m_cancelledReadWriteLock);
-    return m_cancelled;
+    return m_cancelled.load(std::memory_order_acquire);
 }
 
 const std::optional<QBDatabaseAutocompleteAliasEntryList>& QBTextViewCompletionDelegateHelperLogic::lazyLoadedTableAlias()
@@ -368,6 +368,10 @@ void QBTextViewCompletionDelegateHelperLogic::doGetCompletionsForString(const QS
     if (!isInClauseWhereWeShouldExcludeFavorites(m_lastKeywordWeCareAbout))
         mask |= QBCompletionTypeFavorites;
 
+    // Columns outside the statement's tables would be filtered out at the end; skip them while gathering.
+    m_columnScope.reset();
+    if (scopedTables && !scopedTables->isEmpty())
+        m_columnScope = std::make_shared<const QBCompletionTableScope>(*scopedTables, m_dbc);
     QBAutocompleteWindowEntryList candidates = keywordsForPartial(partial, mask);
 
     if (reorder) {

@@ -20,6 +20,7 @@
 class MorrowDBC;
 class MorrowResultsForeignKeyModel;
 class QBAutocompleteWindowEntry;
+class QBCompletionTableScope;
 class QBFavoriteQuery;
 
 using QBAutocompleteWindowEntryPtr = std::shared_ptr<QBAutocompleteWindowEntry>;
@@ -95,6 +96,10 @@ public:
     quint64 helperCounter() const { return m_helperCounter; }
     const std::optional<QStringList>& additionalDatabases() const { return m_additionalDatabases; }
     void setAdditionalDatabases(const std::optional<QStringList>& value) { m_additionalDatabases = value; }
+    // The statement's tables when the request's list is limited to them;
+    // column producers may skip the columns the table filter would drop.
+    // Workers copy it (the copy's caches are their own).
+    const std::shared_ptr<const QBCompletionTableScope>& columnScope() const { return m_columnScope; }
 
     // --- Candidates ---
     // Prefix (1), contained later (2) or letters in order (3, with their positions).
@@ -173,11 +178,13 @@ private:
     std::optional<QBDatabaseAutocompleteAliasEntryList> m_lazyLoadedTableAlias;
     std::optional<QBDatabaseAutocompleteEntryList> m_lazyTempTableEntries;
     bool m_canSuggestWildcardField = false;
-    bool m_cancelled = false;
+    // Written under the write lock; read without it (an atomic), as column workers poll it per column.
+    std::atomic<bool> m_cancelled{false};
     const bool m_enableJoins;
     mutable std::shared_mutex m_cancelledReadWriteLock;
     quint64 m_helperCounter = 0;
     std::optional<QStringList> m_additionalDatabases;
+    std::shared_ptr<const QBCompletionTableScope> m_columnScope;
 
     // Numbers the engines in log lines.
     static std::atomic<quint32> totalHelperCounter;

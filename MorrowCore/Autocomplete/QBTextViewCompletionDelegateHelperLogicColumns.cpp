@@ -1,6 +1,7 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
 
 #include "Autocomplete/QBAutocompleteHelper.h"
+#include "Autocomplete/QBCompletionTableScope.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
 #include "Utilities/QBArrayDivide.h"
@@ -64,9 +65,14 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
             // The request's thread waits for every chunk below, so the logic
             // object outlives the work that reads it.
             queue.start([this, &chunk, &partial, &candidates, &candidatesLock] {
+                std::optional<QBCompletionTableScope> scope;
+                if (columnScope())
+                    scope.emplace(*columnScope());
                 for (const QBDatabaseAutocompleteEntryPtr& column : chunk) {
                     if (isCancelled())
                         return;
+                    if (scope && !scope->keepsColumn(parentDisplayOf(*column), column->entryParent()))
+                        continue;
                     quint64 matchType = 0;
                     std::optional<QList<quint64>> letters;
                     if (!findMatch(partial, column->entryName(), Qt::CaseInsensitive, matchType, letters))

@@ -1,12 +1,11 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
 
 #include "Autocomplete/QBAutocompleteWindowEntry.h"
-#include "Autocomplete/QBDatabaseAutocompleteAliasEntry.h"
+#include "Autocomplete/QBCompletionTableScope.h"
 #include "Extensions/ArrayCaseInsensitiveIndexing.h"
 #include "Timing/MachTimer.h"
 
 #include <QCollator>
-#include <QHash>
 
 #include <algorithm>
 
@@ -43,15 +42,6 @@ void removeMarked(QList<T>& list, const QList<bool>& marked)
         ++kept;
     }
     list.resize(kept);
-}
-
-// The path and each shorter leading part of it, longest first.
-QList<QStringList> leadingPaths(const QStringList& path)
-{
-    QList<QStringList> paths;
-    for (qsizetype length = path.size(); length > 0; --length)
-        paths.append(path.first(length));
-    return paths;
 }
 
 } // namespace
@@ -168,88 +158,25 @@ void QBTextViewCompletionDelegateHelperLogic::processAllowedTables(const QList<M
                                                                    QBAutocompleteWindowEntryList& sortedEntries)
 {
     const MachTimer timer = MachTimer::startTimer();
-    QStringList qualifiers;
-    QStringList tablePaths;
-    for (const auto& table : allowedTables) {
-        const QStringList& path = table.tablePath();
-        if (path.size() > 1)
-            qualifiers.append(path.first());
-        if (path.isEmpty()) {
-            logMessage(QStringLiteral("Warning: %1 - tempTablePath is nil. Skipping.")
-                           .arg(QStringLiteral("QBTextViewCompletionDelegateHelperLogic:processAllowedTables:sortedEntries:")));
-            continue;
-        }
-        tablePaths.append(path.join(QLatin1Char('.')));
-    }
-    const auto contains = [](const QStringList& list, const QString& text) {
-        return QBArray::indexOfCaseInsensitiveString(list, text) != QBNotFound;
-    };
-    // Many columns share one table: each parent object is looked at once.
-    QHash<const QBDatabaseAutocompleteEntry*, bool> pathAllowed;
-    QHash<const QBDatabaseAutocompleteEntry*, bool> objectAllowed;
-    const auto isPathAllowed = [&](const QBDatabaseAutocompleteEntry& object) {
-        const auto found = pathAllowed.constFind(&object);
-        if (found != pathAllowed.constEnd())
-            return found.value();
-        const bool allowed = contains(tablePaths, object.objectPath().join(QLatin1Char('.')));
-        pathAllowed.insert(&object, allowed);
-        return allowed;
-    };
-    const auto matchesAllowedTable = [&](const QBDatabaseAutocompleteEntry& object) {
-        const auto found = objectAllowed.constFind(&object);
-        if (found != objectAllowed.constEnd())
-            return found.value();
-        bool allowed = false;
-        for (const auto& table : allowedTables) {
-            for (const QStringList& path : leadingPaths(table.tablePath())) {
-                if (m_dbc && object.isEqualToObjectPath(path, *m_dbc, false)) {
-                    allowed = true;
-                    break;
-                }
-            }
-            if (allowed)
-                break;
-        }
-        objectAllowed.insert(&object, allowed);
-        return allowed;
-    };
+    QBCompletionTableScope scope(allowedTables, m_dbc);
+    for (qsizetype skipped = 0; skipped < scope.skippedTableCount(); ++skipped)
+        logMessage(QStringLiteral("Warning: %1 - tempTablePath is nil. Skipping.")
+                       .arg(QStringLiteral("QBTextViewCompletionDelegateHelperLogic:processAllowedTables:sortedEntries:")));
 
     QList<bool> marked(sortedEntries.size(), false);
     for (qsizetype index = 0; index < sortedEntries.size(); ++index) {
         const auto& windowEntry = sortedEntries.at(index);
         const auto& entry = *windowEntry->autocompleteEntry();
-        const auto& parentObject = windowEntry->parentObject();
         switch (entry.completionType()) {
         case QBCompletionTypeSchemas:
-            marked[index] = !entry.text().isEmpty() && !contains(qualifiers, entry.text());
+            marked[index] = !scope.keepsSchema(entry.text());
             break;
-        case QBCompletionTypeColumns: {
-            bool keep;
-            if (parentObject && parentObject->entryParent())
-                keep = isPathAllowed(*parentObject);
-            else
-                keep = !entry.parent().isEmpty() && contains(tablePaths, entry.parent());
-            if (!keep) {
-                if (!parentObject || std::dynamic_pointer_cast<QBDatabaseAutocompleteAliasEntry>(parentObject))
-                    keep = false;
-                else
-                    keep = matchesAllowedTable(*parentObject);
-            }
-            marked[index] = !keep;
+        case QBCompletionTypeColumns:
+            marked[index] = !scope.keepsColumn(entry.parent(), windowEntry->parentObject());
             break;
-        }
-        case QBCompletionTypeTables: {
-            bool keep = entry.text().isEmpty() || contains(tablePaths, entry.text());
-            if (!keep) {
-                if (parentObject && parentObject->entryParent())
-                    keep = matchesAllowedTable(*parentObject);
-                else
-                    keep = !entry.parent().isEmpty() &&
-                           contains(tablePaths, QStringLiteral("%1.%2").arg(entry.parent(), entry.text()));
-            }
-            marked[index] = !keep;
+        case QBCompletionTypeTables:
+            marked[index] = !scope.keepsTable(entry.text(), entry.parent(), windowEntry->parentObject());
             break;
-        }
         default:
             break;
         }
