@@ -1,5 +1,6 @@
 #include "Autocomplete/CompletionCandidateSupport.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelper.h"
+#include "Highlighting/QBHighlightWordCacheHelper.h"
 #include "LogCapture.h"
 
 using namespace CompletionTest;
@@ -129,6 +130,18 @@ TEST_F(CompletionSourceTest, NameListsComeFromTheSharedHelper)
     emptyScript->helper = std::make_shared<CacheOnlyHelper>();
     source->setDbc(CompletionDBC::make(emptyScript));
     EXPECT_FALSE(source->tableNames().has_value());
+}
+
+TEST_F(CompletionSourceTest, HighlightCachesPutTheCurrentDatabaseFirstOnce)
+{
+    helper->setCache(makeCache(QStringLiteral("public"), {{QStringLiteral("events"), {QStringLiteral("at")}}}),
+                     dbc->connectionId(), QStringLiteral("archive"));
+    const auto shop = QBHighlightWordCacheHelper::cacheForConnectionId(dbc->connectionId(), QStringLiteral("shop"));
+    const auto archive = QBHighlightWordCacheHelper::cacheForConnectionId(dbc->connectionId(), QStringLiteral("archive"));
+    ASSERT_TRUE(shop && archive);
+    ASSERT_NE(shop, archive);
+    EXPECT_EQ(source->highlightCachesWithExtraDatabases({QStringLiteral("archive"), QStringLiteral("shop")}),
+              (QList<QBHighlightWordCachePointer>{shop, archive}));
 }
 
 } // namespace
