@@ -150,6 +150,26 @@ TEST_F(CompletionContextTest, CaretBeforeThePeriodReplacesTheTableName)
     EXPECT_TRUE(result.texts(QBCompletionTypeTables).contains(QStringLiteral("orders")));
 }
 
+TEST_F(CompletionContextTest, DottedWordsCompleteTheNamedObjectsChildren)
+{
+    const CompletionResult columns = request(QStringLiteral("SELECT orders.cu| FROM orders"));
+    ASSERT_TRUE(columns.called);
+    EXPECT_EQ(columns.texts(), QStringList{QStringLiteral("customer_id")});
+    EXPECT_EQ(columns.parentWord, QStringLiteral("orders"));
+    EXPECT_EQ(columns.range, (QBRange{14, 2}));
+
+    // Two periods in a row stand for the first default schema.
+    details->schemas = QStringList{QStringLiteral("public")};
+    const CompletionResult tables = request(QStringLiteral("SELECT * FROM shop..ord|"));
+    EXPECT_EQ(tables.texts(QBCompletionTypeTables), QStringList{QStringLiteral("orders")});
+    EXPECT_EQ(tables.parentWord, QStringLiteral("shop.public"));
+
+    // Five parts are completed as a plain word: no parent word.
+    const CompletionResult plain = request(QStringLiteral("SELECT * FROM a.b.c.d.e|"));
+    ASSERT_TRUE(plain.called);
+    EXPECT_TRUE(plain.parentWord.isNull());
+}
+
 TEST(CompletionPreviousWord, ReadsBackToTheLastSeparator)
 {
     const auto previous = [](const QString& text) {
