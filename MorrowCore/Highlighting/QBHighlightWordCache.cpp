@@ -59,8 +59,8 @@ void QBHighlightWordCache::updateKeywordCache(const QStringList& keywords, const
         return;
     }
     updateKeywordCache(keywords, functions, highlighterDelegate->databaseNames().value_or(QStringList()),
-                       highlighterDelegate->schemaNames().value_or(QStringList()), highlighterDelegate->tableNames(),
-                       highlighterDelegate->columnNames());
+                       highlighterDelegate->schemaNames().value_or(QStringList()), highlighterDelegate->tableNames().value_or(QStringList()),
+                       highlighterDelegate->columnNames().value_or(QStringList()));
 }
 
 QList<QBHighlightKeywordEntryPointer> QBHighlightWordCache::keywordEntriesForSet(const QStringList& names,

@@ -17,8 +17,9 @@ public:
 
     // The caches to consult, in order.
     virtual QList<QBHighlightWordCachePointer> highlightCachesWithExtraDatabases(const QStringList& databases) = 0;
-    virtual QStringList tableNames() = 0;
-    virtual QStringList columnNames() = 0;
+    // None when the source has no tables for the connection.
+    virtual std::optional<QStringList> tableNames() = 0;
+    virtual std::optional<QStringList> columnNames() = 0;
 
     virtual std::optional<QStringList> databaseNames() { return std::nullopt; }
     virtual std::optional<QStringList> schemaNames() { return std::nullopt; }

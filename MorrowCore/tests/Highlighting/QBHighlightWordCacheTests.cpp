@@ -88,8 +88,8 @@ TEST_F(QBHighlightWordCacheTest, ThemeChangeRecolours)
 class TablesOnlyDelegate : public SQLHighligherDelegate {
 public:
     QList<QBHighlightWordCachePointer> highlightCachesWithExtraDatabases(const QStringList&) override { return {}; }
-    QStringList tableNames() override { return {QStringLiteral("orders")}; }
-    QStringList columnNames() override { return {QStringLiteral("id")}; }
+    std::optional<QStringList> tableNames() override { return QStringList{QStringLiteral("orders")}; }
+    std::optional<QStringList> columnNames() override { return QStringList{QStringLiteral("id")}; }
 };
 
 class FullDelegate : public TablesOnlyDelegate {

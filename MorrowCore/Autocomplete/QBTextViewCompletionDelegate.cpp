@@ -1,0 +1,3 @@
+#include "Autocomplete/QBTextViewCompletionDelegate.h"
+
+QBTextViewCompletionDelegate::~QBTextViewCompletionDelegate() = default;

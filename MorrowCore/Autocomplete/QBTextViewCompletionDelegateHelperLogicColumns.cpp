@@ -1,0 +1,124 @@
+#include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
+
+#include "Autocomplete/QBAutocompleteHelper.h"
+#include "Autocomplete/QBCompletionTableScope.h"
+#include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
+#include "Client/MorrowDBC.h"
+#include "Utilities/QBArrayDivide.h"
+
+#include <QThreadPool>
+
+#include <mutex>
+
+using namespace QBCompletionCandidates;
+
+namespace {
+
+// Column matching is split over at most this many chunks and workers.
+constexpr qsizetype kColumnChunks = 5;
+
+QBAutocompleteWindowEntryPtr prefixCandidate(const std::shared_ptr<MorrowDBC>& dbc, const QString& text,
+                                             const QString& parent, const QString& extraDetails,
+                                             const QBDatabaseAutocompleteEntryPtr& parentObject)
+{
+    auto candidate = std::make_shared<QBAutocompleteEntryRequireTextEscaped>(dbc);
+    candidate->setText(text);
+    candidate->setParent(parent);
+    candidate->setCompletionType(QBCompletionTypeColumns);
+    candidate->setExtraDetails(extraDetails);
+    return std::make_shared<QBAutocompleteWindowEntry>(candidate, 1, parentObject);
+}
+
+} // namespace
+
+QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processColumnCompletions(const QString& partial)
+{
+    const MachTimer timer = MachTimer::startTimer();
+    QBAutocompleteWindowEntryList candidates;
+    const auto finished = [&] {
+        logMessage(QStringLiteral("Autocomplete - processColumnCompletions (partial: [%1]) took %2 seconds (%3 results).")
+                       .arg(partial, secondsText(timer))
+                       .arg(candidates.size()));
+        return candidates;
+    };
+
+    const auto helper = m_dbc->sharedAutocompleteHelper();
+    const QBDatabaseAutocompleteEntryList columns =
+        helper ? helper->columnsForDatabaseConnectionDetails(m_dbc, additionalDatabases().value_or(QStringList()))
+               : QBDatabaseAutocompleteEntryList();
+    if (columns.isEmpty()) {
+        logMessage(QStringLiteral("Autocomplete - processColumnCompletions has no columns to process. Doing nothing."));
+        return finished();
+    }
+    logMessage(QStringLiteral("Autocomplete - processColumnCompletions needs to process %1 columns.").arg(columns.size()));
+
+    const QList<QBDatabaseAutocompleteEntryList> chunks = QBArrayDivide(columns, kColumnChunks);
+    if (chunks.isEmpty()) {
+        logMessage(QStringLiteral("Autocomplete - processColumnCompletions QBArrayDivide had no results. Doing nothing."));
+        return finished();
+    }
+    {
+        std::mutex candidatesLock;
+        QThreadPool queue;
+        queue.setMaxThreadCount(int(kColumnChunks));
+        for (const QBDatabaseAutocompleteEntryList& chunk : chunks) {
+            // The request's thread waits for every chunk below, so the logic
+            // object outlives the work that reads it.
+            queue.start([this, &chunk, &partial, &candidates, &candidatesLock] {
+                std::optional<QBCompletionTableScope> scope;
+                if (columnScope())
+                    scope.emplace(*columnScope());
+                for (const QBDatabaseAutocompleteEntryPtr& column : chunk) {
+                    if (isCancelled())
+                        return;
+                    if (scope && !scope->keepsColumn(parentDisplayOf(*column), column->entryParent()))
+                        continue;
+                    quint64 matchType = 0;
+                    std::optional<QList<quint64>> letters;
+                    if (!findMatch(partial, column->entryName(), Qt::CaseInsensitive, matchType, letters))
+                        continue;
+                    QBAutocompleteWindowEntryPtr candidate =
+                        childCandidate(m_dbc, *column, QBCompletionTypeColumns, matchType, letters);
+                    std::lock_guard lock(candidatesLock);
+                    candidates.append(std::move(candidate));
+                }
+            });
+        }
+        queue.waitForDone();
+    }
+
+    // Columns of the statement's aliases and of the session's temporary
+    // tables: few, and matched by prefix only.
+    if (const auto& aliases = lazyLoadedTableAlias()) {
+        for (const QBDatabaseAutocompleteAliasEntryPtr& alias : *aliases) {
+            if (isCancelled())
+                break;
+            logMessage(QStringLiteral("Autocomplete - processColumnCompletions has %1 alias columns to process.")
+                           .arg(alias->columns().size()));
+            for (const QBAutocompleteAliasColumnPtr& column : alias->columns()) {
+                if (!partial.isEmpty() && !column->columnName.startsWith(partial, Qt::CaseInsensitive))
+                    continue;
+                QBAutocompleteWindowEntryPtr candidate =
+                    prefixCandidate(m_dbc, column->columnName, alias->aliasTableName(), column->dataTypeDisplay, alias);
+                candidate->autocompleteEntry()->setIsAliasOrCTE(true);
+                candidate->autocompleteEntry()->setValidRange(alias->queryRange());
+                candidates.append(std::move(candidate));
+            }
+        }
+    }
+    if (const auto& tempTables = lazyTempTableEntries()) {
+        for (const QBDatabaseAutocompleteEntryPtr& table : *tempTables) {
+            if (isCancelled())
+                break;
+            const QBDatabaseAutocompleteEntryList children = table->entryChildren().value_or(QBDatabaseAutocompleteEntryList());
+            logMessage(QStringLiteral("Autocomplete - processColumnCompletions has %1 temp tables columns to process.")
+                           .arg(children.size()));
+            for (const QBDatabaseAutocompleteEntryPtr& child : children) {
+                if (!partial.isEmpty() && !child->entryName().startsWith(partial, Qt::CaseInsensitive))
+                    continue;
+                candidates.append(prefixCandidate(m_dbc, child->entryName(), table->entryName(), child->entryDetails(), table));
+            }
+        }
+    }
+    return finished();
+}

@@ -1,0 +1,222 @@
+#include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
+
+#include "Autocomplete/QBAutocompleteWindowEntry.h"
+#include "Autocomplete/QBCompletionTableScope.h"
+#include "Extensions/ArrayCaseInsensitiveIndexing.h"
+#include "Timing/MachTimer.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+qint64 sortOrderForCompletion(const QBAutocompleteEntry& entry)
+{
+    if (entry.customSortOrder() != 0)
+        return entry.customSortOrder();
+    switch (entry.completionType()) {
+    case QBCompletionTypeDatabase:
+    case QBCompletionTypeSchemas:
+    case QBCompletionTypeTables:
+    case QBCompletionTypeColumns:
+    case QBCompletionTypeJoin:
+        return -1;
+    case QBCompletionTypeFavorites:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// Removes the marked elements in one pass.
+template <typename T>
+void removeMarked(QList<T>& list, const QList<bool>& marked)
+{
+    qsizetype kept = 0;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (marked.at(index))
+            continue;
+        if (kept != index)
+            list[kept] = std::move(list[index]);
+        ++kept;
+    }
+    list.resize(kept);
+}
+
+} // namespace
+
+std::optional<QBAutocompleteEntryList> QBTextViewCompletionDelegateHelperLogic::entriesForWindowEntries(
+    const QBAutocompleteWindowEntryList& windowEntries, const QStringList& allowSpecificKeywords,
+    const std::optional<QList<MorrowQueryRangeTableResult>>& allowColumnsFromSpecificTables, bool shouldSort,
+    bool includeContainsMatches)
+{
+    if (isCancelled())
+        return std::nullopt;
+    const MachTimer timer = MachTimer::startTimer();
+
+    QBAutocompleteWindowEntryList entries = windowEntries;
+    if (!includeContainsMatches)
+        entries.removeIf([](const QBAutocompleteWindowEntryPtr& entry) {
+            return entry->matchType() == 2 || entry->matchType() == 3;
+        });
+
+    handleSuggestWildcardFieldKeyword(entries);
+
+    const MachTimer sortTimer = MachTimer::startTimer();
+
+    if (!allowSpecificKeywords.isEmpty()) {
+        QList<bool> marked(entries.size(), false);
+        for (qsizetype index = 0; index < entries.size(); ++index) {
+            if (isCancelled())
+                break;
+            const auto& entry = entries.at(index)->autocompleteEntry();
+            if (entry->completionType() == QBCompletionTypeKeywords &&
+                QBArray::indexOfCaseInsensitiveString(allowSpecificKeywords, entry->text()) == QBNotFound)
+                marked[index] = true;
+        }
+        removeMarked(entries, marked);
+    }
+
+    if (allowColumnsFromSpecificTables && !allowColumnsFromSpecificTables->isEmpty())
+        processAllowedTables(*allowColumnsFromSpecificTables, entries);
+
+    if (shouldSort) {
+        // Sort keys are computed once; the text order is the locale's, ignoring case.
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        struct Keyed {
+            quint64 matchType;
+            qint64 rank;
+            bool system;
+            QString text;
+            QBAutocompleteWindowEntryPtr entry;
+        };
+        QList<Keyed> keyed;
+        keyed.reserve(entries.size());
+        for (const auto& windowEntry : entries) {
+            const auto& entry = *windowEntry->autocompleteEntry();
+            keyed.append(Keyed{windowEntry->matchType(), sortOrderForCompletion(entry), entry.isSystemObject(),
+                               entry.text(), windowEntry});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&collator](const Keyed& a, const Keyed& b) {
+            if (a.matchType != b.matchType)
+                return a.matchType < b.matchType;
+            if (a.rank != b.rank)
+                return a.rank < b.rank;
+            if (a.system != b.system)
+                return !a.system;
+            return collator.compare(a.text, b.text) < 0;
+        });
+        for (qsizetype index = 0; index < keyed.size(); ++index)
+            entries[index] = keyed.at(index).entry;
+    }
+
+    QBAutocompleteEntryList results;
+    results.reserve(entries.size());
+    for (const auto& windowEntry : entries) {
+        const auto& entry = windowEntry->autocompleteEntry();
+        if (entry->text().isEmpty()) {
+            logMessage(QString::asprintf("Skipping empty entry. Match type: %s, completion type: %u.",
+                                         windowEntry->matchType() == 1 ? "exact" : "contains",
+                                         unsigned(entry->completionType())));
+            continue;
+        }
+        // An alias or common table expression defined in another statement.
+        const QBRange validRange = entry->validRange();
+        if (validRange.length != 0 &&
+            (validRange.location < m_currentQueryRange.location || validRange.location >= m_currentQueryRange.end()))
+            continue;
+        results.append(entry);
+    }
+    logMessage(QString::asprintf("Autocomplete - Sort entries took %0.2f (for %ld entries).",
+                                 sortTimer.elapsedSeconds(), long(results.size())));
+
+    combineDuplicateSortedEntries(results);
+    logMessage(QString::asprintf("Autocomplete - entriesForWindowEntries took %0.2f seconds.", timer.elapsedSeconds()));
+    return results;
+}
+
+void QBTextViewCompletionDelegateHelperLogic::handleSuggestWildcardFieldKeyword(QBAutocompleteWindowEntryList& entries)
+{
+    const MachTimer timer = MachTimer::startTimer();
+    const auto wildcard = std::find_if(entries.begin(), entries.end(), [](const QBAutocompleteWindowEntryPtr& entry) {
+        return entry->autocompleteEntry()->completionType() == QBCompletionTypeKeywords &&
+               entry->autocompleteEntry()->text() == QLatin1String("*");
+    });
+    if (wildcard != entries.end()) {
+        if (m_canSuggestWildcardField)
+            (*wildcard)->autocompleteEntry()->setCustomSortOrder(-5);
+        else
+            entries.erase(wildcard);
+    }
+    logMessage(QString::asprintf("Autocomplete - handleSuggestWildcardFieldKeyword: took %0.2f seconds.",
+                                 timer.elapsedSeconds()));
+}
+
+void QBTextViewCompletionDelegateHelperLogic::processAllowedTables(const QList<MorrowQueryRangeTableResult>& allowedTables,
+                                                                   QBAutocompleteWindowEntryList& sortedEntries)
+{
+    const MachTimer timer = MachTimer::startTimer();
+    QBCompletionTableScope scope(allowedTables, m_dbc);
+    for (qsizetype skipped = 0; skipped < scope.skippedTableCount(); ++skipped)
+        logMessage(QStringLiteral("Warning: %1 - tempTablePath is nil. Skipping.")
+                       .arg(QStringLiteral("QBTextViewCompletionDelegateHelperLogic:processAllowedTables:sortedEntries:")));
+
+    QList<bool> marked(sortedEntries.size(), false);
+    for (qsizetype index = 0; index < sortedEntries.size(); ++index) {
+        const auto& windowEntry = sortedEntries.at(index);
+        const auto& entry = *windowEntry->autocompleteEntry();
+        switch (entry.completionType()) {
+        case QBCompletionTypeSchemas:
+            marked[index] = !scope.keepsSchema(entry.text());
+            break;
+        case QBCompletionTypeColumns:
+            marked[index] = !scope.keepsColumn(entry.parent(), windowEntry->parentObject());
+            break;
+        case QBCompletionTypeTables:
+            marked[index] = !scope.keepsTable(entry.text(), entry.parent(), windowEntry->parentObject());
+            break;
+        default:
+            break;
+        }
+    }
+    removeMarked(sortedEntries, marked);
+    logMessage(QString::asprintf("Autocomplete - processAllowedTables:sortedEntries: took %0.2f seconds.",
+                                 timer.elapsedSeconds()));
+}
+
+void QBTextViewCompletionDelegateHelperLogic::combineDuplicateSortedEntries(QBAutocompleteEntryList& entries)
+{
+    const MachTimer timer = MachTimer::startTimer();
+    qint64 removed = 0;
+    const auto isDuplicate = [](const QBAutocompleteEntry& a, const QBAutocompleteEntry& b) {
+        if (a.completionType() != b.completionType())
+            return false;
+        const QString textA = a.text();
+        const QString textB = b.text();
+        if (textA.isNull() != textB.isNull() || (!textA.isNull() && textA != textB))
+            return false;
+        return a.parent().isNull() == b.parent().isNull() && (a.parent().isNull() || a.parent() == b.parent());
+    };
+    while (!entries.isEmpty() && !isCancelled()) {
+        QList<bool> marked(entries.size(), false);
+        qint64 markedCount = 0;
+        for (qsizetype index = 0; index < entries.size(); ++index) {
+            if (marked.at(index))
+                continue;
+            for (qsizetype next = index + 1; next < entries.size(); ++next) {
+                if (!isDuplicate(*entries.at(index), *entries.at(next)))
+                    break;
+                marked[next] = true;
+                ++markedCount;
+            }
+        }
+        if (markedCount == 0)
+            break;
+        removeMarked(entries, marked);
+        removed += markedCount;
+    }
+    logMessage(QString::asprintf("Autocomplete - combineDuplicateEntries removed %ld (%ld remaining) entries and took %0.2f seconds.",
+                                 long(removed), long(entries.size()), timer.elapsedSeconds()));
+}
