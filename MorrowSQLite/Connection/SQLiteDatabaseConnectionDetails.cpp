@@ -3,6 +3,8 @@
 #include "Client/SQLiteClient.h"
 #include "Connection/SQLiteRecentConnection.h"
 #include "Escaping/SQLiteEscaper.h"
+#include "Import/SQLiteBulkInsertHelper.h"
+#include "Import/SQLiteDatabaseImportHelper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
@@ -224,10 +226,15 @@ std::shared_ptr<MorrowEscapingProtocol> SQLiteDatabaseConnectionDetails::escaper
 }
 
 std::shared_ptr<MorrowBulkInsertProtocol>
-SQLiteDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
-                                                        const ImportHelperSettings&)
+SQLiteDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                        const ImportHelperSettings& settings)
 {
-    return nullptr;
+    return std::make_shared<SQLiteBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<QBDatabaseImportHelper> SQLiteDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<SQLiteDatabaseImportHelper>(shared_from_this());
 }
 
 std::shared_ptr<QBAutocompleteHelper> SQLiteDatabaseConnectionDetails::sharedAutocompleteHelper() const
