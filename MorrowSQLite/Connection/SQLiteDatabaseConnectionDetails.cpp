@@ -1,11 +1,18 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 
+#include "Cache/MorrowDBCCache.h"
 #include "Client/SQLiteClient.h"
+#include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include "Connection/SQLiteRecentConnection.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Import/SQLiteBulkInsertHelper.h"
 #include "Import/SQLiteDatabaseImportHelper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
+#include "Queries/SQLiteSystemDatabaseQueries.h"
+#include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptDropAndCreateTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptSelectQueryLoader.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 #include "Wrapper/SQLiteDatabase.h"
@@ -27,6 +34,13 @@ struct ExtensionsTable {
 ExtensionsTable& extensionsTable()
 {
     static ExtensionsTable table;
+    return table;
+}
+
+// The table cache of each connection id, for the life of the process.
+MorrowDBCCache& connectionHelperTable()
+{
+    static MorrowDBCCache table;
     return table;
 }
 
@@ -64,7 +78,9 @@ SQLiteDatabaseConnectionDetails::~SQLiteDatabaseConnectionDetails() = default;
 std::shared_ptr<SQLiteDatabaseConnectionDetails>
 SQLiteDatabaseConnectionDetails::make(const QUrl& databaseURL, const QUrl& actualURL, const QString& connectionId)
 {
-    return std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    details->dbcHelper()->reloadTablesIfNeeded();
+    return details;
 }
 
 QUrl SQLiteDatabaseConnectionDetails::databaseURL() const
@@ -144,13 +160,27 @@ bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const M
     return databasePath() == sqlite->databasePath();
 }
 
-std::shared_ptr<MorrowDBC> SQLiteDatabaseConnectionDetails::copyWithZone() const
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::sharedSelf()
+{
+    if (auto self = weak_from_this().lock())
+        return std::static_pointer_cast<SQLiteDatabaseConnectionDetails>(self);
+    return plainCopy();
+}
+
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::plainCopy() const
 {
     auto copy = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL(), actualURL(), connectionId());
     copyBaseFieldsTo(*copy);
     copy->setConnectionId(connectionId());
     copy->setIsSampleDBC(isSampleDBC());
     copy->setCreateIfMissing(createIfMissing());
+    return copy;
+}
+
+std::shared_ptr<MorrowDBC> SQLiteDatabaseConnectionDetails::copyWithZone() const
+{
+    auto copy = plainCopy();
+    copy->dbcHelper()->reloadTablesIfNeeded();
     return copy;
 }
 
@@ -196,28 +226,31 @@ std::shared_ptr<QBEditRowHelper> SQLiteDatabaseConnectionDetails::createEditRowH
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> SQLiteDatabaseConnectionDetails::queryLoader()
 {
-    return nullptr;
+    return std::make_shared<SQLiteSystemDatabaseQueries>(weak_from_this().lock());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList&, bool,
-                                                                                             quint64)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
+                                                                                             bool includeColumnNames,
+                                                                                             quint64 limit)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptSelectQueryLoader>(tablePath, sharedSelf(), includeColumnNames, limit);
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList&)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptCreateTableQueryLoader>(tablePath, sharedSelf());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList&)
+std::shared_ptr<QBQueryLoader>
+SQLiteDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptDropAndCreateTableQueryLoader>(tablePath, sharedSelf());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList&)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
 {
-    return nullptr;
+    // The contract's drop factory always asks for a table.
+    return std::make_shared<SQLiteScriptDropTableQueryLoader>(tablePath, false, sharedSelf());
 }
 
 std::shared_ptr<MorrowEscapingProtocol> SQLiteDatabaseConnectionDetails::escaper() const
@@ -340,6 +373,19 @@ std::optional<QList<QUrl>> SQLiteDatabaseConnectionDetails::extensionsToUse() co
     if (found == table.urls.constEnd())
         return std::nullopt;
     return found.value();
+}
+
+std::shared_ptr<SQLiteDatabaseConnectionHelper> SQLiteDatabaseConnectionDetails::dbcHelper() const
+{
+    // Lookup and creation under the entry's lock: one id never gets two caches.
+    const QVariant helper = connectionHelperTable().objectForConnectionId(connectionId(), [this] {
+        auto owner = std::const_pointer_cast<SQLiteDatabaseConnectionDetails>(
+            std::static_pointer_cast<const SQLiteDatabaseConnectionDetails>(weak_from_this().lock()));
+        if (!owner)
+            owner = plainCopy();
+        return QVariant::fromValue(std::make_shared<SQLiteDatabaseConnectionHelper>(std::move(owner)));
+    });
+    return helper.value<std::shared_ptr<SQLiteDatabaseConnectionHelper>>();
 }
 
 std::optional<QVariantList> SQLiteDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList&, QBError*)
