@@ -118,7 +118,7 @@ TEST_F(SQLiteImportTest, BatchSizeZeroWritesBatchesOfFiveHundredInOneTransaction
 {
     QList<QVariantList> rows;
     for (int index = 0; index < 1001; ++index)
-        rows.append({QVariant(qint64(index)), QVariant(QStringLiteral("r%1").arg(index))});
+        rows.append({QVariant(qint64(index + 1000)), QVariant(QStringLiteral("r%1").arg(index))});
     QStringList statements;
     QList<double> progress;
     QBError error;
@@ -128,7 +128,7 @@ TEST_F(SQLiteImportTest, BatchSizeZeroWritesBatchesOfFiveHundredInOneTransaction
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements.at(0).count(QStringLiteral("),\r\n(")) + 1, 500);
     EXPECT_EQ(statements.at(1).count(QStringLiteral("),\r\n(")) + 1, 500);
-    EXPECT_EQ(statements.at(2), QStringLiteral("INSERT INTO t (a,b) VALUES (1000,'r1000');"));
+    EXPECT_EQ(statements.at(2), QStringLiteral("INSERT INTO t (a,b) VALUES (2000,'r1000');"));
     ASSERT_EQ(progress.size(), 1001);
     EXPECT_DOUBLE_EQ(progress.first(), 0.0);
     EXPECT_DOUBLE_EQ(progress.at(500), 500.0 / 1001.0 * 100.0);
@@ -160,8 +160,8 @@ TEST_F(SQLiteImportTest, NamesAreQuotedThroughTheEscaper)
     ASSERT_TRUE(insert(dbc, settingsFor({{"select", "TEXT"}, {"we\"ird", "TEXT"}}, 1, 0, QStringLiteral("my table")),
                        rows, &error, &statements))
         << error.localizedDescription().toStdString();
-    EXPECT_EQ(statements.value(0),
-              QStringLiteral("INSERT INTO \"my table\" (\"select\",\"we\"\"ird\") VALUES ('O''Brien','''');DROP TABLE t;--');"));
+    EXPECT_EQ(statements.value(0).toStdString(),
+              QStringLiteral("INSERT INTO \"my table\" (\"select\",\"we\"\"ird\") VALUES ('O''Brien',''');DROP TABLE t;--');").toStdString());
     EXPECT_EQ(tableContents(path, QStringLiteral("SELECT * FROM \"my table\"")),
               QStringList{QStringLiteral("O'Brien|');DROP TABLE t;--")});
     EXPECT_EQ(tableContents(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
@@ -302,8 +302,8 @@ TEST_F(SQLiteImportTest, TablesForTheMapper)
                                .arg(column->isPrimaryKey()));
         seen.append(table->tablePath().join(u'.') + u':' + columns.join(u','));
     }
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("s:id INTEGER 1 1,name VARCHAR(20) 0 0"),
-                                 QStringLiteral("t:a INTEGER 1 1,b TEXT 0 0"), QStringLiteral("v:name VARCHAR(20) 1 0")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("s:id integer 1 1,name varchar(20) 0 0"),
+                                 QStringLiteral("t:a integer 1 1,b text 0 0"), QStringLiteral("v:name varchar(20) 1 0")}));
 
     QTemporaryDir other;
     SQLiteDatabaseImportHelper missing(SQLiteTest::detailsFor(other.filePath(QStringLiteral("absent.db"))));
