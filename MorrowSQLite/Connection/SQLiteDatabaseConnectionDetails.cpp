@@ -1,5 +1,6 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 
+#include "Autocomplete/SQLiteAutocompleteHelper.h"
 #include "Cache/MorrowDBCCache.h"
 #include "Client/SQLiteClient.h"
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
@@ -272,7 +273,8 @@ std::shared_ptr<QBDatabaseImportHelper> SQLiteDatabaseConnectionDetails::createD
 
 std::shared_ptr<QBAutocompleteHelper> SQLiteDatabaseConnectionDetails::sharedAutocompleteHelper() const
 {
-    return nullptr;
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<SQLiteAutocompleteHelper>();
+    return helper;
 }
 
 const MorrowKeywordsHelper& SQLiteDatabaseConnectionDetails::keywordsHelper()
