@@ -1,5 +1,6 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 
+#include "Autocomplete/SQLiteAutocompleteHelper.h"
 #include "Cache/MorrowDBCCache.h"
 #include "Client/SQLiteClient.h"
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
@@ -7,6 +8,8 @@
 #include "Escaping/SQLiteEscaper.h"
 #include "Grid/SQLiteEditRowHelper.h"
 #include "Grid/SQLiteResultSetViewControllerHelper.h"
+#include "Import/SQLiteBulkInsertHelper.h"
+#include "Import/SQLiteDatabaseImportHelper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
 #include "Queries/SQLiteSystemDatabaseQueries.h"
 #include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
@@ -265,15 +268,21 @@ std::shared_ptr<MorrowEscapingProtocol> SQLiteDatabaseConnectionDetails::escaper
 }
 
 std::shared_ptr<MorrowBulkInsertProtocol>
-SQLiteDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
-                                                        const ImportHelperSettings&)
+SQLiteDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                        const ImportHelperSettings& settings)
 {
-    return nullptr;
+    return std::make_shared<SQLiteBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<QBDatabaseImportHelper> SQLiteDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<SQLiteDatabaseImportHelper>(shared_from_this());
 }
 
 std::shared_ptr<QBAutocompleteHelper> SQLiteDatabaseConnectionDetails::sharedAutocompleteHelper() const
 {
-    return nullptr;
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<SQLiteAutocompleteHelper>();
+    return helper;
 }
 
 const MorrowKeywordsHelper& SQLiteDatabaseConnectionDetails::keywordsHelper()

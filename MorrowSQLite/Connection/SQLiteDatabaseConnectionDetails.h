@@ -76,6 +76,7 @@ public:
     std::shared_ptr<MorrowBulkInsertProtocol>
     bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
                            const ImportHelperSettings& settings) override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // The keyword list of the dialect, shared by the class.
     static QStringList keywords();
