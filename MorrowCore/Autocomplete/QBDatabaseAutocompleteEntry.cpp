@@ -9,7 +9,8 @@ void QBDatabaseAutocompleteEntry::setEntryParent(const QBDatabaseAutocompleteEnt
 {
     m_entryParent = parent;
     if (parent) {
-        m_entryParentDisplay = QString();
+        // Taken now so that readers on several threads never write the entry.
+        m_entryParentDisplay = parent->entryName();
         m_entryParentId = parent->entryId();
     } else {
         m_entryParentId = quint64(QBNotFound);
@@ -20,7 +21,7 @@ QString QBDatabaseAutocompleteEntry::entryParentDisplay() const
 {
     if (m_entryParentDisplay.isNull()) {
         if (const auto parent = entryParent())
-            m_entryParentDisplay = parent->entryName();
+            return parent->entryName();
     }
     return m_entryParentDisplay;
 }

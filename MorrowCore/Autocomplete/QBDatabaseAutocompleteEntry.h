@@ -75,5 +75,5 @@ private:
     bool m_isSystemObject = false;
     std::weak_ptr<QBDatabaseAutocompleteEntry> m_aliasFor;
     std::optional<QBDatabaseAutocompleteEntryList> m_entryChildren;
-    mutable QString m_entryParentDisplay;
+    QString m_entryParentDisplay;
 };

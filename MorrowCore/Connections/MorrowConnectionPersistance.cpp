@@ -19,6 +19,7 @@
 #include "Timing/MachTimer.h"
 #include "Utilities/Debouncer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -92,13 +93,21 @@ MorrowConnectionPersistance& MorrowConnectionPersistance::sharedInstance()
 MorrowConnectionPersistance::MorrowConnectionPersistance()
     : m_stampDebouncer(std::make_unique<Debouncer>(2.5))
 {
+    // A stamp still waiting when the application ends is written then, not
+    // from a worker while the process exits.
+    qAddPostRoutine([] { sharedInstance().m_stampDebouncer->flush(); });
     QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
     m_passwordObservation = QBNotificationObservation(
         center, center.addObserver(MorrowDBC::passwordChangedNotificationName(),
                                    [this](const QBNotification& notification) { dbcPasswordChanged(notification); }));
 }
 
-MorrowConnectionPersistance::~MorrowConnectionPersistance() = default;
+MorrowConnectionPersistance::~MorrowConnectionPersistance()
+{
+    // The stores it would write may already be gone; the application's
+    // shutdown has written a waiting stamp.
+    m_stampDebouncer->cancel();
+}
 
 QList<MorrowRecentConnectionClass> MorrowConnectionPersistance::connectionClasses()
 {

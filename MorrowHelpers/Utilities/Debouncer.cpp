@@ -13,10 +13,50 @@ Debouncer::Debouncer(double delay)
         qFatal("Debouncer: the delay %f is not a finite, non-negative number of seconds that fits in nanoseconds", delay);
 }
 
+void Debouncer::State::runPending()
+{
+    std::function<void()> action;
+    {
+        std::lock_guard lock(mutex);
+        action.swap(pending);
+    }
+    if (action)
+        action();
+}
+
 void Debouncer::debounce(std::function<void()> action)
 {
     std::lock_guard lock(m_mutex);
     if (m_task)
         m_task->cancel();
-    m_task = QBDispatch::after(m_delay, m_queue, std::move(action));
+    {
+        std::lock_guard stateLock(m_state->mutex);
+        m_state->pending = std::move(action);
+    }
+    // The state, not the debouncer: a waiting action outlives it.
+    m_task = QBDispatch::after(m_delay, m_queue, [state = m_state] { state->runPending(); });
+}
+
+void Debouncer::flush()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_task)
+            m_task->cancel();
+        m_task.reset();
+    }
+    m_queue->sync([state = m_state] { state->runPending(); });
+}
+
+void Debouncer::cancel()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_task)
+            m_task->cancel();
+        m_task.reset();
+        std::lock_guard stateLock(m_state->mutex);
+        m_state->pending = nullptr;
+    }
+    m_queue->sync([] {});
 }

@@ -5,6 +5,7 @@
 #include "Platform/QBDispatch.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 // Postpones an action until a quiet time has passed: each request cancels the
@@ -22,10 +23,23 @@ public:
 
     double delay() const { return m_delay; }
     void debounce(std::function<void()> action);
+    // Runs a waiting action now, on the debouncer's queue, and returns once it
+    // and any action already running are done: after it nothing of this
+    // debouncer runs until the next request.
+    void flush();
+    // Drops a waiting action and returns once one already running is done.
+    void cancel();
 
 private:
+    struct State {
+        std::mutex mutex;
+        std::function<void()> pending;
+        void runPending();
+    };
+
     const double m_delay;
     QBDispatch::QueuePtr m_queue;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
     std::mutex m_mutex;
     QBDispatch::TimerPtr m_task;
 };

@@ -84,3 +84,18 @@ TEST(DebouncerDeathTest, InvalidDelayStopsTheProcess)
     for (double delay : {-0.5, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e11})
         EXPECT_DEATH({ Debouncer debouncer(delay); }, "Debouncer: the delay") << delay;
 }
+
+TEST(Debouncer, FlushRunsTheWaitingActionAtOnceAndCancelDropsIt)
+{
+    Recorder recorder;
+    Debouncer debouncer(0.2);
+    debouncer.debounce(recorder.action(1));
+    debouncer.flush();
+    ASSERT_EQ(recorder.snapshot().size(), 1);
+    EXPECT_LT(recorder.snapshot()[0].second, 150);
+    debouncer.flush();
+    debouncer.debounce(recorder.action(2));
+    debouncer.cancel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(recorder.snapshot().size(), 1);
+}
