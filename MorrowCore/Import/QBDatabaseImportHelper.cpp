@@ -161,7 +161,18 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
     QBError error;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (settings.truncateTable()) {
+            auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
+            const std::shared_ptr<MorrowBulkInsertProtocol> inserter =
+                protocol ? protocol->bulkInserterWithClient(client, settings) : nullptr;
+            if (!inserter) {
+                QBSetError(blockError,
+                           QBError::withDescription(errorDomain, 0,
+                                                    QStringLiteral("Failed to create bulk inserter. The database may "
+                                                                   "not support bulk operations.")));
+                return;
+            }
+            // The inserter is asked first, so nothing is emptied when there is none.
+            if (settings.truncateTable() && !inserter->emptiesTableInTransaction()) {
                 const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
                 const QStringList tablePath = settings.targetTable() ? settings.targetTable()->tablePath() : QStringList();
                 const QString statement = QStringLiteral("DELETE FROM %1;").arg(escaper->escapeObjectPath(tablePath));
@@ -182,16 +193,6 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                         return;
                     }
                 }
-            }
-            auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
-            const std::shared_ptr<MorrowBulkInsertProtocol> inserter =
-                protocol ? protocol->bulkInserterWithClient(client, settings) : nullptr;
-            if (!inserter) {
-                QBSetError(blockError,
-                           QBError::withDescription(errorDomain, 0,
-                                                    QStringLiteral("Failed to create bulk inserter. The database may "
-                                                                   "not support bulk operations.")));
-                return;
             }
             QBError insertError;
             if (!inserter->bulkInsert(*rows, progressBlock, &insertError)) {

@@ -357,19 +357,31 @@ bool SQLiteClient::rollbackToSavePointWithName(const QString& name, QBError* err
     return database()->rollbackToSavePointWithName(name, error);
 }
 
-bool SQLiteClient::beginTransaction(QBError*)
+bool SQLiteClient::beginTransaction(QBError* error)
 {
-    return database()->beginTransaction();
+    const auto db = database();
+    if (db->beginTransaction())
+        return true;
+    QBSetError(error, db->lastError());
+    return false;
 }
 
-bool SQLiteClient::commitTransaction(QBError*)
+bool SQLiteClient::commitTransaction(QBError* error)
 {
-    return database()->commit();
+    const auto db = database();
+    if (db->commit())
+        return true;
+    QBSetError(error, db->lastError());
+    return false;
 }
 
-bool SQLiteClient::rollbackTransaction(QBError*)
+bool SQLiteClient::rollbackTransaction(QBError* error)
 {
-    return database()->rollback();
+    const auto db = database();
+    if (db->rollback())
+        return true;
+    QBSetError(error, db->lastError());
+    return false;
 }
 
 int SQLiteClient::checkpoint(int mode, const QString& name, int* logFrameCount, int* checkpointCount, QBError* error)

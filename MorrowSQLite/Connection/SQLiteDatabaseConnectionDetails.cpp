@@ -1,9 +1,19 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 
+#include "Autocomplete/SQLiteAutocompleteHelper.h"
+#include "Cache/MorrowDBCCache.h"
 #include "Client/SQLiteClient.h"
+#include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include "Connection/SQLiteRecentConnection.h"
 #include "Escaping/SQLiteEscaper.h"
+#include "Import/SQLiteBulkInsertHelper.h"
+#include "Import/SQLiteDatabaseImportHelper.h"
 #include "Keywords/MorrowKeywordsHelper.h"
+#include "Queries/SQLiteSystemDatabaseQueries.h"
+#include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptDropAndCreateTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
+#include "QueryLoaders/SQLiteScriptSelectQueryLoader.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 #include "Wrapper/SQLiteDatabase.h"
@@ -25,6 +35,13 @@ struct ExtensionsTable {
 ExtensionsTable& extensionsTable()
 {
     static ExtensionsTable table;
+    return table;
+}
+
+// The table cache of each connection id, for the life of the process.
+MorrowDBCCache& connectionHelperTable()
+{
+    static MorrowDBCCache table;
     return table;
 }
 
@@ -62,7 +79,9 @@ SQLiteDatabaseConnectionDetails::~SQLiteDatabaseConnectionDetails() = default;
 std::shared_ptr<SQLiteDatabaseConnectionDetails>
 SQLiteDatabaseConnectionDetails::make(const QUrl& databaseURL, const QUrl& actualURL, const QString& connectionId)
 {
-    return std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    details->dbcHelper()->reloadTablesIfNeeded();
+    return details;
 }
 
 QUrl SQLiteDatabaseConnectionDetails::databaseURL() const
@@ -142,13 +161,27 @@ bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const M
     return databasePath() == sqlite->databasePath();
 }
 
-std::shared_ptr<MorrowDBC> SQLiteDatabaseConnectionDetails::copyWithZone() const
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::sharedSelf()
+{
+    if (auto self = weak_from_this().lock())
+        return std::static_pointer_cast<SQLiteDatabaseConnectionDetails>(self);
+    return plainCopy();
+}
+
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::plainCopy() const
 {
     auto copy = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL(), actualURL(), connectionId());
     copyBaseFieldsTo(*copy);
     copy->setConnectionId(connectionId());
     copy->setIsSampleDBC(isSampleDBC());
     copy->setCreateIfMissing(createIfMissing());
+    return copy;
+}
+
+std::shared_ptr<MorrowDBC> SQLiteDatabaseConnectionDetails::copyWithZone() const
+{
+    auto copy = plainCopy();
+    copy->dbcHelper()->reloadTablesIfNeeded();
     return copy;
 }
 
@@ -194,28 +227,31 @@ std::shared_ptr<QBEditRowHelper> SQLiteDatabaseConnectionDetails::createEditRowH
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> SQLiteDatabaseConnectionDetails::queryLoader()
 {
-    return nullptr;
+    return std::make_shared<SQLiteSystemDatabaseQueries>(weak_from_this().lock());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList&, bool,
-                                                                                             quint64)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
+                                                                                             bool includeColumnNames,
+                                                                                             quint64 limit)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptSelectQueryLoader>(tablePath, sharedSelf(), includeColumnNames, limit);
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList&)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptCreateTableQueryLoader>(tablePath, sharedSelf());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList&)
+std::shared_ptr<QBQueryLoader>
+SQLiteDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
 {
-    return nullptr;
+    return std::make_shared<SQLiteScriptDropAndCreateTableQueryLoader>(tablePath, sharedSelf());
 }
 
-std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList&)
+std::shared_ptr<QBQueryLoader> SQLiteDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
 {
-    return nullptr;
+    // The contract's drop factory always asks for a table.
+    return std::make_shared<SQLiteScriptDropTableQueryLoader>(tablePath, false, sharedSelf());
 }
 
 std::shared_ptr<MorrowEscapingProtocol> SQLiteDatabaseConnectionDetails::escaper() const
@@ -224,15 +260,21 @@ std::shared_ptr<MorrowEscapingProtocol> SQLiteDatabaseConnectionDetails::escaper
 }
 
 std::shared_ptr<MorrowBulkInsertProtocol>
-SQLiteDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
-                                                        const ImportHelperSettings&)
+SQLiteDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                        const ImportHelperSettings& settings)
 {
-    return nullptr;
+    return std::make_shared<SQLiteBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<QBDatabaseImportHelper> SQLiteDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<SQLiteDatabaseImportHelper>(shared_from_this());
 }
 
 std::shared_ptr<QBAutocompleteHelper> SQLiteDatabaseConnectionDetails::sharedAutocompleteHelper() const
 {
-    return nullptr;
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<SQLiteAutocompleteHelper>();
+    return helper;
 }
 
 const MorrowKeywordsHelper& SQLiteDatabaseConnectionDetails::keywordsHelper()
@@ -333,6 +375,19 @@ std::optional<QList<QUrl>> SQLiteDatabaseConnectionDetails::extensionsToUse() co
     if (found == table.urls.constEnd())
         return std::nullopt;
     return found.value();
+}
+
+std::shared_ptr<SQLiteDatabaseConnectionHelper> SQLiteDatabaseConnectionDetails::dbcHelper() const
+{
+    // Lookup and creation under the entry's lock: one id never gets two caches.
+    const QVariant helper = connectionHelperTable().objectForConnectionId(connectionId(), [this] {
+        auto owner = std::const_pointer_cast<SQLiteDatabaseConnectionDetails>(
+            std::static_pointer_cast<const SQLiteDatabaseConnectionDetails>(weak_from_this().lock()));
+        if (!owner)
+            owner = plainCopy();
+        return QVariant::fromValue(std::make_shared<SQLiteDatabaseConnectionHelper>(std::move(owner)));
+    });
+    return helper.value<std::shared_ptr<SQLiteDatabaseConnectionHelper>>();
 }
 
 std::optional<QVariantList> SQLiteDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList&, QBError*)

@@ -11,6 +11,7 @@
 
 class MorrowKeywordsHelper;
 class SQLiteDatabase;
+class SQLiteDatabaseConnectionHelper;
 class SQLiteEscaper;
 
 // One SQLite database file as a connection: the entry of the SQLite
@@ -33,6 +34,9 @@ public:
     SQLiteDatabaseConnectionDetails(const QUrl& databaseURL, const QUrl& actualURL);
     ~SQLiteDatabaseConnectionDetails() override;
 
+    // Details made here (and copies) bring the connection's table cache up
+    // to date, as every details object of a connection must; plain
+    // construction cannot, since the cache's loads need a shared owner.
     static std::shared_ptr<SQLiteDatabaseConnectionDetails> make(const QUrl& databaseURL, const QUrl& actualURL,
                                                                  const QString& connectionId = {});
 
@@ -72,6 +76,7 @@ public:
     std::shared_ptr<MorrowBulkInsertProtocol>
     bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
                            const ImportHelperSettings& settings) override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // The keyword list of the dialect, shared by the class.
     static QStringList keywords();
@@ -97,11 +102,20 @@ public:
     // Null when nothing was loaded or the path is empty.
     std::optional<QList<QUrl>> extensionsToUse() const;
 
+    // The table cache of this connection id, shared by every details object
+    // with that id and kept for the life of the process. Made on first demand
+    // with these details (a copy of them when they have no shared owner).
+    std::shared_ptr<SQLiteDatabaseConnectionHelper> dbcHelper() const;
+
     // The column list of a table.
     std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr) override;
 
 private:
     QString databasePath() const;
+    // These details when a shared pointer owns them, else a copy.
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> sharedSelf();
+    // A copy that leaves the table cache alone.
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> plainCopy() const;
 
     mutable std::mutex m_sqliteMutex;
     QUrl m_databaseURL;

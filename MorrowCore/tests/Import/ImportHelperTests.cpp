@@ -245,11 +245,15 @@ TEST_F(ImportRunTest, InsertFailuresAndMissingInserterComeBackAsErrors)
     EXPECT_EQ(truncateFailed.localizedDescription(), QStringLiteral("duplicate key"));
     EXPECT_TRUE(m_log.hasMessage(QStringLiteral("Truncate failed: duplicate key")));
 
+    // Without an inserter the table is not emptied either.
+    m_server->failingStatementPrefix.clear();
+    m_server->statements.clear();
     auto noInserter = std::make_shared<ImportDBC>(m_server, false);
-    const QBError missing = runImport(noInserter, settingsFor(rows, {mapping(QStringLiteral("a"), QStringLiteral("id"))}, false));
+    const QBError missing = runImport(noInserter, settingsFor(rows, {mapping(QStringLiteral("a"), QStringLiteral("id"))}, true));
     EXPECT_EQ(missing.domain(), QStringLiteral("QBDatabaseImportHelper"));
     EXPECT_EQ(missing.localizedDescription(),
               QStringLiteral("Failed to create bulk inserter. The database may not support bulk operations."));
+    EXPECT_TRUE(m_server->statements.isEmpty());
 }
 
 TEST(SQLBulkInsertBase, ErrorsCarryTheFailingStatement)
