@@ -1,0 +1,179 @@
+#include "QBDatabaseResultSetRowBlock.h"
+
+#include "ResultSet/QBDatabaseResultSetRow.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// AddressSanitizer watches only what malloc hands out, so under it every
+// block comes from malloc.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool mapHugeBlocks = false;
+#else
+constexpr bool mapHugeBlocks = true;
+#endif
+
+constexpr size_t cellAlignment = 8;
+static_assert(alignof(QBDatabaseResultSetRow) <= cellAlignment);
+static_assert(sizeof(QBDatabaseResultSetRow) % alignof(QBDatabaseResultSetRow) == 0);
+
+size_t roundUp(size_t value, size_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+// Huge blocks of finished fetches, kept for the next fetch. They are handed
+// to the system lazily (MADV_FREE): it takes their pages back whenever memory
+// runs short, and until then a fetch reuses them without faulting. Never
+// destroyed, so blocks outliving static destruction still find it.
+class FreeRegions {
+public:
+    static FreeRegions& shared()
+    {
+        static auto* regions = new FreeRegions;
+        return *regions;
+    }
+
+    unsigned char* take()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_regions.empty())
+            return nullptr;
+        unsigned char* region = m_regions.back();
+        m_regions.pop_back();
+        return region;
+    }
+
+    // False when enough are kept already.
+    bool keep(unsigned char* region)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_regions.size() >= maximumCount)
+                return false;
+        }
+        madvise(region, QBDatabaseResultSetRowBlock::hugeSize, MADV_FREE);
+        std::lock_guard lock(m_mutex);
+        if (m_regions.size() >= maximumCount)
+            return false;
+        m_regions.push_back(region);
+        return true;
+    }
+
+private:
+    // 256 MB: the blocks of a few million rows.
+    static constexpr size_t maximumCount = 128;
+
+    std::mutex m_mutex;
+    std::vector<unsigned char*> m_regions;
+};
+
+// A 2 MB-aligned anonymous mapping of the size (a multiple of 2 MB): map more,
+// then unmap the unaligned ends.
+unsigned char* mapAligned(size_t size)
+{
+    const size_t alignment = QBDatabaseResultSetRowBlock::hugeSize;
+    void* raw = mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto rawStart = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t start = roundUp(rawStart, alignment);
+    if (start > rawStart)
+        munmap(raw, start - rawStart);
+    const uintptr_t end = start + size;
+    const uintptr_t rawEnd = rawStart + size + alignment;
+    if (rawEnd > end)
+        munmap(reinterpret_cast<void*>(end), rawEnd - end);
+    auto* memory = reinterpret_cast<unsigned char*>(start);
+    // Only advice: without huge pages the block still works, page by page.
+    madvise(memory, size, MADV_HUGEPAGE);
+    return memory;
+}
+
+} // namespace
+
+QBDatabaseResultSetRowBlock::QBDatabaseResultSetRowBlock(size_t size)
+{
+    if (mapHugeBlocks && size >= hugeSize) {
+        m_size = roundUp(size, hugeSize);
+        m_memory = m_size == hugeSize ? FreeRegions::shared().take() : nullptr;
+        if (!m_memory)
+            m_memory = mapAligned(m_size);
+        m_mapped = true;
+    } else {
+        m_size = roundUp(size, cellAlignment);
+        m_memory = static_cast<unsigned char*>(std::malloc(m_size));
+        if (!m_memory)
+            throw std::bad_alloc();
+    }
+    m_cellsStart = m_size;
+}
+
+QBDatabaseResultSetRowBlock::~QBDatabaseResultSetRowBlock()
+{
+    auto* rows = reinterpret_cast<QBDatabaseResultSetRow*>(m_memory);
+    for (size_t index = 0; index < m_rowCount; ++index)
+        rows[index].~QBDatabaseResultSetRow();
+    if (m_mapped) {
+        // A block whose middle went back lost its huge pages there.
+        if (m_released)
+            madvise(m_memory, m_size, MADV_HUGEPAGE);
+        if (m_size != hugeSize || !FreeRegions::shared().keep(m_memory))
+            munmap(m_memory, m_size);
+    } else
+        std::free(m_memory);
+}
+
+void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t bytes)
+{
+    static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    const auto start = roundUp(reinterpret_cast<uintptr_t>(memory), pageSize);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / pageSize * pageSize;
+    if (end >= start + hugeSize)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+size_t QBDatabaseResultSetRowBlock::footprint(size_t cellBytes)
+{
+    return sizeof(QBDatabaseResultSetRow) + roundUp(cellBytes, cellAlignment);
+}
+
+bool QBDatabaseResultSetRowBlock::fits(size_t cellBytes) const
+{
+    return (m_rowCount * sizeof(QBDatabaseResultSetRow)) + footprint(cellBytes) <= m_cellsStart;
+}
+
+QBDatabaseResultSetRow* QBDatabaseResultSetRowBlock::placeRow(size_t cellBytes, unsigned char** cells)
+{
+    m_cellsStart -= roundUp(cellBytes, cellAlignment);
+    *cells = m_memory + m_cellsStart;
+    auto* row = new (m_memory + m_rowCount * sizeof(QBDatabaseResultSetRow)) QBDatabaseResultSetRow();
+    ++m_rowCount;
+    return row;
+}
+
+void QBDatabaseResultSetRowBlock::releaseUnused()
+{
+    if (!m_mapped)
+        return;
+    static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    const size_t from = roundUp(m_rowCount * sizeof(QBDatabaseResultSetRow), pageSize);
+    const size_t to = m_cellsStart / pageSize * pageSize;
+    // Small gaps are not worth splitting a huge page for.
+    if (to <= from || to - from < hugeSize / 8)
+        return;
+    // Taken out of huge pages first, or the kernel would fill the gap again
+    // when it collapses the block back into one.
+    madvise(m_memory + from, to - from, MADV_NOHUGEPAGE);
+    madvise(m_memory + from, to - from, MADV_DONTNEED);
+    m_cellsStart = from;
+    m_released = true;
+}
