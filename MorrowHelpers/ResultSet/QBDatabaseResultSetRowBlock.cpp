@@ -1,5 +1,6 @@
 #include "QBDatabaseResultSetRowBlock.h"
 
+#include "Platform/QBDispatch.h"
 #include "ResultSet/QBDatabaseResultSetRow.h"
 
 #include <cstdint>
@@ -30,52 +31,6 @@ size_t roundUp(size_t value, size_t alignment)
     return (value + alignment - 1) / alignment * alignment;
 }
 
-// Huge blocks of finished fetches, kept for the next fetch. They are handed
-// to the system lazily (MADV_FREE): it takes their pages back whenever memory
-// runs short, and until then a fetch reuses them without faulting. Never
-// destroyed, so blocks outliving static destruction still find it.
-class FreeRegions {
-public:
-    static FreeRegions& shared()
-    {
-        static auto* regions = new FreeRegions;
-        return *regions;
-    }
-
-    unsigned char* take()
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_regions.empty())
-            return nullptr;
-        unsigned char* region = m_regions.back();
-        m_regions.pop_back();
-        return region;
-    }
-
-    // False when enough are kept already.
-    bool keep(unsigned char* region)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_regions.size() >= maximumCount)
-                return false;
-        }
-        madvise(region, QBDatabaseResultSetRowBlock::hugeSize, MADV_FREE);
-        std::lock_guard lock(m_mutex);
-        if (m_regions.size() >= maximumCount)
-            return false;
-        m_regions.push_back(region);
-        return true;
-    }
-
-private:
-    // 256 MB: the blocks of a few million rows.
-    static constexpr size_t maximumCount = 128;
-
-    std::mutex m_mutex;
-    std::vector<unsigned char*> m_regions;
-};
-
 // A 2 MB-aligned anonymous mapping of the size (a multiple of 2 MB): map more,
 // then unmap the unaligned ends.
 unsigned char* mapAligned(size_t size)
@@ -98,13 +53,108 @@ unsigned char* mapAligned(size_t size)
     return memory;
 }
 
+// Huge blocks of finished fetches, kept for the next fetch. They are handed
+// to the system lazily (MADV_FREE): it takes their pages back whenever memory
+// runs short, and until then a fetch reuses them without faulting.
+//
+// A fetch filling huge blocks also has the next one faulted in ahead, on
+// another thread, so zeroing fresh pages runs beside the fetch instead of
+// inside it. Never destroyed, so blocks outliving static destruction still
+// find it.
+class FreeRegions {
+public:
+    static FreeRegions& shared()
+    {
+        static auto* regions = new FreeRegions;
+        return *regions;
+    }
+
+    // A region faulted in ahead, else a kept one, else null.
+    unsigned char* take()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<unsigned char*>& from = m_ready.empty() ? m_kept : m_ready;
+        if (from.empty())
+            return nullptr;
+        unsigned char* region = from.back();
+        from.pop_back();
+        return region;
+    }
+
+    // False when enough are kept already.
+    bool keep(unsigned char* region)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_kept.size() >= maximumCount)
+                return false;
+        }
+        madvise(region, QBDatabaseResultSetRowBlock::hugeSize, MADV_FREE);
+        std::lock_guard lock(m_mutex);
+        if (m_kept.size() >= maximumCount)
+            return false;
+        m_kept.push_back(region);
+        return true;
+    }
+
+    // Readies one region for the next block unless one is ready or on its way.
+    void prepareAhead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_preparing || !m_ready.empty())
+                return;
+            m_preparing = true;
+        }
+        QBDispatch::globalQueue()->async([this] { prepare(); });
+    }
+
+private:
+    // 256 MB: the blocks of a few million rows.
+    static constexpr size_t maximumCount = 128;
+
+    void prepare()
+    {
+        unsigned char* region = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_kept.empty()) {
+                region = m_kept.back();
+                m_kept.pop_back();
+            }
+        }
+        try {
+            if (!region)
+                region = mapAligned(QBDatabaseResultSetRowBlock::hugeSize);
+            // One write per page; with a huge page the first does it all.
+            static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+            for (size_t offset = 0; offset < QBDatabaseResultSetRowBlock::hugeSize; offset += pageSize)
+                static_cast<volatile unsigned char*>(region)[offset] = 0;
+        } catch (const std::bad_alloc&) {
+            region = nullptr;
+        }
+        std::lock_guard lock(m_mutex);
+        if (region)
+            m_ready.push_back(region);
+        m_preparing = false;
+    }
+
+    std::mutex m_mutex;
+    std::vector<unsigned char*> m_kept;
+    std::vector<unsigned char*> m_ready;
+    bool m_preparing = false;
+};
+
 } // namespace
 
 QBDatabaseResultSetRowBlock::QBDatabaseResultSetRowBlock(size_t size)
 {
     if (mapHugeBlocks && size >= hugeSize) {
         m_size = roundUp(size, hugeSize);
-        m_memory = m_size == hugeSize ? FreeRegions::shared().take() : nullptr;
+        if (m_size == hugeSize) {
+            m_memory = FreeRegions::shared().take();
+            FreeRegions::shared().prepareAhead();
+        }
         if (!m_memory)
             m_memory = mapAligned(m_size);
         m_mapped = true;
