@@ -97,14 +97,15 @@ public:
         return true;
     }
 
-    // Readies one region for the next block unless one is ready or on its way.
+    // Readies regions for the next blocks, a few at a time: a fetch fills a
+    // block in milliseconds, about as long as faulting one in takes.
     void prepareAhead()
     {
         {
             std::lock_guard lock(m_mutex);
-            if (m_preparing || !m_ready.empty())
+            if (m_preparing >= maximumPreparing || m_ready.size() + m_preparing >= maximumReady)
                 return;
-            m_preparing = true;
+            ++m_preparing;
         }
         QBDispatch::globalQueue()->async([this] { prepare(); });
     }
@@ -112,6 +113,8 @@ public:
 private:
     // 256 MB: the blocks of a few million rows.
     static constexpr size_t maximumCount = 128;
+    static constexpr size_t maximumPreparing = 2;
+    static constexpr size_t maximumReady = 3;
 
     void prepare()
     {
@@ -136,13 +139,13 @@ private:
         std::lock_guard lock(m_mutex);
         if (region)
             m_ready.push_back(region);
-        m_preparing = false;
+        --m_preparing;
     }
 
     std::mutex m_mutex;
     std::vector<unsigned char*> m_kept;
     std::vector<unsigned char*> m_ready;
-    bool m_preparing = false;
+    size_t m_preparing = 0;
 };
 
 } // namespace
