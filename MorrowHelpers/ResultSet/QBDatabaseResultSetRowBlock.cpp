@@ -190,8 +190,14 @@ void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t byt
     static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
     const auto start = roundUp(reinterpret_cast<uintptr_t>(memory), pageSize);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / pageSize * pageSize;
-    if (end >= start + hugeSize)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    if (end < start + hugeSize)
+        return;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    // Faulted in beside the fetch. Populating maps pages without writing to
+    // them, so memory the owner moved or freed meanwhile comes to no harm.
+    QBDispatch::globalQueue()->async([start, end] {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    });
 }
 
 size_t QBDatabaseResultSetRowBlock::footprint(size_t cellBytes)

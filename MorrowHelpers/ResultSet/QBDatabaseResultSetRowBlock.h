@@ -26,7 +26,8 @@ public:
     QBDatabaseResultSetRowBlock& operator=(const QBDatabaseResultSetRowBlock&) = delete;
 
     // Asks for huge pages in the whole pages of memory not touched yet (a
-    // large buffer of row pointers, say); ignored where the system has none.
+    // large buffer of row pointers, say), and has them faulted in on another
+    // thread; ignored where the system has neither.
     static void adviseHugePages(const void* memory, size_t bytes);
 
     // The room a row with the given cell bytes takes in a block.
