@@ -1,5 +1,5 @@
 // Helpers shared by the benchmark programs: resident memory from
-// /proc/self/status, wall-clock seconds, and the Google Benchmark main body.
+// /proc/self/status and smaps_rollup, wall-clock seconds, and the Google Benchmark main body.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,19 @@ inline long long statusKilobytes(const std::string& field)
     while (std::getline(status, line)) {
         if (line.rfind(field + ":", 0) == 0)
             return std::stoll(line.substr(field.size() + 1));
+    }
+    return 0;
+}
+
+// Kilobytes of resident memory the process gave back lazily (MADV_FREE): the
+// kernel takes them whenever it needs them, so they are not in use.
+inline long long lazyFreeKilobytes()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+        if (line.rfind("LazyFree:", 0) == 0)
+            return std::stoll(line.substr(9));
     }
     return 0;
 }

@@ -141,7 +141,9 @@ void BM_SQLiteFetch(benchmark::State& state)
         state.PauseTiming();
         malloc_trim(0);
         peakMeasured = BenchSupport::resetPeakResidentMemory() && peakMeasured;
-        const qint64 baselineKilobytes = BenchSupport::statusKilobytes("VmRSS");
+        // Memory kept lazily freed for reuse counts as taken when a fetch reuses it.
+        const qint64 baselineKilobytes =
+            BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         state.ResumeTiming();
 
         auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #include "QBDatabaseResultSet.h"
 
 #include "Platform/QBNull.h"
+#include "ResultSet/QBDatabaseResultSetRowBlock.h"
 #include "Utilities/QBUnsharedCopy.h"
 #include "Platform/QBSystemLog.h"
 
@@ -11,6 +12,9 @@
 #include <mutex>
 
 namespace {
+
+// From this many rows on, the list of rows is large enough for huge pages.
+constexpr qsizetype hugeListRows = qsizetype(QBDatabaseResultSetRowBlock::hugeSize / sizeof(QBDatabaseResultSetRowPtr));
 
 // Numbers every set of the process, whatever its class.
 std::atomic<quint64> s_nextResultSetId{0};
@@ -100,6 +104,7 @@ void QBDatabaseResultSet::addRows(const QList<QBDatabaseResultSetRowPtr>& rows)
     if (rows.isEmpty())
         return;
     std::unique_lock lock(m_resultsLock);
+    const qsizetype capacity = m_actualRows.capacity();
     for (const QBDatabaseResultSetRowPtr& row : rows) {
         if (!row)
             continue;
@@ -107,6 +112,12 @@ void QBDatabaseResultSet::addRows(const QList<QBDatabaseResultSetRowPtr>& rows)
         row->squeeze();
         row->setResultSetRowIndex(m_rowCount++);
         m_actualRows.append(row);
+    }
+    // The list grew by realloc; its room not touched yet may take huge pages.
+    if (m_actualRows.capacity() > capacity && m_actualRows.capacity() >= hugeListRows) {
+        QBDatabaseResultSetRowBlock::adviseHugePages(m_actualRows.constData() + m_actualRows.size(),
+                                                     size_t(m_actualRows.capacity() - m_actualRows.size())
+                                                         * sizeof(QBDatabaseResultSetRowPtr));
     }
 }
 

@@ -13,6 +13,9 @@ class QBError;
 class QBDatabaseResultSetRow;
 class QBDatabaseResultSetRowBatch;
 using QBDatabaseResultSetRowPtr = std::shared_ptr<QBDatabaseResultSetRow>;
+// A shared pointer holds no pointer into itself: lists of a million rows grow
+// by realloc rather than copying every pointer into fresh memory.
+Q_DECLARE_TYPEINFO(QBDatabaseResultSetRowPtr, Q_RELOCATABLE_TYPE);
 
 // One row of a result set: its cells (SQL NULL is QBNull()), its position in
 // the set and the mark of a row added in the grid but not saved yet.

@@ -1,7 +1,9 @@
 #include "QBDatabaseResultSetRowBatch.h"
 
+#include "ResultSet/QBDatabaseResultSetRowBlock.h"
 #include "ResultSet/QBDatabaseResultSetRowCells.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,29 +13,41 @@ using namespace QBRowCells;
 
 namespace {
 
-// The rows of a taken batch and the block their cells live in.
-struct SharedBatch {
-    std::unique_ptr<unsigned char[]> cells;
-    std::unique_ptr<QBDatabaseResultSetRow[]> rows;
-};
-
 constexpr size_t ownedHeaderSize = 2 * sizeof(quint32);
+// Blocks start small, for one-row results, and grow fourfold up to huge pages.
+constexpr size_t firstBlockSize = 512;
+// Longer rows get a block of their own rather than crowding a shared one.
+constexpr size_t largeRowBytes = 64 * 1024;
 
 } // namespace
+
+QBDatabaseResultSetRowBatch::QBDatabaseResultSetRowBatch() : m_nextBlockSize(firstBlockSize) {}
 
 QBDatabaseResultSetRowBatch::~QBDatabaseResultSetRowBatch()
 {
     clearCurrentRow();
-    for (const Pending& pending : m_rows) {
-        if (!pending.ownedData)
-            continue;
-        // Let a row free the block and its values.
-        QBDatabaseResultSetRow row;
-        row.m_data = pending.ownedData;
-        row.m_count = pending.count;
-        row.m_capacity = pending.count;
-        row.m_ownsData = 1;
+    // Untaken rows go with their blocks.
+    m_rows.clear();
+    m_rowBlocks.clear();
+    if (m_block && m_block.use_count() > 1)
+        m_block->releaseUnused();
+}
+
+QBDatabaseResultSetRow* QBDatabaseResultSetRowBatch::placeRow(size_t cellBytes, unsigned char** cells)
+{
+    if (!m_block || !m_block->fits(cellBytes)) {
+        const size_t needed = QBDatabaseResultSetRowBlock::footprint(cellBytes);
+        size_t size = m_nextBlockSize;
+        while (size < needed * 4 && size < QBDatabaseResultSetRowBlock::hugeSize)
+            size *= 4;
+        m_block = std::make_shared<QBDatabaseResultSetRowBlock>(std::max(size, needed));
+        m_nextBlockSize = std::min(size * 4, QBDatabaseResultSetRowBlock::hugeSize);
     }
+    QBDatabaseResultSetRow* row = m_block->placeRow(cellBytes, cells);
+    if (m_rowBlocks.empty() || m_rowBlocks.back().first != m_block)
+        m_rowBlocks.emplace_back(m_block, m_rows.size());
+    m_rows.push_back(row);
+    return row;
 }
 
 void QBDatabaseResultSetRowBatch::addCell(quint8 tag, quint64 slot)
@@ -113,29 +127,37 @@ void QBDatabaseResultSetRowBatch::finishRow()
 {
     const auto count = quint32(m_tags.size());
     const size_t slotBytes = size_t(count) * slotSize;
-    Pending pending{0, count, nullptr};
+    const size_t cellBytes = slotBytes + count + m_text.size();
     unsigned char* target = nullptr;
-    if (m_rowHasOthers) {
-        // The layout of QBDatabaseResultSetRow's own blocks.
-        auto* block = static_cast<unsigned char*>(std::malloc(ownedHeaderSize + slotBytes + count + m_text.size()));
+    QBDatabaseResultSetRow* row = nullptr;
+    if (m_rowHasOthers || cellBytes > largeRowBytes) {
+        // The layout of QBDatabaseResultSetRow's own blocks; the row frees it.
+        auto* block = static_cast<unsigned char*>(std::malloc(ownedHeaderSize + cellBytes));
         if (!block)
             throw std::bad_alloc();
+        try {
+            row = placeRow(0, &target);
+        } catch (...) {
+            std::free(block);
+            throw;
+        }
         const quint32 header[2] = {quint32(m_text.size()), quint32(m_text.size())};
         std::memcpy(block, header, sizeof header);
-        pending.ownedData = block + ownedHeaderSize;
-        target = pending.ownedData;
+        target = block + ownedHeaderSize;
+        row->m_data = target;
+        row->m_ownsData = 1;
     } else {
-        pending.offset = m_cells.size();
-        m_cells.resize(m_cells.size() + slotBytes + count + m_text.size());
-        target = m_cells.data() + pending.offset;
+        row = placeRow(cellBytes, &target);
+        row->m_data = count > 0 ? target : nullptr;
     }
+    row->m_count = count;
+    row->m_capacity = count;
     if (count > 0) {
         std::memcpy(target, m_slots.data(), slotBytes);
         std::memcpy(target + slotBytes, m_tags.data(), count);
     }
     if (!m_text.empty())
         std::memcpy(target + slotBytes + count, m_text.data(), m_text.size());
-    m_rows.push_back(pending);
     // The values kept as QVariants now belong to the row.
     m_rowHasOthers = false;
     m_slots.clear();
@@ -162,26 +184,15 @@ QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSetRowBatch::takeRows()
     QList<QBDatabaseResultSetRowPtr> result;
     if (m_rows.empty())
         return result;
-    auto batch = std::make_shared<SharedBatch>();
-    if (!m_cells.empty()) {
-        batch->cells = std::make_unique_for_overwrite<unsigned char[]>(m_cells.size());
-        std::memcpy(batch->cells.get(), m_cells.data(), m_cells.size());
-    }
-    batch->rows = std::make_unique<QBDatabaseResultSetRow[]>(m_rows.size());
     result.reserve(qsizetype(m_rows.size()));
-    for (size_t index = 0; index < m_rows.size(); ++index) {
-        const Pending& pending = m_rows[index];
-        QBDatabaseResultSetRow& row = batch->rows[index];
-        row.m_data = pending.ownedData ? pending.ownedData : batch->cells.get() + pending.offset;
-        row.m_count = pending.count;
-        row.m_capacity = pending.count;
-        row.m_ownsData = pending.ownedData ? 1 : 0;
-        if (pending.count == 0 && !pending.ownedData)
-            row.m_data = nullptr;
-        // Each row shares the batch's lifetime.
-        result.append(QBDatabaseResultSetRowPtr(batch, &row));
+    for (size_t group = 0; group < m_rowBlocks.size(); ++group) {
+        const BlockPtr& block = m_rowBlocks[group].first;
+        const size_t end = group + 1 < m_rowBlocks.size() ? m_rowBlocks[group + 1].second : m_rows.size();
+        // Each row shares its block's lifetime.
+        for (size_t index = m_rowBlocks[group].second; index < end; ++index)
+            result.append(QBDatabaseResultSetRowPtr(block, m_rows[index]));
     }
     m_rows.clear();
-    m_cells.clear();
+    m_rowBlocks.clear();
     return result;
 }

@@ -7,15 +7,21 @@
 #include <QList>
 #include <QVariant>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
-// Builds the rows of one fetched batch without a heap block per row: the
-// cells of every row go into one block shared by the batch, which lives as
-// long as any of its rows. A connector adds each row's cells in column order,
-// finishes the row, and hands the taken rows to its result set.
+class QBDatabaseResultSetRowBlock;
+
+// Builds the rows of a fetch without a heap block per row: rows and their
+// cells go into large blocks shared by many rows, each living as long as any
+// of its rows. Blocks grow with the fetch, so a one-row result takes little
+// and a million rows take few, huge-page backed, blocks. A connector adds each
+// row's cells in column order, finishes the row, and hands the taken rows to
+// its result set; a builder is used by one thread at a time.
 class MORROWHELPERS_EXPORT QBDatabaseResultSetRowBatch final {
 public:
-    QBDatabaseResultSetRowBatch() = default;
+    QBDatabaseResultSetRowBatch();
     ~QBDatabaseResultSetRowBatch();
     QBDatabaseResultSetRowBatch(const QBDatabaseResultSetRowBatch&) = delete;
     QBDatabaseResultSetRowBatch& operator=(const QBDatabaseResultSetRowBatch&) = delete;
@@ -37,16 +43,13 @@ public:
     qsizetype rowCount() const { return qsizetype(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     // The finished rows, at position 0 each; the batch starts over empty.
+    // Later rows may share a block with rows already taken.
     QList<QBDatabaseResultSetRowPtr> takeRows();
 
 private:
-    struct Pending {
-        size_t offset;
-        quint32 count;
-        // A row holding a value kept as a QVariant of its own gets an owned block.
-        unsigned char* ownedData;
-    };
+    using BlockPtr = std::shared_ptr<QBDatabaseResultSetRowBlock>;
 
+    QBDatabaseResultSetRow* placeRow(size_t cellBytes, unsigned char** cells);
     void addCell(quint8 tag, quint64 slot);
     void addArea(quint8 areaKind, const char* bytes, qsizetype length);
     void clearCurrentRow();
@@ -56,7 +59,10 @@ private:
     std::vector<quint8> m_tags;
     std::vector<char> m_text;
     bool m_rowHasOthers = false;
-    // The finished rows.
-    std::vector<unsigned char> m_cells;
-    std::vector<Pending> m_rows;
+    // The block rows go into, and the size of the next one.
+    BlockPtr m_block;
+    size_t m_nextBlockSize;
+    // The finished rows, and each block they live in with the index of its first row.
+    std::vector<QBDatabaseResultSetRow*> m_rows;
+    std::vector<std::pair<BlockPtr, size_t>> m_rowBlocks;
 };

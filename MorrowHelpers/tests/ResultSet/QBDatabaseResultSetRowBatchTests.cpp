@@ -95,3 +95,53 @@ TEST(QBDatabaseResultSetRowBatch, BatchRowsMoveAndReplaceCellsInPlace)
                                             QByteArray("bytes longer than eight"), QBNull(), qint64(-5)}));
     EXPECT_EQ(rows[2]->objectAtIndex(1), QVariant(QStringLiteral("naïve ✓, long enough")));
 }
+
+TEST(QBDatabaseResultSetRowBatch, RowsOfALongFetchSpanBlocksAndKeepThemAlive)
+{
+    // Enough rows to fill the small blocks and several of the huge ones.
+    constexpr int rowCount = 60000;
+    const auto text = [](int row) { return QStringLiteral("text number %1").arg(row); };
+    QList<QBDatabaseResultSetRowPtr> rows;
+    {
+        QBDatabaseResultSetRowBatch batch;
+        for (int row = 0; row < rowCount; ++row) {
+            batch.addInteger(row);
+            batch.addDouble(row / 4.0);
+            const QByteArray utf8 = text(row).toUtf8();
+            batch.addText(utf8.constData(), utf8.size());
+            batch.addText("x", 1);
+            if (row == 1234) {
+                // Long enough to get a block of its own.
+                const QByteArray longText(100 * 1024, 'L');
+                batch.addText(longText.constData(), longText.size());
+            }
+            batch.finishRow();
+            if (row % 100 == 0)
+                rows.append(batch.takeRows());
+        }
+        rows.append(batch.takeRows());
+        // Left behind with the builder.
+        batch.addInteger(1);
+        batch.finishRow();
+    }
+    ASSERT_EQ(rows.size(), rowCount);
+    for (int row : {0, 1, 99, 100, 1233, 4567, 33333, rowCount - 1})
+        EXPECT_EQ(rows[row]->asArray(), (QVariantList{qint64(row), row / 4.0, text(row), QStringLiteral("x")})) << row;
+    EXPECT_EQ(rows[1234]->count(), 5u);
+    EXPECT_EQ(rows[1234]->objectAtIndex(4).toString().size(), 100 * 1024);
+
+    // An edited row takes cells of its own; its block frees them.
+    rows[40000]->replaceObjectAt(2, QStringLiteral("an edited text, longer than eight bytes"));
+    rows[40000]->addObject(QVariant(QDate(2024, 1, 1)));
+    EXPECT_EQ(rows[40001]->objectAtIndex(2), QVariant(text(40001)));
+
+    // Single rows keep their blocks after every other row is gone.
+    const QBDatabaseResultSetRowPtr first = rows.first();
+    const QBDatabaseResultSetRowPtr edited = rows[40000];
+    const QBDatabaseResultSetRowPtr last = rows.last();
+    rows.clear();
+    EXPECT_EQ(first->objectAtIndex(2), QVariant(text(0)));
+    EXPECT_EQ(edited->asArray(), (QVariantList{qint64(40000), 10000.0, QStringLiteral("an edited text, longer than eight bytes"),
+                                               QStringLiteral("x"), QDate(2024, 1, 1)}));
+    EXPECT_EQ(last->objectAtIndex(0), QVariant(qint64(rowCount - 1)));
+}

@@ -1,4 +1,5 @@
 #include "ResultSet/QBDatabaseResultSet.h"
+#include "ResultSet/QBDatabaseResultSetRowBatch.h"
 #include "ResultSet/QBNoSQLDatabaseResultSet.h"
 
 #include "Platform/QBNull.h"
@@ -143,6 +144,39 @@ TEST(QBDatabaseResultSet, RowsIsASnapshot)
     set.removeRows({0});
     ASSERT_EQ(snapshot.size(), 1);
     EXPECT_EQ(snapshot[0]->firstObject(), text("a"));
+}
+
+TEST(QBDatabaseResultSet, ALongListOfRowsGrowsWhileSnapshotsKeepTheirRows)
+{
+    // Past the size from which the list of rows is kept in huge pages.
+    constexpr int rowCount = 200000;
+    QBDatabaseResultSet set;
+    QBDatabaseResultSetRowBatch batch;
+    QList<QBDatabaseResultSetRowPtr> snapshot;
+    for (int row = 0; row < rowCount; ++row) {
+        batch.addInteger(row);
+        batch.finishRow();
+        if (row % 1000 == 999) {
+            set.addRows(batch.takeRows());
+            if (row == 99999)
+                snapshot = set.rows();
+        }
+    }
+    ASSERT_EQ(set.numberOfRows(), quint64(rowCount));
+    ASSERT_EQ(snapshot.size(), 100000);
+    for (int row : {0, 1, 99999, 100000, 131072, rowCount - 1}) {
+        EXPECT_EQ(set.dataRowForIndex(quint64(row))->resultSetRowIndex(), quint64(row));
+        EXPECT_EQ(set.dataRowForIndex(quint64(row))->firstObject(), QVariant(qint64(row)));
+    }
+    EXPECT_EQ(snapshot.last()->firstObject(), QVariant(qint64(99999)));
+    EXPECT_EQ(snapshot.last(), set.dataRowForIndex(99999));
+
+    set.removeRows({0, 150000});
+    EXPECT_EQ(set.numberOfRows(), quint64(rowCount - 2));
+    EXPECT_EQ(set.dataRowForIndex(149998)->firstObject(), QVariant(qint64(149999)));
+    EXPECT_EQ(set.dataRowForIndex(149999)->firstObject(), QVariant(qint64(150001)));
+    EXPECT_EQ(set.dataRowForIndex(149999)->resultSetRowIndex(), 149999u);
+    EXPECT_EQ(snapshot.first()->firstObject(), QVariant(qint64(0)));
 }
 
 TEST(QBDatabaseResultSet, UpdateColumnStoresNullForMissingValuesAndNullText)

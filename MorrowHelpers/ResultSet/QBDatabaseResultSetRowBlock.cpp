@@ -1,0 +1,238 @@
+#include "QBDatabaseResultSetRowBlock.h"
+
+#include "Platform/QBDispatch.h"
+#include "ResultSet/QBDatabaseResultSetRow.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// AddressSanitizer watches only what malloc hands out, so under it every
+// block comes from malloc.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool mapHugeBlocks = false;
+#else
+constexpr bool mapHugeBlocks = true;
+#endif
+
+constexpr size_t cellAlignment = 8;
+static_assert(alignof(QBDatabaseResultSetRow) <= cellAlignment);
+static_assert(sizeof(QBDatabaseResultSetRow) % alignof(QBDatabaseResultSetRow) == 0);
+
+size_t roundUp(size_t value, size_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+// A 2 MB-aligned anonymous mapping of the size (a multiple of 2 MB): map more,
+// then unmap the unaligned ends.
+unsigned char* mapAligned(size_t size)
+{
+    const size_t alignment = QBDatabaseResultSetRowBlock::hugeSize;
+    void* raw = mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto rawStart = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t start = roundUp(rawStart, alignment);
+    if (start > rawStart)
+        munmap(raw, start - rawStart);
+    const uintptr_t end = start + size;
+    const uintptr_t rawEnd = rawStart + size + alignment;
+    if (rawEnd > end)
+        munmap(reinterpret_cast<void*>(end), rawEnd - end);
+    auto* memory = reinterpret_cast<unsigned char*>(start);
+    // Only advice: without huge pages the block still works, page by page.
+    madvise(memory, size, MADV_HUGEPAGE);
+    return memory;
+}
+
+// Huge blocks of finished fetches, kept for the next fetch. They are handed
+// to the system lazily (MADV_FREE): it takes their pages back whenever memory
+// runs short, and until then a fetch reuses them without faulting.
+//
+// A fetch filling huge blocks also has the next one faulted in ahead, on
+// another thread, so zeroing fresh pages runs beside the fetch instead of
+// inside it. Never destroyed, so blocks outliving static destruction still
+// find it.
+class FreeRegions {
+public:
+    static FreeRegions& shared()
+    {
+        static auto* regions = new FreeRegions;
+        return *regions;
+    }
+
+    // A region faulted in ahead, else a kept one, else null.
+    unsigned char* take()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<unsigned char*>& from = m_ready.empty() ? m_kept : m_ready;
+        if (from.empty())
+            return nullptr;
+        unsigned char* region = from.back();
+        from.pop_back();
+        return region;
+    }
+
+    // False when enough are kept already.
+    bool keep(unsigned char* region)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_kept.size() >= maximumCount)
+                return false;
+        }
+        madvise(region, QBDatabaseResultSetRowBlock::hugeSize, MADV_FREE);
+        std::lock_guard lock(m_mutex);
+        if (m_kept.size() >= maximumCount)
+            return false;
+        m_kept.push_back(region);
+        return true;
+    }
+
+    // Readies regions for the next blocks, a few at a time: a fetch fills a
+    // block in milliseconds, about as long as faulting one in takes.
+    void prepareAhead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_preparing >= maximumPreparing || m_ready.size() + m_preparing >= maximumReady)
+                return;
+            ++m_preparing;
+        }
+        QBDispatch::globalQueue()->async([this] { prepare(); });
+    }
+
+private:
+    // 256 MB: the blocks of a few million rows.
+    static constexpr size_t maximumCount = 128;
+    static constexpr size_t maximumPreparing = 2;
+    static constexpr size_t maximumReady = 3;
+
+    void prepare()
+    {
+        unsigned char* region = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_kept.empty()) {
+                region = m_kept.back();
+                m_kept.pop_back();
+            }
+        }
+        try {
+            if (!region)
+                region = mapAligned(QBDatabaseResultSetRowBlock::hugeSize);
+            // One write per page; with a huge page the first does it all.
+            static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+            for (size_t offset = 0; offset < QBDatabaseResultSetRowBlock::hugeSize; offset += pageSize)
+                static_cast<volatile unsigned char*>(region)[offset] = 0;
+        } catch (const std::bad_alloc&) {
+            region = nullptr;
+        }
+        std::lock_guard lock(m_mutex);
+        if (region)
+            m_ready.push_back(region);
+        --m_preparing;
+    }
+
+    std::mutex m_mutex;
+    std::vector<unsigned char*> m_kept;
+    std::vector<unsigned char*> m_ready;
+    size_t m_preparing = 0;
+};
+
+} // namespace
+
+QBDatabaseResultSetRowBlock::QBDatabaseResultSetRowBlock(size_t size)
+{
+    if (mapHugeBlocks && size >= hugeSize) {
+        m_size = roundUp(size, hugeSize);
+        if (m_size == hugeSize) {
+            m_memory = FreeRegions::shared().take();
+            FreeRegions::shared().prepareAhead();
+        }
+        if (!m_memory)
+            m_memory = mapAligned(m_size);
+        m_mapped = true;
+    } else {
+        m_size = roundUp(size, cellAlignment);
+        m_memory = static_cast<unsigned char*>(std::malloc(m_size));
+        if (!m_memory)
+            throw std::bad_alloc();
+    }
+    m_cellsStart = m_size;
+}
+
+QBDatabaseResultSetRowBlock::~QBDatabaseResultSetRowBlock()
+{
+    auto* rows = reinterpret_cast<QBDatabaseResultSetRow*>(m_memory);
+    for (size_t index = 0; index < m_rowCount; ++index)
+        rows[index].~QBDatabaseResultSetRow();
+    if (m_mapped) {
+        // A block whose middle went back lost its huge pages there.
+        if (m_released)
+            madvise(m_memory, m_size, MADV_HUGEPAGE);
+        if (m_size != hugeSize || !FreeRegions::shared().keep(m_memory))
+            munmap(m_memory, m_size);
+    } else
+        std::free(m_memory);
+}
+
+void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t bytes)
+{
+    static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    const auto start = roundUp(reinterpret_cast<uintptr_t>(memory), pageSize);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / pageSize * pageSize;
+    if (end < start + hugeSize)
+        return;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    // Faulted in beside the fetch. Populating maps pages without writing to
+    // them, so memory the owner moved or freed meanwhile comes to no harm.
+    QBDispatch::globalQueue()->async([start, end] {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    });
+}
+
+size_t QBDatabaseResultSetRowBlock::footprint(size_t cellBytes)
+{
+    return sizeof(QBDatabaseResultSetRow) + roundUp(cellBytes, cellAlignment);
+}
+
+bool QBDatabaseResultSetRowBlock::fits(size_t cellBytes) const
+{
+    return (m_rowCount * sizeof(QBDatabaseResultSetRow)) + footprint(cellBytes) <= m_cellsStart;
+}
+
+QBDatabaseResultSetRow* QBDatabaseResultSetRowBlock::placeRow(size_t cellBytes, unsigned char** cells)
+{
+    m_cellsStart -= roundUp(cellBytes, cellAlignment);
+    *cells = m_memory + m_cellsStart;
+    auto* row = new (m_memory + m_rowCount * sizeof(QBDatabaseResultSetRow)) QBDatabaseResultSetRow();
+    ++m_rowCount;
+    return row;
+}
+
+void QBDatabaseResultSetRowBlock::releaseUnused()
+{
+    if (!m_mapped)
+        return;
+    static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    const size_t from = roundUp(m_rowCount * sizeof(QBDatabaseResultSetRow), pageSize);
+    const size_t to = m_cellsStart / pageSize * pageSize;
+    // Small gaps are not worth splitting a huge page for.
+    if (to <= from || to - from < hugeSize / 8)
+        return;
+    // Taken out of huge pages first, or the kernel would fill the gap again
+    // when it collapses the block back into one.
+    madvise(m_memory + from, to - from, MADV_NOHUGEPAGE);
+    madvise(m_memory + from, to - from, MADV_DONTNEED);
+    m_cellsStart = from;
+    m_released = true;
+}

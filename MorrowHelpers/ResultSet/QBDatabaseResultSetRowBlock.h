@@ -1,0 +1,49 @@
+// Memory that QBDatabaseResultSetRowBatch places rows in; private to the library.
+#pragma once
+
+#include <cstddef>
+
+class QBDatabaseResultSetRow;
+
+// One block of a fetch's rows: row objects from the front, their cells from
+// the back. The rows' shared pointers keep it alive; the last one destroys
+// every row placed in it, then the memory.
+//
+// Fetches of millions of rows first touch hundreds of megabytes, and on a
+// virtual machine each 4 KB page fault costs microseconds. Blocks of the
+// huge size are therefore their own 2 MB-aligned mappings advised for
+// transparent huge pages: one fault per 2 MB. When the last row goes, a few
+// of them are kept, lazily freed, for the next fetch; the rest are unmapped,
+// so a finished fetch leaves no heap behind.
+class QBDatabaseResultSetRowBlock final {
+public:
+    static constexpr size_t hugeSize = size_t(2) * 1024 * 1024;
+
+    // Throws std::bad_alloc when no memory is left.
+    explicit QBDatabaseResultSetRowBlock(size_t size);
+    ~QBDatabaseResultSetRowBlock();
+    QBDatabaseResultSetRowBlock(const QBDatabaseResultSetRowBlock&) = delete;
+    QBDatabaseResultSetRowBlock& operator=(const QBDatabaseResultSetRowBlock&) = delete;
+
+    // Asks for huge pages in the whole pages of memory not touched yet (a
+    // large buffer of row pointers, say), and has them faulted in on another
+    // thread; ignored where the system has neither.
+    static void adviseHugePages(const void* memory, size_t bytes);
+
+    // The room a row with the given cell bytes takes in a block.
+    static size_t footprint(size_t cellBytes);
+    bool fits(size_t cellBytes) const;
+    // An empty row placed in the block, and where its cells go (cellBytes of them).
+    QBDatabaseResultSetRow* placeRow(size_t cellBytes, unsigned char** cells);
+    // Hands the pages no row uses back to the system; no row is placed after it.
+    void releaseUnused();
+
+private:
+    unsigned char* m_memory = nullptr;
+    size_t m_size = 0;
+    // Front: row objects; back: cells, from m_cellsStart on.
+    size_t m_rowCount = 0;
+    size_t m_cellsStart = 0;
+    bool m_mapped = false;
+    bool m_released = false;
+};
