@@ -6,7 +6,6 @@
 #include "Keys/MorrowForeignKeyCache.h"
 #include "Keys/MorrowResultsForeignKeyModel.h"
 #include "Logging/QBLogHelper.h"
-#include "Schema/SQLiteForeignKeyColumnMapping.h"
 #include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableForeignKey.h"
 
@@ -41,14 +40,7 @@ void SQLiteAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>& 
         for (const auto& foreignKey : table->foreignKeys()) {
             if (!foreignKey || foreignKey->targetTable().isEmpty())
                 continue;
-            auto key = std::make_shared<MorrowResultsForeignKeyModel>();
-            key->setParentTablePath({table->name()});
-            key->setTargetTablePath({foreignKey->targetTable()});
-            for (const auto& mapping : foreignKey->columnMappings()) {
-                if (mapping)
-                    key->addColumnMapping(mapping->localColumn(), mapping->targetColumn());
-            }
-            keys.append(key);
+            keys.append(foreignKey->resultsForeignKey(table->name()));
         }
     }
     MorrowForeignKeyCache::sharedInstance().setForeignKeys(keys, dbc);

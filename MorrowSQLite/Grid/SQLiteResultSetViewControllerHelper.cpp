@@ -148,13 +148,7 @@ void SQLiteResultSetViewControllerHelper::loadForeignKeys(
     for (const auto& foreignKey : table->foreignKeys()) {
         if (!foreignKey || foreignKey->targetTable().isEmpty())
             continue;
-        auto key = std::make_shared<MorrowResultsForeignKeyModel>();
-        key->setParentTablePath({table->name()});
-        key->setTargetTablePath({foreignKey->targetTable()});
-        const QStringList local = foreignKey->localColumns();
-        const QStringList target = foreignKey->targetColumns();
-        for (qsizetype index = 0; index < local.size(); ++index)
-            key->addColumnMapping(local.at(index), target.value(index));
+        auto key = foreignKey->resultsForeignKey(table->name());
         keys.append(key);
         cachedKeys.append(key);
     }

@@ -7,6 +7,7 @@
 #include "Escaping/SQLiteEscaper.h"
 #include "Grid/QBNullPlaceholder.h"
 #include "Import/ImportHelperSettings.h"
+#include "Extensions/VariantIsNumber.h"
 #include "Import/QBImportColumnMapping.h"
 #include "Logging/QBLogHelper.h"
 #include "Platform/QBError.h"
@@ -55,28 +56,6 @@ std::optional<QVariant> asNumber(const QVariant& value)
     }
     default:
         return std::nullopt;
-    }
-}
-
-bool isNumberType(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::SChar:
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -130,7 +109,7 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
             return QStringLiteral("NULL");
         return std::nullopt;
     }
-    if (isNumberType(value)) {
+    if (QBVariant::isNumber(value)) {
         const std::optional<QVariant> number = asNumber(value);
         if (!number)
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "Schema/SQLiteTableForeignKey.h"
 
 #include "Escaping/SQLiteEscaper.h"
+#include "Keys/MorrowResultsForeignKeyModel.h"
 #include "Schema/SQLiteForeignKeyColumnMapping.h"
 #include "Schema/SQLiteTable.h"
 
@@ -133,6 +134,18 @@ QStringList SQLiteTableForeignKey::localColumns() const
     for (const auto& mapping : m_columnMappings)
         names.append(mapping->localColumn());
     return names;
+}
+
+std::shared_ptr<MorrowResultsForeignKeyModel> SQLiteTableForeignKey::resultsForeignKey(const QString& parentTable) const
+{
+    auto key = std::make_shared<MorrowResultsForeignKeyModel>();
+    key->setParentTablePath({parentTable});
+    key->setTargetTablePath({m_targetTable});
+    for (const auto& mapping : m_columnMappings) {
+        if (mapping)
+            key->addColumnMapping(mapping->localColumn(), mapping->targetColumn());
+    }
+    return key;
 }
 
 QStringList SQLiteTableForeignKey::targetColumns() const

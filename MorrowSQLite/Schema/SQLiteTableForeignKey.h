@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class MorrowResultsForeignKeyModel;
 class QBError;
 class SQLiteForeignKeyColumnMapping;
 class SQLiteTable;
@@ -43,6 +44,9 @@ public:
 
     QStringList localColumns() const;
     QStringList targetColumns() const;
+    // The key as grids and completion use it, from the named table to its
+    // target, column pairs in key order.
+    std::shared_ptr<MorrowResultsForeignKeyModel> resultsForeignKey(const QString& parentTable) const;
     QString displayName() const override;
     QString description() const;
 
