@@ -99,19 +99,19 @@ void QBDatabaseResultSet::setRows(const QList<QBDatabaseResultSetRowPtr>& rows)
     m_rowCount = quint64(m_actualRows.size());
 }
 
-void QBDatabaseResultSet::addRows(const QList<QBDatabaseResultSetRowPtr>& rows)
+void QBDatabaseResultSet::addRows(QList<QBDatabaseResultSetRowPtr> rows)
 {
     if (rows.isEmpty())
         return;
     std::unique_lock lock(m_resultsLock);
     const qsizetype capacity = m_actualRows.capacity();
-    for (const QBDatabaseResultSetRowPtr& row : rows) {
+    for (QBDatabaseResultSetRowPtr& row : rows) {
         if (!row)
             continue;
         // A million rows keep no room reserved for cells they never get.
         row->squeeze();
         row->setResultSetRowIndex(m_rowCount++);
-        m_actualRows.append(row);
+        m_actualRows.append(std::move(row));
     }
     // The list grew by realloc; its room not touched yet may take huge pages.
     if (m_actualRows.capacity() > capacity && m_actualRows.capacity() >= hugeListRows) {

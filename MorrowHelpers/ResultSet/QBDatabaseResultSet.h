@@ -46,7 +46,9 @@ public:
     virtual void setRows(const QList<QBDatabaseResultSetRowPtr>& rows);
     // Appends a batch, numbering it after the rows already there; readers see
     // the whole batch or none of it.
-    virtual void addRows(const QList<QBDatabaseResultSetRowPtr>& rows);
+    // Taken by value: a caller that moves its list in hands the rows over
+    // without a reference count change per row.
+    virtual void addRows(QList<QBDatabaseResultSetRowPtr> rows);
     virtual quint64 numberOfRows() const;
     // Removes the rows at the positions (those past the end are ignored) and
     // renumbers the rest.

@@ -171,9 +171,10 @@ bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QB
             // Cells go straight from the statement into the batch's shared block.
             QBDatabaseResultSetRowBatch batch;
             const auto flush = [&] {
-                const auto rows = batch.takeRows();
-                set->addRows(rows);
-                holder.incrementTotalResultCountBy(quint64(rows.size()));
+                auto rows = batch.takeRows();
+                const auto count = quint64(rows.size());
+                set->addRows(std::move(rows));
+                holder.incrementTotalResultCountBy(count);
                 if (newResultsBlock)
                     newResultsBlock();
             };
