@@ -325,6 +325,7 @@ void QBAutocompleteHelper::setCache(const QBAutocompleteEntryCachePtr& cache, co
         // After the change: a lookup built from what it replaced is dropped.
         ++m_cacheGeneration;
     }
+    forgetTableLookups();
     QBAutocompleteDatabaseHelper::sharedInstance().addCacheEntry(cache, connectionId, database);
     updateSyntaxHighlightingCache(cache, connectionId, database);
 }
@@ -371,8 +372,17 @@ void QBAutocompleteHelper::tableRenamed(const QStringList& oldPath, const QStrin
             }
         }
     }
-    if (renamed)
+    if (renamed) {
+        forgetTableLookups();
         postUpdatedNotification(dbc->description());
+    }
+}
+
+void QBAutocompleteHelper::forgetTableLookups()
+{
+    // They hold the entries of the caches they were built from.
+    std::lock_guard lock(m_tableLookupMutex);
+    m_tableLookups.clear();
 }
 
 QBAutocompleteEntryCachePtr QBAutocompleteHelper::storedCache(const std::shared_ptr<MorrowDBC>& dbc) const

@@ -121,6 +121,7 @@ private:
     void removeLoadingIdentifier(const QString& identifier);
     bool isLoading(const QString& identifier) const;
     void postUpdatedNotification(const QString& description) const;
+    void forgetTableLookups();
     // The cache map's own lookups, under its lock.
     QBAutocompleteEntryCachePtr storedCache(const std::shared_ptr<MorrowDBC>& dbc) const;
     QBAutocompleteCacheMap otherCaches(const QString& connectionId) const;
