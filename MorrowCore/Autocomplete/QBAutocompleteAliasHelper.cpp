@@ -53,7 +53,10 @@ bool QBValidRangeForString(QBRange range, const QString& string)
     return range.location <= string.size() && range.length <= string.size() - range.location;
 }
 
-QBAutocompleteAliasHelper::QBAutocompleteAliasHelper() = default;
+QBAutocompleteAliasHelper::QBAutocompleteAliasHelper()
+    : m_autocompleteTableLookup(std::make_shared<const QHash<QString, QBDatabaseAutocompleteEntryPtr>>())
+{
+}
 QBAutocompleteAliasHelper::~QBAutocompleteAliasHelper() = default;
 
 QString QBAutocompleteAliasHelper::trimColumnNameIfNeeded(const QString& name)
@@ -101,7 +104,7 @@ void QBAutocompleteAliasHelper::reset()
 {
     m_dbc.reset();
     m_escaper.reset();
-    m_autocompleteTableLookup.clear();
+    m_autocompleteTableLookup = std::make_shared<const QHash<QString, QBDatabaseAutocompleteEntryPtr>>();
     m_tableAliases.clear();
     m_allowDirectAlias = true;
     m_currentCursorPosition = 0;
@@ -143,7 +146,7 @@ QBAutocompleteAliasHelper::getTableAliasesFromString(const QString& string, QBRa
     createSortedLookupPaths();
 
     qint64 tokenCount = 0;
-    if (dbc && (!m_functionsAndKeywords.isEmpty() || !m_autocompleteTableLookup.isEmpty())) {
+    if (dbc && (!m_functionsAndKeywords.isEmpty() || !m_autocompleteTableLookup->isEmpty())) {
         SQLMetadataTokenizer tokenizer(string, dbc->createPreParserOptions());
         tokenizer.enumerateTokensWithBlock(
             [&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
@@ -199,32 +202,10 @@ QBAutocompleteAliasHelper::getTableAliasesFromString(const QString& string, QBRa
 
 void QBAutocompleteAliasHelper::createSortedLookupPaths()
 {
-    m_autocompleteTableLookup.clear();
     if (!m_dbc)
         return;
-    const auto helper = m_dbc->sharedAutocompleteHelper();
-    if (!helper)
-        return;
-    const MachTimer timer = MachTimer::startTimer();
-    for (const auto& table : helper->tablesForDBC(m_dbc, {})) {
-        if (!table)
-            continue;
-        // Every suffix of the path finds the table: d.s.t, s.t and t.
-        QStringList path = table->objectPath();
-        while (!path.isEmpty()) {
-            m_autocompleteTableLookup.insert(path.join(u'.').toLower(), table);
-            path.removeFirst();
-        }
-    }
-    const auto others = helper->tablesFromOtherDatabasesForDBC(m_dbc);
-    for (const auto& table : others) {
-        if (table)
-            m_autocompleteTableLookup.insert(table->objectPath().join(u'.').toLower(), table);
-    }
-    const double seconds = timer.elapsedSeconds();
-    if (seconds > 1.0)
-        QBLogHelper::sharedInstance().logMessage(QString::asprintf(
-            "createSortedLookupPaths for %ld items took %0.2f seconds.", long(others.size()), seconds));
+    if (const auto helper = m_dbc->sharedAutocompleteHelper())
+        m_autocompleteTableLookup = helper->tableLookupForDBC(m_dbc);
 }
 
 void QBAutocompleteAliasHelper::forgetPossibleTable()
@@ -292,7 +273,7 @@ void QBAutocompleteAliasHelper::resolveAlias(const QString& word)
     if (alias.endsWith(u';'))
         alias.chop(1);
 
-    if (const auto table = m_autocompleteTableLookup.value(tableName.toLower())) {
+    if (const auto table = m_autocompleteTableLookup->value(tableName.toLower())) {
         auto entry = std::make_shared<QBDatabaseAutocompleteAliasEntry>(table->objectPath().join(u'.'), alias);
         entry->setAutocompleteType(QBAutocompleteType::alias);
         entry->setColumns(columnFromAutocompleteEntry(table));

@@ -62,7 +62,8 @@ private:
 
     std::shared_ptr<MorrowDBC> m_dbc;
     std::shared_ptr<MorrowEscapingProtocol> m_escaper;
-    QHash<QString, QBDatabaseAutocompleteEntryPtr> m_autocompleteTableLookup;
+    // Shared with other scans through the autocomplete helper; never null.
+    std::shared_ptr<const QHash<QString, QBDatabaseAutocompleteEntryPtr>> m_autocompleteTableLookup;
     QBDatabaseAutocompleteAliasEntryList m_tableAliases;
     bool m_allowDirectAlias = true;
     qint64 m_currentCursorPosition = 0;

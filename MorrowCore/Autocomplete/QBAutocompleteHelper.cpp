@@ -322,7 +322,10 @@ void QBAutocompleteHelper::setCache(const QBAutocompleteEntryCachePtr& cache, co
         } else {
             m_autocompleteEntriesCache.remove(key);
         }
+        // After the change: a lookup built from what it replaced is dropped.
+        ++m_cacheGeneration;
     }
+    forgetTableLookups();
     QBAutocompleteDatabaseHelper::sharedInstance().addCacheEntry(cache, connectionId, database);
     updateSyntaxHighlightingCache(cache, connectionId, database);
 }
@@ -362,14 +365,24 @@ void QBAutocompleteHelper::tableRenamed(const QStringList& oldPath, const QStrin
                 const bool equal = (name.isNull() && oldName.isNull()) || name == oldName;
                 if (equal) {
                     table->setEntryName(newName);
+                    ++m_cacheGeneration;
                     renamed = true;
                     break;
                 }
             }
         }
     }
-    if (renamed)
+    if (renamed) {
+        forgetTableLookups();
         postUpdatedNotification(dbc->description());
+    }
+}
+
+void QBAutocompleteHelper::forgetTableLookups()
+{
+    // They hold the entries of the caches they were built from.
+    std::lock_guard lock(m_tableLookupMutex);
+    m_tableLookups.clear();
 }
 
 QBAutocompleteEntryCachePtr QBAutocompleteHelper::storedCache(const std::shared_ptr<MorrowDBC>& dbc) const
@@ -443,6 +456,61 @@ QBDatabaseAutocompleteEntryList QBAutocompleteHelper::tablesFromOtherDatabasesFo
             entries.append(it.value()->tables());
     }
     return entries;
+}
+
+std::shared_ptr<const QBAutocompleteHelper::TableLookup>
+QBAutocompleteHelper::tableLookupForDBC(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    if (!dbc)
+        return std::make_shared<const TableLookup>();
+    // Changes bump the generation after they are made and it is read before
+    // the caches: a lookup built while a change runs is rebuilt next time.
+    const quint64 generation = m_cacheGeneration.load();
+    const auto current = storedCache(dbc);
+    QList<QBAutocompleteEntryCachePtr> others;
+    const QString database = dbc->database();
+    const auto caches = otherCaches(dbc->connectionId());
+    for (auto it = caches.constBegin(); it != caches.constEnd(); ++it) {
+        if (it.value() && it.key().compare(database, Qt::CaseInsensitive) != 0)
+            others.append(it.value());
+    }
+    QList<QBAutocompleteEntryCachePtr> sources{current};
+    sources.append(others);
+
+    const QString key = cacheKey(dbc->connectionId(), dbc->database());
+    std::lock_guard lock(m_tableLookupMutex);
+    if (const auto it = m_tableLookups.constFind(key);
+        it != m_tableLookups.constEnd() && it->generation == generation && it->caches == sources)
+        return it->lookup;
+
+    const MachTimer timer = MachTimer::startTimer();
+    auto lookup = std::make_shared<TableLookup>();
+    if (current) {
+        lookup->reserve(current->tables().size() * 3);
+        for (const auto& table : current->tables()) {
+            if (!table)
+                continue;
+            QStringList path = table->objectPath();
+            while (!path.isEmpty()) {
+                lookup->insert(path.join(u'.').toLower(), table);
+                path.removeFirst();
+            }
+        }
+    }
+    qsizetype otherCount = 0;
+    for (const auto& cache : others) {
+        for (const auto& table : cache->tables()) {
+            ++otherCount;
+            if (table)
+                lookup->insert(table->objectPath().join(u'.').toLower(), table);
+        }
+    }
+    const double seconds = timer.elapsedSeconds();
+    if (seconds > 1.0)
+        QBLogHelper::sharedInstance().logMessage(QString::asprintf(
+            "createSortedLookupPaths for %ld items took %0.2f seconds.", long(otherCount), seconds));
+    m_tableLookups.insert(key, TableLookupSource{generation, sources, lookup});
+    return lookup;
 }
 
 QBDatabaseAutocompleteEntryList

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,13 @@ public:
     QBDatabaseAutocompleteEntryList columnsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc,
                                                                         const QStringList& additionalDatabases);
     QBDatabaseAutocompleteEntryList tablesFromOtherDatabasesForDBC(const std::shared_ptr<MorrowDBC>& dbc);
+    // Every table of the current database under each suffix of its
+    // lower-cased dotted path (d.s.t, s.t and t), then every other cached
+    // database's table under its whole path; later tables win a clash. Built
+    // once per set of caches and shared by all requests until a cache is
+    // replaced or a table renamed.
+    using TableLookup = QHash<QString, QBDatabaseAutocompleteEntryPtr>;
+    std::shared_ptr<const TableLookup> tableLookupForDBC(const std::shared_ptr<MorrowDBC>& dbc);
     QBDatabaseAutocompleteEntryList entriesForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc,
                                                                         const QString& parent, bool searchAllDatabases);
     // Every cached database's entry; none when the connector offers no databases.
@@ -113,6 +121,7 @@ private:
     void removeLoadingIdentifier(const QString& identifier);
     bool isLoading(const QString& identifier) const;
     void postUpdatedNotification(const QString& description) const;
+    void forgetTableLookups();
     // The cache map's own lookups, under its lock.
     QBAutocompleteEntryCachePtr storedCache(const std::shared_ptr<MorrowDBC>& dbc) const;
     QBAutocompleteCacheMap otherCaches(const QString& connectionId) const;
@@ -122,4 +131,15 @@ private:
     std::shared_ptr<QBAutocompleteLoadQueue> m_loadAutocompleteOperationQueue;
     mutable std::mutex m_cacheMutex;
     QHash<QString, QBAutocompleteEntryCachePtr> m_autocompleteEntriesCache;
+    // Bumped whenever cached entries may have changed in place.
+    std::atomic<quint64> m_cacheGeneration{0};
+
+    // A built table lookup and the caches (in lookup order) it was built from.
+    struct TableLookupSource {
+        quint64 generation = 0;
+        QList<QBAutocompleteEntryCachePtr> caches;
+        std::shared_ptr<const TableLookup> lookup;
+    };
+    std::mutex m_tableLookupMutex;
+    QHash<QString, TableLookupSource> m_tableLookups;
 };

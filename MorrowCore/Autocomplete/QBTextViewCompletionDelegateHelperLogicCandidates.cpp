@@ -209,18 +209,48 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processTa
     const AliasCreateBlock aliasBlock = makeEscaped;
 
     const auto helper = m_dbc->sharedAutocompleteHelper();
+    const QBDatabaseAutocompleteEntryList tables =
+        helper ? helper->tablesForDBC(m_dbc, additionalDatabases().value_or(QStringList()))
+               : QBDatabaseAutocompleteEntryList();
+    QBAutocompleteWindowEntryList matchingTables;
+    qsizetype testedTables = tables.size();
+    if (partial.isEmpty()) {
+        matchingTables = windowEntriesFromEntries(tables, entryBlock, 1);
+    } else {
+        // A candidate's text is its table's name: test the names first and
+        // build candidates for the matches only.
+        for (qsizetype index = 0; index < tables.size(); ++index) {
+            if (isCancelled()) {
+                testedTables = index;
+                break;
+            }
+            quint64 matchType = 0;
+            std::optional<QList<quint64>> letters;
+            if (!findMatch(partial, tables.at(index)->entryName(), Qt::CaseInsensitive, matchType, letters))
+                continue;
+            const QBAutocompleteWindowEntryPtr windowEntry =
+                windowEntriesFromEntries(QBDatabaseAutocompleteEntryList{tables.at(index)}, entryBlock, 1).value(0);
+            if (!windowEntry)
+                continue;
+            windowEntry->setMatchType(matchType);
+            windowEntry->autocompleteEntry()->setLetterMatch(letters);
+            matchingTables.append(windowEntry);
+        }
+    }
     QBAutocompleteWindowEntryList entries;
-    if (helper)
-        entries = windowEntriesFromEntries(helper->tablesForDBC(m_dbc, additionalDatabases().value_or(QStringList())),
-                                           entryBlock, 1);
+    if (testedTables < tables.size())
+        entries = windowEntriesFromEntries(tables.mid(testedTables), entryBlock, 1);
     if (const auto& aliases = lazyLoadedTableAlias())
         entries.append(windowEntriesFromAliases(*aliases, aliasBlock, 1));
     if (const auto& tempTables = lazyTempTableEntries())
         entries.append(windowEntriesFromEntries(*tempTables, entryBlock, 1));
 
-    if (!partial.isEmpty()) {
-        QBAutocompleteWindowEntryList matching;
-        matching.reserve(entries.size());
+    if (partial.isEmpty()) {
+        matchingTables.append(entries);
+        entries = std::move(matchingTables);
+    } else {
+        QBAutocompleteWindowEntryList matching = std::move(matchingTables);
+        matching.reserve(matching.size() + entries.size());
         for (qsizetype index = 0; index < entries.size(); ++index) {
             if (isCancelled()) {
                 // What was not tested yet stays as built.

@@ -4,10 +4,10 @@
 #include "Autocomplete/QBCompletionTableScope.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
-#include "Utilities/QBArrayDivide.h"
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace QBCompletionCandidates;
@@ -52,33 +52,51 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
     }
     logMessage(QStringLiteral("Autocomplete - processColumnCompletions needs to process %1 columns.").arg(columns.size()));
 
-    const QList<QBDatabaseAutocompleteEntryList> chunks = QBArrayDivide(columns, kColumnChunks);
-    if (chunks.isEmpty()) {
+    // The chunks QBArrayDivide would cut, as index ranges into the shared
+    // list: copying the entries would cost more than matching most of them.
+    const qsizetype chunkCount = std::min(kColumnChunks, columns.size());
+    if (chunkCount <= 0) {
         logMessage(QStringLiteral("Autocomplete - processColumnCompletions QBArrayDivide had no results. Doing nothing."));
         return finished();
     }
+    const qsizetype perChunk = columns.size() / chunkCount;
     {
         std::mutex candidatesLock;
         QThreadPool queue;
         queue.setMaxThreadCount(int(kColumnChunks));
-        for (const QBDatabaseAutocompleteEntryList& chunk : chunks) {
+        for (qsizetype chunk = 0; chunk < chunkCount; ++chunk) {
+            const qsizetype begin = chunk * perChunk;
+            const qsizetype end = chunk == chunkCount - 1 ? columns.size() : begin + perChunk;
             // The request's thread waits for every chunk below, so the logic
             // object outlives the work that reads it.
-            queue.start([this, &chunk, &partial, &candidates, &candidatesLock] {
+            queue.start([this, &columns, begin, end, &partial, &candidates, &candidatesLock] {
                 std::optional<QBCompletionTableScope> scope;
                 if (columnScope())
                     scope.emplace(*columnScope());
-                for (const QBDatabaseAutocompleteEntryPtr& column : chunk) {
+                // The scope decides by the parent alone, and a table's
+                // columns come one after another.
+                const QBDatabaseAutocompleteEntry* lastParent = nullptr;
+                bool lastParentKept = false;
+                for (qsizetype index = begin; index < end; ++index) {
                     if (isCancelled())
                         return;
-                    if (scope && !scope->keepsColumn(parentDisplayOf(*column), column->entryParent()))
-                        continue;
+                    const QBDatabaseAutocompleteEntry& column = *columns.at(index);
+                    if (scope) {
+                        const QBDatabaseAutocompleteEntryPtr parent = column.entryParent();
+                        if (!parent || parent.get() != lastParent) {
+                            lastParentKept =
+                                scope->keepsColumn(parent ? parent->entryName() : QString(), parent);
+                            lastParent = parent.get();
+                        }
+                        if (!lastParentKept)
+                            continue;
+                    }
                     quint64 matchType = 0;
                     std::optional<QList<quint64>> letters;
-                    if (!findMatch(partial, column->entryName(), Qt::CaseInsensitive, matchType, letters))
+                    if (!findMatch(partial, column.entryName(), Qt::CaseInsensitive, matchType, letters))
                         continue;
                     QBAutocompleteWindowEntryPtr candidate =
-                        childCandidate(m_dbc, *column, QBCompletionTypeColumns, matchType, letters);
+                        childCandidate(m_dbc, column, QBCompletionTypeColumns, matchType, letters);
                     std::lock_guard lock(candidatesLock);
                     candidates.append(std::move(candidate));
                 }

@@ -91,13 +91,34 @@ std::optional<QBAutocompleteEntryList> QBTextViewCompletionDelegateHelperLogic::
             bool system;
             QString text;
             QBAutocompleteWindowEntryPtr entry;
+            // The text lower-cased, for ASCII texts under the C locale only.
+            QString asciiKey;
+        };
+        // The C locale's collator compares by case-folded code units: for two
+        // ASCII texts that is the plain order of their lower-cased forms,
+        // made once per text rather than per comparison.
+        const bool cLocale = collator.locale().language() == QLocale::C;
+        const auto asciiKeyOf = [cLocale](const QString& text) {
+            if (!cLocale)
+                return QString();
+            QString key(text.size(), Qt::Uninitialized);
+            QChar* out = key.data();
+            for (const QChar c : text) {
+                const char16_t code = c.unicode();
+                if (code >= 128)
+                    return QString();
+                *out++ = QChar(code >= u'A' && code <= u'Z' ? char16_t(code + (u'a' - u'A')) : code);
+            }
+            return key;
         };
         QList<Keyed> keyed;
         keyed.reserve(entries.size());
         for (const auto& windowEntry : entries) {
             const auto& entry = *windowEntry->autocompleteEntry();
+            QString text = entry.text();
+            QString asciiKey = asciiKeyOf(text);
             keyed.append(Keyed{windowEntry->matchType(), sortOrderForCompletion(entry), entry.isSystemObject(),
-                               entry.text(), windowEntry});
+                               std::move(text), windowEntry, std::move(asciiKey)});
         }
         std::stable_sort(keyed.begin(), keyed.end(), [&collator](const Keyed& a, const Keyed& b) {
             if (a.matchType != b.matchType)
@@ -106,6 +127,8 @@ std::optional<QBAutocompleteEntryList> QBTextViewCompletionDelegateHelperLogic::
                 return a.rank < b.rank;
             if (a.system != b.system)
                 return !a.system;
+            if (!a.asciiKey.isNull() && !b.asciiKey.isNull())
+                return a.asciiKey < b.asciiKey;
             return collator.compare(a.text, b.text) < 0;
         });
         for (qsizetype index = 0; index < keyed.size(); ++index)

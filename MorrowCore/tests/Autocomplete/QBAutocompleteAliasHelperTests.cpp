@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace CompletionTest;
 
 namespace {
@@ -95,6 +98,39 @@ TEST_F(QBAutocompleteAliasHelperTests, TableAliasesResolveThroughPathSuffixes)
     };
     for (const auto& [sql, expected] : cases)
         EXPECT_EQ(scan(sql), expected) << qPrintable(sql);
+}
+
+// The table lookup is shared between scans: it must follow a replaced cache
+// and a renamed table, and scans running at once must agree.
+TEST_F(QBAutocompleteAliasHelperTests, TableLookupFollowsCacheChanges)
+{
+    const QString sql = QStringLiteral("SELECT * FROM invoices i");
+    ASSERT_TRUE(scan(sql).isEmpty());
+
+    helper->setCache(makeCache(QStringLiteral("sales"), {{QStringLiteral("invoices"), {QStringLiteral("amount")}}}),
+                     dbc->connectionId(), dbc->database());
+    const AliasView invoices{QStringLiteral("shop.sales.invoices"), QStringLiteral("i"), QBAutocompleteType::alias,
+                             {QStringLiteral("amount")}};
+    EXPECT_EQ(scan(sql), QList<AliasView>{invoices});
+
+    helper->tableRenamed({QStringLiteral("sales"), QStringLiteral("invoices")},
+                         {QStringLiteral("sales"), QStringLiteral("bills")}, dbc);
+    EXPECT_TRUE(scan(sql).isEmpty());
+    const AliasView bills{QStringLiteral("shop.sales.bills"), QStringLiteral("b"), QBAutocompleteType::alias,
+                          {QStringLiteral("amount")}};
+    EXPECT_EQ(scan(QStringLiteral("SELECT * FROM bills b")), QList<AliasView>{bills});
+
+    // A new cache between the scans of several threads.
+    helper->setCache(makeCache(QStringLiteral("sales"), {{QStringLiteral("invoices"), {QStringLiteral("amount")}}}),
+                     dbc->connectionId(), dbc->database());
+    std::vector<QList<AliasView>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([this, &result, &sql] { result = scan(sql); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, QList<AliasView>{invoices});
 }
 
 TEST_F(QBAutocompleteAliasHelperTests, WordAtTheCaretIsAnAliasOnlyWhenAllowed)
