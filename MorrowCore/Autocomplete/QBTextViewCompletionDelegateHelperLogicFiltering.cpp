@@ -127,9 +127,21 @@ std::optional<QBAutocompleteEntryList> QBTextViewCompletionDelegateHelperLogic::
                 return a.rank < b.rank;
             if (a.system != b.system)
                 return !a.system;
-            if (!a.asciiKey.isNull() && !b.asciiKey.isNull())
-                return a.asciiKey < b.asciiKey;
-            return collator.compare(a.text, b.text) < 0;
+            if (!a.asciiKey.isNull() && !b.asciiKey.isNull()) {
+                if (a.asciiKey != b.asciiKey)
+                    return a.asciiKey < b.asciiKey;
+            } else if (const int order = collator.compare(a.text, b.text)) {
+                return order < 0;
+            }
+            // Ties are put in one fixed order that brings duplicates together,
+            // whatever order the column workers delivered them in.
+            const auto& entryA = *a.entry->autocompleteEntry();
+            const auto& entryB = *b.entry->autocompleteEntry();
+            if (a.text != b.text)
+                return a.text < b.text;
+            if (entryA.completionType() != entryB.completionType())
+                return entryA.completionType() < entryB.completionType();
+            return entryA.parent() < entryB.parent();
         });
         for (qsizetype index = 0; index < keyed.size(); ++index)
             entries[index] = keyed.at(index).entry;

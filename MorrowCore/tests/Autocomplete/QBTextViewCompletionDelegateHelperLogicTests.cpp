@@ -268,6 +268,18 @@ TEST_F(CompletionFilterTest, DuplicatesAreCombinedOnlyWhenKindTextAndParentAgree
     EXPECT_EQ(entries.at(1)->parent(), QStringLiteral("sales"));
     EXPECT_EQ(entries.at(2)->completionType(), QBCompletionTypeColumns);
     EXPECT_TRUE(log.messages().contains(QStringLiteral("Skipping empty entry. Match type: exact, completion type: 4.")));
+
+    // Workers deliver in any order: duplicates are combined even when another
+    // parent's entry came between them.
+    const QBAutocompleteWindowEntryList interleaved{
+        candidate(QStringLiteral("id"), QBCompletionTypeColumns, 1, QStringLiteral("orders")),
+        candidate(QStringLiteral("id"), QBCompletionTypeColumns, 1, QStringLiteral("customers")),
+        candidate(QStringLiteral("id"), QBCompletionTypeColumns, 1, QStringLiteral("orders")),
+    };
+    const auto combined = logic->entriesForWindowEntries(interleaved, {}, std::nullopt, true, true).value();
+    ASSERT_EQ(combined.size(), 2);
+    EXPECT_EQ(combined.at(0)->parent(), QStringLiteral("customers"));
+    EXPECT_EQ(combined.at(1)->parent(), QStringLiteral("orders"));
 }
 
 TEST_F(CompletionFilterTest, AliasesOfAnotherStatementAreNotOffered)
