@@ -113,16 +113,20 @@ void SQLiteCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const
     sqlite3_stmt* statement = statementOf(m_statement);
     const int count = statement ? sqlite3_column_count(statement) : 0;
     for (int index = 0; index < count; ++index) {
-        switch (sqlite3_column_type(statement, index)) {
+        // One call into the connection per cell: the value's own accessors
+        // skip the connection mutex, which only this thread holds a use of
+        // while the statement runs (one block per connection at a time).
+        sqlite3_value* value = sqlite3_column_value(statement, index);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            batch.addInteger(sqlite3_column_int64(statement, index));
+            batch.addInteger(sqlite3_value_int64(value));
             break;
         case SQLITE_FLOAT:
-            batch.addDouble(sqlite3_column_double(statement, index));
+            batch.addDouble(sqlite3_value_double(value));
             break;
         case SQLITE_TEXT: {
-            const unsigned char* bytes = sqlite3_column_text(statement, index);
-            const int length = sqlite3_column_bytes(statement, index);
+            const unsigned char* bytes = sqlite3_value_text(value);
+            const int length = sqlite3_value_bytes(value);
             // ASCII reads the same as UTF-8; anything else takes the UUID and validity checks.
             if (isAscii(bytes, length))
                 batch.addText(reinterpret_cast<const char*>(bytes), length);
@@ -131,8 +135,8 @@ void SQLiteCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const
             break;
         }
         case SQLITE_BLOB: {
-            const void* bytes = sqlite3_column_blob(statement, index);
-            const int length = sqlite3_column_bytes(statement, index);
+            const void* bytes = sqlite3_value_blob(value);
+            const int length = sqlite3_value_bytes(value);
             if (bytes)
                 batch.addBytes(static_cast<const char*>(bytes), length);
             else

@@ -195,6 +195,20 @@ TEST_F(SQLiteClientTest, ValuesKeepTheirStorageClass)
     EXPECT_EQ(holder->resultSets().first()->columnTypes(), (QVariantList{1, 2, 3, 3, 4, 5, 3, 4}));
 }
 
+TEST_F(SQLiteClientTest, TextOfAUtf16DatabaseReadsAsText)
+{
+    const QString path = makeDatabase(folder, {QStringLiteral("PRAGMA encoding = 'UTF-16le'"),
+                                               QStringLiteral("CREATE TABLE v(t, u, i)"),
+                                               QStringLiteral("INSERT INTO v VALUES ('plain', 'naïve ✓', 7)")});
+    QBError error;
+    const auto holder = runScript(detailsFor(path), QStringLiteral("SELECT * FROM v"), &error);
+    ASSERT_TRUE(error.isNull());
+    const auto row = holder->resultSets().first()->dataRowForIndex(0);
+    EXPECT_EQ(row->objectAtIndex(0), QVariant(QStringLiteral("plain")));
+    EXPECT_EQ(row->objectAtIndex(1), QVariant(QStringLiteral("naïve ✓")));
+    EXPECT_EQ(row->objectAtIndex(2), QVariant(qint64(7)));
+}
+
 TEST_F(SQLiteClientTest, LongAndEmptyValuesKeepTheirTypes)
 {
     const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE v(t, u, b, e, x)"),
