@@ -132,7 +132,8 @@ TEST_F(PortTesterTest, StatusesOfOpenClosedUnresolvableAndTunnelledServers)
                                   model(server(QStringLiteral("nohost"), QStringLiteral("nohost.invalid"), 5432)),
                                   model(tunnelled), model(tunnelledDefault)});
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->count() == 5; }, std::chrono::seconds(30)));
-    EXPECT_FALSE(tester->busy());
+    // A worker posts its result just before it counts itself done.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !tester->busy(); }, std::chrono::seconds(5)));
 
     const auto openResult = serverResult(QStringLiteral("open"));
     EXPECT_EQ(openResult->connectionResultStatus(), MorrowConnectionResultStatus::online);
