@@ -1,33 +1,8 @@
 #pragma once
 
 #include "Autocomplete/CompletionRequestSupport.h"
-#include "SQL/QBQuerySplitter.h"
 
 namespace CompletionTest {
-
-// Completion details that can also split statements, so the statement
-// range, the last keyword and the statement's tables are read as in an editor.
-class SplittingCompletionDBC : public CompletionDBC {
-public:
-    using CompletionDBC::CompletionDBC;
-
-    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override
-    {
-        auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
-        splitter->setRequiresFullSplit(requiresFullSplit);
-        return splitter;
-    }
-    QStringList defaultSchemas() const override { return schemas; }
-    std::shared_ptr<MorrowDBC> copyWithZone() const override
-    {
-        auto copy = std::make_shared<SplittingCompletionDBC>(script());
-        copyBaseFieldsTo(*copy);
-        copy->schemas = schemas;
-        return copy;
-    }
-
-    QStringList schemas;
-};
 
 // The request fixture over splitting details; `details` is the fixture's `dbc`.
 class CompletionCandidateTest : public CompletionRequestTest {

@@ -14,15 +14,6 @@
 
 namespace CompletionTest {
 
-// A connector helper that only serves the caches a test puts in.
-class CacheOnlyHelper : public QBAutocompleteHelper {
-public:
-    void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override
-    {
-        onFinished(dbc, std::nullopt, nullptr);
-    }
-};
-
 // What one synchronous request delivered.
 struct CompletionResult {
     bool called = false;

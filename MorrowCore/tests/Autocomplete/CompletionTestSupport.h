@@ -7,6 +7,7 @@
 #include "Platform/QBDispatch.h"
 #include "Platform/QBError.h"
 #include "QueryLoaders/QBSystemDatabaseQueryHelper.h"
+#include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,39 @@ public:
 
 private:
     std::shared_ptr<CompletionScript> m_script;
+};
+
+// Completion details that can also split statements, so the statement
+// range, the last keyword and the statement's tables are read as in an editor.
+class SplittingCompletionDBC : public CompletionDBC {
+public:
+    using CompletionDBC::CompletionDBC;
+
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override
+    {
+        auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
+        splitter->setRequiresFullSplit(requiresFullSplit);
+        return splitter;
+    }
+    QStringList defaultSchemas() const override { return schemas; }
+    std::shared_ptr<MorrowDBC> copyWithZone() const override
+    {
+        auto copy = std::make_shared<SplittingCompletionDBC>(script());
+        copyBaseFieldsTo(*copy);
+        copy->schemas = schemas;
+        return copy;
+    }
+
+    QStringList schemas;
+};
+
+// A connector helper that only serves the caches a test puts in.
+class CacheOnlyHelper : public QBAutocompleteHelper {
+public:
+    void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override
+    {
+        onFinished(dbc, std::nullopt, nullptr);
+    }
 };
 
 // A table entry with its columns, under a schema when one is given.

@@ -12,14 +12,6 @@ using namespace CompletionTest;
 
 namespace {
 
-class NoLoadHelper : public QBAutocompleteHelper {
-public:
-    void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override
-    {
-        onFinished(dbc, std::nullopt, nullptr);
-    }
-};
-
 // Reports the given tables at once, replacing the session's list.
 class FixedTTLoader : public QBTTAutocompleteHelperLoader {
 public:
@@ -74,7 +66,7 @@ protected:
         return views;
     }
 
-    std::shared_ptr<NoLoadHelper> helper = std::make_shared<NoLoadHelper>();
+    std::shared_ptr<CacheOnlyHelper> helper = std::make_shared<CacheOnlyHelper>();
     std::shared_ptr<CompletionScript> script = std::make_shared<CompletionScript>();
     std::shared_ptr<CompletionDBC> dbc = CompletionDBC::make(script);
 };

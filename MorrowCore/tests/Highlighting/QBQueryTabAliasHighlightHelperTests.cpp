@@ -1,6 +1,5 @@
 #include "Autocomplete/CompletionTestSupport.h"
 #include "Highlighting/QBQueryTabAliasHighlightHelper.h"
-#include "SQL/QBQuerySplitter.h"
 
 #include "MorrowTestSupport.h"
 
@@ -12,26 +11,6 @@
 using namespace CompletionTest;
 
 namespace {
-
-// Completion details that also split scripts.
-class SplittingDBC : public CompletionDBC {
-public:
-    using CompletionDBC::CompletionDBC;
-    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override
-    {
-        auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
-        splitter->setRequiresFullSplit(requiresFullSplit);
-        return splitter;
-    }
-};
-
-class NoLoadHelper : public QBAutocompleteHelper {
-public:
-    void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override
-    {
-        onFinished(dbc, std::nullopt, nullptr);
-    }
-};
 
 // What the completion block was handed; written on the main thread only.
 struct Delivery {
@@ -59,10 +38,10 @@ protected:
         };
     }
 
-    std::shared_ptr<NoLoadHelper> helper = std::make_shared<NoLoadHelper>();
+    std::shared_ptr<CacheOnlyHelper> helper = std::make_shared<CacheOnlyHelper>();
     std::shared_ptr<CompletionScript> script = std::make_shared<CompletionScript>();
-    std::shared_ptr<SplittingDBC> dbc = [this] {
-        auto made = std::make_shared<SplittingDBC>(script);
+    std::shared_ptr<SplittingCompletionDBC> dbc = [this] {
+        auto made = std::make_shared<SplittingCompletionDBC>(script);
         made->setConnectionId(uniqueId());
         made->setDatabase(QStringLiteral("shop"));
         return made;
