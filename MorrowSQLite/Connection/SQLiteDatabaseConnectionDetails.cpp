@@ -167,10 +167,11 @@ bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const M
     return databasePath() == sqlite->databasePath();
 }
 
-std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::sharedSelf()
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails::sharedSelf() const
 {
     if (auto self = weak_from_this().lock())
-        return std::static_pointer_cast<SQLiteDatabaseConnectionDetails>(self);
+        return std::const_pointer_cast<SQLiteDatabaseConnectionDetails>(
+            std::static_pointer_cast<const SQLiteDatabaseConnectionDetails>(self));
     return plainCopy();
 }
 
@@ -389,11 +390,7 @@ std::shared_ptr<SQLiteDatabaseConnectionHelper> SQLiteDatabaseConnectionDetails:
 {
     // Lookup and creation under the entry's lock: one id never gets two caches.
     const QVariant helper = connectionHelperTable().objectForConnectionId(connectionId(), [this] {
-        auto owner = std::const_pointer_cast<SQLiteDatabaseConnectionDetails>(
-            std::static_pointer_cast<const SQLiteDatabaseConnectionDetails>(weak_from_this().lock()));
-        if (!owner)
-            owner = plainCopy();
-        return QVariant::fromValue(std::make_shared<SQLiteDatabaseConnectionHelper>(std::move(owner)));
+        return QVariant::fromValue(std::make_shared<SQLiteDatabaseConnectionHelper>(sharedSelf()));
     });
     return helper.value<std::shared_ptr<SQLiteDatabaseConnectionHelper>>();
 }
@@ -401,10 +398,8 @@ std::shared_ptr<SQLiteDatabaseConnectionHelper> SQLiteDatabaseConnectionDetails:
 std::optional<QVariantList> SQLiteDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList& tablePath,
                                                                                      QBError* error)
 {
-    auto self = std::const_pointer_cast<SQLiteDatabaseConnectionDetails>(
-        std::static_pointer_cast<const SQLiteDatabaseConnectionDetails>(weak_from_this().lock()));
     QBError readError;
-    const auto tables = SQLiteTableManager::tablesForDatabase(self ? self : plainCopy(), nullptr, &readError);
+    const auto tables = SQLiteTableManager::tablesForDatabase(sharedSelf(), nullptr, &readError);
     if (readError) {
         if (error)
             *error = readError;

@@ -113,7 +113,7 @@ public:
 private:
     QString databasePath() const;
     // These details when a shared pointer owns them, else a copy.
-    std::shared_ptr<SQLiteDatabaseConnectionDetails> sharedSelf();
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> sharedSelf() const;
     // A copy that leaves the table cache alone.
     std::shared_ptr<SQLiteDatabaseConnectionDetails> plainCopy() const;
 

@@ -132,14 +132,9 @@ void SQLiteResultSetViewControllerHelper::loadForeignKeys(
         return;
     }
 
-    const QString tableName = tablePath.last();
-    std::shared_ptr<SQLiteTable> table;
-    for (const auto& candidate : dbc->dbcHelper()->sqliteTables()) {
-        if (candidate && candidate->name().compare(tableName, Qt::CaseInsensitive) == 0) {
-            table = candidate;
-            break;
-        }
-    }
+    const auto tableCache = dbc->dbcHelper();
+    tableCache->reloadTablesIfNeeded();
+    const auto table = tableCache->tableFromTableName(tablePath.last());
     if (!table)
         return;
 
