@@ -6,6 +6,7 @@
 #include "Pool/MorrowDatabaseConnectionPool.h"
 #include "ResultSet/QBDatabaseResultSetHelper.h"
 #include "SQL/QBQuerySplitter.h"
+#include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLiteDatabase.h"
 
 #include <QUuid>
@@ -47,6 +48,26 @@ std::shared_ptr<QBDatabaseResultSetHelper> runScript(const std::shared_ptr<SQLit
     if (error)
         *error = runError;
     return holder;
+}
+
+QStringList rows(const QString& path, const QString& sql)
+{
+    QStringList result;
+    SQLiteDatabase db(path);
+    if (!db.open(SQLiteDatabase::OpenReadWrite))
+        return {QStringLiteral("cannot open")};
+    if (auto cursor = db.executeQuery(sql)) {
+        while (cursor->next()) {
+            QStringList values;
+            for (int i = 0; i < cursor->columnCount(); ++i)
+                values.append(cursor->objectForColumnIndex(i).isNull() ? QStringLiteral("NULL")
+                                                                       : cursor->stringForColumnIndex(i));
+            result.append(values.join(u'|'));
+        }
+        cursor->close();
+    }
+    db.close();
+    return result;
 }
 
 } // namespace SQLiteTest

@@ -23,4 +23,7 @@ std::shared_ptr<SQLiteDatabaseConnectionDetails> detailsFor(const QString& path)
 std::shared_ptr<QBDatabaseResultSetHelper> runScript(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
                                                       const QString& script, QBError* error = nullptr);
 
+// Every row of a query, each row's values joined with "|" ("NULL" for NULL).
+QStringList rows(const QString& path, const QString& sql);
+
 } // namespace SQLiteTest

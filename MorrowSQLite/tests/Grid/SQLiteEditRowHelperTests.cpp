@@ -62,22 +62,6 @@ protected:
         ADD_FAILURE() << "no column " << column.toStdString();
     }
 
-    // The first column of every row of the query, as text ("NULL" for NULL).
-    QStringList column(const QString& sql) const
-    {
-        SQLiteDatabase db(path);
-        EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadOnly));
-        QStringList values;
-        auto cursor = db.executeQuery(sql);
-        while (cursor && cursor->next()) {
-            const QVariant value = cursor->objectForColumnIndex(0);
-            values.append(isQBNull(value) ? QStringLiteral("NULL") : value.toString());
-        }
-        cursor.reset();
-        db.close();
-        return values;
-    }
-
     QTemporaryDir folder;
     QString path;
     std::shared_ptr<SQLiteDatabaseConnectionDetails> details;
@@ -97,7 +81,7 @@ TEST_F(SQLiteEditRowHelperTest, EditOfAKeyedRowAddressesTheKeyAndChangesThatRow)
                                             CRLF + QStringLiteral("WHERE") + CRLF + QStringLiteral("\tid = 1;"));
     QBError error;
     EXPECT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
-    EXPECT_EQ(column(QStringLiteral("SELECT name FROM t ORDER BY id")),
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT name FROM t ORDER BY id")),
               (QStringList{QStringLiteral("O'Brien"), QStringLiteral("b")}));
 }
 
@@ -113,7 +97,7 @@ TEST_F(SQLiteEditRowHelperTest, KeylessEditChangesOneOfTwoIdenticalRows)
         << update.toStdString();
     QBError error;
     ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
-    EXPECT_EQ(column(QStringLiteral("SELECT b FROM k WHERE a = 1 ORDER BY rowid")),
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT b FROM k WHERE a = 1 ORDER BY rowid")),
               (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
 
     // The script the grid saves also changes only one row.
@@ -123,7 +107,7 @@ TEST_F(SQLiteEditRowHelperTest, KeylessEditChangesOneOfTwoIdenticalRows)
     EXPECT_TRUE(again->generateUpdate().endsWith(
         QStringLiteral("\trowid = (SELECT rowid FROM k WHERE a = 2 AND b IS NULL LIMIT 1);")));
     ASSERT_TRUE(again->applyChanges(&error)) << error.localizedDescription().toStdString();
-    EXPECT_EQ(column(QStringLiteral("SELECT a FROM k WHERE b IS NULL")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a FROM k WHERE b IS NULL")), QStringList{QStringLiteral("3")});
 }
 
 TEST_F(SQLiteEditRowHelperTest, RowIdShadowedByAColumnUsesAnotherName)
@@ -156,7 +140,7 @@ TEST_F(SQLiteEditRowHelperTest, UpdateThatChangesNoRowOrSeveralRowsFailsAndChang
     error = QBError();
     EXPECT_FALSE(twice->applyChanges(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("2 rows")));
-    EXPECT_EQ(column(QStringLiteral("SELECT v FROM p ORDER BY v")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT v FROM p ORDER BY v")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 
     // A failing statement hands back SQLite's error.
     const auto broken = helperFor(QStringLiteral("t"), QVariantMap{{QStringLiteral("id"), 1}});
@@ -175,7 +159,7 @@ TEST_F(SQLiteEditRowHelperTest, InsertWritesLiteralsAndLeavesOutDefaultsAndEmpty
     EXPECT_EQ(helper->generateInsert(), QStringLiteral("INSERT INTO t (name) VALUES ('O''Brien');"));
     QBError error;
     ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
-    EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE id = 3")), QStringList{QStringLiteral("O'Brien")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT name FROM t WHERE id = 3")), QStringList{QStringLiteral("O'Brien")});
 
     const auto empty = helperFor(QStringLiteral("my table"));
     ASSERT_TRUE(empty);

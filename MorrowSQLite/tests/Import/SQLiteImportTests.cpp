@@ -78,24 +78,6 @@ bool insert(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const I
     return inserted;
 }
 
-QStringList tableContents(const QString& path, const QString& sql)
-{
-    SQLiteDatabase db(path);
-    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadOnly));
-    QStringList rows;
-    const auto cursor = db.executeQuery(sql);
-    EXPECT_TRUE(cursor) << db.lastErrorMessage().toStdString();
-    while (cursor && cursor->next()) {
-        QStringList values;
-        for (int column = 0; column < cursor->columnCount(); ++column)
-            values.append(cursor->columnTypeForIndex(column) == 5 ? QStringLiteral("NULL")
-                                                                  : cursor->stringForColumnIndex(column));
-        rows.append(values.join(u'|'));
-    }
-    db.close();
-    return rows;
-}
-
 class SQLiteImportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -132,7 +114,7 @@ TEST_F(SQLiteImportTest, BatchSizeZeroWritesBatchesOfFiveHundredInOneTransaction
     ASSERT_EQ(progress.size(), 1001);
     EXPECT_DOUBLE_EQ(progress.first(), 0.0);
     EXPECT_DOUBLE_EQ(progress.at(500), 500.0 / 1001.0 * 100.0);
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1002")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1002")});
 }
 
 TEST_F(SQLiteImportTest, StatementTextFollowsModeColumnsAndValues)
@@ -147,7 +129,7 @@ TEST_F(SQLiteImportTest, StatementTextFollowsModeColumnsAndValues)
     const QList<QVariantList> replacing{{QVariant(qint64(1)), QStringLiteral("z")}};
     ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 2), replacing, &error, &statements));
     EXPECT_EQ(statements, QStringList{QStringLiteral("INSERT OR REPLACE INTO t (a,b) VALUES (1,'z');")});
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
               (QStringList{QStringLiteral("1|z"), QStringLiteral("2|y"), QStringLiteral("100|keep")}));
 }
 
@@ -162,9 +144,9 @@ TEST_F(SQLiteImportTest, NamesAreQuotedThroughTheEscaper)
         << error.localizedDescription().toStdString();
     EXPECT_EQ(statements.value(0).toStdString(),
               QStringLiteral("INSERT INTO \"my table\" (\"select\",\"we\"\"ird\") VALUES ('O''Brien',''');DROP TABLE t;--');").toStdString());
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT * FROM \"my table\"")),
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT * FROM \"my table\"")),
               QStringList{QStringLiteral("O'Brien|');DROP TABLE t;--")});
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
 }
 
 TEST_F(SQLiteImportTest, ValueLiterals)
@@ -215,12 +197,12 @@ TEST_F(SQLiteImportTest, AFailingBatchLeavesTheTableAsItWas)
     EXPECT_FALSE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 1, 2), rows, &error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("UNIQUE")))
         << error.localizedDescription().toStdString();
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
 
     // The connection is usable again: nothing was left open.
     ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}), {{QVariant(7), QStringLiteral("ok")}}, &error))
         << error.localizedDescription().toStdString();
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("2")});
 }
 
 TEST_F(SQLiteImportTest, AValueThatDoesNotFitIsReportedWithItsRow)
@@ -240,7 +222,7 @@ TEST_F(SQLiteImportTest, AValueThatDoesNotFitIsReportedWithItsRow)
         QBError error;
         EXPECT_FALSE(insert(dbc, settings, test.rows, &error));
         EXPECT_EQ(error.localizedDescription(), test.message);
-        EXPECT_EQ(tableContents(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+        EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
     }
 }
 
@@ -253,7 +235,7 @@ TEST_F(SQLiteImportTest, GenerateOnlyFileReceivesTheStatements)
     ASSERT_TRUE(insert(dbc, settingsFor({{"a", "int"}, {"b", "TEXT"}}, 1, 1, QStringLiteral("t"), buffer), rows, &error));
     EXPECT_EQ(QString::fromUtf8(buffer->data()),
               QStringLiteral("INSERT INTO t (a,b) VALUES (1,'x');\nINSERT INTO t (a,b) VALUES (2,'y');\n"));
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
 }
 
 TEST_F(SQLiteImportTest, ConnectionDetailsMakeTheHelpers)
@@ -335,11 +317,11 @@ TEST_F(SQLiteImportTest, AFailedImportKeepsTheRowsItWasToReplace)
     QBError error = run({{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("x")},
                          {QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("y")}});
     EXPECT_FALSE(error.isNull());
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
 
     error = run({{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("x")},
                  {QStringLiteral("2"), QStringLiteral("-"), QStringLiteral("y")}});
     EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-    EXPECT_EQ(tableContents(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
               (QStringList{QStringLiteral("1|x"), QStringLiteral("2|y")}));
 }

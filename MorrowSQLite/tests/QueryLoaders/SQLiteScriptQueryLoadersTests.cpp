@@ -44,19 +44,6 @@ QStringList catalogueOf(const QString& path)
     return names;
 }
 
-QStringList rowsOf(const QString& path, const QString& query)
-{
-    SQLiteDatabase db(path);
-    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadOnly));
-    QStringList rows;
-    if (auto cursor = db.executeQuery(query)) {
-        while (cursor->next())
-            rows.append(cursor->stringForColumnIndex(0));
-    }
-    db.close();
-    return rows;
-}
-
 } // namespace
 
 TEST(SQLiteScriptQueryLoaders, SelectScripts)
@@ -189,7 +176,7 @@ TEST(SQLiteScriptQueryLoaders, DeleteScriptsMatchEveryValueOfTheRow)
                                       "DELETE FROM t WHERE a IS NULL AND \"b c\" = 'none';"));
     runScript(dbc, *script, &error);
     EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT a FROM t")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a FROM t")), QStringList{QStringLiteral("3")});
 
     EXPECT_EQ(SQLiteScriptDeleteDataFromTableQueryLoader(QStringLiteral("t"), columns, {}, dbc).loadQuery(), QString());
     QBError shortError;

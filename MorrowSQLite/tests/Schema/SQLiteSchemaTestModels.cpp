@@ -1,8 +1,7 @@
 #include "Schema/SQLiteSchemaTestModels.h"
 
+#include "SQLiteTestSupport.h"
 #include "Schema/SQLiteTableColumn.h"
-#include "Wrapper/SQLiteCursor.h"
-#include "Wrapper/SQLiteDatabase.h"
 
 namespace SQLiteTest {
 
@@ -30,26 +29,6 @@ std::shared_ptr<SQLiteTable> tableModel(const QString& name, std::initializer_li
     table->setColumns(list);
     table->setPrimaryKeys(keys);
     return table;
-}
-
-QStringList rows(const QString& path, const QString& sql)
-{
-    QStringList result;
-    SQLiteDatabase db(path);
-    if (!db.open(SQLiteDatabase::OpenReadWrite))
-        return {QStringLiteral("cannot open")};
-    if (auto cursor = db.executeQuery(sql)) {
-        while (cursor->next()) {
-            QStringList values;
-            for (int i = 0; i < cursor->columnCount(); ++i)
-                values.append(cursor->objectForColumnIndex(i).isNull() ? QStringLiteral("NULL")
-                                                                       : cursor->stringForColumnIndex(i));
-            result.append(values.join(u'|'));
-        }
-        cursor->close();
-    }
-    db.close();
-    return result;
 }
 
 QString integrityCheck(const QString& path)

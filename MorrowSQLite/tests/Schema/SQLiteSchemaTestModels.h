@@ -23,8 +23,6 @@ struct ColumnSpec {
 // A table model as the schema reader gives it, built by hand.
 std::shared_ptr<SQLiteTable> tableModel(const QString& name, std::initializer_list<ColumnSpec> columns,
                                         const QString& storedSQL = QString());
-// Every row of a query, each row's values joined with "|".
-QStringList rows(const QString& path, const QString& sql);
 // "ok" for a sound file.
 QString integrityCheck(const QString& path);
 
