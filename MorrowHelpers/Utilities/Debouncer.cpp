@@ -17,11 +17,24 @@ void Debouncer::State::runPending()
 {
     std::function<void()> action;
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return !running; });
         action.swap(pending);
+        if (!action)
+            return;
+        running = true;
     }
-    if (action)
-        action();
+    action();
+    std::lock_guard lock(mutex);
+    running = false;
+    idle.notify_all();
+}
+
+void Debouncer::State::dropPending()
+{
+    std::unique_lock lock(mutex);
+    pending = nullptr;
+    idle.wait(lock, [this] { return !running; });
 }
 
 void Debouncer::debounce(std::function<void()> action)
@@ -45,7 +58,7 @@ void Debouncer::flush()
             m_task->cancel();
         m_task.reset();
     }
-    m_queue->sync([state = m_state] { state->runPending(); });
+    m_state->runPending();
 }
 
 void Debouncer::cancel()
@@ -55,8 +68,6 @@ void Debouncer::cancel()
         if (m_task)
             m_task->cancel();
         m_task.reset();
-        std::lock_guard stateLock(m_state->mutex);
-        m_state->pending = nullptr;
     }
-    m_queue->sync([] {});
+    m_state->dropPending();
 }

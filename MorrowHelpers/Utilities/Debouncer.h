@@ -4,6 +4,7 @@
 
 #include "Platform/QBDispatch.h"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,9 +24,9 @@ public:
 
     double delay() const { return m_delay; }
     void debounce(std::function<void()> action);
-    // Runs a waiting action now, on the debouncer's queue, and returns once it
-    // and any action already running are done: after it nothing of this
-    // debouncer runs until the next request.
+    // Runs a waiting action now, on the calling thread, after any action
+    // already running: after it nothing of this debouncer runs until the next
+    // request. Needs no worker, so it also works while the process exits.
     void flush();
     // Drops a waiting action and returns once one already running is done.
     void cancel();
@@ -33,8 +34,12 @@ public:
 private:
     struct State {
         std::mutex mutex;
+        std::condition_variable idle;
         std::function<void()> pending;
+        bool running = false;
+        // Runs the waiting action, one at a time.
         void runPending();
+        void dropPending();
     };
 
     const double m_delay;
