@@ -5,10 +5,10 @@
 // column workers included.
 #include "BenchSupport.h"
 
-#include "Autocomplete/QBAutocompleteEntryCache.h"
-#include "Autocomplete/QBAutocompleteHelper.h"
-#include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
-#include "Dummy/MorrowDummyDBC.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
+#include <MorrowCore/Dummy/MorrowDummyDBC.h>
 
 #include <QApplication>
 #include <QDateTime>

@@ -2,11 +2,11 @@
 // has the sqlite3 shell (sqlite3 -csv) write the same rows from a file
 // database to a file. Both report rows per second; the shell runs as a
 // subprocess, so its time includes its start (a few milliseconds).
-#include "Export/CSVExporter.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "Platform/QBSystemLog.h"
-#include "ResultSet/QBDatabaseResultSet.h"
+#include <MorrowCore/Export/CSVExporter.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBSystemLog.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 
 #include <QFile>
 #include <QProcess>

@@ -4,9 +4,9 @@
 // growth of peak resident memory over the number of cells, and the overhead
 // the same growth over the payload bytes (8 per number, the UTF-8 length of
 // a text, none for NULL).
-#include "ResultSet/QBDatabaseResultSet.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include "BenchSupport.h"
 

@@ -1,9 +1,9 @@
 // Every query run starts with a split: the statement splitter over a 100 MB
 // script, beside a plain memchr line count (the floor) and SQLite's own
 // sqlite3_complete used as a splitter over the same text.
-#include "SQL/SQLHighlighter.h"
-#include "SQL/SQLMetadataTokenizer.h"
-#include "SQL/SQLMetadataTokenizerOptions.h"
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 
 #include "BenchSupport.h"
 

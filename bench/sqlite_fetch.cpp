@@ -6,12 +6,12 @@
 // against what the finished rows keep (retained) and against the payload,
 // the bytes the rows hold (8 bytes per number, the UTF-8 length of a text, as
 // SQLite stores them). Both fetches read the same rows and every column.
-#include "Client/QBQueryDetails.h"
-#include "Connection/SQLiteDatabaseConnectionDetails.h"
-#include "Platform/QBError.h"
-#include "Pool/MorrowDatabaseConnectionPool.h"
-#include "ResultSet/QBDatabaseResultSet.h"
-#include "ResultSet/QBDatabaseResultSetHelper.h"
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <QBCore/Platform/QBError.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 
 #include "BenchSupport.h"
 

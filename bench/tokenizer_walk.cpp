@@ -1,7 +1,7 @@
 // The editor tokenizes on every keystroke: the character walk and the word
 // split over a large SQL text, beside a plain memchr line count as the floor.
-#include "Extensions/StringFastEnumeration.h"
-#include "Tokenizer/QBWhitespaceTokenizer.h"
+#include <QBCore/Extensions/StringFastEnumeration.h>
+#include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 #include <benchmark/benchmark.h>
 

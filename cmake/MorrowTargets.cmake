@@ -39,9 +39,12 @@ function(morrow_add_library name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
-  target_include_directories(${name} PUBLIC
-    ${CMAKE_CURRENT_SOURCE_DIR}
-    ${CMAKE_CURRENT_BINARY_DIR})
+  # Others name a header with the library first (<MorrowCore/Client/MorrowDBC.h>),
+  # so same-named folders of two libraries never shadow each other.
+  get_filename_component(include_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  target_include_directories(${name}
+    PUBLIC ${include_root} ${CMAKE_CURRENT_BINARY_DIR}
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   _morrow_common_flags(${name})
   if(MORROW_PCH)
@@ -66,6 +69,9 @@ function(morrow_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} ${ARG_DEPENDS} MorrowTestSupport GTest::gtest GTest::gmock)
+  # A library's own tests reach its headers as its own sources do.
+  get_target_property(library_dir ${ARG_LIBRARY} SOURCE_DIR)
+  target_include_directories(${name} PRIVATE ${library_dir})
   _morrow_common_flags(${name})
   if(ARG_DATA_DIR)
     target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_DATA_DIR}")

@@ -2,7 +2,7 @@
 // escapeObject writes, unescapeObject must read back as the same name, alone
 // and as the first part of a path. The first byte picks the quoting and the
 // decoding; a broken round trip traps.
-#include "Escaping/SQLEscaper.h"
+#include <MorrowCore/Escaping/SQLEscaper.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Arbitrary text through the SQL formatter: it must not crash, and every
 // quoted text and comment must come out exactly as it went in. Without an
 // indent unit a block comment's inner lines gain nothing either.
-#include "Formatter/SqlFormatter.h"
+#include <MorrowCore/Formatter/SqlFormatter.h>
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 // Arbitrary bytes through the SQL tokenizer, the statement splitters, the
 // classification and the JSON and XML tokenizers. The first byte picks the
 // dialect options and the decoding; the checks trap on a broken invariant.
-#include "SQL/SQLHighlighter.h"
-#include "SQL/SQLMetadataTokenizer.h"
-#include "SQL/SQLMetadataTokenizerOptions.h"
-#include "SQL/SQLStatementTokenizer.h"
-#include "Tokenizers/JSONMetadataTokenizer.h"
-#include "Tokenizers/XMLTokenizer.h"
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
+#include <MorrowCore/SQL/SQLStatementTokenizer.h>
+#include <MorrowCore/Tokenizers/JSONMetadataTokenizer.h>
+#include <MorrowCore/Tokenizers/XMLTokenizer.h>
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "Autocomplete/QBAutocompleteEntry.h"
 #include "Client/MorrowDBC.h"
-#include "Logging/QBLogHelper.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QDateTime>
 

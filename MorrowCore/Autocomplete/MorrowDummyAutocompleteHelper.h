@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteHelper.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 
 // The completion helper of connection details that belong to no server:
 // generated schemas, tables and columns, so completion can be tried and

@@ -4,12 +4,12 @@
 #include "Autocomplete/QBAutocompleteHelper.h"
 #include "Autocomplete/QBTTAutocompleteHelper.h"
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
-#include "Logging/QBLogHelper.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
-#include "Timing/MachTimer.h"
-#include "Tokenizer/QBWhitespaceTokenizer.h"
+#include <QBCore/Timing/MachTimer.h>
+#include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBDatabaseAutocompleteAliasEntry.h"
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteAliasEntry.h>
 #include "MorrowCoreExport.h"
 
 #include <QHash>

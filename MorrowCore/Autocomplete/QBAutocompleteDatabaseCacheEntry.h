@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteEntryCache.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 
 #include <QHash>
 

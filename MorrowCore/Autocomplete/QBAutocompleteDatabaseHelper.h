@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteDatabaseCacheEntry.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteDatabaseCacheEntry.h>
 
 #include <memory>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Platform/QBRange.h"
+#include <QBCore/Platform/QBRange.h>
 
 #include <QList>
 #include <QString>

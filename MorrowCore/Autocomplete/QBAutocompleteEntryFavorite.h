@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteEntryDBC.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 
 class QBFavoriteQuery;
 

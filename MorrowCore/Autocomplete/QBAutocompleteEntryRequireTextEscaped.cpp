@@ -2,7 +2,7 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDBCProtocol.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 QBAutocompleteEntryRequireTextEscaped::~QBAutocompleteEntryRequireTextEscaped() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteEntryDBC.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 
 // A database object's completion: inserts the name as the connector's
 // escaper writes it and, where the connector asks for it, qualified by its

@@ -5,19 +5,19 @@
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseNotificationHelper.h"
 #include "Client/MorrowOverride.h"
-#include "Concurrency/QBMainThreadDispatch.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Highlighting/QBHighlightWordCacheHelper.h"
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include "Metadata/MorrowMetadataLoader.h"
 #include "Metadata/MorrowMetadataStore.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNotificationCenter.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include "Preferences/MorrowApplicationPreferences.h"
-#include "QBCoreConstants.h"
+#include <QBCore/QBCoreConstants.h>
 #include "Theme/CoderTheme.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QCollator>
 #include <QDateTime>

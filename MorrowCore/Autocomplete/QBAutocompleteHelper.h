@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteDatabaseCacheEntry.h"
-#include "Autocomplete/QBAutocompleteLoadQueue.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteDatabaseCacheEntry.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteLoadQueue.h>
 #include "MorrowCoreExport.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "QBAutocompleteLoadQueue.h"
 
-#include "Platform/QBDispatch.h"
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteEntry.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 
 class QBDatabaseAutocompleteEntry;
 

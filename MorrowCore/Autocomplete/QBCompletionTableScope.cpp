@@ -2,8 +2,8 @@
 
 #include "Autocomplete/QBDatabaseAutocompleteAliasEntry.h"
 #include "Client/MorrowDBC.h"
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
-#include "Platform/QBRange.h"
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
+#include <QBCore/Platform/QBRange.h>
 
 namespace {
 

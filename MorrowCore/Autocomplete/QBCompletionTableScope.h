@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Autocomplete/QBDatabaseAutocompleteEntry.h"
-#include "SQL/MorrowQueryRangeTableResult.h"
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
+#include <MorrowCore/SQL/MorrowQueryRangeTableResult.h>
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "QBDatabaseAutocompleteEntry.h"
 
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 QBDatabaseAutocompleteEntry::~QBDatabaseAutocompleteEntry() = default;
 

@@ -5,9 +5,9 @@
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseClient.h"
 #include "Client/MorrowOverride.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
 #include "Pool/MorrowDatabaseConnectionPool.h"
 #include "QueryLoaders/QBSystemDatabaseQueryHelper.h"
 #include "SQL/MorrowQueryDetailsDetected.h"

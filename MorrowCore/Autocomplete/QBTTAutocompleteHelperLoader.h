@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBDatabaseAutocompleteEntry.h"
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
 #include "MorrowCoreExport.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteEntry.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include "MorrowCoreExport.h"
-#include "Platform/QBRange.h"
+#include <QBCore/Platform/QBRange.h>
 
 #include <QList>
 #include <QStringList>

@@ -3,13 +3,13 @@
 #include "Autocomplete/QBAutocompleteHelper.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
 #include "Client/MorrowDBC.h"
-#include "Concurrency/QBMainThreadDispatch.h"
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 #include "Highlighting/QBHighlightWordCacheHelper.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
-#include "QBCoreConstants.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QCollator>
 

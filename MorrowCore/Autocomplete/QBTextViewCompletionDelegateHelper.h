@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Autocomplete/QBTextViewCompletionDelegate.h"
-#include "Highlighting/SQLHighligherDelegate.h"
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
+#include <MorrowCore/Highlighting/SQLHighligherDelegate.h>
 #include "MorrowCoreExport.h"
 
 #include <functional>

@@ -6,9 +6,9 @@
 #include "Autocomplete/QBTTAutocompleteHelper.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelper.h"
 #include "Client/MorrowDBC.h"
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include "SQL/MorrowQueryRangeHelper.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 #include <mutex>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteEntry.h"
-#include "Autocomplete/QBAutocompleteAliasHelper.h"
-#include "Extensions/StringTrimmingAdditions.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteAliasHelper.h>
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 #include "MorrowCoreExport.h"
-#include "Platform/QBRange.h"
-#include "SQL/MorrowQueryRangeTableResult.h"
+#include <QBCore/Platform/QBRange.h>
+#include <MorrowCore/SQL/MorrowQueryRangeTableResult.h>
 
 #include <QList>
 #include <QString>

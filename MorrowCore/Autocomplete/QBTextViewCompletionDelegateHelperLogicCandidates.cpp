@@ -8,7 +8,7 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
 #include "Favorites/QBFavoriteQuery.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 using namespace QBCompletionCandidates;
 

@@ -2,8 +2,8 @@
 
 #include "Autocomplete/QBAutocompleteWindowEntry.h"
 #include "Autocomplete/QBCompletionTableScope.h"
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QCollator>
 

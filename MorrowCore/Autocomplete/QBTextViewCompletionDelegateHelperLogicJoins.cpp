@@ -4,8 +4,8 @@
 #include "Autocomplete/QBAutocompleteWindowEntry.h"
 #include "Autocomplete/QBTTAutocompleteHelper.h"
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 #include "Keys/MorrowForeignKeyCache.h"
 #include "Keys/MorrowResultsForeignKeyModel.h"
 #include "SQL/MorrowQueryRangeHelper.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteEntryRequireTextEscaped.h"
-#include "Autocomplete/QBAutocompleteWindowEntry.h"
-#include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
-#include "Timing/MachTimer.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryRequireTextEscaped.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteWindowEntry.h>
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
+#include <QBCore/Timing/MachTimer.h>
 
 // Shared pieces of the candidate producers; private to the completion logic.
 namespace QBCompletionCandidates {

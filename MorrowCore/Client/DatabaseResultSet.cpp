@@ -2,7 +2,7 @@
 
 #include "Client/MorrowOverride.h"
 #include "Import/SQLBulkInsertBase.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 #define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 

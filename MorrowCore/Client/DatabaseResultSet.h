@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Client/MorrowDatabaseResultSet.h"
+#include <MorrowCore/Client/MorrowDatabaseResultSet.h>
 
 #include <memory>
 

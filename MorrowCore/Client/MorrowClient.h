@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Client/MorrowDatabaseEntry.h"
+#include <MorrowCore/Client/MorrowDatabaseEntry.h>
 
 #include <QList>
 #include <QString>

@@ -7,13 +7,13 @@
 #include "Client/MorrowDatabaseClient.h"
 #include "Client/MorrowOverride.h"
 #include "Escaping/SQLEscaper.h"
-#include "Extensions/StringIPHelper.h"
+#include <QBCore/Extensions/StringIPHelper.h>
 #include "Favorites/QBFavoriteQuery.h"
 #include "Grid/MorrowExportLogic.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
-#include "Network/QBPortTester.h"
-#include "QBCoreConstants.h"
-#include "Registration/MorrowClassReferences.h"
+#include <QBCore/Network/QBPortTester.h>
+#include <QBCore/QBCoreConstants.h>
+#include <MorrowHelpers/Registration/MorrowClassReferences.h>
 #include "SSH/MorrowSSHTunnelModel.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Platform/QBNotificationCenter.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <QString>
 #include <QStringList>

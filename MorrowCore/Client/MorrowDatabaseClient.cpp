@@ -3,15 +3,15 @@
 #include "Client/DatabaseResultSet.h"
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowOverride.h"
-#include "Connections/MorrowEscapingProtocol.h"
-#include "Logging/QBLogHelper.h"
-#include "Network/QBHostCache.h"
-#include "Platform/QBError.h"
-#include "QBCoreConstants.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Network/QBHostCache.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 #include "SSH/MorrowSSHTunnelModel.h"
-#include "SSH/QBChilkatSSHTunnelHelper.h"
-#include "SSH/QBSSHTunnelPool.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Client/MorrowClient.h"
+#include <MorrowCore/Client/MorrowClient.h>
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "SSH/QBChilkatSSHTunnelDelegate.h"
+#include <QBCore/SSH/QBChilkatSSHTunnelDelegate.h>
 
 #include <QString>
 

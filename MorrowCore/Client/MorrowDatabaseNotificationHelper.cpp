@@ -1,8 +1,8 @@
 #include "MorrowDatabaseNotificationHelper.h"
 
 #include "Client/MorrowDBC.h"
-#include "Platform/QBNotificationCenter.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/QBCoreConstants.h>
 
 namespace {
 

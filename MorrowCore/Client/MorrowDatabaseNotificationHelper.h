@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "SQL/SQLObjectType.h"
+#include <MorrowCore/SQL/SQLObjectType.h>
 
 #include <QMetaType>
 #include <QString>

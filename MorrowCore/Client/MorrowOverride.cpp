@@ -1,6 +1,6 @@
 #include "MorrowOverride.h"
 
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 
 #include <cxxabi.h>
 

@@ -1,9 +1,9 @@
 #include "MorrowQueryCancelHelper.h"
 
 #include "Client/MorrowDatabaseClient.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 
 MorrowQueryCancelHelper::MorrowQueryCancelHelper(std::shared_ptr<MorrowDatabaseClient> client, FinishedBlock block)
     : m_databaseClient(std::move(client)), m_onFinishedCancelling(std::move(block))

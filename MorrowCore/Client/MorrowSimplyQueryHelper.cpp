@@ -1,7 +1,7 @@
 #include "MorrowSimplyQueryHelper.h"
 
 #include "Client/MorrowDBC.h"
-#include "Platform/QBRange.h"
+#include <QBCore/Platform/QBRange.h>
 #include "SQL/SQLStatementTokenizer.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "QBConnectionLogHelper.h"
 
-#include "Concurrency/QBMainThreadDispatch.h"
-#include "Logging/QBLogHelper.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QCoreApplication>
 #include <QDateTime>

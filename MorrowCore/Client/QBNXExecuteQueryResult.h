@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 // The outcome of one pool run, handed to the pool's completion block.
 class QBNXExecuteQueryResult {

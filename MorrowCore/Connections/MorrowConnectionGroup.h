@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/MorrowConnectionGroupEntry.h"
+#include <MorrowHelpers/Connections/MorrowConnectionGroupEntry.h>
 
 #include <QJsonArray>
 #include <QJsonObject>

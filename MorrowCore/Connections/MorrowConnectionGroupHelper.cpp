@@ -3,10 +3,10 @@
 #include "Client/QBConnectionLogHelper.h"
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowConnectionStores.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/MorrowConnectionGroup.h"
-#include "Connections/MorrowConnectionModifiedEntry.h"
+#include <MorrowCore/Connections/MorrowConnectionGroup.h>
+#include <MorrowHelpers/Connections/MorrowConnectionModifiedEntry.h>
 
 #include <QList>
 #include <QSet>

@@ -9,15 +9,15 @@
 #include "Connections/MorrowLoadedClasses.h"
 #include "Connections/MorrowRecentConnectionFilesystemStore.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
-#include "Connections/SQLRemovedConnectionHelper.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBCloudKeyValueStore.h"
-#include "Platform/QBError.h"
-#include "Platform/QBUserDefaults.h"
+#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBCloudKeyValueStore.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include "Pool/MorrowDatabaseConnectionPool.h"
-#include "QBCoreConstants.h"
-#include "Timing/MachTimer.h"
-#include "Utilities/Debouncer.h"
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
+#include <MorrowHelpers/Utilities/Debouncer.h>
 
 #include <QCoreApplication>
 #include <QDateTime>

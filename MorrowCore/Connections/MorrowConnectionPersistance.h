@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/SQLRecentConnection.h"
-#include "Platform/QBNotificationCenter.h"
+#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <QHash>
 #include <QString>

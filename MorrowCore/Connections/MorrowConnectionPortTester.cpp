@@ -1,15 +1,15 @@
 #include "MorrowConnectionPortTester.h"
 
-#include "Application/QBNetworkActivityHelper.h"
+#include <QBCore/Application/QBNetworkActivityHelper.h>
 #include "Client/MorrowDBC.h"
-#include "Concurrency/QBMainThreadDispatch.h"
-#include "Connections/MorrowConnectionFileTesterResult.h"
-#include "Connections/QBBookmarkedURL.h"
-#include "Connections/QBSecurityBookmarkHelper.h"
-#include "Logging/QBLogHelper.h"
-#include "Network/QBPortTester.h"
-#include "Platform/QBError.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <MorrowHelpers/Connections/MorrowConnectionFileTesterResult.h>
+#include <MorrowHelpers/Connections/QBBookmarkedURL.h>
+#include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Network/QBPortTester.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QFileInfo>
 

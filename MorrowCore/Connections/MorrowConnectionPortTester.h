@@ -1,11 +1,11 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Concurrency/QBSemaphore.h"
-#include "Connections/MorrowConnectionModel.h"
-#include "Connections/MorrowConnectionPortTesterDelegate.h"
-#include "Connections/MorrowConnectionPortTesterResult.h"
-#include "Platform/QBDispatch.h"
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <MorrowHelpers/Connections/MorrowConnectionModel.h>
+#include <MorrowHelpers/Connections/MorrowConnectionPortTesterDelegate.h>
+#include <MorrowHelpers/Connections/MorrowConnectionPortTesterResult.h>
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <QHash>
 #include <QList>

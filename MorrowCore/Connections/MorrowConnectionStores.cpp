@@ -3,12 +3,12 @@
 #include "Connections/MorrowConnectionGroupHelper.h"
 #include "Connections/MorrowRecentConnectionFilesystemStore.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
-#include "Connections/SQLRemovedConnectionHelper.h"
-#include "Platform/QBCloudKeyValueStore.h"
-#include "Platform/QBError.h"
-#include "Platform/QBKeychain.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
+#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
+#include <QBCore/Platform/QBCloudKeyValueStore.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBKeychain.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <mutex>
 #include <optional>

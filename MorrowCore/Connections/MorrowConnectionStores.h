@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Keychain/QBCloudStorage.h"
+#include <QBCore/Keychain/QBCloudStorage.h>
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Registration/MorrowClassReferences.h"
+#include <MorrowHelpers/Registration/MorrowClassReferences.h>
 
 #include <QList>
 #include <QString>

@@ -4,12 +4,12 @@
 #include "Connections/MorrowConnectionGroupHelper.h"
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowConnectionStores.h"
-#include "Extensions/DictionaryJSON.h"
-#include "Extensions/StringVeltrane.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBCloudFolder.h"
-#include "Platform/QBError.h"
-#include "Platform/QBKeychain.h"
+#include <QBCore/Extensions/DictionaryJSON.h>
+#include <QBCore/Extensions/StringVeltrane.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBCloudFolder.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBKeychain.h>
 
 #include <QDir>
 #include <QFile>

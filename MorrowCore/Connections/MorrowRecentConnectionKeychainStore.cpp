@@ -5,10 +5,10 @@
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowConnectionStores.h"
 #include "Connections/MorrowSiriIntentHelper.h"
-#include "Connections/SQLRemovedConnectionHelper.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNotificationCenter.h"
+#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <algorithm>
 #include <mutex>

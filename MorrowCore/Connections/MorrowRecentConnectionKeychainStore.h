@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/SQLRecentConnection.h"
+#include <MorrowCore/Connections/SQLRecentConnection.h>
 
 #include <QString>
 #include <QStringList>

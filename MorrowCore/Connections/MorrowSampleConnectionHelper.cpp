@@ -1,7 +1,7 @@
 #include "MorrowSampleConnectionHelper.h"
 
 #include "Connections/MorrowLoadedClasses.h"
-#include "QBCoreConstants.h"
+#include <QBCore/QBCoreConstants.h>
 
 QString MorrowSampleConnectionHelper::samplesChangedNotificationName()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/SQLRecentConnection.h"
-#include "Registration/MorrowClassReferences.h"
+#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <MorrowHelpers/Registration/MorrowClassReferences.h>
 
 #include <QList>
 #include <QString>

@@ -5,11 +5,11 @@
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowConnectionStores.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
-#include "Extensions/ArrayQBHelper.h"
-#include "Extensions/DictionaryJSON.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBKeychain.h"
+#include <QBCore/Extensions/ArrayQBHelper.h>
+#include <QBCore/Extensions/DictionaryJSON.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBKeychain.h>
 #include "SSH/MorrowSSHTunnelModel.h"
 
 #include <QGuiApplication>

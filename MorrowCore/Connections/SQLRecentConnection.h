@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/MorrowConnectionModel.h"
-#include "Connections/SQLRecentConnectionProtocol.h"
-#include "Registration/MorrowClassReferences.h"
+#include <MorrowHelpers/Connections/MorrowConnectionModel.h>
+#include <MorrowHelpers/Connections/SQLRecentConnectionProtocol.h>
+#include <MorrowHelpers/Registration/MorrowClassReferences.h>
 
 #include <QDateTime>
 #include <QImage>

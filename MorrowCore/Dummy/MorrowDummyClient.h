@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Client/MorrowDatabaseClient.h"
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include "MorrowCoreExport.h"
 
 // The client of the placeholder connection: it reaches no server and lists

@@ -8,8 +8,8 @@
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
 
-#include "Connections/MorrowEscapingProtocol.h"
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Client/MorrowDBC.h"
-#include "Client/MorrowDBCProtocol.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include "MorrowCoreExport.h"
 
 #include <atomic>

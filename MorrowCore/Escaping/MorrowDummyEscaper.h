@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Escaping/SQLEscaper.h"
+#include <MorrowCore/Escaping/SQLEscaper.h>
 
 // Leaves every name as it is; values are rendered as by the base.
 class MORROWCORE_EXPORT MorrowDummyEscaper : public SQLEscaper {

@@ -1,7 +1,7 @@
 #include "SQLEscaper.h"
 
-#include "Connections/MorrowSpecializedEscapingProtocol.h"
-#include "Platform/QBNull.h"
+#include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
+#include <QBCore/Platform/QBNull.h>
 #include "Schema/QBDefaultValue.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 #include <QSet>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "CSVExporter.h"
 
-#include "CSV/QBCSVWriter.h"
-#include "Extensions/VariantIsNumber.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "Platform/QBSystemLog.h"
+#include <QBCore/CSV/QBCSVWriter.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBSystemLog.h>
 #include "Preferences/QBNumberFormatter.h"
-#include "QBCoreConstants.h"
+#include <QBCore/QBCoreConstants.h>
 
 #include <QFileInfo>
 

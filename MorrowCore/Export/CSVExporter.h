@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Export/QBExporter.h"
+#include <MorrowCore/Export/QBExporter.h>
 
 #include <QChar>
 

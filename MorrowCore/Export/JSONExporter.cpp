@@ -1,10 +1,10 @@
 #include "JSONExporter.h"
 
-#include "Extensions/VariantIsNumber.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "Platform/QBSystemLog.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBSystemLog.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QHash>
 #include <QSaveFile>

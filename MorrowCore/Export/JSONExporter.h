@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Export/QBExporter.h"
+#include <MorrowCore/Export/QBExporter.h>
 
 // Exports rows as one JSON array of objects, one member per header, laid out
 // as the platform writer does: two spaces per level, " : " between name and

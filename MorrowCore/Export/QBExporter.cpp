@@ -1,11 +1,11 @@
 #include "QBExporter.h"
 
-#include "Extensions/VariantIsNumber.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "QBCoreConstants.h"
-#include "ResultSet/QBDatabaseResultSetRow.h"
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
 #include <QDate>
 #include <QDateTime>

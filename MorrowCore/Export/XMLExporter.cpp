@@ -1,9 +1,9 @@
 #include "XMLExporter.h"
 
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "Platform/QBSystemLog.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBSystemLog.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QSaveFile>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Export/QBExporter.h"
+#include <MorrowCore/Export/QBExporter.h>
 
 // Exports rows as XML, without declaration: a root "rows" holding one empty
 // "row" element per row, each with one attribute per non-NULL value named by

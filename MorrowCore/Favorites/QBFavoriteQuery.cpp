@@ -1,11 +1,11 @@
 #include "QBFavoriteQuery.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBCloudFolder.h"
-#include "Platform/QBError.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBCloudFolder.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QDir>
 #include <QDirIterator>

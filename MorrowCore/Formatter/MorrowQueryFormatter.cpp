@@ -7,10 +7,10 @@
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizer.h"
 
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
-#include "Extensions/MutableStringQBCore.h"
-#include "Logging/QBLogHelper.h"
-#include "Tokenizer/QBWhitespaceTokenizer.h"
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
+#include <QBCore/Extensions/MutableStringQBCore.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 #include <algorithm>
 

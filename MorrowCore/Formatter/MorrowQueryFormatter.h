@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Formatter/MorrowQueryFormatterSettings.h"
+#include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
 #include "MorrowCoreExport.h"
-#include "Platform/QBRange.h"
+#include <QBCore/Platform/QBRange.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "MorrowDummyResultSetViewControllerHelper.h"
 
-#include "ResultSet/QBDatabaseResultSet.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 
 MorrowDummyResultSetViewControllerHelper::MorrowDummyResultSetViewControllerHelper(std::shared_ptr<MorrowDBC> dbc)
     : MorrowResultSetViewControllerHelper(std::move(dbc))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/MorrowResultSetViewControllerHelper.h"
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 
 // The result-grid helper of connection details without a connector: it only
 // knows the data types of its sample columns.

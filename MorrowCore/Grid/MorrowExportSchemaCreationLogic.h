@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/MorrowExportableEntry.h"
+#include <MorrowCore/Grid/MorrowExportableEntry.h>
 
 #include <QList>
 #include <QStringConverter>

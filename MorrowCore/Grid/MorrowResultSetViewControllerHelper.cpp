@@ -2,14 +2,14 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowOverride.h"
-#include "Extensions/DataHexDump.h"
-#include "Grid/QBDataTypeDetector.h"
+#include <QBCore/Extensions/DataHexDump.h>
+#include <QBCore/Grid/QBDataTypeDetector.h>
 #include "Grid/QBEnumHelper.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 #include "Preferences/QBNumberFormatter.h"
 #include "QueryLoaders/MorrowQueryLoader.h"
-#include "ResultSet/QBDatabaseResultSet.h"
-#include "ResultSet/QBDatabaseResultSetRow.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include "Schema/QBDefaultValue.h"
 
 #include <QDateTime>

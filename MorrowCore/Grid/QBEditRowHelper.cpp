@@ -2,10 +2,10 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowOverride.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLEscaper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/QBEditRowColumn.h"
+#include <MorrowCore/Grid/QBEditRowColumn.h>
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/QBEnumEditorEntry.h"
+#include <MorrowCore/Grid/QBEnumEditorEntry.h>
 
 #include <QList>
 #include <QString>

@@ -1,17 +1,17 @@
 #include "QBResultSetUpdateValueHelper.h"
 
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Grid/QBEditRowHelper.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
 #include "QueryLoaders/MorrowBlockQueryLoader.h"
-#include "ResultSet/QBDatabaseResultSet.h"
-#include "ResultSet/QBDatabaseResultSetRow.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include "Schema/QBDefaultValue.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/QBResultSetUpdateValueEntry.h"
+#include <MorrowCore/Grid/QBResultSetUpdateValueEntry.h>
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "QBSpreadsheetSelectionHelper.h"
 
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 
 #include <algorithm>
 #include <limits>

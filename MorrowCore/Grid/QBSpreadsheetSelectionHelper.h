@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/QBSpreadsheetSelector.h"
+#include <MorrowCore/Grid/QBSpreadsheetSelector.h>
 
 // The grid's spreadsheet selection: an ordered list of rectangles that stays
 // short because neighbours forming a rectangle merge. Rectangles may overlap;

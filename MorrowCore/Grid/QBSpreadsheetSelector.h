@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/QBRowAndCol.h"
-#include "Grid/QBSpreadhsheetSelectionRange.h"
+#include <MorrowCore/Grid/QBRowAndCol.h>
+#include <MorrowCore/Grid/QBSpreadhsheetSelectionRange.h>
 
 #include <QList>
 

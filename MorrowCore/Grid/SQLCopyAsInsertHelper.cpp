@@ -1,6 +1,6 @@
 #include "SQLCopyAsInsertHelper.h"
 
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 
 #include <QDir>
 #include <QHash>

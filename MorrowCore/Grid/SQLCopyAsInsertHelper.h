@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Grid/QBRowAndCol.h"
+#include <MorrowCore/Grid/QBRowAndCol.h>
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "Highlighting/MorrowHighlightErrorHelper.h"
 
-#include "Platform/QBError.h"
-#include "Platform/QBRange.h"
-#include "Platform/QBSystemLog.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBRange.h>
+#include <QBCore/Platform/QBSystemLog.h>
+#include <QBCore/QBCoreConstants.h>
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
-#include "Tokenizer/QBWhitespaceTokenizer.h"
+#include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 #include <QList>
 #include <QVariant>

@@ -2,9 +2,9 @@
 
 #include "Highlighting/SQLHighligherDelegate.h"
 
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
-#include "Extensions/StringVeltrane.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
+#include <QBCore/Extensions/StringVeltrane.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Highlighting/QBHighlightKeywordEntry.h"
+#include <MorrowCore/Highlighting/QBHighlightKeywordEntry.h>
 #include "MorrowCoreExport.h"
-#include "Theme/CoderTheme.h"
+#include <MorrowCore/Theme/CoderTheme.h>
 
 #include <QColor>
 #include <QHash>

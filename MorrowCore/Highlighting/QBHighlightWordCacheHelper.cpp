@@ -1,9 +1,9 @@
 #include "Highlighting/QBHighlightWordCacheHelper.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Highlighting/QBHighlightWordCache.h"
+#include <MorrowCore/Highlighting/QBHighlightWordCache.h>
 #include "MorrowCoreExport.h"
 
 #include <QList>

@@ -2,11 +2,11 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/QBQueryDetails.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include "SQL/MorrowQueryRangeHelper.h"
 #include "SQL/QBQuerySplitter.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 QBQueryTabAliasHighlightHelper::QBQueryTabAliasHighlightHelper(MakeKey, const std::shared_ptr<MorrowDBC>& dbc)
     : m_dbc(dbc)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Autocomplete/QBAutocompleteAliasHelper.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteAliasHelper.h>
 #include "MorrowCoreExport.h"
 
 #include <QString>

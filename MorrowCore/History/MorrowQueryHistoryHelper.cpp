@@ -1,9 +1,9 @@
 #include "MorrowQueryHistoryHelper.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
-#include "QBCoreConstants.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "QBCSVDataTypeDetector.h"
 
-#include "Extensions/VariantIsNumber.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
-#include "Timing/MachTimer.h"
-#include "Utilities/QBArrayDivide.h"
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Timing/MachTimer.h>
+#include <QBCore/Utilities/QBArrayDivide.h>
 
 #include <cmath>
 #include <limits>

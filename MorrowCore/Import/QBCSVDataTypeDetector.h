@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Import/QBCSVDataTypeDetectorResult.h"
+#include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
 
 #include <QList>
 #include <QLocale>

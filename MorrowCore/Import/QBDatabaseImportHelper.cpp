@@ -4,18 +4,18 @@
 #include "Client/MorrowDBCProtocol.h"
 #include "Client/MorrowDatabaseClient.h"
 #include "Client/MorrowOverride.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Grid/QBNullPlaceholder.h"
-#include "Import/ImportDataProcessor.h"
-#include "Import/ImportHelperSettings.h"
+#include <MorrowHelpers/Import/ImportDataProcessor.h>
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include "Import/MorrowBulkInsertProtocol.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 #include "Pool/MorrowDatabaseConnectionPool.h"
-#include "QBCoreConstants.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QIODevice>
 #include <QThread>

@@ -2,10 +2,10 @@
 
 #include "MorrowCoreExport.h"
 
-#include "Import/QBCSVDataTypeDetectorResult.h"
-#include "Import/QBImportColumnMapping.h"
-#include "Import/QBImportFieldsAndData.h"
-#include "Import/QBImportTableModel.h"
+#include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportFieldsAndData.h>
+#include <MorrowHelpers/Import/QBImportTableModel.h>
 
 #include <QList>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseClient.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
 #include <QTextBoundaryFinder>

@@ -2,7 +2,7 @@
 
 #include "MorrowCoreExport.h"
 
-#include "Import/ImportHelperSettings.h"
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowOverride.h"
-#include "Concurrency/QBSemaphore.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Keys/MorrowForeignKeyModel.h"
 #include "Keys/MorrowKeyCacheSupport.h"
-#include "Logging/QBLogHelper.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/QBCoreConstants.h>
 
 using namespace MorrowKeyCacheSupport;
 

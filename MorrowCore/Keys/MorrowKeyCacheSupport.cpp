@@ -1,8 +1,8 @@
 #include "MorrowKeyCacheSupport.h"
 
 #include "Client/MorrowDBC.h"
-#include "Concurrency/QBSemaphore.h"
-#include "Extensions/StringMD5.h"
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Extensions/StringMD5.h>
 
 #include <QDateTime>
 

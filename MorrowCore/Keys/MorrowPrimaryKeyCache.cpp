@@ -1,9 +1,9 @@
 #include "MorrowPrimaryKeyCache.h"
 
-#include "Concurrency/QBSemaphore.h"
+#include <QBCore/Concurrency/QBSemaphore.h>
 #include "Keys/MorrowKeyCacheSupport.h"
 #include "Keys/MorrowPrimaryKeyModel.h"
-#include "QBCoreConstants.h"
+#include <QBCore/QBCoreConstants.h>
 
 using namespace MorrowKeyCacheSupport;
 

@@ -1,7 +1,7 @@
 #include "MorrowResultsForeignKeyModel.h"
 
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Keys/MorrowForeignKeyColumnMapModel.h"
 
 std::shared_ptr<MorrowForeignKeyModel> MorrowResultsForeignKeyModel::makeInstance() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Keys/MorrowForeignKeyModel.h"
+#include <MorrowCore/Keys/MorrowForeignKeyModel.h>
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "MorrowMetadataStore.h"
 
-#include "Extensions/StringMD5.h"
+#include <QBCore/Extensions/StringMD5.h>
 #include "Metadata/LocalSQLite.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBSystemLog.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBSystemLog.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Metadata/MorrowMetadataForeignKey.h"
-#include "Metadata/MorrowMetadataObject.h"
+#include <MorrowCore/Metadata/MorrowMetadataForeignKey.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include "MorrowCoreExport.h"
 
 #include <QList>

@@ -1,11 +1,11 @@
 #include "MorrowSearchDatabaseHelper.h"
 
-#include "Extensions/StringMD5.h"
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Extensions/StringMD5.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include "Metadata/LocalSQLite.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QDateTime>
 #include <QDir>

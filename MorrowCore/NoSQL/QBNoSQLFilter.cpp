@@ -1,7 +1,7 @@
 #include "QBNoSQLFilter.h"
 
-#include "Platform/QBError.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 
 std::optional<quint64> QBNoSQLFilter::countFromText(const QString& text, const QString& fieldName, QBError* error)
 {

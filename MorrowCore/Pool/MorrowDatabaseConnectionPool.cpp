@@ -2,15 +2,15 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/QBNXExecuteQueryResult.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBSleepWakeMonitor.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBSleepWakeMonitor.h>
 #include "Pool/MorrowConnectionEntry.h"
 #include "Pool/MorrowQueryExecutionSettings.h"
-#include "QBCoreConstants.h"
-#include "SSH/QBSSHTunnelPool.h"
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Client/MorrowDatabaseClient.h"
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "MorrowApplicationPreferences.h"
 
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include "MorrowPreferenceValues.h"
-#include "Platform/QBCloudKeyValueStore.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBCloudKeyValueStore.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
 #include "QBKeyboardShortcut.h"
 #include "SQLPreferences.h"
 

@@ -1,7 +1,7 @@
 #include "MorrowAutocompletePreferences.h"
 
 #include "MorrowPreferenceValues.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 const QString MorrowAutocompletePreferences::insertionKeysKey = QStringLiteral("MorrowAutocompletePreferences-InsertionKeys");
 

@@ -1,7 +1,7 @@
 #include "MorrowLoggingPreferences.h"
 
 #include "MorrowPreferenceValues.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 const QString MorrowLoggingPreferences::logPortCheckerKey = QStringLiteral("ApplicationPreference-LogPortChecker");
 const QString MorrowLoggingPreferences::logHostCacheKey = QStringLiteral("ApplicationPreference-LogHostCache");

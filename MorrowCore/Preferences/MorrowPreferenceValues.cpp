@@ -1,6 +1,6 @@
 #include "MorrowPreferenceValues.h"
 
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "MorrowResultGridPreferences.h"
 
 #include "MorrowPreferenceValues.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 #include "QBNumberFormatter.h"
 
 #include <QFont>

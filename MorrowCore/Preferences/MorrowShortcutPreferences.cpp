@@ -1,7 +1,7 @@
 #include "MorrowShortcutPreferences.h"
 
 #include "MorrowPreferenceValues.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "QBKeyboardShortcut.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "MorrowBlockQueryLoader.h"
 
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 MorrowBlockQueryLoader::MorrowBlockQueryLoader(LoadQueryBlock block, std::shared_ptr<MorrowDBC> dbc)
     : MorrowQueryLoader(std::move(dbc)), m_loadQueryBlock(std::move(block))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "QueryLoaders/MorrowQueryLoader.h"
+#include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 
 // A loader whose text comes from a block.
 class MORROWCORE_EXPORT MorrowBlockQueryLoader : public MorrowQueryLoader {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "QueryLoaders/QBQueryLoader.h"
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 
 #include <QByteArray>
 #include <QUrl>

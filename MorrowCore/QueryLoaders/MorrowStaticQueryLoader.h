@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "QueryLoaders/QBQueryLoader.h"
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 
 // A loader of a text known up front; it never fails.
 class MORROWCORE_EXPORT MorrowStaticQueryLoader : public QBQueryLoader {

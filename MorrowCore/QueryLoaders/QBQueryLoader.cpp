@@ -1,9 +1,9 @@
 #include "QBQueryLoader.h"
 
-#include "Connections/MorrowQueryLoaderFinishedDelegate.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "QBCoreConstants.h"
+#include <MorrowHelpers/Connections/MorrowQueryLoaderFinishedDelegate.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 
 QBQueryLoader::QBQueryLoader() = default;
 QBQueryLoader::~QBQueryLoader() = default;

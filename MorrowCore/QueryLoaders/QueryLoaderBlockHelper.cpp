@@ -1,6 +1,6 @@
 #include "QueryLoaderBlockHelper.h"
 
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 QueryLoaderBlockHelper::QueryLoaderBlockHelper(QBQueryLoader::CompletionBlock block) : m_block(std::move(block)) {}
 

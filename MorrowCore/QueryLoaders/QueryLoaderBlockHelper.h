@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/MorrowQueryLoaderFinishedDelegate.h"
-#include "QueryLoaders/QBQueryLoader.h"
+#include <MorrowHelpers/Connections/MorrowQueryLoaderFinishedDelegate.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 
 // Turns a loader's delegate calls into calls of one block.
 class MORROWCORE_EXPORT QueryLoaderBlockHelper : public MorrowQueryLoaderFinishedDelegate {

@@ -1,7 +1,7 @@
 #include "SQLDefaultQueryActionHelper.h"
 
 #include "Client/MorrowDBC.h"
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "MorrowRateHelper.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include "Preferences/MorrowPreferenceValues.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "MorrowCoreExport.h"
 
-#include "Keychain/QBCloudStorage.h"
+#include <QBCore/Keychain/QBCloudStorage.h>
 
 #include <QDateTime>
 #include <QString>

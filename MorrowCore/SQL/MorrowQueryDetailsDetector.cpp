@@ -2,7 +2,7 @@
 
 #include "Client/QBQueryDetails.h"
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLStatementTokenizer.h"
 

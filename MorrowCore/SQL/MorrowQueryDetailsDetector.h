@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "SQL/MorrowQueryDetailsDetected.h"
+#include <MorrowCore/SQL/MorrowQueryDetailsDetected.h>
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "Client/QBQueryDetails.h"
 #include "Client/MorrowDBC.h"
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLStatementTokenizer.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Platform/QBRange.h"
-#include "SQL/MorrowQueryRangeTableResult.h"
+#include <QBCore/Platform/QBRange.h>
+#include <MorrowCore/SQL/MorrowQueryRangeTableResult.h>
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "MorrowReplaceTablePathInScriptHelper.h"
 
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
-#include "Tokenizer/QBWhitespaceTokenizer.h"
+#include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "SQL/QBQuerySplitter.h"
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 
 // The base of splitters for dialects whose scripts are cut into batches by a
 // word on a line of its own (SQL Server's "GO", Oracle's "/"). A subclass

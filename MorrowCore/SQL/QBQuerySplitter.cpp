@@ -1,6 +1,6 @@
 #include "QBQuerySplitter.h"
 
-#include "Extensions/StringCharacterCounting.h"
+#include <QBCore/Extensions/StringCharacterCounting.h>
 #include "SQL/SQLHighlighter.h"
 #include "SQL/SQLSplitOptions.h"
 

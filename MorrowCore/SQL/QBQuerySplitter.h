@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Client/QBQueryDetails.h"
+#include <MorrowCore/Client/QBQueryDetails.h>
 #include "MorrowCoreExport.h"
-#include "SQL/SQLMetadataTokenizerOptions.h"
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "SQL/SQLMetadataTokenizerOptions.h"
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 
 #include <QString>
 #include <QStringList>

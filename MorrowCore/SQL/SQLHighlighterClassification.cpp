@@ -1,9 +1,9 @@
 #include "SQLHighlighter.h"
 
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 #include <functional>
 

@@ -1,14 +1,14 @@
 #include "SQLHighlighter.h"
 
-#include "Logging/QBLogHelper.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/QBCoreConstants.h>
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLMetadataTokenizerWalk.h"
 #include "SQL/SQLParserTokenizerToken.h"
 #include "SQL/SQLSplitOptions.h"
 #include "SQL/SQLStatementTokenizer.h"
 #include "SQL/SQLTextScan.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QHash>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 // The tokenizer's walk, as a template so that the library's splitters get
 // each token's kind and range without a token object or an indirect call.
 
-#include "SQL/SQLMetadataTokenizer.h"
-#include "SQL/SQLParserTokenizerToken.h"
-#include "SQL/SQLTextScan.h"
+#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
+#include <MorrowCore/SQL/SQLParserTokenizerToken.h>
+#include <MorrowCore/SQL/SQLTextScan.h>
 
 #include <QChar>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Tokenizer/QBTokenizerToken.h"
+#include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 // The kinds of SQL tokens; the numbers are stored and compared by the
 // highlighter and the splitters.

@@ -2,7 +2,7 @@
 
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
-#include "Tokenizer/QBWhitespaceTokenizer.h"
+#include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 SQLStatementTokenizer::SQLStatementTokenizer(const QString& string, const SQLMetadataTokenizerOptionsPointer& options,
                                              const QString& splitSymbols)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "SQL/SQLMetadataTokenizerOptions.h"
-#include "Tokenizer/QBTokenizer.h"
-#include "Tokenizer/QBTokenizerEnumerator.h"
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
+#include <QBCore/Tokenizer/QBTokenizer.h>
+#include <QBCore/Tokenizer/QBTokenizerEnumerator.h>
 
 #include <QString>
 #include <QStringList>

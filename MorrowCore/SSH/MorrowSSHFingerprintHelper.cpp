@@ -1,9 +1,9 @@
 #include "MorrowSSHFingerprintHelper.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
-#include "SSH/QBChilkatSSHTunnelHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
 #include <QVariantList>
 

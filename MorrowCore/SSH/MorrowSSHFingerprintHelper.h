@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "SSH/QBChilkatSSHFingerprintDelegate.h"
+#include <QBCore/SSH/QBChilkatSSHFingerprintDelegate.h>
 
 #include <QString>
 #include <QStringList>

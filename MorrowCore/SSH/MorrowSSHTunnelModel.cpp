@@ -1,7 +1,7 @@
 #include "MorrowSSHTunnelModel.h"
 
-#include "Connections/QBSecurityBookmarkHelper.h"
-#include "Platform/QBError.h"
+#include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <QCryptographicHash>
 #include <QFile>

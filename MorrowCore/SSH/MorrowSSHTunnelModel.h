@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Connections/MorrowSSHTunnelModelProtocol.h"
+#include <MorrowHelpers/Connections/MorrowSSHTunnelModelProtocol.h>
 
 #include <QByteArray>
 #include <QString>

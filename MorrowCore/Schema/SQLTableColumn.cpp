@@ -1,6 +1,6 @@
 #include "SQLTableColumn.h"
 
-#include "Extensions/ArrayCaseInsensitiveIndexing.h"
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 #include "Theme/CoderTheme.h"
 
-#include "Concurrency/QBMainThreadDispatch.h"
-#include "Extensions/ColorColorNamed.h"
-#include "Extensions/ColorDarkLight.h"
-#include "Extensions/ColorHex.h"
-#include "Extensions/StringHex.h"
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBSleepWakeMonitor.h"
-#include "QBCoreConstants.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/ColorColorNamed.h>
+#include <QBCore/Extensions/ColorDarkLight.h>
+#include <QBCore/Extensions/ColorHex.h>
+#include <QBCore/Extensions/StringHex.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBSleepWakeMonitor.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QCoreApplication>
 #include <QDir>

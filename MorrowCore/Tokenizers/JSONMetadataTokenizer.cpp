@@ -1,6 +1,6 @@
 #include "JSONMetadataTokenizer.h"
 
-#include "Extensions/StringFastEnumeration.h"
+#include <QBCore/Extensions/StringFastEnumeration.h>
 #include "Tokenizers/JSONParserTokenizerToken.h"
 
 namespace {

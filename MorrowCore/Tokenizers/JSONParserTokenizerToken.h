@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Tokenizer/QBTokenizerToken.h"
+#include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 // Kinds of JSON tokens: 1 punctuation ({ } [ ] : ,), 3 a string with its
 // quotes, 4 a number.

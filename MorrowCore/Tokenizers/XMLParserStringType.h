@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include "Tokenizer/QBTokenizerToken.h"
+#include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 enum XMLParsingState : quint64 {
     XMLParsingStateUnknown = 0,

@@ -1,6 +1,6 @@
 #include "XMLTokenizer.h"
 
-#include "Extensions/StringFastEnumeration.h"
+#include <QBCore/Extensions/StringFastEnumeration.h>
 #include "Tokenizers/XMLParserStringType.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Logging/QBLogHelper.h"
-#include "Logging/QBLogHelperDelegate.h"
-#include "Platform/QBError.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Logging/QBLogHelperDelegate.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <QStringList>
 

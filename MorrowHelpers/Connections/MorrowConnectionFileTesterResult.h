@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Connections/MorrowConnectionTestResultProtocol.h"
-#include "Platform/QBError.h"
+#include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>
+#include <QBCore/Platform/QBError.h>
 
 // The finding for a file-based connection: whether its file exists and can be read.
 class MORROWHELPERS_EXPORT MorrowConnectionFileTesterResult : public MorrowConnectionTestResultProtocol {

@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Connections/MorrowConnectionTestResultProtocol.h"
-#include "Connections/SQLRecentConnectionProtocol.h"
+#include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>
+#include <MorrowHelpers/Connections/SQLRecentConnectionProtocol.h>
 
 #include <QString>
 #include <QUrl>

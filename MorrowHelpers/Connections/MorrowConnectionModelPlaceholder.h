@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Connections/MorrowConnectionModel.h"
+#include <MorrowHelpers/Connections/MorrowConnectionModel.h>
 
 // The row an empty group of the connection list shows, over a built-in dummy
 // connection. The list recognises it by its class.

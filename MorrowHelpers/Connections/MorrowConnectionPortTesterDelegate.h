@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Connections/MorrowConnectionModel.h"
-#include "Connections/MorrowConnectionTestResultProtocol.h"
+#include <MorrowHelpers/Connections/MorrowConnectionModel.h>
+#include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>
 
 // The listener of the connection tester: a new result for one row, on the main thread.
 class MORROWHELPERS_EXPORT MorrowConnectionPortTesterDelegate {

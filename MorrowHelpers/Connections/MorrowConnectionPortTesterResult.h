@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Connections/MorrowConnectionTestResultProtocol.h"
-#include "Platform/QBError.h"
+#include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>
+#include <QBCore/Platform/QBError.h>
 
 // The finding for a server connection: the address its host resolved to and
 // whether the port accepted a connection.

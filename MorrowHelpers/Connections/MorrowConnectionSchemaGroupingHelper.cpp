@@ -2,8 +2,8 @@
 
 #include "ConnectionIDProvider.h"
 
-#include "Platform/QBNotificationCenter.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <mutex>
 

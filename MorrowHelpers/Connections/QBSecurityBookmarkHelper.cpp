@@ -2,9 +2,9 @@
 
 #include "QBBookmarkedURL.h"
 
-#include "Platform/QBError.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QFile>
 #include <QFileInfo>

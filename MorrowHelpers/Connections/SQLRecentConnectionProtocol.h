@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Connections/MorrowSSHTunnelModelProtocol.h"
+#include <MorrowHelpers/Connections/MorrowSSHTunnelModelProtocol.h>
 
 #include <QString>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "SQLRemovedConnectionHelper.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

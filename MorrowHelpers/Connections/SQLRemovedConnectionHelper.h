@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Keychain/QBCloudStorage.h"
+#include <QBCore/Keychain/QBCloudStorage.h>
 
 #include <QSet>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "Import/ImportError.h"
 #include "Import/ImportWorkerQueue.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QHash>
 #include <QMap>

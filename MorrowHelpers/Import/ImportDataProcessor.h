@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Import/ImportEvaluator.h"
-#include "Import/QBImportColumnMapping.h"
+#include <MorrowHelpers/Import/ImportEvaluator.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ImportEvaluator.h"
 
-#include "Platform/QBDispatch.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QJSEngine>
 #include <QJsonDocument>

@@ -2,10 +2,10 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Import/QBImportColumnMapping.h"
-#include "Import/QBImportFieldsAndData.h"
-#include "Import/QBImportTableModel.h"
-#include "Import/SQLBulkInsertMode.h"
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportFieldsAndData.h>
+#include <MorrowHelpers/Import/QBImportTableModel.h>
+#include <MorrowHelpers/Import/SQLBulkInsertMode.h>
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Platform/QBDispatch.h"
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <QString>
 

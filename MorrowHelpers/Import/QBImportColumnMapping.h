@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Import/QBImportSourceInfo.h"
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Import/QBImportSourceType.h"
+#include <MorrowHelpers/Import/QBImportSourceType.h>
 
 #include <QString>
 

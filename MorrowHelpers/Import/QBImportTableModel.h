@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Import/QBImportTableColumnModel.h"
+#include <MorrowHelpers/Import/QBImportTableColumnModel.h>
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "MorrowClassReferences.h"
 
-#include "Logging/QBLogHelper.h"
+#include <QBCore/Logging/QBLogHelper.h>
 
 
 namespace {

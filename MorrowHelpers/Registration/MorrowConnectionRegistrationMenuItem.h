@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Registration/MorrowConnectionRegistrationMenuItemProtocol.h"
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationMenuItemProtocol.h>
 
 // An extra menu entry: a title and the action it sends to its registration entry.
 class MORROWHELPERS_EXPORT MorrowConnectionRegistrationMenuItem : public MorrowConnectionRegistrationMenuItemProtocol {

@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Registration/MorrowSelector.h"
+#include <MorrowHelpers/Registration/MorrowSelector.h>
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Registration/MorrowConnectionRegistrationObjectProtocol.h"
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObjectProtocol.h>
 
 // A registration entry whose fields are fixed at construction. Its type name
 // is asked of the saved-connection class each time.

@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Registration/MorrowClassReferences.h"
-#include "Registration/MorrowConnectionRegistrationMenuItemProtocol.h"
+#include <MorrowHelpers/Registration/MorrowClassReferences.h>
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationMenuItemProtocol.h>
 
 #include <QList>
 #include <QString>

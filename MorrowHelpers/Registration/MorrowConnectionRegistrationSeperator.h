@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Registration/MorrowConnectionRegistrationMenuItemProtocol.h"
-#include "Registration/MorrowConnectionRegistrationObject.h"
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationMenuItemProtocol.h>
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 
 // A separator, both between registered entries and among an entry's menu
 // entries. Readers recognise it by its class, never by its texts.

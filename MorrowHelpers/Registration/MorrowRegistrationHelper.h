@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Registration/MorrowConnectionRegistrationObjectProtocol.h"
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObjectProtocol.h>
 
 #include <QList>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "QBDatabaseResultSet.h"
 
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 #include "ResultSet/QBDatabaseResultSetRowBlock.h"
 #include "Utilities/QBUnsharedCopy.h"
-#include "Platform/QBSystemLog.h"
+#include <QBCore/Platform/QBSystemLog.h>
 
 #include <QTextBoundaryFinder>
 #include <QUuid>

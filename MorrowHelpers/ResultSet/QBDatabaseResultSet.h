@@ -2,11 +2,11 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Text/QBStyledText.h"
-#include "Platform/QBRange.h"
-#include "ResultSet/QBDatabaseResultSetRow.h"
-#include "ResultSet/QBSpecifiedQueryModifiers.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Text/QBStyledText.h>
+#include <QBCore/Platform/QBRange.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QList>
 #include <QString>

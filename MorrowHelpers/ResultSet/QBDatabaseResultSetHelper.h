@@ -2,9 +2,9 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "ResultSet/QBDatabaseResultSet.h"
-#include "ResultSet/QBSpecifiedQueryModifiers.h"
-#include "Timing/MachTimer.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QList>
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "ResultSet/QBDatabaseResultSetRowCells.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "Platform/QBRange.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBRange.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <algorithm>
 #include <cstdlib>

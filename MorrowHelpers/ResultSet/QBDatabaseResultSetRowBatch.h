@@ -2,7 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "ResultSet/QBDatabaseResultSetRow.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
 #include <QList>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "QBDatabaseResultSetRowBlock.h"
 
-#include "Platform/QBDispatch.h"
+#include <QBCore/Platform/QBDispatch.h>
 #include "ResultSet/QBDatabaseResultSetRow.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // QBDatabaseResultSetRowBatch; private to the library.
 #pragma once
 
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include <QByteArray>
 #include <QString>

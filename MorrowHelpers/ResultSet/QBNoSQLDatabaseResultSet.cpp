@@ -1,7 +1,7 @@
 #include "QBNoSQLDatabaseResultSet.h"
 
-#include "Platform/QBError.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "ResultSet/QBDatabaseResultSet.h"
-#include "ResultSet/QBDatabaseResultSetNoSQLDelegate.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetNoSQLDelegate.h>
 
 #include <QVariantMap>
 

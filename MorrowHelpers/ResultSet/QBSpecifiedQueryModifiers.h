@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include "Platform/QBRange.h"
-#include "Platform/QBSortDescriptor.h"
+#include <QBCore/Platform/QBRange.h>
+#include <QBCore/Platform/QBSortDescriptor.h>
 
 #include <QList>
 

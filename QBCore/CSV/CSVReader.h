@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBCoreExport.h"
-#include "CSV/QBCSVParserDelegate.h"
+#include <QBCore/CSV/QBCSVParserDelegate.h>
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBCoreExport.h"
-#include "Platform/QBDispatch.h"
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <QString>
 

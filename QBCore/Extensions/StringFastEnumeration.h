@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/QBRange.h"
+#include <QBCore/Platform/QBRange.h>
 
 #include <QString>
 

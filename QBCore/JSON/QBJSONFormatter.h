@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBCoreExport.h"
-#include "JSON/ArrayIterator.h"
+#include <QBCore/JSON/ArrayIterator.h>
 
 #include <QChar>
 #include <QList>

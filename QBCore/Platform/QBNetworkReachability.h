@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QBCoreConstants.h"
+#include <QBCore/QBCoreConstants.h>
 #include "QBCoreExport.h"
 
 #include <QNetworkInformation>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SSH/CkoKitLog.h"
-#include "SSH/CkoKitStatus.h"
-#include "SSH/CkoSshKey.h"
+#include <QBCore/SSH/CkoKitLog.h>
+#include <QBCore/SSH/CkoKitStatus.h>
+#include <QBCore/SSH/CkoSshKey.h>
 
 #include <libssh/libssh.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBCoreExport.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 #include <QByteArray>
 #include <QString>

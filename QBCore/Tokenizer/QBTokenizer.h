@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBCoreExport.h"
-#include "Tokenizer/QBTokenizerToken.h"
+#include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 #include <QList>
 

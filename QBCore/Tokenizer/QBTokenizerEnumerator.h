@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBCoreExport.h"
-#include "Platform/QBRange.h"
-#include "Tokenizer/QBTokenizerToken.h"
+#include <QBCore/Platform/QBRange.h>
+#include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBCoreExport.h"
-#include "Tokenizer/QBTokenizer.h"
-#include "Tokenizer/QBTokenizerEnumerator.h"
+#include <QBCore/Tokenizer/QBTokenizer.h>
+#include <QBCore/Tokenizer/QBTokenizerEnumerator.h>
 
 #include <QString>
 

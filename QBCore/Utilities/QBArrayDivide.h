@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Logging/QBLogHelper.h"
-#include "Timing/MachTimer.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Timing/MachTimer.h>
 
 #include <QList>
 

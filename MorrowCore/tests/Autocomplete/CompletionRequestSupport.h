@@ -4,7 +4,7 @@
 #include "Autocomplete/QBAutocompleteWindowEntry.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogic.h"
 #include "Favorites/QBFavoriteQuery.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QDir>
 #include <QFile>

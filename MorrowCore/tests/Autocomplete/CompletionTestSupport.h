@@ -4,8 +4,8 @@
 #include "Autocomplete/QBTTAutocompleteHelperLoader.h"
 #include "Client/DatabaseResultSet.h"
 #include "Client/ScriptedClient.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
 #include "QueryLoaders/QBSystemDatabaseQueryHelper.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"

@@ -5,7 +5,7 @@
 #include "LogCapture.h"
 #include "Metadata/MorrowMetadataLoader.h"
 #include "Metadata/MorrowMetadataStore.h"
-#include "Platform/QBNotificationCenter.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include "Preferences/MorrowApplicationPreferences.h"
 
 #include <gtest/gtest.h>

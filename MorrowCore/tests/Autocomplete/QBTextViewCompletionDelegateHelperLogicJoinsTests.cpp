@@ -1,5 +1,5 @@
 #include "Autocomplete/CompletionCandidateSupport.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Keys/MorrowForeignKeyCache.h"
 #include "Keys/MorrowResultsForeignKeyModel.h"
 

@@ -1,6 +1,6 @@
 #include "Client/DatabaseResultSet.h"
 
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Client/MorrowDatabaseClient.h"
 #include "Client/MorrowQueryCancelHelper.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Client/ScriptedClient.h"
 
 #include "Client/MorrowDatabaseNotificationHelper.h"
-#include "Platform/QBNotificationCenter.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ScriptedClient.h"
 
 #include "Client/MorrowDatabaseClientDelegate.h"
-#include "SSH/QBChilkatSSHTunnelHelper.h"
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
 #include <QThread>
 

@@ -4,10 +4,10 @@
 #include "Connections/MorrowConnectionWindowListSection.h"
 #include "LogCapture.h"
 #include "MorrowTestSupport.h"
-#include "Platform/QBCloudKeyValueStore.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBCloudKeyValueStore.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
 #include "TestRecentConnections.h"
 
 #include <QJsonArray>

@@ -5,13 +5,13 @@
 #include "Connections/MorrowRecentConnectionFilesystemStore.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
 #include "Connections/MorrowSiriIntentHelper.h"
-#include "Connections/SQLRemovedConnectionHelper.h"
+#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
 #include "Client/MorrowDBC.h"
 #include "LogCapture.h"
 #include "MorrowTestSupport.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include "TestRecentConnections.h"
 
 #include <QSize>

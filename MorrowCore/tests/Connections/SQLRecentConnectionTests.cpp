@@ -2,7 +2,7 @@
 #include "Connections/MorrowLoadedClasses.h"
 #include "Connections/SQLRecentConnection.h"
 #include "LogCapture.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 #include "SSH/MorrowSSHTunnelModel.h"
 #include "TestRecentConnections.h"
 

@@ -2,11 +2,11 @@
 #include "Connections/MorrowConnectionGroupHelper.h"
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowConnectionStores.h"
-#include "Connections/SQLRemovedConnectionHelper.h"
+#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
 #include "MorrowTestSupport.h"
-#include "Platform/QBCloudFolder.h"
-#include "Platform/QBKeychain.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBCloudFolder.h>
+#include <QBCore/Platform/QBKeychain.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include "SSH/MorrowSSHTunnelModel.h"
 #include "TestRecentConnections.h"
 

@@ -2,10 +2,10 @@
 
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowLoadedClasses.h"
-#include "Connections/SQLRemovedConnectionHelper.h"
-#include "Platform/QBCloudKeyValueStore.h"
-#include "Platform/QBKeychain.h"
-#include "Platform/QBUserDefaults.h"
+#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
+#include <QBCore/Platform/QBCloudKeyValueStore.h>
+#include <QBCore/Platform/QBKeychain.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QUuid>
 

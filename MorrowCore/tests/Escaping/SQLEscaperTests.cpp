@@ -2,8 +2,8 @@
 #include "Escaping/SQLEscaper.h"
 
 #include "Client/ScriptedClient.h"
-#include "Connections/MorrowSpecializedEscapingProtocol.h"
-#include "Platform/QBNull.h"
+#include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
+#include <QBCore/Platform/QBNull.h>
 #include "Schema/QBDefaultValue.h"
 
 #include <QByteArray>

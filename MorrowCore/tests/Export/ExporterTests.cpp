@@ -1,11 +1,11 @@
 #include "Export/CSVExporter.h"
 #include "Export/JSONExporter.h"
 #include "Export/XMLExporter.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "Platform/QBSystemLog.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBSystemLog.h>
 #include "Preferences/QBNumberFormatter.h"
-#include "ResultSet/QBDatabaseResultSetRow.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "Favorites/QBFavoriteQuery.h"
 
 #include "LogCapture.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QDir>
 #include <QFile>

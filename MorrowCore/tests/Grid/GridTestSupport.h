@@ -3,9 +3,9 @@
 #include "Client/MorrowDBC.h"
 #include "Escaping/SQLEscaper.h"
 #include "Grid/QBEditRowHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
 #include "Schema/QBDefaultValue.h"
 
 #include <QStringList>

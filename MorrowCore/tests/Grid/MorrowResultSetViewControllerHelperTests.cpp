@@ -4,8 +4,8 @@
 #include "Grid/MorrowResultSetViewControllerHelperDelegate.h"
 #include "Grid/QBEnumHelper.h"
 #include "Preferences/QBNumberFormatter.h"
-#include "ResultSet/QBDatabaseResultSet.h"
-#include "ResultSet/QBDatabaseResultSetRow.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -3,8 +3,8 @@
 
 #include "Grid/QBResultSetUpdateValueHelper.h"
 #include "QueryLoaders/MorrowBlockQueryLoader.h"
-#include "ResultSet/QBDatabaseResultSet.h"
-#include "ResultSet/QBDatabaseResultSetRow.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
 #include <gtest/gtest.h>
 

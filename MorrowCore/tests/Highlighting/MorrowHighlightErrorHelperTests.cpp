@@ -1,6 +1,6 @@
 #include "Highlighting/MorrowHighlightErrorHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBRange.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBRange.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Extensions/ColorHex.h"
+#include <QBCore/Extensions/ColorHex.h>
 #include "Highlighting/QBHighlightWordCache.h"
 #include "Highlighting/QBHighlightWordCacheHelper.h"
 #include "Highlighting/SQLHighligherDelegate.h"
-#include "Platform/QBUserDefaults.h"
-#include "QBCoreConstants.h"
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/QBCoreConstants.h>
 
 #include <QUuid>
 

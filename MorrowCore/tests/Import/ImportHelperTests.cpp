@@ -2,13 +2,13 @@
 #include "Client/MorrowDBCProtocol.h"
 #include "Client/ScriptedClient.h"
 #include "Grid/QBNullPlaceholder.h"
-#include "Import/ImportHelperSettings.h"
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include "Import/MorrowBulkInsertProtocol.h"
 #include "Import/QBDatabaseImportHelper.h"
-#include "Import/QBImportSourceInfo.h"
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
 #include "Import/SQLBulkInsertBase.h"
 #include "LogCapture.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 #include "Pool/MorrowDatabaseConnectionPool.h"
 #include "SQL/TestConnectionDetails.h"
 

@@ -1,6 +1,6 @@
 #include "Extensions/DataDataTypeHelper.h"
 #include "Import/QBCSVDataTypeDetector.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include <gtest/gtest.h>
 

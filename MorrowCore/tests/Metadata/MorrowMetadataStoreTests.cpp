@@ -1,6 +1,6 @@
 #include "Autocomplete/QBAutocompleteEntryCache.h"
 #include "Metadata/MorrowMetadataStore.h"
-#include "Platform/QBSystemLog.h"
+#include <QBCore/Platform/QBSystemLog.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "Metadata/MorrowSearchDatabaseHelper.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 #include "LogCapture.h"
 

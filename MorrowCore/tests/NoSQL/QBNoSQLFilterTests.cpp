@@ -1,6 +1,6 @@
 #include "NoSQL/QBNoSQLFilter.h"
 
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "Client/ScriptedClient.h"
 
 #include "Client/QBNXExecuteQueryResult.h"
-#include "Logging/QBLogHelper.h"
-#include "Logging/QBLogHelperDelegate.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Logging/QBLogHelperDelegate.h>
 #include "MorrowTestSupport.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBSleepWakeMonitor.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBSleepWakeMonitor.h>
 #include "Pool/MorrowDatabaseConnectionPool.h"
 
 #include <QSet>

@@ -2,9 +2,9 @@
 #include "Preferences/SQLPreferences.h"
 
 #include "LogCapture.h"
-#include "Platform/QBCloudKeyValueStore.h"
-#include "Platform/QBNotificationCenter.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBCloudKeyValueStore.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "Preferences/MorrowResultGridPreferences.h"
 #include "Preferences/QBNumberFormatter.h"
 
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QFont>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 #include "Preferences/QBKeyboardShortcut.h"
 
 #include "LogCapture.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QTemporaryDir>
 

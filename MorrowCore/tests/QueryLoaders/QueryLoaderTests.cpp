@@ -1,8 +1,8 @@
 #include "Client/ScriptedClient.h"
 
-#include "Connections/MorrowQueryLoaderFinishedDelegate.h"
+#include <MorrowHelpers/Connections/MorrowQueryLoaderFinishedDelegate.h>
 #include "MorrowTestSupport.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBError.h>
 #include "QueryLoaders/MorrowBlockQueryLoader.h"
 #include "QueryLoaders/MorrowFileQueryLoader.h"
 #include "QueryLoaders/MorrowStaticQueryLoader.h"

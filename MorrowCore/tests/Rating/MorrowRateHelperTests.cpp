@@ -2,8 +2,8 @@
 
 #include "LogCapture.h"
 #include "MorrowTestSupport.h"
-#include "Platform/QBKeychain.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBKeychain.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QTemporaryDir>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SQL/SQLMetadataTokenizerOptions.h"
-#include "Tokenizer/QBTokenizerEnumerator.h"
+#include <QBCore/Tokenizer/QBTokenizerEnumerator.h>
 
 #include <QString>
 #include <QStringList>

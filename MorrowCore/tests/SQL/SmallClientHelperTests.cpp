@@ -1,6 +1,6 @@
 #include "Client/MorrowConnectionHelper.h"
 #include "Client/MorrowSimplyQueryHelper.h"
-#include "Platform/QBNotificationCenter.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include "TestConnectionDetails.h"
 
 #include <gtest/gtest.h>

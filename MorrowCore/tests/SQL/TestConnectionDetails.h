@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Client/MorrowDBC.h"
-#include "Connections/MorrowEscapingProtocol.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "SQL/QBQuerySplitter.h"
 
 #include <QStringList>

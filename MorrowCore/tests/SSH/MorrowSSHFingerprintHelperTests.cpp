@@ -1,7 +1,7 @@
 #include "SSH/MorrowSSHFingerprintHelper.h"
 
-#include "Platform/QBUserDefaults.h"
-#include "SSH/QBChilkatSSHTunnelHelper.h"
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Pool/MorrowDatabaseConnectionPool.h"
 #include "SSH/MorrowSSHFingerprintHelper.h"
 #include "SSH/MorrowSSHTunnelModel.h"
-#include "SSH/QBChilkatSSHTunnelHelper.h"
-#include "SSH/QBSSHTunnelPool.h"
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
 
 #include <QCryptographicHash>
 #include <QFile>

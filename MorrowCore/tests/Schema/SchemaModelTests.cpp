@@ -5,7 +5,7 @@
 #include "Schema/SQLTable.h"
 #include "Schema/SQLTableColumn.h"
 
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Extensions/ColorHex.h"
-#include "Platform/QBError.h"
-#include "Platform/QBNotificationCenter.h"
+#include <QBCore/Extensions/ColorHex.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include "Theme/CoderTheme.h"
 
 #include <QDir>

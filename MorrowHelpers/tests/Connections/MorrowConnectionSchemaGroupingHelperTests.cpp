@@ -1,7 +1,7 @@
 #include "Connections/ConnectionIDProvider.h"
 #include "Connections/MorrowConnectionSchemaGroupingHelper.h"
 
-#include "Platform/QBNotificationCenter.h"
+#include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <QUuid>
 

@@ -1,8 +1,8 @@
 #include "Connections/QBBookmarkedURL.h"
 #include "Connections/QBSecurityBookmarkHelper.h"
 
-#include "Platform/QBError.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "Connections/SQLRemovedConnectionHelper.h"
 
-#include "Logging/QBLogHelper.h"
-#include "Platform/QBError.h"
-#include "Platform/QBKeychain.h"
-#include "Platform/QBSystemLog.h"
-#include "Platform/QBUserDefaults.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBKeychain.h>
+#include <QBCore/Platform/QBSystemLog.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include "MorrowTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "Import/ImportError.h"
 #include "Import/QBImportColumnMapping.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
 #include "Import/ImportEvaluator.h"
 
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

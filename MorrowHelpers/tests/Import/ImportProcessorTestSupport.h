@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Import/ImportDataProcessor.h"
-#include "Platform/QBDispatch.h"
-#include "Platform/QBError.h"
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
 
 #include "MorrowTestSupport.h"
 

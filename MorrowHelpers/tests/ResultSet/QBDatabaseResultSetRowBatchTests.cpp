@@ -1,6 +1,6 @@
 #include "ResultSet/QBDatabaseResultSetRowBatch.h"
 
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 #include "ResultSet/QBDatabaseResultSetRow.h"
 
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
-#include "Platform/QBRange.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBRange.h>
 
 #include <QDate>
 #include <QTime>

@@ -2,8 +2,8 @@
 #include "ResultSet/QBDatabaseResultSetRowBatch.h"
 #include "ResultSet/QBNoSQLDatabaseResultSet.h"
 
-#include "Platform/QBNull.h"
-#include "Platform/QBSystemLog.h"
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBSystemLog.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ResultSet/QBNoSQLDatabaseResultSet.h"
 
-#include "Platform/QBError.h"
-#include "Platform/QBNull.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QDateTime>
 #include <QJsonArray>

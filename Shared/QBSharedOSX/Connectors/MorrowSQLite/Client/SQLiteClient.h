@@ -1,0 +1,95 @@
+#pragma once
+
+#include "MorrowSQLiteExport.h"
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowSQLClient.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class SQLiteDatabaseConnectionDetails;
+class SQLiteDatabase;
+class SQLiteQueryLock;
+
+// The SQLite connector's client. It holds no open database between blocks:
+// connecting only checks the file, and every block opens the database,
+// configures it, runs, and closes it again, one block per connection id at
+// a time across all clients and threads.
+class MORROWSQLITE_EXPORT SQLiteClient : public MorrowDatabaseClient, public MorrowSQLClient {
+public:
+    static std::shared_ptr<SQLiteClient> make(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
+    ~SQLiteClient() override;
+
+    static MorrowDatabaseClientClass clientClass();
+    // Hands both to the process logger's error report.
+    static void reportError(const QBError& error, const QVariantMap& details);
+    // The per-connection lock, made on first request and kept for the process.
+    static std::shared_ptr<SQLiteQueryLock> querySemaphoreForConnectionId(const QString& connectionId);
+    // The upper-case text of a UUID in 16 bytes (versions 1-5, 7, 8; RFC variant), else empty.
+    static QString uuidStringFromData(const QByteArray& data);
+    // The bytes as text in the first of UTF-8, ISO Latin 1 and UTF-16 that
+    // decodes them losslessly; nothing for empty bytes.
+    static std::optional<QString> UTF8StringIfValid(const QByteArray& data);
+
+    // The details copy of this client.
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDbc() const;
+
+    // Connection.
+    bool connect(QBError* error = nullptr) override;
+    bool connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate) override;
+    bool isConnected() override;
+    void disconnect() override;
+    std::optional<QList<MorrowDatabaseEntry>> listDatabases(QBError* error = nullptr) override;
+    void prepareForPool(const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery) override;
+    void prepareForQueryExecution(const MorrowQueryExecutionSettings& settings, QBError* error) override;
+    bool hasBeenCancelled() override;
+    // Runs the block inside an opened database; true unless the database
+    // could not be opened (the block's own failures go to the error only).
+    bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr) override;
+
+    // Statements (inside a block).
+    bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const std::function<void()>& block,
+                             const std::function<void()>& newResultsBlock,
+                             const std::function<void()>& newMessagesBlock, QBError* error = nullptr) override;
+    bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
+                             const std::function<void()>& block, const std::function<void()>& newResultsBlock,
+                             const std::function<void()>& newMessagesBlock, QBError* error = nullptr) override;
+    std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;
+    std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,
+                                                    QBError* error = nullptr) override;
+    bool executeNonQuery(const QString& sql, QBError* error = nullptr) override;
+    bool executeNonQuery(const QString& sql, const QVariantMap& parameters, QBError* error = nullptr) override;
+    bool executeUpdates(const QStringList& statements, QBError* error = nullptr);
+    // The error with one range under "<application identifier>.queryErrorRanges"
+    // where SQLite's message names one place of the statement.
+    QBError processError(const QBError& error, const QBQueryDetails& queryDetails) const;
+    bool startSavePointWithName(const QString& name, QBError* error = nullptr);
+    bool releaseSavePointWithName(const QString& name, QBError* error = nullptr);
+    bool rollbackToSavePointWithName(const QString& name, QBError* error = nullptr);
+    bool beginTransaction(QBError* error = nullptr) override;
+    bool commitTransaction(QBError* error = nullptr) override;
+    bool rollbackTransaction(QBError* error = nullptr) override;
+    int checkpoint(int mode, const QString& name, int* logFrameCount, int* checkpointCount, QBError* error = nullptr);
+    bool cancelCurrentQuery(QBError* error = nullptr) override;
+    std::optional<QVariantMap> getLastInsertedRowForTable(const QStringList& tablePath, QBError* error = nullptr) override;
+
+    qint64 lastInsertRowId() const { return m_lastInsertRowId.load(); }
+
+private:
+    explicit SQLiteClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
+    bool executeOneQueryDetails(const QBQueryDetails& queryDetails, QBDatabaseResultSetHelper& resultSet,
+                                const QVariantMap& parameters, const std::function<void()>& newResultsBlock,
+                                const std::function<void()>& newMessagesBlock, QBError* error, bool* requiresChange);
+    void runInOpenDatabase(SQLiteDatabase& database, bool readWrite, const MorrowPoolBlock& block, QBError* error);
+    std::shared_ptr<SQLiteDatabase> database() const;
+
+    std::atomic<bool> m_isCancelled{false};
+    std::atomic<bool> m_alreadyConnected{false};
+    std::atomic<qint64> m_lastInsertRowId{0};
+};

@@ -1,0 +1,422 @@
+// The statement operations of SQLiteClient; they run inside a block.
+#include "Client/SQLiteClient.h"
+
+#include "Client/SQLiteDatabaseResultSet.h"
+#include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Escaping/SQLiteEscaper.h"
+#include "Notifications/SQLiteChangeNotification.h"
+#include "Wrapper/SQLiteCursor.h"
+#include "Wrapper/SQLiteDatabase.h"
+
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <MorrowHelpers/Connections/QBBookmarkedURL.h>
+#include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
+#include <QBCore/Extensions/ColorColorNamed.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
+#include <MorrowCore/SQL/SQLParserTokenizerToken.h>
+#include <QBCore/Text/QBStyledText.h>
+
+#include <QColor>
+#include <QTextCharFormat>
+
+namespace {
+
+constexpr qint64 rowBatchSize = 100;
+
+QTextCharFormat errorAttributes()
+{
+    QTextCharFormat format;
+    format.setForeground(QBColor::colorNamed(QStringLiteral("MorrowResultsErrorMessageColor"), QColor(Qt::red)));
+    return format;
+}
+
+// The view's own text colour.
+QTextCharFormat normalAttributes()
+{
+    return QTextCharFormat();
+}
+
+QBError clientError(const QString& description)
+{
+    return QBError::withDescription(QBApplicationIdentifier, 0,
+                                    description.isEmpty() ? QStringLiteral("Unknown error") : description);
+}
+
+QString textToRun(const QString& query)
+{
+    QString text = query.trimmed();
+    text.remove(QChar(0x00A0));
+    return text;
+}
+
+bool isQuotedOrComment(quint64 type)
+{
+    switch (type) {
+    case SQLParsingStateSingleLineCommentDashDash:
+    case SQLParsingStateSingleLineCommentSlashSlash:
+    case SQLParsingStateMultiLineComment:
+    case SQLParsingStateSingleQuoteString:
+    case SQLParsingStateDoubleQuoteString:
+    case SQLParsingStateBacktickQuoted:
+    case SQLParsingStateSquareBracketQuoted:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString trimPunctuation(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).isPunct())
+        ++start;
+    while (end > start && text.at(end - 1).isPunct())
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString plural(qint64 count)
+{
+    return count == 1 ? QString() : QStringLiteral("s");
+}
+
+} // namespace
+
+bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                                       std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                                       const std::function<void()>& block, const std::function<void()>& newResultsBlock,
+                                       const std::function<void()>& newMessagesBlock, QBError* error)
+{
+    return executeQueryDetails(queryDetails, resultSet, QVariantMap(), block, newResultsBlock, newMessagesBlock, error);
+}
+
+bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                                       std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                                       const QVariantMap& parameters, const std::function<void()>&,
+                                       const std::function<void()>& newResultsBlock,
+                                       const std::function<void()>& newMessagesBlock, QBError* error)
+{
+    bool requiresChange = false;
+    for (const auto& statement : queryDetails) {
+        if (m_isCancelled.load())
+            break;
+        // The caller's slot may be absent; a local one still stops the list.
+        QBError localError;
+        QBError* slot = error ? error : &localError;
+        executeOneQueryDetails(*statement, *resultSet, parameters, newResultsBlock, newMessagesBlock, slot,
+                               &requiresChange);
+        if (!slot->isNull()) {
+            statement->setHasQueryExecutedSuccessfully(false);
+            break;
+        }
+        statement->setHasQueryExecutedSuccessfully(true);
+    }
+    if (requiresChange)
+        SQLiteChangeNotification::postChangeNotificationForDBC(sqliteDbc(), true, QStringLiteral("SQLiteClient.executeQuery"));
+    return true;
+}
+
+bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QBDatabaseResultSetHelper& holder,
+                                          const QVariantMap& parameters, const std::function<void()>& newResultsBlock,
+                                          const std::function<void()>& newMessagesBlock, QBError* error,
+                                          bool* requiresChange)
+{
+    const auto addMessage = [&](QBDatabaseResultSet& set, const QString& text, const QTextCharFormat& format) {
+        set.addMessage(QBStyledText(text, format));
+        if (newMessagesBlock)
+            newMessagesBlock();
+    };
+    const auto fail = [&](QBDatabaseResultSet& set, const QBError& raw) {
+        const QBError processed = processError(raw, queryDetails);
+        QBSetError(error, processed);
+        addMessage(set, processed.localizedDescription(), errorAttributes());
+    };
+
+    const auto set = holder.createAndAddResultSet();
+    set->setCalculatedLineNumber(queryDetails.lineNumberOffset());
+    set->setQueryTextRange(queryDetails.queryRange());
+    set->setExecutedQuery(queryDetails.targetQuery());
+
+    const QString text = textToRun(queryDetails.targetQuery());
+    const auto details = sqliteDbc();
+    const auto options = details->createPreParserOptions();
+    if (SQLHighlighter::removeCommentsFromString(text, options).trimmed().isEmpty())
+        return true;
+
+    const auto db = database();
+    bool isUpdate = false;
+    if (SQLHighlighter::isQuerySelectStatement(text, options)) {
+        auto cursor = db->executeQuery(text, parameters);
+        if (!cursor) {
+            fail(*set, clientError(db->lastErrorMessage()));
+        } else {
+            const int columnCount = cursor->columnCount();
+            QStringList names;
+            names.reserve(columnCount);
+            for (int column = 0; column < columnCount; ++column)
+                names.append(cursor->columnNameForIndex(column));
+            set->setColumnNames(names);
+            set->setColumnTypes({});
+
+            // Cells go straight from the statement into the batch's shared block.
+            QBDatabaseResultSetRowBatch batch;
+            const auto flush = [&] {
+                auto rows = batch.takeRows();
+                const auto count = quint64(rows.size());
+                set->addRows(std::move(rows));
+                holder.incrementTotalResultCountBy(count);
+                if (newResultsBlock)
+                    newResultsBlock();
+            };
+            QBError stepError;
+            qint64 rowCounter = 0;
+            while (cursor->next(&stepError)) {
+                cursor->addCurrentRowTo(batch);
+                if (rowCounter == 0) {
+                    QVariantList types;
+                    types.reserve(columnCount);
+                    for (int column = 0; column < columnCount; ++column)
+                        types.append(cursor->columnTypeForIndex(column));
+                    set->setColumnTypes(types);
+                }
+                if (rowCounter % rowBatchSize == 0)
+                    flush();
+                ++rowCounter;
+            }
+            if (!batch.isEmpty())
+                flush();
+            if (!stepError.isNull())
+                fail(*set, clientError(stepError.localizedDescription()));
+        }
+    } else {
+        isUpdate = true;
+        const qint64 before = db->totalChanges();
+        const bool ok = db->executeUpdate(text, parameters);
+        const qint64 after = db->totalChanges();
+        if (!ok)
+            fail(*set, db->lastError());
+        set->setNumberOfRowsAffected(after - before);
+        m_lastInsertRowId.store(db->lastInsertRowId());
+    }
+
+    if (set->messages().isEmpty()) {
+        const qint64 rows = qint64(set->numberOfRows());
+        QString summary;
+        if (rows > 0)
+            summary = QStringLiteral("(%1 result%2)").arg(rows).arg(plural(rows));
+        else if (set->numberOfRowsAffected().value_or(0) >= 0) {
+            const qint64 affected = set->numberOfRowsAffected().value_or(0);
+            summary = QStringLiteral("(%1 row%2 affected)").arg(affected).arg(plural(affected));
+        } else
+            summary = QStringLiteral("(%1 result%2)").arg(rows).arg(plural(rows));
+        addMessage(*set, QStringLiteral("Statement completed successfully.") + summary, normalAttributes());
+    }
+    set->setFinished(true);
+    if (isUpdate && (!error || error->isNull()))
+        *requiresChange = true;
+    return true;
+}
+
+std::shared_ptr<DatabaseResultSet> SQLiteClient::executeQuery(const QString& sql, QBError* error)
+{
+    return executeQuery(sql, QVariantMap(), error);
+}
+
+std::shared_ptr<DatabaseResultSet> SQLiteClient::executeQuery(const QString& sql, const QVariantMap& parameters,
+                                                              QBError* error)
+{
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    QBError localError;
+    QBError* slot = error ? error : &localError;
+    const auto statement = QBQueryDetails::detailsWithQuery(sql, 0, QBRange{0, qint64(sql.size())});
+    executeQueryDetails({statement}, holder, parameters, nullptr, nullptr, nullptr, slot);
+    if (!slot->isNull())
+        return nullptr;
+    const auto sets = holder->resultSets();
+    return std::make_shared<SQLiteDatabaseResultSet>(sets.isEmpty() ? std::make_shared<QBDatabaseResultSet>()
+                                                                    : sets.first());
+}
+
+bool SQLiteClient::executeNonQuery(const QString& sql, QBError* error)
+{
+    return executeNonQuery(sql, QVariantMap(), error);
+}
+
+bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parameters, QBError* error)
+{
+    const auto details = sqliteDbc();
+    const auto db = database();
+    const auto bookmark = QBSecurityBookmarkHelper::loadBookmarkForURL(details->databaseURL());
+    const bool ok = db->executeUpdate(sql, parameters);
+    if (!ok && error) {
+        const QBError last = db->lastError();
+        if (last.localizedDescription().compare(QStringLiteral("not an error"), Qt::CaseInsensitive) == 0)
+            *error = QBError();
+        else
+            *error = last;
+    }
+    if (db->sqliteHandle())
+        m_lastInsertRowId.store(db->lastInsertRowId());
+    const bool failed = error ? !error->isNull() : !ok;
+    if (!failed && !SQLHighlighter::isQuerySelectStatement(sql, details->createPreParserOptions())) {
+        fc_executeOnMainThread([details] {
+            SQLiteChangeNotification::postChangeNotificationForDBC(details, true,
+                                                                   QStringLiteral("SQLiteClient.executeNonQuery"));
+        });
+    }
+    return ok;
+}
+
+bool SQLiteClient::executeUpdates(const QStringList& statements, QBError* error)
+{
+    for (const QString& statement : statements) {
+        if (!executeNonQuery(statement, error))
+            return false;
+    }
+    return true;
+}
+
+QBError SQLiteClient::processError(const QBError& error, const QBQueryDetails& queryDetails) const
+{
+    const QString message = error.localizedDescription().trimmed();
+    QString word;
+    bool wholeStatement = false;
+    const QString noColumn = QStringLiteral("no such column: ");
+    const QString noTable = QStringLiteral("no such table: ");
+    const QString unrecognized = QStringLiteral("unrecognized token: \"");
+    if (message.contains(noColumn)) {
+        word = message.mid(noColumn.size());
+    } else if (message.contains(noTable)) {
+        word = message.mid(noTable.size());
+    } else if (message.endsWith(QStringLiteral(": syntax error"))) {
+        QString near = message.startsWith(QStringLiteral("near")) ? message.mid(5) : message;
+        const qsizetype colon = near.indexOf(u':');
+        if (colon >= 0)
+            near = near.left(colon);
+        word = trimPunctuation(near);
+    } else if (message.startsWith(unrecognized)) {
+        word = trimPunctuation(message.mid(unrecognized.size()));
+    } else if (message.contains(QStringLiteral("no tables specified"))) {
+        wholeStatement = true;
+    } else {
+        return error;
+    }
+
+    QBRange range = queryDetails.queryRange();
+    if (!wholeStatement) {
+        if (word.isEmpty())
+            return error;
+        const QString& query = queryDetails.targetQuery();
+        SQLMetadataTokenizer tokenizer(query, sqliteDbc()->createPreParserOptions());
+        int occurrences = 0;
+        qint64 position = 0;
+        tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+            if (isQuotedOrComment(token->type()))
+                return;
+            const QBRange tokenRange = token->range();
+            const QStringView tokenText = QStringView(query).mid(tokenRange.location, tokenRange.length);
+            qsizetype from = 0;
+            while ((from = tokenText.indexOf(word, from)) >= 0) {
+                ++occurrences;
+                position = tokenRange.location + from;
+                from += word.size();
+            }
+            if (occurrences > 1)
+                stop = true;
+        });
+        if (occurrences != 1)
+            return error;
+        range = QBRange{position + queryDetails.queryRange().location, qint64(word.size())};
+    }
+    QVariantMap userInfo = error.userInfo();
+    userInfo.insert(MorrowQueryErrorRangesKey(), QVariantList{QVariant::fromValue(range)});
+    return QBError(error.domain(), error.code(), userInfo);
+}
+
+bool SQLiteClient::startSavePointWithName(const QString& name, QBError* error)
+{
+    return database()->startSavePointWithName(name, error);
+}
+
+bool SQLiteClient::releaseSavePointWithName(const QString& name, QBError* error)
+{
+    return database()->releaseSavePointWithName(name, error);
+}
+
+bool SQLiteClient::rollbackToSavePointWithName(const QString& name, QBError* error)
+{
+    return database()->rollbackToSavePointWithName(name, error);
+}
+
+bool SQLiteClient::beginTransaction(QBError* error)
+{
+    const auto db = database();
+    if (db->beginTransaction())
+        return true;
+    QBSetError(error, db->lastError());
+    return false;
+}
+
+bool SQLiteClient::commitTransaction(QBError* error)
+{
+    const auto db = database();
+    if (db->commit())
+        return true;
+    QBSetError(error, db->lastError());
+    return false;
+}
+
+bool SQLiteClient::rollbackTransaction(QBError* error)
+{
+    const auto db = database();
+    if (db->rollback())
+        return true;
+    QBSetError(error, db->lastError());
+    return false;
+}
+
+int SQLiteClient::checkpoint(int mode, const QString& name, int* logFrameCount, int* checkpointCount, QBError* error)
+{
+    const auto db = database();
+    const int rc = db->checkpoint(mode, name, logFrameCount, checkpointCount);
+    if (rc != 0)
+        QBSetError(error, db->lastError());
+    return rc;
+}
+
+bool SQLiteClient::cancelCurrentQuery(QBError*)
+{
+    m_isCancelled.store(true);
+    database()->interrupt();
+    return true;
+}
+
+std::optional<QVariantMap> SQLiteClient::getLastInsertedRowForTable(const QStringList& tablePath, QBError* error)
+{
+    const qint64 rowId = m_lastInsertRowId.load();
+    if (rowId == 0)
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = %2")
+                            .arg(sqliteDbc()->escaper()->escapeObjectPath(tablePath))
+                            .arg(rowId);
+    const auto cursor = executeQuery(sql, error);
+    QVariantMap row;
+    if (!cursor)
+        return row;
+    const QStringList names = cursor->columnNames();
+    while (cursor->next()) {
+        for (int column = 0; column < names.size(); ++column)
+            row.insert(names.at(column), cursor->objectForColumnIndex(quint64(column)));
+    }
+    return row;
+}

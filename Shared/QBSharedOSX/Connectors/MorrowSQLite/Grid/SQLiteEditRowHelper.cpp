@@ -1,0 +1,282 @@
+#include "Grid/SQLiteEditRowHelper.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include "Client/SQLiteClient.h"
+#include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Connection/SQLiteDatabaseConnectionHelper.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include "Grid/SQLiteRowLocator.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Schema/QBDefaultValue.h>
+#include "Schema/SQLiteTable.h"
+#include "Schema/SQLiteTableColumn.h"
+#include "Schema/SQLiteTableManager.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString errorDomain = QStringLiteral("SQLiteEditRowHelper");
+const QString savePointName = QStringLiteral("EditRowSavePoint");
+
+// The name with case and diacritics folded away, for matching the way the
+// catalogue's users expect ("Café" finds "cafe").
+QString foldedName(const QString& name)
+{
+    const QString decomposed = name.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
+    }
+    return folded.toCaseFolded();
+}
+
+bool isAbsentOrNull(const QVariant& value)
+{
+    return !value.isValid() || isQBNull(value);
+}
+
+// A value as an SQLite literal; the default marker as DEFAULT.
+QString literalFor(const QVariant& value)
+{
+    if (isQBDefaultValue(value))
+        return QStringLiteral("DEFAULT");
+    return SQLiteTableManager::prepareObjectForInsertStatement(value);
+}
+
+} // namespace
+
+SQLiteEditRowHelper::SQLiteEditRowHelper() = default;
+
+SQLiteEditRowHelper::~SQLiteEditRowHelper() = default;
+
+void SQLiteEditRowHelper::setTablePath(const QStringList& value)
+{
+    QBEditRowHelper::setTablePath(value.isEmpty() ? QStringList() : QStringList{value.first()});
+}
+
+QString SQLiteEditRowHelper::tableName() const
+{
+    const QStringList path = tablePath();
+    return path.isEmpty() ? QString() : path.first();
+}
+
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteEditRowHelper::sqliteDBC() const
+{
+    return std::dynamic_pointer_cast<SQLiteDatabaseConnectionDetails>(dbc());
+}
+
+std::shared_ptr<SQLiteTable> SQLiteEditRowHelper::findTable() const
+{
+    const auto details = sqliteDBC();
+    if (!details)
+        return nullptr;
+    const QString wanted = foldedName(tableName());
+    std::shared_ptr<SQLiteTable> match;
+    for (const auto& table : details->dbcHelper()->sqliteTables()) {
+        if (!table || foldedName(table->name()) != wanted)
+            continue;
+        if (match)
+            return nullptr;
+        match = table;
+    }
+    return match;
+}
+
+void SQLiteEditRowHelper::loadTableColumns(const std::optional<QStringList>& columnNames, QBError* error)
+{
+    const auto table = findTable();
+    if (!table) {
+        QBSetError(error, QBError::withDescription(errorDomain, -1,
+                                                   QStringLiteral("Table not found or multiple tables match")));
+        return;
+    }
+    const std::optional<QVariantMap> initialValues = initialColumnValues();
+    QList<QBEditRowColumnPtr> columns;
+    for (const auto& tableColumn : table->columns()) {
+        if (!tableColumn)
+            continue;
+        const QString name = tableColumn->name();
+        if (columnNames && !columnNames->contains(name, Qt::CaseInsensitive))
+            continue;
+        auto column = std::make_shared<QBEditRowColumn>();
+        column->setColumnName(name);
+        if (!tableColumn->defaultValue().isNull())
+            column->setColumnDefaultValue(tableColumn->defaultValue());
+        column->setIsPrimaryKey(tableColumn->isPrimaryKey());
+        column->setIsIdentity(tableColumn->autoIncrement());
+        if (initialValues && initialValues->contains(name)) {
+            const QVariant value = initialValues->value(name);
+            column->setInitialColumnValue(value);
+            column->setColumnCurrentValue(value);
+        }
+        column->setHasBeenModified(false);
+        columns.append(column);
+    }
+    setTableColumns(columns);
+}
+
+QString SQLiteEditRowHelper::generateInsert()
+{
+    if (!findTable())
+        return {};
+    const auto escaping = escaper();
+    QStringList names;
+    QStringList values;
+    for (const QBEditRowColumnPtr& column : tableColumns()) {
+        const QVariant value = column->columnCurrentValue();
+        if (isQBDefaultValue(value) || !column->hasBeenModified())
+            continue;
+        const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+        if (column->isIdentity() && (isAbsentOrNull(value) || emptyText))
+            continue;
+        names.append(escaping->escapeObject(column->columnName()));
+        values.append(literalFor(value));
+    }
+    if (names.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES;").arg(escaping->escapeObjectPath(tablePath()));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+        .arg(escaping->escapeObject(tableName()), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+QString SQLiteEditRowHelper::generateUpdate()
+{
+    const auto escaping = escaper();
+    const QList<QBEditRowColumnPtr> columns = tableColumns();
+    const bool hasKey = std::any_of(columns.cbegin(), columns.cend(),
+                                    [](const QBEditRowColumnPtr& column) { return column->isPrimaryKey(); });
+    QStringList conditions;
+    QStringList assignments;
+    for (const QBEditRowColumnPtr& column : columns) {
+        const QString name = escaping->escapeObject(column->columnName());
+        if (column->isPrimaryKey() || !hasKey) {
+            const QVariant initial = column->initialColumnValue();
+            if (isAbsentOrNull(initial))
+                conditions.append(QStringLiteral("%1 IS NULL").arg(name));
+            else
+                conditions.append(QStringLiteral("%1 = %2").arg(name, escaping->escapeColumnValue(initial)));
+        }
+        if (column->hasBeenModified())
+            assignments.append(QStringLiteral("%1 = %2").arg(name, literalFor(column->columnCurrentValue())));
+    }
+    const QString escapedTable = escaping->escapeObject(tableName());
+    QString whereClause = conditions.join(QStringLiteral(" AND "));
+    if (!hasKey && !conditions.isEmpty()) {
+        // Identical keyless rows all match the values; the rowid picks one.
+        const auto table = findTable();
+        const QString rowId = table ? SQLiteRowLocator::rowIdNameForTable(*table) : QString();
+        if (!rowId.isEmpty())
+            whereClause = SQLiteRowLocator::singleRowCondition(escapedTable, rowId, whereClause);
+    }
+    return QStringLiteral("UPDATE\r\n\t%1\r\nSET\r\n\t%2\r\nWHERE\r\n\t%3;")
+        .arg(escapedTable, assignments.join(QStringLiteral(",\r\n\t")), whereClause);
+}
+
+bool SQLiteEditRowHelper::applyChanges(QBError* error)
+{
+    const bool isUpdate = initialColumnValues().has_value();
+    // Built before the run: reading the table cache may itself need the pool.
+    const QString statement = isUpdate ? generateUpdate() : generateInsert();
+    if (statement.isNull()) {
+        QBSetError(error, QBError::withDescription(errorDomain, -1,
+                                                   QStringLiteral("Table not found or multiple tables match")));
+        return false;
+    }
+    // A view's INSTEAD OF triggers change rows SQLite does not count.
+    const auto table = isUpdate ? findTable() : nullptr;
+    const bool checkSingleRow = isUpdate && !(table && table->isView());
+    if (!runStatement(statement, checkSingleRow, error))
+        return false;
+    readBackRow();
+    return true;
+}
+
+bool SQLiteEditRowHelper::runStatement(const QString& statement, bool checkSingleRow, QBError* error)
+{
+    QBError runError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            auto* sqlite = dynamic_cast<SQLiteClient*>(client.get());
+            if (!checkSingleRow || !sqlite) {
+                client->executeNonQuery(statement, blockError);
+                return;
+            }
+            if (!sqlite->startSavePointWithName(savePointName, blockError))
+                return;
+            const auto undo = [&] {
+                sqlite->rollbackToSavePointWithName(savePointName);
+                sqlite->releaseSavePointWithName(savePointName);
+            };
+            QBError statementError;
+            client->executeNonQuery(statement, &statementError);
+            if (statementError) {
+                undo();
+                QBSetError(blockError, statementError);
+                return;
+            }
+            // changes() counts the rows this UPDATE itself changed, not those of triggers.
+            QBError countError;
+            qint64 changed = -1;
+            const auto cursor = client->executeQuery(QStringLiteral("SELECT changes()"), &countError);
+            if (cursor && !countError && cursor->next(&countError))
+                changed = cursor->numberForColumnIndex(0).toLongLong();
+            if (countError) {
+                undo();
+                QBSetError(blockError, countError);
+                return;
+            }
+            if (changed != 1) {
+                undo();
+                const QString message =
+                    changed == 0
+                        ? QStringLiteral("No row was changed. The row may have been changed or deleted since it was "
+                                         "loaded.")
+                        : QStringLiteral("The change would have changed %1 rows instead of one and was rolled back.")
+                              .arg(changed);
+                QBSetError(blockError, QBError::withDescription(errorDomain, -2, message));
+                return;
+            }
+            sqlite->releaseSavePointWithName(savePointName, blockError);
+        },
+        QStringLiteral("SQLiteEditRowHelper:applyChanges:"), dbc(), &runError);
+    if (runError) {
+        QBSetError(error, runError);
+        return false;
+    }
+    return true;
+}
+
+void SQLiteEditRowHelper::readBackRow()
+{
+    const auto escaping = escaper();
+    const QList<QBEditRowColumnPtr> columns = tableColumns();
+    QStringList names;
+    QStringList conditions;
+    for (const QBEditRowColumnPtr& column : columns) {
+        const QString name = escaping->escapeObject(column->columnName());
+        names.append(name);
+        const QVariant current = column->columnCurrentValue();
+        if (column->isPrimaryKey() && !isAbsentOrNull(current) && !isQBDefaultValue(current))
+            conditions.append(QStringLiteral("%1 = %2").arg(name, literalFor(current)));
+    }
+    if (conditions.isEmpty())
+        return;
+    const QString query = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                              .arg(names.join(QStringLiteral(", ")), escaping->escapeObject(tableName()),
+                                   conditions.join(QStringLiteral(" AND ")));
+    // A failed read-back leaves the values as entered; the change itself stands.
+    QBError ignored;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto cursor = client->executeQuery(query, blockError);
+            if (!cursor || !cursor->next(blockError))
+                return;
+            for (qsizetype index = 0; index < columns.size(); ++index)
+                columns.at(index)->setColumnCurrentValue(cursor->objectForColumnIndex(quint64(index)));
+        },
+        QStringLiteral("SQLiteEditRowHelper:applyChanges:"), dbc(), &ignored);
+}

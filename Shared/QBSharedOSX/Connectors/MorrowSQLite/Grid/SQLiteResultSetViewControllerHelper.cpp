@@ -1,0 +1,203 @@
+#include "Grid/SQLiteResultSetViewControllerHelper.h"
+
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Connection/SQLiteDatabaseConnectionHelper.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
+#include "Grid/SQLiteRowLocator.h"
+#include <MorrowCore/Keys/MorrowForeignKeyCache.h>
+#include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include "QueryLoaders/SQLiteScriptDeleteDataFromTableQueryLoader.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include "Schema/SQLiteTable.h"
+#include "Schema/SQLiteTableColumn.h"
+#include "Schema/SQLiteTableForeignKey.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// The storage classes the client reports per column.
+enum StorageClass : qint64 {
+    StorageInteger = 1,
+    StorageFloat = 2,
+    StorageText = 3,
+    StorageBlob = 4,
+};
+
+qint64 dataTypeForValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return MorrowGridDataTypeDateTime;
+    case QMetaType::QString:
+        return MorrowGridDataTypeText;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return MorrowGridDataTypeDecimal;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return MorrowGridDataTypeInteger;
+    default:
+        // No value, NULL, bytes and anything else.
+        return MorrowGridDataTypeOther;
+    }
+}
+
+} // namespace
+
+SQLiteResultSetViewControllerHelper::SQLiteResultSetViewControllerHelper(std::shared_ptr<MorrowDBC> dbc)
+    : MorrowResultSetViewControllerHelper(std::move(dbc))
+{
+}
+
+SQLiteResultSetViewControllerHelper::~SQLiteResultSetViewControllerHelper() = default;
+
+std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteResultSetViewControllerHelper::sqliteDBC() const
+{
+    return std::dynamic_pointer_cast<SQLiteDatabaseConnectionDetails>(dbc());
+}
+
+void SQLiteResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList& tablePath)
+{
+    const auto details = sqliteDBC();
+    if (tablePath.isEmpty() || !details)
+        return;
+    const QString tableName = details->escaper()->unescapeObject(tablePath.last());
+    const QStringList path{tableName};
+    beginLoadingForeignKeys(path);
+    const std::weak_ptr<SQLiteResultSetViewControllerHelper> weakHelper = weak_from_this();
+    // The cache answers from memory, so the main thread never waits on the database.
+    fc_executeOnMainThread([weakHelper, details, path, tableName] {
+        const auto helper = weakHelper.lock();
+        if (!helper)
+            return;
+        const QStringList keys = details->dbcHelper()->sqlitePrimaryKeyColumnsInTable(tableName);
+        helper->setInternalPrimaryKeyNames(keys);
+        if (const auto delegate = helper->delegate())
+            delegate->loadedPrimaryKeysForTablePath(path, QSet<QString>(keys.cbegin(), keys.cend()));
+    });
+}
+
+void SQLiteResultSetViewControllerHelper::beginLoadingForeignKeys(const QStringList& tablePath)
+{
+    const std::weak_ptr<SQLiteResultSetViewControllerHelper> weakHelper = weak_from_this();
+    // Taken now: the grid may close the helper while the queue runs.
+    const auto details = sqliteDBC();
+    const std::weak_ptr<MorrowResultSetViewControllerHelperDelegate> weakDelegate = delegate();
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakHelper, details, weakDelegate, tablePath] {
+        if (!weakHelper.lock())
+            return;
+        loadForeignKeys(tablePath, details, weakDelegate, weakHelper);
+    });
+}
+
+void SQLiteResultSetViewControllerHelper::doLoadForeignKeys(const QStringList& tablePath)
+{
+    loadForeignKeys(tablePath, sqliteDBC(), delegate(), weak_from_this());
+}
+
+void SQLiteResultSetViewControllerHelper::loadForeignKeys(
+    const QStringList& tablePath, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+    const std::weak_ptr<MorrowResultSetViewControllerHelperDelegate>& delegate,
+    const std::weak_ptr<SQLiteResultSetViewControllerHelper>& helper)
+{
+    if (!dbc || tablePath.isEmpty())
+        return;
+    MorrowForeignKeyCache& cache = MorrowForeignKeyCache::sharedInstance();
+    if (const std::optional<MorrowForeignKeyList> cached = cache.foreignKeysForDBC(dbc, tablePath)) {
+        // Copies: the cached models are shared with every other reader.
+        QList<std::shared_ptr<MorrowForeignKeyModel>> keys;
+        for (const auto& key : *cached) {
+            if (key)
+                keys.append(key->copyWithZone());
+        }
+        if (const auto receiver = delegate.lock())
+            receiver->loadedForeignKeys(keys);
+        return;
+    }
+
+    const auto tableCache = dbc->dbcHelper();
+    tableCache->reloadTablesIfNeeded();
+    const auto table = tableCache->tableFromTableName(tablePath.last());
+    if (!table)
+        return;
+
+    MorrowForeignKeyList cachedKeys;
+    QList<std::shared_ptr<MorrowForeignKeyModel>> keys;
+    for (const auto& foreignKey : table->foreignKeys()) {
+        if (!foreignKey || foreignKey->targetTable().isEmpty())
+            continue;
+        auto key = foreignKey->resultsForeignKey(table->name());
+        keys.append(key);
+        cachedKeys.append(key);
+    }
+    cache.setForeignKeys(cachedKeys, dbc, tablePath);
+    if (keys.isEmpty())
+        return;
+    fc_executeOnMainThread([helper, delegate, keys] {
+        if (!helper.lock())
+            return;
+        if (const auto receiver = delegate.lock())
+            receiver->loadedForeignKeys(keys);
+    });
+}
+
+qint64 SQLiteResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier,
+                                                                   const QVariant& value) const
+{
+    return dataTypeForTableColumnIndex(columnIdentifier.toLongLong(), value);
+}
+
+qint64 SQLiteResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const
+{
+    const std::shared_ptr<QBDatabaseResultSet> set = resultSet();
+    const QVariantList types = set ? set->columnTypes() : QVariantList();
+    if (columnIndex < 0 || columnIndex >= types.size())
+        return MorrowGridDataTypeOther;
+    switch (types.at(columnIndex).toLongLong()) {
+    case StorageInteger:
+        return MorrowGridDataTypeInteger;
+    case StorageFloat:
+        return MorrowGridDataTypeDecimal;
+    case StorageText:
+        return MorrowGridDataTypeText;
+    case StorageBlob:
+        return MorrowGridDataTypeOther;
+    default:
+        return dataTypeForValue(value);
+    }
+}
+
+std::shared_ptr<MorrowQueryLoader> SQLiteResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
+    const QStringList& tablePath, const QStringList& columns, const QList<QVariantList>& data)
+{
+    const auto details = sqliteDBC();
+    const QString tableName = tablePath.isEmpty() ? QString() : tablePath.last();
+    auto loader = std::make_shared<SQLiteScriptDeleteDataFromTableQueryLoader>(tableName, columns, data, details);
+    // Without a key among the columns, identical rows would all go.
+    const auto table = details ? details->dbcHelper()->tableFromTableName(tableName) : nullptr;
+    if (table) {
+        const bool byKey = std::any_of(table->columns().cbegin(), table->columns().cend(), [&](const auto& column) {
+            return column && column->isPrimaryKey() && columns.contains(column->name(), Qt::CaseInsensitive);
+        });
+        if (!byKey)
+            loader->setRowIdName(SQLiteRowLocator::rowIdNameForTable(*table));
+    }
+    return loader;
+}

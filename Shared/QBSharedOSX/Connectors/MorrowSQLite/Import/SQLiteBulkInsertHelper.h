@@ -1,0 +1,44 @@
+#pragma once
+
+#include "MorrowSQLiteExport.h"
+#include <MorrowCore/Import/MorrowBulkInsertProtocol.h>
+#include <MorrowCore/Import/SQLBulkInsertBase.h>
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Writes the rows of one import into one SQLite table: multi-row INSERT
+// statements of batchInsertSize rows, all inside one transaction, so a
+// failure anywhere leaves the table as it was. A value that cannot be
+// written to its column fails the import with the row that holds it.
+class MORROWSQLITE_EXPORT SQLiteBulkInsertHelper : public SQLBulkInsertBase, public MorrowBulkInsertProtocol {
+public:
+    static constexpr quint64 defaultBatchInsertSize = 500;
+
+    SQLiteBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client, const ImportHelperSettings& settings);
+    ~SQLiteBulkInsertHelper() override;
+
+    // The settings' batch size, or 500 when the import chose none.
+    quint64 batchInsertSize() const { return m_batchInsertSize; }
+
+    // The emptying asked for by the settings runs inside the insert's transaction.
+    bool emptiesTableInTransaction() const override { return true; }
+    // Rows hold one value per column mapping of the settings that is not
+    // skipped, in the mappings' order.
+    bool bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+                    QBError* error = nullptr) override;
+
+    // "INSERT INTO" for the plain mode, "INSERT OR REPLACE INTO" for every other.
+    QString insertKeyword() const;
+    // Whether a column type (mapped, else inferred) takes unquoted numbers.
+    static bool isNumericType(const QString& type);
+    // The SQL literal of one value, or nothing when it cannot be written to
+    // the column: NULL where the column takes it, numbers bare only in
+    // numeric columns, everything else quoted through the escaper.
+    std::optional<QString> literalForValue(const QVariant& value, bool numeric, bool allowsNull) const;
+
+private:
+    quint64 m_batchInsertSize;
+};

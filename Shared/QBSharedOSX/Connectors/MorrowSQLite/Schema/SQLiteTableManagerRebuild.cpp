@@ -1,0 +1,231 @@
+// SQLiteTableManager: applying an edited table model to the database.
+#include "Schema/SQLiteTableManager.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include "Client/SQLiteClient.h"
+#include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/QBCoreConstants.h>
+#include "Schema/SQLiteSimpleChangeHelper.h"
+#include "Schema/SQLiteTable.h"
+#include "Schema/SQLiteTableColumn.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString savePointName = QStringLiteral("UpdateTableSavePoint");
+
+// Answers the pragma's value, or nothing when it cannot be read.
+std::optional<bool> pragmaFlag(MorrowDatabaseClient& client, const QString& pragma)
+{
+    QBError ignored;
+    const auto cursor = client.executeQuery(QStringLiteral("PRAGMA %1").arg(pragma), &ignored);
+    if (!cursor || !cursor->next(&ignored))
+        return std::nullopt;
+    return cursor->numberForColumnIndex(0).toLongLong() != 0;
+}
+
+bool renamesATable(const QStringList& statements)
+{
+    static const QRegularExpression rename(QStringLiteral("^\\s*ALTER\\s+TABLE\\s.*\\sRENAME\\s+TO\\s"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& statement : statements) {
+        if (rename.match(statement).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// "PRAGMA foreign_keys = ON" and the like: a no-op inside the savepoint, so
+// callers' settings are applied once the change is committed.
+std::optional<bool> foreignKeySetting(const QString& statement)
+{
+    static const QRegularExpression setting(QStringLiteral("^\\s*PRAGMA\\s+foreign_keys\\s*=\\s*(ON|OFF|1|0|TRUE|FALSE)\\s*;?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto match = setting.match(statement);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString value = match.captured(1).toUpper();
+    return value == QStringLiteral("ON") || value == QStringLiteral("1") || value == QStringLiteral("TRUE");
+}
+
+QBError foreignKeyCheckError(const QString& table)
+{
+    return QBError::withDescription(QBApplicationIdentifier, 0,
+                                    QStringLiteral("FOREIGN KEY constraint failed (table %1)").arg(table));
+}
+
+} // namespace
+
+bool SQLiteTableManager::executeStructureChange(const QStringList& allStatements, const Dbc& dbc,
+                                                const QString& queryIdentifier, QBError* error)
+{
+    QStringList statements;
+    std::optional<bool> requestedForeignKeys;
+    for (const QString& statement : allStatements) {
+        if (const auto setting = foreignKeySetting(statement))
+            requestedForeignKeys = setting;
+        else
+            statements.append(statement);
+    }
+    if (statements.isEmpty() && !requestedForeignKeys)
+        return true;
+    bool ran = false;
+    bool success = false;
+    QBError failure;
+    QBError poolError;
+    const bool renames = renamesATable(statements);
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+            ran = true;
+            const auto sqlite = std::dynamic_pointer_cast<SQLiteClient>(client);
+            if (!sqlite) {
+                failure = QBError::withDescription(QBApplicationIdentifier, 0,
+                                                   QStringLiteral("Structure changes need an SQLite client."));
+                return;
+            }
+            // Foreign keys can only be switched outside a transaction; off, a
+            // dropped table never deletes rows of its child tables.
+            const bool foreignKeysWereOn = pragmaFlag(*client, QStringLiteral("foreign_keys")).value_or(false);
+            if (foreignKeysWereOn)
+                client->executeNonQuery(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            // The table under its new name may be named by views and triggers
+            // that point at the dropped one for a moment.
+            const bool legacyWasOn = pragmaFlag(*client, QStringLiteral("legacy_alter_table")).value_or(false);
+            if (renames && !legacyWasOn)
+                client->executeNonQuery(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+
+            if (sqlite->startSavePointWithName(savePointName, &failure)) {
+                success = true;
+                for (const QString& statement : statements) {
+                    if (!client->executeNonQuery(statement, &failure)) {
+                        success = false;
+                        break;
+                    }
+                }
+                if (success && requestedForeignKeys.value_or(foreignKeysWereOn)) {
+                    QBError checkError;
+                    const auto cursor = client->executeQuery(QStringLiteral("PRAGMA foreign_key_check"), &checkError);
+                    if (!cursor) {
+                        success = false;
+                        failure = checkError;
+                    } else if (cursor->next(&checkError)) {
+                        success = false;
+                        failure = foreignKeyCheckError(cursor->stringForColumnIndex(0).value_or(QString()));
+                    }
+                }
+                if (success) {
+                    success = sqlite->releaseSavePointWithName(savePointName, &failure);
+                } else {
+                    QBError ignored;
+                    sqlite->rollbackToSavePointWithName(savePointName, &ignored);
+                    sqlite->releaseSavePointWithName(savePointName, &ignored);
+                }
+            }
+
+            if (renames && !legacyWasOn)
+                client->executeNonQuery(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+            if (requestedForeignKeys.value_or(foreignKeysWereOn))
+                client->executeNonQuery(QStringLiteral("PRAGMA foreign_keys = ON"));
+        },
+        queryIdentifier, dbc, &poolError);
+
+    if (!ran) {
+        // The pool never ran the block: nothing was applied.
+        QBSetError(error, !poolError.isNull() ? poolError
+                                              : QBError::withDescription(QBApplicationIdentifier, 0,
+                                                                         QStringLiteral("The database could not be opened.")));
+        return false;
+    }
+    if (!success)
+        QBSetError(error, failure);
+    return success;
+}
+
+bool SQLiteTableManager::updateTable(const Table& table, const Table& fromTable,
+                                     const std::shared_ptr<SQLiteClient>& client, const QVariantMap& mappedColumns,
+                                     QBError* error)
+{
+    const Dbc dbc = client ? client->sqliteDbc() : nullptr;
+    const auto statements = queriesForUpdateTable(table, fromTable, dbc, mappedColumns, nullptr, error);
+    if (!statements)
+        return false;
+    return executeStructureChange(*statements, dbc,
+                                  QStringLiteral("SQLiteTableManager:updateTable:fromTable:sqliteClient:"
+                                                 "mappedColumns:error:"),
+                                  error);
+}
+
+std::optional<QStringList> SQLiteTableManager::queriesForUpdateTable(const Table& table, const Table& fromTable,
+                                                                     const Dbc& dbc, const QVariantMap& mappedColumns,
+                                                                     bool* pIsSimpleUpdate, QBError* error)
+{
+    if (pIsSimpleUpdate)
+        *pIsSimpleUpdate = false;
+    const Table& stored = table;
+    const Table& edited = fromTable;
+    if (!edited)
+        return QStringList();
+    if (edited->isView())
+        return queriesForUpdateView(dbc, error, stored, edited);
+
+    SQLiteTable::Columns keys;
+    for (const auto& column : edited->columns()) {
+        if (column->isPrimaryKey())
+            keys.append(column);
+    }
+    edited->setPrimaryKeys(keys);
+
+    bool exists = false;
+    // Creating over a table that may exist would lose its rows: a probe
+    // that cannot run ends the build.
+    if (stored && !tableExists(dbc, stored->name(), &exists, error))
+        return std::nullopt;
+
+    if (exists && SQLiteSimpleChangeHelper::canPerformSimpleQueries(stored, edited, mappedColumns)) {
+        if (pIsSimpleUpdate)
+            *pIsSimpleUpdate = true;
+        return SQLiteSimpleChangeHelper::queriesForSimpleTableUpdate(stored, edited, mappedColumns, dbc, error);
+    }
+
+    // SQLite's documented rebuild: the new table under the temporary name,
+    // the rows, the old table dropped, the new one renamed.
+    QStringList statements;
+    QStringList triggers;
+    QStringList indexes;
+    const QString temporaryName = edited->name();
+    if (exists) {
+        QStringList unused;
+        statements.append(createTableQueryForTable(edited, false, &unused, nullptr, dbc));
+        statements.append(queryForCopyDataFromTableNamed(stored->name(), edited, mappedColumns));
+        statements.append(QStringLiteral("DROP TABLE %1").arg(stored->nameForQuery()));
+        statements.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                              .arg(SQLiteTable::escapeTableNamed(temporaryName), stored->nameForQuery()));
+        edited->setName(stored->name());
+        createTableQueryForTable(edited, false, &triggers, &indexes, dbc);
+    } else {
+        if (stored)
+            edited->setName(stored->name());
+        statements.append(createTableQueryForTable(edited, false, &triggers, &indexes, dbc));
+    }
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Triggers are: %1").arg(triggers.join(QStringLiteral(", "))));
+    statements.append(triggers);
+    statements.append(indexes);
+    return statements;
+}
+
+QStringList SQLiteTableManager::queriesForUpdateView(const Dbc& dbc, QBError*, const Table& tableToUpdate,
+                                                     const Table& newTable)
+{
+    QStringList statements;
+    if (tableToUpdate)
+        statements.append(QStringLiteral("DROP VIEW %1").arg(tableToUpdate->nameForQuery()));
+    QStringList triggers;
+    statements.append(createTableQueryForTable(newTable, false, &triggers, nullptr, dbc));
+    statements.append(triggers);
+    return statements;
+}

@@ -1,0 +1,195 @@
+#include "Wrapper/SQLiteCursor.h"
+
+#include "Client/SQLiteClient.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+#include "Wrapper/SQLiteDatabase.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3_stmt* statementOf(void* statement)
+{
+    return static_cast<sqlite3_stmt*>(statement);
+}
+
+bool isAscii(const unsigned char* bytes, int length)
+{
+    for (int index = 0; index < length; ++index) {
+        if (bytes[index] & 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A TEXT value: a UUID when its bytes form one, else its text.
+QVariant textValue(const unsigned char* bytes, int length)
+{
+    if (length == 0)
+        return QString(QLatin1String(""));
+    const auto* chars = reinterpret_cast<const char*>(bytes);
+    if (isAscii(bytes, length))
+        return QString::fromLatin1(chars, length);
+    const QByteArray data = QByteArray::fromRawData(chars, length);
+    if (length == 16) {
+        const QString uuid = SQLiteClient::uuidStringFromData(data);
+        if (!uuid.isEmpty())
+            return uuid;
+    }
+    if (auto text = SQLiteClient::UTF8StringIfValid(data))
+        return *text;
+    return QByteArray(chars, length);
+}
+
+} // namespace
+
+SQLiteCursor::SQLiteCursor(SQLiteDatabase* database, void* statement) : m_database(database), m_statement(statement) {}
+
+SQLiteCursor::~SQLiteCursor()
+{
+    close();
+}
+
+bool SQLiteCursor::next(QBError* error)
+{
+    if (!m_statement)
+        return false;
+    m_database->m_executing.fetch_add(1);
+    const int rc = sqlite3_step(statementOf(m_statement));
+    m_database->m_executing.fetch_sub(1);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE && error) {
+        sqlite3* db = sqlite3_db_handle(statementOf(m_statement));
+        *error = QBError::withDescription(SQLiteDatabase::errorDomain, rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    return false;
+}
+
+int SQLiteCursor::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(statementOf(m_statement)) : 0;
+}
+
+QString SQLiteCursor::columnNameForIndex(int index) const
+{
+    if (!m_statement)
+        return {};
+    return QString::fromUtf8(sqlite3_column_name(statementOf(m_statement), index));
+}
+
+int SQLiteCursor::columnTypeForIndex(int index) const
+{
+    return m_statement ? sqlite3_column_type(statementOf(m_statement), index) : SQLITE_NULL;
+}
+
+QVariant SQLiteCursor::objectForColumnIndex(int index) const
+{
+    sqlite3_stmt* statement = statementOf(m_statement);
+    if (!statement)
+        return {};
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, index));
+    case SQLITE_TEXT: {
+        const unsigned char* bytes = sqlite3_column_text(statement, index);
+        return textValue(bytes, sqlite3_column_bytes(statement, index));
+    }
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(statement, index);
+        return QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, index));
+    }
+    default:
+        return QBNull();
+    }
+}
+
+void SQLiteCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const
+{
+    sqlite3_stmt* statement = statementOf(m_statement);
+    const int count = statement ? sqlite3_column_count(statement) : 0;
+    for (int index = 0; index < count; ++index) {
+        // One call into the connection per cell: the value's own accessors
+        // skip the connection mutex, which only this thread holds a use of
+        // while the statement runs (one block per connection at a time).
+        sqlite3_value* value = sqlite3_column_value(statement, index);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            batch.addInteger(sqlite3_value_int64(value));
+            break;
+        case SQLITE_FLOAT:
+            batch.addDouble(sqlite3_value_double(value));
+            break;
+        case SQLITE_TEXT: {
+            const unsigned char* bytes = sqlite3_value_text(value);
+            const int length = sqlite3_value_bytes(value);
+            // ASCII reads the same as UTF-8; anything else takes the UUID and validity checks.
+            if (isAscii(bytes, length))
+                batch.addText(reinterpret_cast<const char*>(bytes), length);
+            else
+                batch.addValue(textValue(bytes, length));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* bytes = sqlite3_value_blob(value);
+            const int length = sqlite3_value_bytes(value);
+            if (bytes)
+                batch.addBytes(static_cast<const char*>(bytes), length);
+            else
+                batch.addValue(QByteArray());
+            break;
+        }
+        default:
+            batch.addNull();
+            break;
+        }
+    }
+    batch.finishRow();
+}
+
+QString SQLiteCursor::stringForColumnIndex(int index) const
+{
+    sqlite3_stmt* statement = statementOf(m_statement);
+    if (!statement || sqlite3_column_type(statement, index) == SQLITE_NULL)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, index));
+}
+
+QByteArray SQLiteCursor::dataForColumnIndex(int index) const
+{
+    sqlite3_stmt* statement = statementOf(m_statement);
+    if (!statement || sqlite3_column_type(statement, index) == SQLITE_NULL)
+        return {};
+    const void* bytes = sqlite3_column_blob(statement, index);
+    return QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, index));
+}
+
+bool SQLiteCursor::boolForColumnIndex(int index) const
+{
+    return longLongForColumnIndex(index) != 0;
+}
+
+qint64 SQLiteCursor::longLongForColumnIndex(int index) const
+{
+    return m_statement ? sqlite3_column_int64(statementOf(m_statement), index) : 0;
+}
+
+double SQLiteCursor::doubleForColumnIndex(int index) const
+{
+    return m_statement ? sqlite3_column_double(statementOf(m_statement), index) : 0;
+}
+
+void SQLiteCursor::close()
+{
+    if (!m_statement)
+        return;
+    sqlite3_finalize(statementOf(m_statement));
+    m_statement = nullptr;
+    if (m_database)
+        m_database->forgetCursor(this);
+}

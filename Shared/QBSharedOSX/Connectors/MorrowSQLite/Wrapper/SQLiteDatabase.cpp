@@ -1,0 +1,321 @@
+#include "Wrapper/SQLiteDatabase.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+#include "Wrapper/SQLiteCursor.h"
+
+#include <sqlite3.h>
+
+const QString SQLiteDatabase::errorDomain = QStringLiteral("SQLiteDatabase");
+
+namespace {
+
+QByteArray pathForOpen(const QString& path)
+{
+    return path.isEmpty() ? QByteArrayLiteral(":memory:") : path.toUtf8();
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull() || value.metaType().id() == QMetaType::Nullptr) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+        return;
+    }
+    }
+}
+
+// Counts a running statement for isExecutingStatement().
+struct ExecutingMark {
+    explicit ExecutingMark(std::atomic<int>& counter) : m_counter(counter) { m_counter.fetch_add(1); }
+    ~ExecutingMark() { m_counter.fetch_sub(1); }
+    std::atomic<int>& m_counter;
+};
+
+} // namespace
+
+SQLiteDatabase::SQLiteDatabase(const QString& path) : m_path(path) {}
+
+SQLiteDatabase::~SQLiteDatabase()
+{
+    close();
+}
+
+bool SQLiteDatabase::open(int flags)
+{
+    if (m_db)
+        return true;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(pathForOpen(m_path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        // Keep the failed handle until close: it carries the error message.
+        std::lock_guard lock(m_handleMutex);
+        m_db = db;
+        if (m_db) {
+            m_failedOpenMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
+            m_failedOpenCode = sqlite3_errcode(m_db);
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+        } else {
+            m_failedOpenMessage = QString::fromUtf8(sqlite3_errstr(rc));
+            m_failedOpenCode = rc;
+        }
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 0);
+    std::lock_guard lock(m_handleMutex);
+    m_db = db;
+    m_failedOpenMessage.clear();
+    m_failedOpenCode = 0;
+    return true;
+}
+
+bool SQLiteDatabase::isOpen() const
+{
+    return m_db != nullptr;
+}
+
+bool SQLiteDatabase::close()
+{
+    closeOpenCursors();
+    if (!m_db)
+        return true;
+    std::lock_guard lock(m_handleMutex);
+    const int rc = sqlite3_close(m_db);
+    if (rc != SQLITE_OK) {
+        QBLogHelper::sharedInstance().logMessage(
+            QStringLiteral("Unable to close the SQLite database: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        return false;
+    }
+    m_db = nullptr;
+    return true;
+}
+
+bool SQLiteDatabase::goodConnection() const
+{
+    return m_db != nullptr;
+}
+
+void* SQLiteDatabase::prepare(const QString& sql, const QVariantMap& parameters)
+{
+    if (!m_db)
+        return nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (!statement) {
+        // Only white space or comments: nothing to run. Report it as SQLite would.
+        sqlite3_prepare_v2(m_db, "SELECT 1 WHERE 0", -1, &statement, nullptr);
+        return statement;
+    }
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int index = 1; index <= count; ++index) {
+        const char* name = sqlite3_bind_parameter_name(statement, index);
+        if (!name || !*name)
+            continue;
+        const QString key = QString::fromUtf8(name + 1);
+        const auto found = parameters.constFind(key);
+        if (found != parameters.constEnd())
+            bindValue(statement, index, found.value());
+    }
+    return statement;
+}
+
+std::unique_ptr<SQLiteCursor> SQLiteDatabase::executeQuery(const QString& sql, const QVariantMap& parameters)
+{
+    if (isExecutingStatement())
+        warnInUse();
+    void* statement = prepare(sql, parameters);
+    if (!statement)
+        return nullptr;
+    std::unique_ptr<SQLiteCursor> cursor(new SQLiteCursor(this, statement));
+    m_cursors.insert(cursor.get());
+    return cursor;
+}
+
+bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parameters)
+{
+    if (isExecutingStatement())
+        warnInUse();
+    auto* statement = static_cast<sqlite3_stmt*>(prepare(sql, parameters));
+    if (!statement)
+        return false;
+    ExecutingMark mark(m_executing);
+    int rc;
+    do {
+        rc = sqlite3_step(statement);
+    } while (rc == SQLITE_ROW);
+    // finalize keeps the step's error message available to lastError().
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
+}
+
+QBError SQLiteDatabase::lastError() const
+{
+    return QBError::withDescription(errorDomain, lastErrorCode(), lastErrorMessage());
+}
+
+QString SQLiteDatabase::lastErrorMessage() const
+{
+    if (!m_db)
+        return m_failedOpenMessage.isEmpty() ? QStringLiteral("not an error") : m_failedOpenMessage;
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+int SQLiteDatabase::lastErrorCode() const
+{
+    if (!m_db)
+        return m_failedOpenCode;
+    return sqlite3_errcode(m_db);
+}
+
+bool SQLiteDatabase::runSimple(const QString& sql, QBError* error)
+{
+    const bool ok = executeUpdate(sql);
+    if (!ok)
+        QBSetError(error, lastError());
+    return ok;
+}
+
+namespace {
+
+QString quotedName(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+} // namespace
+
+bool SQLiteDatabase::startSavePointWithName(const QString& name, QBError* error)
+{
+    return runSimple(QStringLiteral("SAVEPOINT ") + quotedName(name), error);
+}
+
+bool SQLiteDatabase::releaseSavePointWithName(const QString& name, QBError* error)
+{
+    return runSimple(QStringLiteral("RELEASE SAVEPOINT ") + quotedName(name), error);
+}
+
+bool SQLiteDatabase::rollbackToSavePointWithName(const QString& name, QBError* error)
+{
+    return runSimple(QStringLiteral("ROLLBACK TRANSACTION TO SAVEPOINT ") + quotedName(name), error);
+}
+
+bool SQLiteDatabase::beginTransaction()
+{
+    return runSimple(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"), nullptr);
+}
+
+bool SQLiteDatabase::commit()
+{
+    return runSimple(QStringLiteral("COMMIT TRANSACTION"), nullptr);
+}
+
+bool SQLiteDatabase::rollback()
+{
+    return runSimple(QStringLiteral("ROLLBACK TRANSACTION"), nullptr);
+}
+
+int SQLiteDatabase::checkpoint(int mode, const QString& name, int* logFrameCount, int* checkpointCount)
+{
+    if (!m_db)
+        return SQLITE_MISUSE;
+    const QByteArray database = name.toUtf8();
+    return sqlite3_wal_checkpoint_v2(m_db, name.isEmpty() ? nullptr : database.constData(), mode, logFrameCount,
+                                     checkpointCount);
+}
+
+void SQLiteDatabase::interrupt()
+{
+    std::lock_guard lock(m_handleMutex);
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
+bool SQLiteDatabase::loadExtension(const QString& path, QBError* error)
+{
+    if (!m_db) {
+        QBSetError(error, lastError());
+        return false;
+    }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    char* message = nullptr;
+    const int rc = sqlite3_load_extension(m_db, path.toUtf8().constData(), nullptr, &message);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (rc != SQLITE_OK) {
+        QBSetError(error, QBError::withDescription(errorDomain, rc,
+                                                   message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+bool SQLiteDatabase::makeModule(const QString& name, const void* module, void* clientData)
+{
+    if (!m_db)
+        return false;
+    return sqlite3_create_module(m_db, name.toUtf8().constData(), static_cast<const sqlite3_module*>(module),
+                                 clientData) == SQLITE_OK;
+}
+
+void SQLiteDatabase::warnInUse() const
+{
+    QBLogHelper::sharedInstance().logMessage(
+        QStringLiteral("The SQLite database object is currently in use (%1).").arg(m_path));
+}
+
+qint64 SQLiteDatabase::totalChanges() const
+{
+    if (isBusy()) {
+        warnInUse();
+        return 0;
+    }
+    return m_db ? sqlite3_total_changes64(m_db) : 0;
+}
+
+qint64 SQLiteDatabase::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+void SQLiteDatabase::closeOpenCursors()
+{
+    const auto cursors = m_cursors;
+    for (SQLiteCursor* cursor : cursors)
+        cursor->close();
+    m_cursors.clear();
+}
+
+void SQLiteDatabase::forgetCursor(SQLiteCursor* cursor)
+{
+    m_cursors.erase(cursor);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "MorrowSQLiteExport.h"
+#include <QBCore/Platform/QBError.h>
+
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+
+struct sqlite3;
+class SQLiteCursor;
+
+// Our thin object over one SQLite 3 database file. Made for a path without
+// touching the disk; opened and closed by its owner around each piece of
+// work. One thread uses it at a time, except interrupt(), which another
+// thread may call while a statement runs.
+class MORROWSQLITE_EXPORT SQLiteDatabase {
+public:
+    // SQLite's open flags, by value, so callers need not include sqlite3.h.
+    static constexpr int OpenReadOnly = 0x00000001;
+    static constexpr int OpenReadWrite = 0x00000002;
+    static constexpr int OpenCreate = 0x00000004;
+    static constexpr int OpenFullMutex = 0x00010000;
+    static constexpr int OpenSharedCache = 0x00020000;
+    // Storage classes of a value.
+    enum StorageClass { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
+    // Domain of the errors this object reports (code: SQLite's result code).
+    static const QString errorDomain;
+
+    explicit SQLiteDatabase(const QString& path);
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    // An empty path opens a private in-memory database.
+    const QString& databasePath() const { return m_path; }
+
+    bool open(int flags);
+    bool isOpen() const;
+    // Finalizes every open cursor first.
+    bool close();
+    // True while a handle is open and answers.
+    bool goodConnection() const;
+
+    // A cursor over the first statement of the text, or null (see lastError).
+    // Parameters bind by name (":name", "@name" and "$name" all read "name").
+    std::unique_ptr<SQLiteCursor> executeQuery(const QString& sql, const QVariantMap& parameters = {});
+    // Runs the first statement of the text to its end.
+    bool executeUpdate(const QString& sql, const QVariantMap& parameters = {});
+
+    QBError lastError() const;
+    QString lastErrorMessage() const;
+    int lastErrorCode() const;
+
+    bool startSavePointWithName(const QString& name, QBError* error = nullptr);
+    bool releaseSavePointWithName(const QString& name, QBError* error = nullptr);
+    bool rollbackToSavePointWithName(const QString& name, QBError* error = nullptr);
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    // SQLite's result code; an empty name checkpoints every attached database.
+    int checkpoint(int mode, const QString& name, int* logFrameCount, int* checkpointCount);
+    // Makes the running statement fail with SQLite's interruption error.
+    void interrupt();
+    // Loads one extension library through the C API, with extension loading
+    // switched on for this call only (SQL load_extension() stays off).
+    bool loadExtension(const QString& path, QBError* error = nullptr);
+    // Registers a virtual-table module (an sqlite3_module) under the name.
+    bool makeModule(const QString& name, const void* module, void* clientData);
+
+    sqlite3* sqliteHandle() const { return m_db; }
+    // True while a statement of this object is being stepped.
+    bool isExecutingStatement() const { return m_executing.load() > 0; }
+    // Whether a statement is running right now.
+    bool isBusy() const { return isExecutingStatement(); }
+    // SQLite's total change count of the connection; 0 (and a logged warning)
+    // while a statement is running or when closed.
+    qint64 totalChanges() const;
+    qint64 lastInsertRowId() const;
+    void closeOpenCursors();
+
+private:
+    friend class SQLiteCursor;
+    void forgetCursor(SQLiteCursor* cursor);
+    void warnInUse() const;
+    void* prepare(const QString& sql, const QVariantMap& parameters);
+    bool runSimple(const QString& sql, QBError* error);
+
+    const QString m_path;
+    sqlite3* m_db = nullptr;
+    // Guards m_db against interrupt() from another thread during close.
+    mutable std::mutex m_handleMutex;
+    std::atomic<int> m_executing{0};
+    QString m_failedOpenMessage;
+    int m_failedOpenCode = 0;
+    std::set<SQLiteCursor*> m_cursors;
+};

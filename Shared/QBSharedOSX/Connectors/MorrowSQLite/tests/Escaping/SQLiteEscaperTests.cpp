@@ -1,0 +1,86 @@
+#include "Escaping/SQLiteEscaper.h"
+#include "Escaping/SQLiteRegex.h"
+
+#include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include <QBCore/Platform/QBNull.h>
+#include <MorrowCore/Schema/QBDefaultValue.h>
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+TEST(SQLiteEscaper, NamesStayBareOnlyWhenPlainWords)
+{
+    const SQLiteEscaper escaper({QStringLiteral("ORDER"), QStringLiteral("SELECT")});
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("users"), QStringLiteral("users")},
+        {QStringLiteral("first name"), QStringLiteral("\"first name\"")},
+        {QStringLiteral("Order"), QStringLiteral("\"Order\"")},
+        {QStringLiteral("order"), QStringLiteral("\"order\"")},
+        {QStringLiteral("123"), QStringLiteral("\"123\"")},
+        {QStringLiteral("t1"), QStringLiteral("t1")},
+        {QStringLiteral("naïve"), QStringLiteral("naïve")},
+        {QString(), QStringLiteral("\"\"")},
+        {QStringLiteral("a\"b"), QStringLiteral("\"a\"\"b\"")},
+        {QStringLiteral("\"quoted\""), QStringLiteral("\"\"\"quoted\"\"\"")},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(escaper.escapeObject(name), expected) << name.toStdString();
+    EXPECT_EQ(escaper.escapeObjectPath({QStringLiteral("main"), QStringLiteral("my table")}),
+              QStringLiteral("main.\"my table\""));
+}
+
+TEST(SQLiteEscaper, ValuesBecomeSQLiteLiterals)
+{
+    const auto escaper = SQLiteDatabaseConnectionDetails::sharedEscaper();
+    EXPECT_EQ(escaper->escapeColumnValue(QVariant()), QStringLiteral("NULL"));
+    EXPECT_EQ(escaper->escapeColumnValue(QBNull()), QStringLiteral("NULL"));
+    EXPECT_EQ(escaper->escapeColumnValue(QBDefaultValue::defaultValueVariant()), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("null")), QStringLiteral("'null'"));
+    EXPECT_EQ(SQLiteEscaper::prepareObjectForInsertStatement(QDate(2024, 1, 2)), QStringLiteral("'2024-01-02'"));
+    EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(escaper->escapeColumnValue(42), QStringLiteral("42"));
+    EXPECT_EQ(escaper->escapeColumnValue(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(escaper->escapeColumnValue(QByteArray::fromHex("01ff")), QStringLiteral("X'01ff'"));
+    // The shared escaper knows SQLite's keywords.
+    EXPECT_EQ(escaper->escapeObject(QStringLiteral("table")), QStringLiteral("\"table\""));
+}
+
+TEST(SQLiteRegex, DataTypeLength)
+{
+    const auto& regex = SQLiteRegex::dataTypeLengthRegex();
+    auto match = regex.match(QStringLiteral("varchar(255)"));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(1), QStringLiteral("varchar"));
+    EXPECT_EQ(match.captured(3), QStringLiteral("255"));
+    match = regex.match(QStringLiteral("decimal(10, 2)"));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(3), QStringLiteral("10, 2"));
+    match = regex.match(QStringLiteral("INTEGER"));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_FALSE(match.hasCaptured(3));
+    EXPECT_FALSE(regex.match(QStringLiteral("INT-4")).hasMatch());
+    EXPECT_EQ(SQLiteRegex::regexOptionsValue, 9);
+}
+
+TEST(SQLiteRegex, CatalogueTexts)
+{
+    const QString create = QStringLiteral("CREATE TABLE t (\n  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                          "  name TEXT COLLATE NOCASE,\n  UNIQUE (name, id)\n) WITHOUT ROWID");
+    EXPECT_TRUE(SQLiteRegex::withoutRowIdRegex().match(create).hasMatch());
+    EXPECT_EQ(SQLiteRegex::uniqueColumnRegex().match(create).captured(1), QStringLiteral("name, id"));
+    auto matches = SQLiteRegex::uniqueOrAutoIncrementRegex().globalMatch(
+        QStringLiteral("( id INTEGER AUTOINCREMENT, name TEXT COLLATE NOCASE)"));
+    QStringList found;
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        found.append(match.captured(1) + u'=' + match.captured(2));
+    }
+    EXPECT_EQ(found, (QStringList{QStringLiteral("id=AUTOINCREMENT"), QStringLiteral("name=COLLATE NOCASE")}));
+    EXPECT_EQ(SQLiteRegex::tableVirtualModRegex()
+                  .match(QStringLiteral("CREATE VIRTUAL TABLE v USING fts5(body)"))
+                  .captured(2),
+              QStringLiteral("USING fts5(body)"));
+    EXPECT_EQ(SQLiteRegex::triggerNameRegex().match(QStringLiteral("create trigger \"my trg\"x AFTER")).captured(1),
+              QStringLiteral("\"my"));
+}

@@ -1,0 +1,327 @@
+#include "SQLiteTestSupport.h"
+
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include "Client/SQLiteClient.h"
+#include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
+#include <MorrowHelpers/Import/QBImportFieldsAndData.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportTableColumnModel.h>
+#include "Import/SQLiteBulkInsertHelper.h"
+#include "Import/SQLiteDatabaseImportHelper.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include "Wrapper/SQLiteCursor.h"
+#include "Wrapper/SQLiteDatabase.h"
+
+#include <QBuffer>
+
+#include <limits>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records every statement it runs, then runs it.
+class RecordingInserter : public SQLiteBulkInsertHelper {
+public:
+    using SQLiteBulkInsertHelper::SQLiteBulkInsertHelper;
+    bool executeStatement(const QString& sql, QBError* error = nullptr) override
+    {
+        statements.append(sql);
+        return SQLiteBulkInsertHelper::executeStatement(sql, error);
+    }
+    QStringList statements;
+};
+
+struct Column {
+    QString name;
+    QString type;
+    bool allowsNull = true;
+};
+
+ImportHelperSettings settingsFor(const QList<Column>& columns, qint64 mode = 1, quint64 batchSize = 0,
+                                 const QString& table = QStringLiteral("t"),
+                                 std::shared_ptr<QIODevice> file = nullptr)
+{
+    QList<QBImportColumnMappingPtr> mappings;
+    for (const Column& column : columns)
+        mappings.append(std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(column.name), column.name,
+                                                                column.type, column.allowsNull, std::nullopt));
+    auto target = std::make_shared<QBImportTableModel>();
+    target->setTablePath({table});
+    return ImportHelperSettings(nullptr, false, mappings, target, mode, batchSize, std::move(file));
+}
+
+// Runs one insert on a pooled client of the file; the statements it ran
+// and the progress it reported come back through the pointers.
+bool insert(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const ImportHelperSettings& settings,
+            const QList<QVariantList>& rows, QBError* error, QStringList* statements = nullptr,
+            QList<double>* progress = nullptr)
+{
+    bool inserted = false;
+    QBError poolError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            RecordingInserter inserter(client, settings);
+            inserted = inserter.bulkInsert(
+                rows, [&](double percent, const QString&) { if (progress) progress->append(percent); }, blockError);
+            if (statements)
+                *statements = inserter.statements;
+        },
+        QStringLiteral("SQLiteImportTests:insert"), dbc, &poolError);
+    if (error)
+        *error = poolError;
+    return inserted;
+}
+
+class SQLiteImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = SQLiteTest::makeDatabase(
+            folder, {QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT NOT NULL DEFAULT 'dflt')"),
+                     QStringLiteral("INSERT INTO t VALUES (100, 'keep')")});
+        dbc = SQLiteTest::detailsFor(path);
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc;
+};
+
+} // namespace
+
+TEST_F(SQLiteImportTest, BatchSizeZeroWritesBatchesOfFiveHundredInOneTransaction)
+{
+    QList<QVariantList> rows;
+    for (int index = 0; index < 1001; ++index)
+        rows.append({QVariant(qint64(index + 1000)), QVariant(QStringLiteral("r%1").arg(index))});
+    QStringList statements;
+    QList<double> progress;
+    QBError error;
+    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER", false}, {"b", "text", false}}), rows, &error, &statements,
+                       &progress))
+        << error.localizedDescription().toStdString();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements.at(0).count(QStringLiteral("),\r\n(")) + 1, 500);
+    EXPECT_EQ(statements.at(1).count(QStringLiteral("),\r\n(")) + 1, 500);
+    EXPECT_EQ(statements.at(2), QStringLiteral("INSERT INTO t (a,b) VALUES (2000,'r1000');"));
+    ASSERT_EQ(progress.size(), 1001);
+    EXPECT_DOUBLE_EQ(progress.first(), 0.0);
+    EXPECT_DOUBLE_EQ(progress.at(500), 500.0 / 1001.0 * 100.0);
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1002")});
+}
+
+TEST_F(SQLiteImportTest, StatementTextFollowsModeColumnsAndValues)
+{
+    const QList<QVariantList> rows{{QStringLiteral("1"), QStringLiteral("x")}, {QStringLiteral("2"), QStringLiteral("y")}};
+    QStringList statements;
+    QBError error;
+    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}), rows, &error, &statements));
+    // Texts stay quoted even in a numeric column.
+    EXPECT_EQ(statements, QStringList{QStringLiteral("INSERT INTO t (a,b) VALUES ('1','x'),\r\n('2','y');")});
+
+    const QList<QVariantList> replacing{{QVariant(qint64(1)), QStringLiteral("z")}};
+    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 2), replacing, &error, &statements));
+    EXPECT_EQ(statements, QStringList{QStringLiteral("INSERT OR REPLACE INTO t (a,b) VALUES (1,'z');")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
+              (QStringList{QStringLiteral("1|z"), QStringLiteral("2|y"), QStringLiteral("100|keep")}));
+}
+
+TEST_F(SQLiteImportTest, NamesAreQuotedThroughTheEscaper)
+{
+    SQLiteTest::makeDatabase(folder, {QStringLiteral("CREATE TABLE \"my table\" (\"select\" TEXT, \"we\"\"ird\" TEXT)")});
+    const QList<QVariantList> rows{{QStringLiteral("O'Brien"), QStringLiteral("');DROP TABLE t;--")}};
+    QStringList statements;
+    QBError error;
+    ASSERT_TRUE(insert(dbc, settingsFor({{"select", "TEXT"}, {"we\"ird", "TEXT"}}, 1, 0, QStringLiteral("my table")),
+                       rows, &error, &statements))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(statements.value(0).toStdString(),
+              QStringLiteral("INSERT INTO \"my table\" (\"select\",\"we\"\"ird\") VALUES ('O''Brien',''');DROP TABLE t;--');").toStdString());
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT * FROM \"my table\"")),
+              QStringList{QStringLiteral("O'Brien|');DROP TABLE t;--")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(SQLiteImportTest, ValueLiterals)
+{
+    SQLiteBulkInsertHelper helper(nullptr, settingsFor({}));
+    const QVariant placeholder = QVariant::fromValue(QBNullPlaceholder::placeholderWithString(QStringLiteral("NULL")));
+    struct Case {
+        QVariant value;
+        bool numeric;
+        bool allowsNull;
+        std::optional<QString> literal;
+    };
+    const QList<Case> cases{
+        {placeholder, false, true, QStringLiteral("NULL")},
+        {placeholder, false, false, QStringLiteral("'NULL'")},
+        {QBNull(), true, true, QStringLiteral("NULL")},
+        {QBNull(), true, false, std::nullopt},
+        {QVariant(42), true, true, QStringLiteral("42")},
+        {QVariant(2.5), true, true, QStringLiteral("2.5")},
+        // A number in a text column is kept as its text.
+        {QVariant(42), false, true, QStringLiteral("'42'")},
+        {QVariant(std::numeric_limits<double>::infinity()), true, true, std::nullopt},
+        {QVariant(QString()), false, true, QStringLiteral("NULL")},
+        {QVariant(QString()), false, false, QStringLiteral("''")},
+        {QVariant(QStringLiteral("NULL")), false, false, QStringLiteral("'NULL'")},
+        {QVariant(QStringLiteral("O'Brien")), true, true, QStringLiteral("'O''Brien'")},
+        {QVariant(QByteArray("ab")), false, true, std::nullopt},
+        {QVariant(), false, true, std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(helper.literalForValue(test.value, test.numeric, test.allowsNull), test.literal)
+            << test.value.typeName() << " " << test.value.toString().toStdString();
+
+    for (const char* type : {"INTEGER", "int", "BigInt", "smallmoney", "numeric(10,2)", "DECIMAL", "float", "REAL"})
+        EXPECT_TRUE(SQLiteBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
+    for (const char* type : {"TEXT", "varchar(8)", "blob", "", "double", "date"})
+        EXPECT_FALSE(SQLiteBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
+}
+
+TEST_F(SQLiteImportTest, AFailingBatchLeavesTheTableAsItWas)
+{
+    // The second batch repeats a key: the first batch is undone as well.
+    const QList<QVariantList> rows{{QVariant(1), QStringLiteral("x")},
+                                   {QVariant(2), QStringLiteral("y")},
+                                   {QVariant(3), QStringLiteral("z")},
+                                   {QVariant(3), QStringLiteral("w")}};
+    QBError error;
+    EXPECT_FALSE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 1, 2), rows, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("UNIQUE")))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+
+    // The connection is usable again: nothing was left open.
+    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}), {{QVariant(7), QStringLiteral("ok")}}, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(SQLiteImportTest, AValueThatDoesNotFitIsReportedWithItsRow)
+{
+    const auto settings = settingsFor({{"a", "INTEGER"}, {"b", "TEXT", false}}, 1, 1);
+    struct Case {
+        QList<QVariantList> rows;
+        QString message;
+    };
+    const QList<Case> cases{
+        {{{QVariant(1), QStringLiteral("x")}, {QVariant(2), QBNull()}}, QStringLiteral("Row 2: column b does not allow NULL.")},
+        {{{QVariant(1), QVariant(QByteArray("raw"))}},
+         QStringLiteral("Row 1: the value for column b cannot be written to the column.")},
+        {{{QVariant(1), QStringLiteral("x")}, {QVariant(2)}}, QStringLiteral("Row 2 has 1 values for 2 columns.")},
+    };
+    for (const Case& test : cases) {
+        QBError error;
+        EXPECT_FALSE(insert(dbc, settings, test.rows, &error));
+        EXPECT_EQ(error.localizedDescription(), test.message);
+        EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+    }
+}
+
+TEST_F(SQLiteImportTest, GenerateOnlyFileReceivesTheStatements)
+{
+    auto buffer = std::make_shared<QBuffer>();
+    ASSERT_TRUE(buffer->open(QIODevice::WriteOnly));
+    const QList<QVariantList> rows{{QVariant(1), QStringLiteral("x")}, {QVariant(2), QStringLiteral("y")}};
+    QBError error;
+    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "int"}, {"b", "TEXT"}}, 1, 1, QStringLiteral("t"), buffer), rows, &error));
+    EXPECT_EQ(QString::fromUtf8(buffer->data()),
+              QStringLiteral("INSERT INTO t (a,b) VALUES (1,'x');\nINSERT INTO t (a,b) VALUES (2,'y');\n"));
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(SQLiteImportTest, ConnectionDetailsMakeTheHelpers)
+{
+    const auto settings = settingsFor({{"a", "INTEGER"}});
+    const auto inserter = dbc->bulkInserterWithClient(dbc->createNewClient(), settings);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SQLiteBulkInsertHelper>(inserter));
+    EXPECT_EQ(std::dynamic_pointer_cast<SQLiteBulkInsertHelper>(inserter)->batchInsertSize(), 500u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SQLiteDatabaseImportHelper>(dbc->createDatabaseImportHelper()));
+}
+
+TEST_F(SQLiteImportTest, TypeMapping)
+{
+    SQLiteDatabaseImportHelper helper(dbc);
+    const auto result = [](qint32 type, bool decimal, quint64 length) {
+        QBCSVDataTypeDetectorResult detected;
+        detected.setDataType(type);
+        detected.setIsDecimal(decimal);
+        detected.setMaxLength(length);
+        return detected;
+    };
+    EXPECT_EQ(helper.mapDataTypes({result(0, false, 0), result(0, false, 1), result(0, false, 5), result(0, false, 255),
+                                   result(0, false, 256), result(1, true, 3), result(1, false, 3), result(7, true, 2),
+                                   result(0, false, std::numeric_limits<quint64>::max())}),
+              (QStringList{"varchar(1)", "varchar(1)", "varchar(8)", "varchar(256)", "varchar(256)", "decimal",
+                           "integer", "varchar(2)", "varchar(9223372036854775808)"}));
+    const auto model = helper.createImportTableModelWithPath({QStringLiteral("new")});
+    EXPECT_EQ(model->tablePath(), QStringList{QStringLiteral("new")});
+    EXPECT_TRUE(model->columns().isEmpty());
+    EXPECT_FALSE(model->isCreationTable());
+}
+
+TEST_F(SQLiteImportTest, TablesForTheMapper)
+{
+    SQLiteTest::makeDatabase(folder, {QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL)"),
+                                      QStringLiteral("CREATE VIEW v AS SELECT name FROM s")});
+    SQLiteDatabaseImportHelper helper(dbc);
+    const auto tables = helper.tablesForImportMapper(QVariant());
+    QStringList seen;
+    for (const auto& table : tables) {
+        QStringList columns;
+        for (const auto& column : table->columns())
+            columns.append(QStringLiteral("%1 %2 %3 %4")
+                               .arg(column->name(), column->dataTypeDisplay())
+                               .arg(column->allowsNulls())
+                               .arg(column->isPrimaryKey()));
+        seen.append(table->tablePath().join(u'.') + u':' + columns.join(u','));
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("s:id integer 1 1,name varchar(20) 0 0"),
+                                 QStringLiteral("t:a integer 1 1,b text 0 0"), QStringLiteral("v:name varchar(20) 1 0")}));
+
+    QTemporaryDir other;
+    SQLiteDatabaseImportHelper missing(SQLiteTest::detailsFor(other.filePath(QStringLiteral("absent.db"))));
+    EXPECT_TRUE(missing.tablesForImportMapper(QVariant()).isEmpty());
+}
+
+TEST_F(SQLiteImportTest, AFailedImportKeepsTheRowsItWasToReplace)
+{
+    const QStringList fields{QStringLiteral("id"), QStringLiteral("skip"), QStringLiteral("text")};
+    const auto run = [&](const QList<QVariantList>& data) {
+        QList<QBImportColumnMappingPtr> mappings{
+            std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(QStringLiteral("id")), QStringLiteral("a"),
+                                                    QStringLiteral("INTEGER"), true, std::nullopt),
+            std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(QStringLiteral("skip")),
+                                                    QStringLiteral("<skip>"), std::nullopt, true, std::nullopt),
+            std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(QStringLiteral("text")), QStringLiteral("b"),
+                                                    QStringLiteral("TEXT"), false, std::nullopt)};
+        auto target = std::make_shared<QBImportTableModel>();
+        target->setTablePath({QStringLiteral("t")});
+        const ImportHelperSettings settings(std::make_shared<QBImportFieldsAndData>(fields, data), true, mappings,
+                                            target, 1, 0, nullptr);
+        QBError error;
+        std::thread worker([&] { error = dbc->createDatabaseImportHelper()->doImport(dbc, settings, {}); });
+        worker.join();
+        return error;
+    };
+
+    // The second row repeats the first one's key: the emptying is undone too.
+    QBError error = run({{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("x")},
+                         {QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("y")}});
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+
+    error = run({{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("x")},
+                 {QStringLiteral("2"), QStringLiteral("-"), QStringLiteral("y")}});
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
+              (QStringList{QStringLiteral("1|x"), QStringLiteral("2|y")}));
+}
