@@ -2,12 +2,12 @@
 
 #include "Autocomplete/QBAutocompleteHelper.h"
 #include "Autocomplete/QBTTAutocompleteHelperLoader.h"
-#include "Client/MorrowDBCInterfaceFactories.h"
 #include "Client/MorrowDBCPasswordChangedNotificationObject.h"
 #include "Client/MorrowDatabaseClient.h"
 #include "Client/MorrowOverride.h"
 #include "Escaping/SQLEscaper.h"
 #include <QBCore/Extensions/StringIPHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include "Favorites/QBFavoriteQuery.h"
 #include "Grid/MorrowExportLogic.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
@@ -80,85 +80,37 @@ void MorrowDBC::getHost(QString* host, quint64* port, const QString& server, qui
         *port = parsedPort;
 }
 
-#define MORROW_FIELD(Type, getter, setter, member)                                                                     \
+#define MORROW_FIELD(Type, Parameter, getter, setter, member)                                                          \
     Type MorrowDBC::getter() const                                                                                     \
     {                                                                                                                  \
-        std::lock_guard lock(m_mutex);                                                                                 \
-        return member;                                                                                                 \
+        return member.get();                                                                                           \
     }                                                                                                                  \
-    void MorrowDBC::setter(const Type& value)                                                                          \
+    void MorrowDBC::setter(Parameter value)                                                                            \
     {                                                                                                                  \
-        std::lock_guard lock(m_mutex);                                                                                 \
-        member = value;                                                                                                \
+        member.set(value);                                                                                             \
     }
 
-bool MorrowDBC::isSampleDBC() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_isSampleDBC;
-}
-
-void MorrowDBC::setIsSampleDBC(bool value)
-{
-    std::lock_guard lock(m_mutex);
-    m_isSampleDBC = value;
-}
-
-quint64 MorrowDBC::port() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_port;
-}
-
-void MorrowDBC::setPort(quint64 value)
-{
-    std::lock_guard lock(m_mutex);
-    m_port = value;
-}
-
-quint64 MorrowDBC::readOnly() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_readOnly;
-}
-
-void MorrowDBC::setReadOnly(quint64 value)
-{
-    std::lock_guard lock(m_mutex);
-    m_readOnly = value;
-}
-
-MORROW_FIELD(QString, alias, setAlias, m_alias)
-MORROW_FIELD(QString, username, setUsername, m_username)
-MORROW_FIELD(QString, password, setPassword, m_password)
-MORROW_FIELD(QString, database, setDatabase, m_database)
-MORROW_FIELD(QVariantMap, connectionSessionPreferences, setConnectionSessionPreferences, m_connectionSessionPreferences)
-MORROW_FIELD(QString, clientUUID, setClientUUID, m_clientUUID)
-MORROW_FIELD(QString, connectionId, setConnectionId, m_connectionId)
-
-QString MorrowDBC::host() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_host;
-}
-
-void MorrowDBC::setHost(const QString& value)
-{
-    std::lock_guard lock(m_mutex);
-    m_host = value;
-}
+MORROW_FIELD(bool, bool, isSampleDBC, setIsSampleDBC, m_isSampleDBC)
+MORROW_FIELD(QString, const QString&, alias, setAlias, m_alias)
+MORROW_FIELD(QString, const QString&, username, setUsername, m_username)
+MORROW_FIELD(QString, const QString&, password, setPassword, m_password)
+MORROW_FIELD(QString, const QString&, database, setDatabase, m_database)
+MORROW_FIELD(QString, const QString&, host, setHost, m_host)
+MORROW_FIELD(quint64, quint64, port, setPort, m_port)
+MORROW_FIELD(QVariantMap, const QVariantMap&, connectionSessionPreferences, setConnectionSessionPreferences,
+             m_connectionSessionPreferences)
+MORROW_FIELD(QString, const QString&, clientUUID, setClientUUID, m_clientUUID)
+MORROW_FIELD(QString, const QString&, connectionId, setConnectionId, m_connectionId)
+MORROW_FIELD(quint64, quint64, readOnly, setReadOnly, m_readOnly)
 
 std::shared_ptr<MorrowSSHTunnelModel> MorrowDBC::sshTunnelModel() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_sshTunnelModel;
+    return m_sshTunnelModel.get();
 }
 
 void MorrowDBC::setSshTunnelModel(const std::shared_ptr<const MorrowSSHTunnelModel>& value)
 {
-    auto copy = value ? value->copy() : nullptr;
-    std::lock_guard lock(m_mutex);
-    m_sshTunnelModel = std::move(copy);
+    m_sshTunnelModel.set(value ? value->copy() : nullptr);
 }
 
 MorrowDatabaseClientClass MorrowDBC::databaseClientClass() const
@@ -198,7 +150,7 @@ std::shared_ptr<MorrowResultSetViewControllerHelper> MorrowDBC::createResultSetV
 
 std::shared_ptr<QBDatabaseImportHelper> MorrowDBC::createDatabaseImportHelper()
 {
-    MORROW_ABSTRACT("createDatabaseImportHelper");
+    return performClassOperation(MorrowDBCOperations::createDatabaseImportHelper);
 }
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> MorrowDBC::queryLoader()
@@ -231,63 +183,16 @@ QList<std::shared_ptr<QBFavoriteQuery>> MorrowDBC::favoriteQueries() const
     return QBFavoriteQuery::allFavorites();
 }
 
-namespace {
-
-MorrowDBCInterfaceFactories interfaceFactories(const MorrowDBC& dbc)
+void MorrowDBC::raiseMissingClassOperation(const char* name, const QBError& error) const
 {
-    return MorrowDBCInterfaceFactories::factoriesForClass(MorrowClassName(typeid(dbc)))
-        .value_or(MorrowDBCInterfaceFactories());
-}
-
-} // namespace
-
-std::shared_ptr<QBDatabaseTreeEntry> MorrowDBC::createRootDatabaseTreeNode()
-{
-    const auto factory = interfaceFactories(*this).createRootDatabaseTreeNode;
-    if (!factory)
-        MORROW_ABSTRACT("createRootDatabaseTreeNode");
-    return factory(*this);
-}
-
-std::shared_ptr<QBDatabaseTreeContextHelper> MorrowDBC::createDatabaseTreeContextHelper(QObject* treePanel)
-{
-    const auto factory = interfaceFactories(*this).createDatabaseTreeContextHelper;
-    if (!factory)
-        MORROW_ABSTRACT("createDatabaseTreeContextHelper:");
-    return factory(*this, treePanel);
-}
-
-QObject* MorrowDBC::createConnectionWindowController()
-{
-    const auto factory = interfaceFactories(*this).createConnectionWindowController;
-    if (!factory)
-        MORROW_ABSTRACT("createConnectionWindowController");
-    return factory(*this);
-}
-
-QObject* MorrowDBC::createTableWindowController(const QVariantList& columns)
-{
-    const auto factory = interfaceFactories(*this).createTableWindowController;
-    if (!factory)
-        MORROW_ABSTRACT("createTableWindowController:");
-    return factory(*this, columns);
-}
-
-QObject* MorrowDBC::createTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
-                                                        const QVariantMap& parameters)
-{
-    const auto factory = interfaceFactories(*this).createTableDesignerWindowController;
-    if (!factory)
-        MORROW_ABSTRACT("createTableDesignerWindowController:isNewTable:parameters:");
-    return factory(*this, tablePath, isNewTable, parameters);
-}
-
-QObject* MorrowDBC::createTableDesignerViewController()
-{
-    const auto factory = interfaceFactories(*this).createTableDesignerViewController;
-    if (!factory)
-        MORROW_ABSTRACT("createTableDesignerViewController");
-    return factory(*this);
+    if (!error.isNull())
+        qFatal("%s", qPrintable(error.localizedDescription()));
+    // A subclass whose base was never told finds only its own operations.
+    if (typeid(*this) != typeid(MorrowDBC) && !MorrowClassExtensions::superclass(typeid(*this))) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 has no base class registered with MorrowClassExtensions")
+                                                     .arg(MorrowClassName(typeid(*this))));
+    }
+    MorrowRaiseMustBeOverridden(typeid(*this), name);
 }
 
 std::shared_ptr<MorrowEscapingProtocol> MorrowDBC::escaper() const

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
+#include <MorrowCore/Client/MorrowClassExtensions.h>
+#include <MorrowCore/Client/MorrowGuardedField.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <QString>
@@ -8,8 +11,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
-#include <mutex>
+#include <type_traits>
+#include <utility>
 
 class MorrowDatabaseClient;
 class MorrowEscapingProtocol;
@@ -18,16 +23,12 @@ class MorrowResultSetViewControllerHelper;
 class MorrowSSHTunnelModel;
 class QBAutocompleteHelper;
 class QBDatabaseImportHelper;
-class QBDatabaseTreeContextHelper;
-class QBDatabaseTreeEntry;
 class QBEditRowHelper;
-class QBError;
 class QBFavoriteQuery;
 class QBPortTester;
 class QBQuerySplitter;
 class QBSystemDatabaseQueryHelper;
 class QBTTAutocompleteHelperLoader;
-class QObject;
 class SQLCopyAsInsertHelper;
 class SQLMetadataTokenizerOptions;
 struct MorrowDatabaseClientClass;
@@ -109,6 +110,8 @@ public:
     virtual std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit);
     virtual std::shared_ptr<QBEditRowHelper> createEditRowHelper();
     virtual std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper();
+    // Made by the connector's interface library: the base calls what it
+    // registered under MorrowDBCOperations::createDatabaseImportHelper.
     virtual std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper();
     // The connector's canned system queries.
     virtual std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader();
@@ -119,16 +122,33 @@ public:
     // Every favourite query of the application, as the favourites store orders them.
     QList<std::shared_ptr<QBFavoriteQuery>> favoriteQueries() const;
 
-    // Interface factories, registered per class by the connector's interface
-    // library (MorrowDBCInterfaceFactories); missing ones stop the process.
-    std::shared_ptr<QBDatabaseTreeEntry> createRootDatabaseTreeNode();
-    std::shared_ptr<QBDatabaseTreeContextHelper> createDatabaseTreeContextHelper(QObject* treePanel);
-    // Windows belong to the caller.
-    QObject* createConnectionWindowController();
-    QObject* createTableWindowController(const QVariantList& columns);
-    QObject* createTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
-                                                 const QVariantMap& parameters);
-    QObject* createTableDesignerViewController();
+    // Operations that interface libraries add to connection details and that
+    // subclasses override (tree root, context helper, connection, create-table
+    // and designer windows, import helper, picker entries) live in
+    // MorrowClassExtensions, under keys declared by the library that knows
+    // their types. Registered per class at start-up; found for this object's
+    // class or its nearest base.
+
+    // The operation for these details; empty when no class registered it (or
+    // registered it under another signature, which *error then names).
+    template <class Result, class... Args>
+    std::function<Result(MorrowDBC&, Args...)>
+    classOperation(const MorrowClassOperation<Result(MorrowDBC&, Args...)>& key, QBError* error = nullptr) const
+    {
+        return MorrowClassExtensions::operation(typeid(*this), key, error);
+    }
+    // Calls it with these details first. Missing, it stops the process as an
+    // abstract operation does ("<class>:<operation> must be overridden ...").
+    template <class Result, class... Args>
+    Result performClassOperation(const MorrowClassOperation<Result(MorrowDBC&, Args...)>& key,
+                                 std::type_identity_t<Args>... args)
+    {
+        QBError error;
+        const auto operation = MorrowClassExtensions::operation(typeid(*this), key, &error);
+        if (!operation)
+            raiseMissingClassOperation(key.name, error);
+        return operation(*this, std::forward<Args>(args)...);
+    }
 
     // Operations with a base behaviour.
     // A new SQLEscaper over sqlKeywords on every call; connectors override it
@@ -172,21 +192,30 @@ protected:
     void copyBaseFieldsTo(MorrowDBC& target) const;
 
 private:
-    mutable std::mutex m_mutex;
-    bool m_isSampleDBC = false;
-    QString m_alias;
-    QString m_username;
-    QString m_password;
-    QString m_database;
-    QString m_host;
-    quint64 m_port = 0;
-    QVariantMap m_connectionSessionPreferences;
-    std::shared_ptr<MorrowSSHTunnelModel> m_sshTunnelModel;
-    QString m_clientUUID;
-    QString m_connectionId;
-    quint64 m_readOnly = 0;
+    [[noreturn]] void raiseMissingClassOperation(const char* name, const QBError& error) const;
+
+    MorrowGuardedField<bool> m_isSampleDBC{false};
+    MorrowGuardedField<QString> m_alias;
+    MorrowGuardedField<QString> m_username;
+    MorrowGuardedField<QString> m_password;
+    MorrowGuardedField<QString> m_database;
+    MorrowGuardedField<QString> m_host;
+    MorrowGuardedField<quint64> m_port{0};
+    MorrowGuardedField<QVariantMap> m_connectionSessionPreferences;
+    MorrowGuardedField<std::shared_ptr<MorrowSSHTunnelModel>> m_sshTunnelModel;
+    MorrowGuardedField<QString> m_clientUUID;
+    MorrowGuardedField<QString> m_connectionId;
+    MorrowGuardedField<quint64> m_readOnly{0};
     QBNotificationObservation m_passwordObservation;
 };
+
+// Keys of the class operations on connection details whose types MorrowCore
+// knows. Those naming interface types (tree entries, windows, picker entries)
+// are declared by the interface library.
+namespace MorrowDBCOperations {
+inline constexpr MorrowClassOperation<std::shared_ptr<QBDatabaseImportHelper>(MorrowDBC&)> createDatabaseImportHelper{
+    "createDatabaseImportHelper"};
+} // namespace MorrowDBCOperations
 
 using MorrowDBCPointer = std::shared_ptr<MorrowDBC>;
 

@@ -120,13 +120,6 @@ QString describeValue(const QVariant& value)
     return QString::fromLatin1(value.typeName());
 }
 
-QString stringLiteral(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return u'\'' + escaped + u'\'';
-}
-
 } // namespace
 
 SQLEscaper::SQLEscaper(const QStringList& keywords)
@@ -337,7 +330,7 @@ QString SQLEscaper::escapeColumnValue(const QVariant& value) const
         const QString text = value.toString();
         if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("NULL");
-        return stringLiteral(text);
+        return escapeStringLiteral(text);
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -362,5 +355,5 @@ QString SQLEscaper::escapeColumnValue(const QVariant& value) const
     }
     // Any other value is written as text in quotes, so nothing in it can end
     // the literal early.
-    return stringLiteral(describeValue(value));
+    return escapeStringLiteral(describeValue(value));
 }

@@ -1,3 +1,10 @@
 #include "MorrowEscapingProtocol.h"
 
 MorrowEscapingProtocol::~MorrowEscapingProtocol() = default;
+
+QString MorrowEscapingProtocol::escapeStringLiteral(const QString& text) const
+{
+    QString inner = text;
+    inner.replace(QStringLiteral("'"), QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}

@@ -25,4 +25,9 @@ public:
     virtual QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const = 0;
     // The value written as an SQL literal.
     virtual QString escapeColumnValue(const QVariant& value) const = 0;
+    // A text written as a string literal, always quoted: unlike
+    // escapeColumnValue, a text reading NULL stays a text. Single quotes
+    // around it, each single quote inside doubled; dialects that also treat
+    // backslashes specially override it.
+    virtual QString escapeStringLiteral(const QString& text) const;
 };

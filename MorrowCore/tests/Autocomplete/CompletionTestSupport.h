@@ -94,7 +94,7 @@ public:
     {
         return m_script->hasTempTableQuery && title == QStringLiteral("List_TempTablesForAutocomplete");
     }
-    std::optional<QString> queryByTitle(const QString& title) const override
+    std::optional<QString> queryByTitle(const QString& title, QBError* = nullptr) const override
     {
         if (!hasQueryByTitle(title))
             return std::nullopt;

@@ -1,7 +1,6 @@
 #include "Client/ScriptedClient.h"
 
 #include "Client/MorrowDBC.h"
-#include "Client/MorrowDBCInterfaceFactories.h"
 #include "SSH/MorrowSSHTunnelModel.h"
 
 #include <gtest/gtest.h>
@@ -153,19 +152,6 @@ TEST(MorrowDBCTests, BaseAnswers)
     EXPECT_TRUE(dbc->createPortTesterWithHost(QStringLiteral("dbhost"), 5432));
     EXPECT_TRUE(dbc->createCopyAsInsertHelper());
     EXPECT_TRUE(dbc->createTTAutocompleteHelerLoader());
-}
-
-TEST(MorrowDBCTests, InterfaceFactoriesAreFoundByClass)
-{
-    MorrowDBCInterfaceFactories factories;
-    QObject window;
-    factories.createConnectionWindowController = [&](MorrowDBC&) { return &window; };
-    MorrowDBCInterfaceFactories::registerFactories(QStringLiteral("ScriptedDBC"), factories);
-    const auto dbc = ScriptedDBC::make(QStringLiteral("conn"));
-    EXPECT_EQ(dbc->createConnectionWindowController(), &window);
-    EXPECT_DEATH(dbc->createTableDesignerViewController(),
-                 "ScriptedDBC:createTableDesignerViewController must be overridden in a subclass/category");
-    MorrowDBCInterfaceFactories::registerFactories(QStringLiteral("ScriptedDBC"), {});
 }
 
 TEST(MorrowDBCDeathTest, AbstractOperationsNameTheClassAndOperation)

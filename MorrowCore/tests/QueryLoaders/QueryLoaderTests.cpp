@@ -212,7 +212,7 @@ TEST(QueryLoaderTests, SystemQueryHelperBaseKnowsNoTitle)
 {
     struct Helper : QBSystemDatabaseQueryHelper {
         using QBSystemDatabaseQueryHelper::QBSystemDatabaseQueryHelper;
-        std::optional<QString> queryByTitle(const QString&) const override { return std::nullopt; }
+        std::optional<QString> queryByTitle(const QString&, QBError*) const override { return std::nullopt; }
     };
     const Helper helper(ScriptedDBC::make(QStringLiteral("conn")));
     EXPECT_FALSE(helper.hasQueryByTitle(QStringLiteral("Get_Version")));
