@@ -8,11 +8,11 @@
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLiteDatabase.h"
 
+#include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <MorrowHelpers/Connections/QBBookmarkedURL.h>
 #include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
-#include <QBCore/Extensions/ColorColorNamed.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
@@ -25,25 +25,11 @@
 #include <MorrowCore/SQL/SQLParserTokenizerToken.h>
 #include <QBCore/Text/QBStyledText.h>
 
-#include <QColor>
 #include <QTextCharFormat>
 
 namespace {
 
 constexpr qint64 rowBatchSize = 100;
-
-QTextCharFormat errorAttributes()
-{
-    QTextCharFormat format;
-    format.setForeground(QBColor::colorNamed(QStringLiteral("MorrowResultsErrorMessageColor"), QColor(Qt::red)));
-    return format;
-}
-
-// The view's own text colour.
-QTextCharFormat normalAttributes()
-{
-    return QTextCharFormat();
-}
 
 QBError clientError(const QString& description)
 {
@@ -83,11 +69,6 @@ QString trimPunctuation(const QString& text)
     while (end > start && text.at(end - 1).isPunct())
         --end;
     return text.mid(start, end - start);
-}
-
-QString plural(qint64 count)
-{
-    return count == 1 ? QString() : QStringLiteral("s");
 }
 
 } // namespace
@@ -139,7 +120,7 @@ bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QB
     const auto fail = [&](QBDatabaseResultSet& set, const QBError& raw) {
         const QBError processed = processError(raw, queryDetails);
         QBSetError(error, processed);
-        addMessage(set, processed.localizedDescription(), errorAttributes());
+        addMessage(set, processed.localizedDescription(), MorrowResultMessages::errorAttributes());
     };
 
     const auto set = holder.createAndAddResultSet();
@@ -211,15 +192,14 @@ bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QB
 
     if (set->messages().isEmpty()) {
         const qint64 rows = qint64(set->numberOfRows());
-        QString summary;
-        if (rows > 0)
-            summary = QStringLiteral("(%1 result%2)").arg(rows).arg(plural(rows));
-        else if (set->numberOfRowsAffected().value_or(0) >= 0) {
-            const qint64 affected = set->numberOfRowsAffected().value_or(0);
-            summary = QStringLiteral("(%1 row%2 affected)").arg(affected).arg(plural(affected));
-        } else
-            summary = QStringLiteral("(%1 result%2)").arg(rows).arg(plural(rows));
-        addMessage(*set, QStringLiteral("Statement completed successfully.") + summary, normalAttributes());
+        // A result set that never had an affected count counts as 0.
+        const qint64 affected = set->numberOfRowsAffected().value_or(0);
+        const bool countRows = rows > 0 || affected < 0;
+        addMessage(*set,
+                   MorrowResultMessages::completionText(countRows ? std::optional(rows) : std::nullopt,
+                                                        countRows ? std::nullopt : std::optional(affected),
+                                                        MorrowCompletionForm::Attached),
+                   MorrowResultMessages::normalAttributes());
     }
     set->setFinished(true);
     if (isUpdate && (!error || error->isNull()))

@@ -92,44 +92,37 @@ SQLiteDatabaseConnectionDetails::make(const QUrl& databaseURL, const QUrl& actua
 
 QUrl SQLiteDatabaseConnectionDetails::databaseURL() const
 {
-    std::lock_guard lock(m_sqliteMutex);
-    return m_databaseURL;
+    return m_databaseURL.get();
 }
 
 void SQLiteDatabaseConnectionDetails::setDatabaseURL(const QUrl& value)
 {
-    std::lock_guard lock(m_sqliteMutex);
-    m_databaseURL = value;
+    m_databaseURL.set(value);
 }
 
 QUrl SQLiteDatabaseConnectionDetails::actualURL() const
 {
-    std::lock_guard lock(m_sqliteMutex);
-    return m_actualURL;
+    return m_actualURL.get();
 }
 
 void SQLiteDatabaseConnectionDetails::setActualURL(const QUrl& value)
 {
-    std::lock_guard lock(m_sqliteMutex);
-    m_actualURL = value;
+    m_actualURL.set(value);
 }
 
 std::shared_ptr<SQLiteDatabase> SQLiteDatabaseConnectionDetails::wrapperDatabase() const
 {
-    std::lock_guard lock(m_sqliteMutex);
     return m_wrapperDatabase;
 }
 
 bool SQLiteDatabaseConnectionDetails::createIfMissing() const
 {
-    std::lock_guard lock(m_sqliteMutex);
-    return m_createIfMissing;
+    return m_createIfMissing.get();
 }
 
 void SQLiteDatabaseConnectionDetails::setCreateIfMissing(bool value)
 {
-    std::lock_guard lock(m_sqliteMutex);
-    m_createIfMissing = value;
+    m_createIfMissing.set(value);
 }
 
 QString SQLiteDatabaseConnectionDetails::databasePath() const

@@ -3,6 +3,7 @@
 #include "MorrowSQLiteExport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowGuardedField.h>
 
 #include <QList>
 #include <QUrl>
@@ -117,11 +118,10 @@ private:
     // A copy that leaves the table cache alone.
     std::shared_ptr<SQLiteDatabaseConnectionDetails> plainCopy() const;
 
-    mutable std::mutex m_sqliteMutex;
-    QUrl m_databaseURL;
-    QUrl m_actualURL;
-    std::shared_ptr<SQLiteDatabase> m_wrapperDatabase;
-    bool m_createIfMissing = false;
+    MorrowGuardedField<QUrl> m_databaseURL;
+    MorrowGuardedField<QUrl> m_actualURL;
+    const std::shared_ptr<SQLiteDatabase> m_wrapperDatabase;
+    MorrowGuardedField<bool> m_createIfMissing{false};
 };
 
 using SQLiteDatabaseConnectionDetailsPointer = std::shared_ptr<SQLiteDatabaseConnectionDetails>;

@@ -4,6 +4,8 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <QBCore/Platform/QBError.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
+#include "Escaping/SQLiteEscaper.h"
 #include "Queries/SQLiteSystemDatabaseQueries.h"
 
 #include <QTemporaryDir>
@@ -49,20 +51,17 @@ TEST(SQLiteSystemDatabaseQueries, TitlesComeTrimmedFromTheResource)
         const auto text = queries.queryByTitle(name);
         ASSERT_TRUE(text.has_value()) << title;
         // The stored texts start and end with line breaks.
-        EXPECT_NE(SQLiteSystemDatabaseQueries::queries().value(name), *text);
+        EXPECT_NE(QBSystemDatabaseQueryHelper::queriesFromResource(SQLiteSystemDatabaseQueries::resource)->value(name),
+                  *text);
         EXPECT_EQ(*text, text->trimmed());
         EXPECT_TRUE(text->startsWith(QStringLiteral("SELECT"))) << title;
     }
     EXPECT_FALSE(queries.hasQueryByTitle(QStringLiteral("General_ListDatabases")));
-    EXPECT_FALSE(queries.queryByTitle(QStringLiteral("General_ListDatabases")).has_value());
-}
-
-TEST(SQLiteSystemDatabaseQueries, ReadsOnlyStringsFromAJSONObject)
-{
-    const auto table = SQLiteSystemDatabaseQueries::queriesFromJSON(R"({"a": "\n SELECT 1\n", "b": 2})");
-    EXPECT_EQ(table, (QHash<QString, QString>{{QStringLiteral("a"), QStringLiteral("\n SELECT 1\n")}}));
-    EXPECT_TRUE(SQLiteSystemDatabaseQueries::queriesFromJSON("[\"x\"]").isEmpty());
-    EXPECT_TRUE(SQLiteSystemDatabaseQueries::queriesFromJSON("not json").isEmpty());
+    QBError error;
+    EXPECT_FALSE(queries.queryByTitle(QStringLiteral("General_ListDatabases"), &error).has_value());
+    EXPECT_EQ(error.localizedDescription(),
+              QStringLiteral("There is no catalogue query titled \"General_ListDatabases\" in "
+                             ":/MorrowSQLite/SQLiteBackingQueries.json."));
 }
 
 TEST(SQLiteSystemDatabaseQueries, TreeQueriesAnswerTheColumnsTheirCallersRead)
@@ -71,6 +70,7 @@ TEST(SQLiteSystemDatabaseQueries, TreeQueriesAnswerTheColumnsTheirCallersRead)
     const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE b(id INTEGER PRIMARY KEY AUTOINCREMENT, y TEXT NOT NULL)"),
                                                QStringLiteral("INSERT INTO b(y) VALUES ('x')"),
                                                QStringLiteral("CREATE TABLE \"it's\"(z)"),
+                                               QStringLiteral("CREATE TABLE \"{TABLE_NAME}\"(w)"),
                                                QStringLiteral("CREATE VIEW a AS SELECT y FROM b")});
     const auto dbc = detailsFor(path);
     const auto queries = dbc->queryLoader();
@@ -79,26 +79,36 @@ TEST(SQLiteSystemDatabaseQueries, TreeQueriesAnswerTheColumnsTheirCallersRead)
 
     const QStringList b{QStringLiteral("b"), QStringLiteral("table")};
     const QStringList quoted{QStringLiteral("it's"), QStringLiteral("table")};
+    const QStringList braced{QStringLiteral("{TABLE_NAME}"), QStringLiteral("table")};
     const QStringList view{QStringLiteral("a"), QStringLiteral("view")};
-    EXPECT_EQ(rowsOf(dbc, text("DatabaseTree_ListTables")), (QList<QStringList>{b, quoted}));
+    EXPECT_EQ(rowsOf(dbc, text("DatabaseTree_ListTables")), (QList<QStringList>{b, quoted, braced}));
     EXPECT_EQ(rowsOf(dbc, text("DatabaseTree_ListViews")), QList<QStringList>{view});
-    EXPECT_EQ(rowsOf(dbc, text("DatabaseTree_ListTablesAndViews")), (QList<QStringList>{b, quoted, view}));
+    EXPECT_EQ(rowsOf(dbc, text("DatabaseTree_ListTablesAndViews")), (QList<QStringList>{b, quoted, braced, view}));
 
     const auto exportable = rowsOf(dbc, text("List_ExportableDatabaseEntries"));
-    ASSERT_EQ(exportable.size(), 3);
+    ASSERT_EQ(exportable.size(), 4);
     EXPECT_EQ(exportable[0][0], QStringLiteral("b"));
     EXPECT_EQ(exportable[1][3], QStringLiteral("Tables"));
-    EXPECT_EQ(exportable[2][0], QStringLiteral("a"));
-    EXPECT_EQ(exportable[2][3], QStringLiteral("Views"));
+    EXPECT_EQ(exportable[3][0], QStringLiteral("a"));
+    EXPECT_EQ(exportable[3][3], QStringLiteral("Views"));
 
-    // The placeholder sits in a single-quoted literal: a name with a quote,
-    // its quotes doubled, denotes exactly that table.
+    // The table name goes in as a literal through SQLite's escaper, so a name
+    // with a quote, or one that reads like a placeholder, denotes exactly that table.
     const QString columns = text("DatabaseTree_ColumnsInTable");
-    EXPECT_EQ(rowsOf(dbc, QString(columns).replace(QStringLiteral("{TABLE_NAME}"), QStringLiteral("b"))),
+    const auto columnsOf = [&](const QString& table) {
+        QBError error;
+        const auto filled = MorrowQueryTemplate::fill(
+            columns, {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)}}, *dbc->escaper(), &error);
+        EXPECT_TRUE(filled) << qPrintable(error.localizedDescription());
+        return rowsOf(dbc, filled.value_or(QString()));
+    };
+    EXPECT_EQ(columnsOf(QStringLiteral("b")),
               (QList<QStringList>{{QStringLiteral("id"), QStringLiteral("INTEGER"), QStringLiteral("0"), QStringLiteral("1")},
                                   {QStringLiteral("y"), QStringLiteral("TEXT"), QStringLiteral("1"), QStringLiteral("0")}}));
-    EXPECT_EQ(rowsOf(dbc, QString(columns).replace(QStringLiteral("{TABLE_NAME}"), QStringLiteral("it''s"))),
+    EXPECT_EQ(columnsOf(QStringLiteral("it's")),
               (QList<QStringList>{{QStringLiteral("z"), QString(), QStringLiteral("0"), QStringLiteral("0")}}));
+    EXPECT_EQ(columnsOf(QStringLiteral("{TABLE_NAME}")),
+              (QList<QStringList>{{QStringLiteral("w"), QString(), QStringLiteral("0"), QStringLiteral("0")}}));
 
     // Temporary tables last only for one block, so a fresh block finds none.
     EXPECT_TRUE(rowsOf(dbc, text("List_TempTablesForAutocomplete")).isEmpty());
