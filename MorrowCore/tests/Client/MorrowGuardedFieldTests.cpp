@@ -79,6 +79,7 @@ TEST(MorrowGuardedFieldConcurrencyTests, ConnectionDetailsFollowAPasswordChangeW
     const auto dbc = std::make_shared<MorrowDBC>();
     dbc->setConnectionId(QStringLiteral("conn"));
     dbc->setPassword(QStringLiteral("old"));
+    dbc->setDatabase(QStringLiteral("archive"));
     const QString longPassword(1024, u'p');
     const int torn = runReadersAndWriters(
         2, 2,
