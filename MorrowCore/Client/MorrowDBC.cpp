@@ -5,7 +5,7 @@
 #include "Client/MorrowDBCInterfaceFactories.h"
 #include "Client/MorrowDBCPasswordChangedNotificationObject.h"
 #include "Client/MorrowDatabaseClient.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include "Escaping/SQLEscaper.h"
 #include <QBCore/Extensions/StringIPHelper.h>
 #include "Favorites/QBFavoriteQuery.h"
@@ -18,7 +18,6 @@
 
 #include <QRegularExpression>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 MorrowDBC::MorrowDBC()
 {
@@ -32,7 +31,7 @@ MorrowDBC::~MorrowDBC() = default;
 
 std::shared_ptr<QBAutocompleteHelper> MorrowDBC::sharedAutocompleteHelper() const
 {
-    MORROW_ABSTRACT("sharedAutocompleteHelper");
+    QB_MUST_BE_OVERRIDDEN("sharedAutocompleteHelper");
 }
 
 QString MorrowDBC::passwordChangedNotificationName()
@@ -163,67 +162,67 @@ void MorrowDBC::setSshTunnelModel(const std::shared_ptr<const MorrowSSHTunnelMod
 
 MorrowDatabaseClientClass MorrowDBC::databaseClientClass() const
 {
-    MORROW_ABSTRACT("databaseClientClass");
+    QB_MUST_BE_OVERRIDDEN("databaseClientClass");
 }
 
 MorrowRecentConnectionClass MorrowDBC::recentConnectionClass() const
 {
-    MORROW_ABSTRACT("recentConnectionClass");
+    QB_MUST_BE_OVERRIDDEN("recentConnectionClass");
 }
 
 std::shared_ptr<MorrowDatabaseClient> MorrowDBC::createNewClient()
 {
-    MORROW_ABSTRACT("createNewClient");
+    QB_MUST_BE_OVERRIDDEN("createNewClient");
 }
 
 std::shared_ptr<SQLMetadataTokenizerOptions> MorrowDBC::createPreParserOptions() const
 {
-    MORROW_ABSTRACT("createPreParserOptions");
+    QB_MUST_BE_OVERRIDDEN("createPreParserOptions");
 }
 
 std::shared_ptr<QBQuerySplitter> MorrowDBC::createQuerySplitter(bool)
 {
-    MORROW_ABSTRACT("createQuerySplitter:");
+    QB_MUST_BE_OVERRIDDEN("createQuerySplitter:");
 }
 
 std::shared_ptr<QBEditRowHelper> MorrowDBC::createEditRowHelper()
 {
-    MORROW_ABSTRACT("createEditRowHelper");
+    QB_MUST_BE_OVERRIDDEN("createEditRowHelper");
 }
 
 std::shared_ptr<MorrowResultSetViewControllerHelper> MorrowDBC::createResultSetViewControllerHelper()
 {
-    MORROW_ABSTRACT("createResultSetViewControllerHelper");
+    QB_MUST_BE_OVERRIDDEN("createResultSetViewControllerHelper");
 }
 
 std::shared_ptr<QBDatabaseImportHelper> MorrowDBC::createDatabaseImportHelper()
 {
-    MORROW_ABSTRACT("createDatabaseImportHelper");
+    QB_MUST_BE_OVERRIDDEN("createDatabaseImportHelper");
 }
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> MorrowDBC::queryLoader()
 {
-    MORROW_ABSTRACT("queryLoader");
+    QB_MUST_BE_OVERRIDDEN("queryLoader");
 }
 
 bool MorrowDBC::isEqualToDatabaseConnectionDetails(const MorrowDBC&) const
 {
-    MORROW_ABSTRACT("isEqualToDatabaseConnectionDetails:");
+    QB_MUST_BE_OVERRIDDEN("isEqualToDatabaseConnectionDetails:");
 }
 
 QStringList MorrowDBC::sqlKeywords() const
 {
-    MORROW_ABSTRACT("sqlKeywords");
+    QB_MUST_BE_OVERRIDDEN("sqlKeywords");
 }
 
 QStringList MorrowDBC::sqlFunctions() const
 {
-    MORROW_ABSTRACT("sqlFunctions");
+    QB_MUST_BE_OVERRIDDEN("sqlFunctions");
 }
 
 QStringList MorrowDBC::functionsAndKeywords() const
 {
-    MORROW_ABSTRACT("functionsAndKeywords");
+    QB_MUST_BE_OVERRIDDEN("functionsAndKeywords");
 }
 
 QList<std::shared_ptr<QBFavoriteQuery>> MorrowDBC::favoriteQueries() const
@@ -235,7 +234,7 @@ namespace {
 
 MorrowDBCInterfaceFactories interfaceFactories(const MorrowDBC& dbc)
 {
-    return MorrowDBCInterfaceFactories::factoriesForClass(MorrowClassName(typeid(dbc)))
+    return MorrowDBCInterfaceFactories::factoriesForClass(QBClassName(typeid(dbc)))
         .value_or(MorrowDBCInterfaceFactories());
 }
 
@@ -245,7 +244,7 @@ std::shared_ptr<QBDatabaseTreeEntry> MorrowDBC::createRootDatabaseTreeNode()
 {
     const auto factory = interfaceFactories(*this).createRootDatabaseTreeNode;
     if (!factory)
-        MORROW_ABSTRACT("createRootDatabaseTreeNode");
+        QB_MUST_BE_OVERRIDDEN("createRootDatabaseTreeNode");
     return factory(*this);
 }
 
@@ -253,7 +252,7 @@ std::shared_ptr<QBDatabaseTreeContextHelper> MorrowDBC::createDatabaseTreeContex
 {
     const auto factory = interfaceFactories(*this).createDatabaseTreeContextHelper;
     if (!factory)
-        MORROW_ABSTRACT("createDatabaseTreeContextHelper:");
+        QB_MUST_BE_OVERRIDDEN("createDatabaseTreeContextHelper:");
     return factory(*this, treePanel);
 }
 
@@ -261,7 +260,7 @@ QObject* MorrowDBC::createConnectionWindowController()
 {
     const auto factory = interfaceFactories(*this).createConnectionWindowController;
     if (!factory)
-        MORROW_ABSTRACT("createConnectionWindowController");
+        QB_MUST_BE_OVERRIDDEN("createConnectionWindowController");
     return factory(*this);
 }
 
@@ -269,7 +268,7 @@ QObject* MorrowDBC::createTableWindowController(const QVariantList& columns)
 {
     const auto factory = interfaceFactories(*this).createTableWindowController;
     if (!factory)
-        MORROW_ABSTRACT("createTableWindowController:");
+        QB_MUST_BE_OVERRIDDEN("createTableWindowController:");
     return factory(*this, columns);
 }
 
@@ -278,7 +277,7 @@ QObject* MorrowDBC::createTableDesignerWindowController(const QStringList& table
 {
     const auto factory = interfaceFactories(*this).createTableDesignerWindowController;
     if (!factory)
-        MORROW_ABSTRACT("createTableDesignerWindowController:isNewTable:parameters:");
+        QB_MUST_BE_OVERRIDDEN("createTableDesignerWindowController:isNewTable:parameters:");
     return factory(*this, tablePath, isNewTable, parameters);
 }
 
@@ -286,7 +285,7 @@ QObject* MorrowDBC::createTableDesignerViewController()
 {
     const auto factory = interfaceFactories(*this).createTableDesignerViewController;
     if (!factory)
-        MORROW_ABSTRACT("createTableDesignerViewController");
+        QB_MUST_BE_OVERRIDDEN("createTableDesignerViewController");
     return factory(*this);
 }
 
@@ -300,7 +299,7 @@ std::shared_ptr<MorrowDBC> MorrowDBC::copyWithZone() const
 {
     // A copy must keep the receiver's class; only the base can be made here.
     if (typeid(*this) != typeid(MorrowDBC))
-        MORROW_ABSTRACT("copyWithZone:");
+        QB_MUST_BE_OVERRIDDEN("copyWithZone:");
     auto copy = std::make_shared<MorrowDBC>();
     copyBaseFieldsTo(*copy);
     return copy;
@@ -330,7 +329,7 @@ QString MorrowDBC::poolIdentifier() const
 QString MorrowDBC::description() const
 {
     const auto tunnel = sshTunnelModel();
-    return MorrowClassName(typeid(*this)) + QLatin1Char(' ') + connectionId() + QLatin1Char(' ') + username()
+    return QBClassName(typeid(*this)) + QLatin1Char(' ') + connectionId() + QLatin1Char(' ') + username()
            + QLatin1Char('@') + host() + QLatin1Char(':') + QString::number(port()) + QLatin1Char('/') + database()
            + (readOnly() ? QStringLiteral(" ro") : QString()) + (tunnel ? tunnel->description() : QString());
 }
