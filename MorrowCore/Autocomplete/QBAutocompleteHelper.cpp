@@ -4,7 +4,7 @@
 #include "Autocomplete/QBAutocompleteLoadQueue.h"
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseNotificationHelper.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Highlighting/QBHighlightWordCacheHelper.h"
@@ -558,13 +558,13 @@ std::shared_ptr<MorrowMetadataLoader> QBAutocompleteHelper::metadataLoaderForDBC
 
 void QBAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>&)
 {
-    MorrowRaiseMustBeOverridden(typeid(*this), "loadForignKeys:");
+    QB_MUST_BE_OVERRIDDEN("loadForignKeys:");
 }
 
 QBDatabaseAutocompleteEntryList
 QBAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>&)
 {
-    MorrowRaiseMustBeOverridden(typeid(*this), "userFunctionsForDatabaseConnectionDetails:");
+    QB_MUST_BE_OVERRIDDEN("userFunctionsForDatabaseConnectionDetails:");
 }
 
 void QBAutocompleteHelper::removeLoadingIdentifier(const QString& identifier)

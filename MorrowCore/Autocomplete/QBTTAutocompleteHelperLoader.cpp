@@ -4,7 +4,7 @@
 #include "Client/DatabaseResultSet.h"
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseClient.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -56,7 +56,7 @@ void QBTTAutocompleteHelperLoader::beginLoadingTempTablesForDBC(const std::share
         QBLogHelper::sharedInstance().logMessage(
             QStringLiteral("QBTTAutocompleteHelper::beginLoadingTempTablesForDBC... Query loader [%1] does not support "
                            "temp tables.")
-                .arg(MorrowClassName(typeid(*queryLoader))));
+                .arg(QBClassName(typeid(*queryLoader))));
         return;
     }
     const auto self = shared_from_this();

@@ -1,82 +1,81 @@
 #include "DatabaseResultSet.h"
 
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include "Import/SQLBulkInsertBase.h"
 #include <QBCore/Platform/QBError.h>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 DatabaseResultSet::DatabaseResultSet() = default;
 DatabaseResultSet::~DatabaseResultSet() = default;
 
 bool DatabaseResultSet::next(QBError*)
 {
-    MORROW_ABSTRACT("next:");
+    QB_MUST_BE_OVERRIDDEN("next:");
 }
 
 QStringList DatabaseResultSet::columnNames()
 {
-    MORROW_ABSTRACT("columnNames");
+    QB_MUST_BE_OVERRIDDEN("columnNames");
 }
 
 QStringList DatabaseResultSet::columnTypes()
 {
-    MORROW_ABSTRACT("columnTypes");
+    QB_MUST_BE_OVERRIDDEN("columnTypes");
 }
 
 qint64 DatabaseResultSet::numberOfAffectedRows()
 {
-    MORROW_ABSTRACT("numberOfAffectedRows");
+    QB_MUST_BE_OVERRIDDEN("numberOfAffectedRows");
 }
 
 quint64 DatabaseResultSet::columnCount()
 {
-    MORROW_ABSTRACT("columnCount");
+    QB_MUST_BE_OVERRIDDEN("columnCount");
 }
 
 std::optional<QString> DatabaseResultSet::stringForColumn(const QString&)
 {
-    MORROW_ABSTRACT("stringForColumn:");
+    QB_MUST_BE_OVERRIDDEN("stringForColumn:");
 }
 
 std::optional<QString> DatabaseResultSet::stringForColumnIndex(quint64)
 {
-    MORROW_ABSTRACT("stringForColumnIndex:");
+    QB_MUST_BE_OVERRIDDEN("stringForColumnIndex:");
 }
 
 std::optional<QString> DatabaseResultSet::trimmedStringForColumnIndex(quint64)
 {
-    MORROW_ABSTRACT("trimmedStringForColumnIndex:");
+    QB_MUST_BE_OVERRIDDEN("trimmedStringForColumnIndex:");
 }
 
 QVariant DatabaseResultSet::boolForColumn(const QString&)
 {
-    MORROW_ABSTRACT("boolForColumn:");
+    QB_MUST_BE_OVERRIDDEN("boolForColumn:");
 }
 
 QVariant DatabaseResultSet::boolForColumnIndex(quint64)
 {
-    MORROW_ABSTRACT("boolForColumnIndex:");
+    QB_MUST_BE_OVERRIDDEN("boolForColumnIndex:");
 }
 
 QVariant DatabaseResultSet::numberForColumn(const QString&)
 {
-    MORROW_ABSTRACT("numberForColumn:");
+    QB_MUST_BE_OVERRIDDEN("numberForColumn:");
 }
 
 QVariant DatabaseResultSet::numberForColumnIndex(quint64)
 {
-    MORROW_ABSTRACT("numberForColumnIndex:");
+    QB_MUST_BE_OVERRIDDEN("numberForColumnIndex:");
 }
 
 QVariant DatabaseResultSet::objectForColumn(const QString&)
 {
-    MORROW_ABSTRACT("objectForColumn:");
+    QB_MUST_BE_OVERRIDDEN("objectForColumn:");
 }
 
 QVariant DatabaseResultSet::objectForColumnIndex(quint64)
 {
-    MORROW_ABSTRACT("objectForColumnIndex:");
+    QB_MUST_BE_OVERRIDDEN("objectForColumnIndex:");
 }
 
 std::optional<bool> DatabaseResultSet::boxedNext(QBError* error)

@@ -1,6 +1,6 @@
 #include "MorrowClassExtensions.h"
 
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
@@ -76,8 +76,8 @@ std::shared_ptr<const void> MorrowClassExtensions::find(const std::type_info& ty
             if (*found->second.signature == signature)
                 return found->second.function;
             const QString message = QStringLiteral("%1:%2 is registered as %3 but was asked for as %4")
-                                        .arg(MorrowClassName(*current), QString::fromUtf8(name),
-                                             MorrowClassName(*found->second.signature), MorrowClassName(signature));
+                                        .arg(QBClassName(*current), QString::fromUtf8(name),
+                                             QBClassName(*found->second.signature), QBClassName(signature));
             lock.unlock();
             QBLogHelper::sharedInstance().logMessage(message);
             QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, message));

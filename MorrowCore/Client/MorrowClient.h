@@ -29,6 +29,9 @@ public:
     // on a tab's client, with the caller's details.
     virtual void prepareForPool(const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery) = 0;
     virtual bool isConnected() = 0;
+    // Closes the connection (a network connector may wait for the server);
+    // harmless on a client that is not connected. The client's destructor
+    // releases everything as well, so dropping a client never leaks it.
     virtual void disconnect() = 0;
     virtual std::optional<QList<MorrowDatabaseEntry>> listDatabases(QBError* error = nullptr) = 0;
 };

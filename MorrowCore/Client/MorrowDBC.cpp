@@ -4,7 +4,7 @@
 #include "Autocomplete/QBTTAutocompleteHelperLoader.h"
 #include "Client/MorrowDBCPasswordChangedNotificationObject.h"
 #include "Client/MorrowDatabaseClient.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include "Escaping/SQLEscaper.h"
 #include <QBCore/Extensions/StringIPHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -18,7 +18,6 @@
 
 #include <QRegularExpression>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 MorrowDBC::MorrowDBC()
 {
@@ -32,7 +31,7 @@ MorrowDBC::~MorrowDBC() = default;
 
 std::shared_ptr<QBAutocompleteHelper> MorrowDBC::sharedAutocompleteHelper() const
 {
-    MORROW_ABSTRACT("sharedAutocompleteHelper");
+    QB_MUST_BE_OVERRIDDEN("sharedAutocompleteHelper");
 }
 
 QString MorrowDBC::passwordChangedNotificationName()
@@ -115,37 +114,37 @@ void MorrowDBC::setSshTunnelModel(const std::shared_ptr<const MorrowSSHTunnelMod
 
 MorrowDatabaseClientClass MorrowDBC::databaseClientClass() const
 {
-    MORROW_ABSTRACT("databaseClientClass");
+    QB_MUST_BE_OVERRIDDEN("databaseClientClass");
 }
 
 MorrowRecentConnectionClass MorrowDBC::recentConnectionClass() const
 {
-    MORROW_ABSTRACT("recentConnectionClass");
+    QB_MUST_BE_OVERRIDDEN("recentConnectionClass");
 }
 
 std::shared_ptr<MorrowDatabaseClient> MorrowDBC::createNewClient()
 {
-    MORROW_ABSTRACT("createNewClient");
+    QB_MUST_BE_OVERRIDDEN("createNewClient");
 }
 
 std::shared_ptr<SQLMetadataTokenizerOptions> MorrowDBC::createPreParserOptions() const
 {
-    MORROW_ABSTRACT("createPreParserOptions");
+    QB_MUST_BE_OVERRIDDEN("createPreParserOptions");
 }
 
 std::shared_ptr<QBQuerySplitter> MorrowDBC::createQuerySplitter(bool)
 {
-    MORROW_ABSTRACT("createQuerySplitter:");
+    QB_MUST_BE_OVERRIDDEN("createQuerySplitter:");
 }
 
 std::shared_ptr<QBEditRowHelper> MorrowDBC::createEditRowHelper()
 {
-    MORROW_ABSTRACT("createEditRowHelper");
+    QB_MUST_BE_OVERRIDDEN("createEditRowHelper");
 }
 
 std::shared_ptr<MorrowResultSetViewControllerHelper> MorrowDBC::createResultSetViewControllerHelper()
 {
-    MORROW_ABSTRACT("createResultSetViewControllerHelper");
+    QB_MUST_BE_OVERRIDDEN("createResultSetViewControllerHelper");
 }
 
 std::shared_ptr<QBDatabaseImportHelper> MorrowDBC::createDatabaseImportHelper()
@@ -155,27 +154,27 @@ std::shared_ptr<QBDatabaseImportHelper> MorrowDBC::createDatabaseImportHelper()
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> MorrowDBC::queryLoader()
 {
-    MORROW_ABSTRACT("queryLoader");
+    QB_MUST_BE_OVERRIDDEN("queryLoader");
 }
 
 bool MorrowDBC::isEqualToDatabaseConnectionDetails(const MorrowDBC&) const
 {
-    MORROW_ABSTRACT("isEqualToDatabaseConnectionDetails:");
+    QB_MUST_BE_OVERRIDDEN("isEqualToDatabaseConnectionDetails:");
 }
 
 QStringList MorrowDBC::sqlKeywords() const
 {
-    MORROW_ABSTRACT("sqlKeywords");
+    QB_MUST_BE_OVERRIDDEN("sqlKeywords");
 }
 
 QStringList MorrowDBC::sqlFunctions() const
 {
-    MORROW_ABSTRACT("sqlFunctions");
+    QB_MUST_BE_OVERRIDDEN("sqlFunctions");
 }
 
 QStringList MorrowDBC::functionsAndKeywords() const
 {
-    MORROW_ABSTRACT("functionsAndKeywords");
+    QB_MUST_BE_OVERRIDDEN("functionsAndKeywords");
 }
 
 QList<std::shared_ptr<QBFavoriteQuery>> MorrowDBC::favoriteQueries() const
@@ -190,9 +189,9 @@ void MorrowDBC::raiseMissingClassOperation(const char* name, const QBError& erro
     // A subclass whose base was never told finds only its own operations.
     if (typeid(*this) != typeid(MorrowDBC) && !MorrowClassExtensions::superclass(typeid(*this))) {
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 has no base class registered with MorrowClassExtensions")
-                                                     .arg(MorrowClassName(typeid(*this))));
+                                                     .arg(QBClassName(typeid(*this))));
     }
-    MorrowRaiseMustBeOverridden(typeid(*this), name);
+    QBRaiseMustBeOverridden(typeid(*this), name);
 }
 
 std::shared_ptr<MorrowEscapingProtocol> MorrowDBC::escaper() const
@@ -205,7 +204,7 @@ std::shared_ptr<MorrowDBC> MorrowDBC::copyWithZone() const
 {
     // A copy must keep the receiver's class; only the base can be made here.
     if (typeid(*this) != typeid(MorrowDBC))
-        MORROW_ABSTRACT("copyWithZone:");
+        QB_MUST_BE_OVERRIDDEN("copyWithZone:");
     auto copy = std::make_shared<MorrowDBC>();
     copyBaseFieldsTo(*copy);
     return copy;
@@ -235,7 +234,7 @@ QString MorrowDBC::poolIdentifier() const
 QString MorrowDBC::description() const
 {
     const auto tunnel = sshTunnelModel();
-    return MorrowClassName(typeid(*this)) + QLatin1Char(' ') + connectionId() + QLatin1Char(' ') + username()
+    return QBClassName(typeid(*this)) + QLatin1Char(' ') + connectionId() + QLatin1Char(' ') + username()
            + QLatin1Char('@') + host() + QLatin1Char(':') + QString::number(port()) + QLatin1Char('/') + database()
            + (readOnly() ? QStringLiteral(" ro") : QString()) + (tunnel ? tunnel->description() : QString());
 }

@@ -2,7 +2,7 @@
 
 #include "Client/DatabaseResultSet.h"
 #include "Client/MorrowDBC.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Network/QBHostCache.h>
@@ -13,7 +13,6 @@
 #include <QBCore/SSH/QBSSHTunnelPool.h>
 #include <QBCore/Timing/MachTimer.h>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 MorrowDatabaseClientClass MorrowDatabaseClientClass::base()
 {
@@ -96,33 +95,13 @@ void MorrowDatabaseClient::setDefaultSchemas(const QStringList& value)
     m_defaultSchemas = value;
 }
 
-bool MorrowDatabaseClient::connect(QBError*)
-{
-    MORROW_ABSTRACT("connect:");
-}
-
-bool MorrowDatabaseClient::connect(QBError*, const std::shared_ptr<MorrowDatabaseClientDelegate>&)
-{
-    MORROW_ABSTRACT("connect:sshDelegate:");
-}
-
-bool MorrowDatabaseClient::isConnected()
-{
-    MORROW_ABSTRACT("isConnected");
-}
-
-void MorrowDatabaseClient::disconnect()
-{
-    MORROW_ABSTRACT("disconnect");
-}
-
 void MorrowDatabaseClient::prepareForPool(const std::shared_ptr<MorrowDBC>&, bool) {}
 
 void MorrowDatabaseClient::prepareForQueryExecution(const MorrowQueryExecutionSettings&, QBError*) {}
 
 bool MorrowDatabaseClient::cancelCurrentQuery(QBError*)
 {
-    MORROW_ABSTRACT("cancelCurrentQuery:");
+    QB_MUST_BE_OVERRIDDEN("cancelCurrentQuery:");
 }
 
 bool MorrowDatabaseClient::hasBeenCancelled()
@@ -132,56 +111,56 @@ bool MorrowDatabaseClient::hasBeenCancelled()
 
 QBError MorrowDatabaseClient::lastError()
 {
-    MORROW_ABSTRACT("lastError");
+    QB_MUST_BE_OVERRIDDEN("lastError");
 }
 
 bool MorrowDatabaseClient::beginTransaction(QBError*)
 {
-    MORROW_ABSTRACT("beginTransaction:");
+    QB_MUST_BE_OVERRIDDEN("beginTransaction:");
 }
 
 bool MorrowDatabaseClient::commitTransaction(QBError*)
 {
-    MORROW_ABSTRACT("commitTransaction:");
+    QB_MUST_BE_OVERRIDDEN("commitTransaction:");
 }
 
 bool MorrowDatabaseClient::rollbackTransaction(QBError*)
 {
-    MORROW_ABSTRACT("rollbackTransaction:");
+    QB_MUST_BE_OVERRIDDEN("rollbackTransaction:");
 }
 
 std::shared_ptr<DatabaseResultSet> MorrowDatabaseClient::executeQuery(const QString&, QBError*)
 {
-    MORROW_ABSTRACT("executeQuery:error:");
+    QB_MUST_BE_OVERRIDDEN("executeQuery:error:");
 }
 
 std::shared_ptr<DatabaseResultSet> MorrowDatabaseClient::executeQuery(const QString&, const QVariantMap&, QBError*)
 {
-    MORROW_ABSTRACT("executeQuery:withParameterDictionary:error:");
+    QB_MUST_BE_OVERRIDDEN("executeQuery:withParameterDictionary:error:");
 }
 
 bool MorrowDatabaseClient::executeNonQuery(const QString&, QBError*)
 {
-    MORROW_ABSTRACT("executeNonQuery:error:");
+    QB_MUST_BE_OVERRIDDEN("executeNonQuery:error:");
 }
 
 bool MorrowDatabaseClient::executeNonQuery(const QString&, const QVariantMap&, QBError*)
 {
-    MORROW_ABSTRACT("executeNonQuery:withParameterDictionary:error:");
+    QB_MUST_BE_OVERRIDDEN("executeNonQuery:withParameterDictionary:error:");
 }
 
 bool MorrowDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList&, std::shared_ptr<QBDatabaseResultSetHelper>&,
                                                const std::function<void()>&, const std::function<void()>&,
                                                const std::function<void()>&, QBError*)
 {
-    MORROW_ABSTRACT("executeQueryDetails:withResultSet:withBlock:newResultsBlock:newMessagesBlock:error:");
+    QB_MUST_BE_OVERRIDDEN("executeQueryDetails:withResultSet:withBlock:newResultsBlock:newMessagesBlock:error:");
 }
 
 bool MorrowDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList&, std::shared_ptr<QBDatabaseResultSetHelper>&,
                                                const QVariantMap&, const std::function<void()>&,
                                                const std::function<void()>&, const std::function<void()>&, QBError*)
 {
-    MORROW_ABSTRACT("executeQueryDetails:withResultSet:withParameterDictionary:withBlock:newResultsBlock:"
+    QB_MUST_BE_OVERRIDDEN("executeQueryDetails:withResultSet:withParameterDictionary:withBlock:newResultsBlock:"
                     "newMessagesBlock:error:");
 }
 

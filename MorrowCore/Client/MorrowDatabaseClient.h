@@ -40,8 +40,16 @@ struct MORROWCORE_EXPORT MorrowDatabaseClientClass {
 // releases clients; one thread uses a client at a time, except for
 // cancelCurrentQuery, which comes from another thread while a statement runs.
 //
-// Operations a connector must supply stop the process with "<class>:<operation>
-// must be overridden in a subclass/category" when a client class lacks them.
+// Every connector implements connect (both forms), isConnected, disconnect
+// and listDatabases: they are pure virtual. The operations some connectors
+// leave out stop the process with "<class>:<operation> must be overridden in
+// a subclass/category" when a caller reaches them on such a client.
+//
+// The destructor releases everything the client holds (driver handles, the
+// server connection, an unpooled SSH tunnel), whether or not disconnect was
+// called: the pool may drop a client without disconnecting it. disconnect may
+// wait for the server (network connectors), so the pool calls it, and
+// prepareForPool, only outside its own locks, on a thread of its callers.
 class MORROWCORE_EXPORT MorrowDatabaseClient : public MorrowClient,
                                                public std::enable_shared_from_this<MorrowDatabaseClient> {
 public:
@@ -67,14 +75,19 @@ public:
     QStringList defaultSchemas() const;
     void setDefaultSchemas(const QStringList& value);
 
-    // The client protocol.
-    bool connect(QBError* error = nullptr) override;
-    // Connectors open the SSH tunnel first when the details carry one (initializeSSH).
-    bool connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate) override;
-    bool isConnected() override;
-    void disconnect() override;
+    // The client protocol (connect, isConnected, disconnect and listDatabases
+    // are the connector's own; connect with a delegate opens the details' SSH
+    // tunnel first, through initializeSSH). Both hooks do nothing here.
     void prepareForPool(const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery) override;
     void prepareForQueryExecution(const MorrowQueryExecutionSettings& settings, QBError* error) override;
+
+    // How many statements the client has handed to its server. A connector
+    // calls noteStatementStarted once the driver has sent a statement (the
+    // server may have run it), not for one that failed before it was sent,
+    // such as on a connection found dead. The pool reruns a block after a
+    // lost connection only when the count did not move during the block.
+    quint64 startedStatementCount() const { return m_startedStatements.load(); }
+    void noteStatementStarted() { m_startedStatements.fetch_add(1); }
 
     // Cancels the running statement; safe to call while another thread executes.
     virtual bool cancelCurrentQuery(QBError* error = nullptr);
@@ -125,6 +138,7 @@ private:
     QString m_clientUUID;
     std::shared_ptr<MorrowDBC> m_dbc;
     std::atomic<quint64> m_poolId{0};
+    std::atomic<quint64> m_startedStatements{0};
     QStringList m_defaultSchemas;
 };
 

@@ -1,7 +1,7 @@
 #include "SQLRecentConnection.h"
 
 #include "Client/MorrowDBC.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowConnectionStores.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
@@ -57,12 +57,8 @@ QString connectionTypeOf(const MorrowRecentConnectionClass& recentConnectionClas
     std::optional<QString> type;
     if (recentConnectionClass.connectionType)
         type = recentConnectionClass.connectionType();
-    if (!type || type->isEmpty()) {
-        const QString message = QStringLiteral("%1:%2 must be overridden in a subclass/category")
-                                    .arg(recentConnectionClass.className, QStringLiteral("connectionType"));
-        logMessage(message);
-        qFatal("%s", qPrintable(message));
-    }
+    if (!type || type->isEmpty())
+        QBRaiseMustBeOverridden(recentConnectionClass.className, QStringLiteral("connectionType"));
     return *type;
 }
 
@@ -297,7 +293,7 @@ std::shared_ptr<MorrowDBC> SQLRecentConnection::createDatabaseConnectionDetails(
 {
     const MorrowRecentConnectionClass recentConnectionClass = this->recentConnectionClass();
     if (!recentConnectionClass.dbcClass)
-        MorrowRaiseMustBeOverridden(typeid(*this), "dbcClass");
+        QB_MUST_BE_OVERRIDDEN("dbcClass");
     std::shared_ptr<MorrowDBC> details = recentConnectionClass.dbcClass();
     details->setConnectionId(m_connectionId);
     details->setAlias(m_alias.value_or(QString()));

@@ -1,10 +1,10 @@
 #include "QBExporter.h"
 
 #include <QBCore/Extensions/VariantIsNumber.h>
-#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
 #include <QDate>
@@ -19,8 +19,7 @@ QBExporter::~QBExporter() = default;
 
 bool QBExporter::exportData(const QVariantList&, const QVariantList&, const QUrl&, const ProgressBlock&, QBError*)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Must override exportData in subclass"));
-    qFatal("Must override exportData in subclass");
+    QBStopWithMessage(QStringLiteral("Must override exportData in subclass"));
 }
 
 bool QBExporter::exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,

@@ -1,7 +1,7 @@
 #include "MorrowResultSetViewControllerHelper.h"
 
 #include "Client/MorrowDBC.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Extensions/DataHexDump.h>
 #include <QBCore/Grid/QBDataTypeDetector.h>
 #include "Grid/QBEnumHelper.h"
@@ -16,7 +16,6 @@
 
 #include <limits>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 namespace {
 
@@ -120,32 +119,32 @@ std::optional<QString> MorrowResultSetViewControllerHelper::stringValueForObject
 
 void MorrowResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList&)
 {
-    MORROW_ABSTRACT("beginLoadingPrimaryKeys:");
+    QB_MUST_BE_OVERRIDDEN("beginLoadingPrimaryKeys:");
 }
 
 qint64 MorrowResultSetViewControllerHelper::dataTypeForTableColumn(const QString&, const QVariant&) const
 {
-    MORROW_ABSTRACT("dataTypeForTableColumn:object:");
+    QB_MUST_BE_OVERRIDDEN("dataTypeForTableColumn:object:");
 }
 
 qint64 MorrowResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64, const QVariant&) const
 {
-    MORROW_ABSTRACT("dataTypeForTableColumnIndex:object:");
+    QB_MUST_BE_OVERRIDDEN("dataTypeForTableColumnIndex:object:");
 }
 
 std::shared_ptr<MorrowQueryLoader> MorrowResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
     const QStringList&, const QStringList&, const QList<QVariantList>&)
 {
-    MORROW_ABSTRACT("createQueryLoaderForDeleteFromTablePath:usingColumns:data:");
+    QB_MUST_BE_OVERRIDDEN("createQueryLoaderForDeleteFromTablePath:usingColumns:data:");
 }
 
 QString MorrowResultSetViewControllerHelper::updateQueryForTablePath(const QStringList&, const QString&,
                                                                      const QString&) const
 {
-    MORROW_ABSTRACT("updateQueryForTablePath:setClause:whereClause:");
+    QB_MUST_BE_OVERRIDDEN("updateQueryForTablePath:setClause:whereClause:");
 }
 
 std::shared_ptr<QBEnumHelper> MorrowResultSetViewControllerHelper::enumDetailsForColumn(const QString&) const
 {
-    MORROW_ABSTRACT("enumDetailsForColumn:");
+    QB_MUST_BE_OVERRIDDEN("enumDetailsForColumn:");
 }

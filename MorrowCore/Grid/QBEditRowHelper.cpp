@@ -1,7 +1,7 @@
 #include "QBEditRowHelper.h"
 
 #include "Client/MorrowDBC.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLEscaper.h"
 #include <QBCore/Platform/QBError.h>
@@ -11,7 +11,6 @@
 
 #include <cmath>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 namespace {
 
@@ -91,32 +90,32 @@ void QBEditRowHelper::loadTableColumns()
 
 void QBEditRowHelper::loadTableColumns(const std::optional<QStringList>&, QBError*)
 {
-    MORROW_ABSTRACT("loadTableColumns:error:");
+    QB_MUST_BE_OVERRIDDEN("loadTableColumns:error:");
 }
 
 QList<QBEditRowColumnPtr> QBEditRowHelper::loadColumnsForInsert(QBError*)
 {
-    MORROW_ABSTRACT("loadColumnsForInsert:");
+    QB_MUST_BE_OVERRIDDEN("loadColumnsForInsert:");
 }
 
 bool QBEditRowHelper::loadColumnDetails(const QList<QBEditRowColumnPtr>&, QBError*)
 {
-    MORROW_ABSTRACT("loadColumnDetails:error:");
+    QB_MUST_BE_OVERRIDDEN("loadColumnDetails:error:");
 }
 
 bool QBEditRowHelper::applyChanges(QBError*)
 {
-    MORROW_ABSTRACT("applyChanges:");
+    QB_MUST_BE_OVERRIDDEN("applyChanges:");
 }
 
 QString QBEditRowHelper::generateInsert()
 {
-    MORROW_ABSTRACT("generateInsert");
+    QB_MUST_BE_OVERRIDDEN("generateInsert");
 }
 
 QString QBEditRowHelper::generateUpdate()
 {
-    MORROW_ABSTRACT("generateUpdate");
+    QB_MUST_BE_OVERRIDDEN("generateUpdate");
 }
 
 bool QBEditRowHelper::isNumericLiteral(const QString& text)

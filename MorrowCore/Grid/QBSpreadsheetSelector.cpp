@@ -1,107 +1,106 @@
 #include "QBSpreadsheetSelector.h"
 
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 QBSpreadsheetSelector::~QBSpreadsheetSelector() = default;
 
 void QBSpreadsheetSelector::enumerateSelectedCells(const CellBlock&) const
 {
-    MORROW_ABSTRACT("enumerateSelectedCells:");
+    QB_MUST_BE_OVERRIDDEN("enumerateSelectedCells:");
 }
 
 std::shared_ptr<QBSpreadsheetSelector> QBSpreadsheetSelector::copy() const
 {
-    MORROW_ABSTRACT("copyWithZone:");
+    QB_MUST_BE_OVERRIDDEN("copyWithZone:");
 }
 
 void QBSpreadsheetSelector::addRowRange(QBIndexRange, QBIndexRange)
 {
-    MORROW_ABSTRACT("addRowRange:columnRange:");
+    QB_MUST_BE_OVERRIDDEN("addRowRange:columnRange:");
 }
 
 QList<QBRowAndCol> QBSpreadsheetSelector::selectedCells() const
 {
-    MORROW_ABSTRACT("selectedCells");
+    QB_MUST_BE_OVERRIDDEN("selectedCells");
 }
 
 quint64 QBSpreadsheetSelector::selectedCellCount() const
 {
-    MORROW_ABSTRACT("selectedCellCount");
+    QB_MUST_BE_OVERRIDDEN("selectedCellCount");
 }
 
 std::set<quint64> QBSpreadsheetSelector::selectedRowIndexes() const
 {
-    MORROW_ABSTRACT("selectedRowIndexes");
+    QB_MUST_BE_OVERRIDDEN("selectedRowIndexes");
 }
 
 quint64 QBSpreadsheetSelector::selectedRowCount() const
 {
-    MORROW_ABSTRACT("selectedRowCount");
+    QB_MUST_BE_OVERRIDDEN("selectedRowCount");
 }
 
 quint64 QBSpreadsheetSelector::selectedColumnCount() const
 {
-    MORROW_ABSTRACT("selectedColumnCount");
+    QB_MUST_BE_OVERRIDDEN("selectedColumnCount");
 }
 
 void QBSpreadsheetSelector::clearSelection()
 {
-    MORROW_ABSTRACT("clearSelection");
+    QB_MUST_BE_OVERRIDDEN("clearSelection");
 }
 
 bool QBSpreadsheetSelector::isAnyCellInRowSelected(quint64) const
 {
-    MORROW_ABSTRACT("isAnyCellInRowSelected:");
+    QB_MUST_BE_OVERRIDDEN("isAnyCellInRowSelected:");
 }
 
 bool QBSpreadsheetSelector::isSelectedRow(quint64, quint64) const
 {
-    MORROW_ABSTRACT("isSelectedRow:andColumn:");
+    QB_MUST_BE_OVERRIDDEN("isSelectedRow:andColumn:");
 }
 
 void QBSpreadsheetSelector::removeSelectedRow(quint64, quint64)
 {
-    MORROW_ABSTRACT("removeSelectedRow:andColumn:");
+    QB_MUST_BE_OVERRIDDEN("removeSelectedRow:andColumn:");
 }
 
 void QBSpreadsheetSelector::removeSelections(const QList<QBRowAndCol>&)
 {
-    MORROW_ABSTRACT("removeSelections:");
+    QB_MUST_BE_OVERRIDDEN("removeSelections:");
 }
 
 void QBSpreadsheetSelector::addSelectedRow(quint64, quint64)
 {
-    MORROW_ABSTRACT("addSelectedRow:andColumn:");
+    QB_MUST_BE_OVERRIDDEN("addSelectedRow:andColumn:");
 }
 
 void QBSpreadsheetSelector::addSelection(const QList<QBRowAndCol>&)
 {
-    MORROW_ABSTRACT("addSelection:");
+    QB_MUST_BE_OVERRIDDEN("addSelection:");
 }
 
 void QBSpreadsheetSelector::setSelection(const QList<QBRowAndCol>&)
 {
-    MORROW_ABSTRACT("setSelection:");
+    QB_MUST_BE_OVERRIDDEN("setSelection:");
 }
 
 std::optional<QBRowAndCol> QBSpreadsheetSelector::topLeftCell() const
 {
-    MORROW_ABSTRACT("topLeftCell");
+    QB_MUST_BE_OVERRIDDEN("topLeftCell");
 }
 
 std::optional<QBRowAndCol> QBSpreadsheetSelector::bottomRightCell() const
 {
-    MORROW_ABSTRACT("bottomRightCell");
+    QB_MUST_BE_OVERRIDDEN("bottomRightCell");
 }
 
 void QBSpreadsheetSelector::selectRowRange(QBIndexRange, QBIndexRange)
 {
-    MORROW_ABSTRACT("selectRowRange:columnRange:");
+    QB_MUST_BE_OVERRIDDEN("selectRowRange:columnRange:");
 }
 
 void QBSpreadsheetSelector::handleColumnIndexMoved(quint64, quint64)
 {
-    MORROW_ABSTRACT("handleColumnIndexMoved:newColumnIndex:");
+    QB_MUST_BE_OVERRIDDEN("handleColumnIndexMoved:newColumnIndex:");
 }

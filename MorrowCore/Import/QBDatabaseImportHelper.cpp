@@ -3,7 +3,7 @@
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDBCProtocol.h"
 #include "Client/MorrowDatabaseClient.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Grid/QBNullPlaceholder.h"
 #include <MorrowHelpers/Import/ImportDataProcessor.h>
@@ -22,7 +22,6 @@
 
 #include <mutex>
 
-#define MORROW_ABSTRACT(operation) MorrowRaiseMustBeOverridden(typeid(*this), operation)
 
 namespace {
 
@@ -209,15 +208,15 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
 
 QList<QBImportTableModelPtr> QBDatabaseImportHelper::tablesForImportMapper(const QVariant&)
 {
-    MORROW_ABSTRACT("tablesForImportMapper:");
+    QB_MUST_BE_OVERRIDDEN("tablesForImportMapper:");
 }
 
 QStringList QBDatabaseImportHelper::mapDataTypes(const QList<QBCSVDataTypeDetectorResult>&)
 {
-    MORROW_ABSTRACT("mapDataTypes:");
+    QB_MUST_BE_OVERRIDDEN("mapDataTypes:");
 }
 
 QBImportTableModelPtr QBDatabaseImportHelper::createImportTableModelWithPath(const QStringList&)
 {
-    MORROW_ABSTRACT("createImportTableModelWithPath:");
+    QB_MUST_BE_OVERRIDDEN("createImportTableModelWithPath:");
 }

@@ -1,7 +1,7 @@
 #include "MorrowForeignKeyCache.h"
 
 #include "Client/MorrowDBC.h"
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Keys/MorrowForeignKeyModel.h"
@@ -75,7 +75,7 @@ void MorrowForeignKeyCache::setForeignKeys(const MorrowForeignKeyList& keys, con
     const MorrowDBC& details = *dbc;
     QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - setting dbc %2 (%3) to have %4 keys.")
                                                  .arg(QStringLiteral("MorrowForeignKeyCache:setForeignKeys:forDBC:"),
-                                                      details.connectionId(), MorrowClassName(typeid(details)),
+                                                      details.connectionId(), QBClassName(typeid(details)),
                                                       QString::number(keys.size())));
     const QString digest = connectionDigest(*dbc);
     QMap<QString, MorrowForeignKeyList> groups;

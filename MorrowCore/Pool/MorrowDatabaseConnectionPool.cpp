@@ -15,8 +15,10 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,9 +28,19 @@ namespace {
 using ClientPointer = std::shared_ptr<MorrowDatabaseClient>;
 using EntryPointer = std::shared_ptr<MorrowConnectionEntry>;
 
+// The thread running a tab's work, and how deeply (a block may call the pool
+// again for its own tab on its own thread).
+struct TabUse {
+    std::thread::id owner;
+    int depth = 0;
+};
+
 // Process-wide, made on first use. The idle lists are touched only on the
-// lock queue; the tab and settings registries have locks of their own, and
-// nothing takes the lock queue while holding the tab lock.
+// lock queue; the tab mutex guards the tab registry and the record of which
+// clients are in use; the settings registry has its own. The tab mutex may be
+// taken inside the lock queue, never the other way round. No client is
+// connected, disconnected or prepared under either: a network connector's
+// disconnect waits for its server, and other callers must not wait for that.
 struct PoolState {
     QBDispatch::QueuePtr lockQueue = QBDispatch::createSerialQueue(
         QBApplicationIdentifier + QStringLiteral(".databaseconnectionpool.lock"),
@@ -36,7 +48,16 @@ struct PoolState {
     QHash<QString, QList<EntryPointer>> idleLists;
 
     std::mutex tabMutex;
+    std::condition_variable tabReleased;
     QHash<QString, ClientPointer> tabClients;
+    // A tab's client is used by one thread at a time: the tab's own runs, its
+    // temporary-table loader and anything else naming the tab take turns.
+    QHash<QString, TabUse> tabsInUse;
+    // Pooled clients handed out, by the pool key they were taken for.
+    QHash<const MorrowDatabaseClient*, QString> pooledInUse;
+    // Clients in use that a release asked to drop: their run disconnects them
+    // when it gives them back, instead of the release doing it behind its back.
+    QSet<const MorrowDatabaseClient*> retireOnReturn;
 
     std::mutex settingsMutex;
     QHash<QString, std::shared_ptr<MorrowQueryExecutionSettings>> settings;
@@ -78,56 +99,138 @@ void logMissingKey()
         std::nullopt);
 }
 
-// On the lock queue: the longest-idle connected client of the key and client
-// identifier made in the current generation. Disconnected ones found on the
-// way are dropped.
-ClientPointer takeIdleClient(const QString& key, const QString& clientUUID)
+// The caller holds the tab mutex.
+void releaseTabLocked(const QString& clientUUID)
 {
     auto& s = state();
-    auto it = s.idleLists.find(key);
-    if (it == s.idleLists.end()) {
-        s.idleLists.insert(key, {});
-        return nullptr;
-    }
-    const quint64 generation = s.generation.load();
-    QList<EntryPointer> candidates;
-    for (const EntryPointer& entry : std::as_const(*it)) {
-        const QString entryUUID = entry->client()->clientUUID();
-        const bool sameClient = (entryUUID.isNull() && clientUUID.isNull()) || entryUUID == clientUUID;
-        if (sameClient && quint64(entry->poolId()) == generation)
-            candidates << entry;
-    }
-    for (const EntryPointer& entry : std::as_const(candidates)) {
-        it->removeOne(entry);
-        const ClientPointer client = entry->client();
-        if (client->isConnected())
-            return client;
-        client->disconnect();
-    }
-    return nullptr;
+    const auto it = s.tabsInUse.find(clientUUID);
+    if (it == s.tabsInUse.end() || --it->depth > 0)
+        return;
+    s.tabsInUse.erase(it);
+    s.tabReleased.notify_all();
 }
 
-void unregisterTabClient(const ClientPointer& client)
+// A run's turn on its tab: made, it waits until no other thread uses the tab
+// and marks it used by this one; it ends with releaseLocked or, on any other
+// way out, when it goes out of scope.
+class TabLease {
+public:
+    explicit TabLease(const QString& clientUUID) : m_clientUUID(clientUUID)
+    {
+        if (m_clientUUID.isEmpty())
+            return;
+        auto& s = state();
+        const std::thread::id self = std::this_thread::get_id();
+        std::unique_lock lock(s.tabMutex);
+        s.tabReleased.wait(lock, [&] {
+            const auto it = s.tabsInUse.constFind(m_clientUUID);
+            return it == s.tabsInUse.constEnd() || it->owner == self;
+        });
+        TabUse& use = s.tabsInUse[m_clientUUID];
+        use.owner = self;
+        ++use.depth;
+        m_client = s.tabClients.value(m_clientUUID);
+        m_held = true;
+    }
+    ~TabLease()
+    {
+        if (!m_held)
+            return;
+        std::lock_guard lock(state().tabMutex);
+        releaseLocked();
+    }
+    TabLease(const TabLease&) = delete;
+    TabLease& operator=(const TabLease&) = delete;
+
+    // The client registered for the tab when the turn began.
+    const ClientPointer& registeredClient() const { return m_client; }
+    // The caller holds the tab mutex.
+    void releaseLocked()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        releaseTabLocked(m_clientUUID);
+    }
+
+private:
+    QString m_clientUUID;
+    ClientPointer m_client;
+    bool m_held = false;
+};
+
+// The caller holds the tab mutex.
+void unregisterTabClientLocked(const ClientPointer& client)
 {
+    auto& s = state();
     const QString uuid = client->clientUUID();
     if (uuid.isEmpty())
         return;
-    auto& s = state();
-    std::lock_guard lock(s.tabMutex);
     const auto it = s.tabClients.constFind(uuid);
     if (it != s.tabClients.constEnd() && *it == client)
         s.tabClients.remove(uuid);
 }
 
-QList<ClientPointer> tabClientSnapshot()
+void unregisterTabClient(const ClientPointer& client)
+{
+    std::lock_guard lock(state().tabMutex);
+    unregisterTabClientLocked(client);
+}
+
+// Forgets that a client is in use; true when a release asked to drop it.
+// The caller holds the tab mutex.
+bool finishUseLocked(const MorrowDatabaseClient* client)
 {
     auto& s = state();
-    std::lock_guard lock(s.tabMutex);
-    return s.tabClients.values();
+    s.pooledInUse.remove(client);
+    return s.retireOnReturn.remove(client);
+}
+
+bool finishUse(const MorrowDatabaseClient* client)
+{
+    std::lock_guard lock(state().tabMutex);
+    return finishUseLocked(client);
+}
+
+// The longest-idle client of the key made in the current generation, marked
+// in use. The lock queue is held only to take an entry out; the connection
+// test and the disconnect of a dead client run on the caller's thread.
+ClientPointer takeIdleClient(const QString& key)
+{
+    auto& s = state();
+    for (;;) {
+        ClientPointer candidate;
+        s.lockQueue->sync([&] {
+            auto it = s.idleLists.find(key);
+            if (it == s.idleLists.end()) {
+                s.idleLists.insert(key, {});
+                return;
+            }
+            const quint64 generation = s.generation.load();
+            for (auto entry = it->begin(); entry != it->end(); ++entry) {
+                if ((*entry)->client()->clientUUID().isNull() && quint64((*entry)->poolId()) == generation) {
+                    candidate = (*entry)->client();
+                    it->erase(entry);
+                    break;
+                }
+            }
+            if (candidate) {
+                std::lock_guard lock(s.tabMutex);
+                s.pooledInUse.insert(candidate.get(), key);
+            }
+        });
+        if (!candidate)
+            return nullptr;
+        if (candidate->isConnected())
+            return candidate;
+        finishUse(candidate.get());
+        candidate->disconnect();
+    }
 }
 
 // Disconnects the clients at most five at a time, so one slow server does
-// not hold the others up, and waits for all of them.
+// not hold the others up, and waits for all of them. Never called on the
+// lock queue or under a pool lock.
 void disconnectAll(const QList<ClientPointer>& clients)
 {
     if (clients.isEmpty())
@@ -143,6 +246,190 @@ void disconnectAll(const QList<ClientPointer>& clients)
     }
     for (std::thread& worker : workers)
         worker.join();
+}
+
+// Gives back a tab's client after its run: prepared and kept when it is
+// still the tab's client and no release dropped it meanwhile, else
+// unregistered and disconnected. Ends the run's turn on the tab, if any.
+void giveBackTabClient(const ClientPointer& client, const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery,
+                       TabLease* lease)
+{
+    auto& s = state();
+    const QString uuid = client->clientUUID();
+    const bool connected = client->isConnected();
+    if (connected)
+        client->prepareForPool(dbc, isUserQuery);
+    bool drop = false;
+    {
+        // One step with ending the use: a release that comes later finds the
+        // tab free and takes the client itself.
+        std::lock_guard lock(s.tabMutex);
+        const bool retired = finishUseLocked(client.get());
+        const bool registered = s.tabClients.value(uuid) == client;
+        const bool oldGeneration = client->poolId() != s.generation.load();
+        drop = !connected || retired || oldGeneration || !registered;
+        if (drop)
+            unregisterTabClientLocked(client);
+        if (lease)
+            lease->releaseLocked();
+    }
+    if (drop && connected)
+        client->disconnect();
+}
+
+// Gives back a pooled client: prepared outside the lock queue, then filed
+// unless a release dropped it or the generation moved on meanwhile.
+void giveBackPooledClient(const ClientPointer& client, const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery)
+{
+    auto& s = state();
+    const QString key = dbc ? MorrowDatabaseConnectionPool::poolKey(*dbc) : QString();
+    if (key.isEmpty()) {
+        logMissingKey();
+        finishUse(client.get());
+        client->disconnect();
+        return;
+    }
+    if (client->poolId() != s.generation.load()) {
+        finishUse(client.get());
+        client->disconnect();
+        return;
+    }
+    const bool connected = client->isConnected();
+    if (connected)
+        client->prepareForPool(dbc, isUserQuery);
+    bool filed = false;
+    s.lockQueue->sync([&] {
+        bool retired = false;
+        {
+            std::lock_guard lock(s.tabMutex);
+            retired = finishUseLocked(client.get());
+        }
+        if (!connected || retired || client->poolId() != s.generation.load())
+            return;
+        s.idleLists[key].append(
+            std::make_shared<MorrowConnectionEntry>(client, QDateTime::currentDateTimeUtc(), qint64(client->poolId())));
+        filed = true;
+    });
+    // A client that is not connected is just dropped.
+    if (!filed && connected)
+        client->disconnect();
+}
+
+// One run of the main road; also says whether the block started a statement.
+struct RunOutcome {
+    bool answer = false;
+    bool statementStarted = false;
+};
+
+RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                       bool allowPooled, bool isUserQuery, const QString& clientUUID,
+                       const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
+{
+    RunOutcome outcome;
+    if (!dbc)
+        return outcome;
+    auto& s = state();
+    const QString key = MorrowDatabaseConnectionPool::poolKey(*dbc);
+    if (QBDispatch::isMainThread() && !s.warnedAboutMainThread.exchange(true)) {
+        QBLogHelper::sharedInstance().logError(
+            QBError(QBApplicationIdentifier + QStringLiteral(".executeQuery.isOnMainThread"), 0), std::nullopt);
+    }
+
+    // The pool decides by the run's own error slot, whatever the caller passed.
+    QBError runError;
+    ClientPointer client;
+    const bool isTab = !clientUUID.isEmpty();
+    const bool pooled = !isTab && allowPooled && !key.isEmpty();
+    TabLease lease(clientUUID);
+    if (isTab) {
+        client = lease.registeredClient();
+        if (client && !client->isConnected()) {
+            // Replaced below; dropping it releases what it still holds.
+            unregisterTabClient(client);
+            client = nullptr;
+        }
+    } else if (pooled) {
+        client = takeIdleClient(key);
+    }
+
+    if (!client) {
+        client = MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &runError, sshDelegate);
+        if (!client) {
+            if (runError.isNull())
+                runError = QBError::withDescription(QBApplicationIdentifier, 0,
+                                                    QStringLiteral("The connection could not create a client."));
+            QBSetError(error, runError);
+            return outcome;
+        }
+        std::lock_guard lock(s.tabMutex);
+        if (isTab) {
+            // Registered even when its connect failed: the next run finds it
+            // disconnected and replaces it.
+            client->setClientUUID(clientUUID);
+            s.tabClients.insert(clientUUID, client);
+        } else if (pooled) {
+            s.pooledInUse.insert(client.get(), key);
+        }
+    }
+
+    if (runError.isNull()) {
+        MorrowQueryExecutionSettings settings;
+        const QString ownUUID = client->clientUUID();
+        if (!ownUUID.isEmpty()) {
+            std::lock_guard lock(s.settingsMutex);
+            auto& registered = s.settings[ownUUID];
+            if (!registered)
+                registered = std::make_shared<MorrowQueryExecutionSettings>();
+            registered->setIsUserQuery(isUserQuery);
+            settings = *registered;
+            registered->setQueryBlockExecutionCount(registered->queryBlockExecutionCount() + 1);
+        } else {
+            settings.setIsUserQuery(isUserQuery);
+        }
+        QBError preparationError;
+        client->prepareForQueryExecution(settings, &preparationError);
+        if (!preparationError.isNull()) {
+            QBSetError(error, preparationError);
+            // A tab's client stays registered for the tab's next run; a
+            // pooled client in an unknown state is not left connected.
+            if (!isTab) {
+                finishUse(client.get());
+                client->disconnect();
+            }
+            return outcome;
+        }
+
+        const quint64 statementsBefore = client->startedStatementCount();
+        QBError blockError;
+        client->performQueryBlock(block, &blockError);
+        outcome.statementStarted = client->startedStatementCount() != statementsBefore;
+        if (!blockError.isNull())
+            runError = blockError;
+    }
+
+    const bool lostConnection = !runError.isNull() && MorrowDatabaseClient::shouldReconnectFromError(runError);
+    if (!lostConnection && allowPooled) {
+        if (isTab)
+            giveBackTabClient(client, dbc, isUserQuery, &lease);
+        else
+            giveBackPooledClient(client, dbc, isUserQuery);
+    } else {
+        // A lost connection retires the client; without pooling a tab's
+        // client stays registered, disconnected, and is replaced next time.
+        {
+            std::lock_guard lock(s.tabMutex);
+            finishUseLocked(client.get());
+            if (lostConnection)
+                unregisterTabClientLocked(client);
+            lease.releaseLocked();
+        }
+        client->disconnect();
+    }
+
+    outcome.answer = runError.isNull();
+    if (!outcome.answer)
+        QBSetError(error, runError);
+    return outcome;
 }
 
 } // namespace
@@ -173,93 +460,7 @@ bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, co
                                                 bool allowPooled, bool isUserQuery, const QString& clientUUID,
                                                 const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
 {
-    if (!dbc)
-        return false;
-    auto& s = state();
-    const QString key = poolKey(*dbc);
-    if (QBDispatch::isMainThread() && !s.warnedAboutMainThread.exchange(true)) {
-        QBLogHelper::sharedInstance().logError(
-            QBError(QBApplicationIdentifier + QStringLiteral(".executeQuery.isOnMainThread"), 0), std::nullopt);
-    }
-
-    // The pool decides by the run's own error slot, whatever the caller passed.
-    QBError runError;
-    ClientPointer client;
-    if (!clientUUID.isEmpty()) {
-        {
-            std::lock_guard lock(s.tabMutex);
-            client = s.tabClients.value(clientUUID);
-        }
-        if (client && !client->isConnected()) {
-            unregisterTabClient(client);
-            client = nullptr;
-        }
-    } else if (allowPooled && !key.isEmpty()) {
-        s.lockQueue->sync([&] { client = takeIdleClient(key, QString()); });
-    }
-
-    if (!client) {
-        client = connectionWithDetails(dbc, &runError, sshDelegate);
-        if (!client) {
-            if (runError.isNull())
-                runError = QBError::withDescription(QBApplicationIdentifier, 0,
-                                                    QStringLiteral("The connection could not create a client."));
-            QBSetError(error, runError);
-            return false;
-        }
-        if (!clientUUID.isEmpty()) {
-            // Registered even when its connect failed: the next run finds it
-            // disconnected and replaces it.
-            std::lock_guard lock(s.tabMutex);
-            client->setClientUUID(clientUUID);
-            s.tabClients.insert(clientUUID, client);
-        }
-    }
-
-    if (runError.isNull()) {
-        MorrowQueryExecutionSettings settings;
-        const QString ownUUID = client->clientUUID();
-        if (!ownUUID.isEmpty()) {
-            std::lock_guard lock(s.settingsMutex);
-            auto& registered = s.settings[ownUUID];
-            if (!registered)
-                registered = std::make_shared<MorrowQueryExecutionSettings>();
-            registered->setIsUserQuery(isUserQuery);
-            settings = *registered;
-            registered->setQueryBlockExecutionCount(registered->queryBlockExecutionCount() + 1);
-        } else {
-            settings.setIsUserQuery(isUserQuery);
-        }
-        QBError preparationError;
-        client->prepareForQueryExecution(settings, &preparationError);
-        if (!preparationError.isNull()) {
-            QBSetError(error, preparationError);
-            // A pooled client in an unknown state is not left connected; a
-            // tab's client stays registered for the tab's next run.
-            if (ownUUID.isEmpty())
-                client->disconnect();
-            return false;
-        }
-
-        QBError blockError;
-        client->performQueryBlock(block, &blockError);
-        if (!blockError.isNull())
-            runError = blockError;
-    }
-
-    if (!runError.isNull() && MorrowDatabaseClient::shouldReconnectFromError(runError)) {
-        unregisterTabClient(client);
-        client->disconnect();
-    } else if (allowPooled) {
-        releaseConnection(client, dbc, isUserQuery);
-    } else {
-        client->disconnect();
-    }
-
-    if (runError.isNull())
-        return true;
-    QBSetError(error, runError);
-    return false;
+    return runMainRoad(block, dbc, error, allowPooled, isUserQuery, clientUUID, sshDelegate).answer;
 }
 
 bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
@@ -284,13 +485,16 @@ bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, co
                                                    QStringLiteral("No connection details specified.")));
         return false;
     }
-    bool result = executeQuery(block, queryIdentifier, dbc, error);
-    if (retryOnError && error && !error->isNull()) {
+    const RunOutcome first = runMainRoad(block, dbc, error, true, false, QString(), nullptr);
+    // Only a lost connection before any statement reached the server makes a
+    // rerun safe: after that, the block's statements could run twice.
+    if (retryOnError && error && !error->isNull() && MorrowDatabaseClient::shouldReconnectFromError(*error)
+        && !first.statementStarted) {
         // A fresh client, made, used once and disconnected.
         *error = QBError();
-        result = executeQuery(block, queryIdentifier, dbc, error, false, false, QString(), nullptr);
+        return executeQuery(block, queryIdentifier, dbc, error, false, false, QString(), nullptr);
     }
-    return result;
+    return first.answer;
 }
 
 void MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
@@ -325,34 +529,10 @@ void MorrowDatabaseConnectionPool::releaseConnection(const std::shared_ptr<Morro
 {
     if (!client)
         return;
-    auto& s = state();
-    if (!client->clientUUID().isEmpty()) {
-        if (client->isConnected())
-            client->prepareForPool(dbc, isUserQuery);
-        else
-            unregisterTabClient(client);
-        return;
-    }
-
-    const QString key = dbc ? poolKey(*dbc) : QString();
-    if (key.isEmpty()) {
-        logMissingKey();
-        client->disconnect();
-        return;
-    }
-    if (client->poolId() != s.generation.load()) {
-        client->disconnect();
-        return;
-    }
-    s.lockQueue->sync([&] {
-        if (!client->isConnected())
-            return;
-        client->prepareForPool(dbc, isUserQuery);
-        // Filed under the client's own generation: one made before a
-        // release-all that is running now is refused at its next lookup.
-        s.idleLists[key].append(
-            std::make_shared<MorrowConnectionEntry>(client, QDateTime::currentDateTimeUtc(), qint64(client->poolId())));
-    });
+    if (!client->clientUUID().isEmpty())
+        giveBackTabClient(client, dbc, isUserQuery, nullptr);
+    else
+        giveBackPooledClient(client, dbc, isUserQuery);
 }
 
 void MorrowDatabaseConnectionPool::addConnectionToPool(const std::shared_ptr<MorrowDatabaseClient>& client)
@@ -364,17 +544,28 @@ void MorrowDatabaseConnectionPool::addConnectionToPool(const std::shared_ptr<Mor
 void MorrowDatabaseConnectionPool::releaseAllConnections()
 {
     auto& s = state();
+    // Clients in use are refused when given back, as their generation is old.
     s.generation.fetch_add(1);
+    QList<ClientPointer> clients;
     s.lockQueue->sync([&] {
-        QList<ClientPointer> clients;
         for (const QList<EntryPointer>& list : std::as_const(s.idleLists)) {
             for (const EntryPointer& entry : list)
                 clients << entry->client();
         }
-        clients << tabClientSnapshot();
-        disconnectAll(clients);
         s.idleLists.clear();
+        // A tab's idle client is taken here; one in use is disconnected by
+        // its own run when that ends.
+        std::lock_guard lock(s.tabMutex);
+        for (auto it = s.tabClients.begin(); it != s.tabClients.end();) {
+            if (s.tabsInUse.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            clients << it.value();
+            it = s.tabClients.erase(it);
+        }
     });
+    disconnectAll(clients);
 }
 
 void MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc)
@@ -386,21 +577,35 @@ void MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(const std::shared
     }
     auto& s = state();
     const QString descriptionDigest = md5(dbc->description());
+    QList<ClientPointer> clients;
     s.lockQueue->sync([&] {
-        QList<ClientPointer> clients;
-        for (const ClientPointer& client : tabClientSnapshot()) {
-            const auto details = client->dbc();
-            if (details && md5(details->description()) == descriptionDigest)
-                clients << client;
-        }
-        const auto it = s.idleLists.find(key);
-        if (it != s.idleLists.end()) {
-            for (const EntryPointer& entry : std::as_const(*it))
+        const auto list = s.idleLists.find(key);
+        if (list != s.idleLists.end()) {
+            for (const EntryPointer& entry : std::as_const(*list))
                 clients << entry->client();
-            s.idleLists.erase(it);
+            s.idleLists.erase(list);
         }
-        disconnectAll(clients);
+        std::lock_guard lock(s.tabMutex);
+        for (auto it = s.tabClients.begin(); it != s.tabClients.end();) {
+            const auto details = it.value()->dbc();
+            if (!details || md5(details->description()) != descriptionDigest) {
+                ++it;
+                continue;
+            }
+            if (s.tabsInUse.contains(it.key())) {
+                s.retireOnReturn.insert(it.value().get());
+                ++it;
+                continue;
+            }
+            clients << it.value();
+            it = s.tabClients.erase(it);
+        }
+        for (auto it = s.pooledInUse.cbegin(); it != s.pooledInUse.cend(); ++it) {
+            if (it.value() == key)
+                s.retireOnReturn.insert(it.key());
+        }
     });
+    disconnectAll(clients);
 }
 
 void MorrowDatabaseConnectionPool::releaseConnectionByUUID(const QString& clientUUID)
@@ -412,8 +617,11 @@ void MorrowDatabaseConnectionPool::releaseConnectionByUUID(const QString& client
     s.lockQueue->sync([&] {
         {
             std::lock_guard lock(s.tabMutex);
-            if (ClientPointer client = s.tabClients.take(clientUUID))
-                taken << client;
+            // A client in use is no longer the tab's once unregistered: its
+            // run disconnects it when it gives it back.
+            const ClientPointer registered = s.tabClients.take(clientUUID);
+            if (registered && !s.tabsInUse.contains(clientUUID))
+                taken << registered;
         }
         for (auto it = s.idleLists.begin(); it != s.idleLists.end(); ++it) {
             for (const EntryPointer& entry : std::as_const(*it)) {

@@ -23,6 +23,13 @@ struct QBNotification;
 // failed connect and a failing block both set it. The answer is false when no
 // details were given, when the connect or the client's preparation failed, or
 // when the block reported an error. Call from a worker thread.
+//
+// A client is used by one thread at a time. Runs naming the same tab
+// (clientUUID) take turns, whichever thread they come from, so a block must
+// not wait for another thread's run on its own tab. The release operations
+// never disconnect a client while a block runs on it: its run disconnects it
+// when it ends. The pool's locks are held only to find or file a client;
+// connecting, preparing and disconnecting happen outside them.
 class MORROWCORE_EXPORT MorrowDatabaseConnectionPool {
 public:
     using Completion = std::function<void(const QBNXExecuteQueryResult& result)>;
@@ -39,7 +46,8 @@ public:
     static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
                              const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool isUserQuery,
                              const QString& clientUUID);
-    // On an error, runs once more on a fresh unpooled client.
+    // After a lost connection in a run whose block started no statement,
+    // runs once more on a fresh unpooled client.
     static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
                              const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool retryOnError);
     // The main road, then the completion once, on the calling thread.
@@ -57,11 +65,13 @@ public:
     static void releaseConnection(const std::shared_ptr<MorrowDatabaseClient>& client,
                                   const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery);
     static void addConnectionToPool(const std::shared_ptr<MorrowDatabaseClient>& client);
-    // Drops every idle and tab client; tab registrations stay.
+    // Drops every idle and tab client, waiting for their disconnects; a
+    // client in use is dropped when its run ends.
     static void releaseAllConnections();
-    // Drops the clients of one connection.
+    // Drops the clients of one connection, as releaseAllConnections does.
     static void releaseAllConnectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc);
-    // Drops a tab's dedicated client; the disconnect runs in the background.
+    // Drops a tab's dedicated client; the disconnect runs in the background,
+    // or at the end of the run using it.
     static void releaseConnectionByUUID(const QString& clientUUID);
     // The system-sleep handler.
     static void receiveSleepNote(const QBNotification& notification);

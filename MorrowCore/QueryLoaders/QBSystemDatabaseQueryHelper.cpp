@@ -1,6 +1,6 @@
 #include "QBSystemDatabaseQueryHelper.h"
 
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
@@ -44,7 +44,7 @@ bool QBSystemDatabaseQueryHelper::hasQueryByTitle(const QString& title) const
 std::optional<QString> QBSystemDatabaseQueryHelper::queryByTitle(const QString& title, QBError* error) const
 {
     if (!m_queries)
-        MorrowRaiseMustBeOverridden(typeid(*this), "queryByTitle:");
+        QBRaiseMustBeOverridden(typeid(*this), "queryByTitle:");
     const auto found = m_queries->constFind(title);
     if (found == m_queries->constEnd()) {
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0,

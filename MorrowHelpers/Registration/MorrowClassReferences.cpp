@@ -1,17 +1,6 @@
 #include "MorrowClassReferences.h"
 
-#include <QBCore/Logging/QBLogHelper.h>
-
-
-namespace {
-
-[[noreturn]] void stopWithMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-    qFatal("%s", qPrintable(message));
-}
-
-} // namespace
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 
 MorrowRecentConnectionClass MorrowRecentConnectionClass::rootObjectClass()
 {
@@ -21,8 +10,7 @@ MorrowRecentConnectionClass MorrowRecentConnectionClass::rootObjectClass()
 MorrowRecentConnectionClass MorrowRecentConnectionClass::savedConnectionBase()
 {
     return {QStringLiteral("SQLRecentConnection"), []() -> std::optional<QString> {
-                stopWithMessage(QStringLiteral("%1:%2 must be overridden in a subclass/category")
-                                    .arg(QStringLiteral("SQLRecentConnection"), QStringLiteral("connectionType")));
+                QBRaiseMustBeOverridden(QStringLiteral("SQLRecentConnection"), QStringLiteral("connectionType"));
             }};
 }
 
@@ -34,8 +22,8 @@ MorrowConnectionWindowControllerClass MorrowConnectionWindowControllerClass::roo
 MorrowSampleHelperClass MorrowSampleHelperClass::sampleHelperBase()
 {
     return {QStringLiteral("MorrowSampleConnectionHelper"),
-            [] { stopWithMessage(QStringLiteral("Must override searchForSampleDatabases()")); }, QStringLiteral("NSObject"),
+            [] { QBStopWithMessage(QStringLiteral("Must override searchForSampleDatabases()")); }, QStringLiteral("NSObject"),
             []() -> QList<std::shared_ptr<SQLRecentConnectionProtocol>> {
-                stopWithMessage(QStringLiteral("Must override sampleDatabases()"));
+                QBStopWithMessage(QStringLiteral("Must override sampleDatabases()"));
             }};
 }

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -125,6 +126,20 @@ quint64 QBDatabaseResultSet::numberOfRows() const
 {
     std::shared_lock lock(m_resultsLock);
     return m_rowCount;
+}
+
+QVariant QBDatabaseResultSet::cellAt(quint64 row, quint64 column) const
+{
+    std::shared_lock lock(m_resultsLock);
+    if (row >= m_rowCount || column >= quint64(std::numeric_limits<qint64>::max()))
+        return {};
+    return m_actualRows.at(qsizetype(row))->objectAtIndex(qint64(column));
+}
+
+quint64 QBDatabaseResultSet::columnCount() const
+{
+    std::shared_lock lock(m_resultsLock);
+    return quint64(m_columnNames.size());
 }
 
 void QBDatabaseResultSet::removeRows(const std::set<quint64>& positions)

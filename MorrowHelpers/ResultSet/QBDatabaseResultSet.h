@@ -49,7 +49,17 @@ public:
     // Taken by value: a caller that moves its list in hands the rows over
     // without a reference count change per row.
     virtual void addRows(QList<QBDatabaseResultSetRowPtr> rows);
+    // The rows there are now. A grid's model reads it on its own refresh tick
+    // and reports the count it last read, so rows added between ticks appear
+    // at the next one (never call rows() for a count: it copies every row).
     virtual quint64 numberOfRows() const;
+    // One cell for a view: read in place under the shared lock, without
+    // copying the row's pointer and without logging; an invalid QVariant
+    // outside the rows or the row's cells. Cheap enough for every cell a
+    // grid paints.
+    QVariant cellAt(quint64 row, quint64 column) const;
+    // The number of column names, without copying them.
+    quint64 columnCount() const;
     // Removes the rows at the positions (those past the end are ignored) and
     // renumbers the rest.
     virtual void removeRows(const std::set<quint64>& positions);

@@ -1,5 +1,7 @@
 #include "QBNotificationCenter.h"
 
+#include "Platform/QBDispatch.h"
+
 
 QBNotificationCenter& QBNotificationCenter::defaultCenter()
 {
@@ -17,6 +19,22 @@ QBNotificationCenter::ObserverId QBNotificationCenter::addObserver(const QString
     std::lock_guard lock(m_mutex);
     observer->id = m_nextId++;
     m_observers.push_back(observer);
+    return observer->id;
+}
+
+QBNotificationCenter::ObserverId QBNotificationCenter::addObserver(const QString& name, QObject* context,
+                                                                   Handler handler)
+{
+    auto observer = std::make_shared<Observer>();
+    observer->name = name;
+    observer->handler = std::move(handler);
+    observer->queued = true;
+    observer->context = context;
+    std::lock_guard lock(m_mutex);
+    observer->id = m_nextId++;
+    // Without a receiver there is nothing to deliver to.
+    if (context)
+        m_observers.push_back(observer);
     return observer->id;
 }
 
@@ -49,9 +67,19 @@ void QBNotificationCenter::post(const QString& name, const QVariant& object, con
 void QBNotificationCenter::post(const QBNotification& notification)
 {
     std::vector<std::shared_ptr<Observer>> targets;
+    std::vector<std::shared_ptr<Observer>> gone;
     {
         std::lock_guard lock(m_mutex);
-        for (const auto& observer : m_observers) {
+        for (auto it = m_observers.begin(); it != m_observers.end();) {
+            const auto& observer = *it;
+            // Only a null guard is certain off the main thread; a receiver
+            // that goes after this check is caught at delivery.
+            if (observer->queued && observer->context.isNull()) {
+                gone.push_back(observer);
+                it = m_observers.erase(it);
+                continue;
+            }
+            ++it;
             if (!observer->name.isEmpty() && observer->name != notification.name)
                 continue;
             if (observer->object.isValid() && observer->object != notification.object)
@@ -60,11 +88,20 @@ void QBNotificationCenter::post(const QBNotification& notification)
         }
     }
     for (const auto& observer : targets) {
-        std::lock_guard callLock(observer->callMutex);
-        if (observer->removed)
+        if (observer->queued) {
+            QBDispatch::mainQueue()->async([observer, notification] { deliver(observer, notification); });
             continue;
-        observer->handler(notification);
+        }
+        deliver(observer, notification);
     }
+}
+
+void QBNotificationCenter::deliver(const std::shared_ptr<Observer>& observer, const QBNotification& notification)
+{
+    std::lock_guard callLock(observer->callMutex);
+    if (observer->removed || (observer->queued && !observer->context))
+        return;
+    observer->handler(notification);
 }
 
 QBNotificationObservation::QBNotificationObservation(QBNotificationCenter& center, QBNotificationCenter::ObserverId id)

@@ -2,6 +2,8 @@
 
 #include "QBCoreExport.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -19,7 +21,8 @@ struct QBNotification {
 };
 
 // Posts named notifications to observers. Delivery is synchronous, on the
-// posting thread, as the platform's notification centre does.
+// posting thread, as the platform's notification centre does, except for
+// observers that name a receiving object (below).
 class QBCORE_EXPORT QBNotificationCenter {
 public:
     using ObserverId = quint64;
@@ -34,6 +37,12 @@ public:
     // An empty name observes every notification; an invalid object observes every sender.
     ObserverId addObserver(const QString& name, const QVariant& object, Handler handler);
     ObserverId addObserver(const QString& name, Handler handler) { return addObserver(name, QVariant(), std::move(handler)); }
+    // For a receiver living on the main thread (a window, a model): every
+    // notification of the name is queued to the main thread and handled
+    // there while the receiver exists; the posting thread never waits for the
+    // handler. Once the receiver is gone nothing more is delivered and the
+    // observer is dropped. Call while the receiver exists.
+    ObserverId addObserver(const QString& name, QObject* context, Handler handler);
     // After it returns, the handler is not called again.
     void removeObserver(ObserverId id);
 
@@ -46,9 +55,14 @@ private:
         QString name;
         QVariant object;
         Handler handler;
+        // Set for observers delivering to a receiver on the main thread.
+        bool queued = false;
+        QPointer<QObject> context;
         std::recursive_mutex callMutex;
         bool removed = false; // guarded by callMutex
     };
+
+    static void deliver(const std::shared_ptr<Observer>& observer, const QBNotification& notification);
 
     std::mutex m_mutex;
     std::vector<std::shared_ptr<Observer>> m_observers;

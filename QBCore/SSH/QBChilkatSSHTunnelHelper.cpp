@@ -106,6 +106,18 @@ std::shared_ptr<QBChilkatSSHFingerprintDelegate> QBChilkatSSHTunnelHelper::finge
     return shared().fingerprintDelegate;
 }
 
+std::shared_ptr<QBChilkatSSHTunnelDelegate> QBChilkatSSHTunnelHelper::tunnelDelegate() const
+{
+    std::lock_guard lock(m_delegateMutex);
+    return m_tunnelDelegate.lock();
+}
+
+void QBChilkatSSHTunnelHelper::setTunnelDelegate(std::weak_ptr<QBChilkatSSHTunnelDelegate> delegate)
+{
+    std::lock_guard lock(m_delegateMutex);
+    m_tunnelDelegate = std::move(delegate);
+}
+
 std::shared_ptr<CkoSshTunnel> QBChilkatSSHTunnelHelper::currentTunnel() const
 {
     std::lock_guard lock(m_mutex);

@@ -67,8 +67,11 @@ public:
     // Only as the user's explicit choice for one connection.
     bool sshIgnoreHostKey() const { return m_sshIgnoreHostKey; }
     void setSshIgnoreHostKey(bool value) { m_sshIgnoreHostKey = value; }
-    std::shared_ptr<QBChilkatSSHTunnelDelegate> tunnelDelegate() const { return m_tunnelDelegate.lock(); }
-    void setTunnelDelegate(std::weak_ptr<QBChilkatSSHTunnelDelegate> delegate) { m_tunnelDelegate = std::move(delegate); }
+    // Who answers the tunnel's questions. A pooled tunnel is shared by every
+    // client of its connection, and each connecting thread sets its own
+    // delegate while others may read it: both take a lock of their own.
+    std::shared_ptr<QBChilkatSSHTunnelDelegate> tunnelDelegate() const;
+    void setTunnelDelegate(std::weak_ptr<QBChilkatSSHTunnelDelegate> delegate);
     // The caller's connection details, read by the fingerprint delegate.
     std::shared_ptr<void> representedObject() const { return m_representedObject.lock(); }
     void setRepresentedObject(std::weak_ptr<void> object) { m_representedObject = std::move(object); }
@@ -124,6 +127,7 @@ private:
 
     bool m_sshRememberPassword = false;
     bool m_sshIgnoreHostKey = false;
+    mutable std::mutex m_delegateMutex;
     std::weak_ptr<QBChilkatSSHTunnelDelegate> m_tunnelDelegate;
     std::weak_ptr<void> m_representedObject;
     QString m_sshHostName;

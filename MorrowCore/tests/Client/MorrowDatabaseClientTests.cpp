@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <type_traits>
 #include <mutex>
 
 namespace {
@@ -104,6 +105,47 @@ TEST(MorrowDatabaseClientTests, BaseDefaultsAndClassOperations)
     QBError error;
     client->prepareForQueryExecution(MorrowQueryExecutionSettings(), &error);
     EXPECT_TRUE(error.isNull());
+}
+
+namespace {
+
+// Clients that leave out one operation every connector implements.
+class ClientWithoutDisconnect : public MorrowDatabaseClient {
+public:
+    bool connect(QBError* = nullptr) override { return true; }
+    bool connect(QBError*, const std::shared_ptr<MorrowDatabaseClientDelegate>&) override { return true; }
+    bool isConnected() override { return true; }
+    std::optional<QList<MorrowDatabaseEntry>> listDatabases(QBError* = nullptr) override { return std::nullopt; }
+};
+
+class ClientWithoutIsConnected : public MorrowDatabaseClient {
+public:
+    bool connect(QBError* = nullptr) override { return true; }
+    bool connect(QBError*, const std::shared_ptr<MorrowDatabaseClientDelegate>&) override { return true; }
+    void disconnect() override {}
+    std::optional<QList<MorrowDatabaseEntry>> listDatabases(QBError* = nullptr) override { return std::nullopt; }
+};
+
+class ClientWithoutConnect : public MorrowDatabaseClient {
+public:
+    using MorrowDatabaseClient::connect;
+    bool connect(QBError*, const std::shared_ptr<MorrowDatabaseClientDelegate>&) override { return true; }
+    bool isConnected() override { return true; }
+    void disconnect() override {}
+    std::optional<QList<MorrowDatabaseEntry>> listDatabases(QBError* = nullptr) override { return std::nullopt; }
+};
+
+} // namespace
+
+// A client class missing one of them fails to compile where it is made,
+// rather than stopping the program at its first use.
+TEST(MorrowDatabaseClientTests, OperationsEveryConnectorImplementsArePureVirtual)
+{
+    EXPECT_TRUE(std::is_abstract_v<MorrowDatabaseClient>);
+    EXPECT_TRUE(std::is_abstract_v<ClientWithoutDisconnect>);
+    EXPECT_TRUE(std::is_abstract_v<ClientWithoutIsConnected>);
+    EXPECT_TRUE(std::is_abstract_v<ClientWithoutConnect>);
+    EXPECT_FALSE(std::is_abstract_v<ScriptedClient>);
 }
 
 TEST(MorrowDatabaseClientDeathTest, AbstractOperationsRaise)

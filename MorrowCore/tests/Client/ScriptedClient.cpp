@@ -80,6 +80,10 @@ bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabas
 void ScriptedClient::disconnect()
 {
     ++m_server->disconnects;
+    if (m_blocksRunning.load() > 0)
+        ++m_server->disconnectsDuringBlocks;
+    if (m_server->duringDisconnect)
+        m_server->duringDisconnect();
     m_connected.store(false);
 }
 
@@ -103,6 +107,26 @@ void ScriptedClient::prepareForQueryExecution(const MorrowQueryExecutionSettings
 void ScriptedClient::prepareForPool(const std::shared_ptr<MorrowDBC>&, bool)
 {
     ++m_server->prepareForPoolCalls;
+    if (m_server->duringPrepareForPool)
+        m_server->duringPrepareForPool();
+}
+
+bool ScriptedClient::performQueryBlock(const MorrowPoolBlock& block, QBError* error)
+{
+    ++m_blocksRunning;
+    const bool answer = MorrowDatabaseClient::performQueryBlock(block, error);
+    --m_blocksRunning;
+    return answer;
+}
+
+bool ScriptedClient::executeNonQuery(const QString&, QBError* error)
+{
+    if (!m_connected.load()) {
+        QBSetError(error, scriptedError(QStringLiteral("server closed the connection unexpectedly")));
+        return false;
+    }
+    noteStatementStarted();
+    return true;
 }
 
 bool ScriptedClient::cancelCurrentQuery(QBError* error)

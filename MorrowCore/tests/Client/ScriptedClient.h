@@ -29,6 +29,13 @@ struct ScriptedServer {
     std::atomic<bool> cancelSucceeds{true};
     QString cancelFailure;
 
+    // Run inside disconnect and prepareForPool, as a slow server would keep
+    // them waiting; set before the clients are used.
+    std::function<void()> duringDisconnect;
+    std::function<void()> duringPrepareForPool;
+    // Disconnects that reached a client while a block ran on it.
+    std::atomic<int> disconnectsDuringBlocks{0};
+
     std::mutex mutex;
     QList<MorrowQueryExecutionSettings> preparedSettings;
 };
@@ -69,6 +76,10 @@ public:
     void prepareForQueryExecution(const MorrowQueryExecutionSettings& settings, QBError* error) override;
     void prepareForPool(const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery) override;
     bool cancelCurrentQuery(QBError* error = nullptr) override;
+    bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr) override;
+    // A statement: fails with a lost-connection error, before reaching the
+    // server, once the connection was lost; otherwise counts as started.
+    bool executeNonQuery(const QString& sql, QBError* error = nullptr) override;
 
     // Drops the connection as a server restart would.
     void loseConnection() { m_connected.store(false); }
@@ -77,6 +88,7 @@ public:
 private:
     std::shared_ptr<ScriptedServer> m_server;
     std::atomic<bool> m_connected{false};
+    std::atomic<int> m_blocksRunning{0};
     std::shared_ptr<QBChilkatSSHTunnelHelper> m_tunnel;
 };
 

@@ -5,6 +5,7 @@
 #include "QueryLoaders/QBQueryLoader.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLMetadataTokenizerOptions.h"
+#include <QBCore/Platform/QBError.h>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +64,11 @@ TEST(MorrowDummyClient, ListsOneDatabase)
     EXPECT_EQ(databases->first().databaseName, QStringLiteral("Morrow"));
     EXPECT_TRUE(databases->first().userHasPermission);
     EXPECT_EQ(MorrowDummyDBC().databaseClientClass().className, QStringLiteral("MorrowDummyClient"));
+
+    // It reaches no server: connecting fails with a reason instead of stopping.
+    QBError error;
+    EXPECT_FALSE(client.connect(&error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_FALSE(client.isConnected());
+    client.disconnect();
 }

@@ -5,7 +5,7 @@
 #include "Keys/MorrowPrimaryKeyModel.h"
 #include "Keys/MorrowResultsForeignKeyModel.h"
 
-#include "Client/MorrowOverride.h"
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include "Client/ScriptedClient.h"
 #include "LogCapture.h"
 
@@ -142,7 +142,7 @@ TEST(KeyCacheTests, ConnectionForeignKeysReplaceEverythingOfTheConnection)
     EXPECT_TRUE(cache.foreignKeysForDBC(other, {"x"}));
     EXPECT_TRUE(log.hasMessage(QStringLiteral("MorrowForeignKeyCache:setForeignKeys:forDBC: - setting dbc %1 (%2) to "
                                               "have 3 keys.")
-                                   .arg(dbc->connectionId(), MorrowClassName(typeid(static_cast<const MorrowDBC&>(*dbc))))))
+                                   .arg(dbc->connectionId(), QBClassName(typeid(static_cast<const MorrowDBC&>(*dbc))))))
         << log.messages().join(u'\n').toStdString();
 
     // Stale entries are left out of the connection's keys.

@@ -14,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
 
 namespace {
 
@@ -325,4 +326,245 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, ParallelRunsNeverShareAClient)
         thread.join();
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_LE(dbc->server()->connects.load(), 16);
+}
+
+TEST(MorrowDatabaseConnectionPoolTests, RetryOnlyAfterALostConnectionBeforeAnyStatement)
+{
+    struct Case {
+        const char* name;
+        // What the first run's block does on its client; later runs succeed.
+        std::function<void(ScriptedClient& client, QBError* error)> firstRun;
+        int expectedRuns;
+        QString expectedError;
+    };
+    const QString lost = QStringLiteral("server closed the connection unexpectedly");
+    const Case cases[] = {
+        {"connection found dead at the first statement",
+         [](ScriptedClient& client, QBError* error) {
+             client.loseConnection();
+             client.executeNonQuery(QStringLiteral("INSERT INTO t VALUES (1)"), error);
+         },
+         2, QString()},
+        {"connection lost after a statement ran",
+         [](ScriptedClient& client, QBError* error) {
+             client.executeNonQuery(QStringLiteral("INSERT INTO t VALUES (1)"), error);
+             client.loseConnection();
+             client.executeNonQuery(QStringLiteral("INSERT INTO t VALUES (2)"), error);
+         },
+         1, lost},
+        {"an error that is no lost connection",
+         [](ScriptedClient&, QBError* error) { QBSetError(error, scriptedError(QStringLiteral("no such table: t"))); },
+         1, QStringLiteral("no such table: t")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto dbc = ScriptedDBC::make(uniqueId());
+        int runs = 0;
+        bool answer = false;
+        QBError error;
+        runOnWorker([&] {
+            answer = Pool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    if (runs++ == 0)
+                        test.firstRun(static_cast<ScriptedClient&>(*client), blockError);
+                },
+                QStringLiteral("retry"), dbc, &error, true);
+        });
+        EXPECT_EQ(runs, test.expectedRuns);
+        EXPECT_EQ(answer, test.expectedError.isNull());
+        EXPECT_EQ(error.localizedDescription(), test.expectedError);
+    }
+}
+
+namespace {
+
+// Runs the work on a std::thread, whose join ThreadSanitizer sees.
+std::thread startThread(std::function<void()> work)
+{
+    return std::thread(std::move(work));
+}
+
+// Meets another thread: wait answers whether signal came within the bound.
+class Latch {
+public:
+    void signal()
+    {
+        std::lock_guard lock(m_mutex);
+        m_signalled = true;
+        m_condition.notify_all();
+    }
+    bool wait(std::chrono::milliseconds bound = std::chrono::seconds(5))
+    {
+        std::unique_lock lock(m_mutex);
+        return m_condition.wait_for(lock, bound, [this] { return m_signalled; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_signalled = false;
+};
+
+bool runOnThread(const std::shared_ptr<MorrowDBC>& dbc, const MorrowPoolBlock& block, const QString& clientUUID = {},
+                 QBError* error = nullptr)
+{
+    bool answer = false;
+    QBError ownError;
+    std::thread thread([&] {
+        answer = clientUUID.isEmpty()
+                     ? Pool::executeQuery(block, QStringLiteral("test"), dbc, &ownError)
+                     : Pool::executeQuery(block, QStringLiteral("user query"), dbc, &ownError, true, clientUUID);
+    });
+    thread.join();
+    if (error)
+        *error = ownError;
+    return answer;
+}
+
+} // namespace
+
+// A slow server's disconnect or preparation (a network connector waiting for
+// its server) must not hold up work on other connections: the other block
+// meets the slow call while that is still inside.
+TEST(MorrowDatabaseConnectionPoolConcurrency, SlowDisconnectDoesNotHoldUpOtherConnections)
+{
+    enum class Slow { Disconnect, PrepareForPool };
+    struct Case {
+        const char* name;
+        Slow slow;
+        bool loseIdleClient;
+        std::function<void(const std::shared_ptr<ScriptedDBC>& dbc)> action;
+    };
+    const auto runOnIdle = [](const std::shared_ptr<ScriptedDBC>& dbc) {
+        runOnThread(dbc, [](const auto&, QBError*) {});
+    };
+    const Case cases[] = {
+        {"releasing one connection", Slow::Disconnect, false,
+         [](const auto& dbc) { Pool::releaseAllConnectionsForDBC(dbc); }},
+        {"releasing every connection", Slow::Disconnect, false, [](const auto&) { Pool::releaseAllConnections(); }},
+        {"dropping an idle client found dead", Slow::Disconnect, true, runOnIdle},
+        {"giving a client back", Slow::PrepareForPool, false, runOnIdle},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto slowDbc = ScriptedDBC::make(uniqueId());
+        const auto otherDbc = ScriptedDBC::make(uniqueId());
+        std::shared_ptr<MorrowDatabaseClient> idle;
+        ASSERT_TRUE(runOnThread(slowDbc, [&](const auto& client, QBError*) { idle = client; }));
+        if (test.loseIdleClient)
+            std::static_pointer_cast<ScriptedClient>(idle)->loseConnection();
+
+        Latch inside;
+        Latch otherBlockRan;
+        std::atomic<bool> first{true};
+        std::atomic<bool> met{false};
+        const std::function<void()> slowCall = [&] {
+            if (!first.exchange(false))
+                return;
+            inside.signal();
+            // At most a second, as a slow server would take.
+            met = otherBlockRan.wait(std::chrono::seconds(1));
+        };
+        if (test.slow == Slow::Disconnect)
+            slowDbc->server()->duringDisconnect = slowCall;
+        else
+            slowDbc->server()->duringPrepareForPool = slowCall;
+
+        std::thread slowThread = startThread([&] { test.action(slowDbc); });
+        ASSERT_TRUE(inside.wait());
+        EXPECT_TRUE(runOnThread(otherDbc, [&](const auto&, QBError*) { otherBlockRan.signal(); }));
+        slowThread.join();
+        EXPECT_TRUE(met.load());
+        slowDbc->server()->duringDisconnect = nullptr;
+        slowDbc->server()->duringPrepareForPool = nullptr;
+    }
+}
+
+// The temporary-table loader names the tab's client while the tab's own
+// query may still run on it: the pool makes the second wait its turn.
+TEST(MorrowDatabaseConnectionPoolConcurrency, TabClientServesOneThreadAtATime)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const QString tab = uniqueId();
+    Latch queryInside;
+    Latch loaderRan;
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::shared_ptr<MorrowDatabaseClient> clients[2];
+
+    std::thread query = startThread([&] {
+        runOnThread(
+            dbc,
+            [&](const auto& client, QBError*) {
+                clients[0] = client;
+                ++running;
+                queryInside.signal();
+                // The loader cannot come in while this runs; a bound keeps the test short.
+                loaderRan.wait(std::chrono::milliseconds(500));
+                --running;
+            },
+            tab);
+    });
+    ASSERT_TRUE(queryInside.wait());
+    QBError error;
+    std::thread loader = startThread([&] {
+        Pool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                clients[1] = client;
+                if (running.load() > 0)
+                    overlapped = true;
+                loaderRan.signal();
+            },
+            QStringLiteral("autocompleteHelper"), dbc, &error, true, false, tab, nullptr);
+    });
+    query.join();
+    loader.join();
+    EXPECT_FALSE(overlapped.load());
+    EXPECT_TRUE(error.isNull());
+    EXPECT_EQ(clients[0], clients[1]);
+    EXPECT_EQ(dbc->server()->connects.load(), 1);
+}
+
+// Sleep, saving an edited connection and closing a tab release clients; one
+// that a block is using is disconnected when the block ends, never under it.
+TEST(MorrowDatabaseConnectionPoolConcurrency, ReleasesNeverDisconnectAClientInUse)
+{
+    struct Case {
+        const char* name;
+        bool tab;
+        std::function<void(const std::shared_ptr<ScriptedDBC>& dbc, const QString& tab)> release;
+    };
+    const Case cases[] = {
+        {"sleep, tab client", true, [](const auto&, const QString&) { Pool::releaseAllConnections(); }},
+        {"saved connection, tab client", true, [](const auto& dbc, const QString&) { Pool::releaseAllConnectionsForDBC(dbc); }},
+        {"saved connection, pooled client", false,
+         [](const auto& dbc, const QString&) { Pool::releaseAllConnectionsForDBC(dbc); }},
+        {"tab closed", true, [](const auto&, const QString& tab) { Pool::releaseConnectionByUUID(tab); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto dbc = ScriptedDBC::make(uniqueId());
+        const QString tab = test.tab ? uniqueId() : QString();
+        std::shared_ptr<MorrowDatabaseClient> used;
+        bool connectedAfterRelease = false;
+        EXPECT_TRUE(runOnThread(
+            dbc,
+            [&](const auto& client, QBError*) {
+                used = client;
+                test.release(dbc, tab);
+                // Closing a tab disconnects in the background: give it the
+                // chance to come under the block.
+                for (int wait = 0; wait < 20 && dbc->server()->disconnects.load() == 0; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                connectedAfterRelease = client->isConnected();
+            },
+            tab));
+        EXPECT_TRUE(connectedAfterRelease);
+        EXPECT_EQ(dbc->server()->disconnectsDuringBlocks.load(), 0);
+        EXPECT_FALSE(used->isConnected());
+        EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+        std::shared_ptr<MorrowDatabaseClient> next;
+        runOnThread(dbc, [&](const auto& client, QBError*) { next = client; }, tab);
+        EXPECT_NE(next, used);
+    }
 }

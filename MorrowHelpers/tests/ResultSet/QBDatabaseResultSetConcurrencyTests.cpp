@@ -137,3 +137,39 @@ TEST(QBDatabaseResultSetConcurrency, CancelFlagIsSeenByAPollingClientAndOutlives
     client.join();
     EXPECT_TRUE(cancelled->load());
 }
+
+// What a grid's model does: on each tick it reads the row count once and
+// then only cells below it, while the connector appends and the user edits.
+TEST(QBDatabaseResultSetConcurrency, ModelReadsCellsBelowItsPublishedCountWhileRowsArrive)
+{
+    constexpr quint64 totalRows = 50000;
+    QBDatabaseResultSet set;
+    set.setColumnNames({"id", "text"});
+    std::thread writer([&] {
+        for (quint64 start = 0; start < totalRows; start += 250) {
+            QList<QBDatabaseResultSetRowPtr> rows;
+            for (quint64 id = start; id < start + 250; ++id)
+                rows.append(QBDatabaseResultSetRow::rowWithArray({id, QStringLiteral("row %1").arg(id)}));
+            set.addRows(std::move(rows));
+        }
+        set.setFinished(true);
+    });
+    std::thread editor([&] {
+        for (int edit = 0; edit < 2000; ++edit)
+            set.updateColumn(1, 0, QStringLiteral("edited %1").arg(edit));
+    });
+    quint64 published = 0;
+    bool consistent = true;
+    for (bool finished = false; !finished && consistent;) {
+        finished = set.finished();
+        const quint64 count = set.numberOfRows();
+        consistent = count >= published;
+        published = count;
+        for (quint64 row = published > 100 ? published - 100 : 0; row < published; ++row)
+            consistent = consistent && set.cellAt(row, 0).toULongLong() == row && set.cellAt(row, 1).isValid();
+    }
+    writer.join();
+    editor.join();
+    EXPECT_TRUE(consistent);
+    EXPECT_EQ(published, totalRows);
+}

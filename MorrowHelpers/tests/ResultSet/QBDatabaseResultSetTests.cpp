@@ -290,3 +290,26 @@ TEST(QBDatabaseResultSet, RowPastTheEndIsLoggedAndGivesNothing)
     QBSystemLog::setSink({});
     EXPECT_EQ(lines, QStringList{QStringLiteral("RowIndex [2] (_finished) is outside of bounds [2].")});
 }
+
+TEST(QBDatabaseResultSet, CellsAreReadInPlaceAndOutsideCellsAreQuietlyEmpty)
+{
+    QStringList lines;
+    QBSystemLog::setSink([&](const QString& line) { lines.append(line); });
+    QBDatabaseResultSet set;
+    set.setColumnNames({"id", "name"});
+    set.addRows({QBDatabaseResultSetRow::rowWithArray({1, text("Anna")}),
+                 QBDatabaseResultSetRow::rowWithArray({2, QBNull()})});
+    EXPECT_EQ(set.columnCount(), 2u);
+    EXPECT_EQ(set.cellAt(0, 1), text("Anna"));
+    EXPECT_EQ(set.cellAt(1, 0), QVariant(2));
+    EXPECT_TRUE(isQBNull(set.cellAt(1, 1)));
+    set.updateColumn(1, 0, text("Berit"));
+    EXPECT_EQ(set.cellAt(0, 1), text("Berit"));
+    // Past the rows or the row's cells, or beyond any index: nothing, and no log line.
+    EXPECT_FALSE(set.cellAt(2, 0).isValid());
+    EXPECT_FALSE(set.cellAt(0, 2).isValid());
+    EXPECT_FALSE(set.cellAt(0, ~quint64(0)).isValid());
+    EXPECT_FALSE(set.cellAt(~quint64(0), 0).isValid());
+    QBSystemLog::setSink({});
+    EXPECT_TRUE(lines.isEmpty());
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QPointer>
+
 #include <atomic>
 #include <thread>
 
@@ -62,4 +65,39 @@ TEST(QBMainThreadDispatch, OnMainQueueWorkRunsInline)
         inlineRun = ran;
     });
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return inlineRun; }));
+}
+
+TEST(QBMainThreadDispatch, WorkForAnObjectRunsAtOnceOnMainWhileItExists)
+{
+    QObject receiver;
+    bool ran = false;
+    fc_executeOnMainThread(&receiver, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    bool ranForNone = false;
+    fc_executeOnMainThread(QPointer<QObject>(), [&] { ranForNone = true; });
+    EXPECT_FALSE(ranForNone);
+}
+
+TEST(QBMainThreadDispatchConcurrency, WorkForAnObjectDeletedBeforeItRunsIsDropped)
+{
+    auto* window = new QObject;
+    QObject other;
+    const QPointer<QObject> windowGuard(window);
+    const QPointer<QObject> otherGuard(&other);
+    std::atomic<bool> ranForDeleted{false};
+    std::atomic<bool> ranForOther{false};
+    std::atomic<bool> ranOnMain{false};
+    std::thread worker([&] {
+        fc_executeOnMainThread(windowGuard, [&] { ranForDeleted = true; });
+        fc_executeOnMainThread(otherGuard, [&] {
+            ranOnMain = QBDispatch::isMainThread();
+            ranForOther = true;
+        });
+    });
+    worker.join();
+    // Deleted before the main thread got to the queued work.
+    delete window;
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return ranForOther.load(); }));
+    EXPECT_TRUE(ranOnMain.load());
+    EXPECT_FALSE(ranForDeleted.load());
 }

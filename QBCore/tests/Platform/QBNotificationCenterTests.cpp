@@ -1,8 +1,14 @@
 #include "Platform/QBNotificationCenter.h"
+#include "Platform/QBDispatch.h"
+
+#include "MorrowTestSupport.h"
+
+#include <QObject>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 TEST(QBNotificationCenter, DeliversByNameAndObjectOnPostingThread)
@@ -70,4 +76,53 @@ TEST(QBNotificationCenter, ConcurrentPostAndRemoveIsSafe)
     stop = true;
     poster.join();
     SUCCEED();
+}
+
+TEST(QBNotificationCenterConcurrency, ReceiverObserverIsQueuedToTheMainThreadAndEndsWithTheReceiver)
+{
+    QBNotificationCenter center;
+    auto* receiver = new QObject;
+    std::atomic<int> calls{0};
+    std::atomic<bool> onMain{false};
+    center.addObserver(QStringLiteral("Changed"), receiver, [&](const QBNotification& notification) {
+        onMain = QBDispatch::isMainThread();
+        if (notification.userInfo.value(QStringLiteral("k")).toString() == QStringLiteral("v"))
+            ++calls;
+    });
+
+    // The poster never waits for the handler: it runs later, on the main thread.
+    std::atomic<bool> handledBeforeReturn{true};
+    std::thread poster([&] {
+        center.post(QStringLiteral("Changed"), QVariant(), {{QStringLiteral("k"), QStringLiteral("v")}});
+        handledBeforeReturn = calls.load() > 0;
+    });
+    poster.join();
+    EXPECT_FALSE(handledBeforeReturn.load());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return calls.load() == 1; }));
+    EXPECT_TRUE(onMain.load());
+
+    // Posted while the receiver existed, delivered after it was deleted: dropped.
+    std::thread second([&] { center.post(QStringLiteral("Changed"), QVariant(), {{QStringLiteral("k"), QStringLiteral("v")}}); });
+    second.join();
+    delete receiver;
+    center.post(QStringLiteral("Changed"), QVariant(), {{QStringLiteral("k"), QStringLiteral("v")}});
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls.load(), 1);
+}
+
+TEST(QBNotificationCenter, RemovedReceiverObserverDropsWhatWasQueued)
+{
+    QBNotificationCenter center;
+    QObject receiver;
+    int calls = 0;
+    const auto id = center.addObserver(QStringLiteral("N"), &receiver, [&](const QBNotification&) { ++calls; });
+    center.post(QStringLiteral("N"));
+    // Even on the main thread the handler runs later, not inside post.
+    EXPECT_EQ(calls, 0);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls, 1);
+    center.post(QStringLiteral("N"));
+    center.removeObserver(id);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls, 1);
 }

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -473,4 +478,34 @@ TEST(QBChilkatSSHTunnelHelper, RandomNumbersStayInRange)
         sawHigh = sawHigh || value == 1027;
     }
     EXPECT_TRUE(sawLow && sawHigh);
+}
+
+// A pooled tunnel is shared by every client of its connection: each
+// connecting thread sets its own question handler while others read it.
+TEST(QBChilkatSSHTunnelHelperConcurrency, QuestionHandlerIsSetAndReadFromManyThreads)
+{
+    QBChilkatSSHTunnelHelper tunnel(true);
+    std::vector<std::shared_ptr<QBChilkatSSHTunnelDelegate>> delegates;
+    for (int index = 0; index < 4; ++index)
+        delegates.push_back(std::make_shared<QBChilkatSSHTunnelDelegate>());
+    std::atomic<int> foreign{0};
+    std::vector<std::thread> threads;
+    for (int index = 0; index < 4; ++index) {
+        threads.emplace_back([&, index] {
+            for (int round = 0; round < 20000; ++round)
+                tunnel.setTunnelDelegate(delegates[size_t(index)]);
+        });
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20000; ++round) {
+                const auto delegate = tunnel.tunnelDelegate();
+                if (delegate && std::find(delegates.begin(), delegates.end(), delegate) == delegates.end())
+                    ++foreign;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(foreign.load(), 0);
+    const auto last = tunnel.tunnelDelegate();
+    EXPECT_NE(std::find(delegates.begin(), delegates.end(), last), delegates.end());
 }
