@@ -19,7 +19,7 @@ QStringList DatabaseResultSet::columnNames()
     MORROW_ABSTRACT("columnNames");
 }
 
-QStringList DatabaseResultSet::columnTypes()
+QVariantList DatabaseResultSet::columnTypes()
 {
     MORROW_ABSTRACT("columnTypes");
 }

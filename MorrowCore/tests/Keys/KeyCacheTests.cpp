@@ -6,7 +6,7 @@
 #include "Keys/MorrowResultsForeignKeyModel.h"
 
 #include "Client/MorrowOverride.h"
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 #include "LogCapture.h"
 
 #include <QUuid>
