@@ -25,7 +25,7 @@ QBError csvError(qint64 code, const QString& description)
 }
 
 // Integers go through the formatter's integer form, floating point its
-// decimal one; a decimal keeps every digit and takes only the separator.
+// decimal one; a decimal keeps every digit.
 QString formattedNumber(const QBNumberFormatter& formatter, const QVariant& value)
 {
     switch (QBVariant::numberKind(value)) {
@@ -35,11 +35,8 @@ QString formattedNumber(const QBNumberFormatter& formatter, const QVariant& valu
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return formatter.stringFromNumber(value.toDouble());
         return formatter.stringFromNumber(value.toLongLong());
-    case QBVariant::NumberKind::Decimal: {
-        QString text = value.value<QBDecimal>().toString();
-        text.replace(QLatin1Char('.'), formatter.decimalSeparator());
-        return text;
-    }
+    case QBVariant::NumberKind::Decimal:
+        return formatter.stringFromDecimal(value.value<QBDecimal>());
     default:
         return formatter.stringFromNumber(value.toLongLong());
     }
