@@ -18,7 +18,7 @@ QStringList DatabaseResultSet::columnNames()
     QB_MUST_BE_OVERRIDDEN("columnNames");
 }
 
-QStringList DatabaseResultSet::columnTypes()
+QVariantList DatabaseResultSet::columnTypes()
 {
     QB_MUST_BE_OVERRIDDEN("columnTypes");
 }

@@ -17,7 +17,7 @@ public:
 
     bool next(QBError* error = nullptr) override;
     QStringList columnNames() override;
-    QStringList columnTypes() override;
+    QVariantList columnTypes() override;
     qint64 numberOfAffectedRows() override;
     quint64 columnCount() override;
     std::optional<QString> stringForColumn(const QString& columnName) override;

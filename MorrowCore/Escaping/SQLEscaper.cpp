@@ -1,6 +1,7 @@
 #include "SQLEscaper.h"
 
 #include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBNull.h>
 #include "Schema/QBDefaultValue.h"
 
@@ -324,34 +325,16 @@ QString SQLEscaper::escapeColumnValue(const QVariant& value) const
         if (const std::optional<QString> literal = special->escapeColumnValueSpecial(value))
             return *literal;
     }
-    switch (value.metaType().id()) {
-    case QMetaType::QString:
-    case QMetaType::QChar: {
+    if (QBVariant::isNumber(value)) {
+        // NaN and the infinities have no literal: NULL rather than a bare word.
+        return QBVariant::numberText(value).value_or(QStringLiteral("NULL"));
+    }
+    const int type = value.metaType().id();
+    if (type == QMetaType::QString || type == QMetaType::QChar) {
         const QString text = value.toString();
         if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("NULL");
         return escapeStringLiteral(text);
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Short:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return QString::number(value.toULongLong());
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return value.toString();
-    default:
-        break;
     }
     // Any other value is written as text in quotes, so nothing in it can end
     // the literal early.

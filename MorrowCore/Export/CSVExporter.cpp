@@ -2,6 +2,7 @@
 
 #include <QBCore/CSV/QBCSVWriter.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -23,18 +24,19 @@ QBError csvError(qint64 code, const QString& description)
     return QBError::withDescription(CSVExporter::errorDomain(), code, description);
 }
 
-// Integers go through the formatter's integer form, everything else its decimal one.
+// Integers go through the formatter's integer form, floating point its
+// decimal one; a decimal keeps every digit.
 QString formattedNumber(const QBNumberFormatter& formatter, const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
+    switch (QBVariant::numberKind(value)) {
+    case QBVariant::NumberKind::Floating:
         return formatter.stringFromNumber(value.toDouble());
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
+    case QBVariant::NumberKind::Unsigned:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return formatter.stringFromNumber(value.toDouble());
         return formatter.stringFromNumber(value.toLongLong());
+    case QBVariant::NumberKind::Decimal:
+        return formatter.stringFromDecimal(value.value<QBDecimal>());
     default:
         return formatter.stringFromNumber(value.toLongLong());
     }

@@ -64,11 +64,8 @@ void appendJSONValue(QString& out, const QVariant& value)
         return;
     }
     if (QBVariant::isNumber(value)) {
-        const int type = value.metaType().id();
-        if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble()))
-            out.append(QLatin1String("null"));
-        else
-            out.append(QBExporter::numberText(value));
+        // JSON has no NaN or infinity.
+        out.append(QBVariant::numberText(value).value_or(QStringLiteral("null")));
         return;
     }
     appendJSONString(out, JSONExporter::displayForObject(value).toString());

@@ -55,21 +55,8 @@ QString QBExporter::genericTextForm(const QVariant& value)
 
 QString QBExporter::numberText(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return QString::number(value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return QString::number(value.toLongLong());
-    }
+    // NaN and the infinities keep Qt's words for them.
+    return QBVariant::numberText(value).value_or(value.toString());
 }
 
 QVariantList QBExporter::RowSource::row(qsizetype index) const

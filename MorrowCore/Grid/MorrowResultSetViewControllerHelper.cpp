@@ -3,8 +3,10 @@
 #include "Client/MorrowDBC.h"
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Extensions/DataHexDump.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Grid/QBDataTypeDetector.h>
 #include "Grid/QBEnumHelper.h"
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 #include "Preferences/QBNumberFormatter.h"
 #include "QueryLoaders/MorrowQueryLoader.h"
@@ -21,26 +23,6 @@ namespace {
 
 // Binary values longer than this are cut for display.
 constexpr qsizetype kTruncatedDataLength = 1024;
-
-bool isIntegerType(int type)
-{
-    switch (type) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -85,18 +67,32 @@ std::optional<QString> MorrowResultSetViewControllerHelper::stringValueForObject
 {
     if (!value.isValid() || isQBNull(value))
         return std::nullopt;
-    const int type = value.metaType().id();
-    if (isIntegerType(type) || type == QMetaType::Double || type == QMetaType::Float) {
-        if (!m_numericFormatter)
-            return type == QMetaType::Bool ? QString::number(int(value.toBool())) : value.toString();
-        if (type == QMetaType::ULongLong || type == QMetaType::ULong)
-            return value.toULongLong() > quint64(std::numeric_limits<qint64>::max())
-                       ? m_numericFormatter->stringFromNumber(value.toDouble())
-                       : m_numericFormatter->stringFromNumber(value.toLongLong());
-        if (isIntegerType(type))
-            return m_numericFormatter->stringFromNumber(value.toLongLong());
-        return m_numericFormatter->stringFromNumber(value.toDouble());
+    switch (QBVariant::numberKind(value)) {
+    case QBVariant::NumberKind::None:
+        break;
+    case QBVariant::NumberKind::Decimal: {
+        // Every digit the server sent, trailing zeros included.
+        const QBDecimal decimal = value.value<QBDecimal>();
+        return m_numericFormatter ? m_numericFormatter->stringFromDecimal(decimal) : decimal.toString();
     }
+    case QBVariant::NumberKind::Boolean:
+        if (!m_numericFormatter)
+            return QString::number(int(value.toBool()));
+        return m_numericFormatter->stringFromNumber(value.toLongLong());
+    case QBVariant::NumberKind::Floating:
+        if (!m_numericFormatter)
+            return value.toString();
+        return m_numericFormatter->stringFromNumber(value.toDouble());
+    case QBVariant::NumberKind::Unsigned:
+        if (m_numericFormatter && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return m_numericFormatter->stringFromNumber(value.toDouble());
+        [[fallthrough]];
+    case QBVariant::NumberKind::Signed:
+        if (!m_numericFormatter)
+            return value.toString();
+        return m_numericFormatter->stringFromNumber(value.toLongLong());
+    }
+    const int type = value.metaType().id();
     if (type == QMetaType::QString)
         return value.toString();
     if (type == QMetaType::QVariantList || type == QMetaType::QStringList)

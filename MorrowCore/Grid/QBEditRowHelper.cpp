@@ -4,6 +4,8 @@
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLEscaper.h"
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -22,37 +24,6 @@ bool isNumericType(const QString& type)
         QStringLiteral("float"),   QStringLiteral("real"),   QStringLiteral("money"),
     };
     return types.contains(type, Qt::CaseInsensitive);
-}
-
-// The plain text of a number value, or nothing when the value is no number
-// or has no SQL literal (NaN, infinities).
-std::optional<QString> numberText(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
-        return QString::number(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-        return QString::number(value.toULongLong());
-    case QMetaType::Float:
-    case QMetaType::Double: {
-        const double number = value.toDouble();
-        if (!std::isfinite(number))
-            return std::nullopt;
-        return value.toString();
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 bool isAbsentOrNull(const QVariant& value)
@@ -120,9 +91,7 @@ QString QBEditRowHelper::generateUpdate()
 
 bool QBEditRowHelper::isNumericLiteral(const QString& text)
 {
-    static const QRegularExpression literal(
-        QStringLiteral("\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
-    return literal.match(text).hasMatch();
+    return QBDecimal::isValid(text);
 }
 
 std::shared_ptr<MorrowEscapingProtocol> QBEditRowHelper::escaper() const
@@ -140,7 +109,7 @@ QString QBEditRowHelper::clauseForValue(const QVariant& value, const QBEditRowCo
     if (isAbsentOrNull(value))
         return nullTerm(name, isSet);
     if (isNumericType(column->columnType())) {
-        if (const std::optional<QString> text = numberText(value))
+        if (const std::optional<QString> text = QBVariant::numberText(value))
             return QStringLiteral("%1 = %2").arg(name, *text);
         // Typed text goes in bare only when it cannot change the statement.
         if (value.metaType().id() == QMetaType::QString && isNumericLiteral(value.toString()))

@@ -72,8 +72,9 @@ public:
     bool isInsert() const { return m_isInsert; }
     void setIsInsert(bool value) { m_isInsert = value; }
 
-    // True for text that is a plain numeric literal: an optional sign, ASCII
-    // digits with at most one decimal point, an optional exponent.
+    // True for text that is a plain numeric literal (what QBDecimal accepts):
+    // an optional sign, ASCII digits with at most one decimal point, an
+    // optional exponent.
     static bool isNumericLiteral(const QString& text);
 
 protected:

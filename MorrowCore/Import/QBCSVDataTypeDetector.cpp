@@ -1,6 +1,7 @@
 #include "QBCSVDataTypeDetector.h"
 
 #include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Timing/MachTimer.h>
@@ -17,11 +18,17 @@ enum class Numeric { Undecided, Yes, No };
 
 bool hasFraction(const QVariant& number)
 {
-    const int type = number.metaType().id();
-    if (type != QMetaType::Double && type != QMetaType::Float)
+    switch (QBVariant::numberKind(number)) {
+    case QBVariant::NumberKind::Floating: {
+        const double value = number.toDouble();
+        return std::isfinite(value) && value != std::trunc(value);
+    }
+    case QBVariant::NumberKind::Decimal:
+        // 12.50 has one; 12.00 and 1.5e3 have none.
+        return !number.value<QBDecimal>().isInteger();
+    default:
         return false;
-    const double value = number.toDouble();
-    return std::isfinite(value) && value != std::trunc(value);
+    }
 }
 
 // The integer part read as an unsigned 64-bit number; negative numbers wrap.

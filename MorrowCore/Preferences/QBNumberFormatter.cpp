@@ -1,5 +1,7 @@
 #include "QBNumberFormatter.h"
 
+#include <QBCore/Platform/QBDecimal.h>
+
 #include <QLocale>
 
 #include <cmath>
@@ -46,6 +48,14 @@ QString QBNumberFormatter::stringFromNumber(double value) const
 QString QBNumberFormatter::stringFromNumber(qint64 value) const
 {
     return format(QString::number(value));
+}
+
+QString QBNumberFormatter::stringFromDecimal(const QBDecimal& value) const
+{
+    QString digits = value.toString();
+    if (digits.contains(u'e', Qt::CaseInsensitive))
+        return digits.replace(u'.', m_decimalSeparator);
+    return format(digits);
 }
 
 QString QBNumberFormatter::format(QString digits) const

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QBDecimal;
+
 // Formats numbers in decimal style with a chosen decimal separator and an
 // optional grouping separator, as the result grid shows them.
 class MORROWCORE_EXPORT QBNumberFormatter {
@@ -26,6 +28,9 @@ public:
     // The shortest text that reads back as the value, within the digit limits.
     QString stringFromNumber(double value) const;
     QString stringFromNumber(qint64 value) const;
+    // Every digit of the decimal, with the separators; an exponent form only
+    // takes the decimal separator.
+    QString stringFromDecimal(const QBDecimal& value) const;
 
 private:
     QString format(QString digits) const;

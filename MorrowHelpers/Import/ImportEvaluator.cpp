@@ -1,5 +1,6 @@
 #include "ImportEvaluator.h"
 
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -127,26 +128,14 @@ QJSValue engineValue(const QVariant& value)
 {
     if (!value.isValid() || isQBNull(value))
         return QJSValue(QJSValue::NullValue);
+    // A number object made from a boolean is written as 1 or 0.
+    if (QBVariant::numberKind(value) == QBVariant::NumberKind::Boolean)
+        return QJSValue(value.toBool() ? 1 : 0);
+    if (QBVariant::isNumber(value))
+        return QJSValue(value.toDouble());
     switch (value.metaType().id()) {
     case QMetaType::QString:
         return QJSValue(value.toString());
-    case QMetaType::Bool:
-        // A number object made from a boolean is written as 1 or 0.
-        return QJSValue(value.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return QJSValue(value.toDouble());
     case QMetaType::QVariantList:
     case QMetaType::QVariantMap:
     case QMetaType::QStringList:

@@ -43,7 +43,7 @@ quint64 areaBytes(const unsigned char* data, quint32 count, quint32 capacity)
     const unsigned char* tags = data + size_t(capacity) * slotSize;
     for (quint32 index = 0; index < count; ++index) {
         const quint8 kind = kindOf(tags[index]);
-        if (kind == TextArea || kind == BytesArea)
+        if (isAreaKind(kind))
             total += readSlot(data + size_t(index) * slotSize) >> 32;
     }
     return total;
@@ -69,7 +69,7 @@ unsigned char* buildOwned(const unsigned char* data, quint32 count, quint32 capa
         const quint8 tag = tags[index];
         quint64 slot = readSlot(data + size_t(index) * slotSize);
         const quint8 kind = kindOf(tag);
-        if (kind == TextArea || kind == BytesArea) {
+        if (isAreaKind(kind)) {
             const quint32 length = quint32(slot >> 32);
             std::memcpy(newText + fill, text + quint32(slot), length);
             slot = areaSlot(fill, length);

@@ -61,8 +61,9 @@ void QBDatabaseResultSetRowBatch::addArea(quint8 areaKind, const char* bytes, qs
     const size_t offset = m_text.size();
     if (offset + size_t(length) > 0x7FFFFFFFu) {
         // Past what a row's offsets address: kept as a value of its own.
-        const QVariant value = areaKind == TextArea ? QVariant(textFrom(bytes, length))
-                                                    : QVariant(bytesFrom(bytes, length));
+        const QVariant value = areaKind == TextArea      ? QVariant(textFrom(bytes, length))
+                               : areaKind == DecimalArea ? decimalFrom(bytes, length)
+                                                         : QVariant(bytesFrom(bytes, length));
         addCell(Other, quint64(quintptr(new QVariant(value))));
         m_rowHasOthers = true;
         return;
@@ -108,6 +109,26 @@ void QBDatabaseResultSetRowBatch::addBytes(const char* bytes, qsizetype length)
     } else {
         addArea(BytesArea, bytes, length);
     }
+}
+
+bool QBDatabaseResultSetRowBatch::addDecimal(const char* text, qsizetype length)
+{
+    if (QBDecimal::isPlain(text, length)) {
+        if (length <= inlineLimit) {
+            quint64 slot = 0;
+            std::memcpy(&slot, text, size_t(length));
+            addCell(quint8(DecimalInline | (length << 4)), slot);
+        } else {
+            addArea(DecimalArea, text, length);
+        }
+        return true;
+    }
+    if (const std::optional<QBDecimal> decimal = QBDecimal::fromText(text, length)) {
+        addValue(QVariant::fromValue(*decimal));
+        return true;
+    }
+    addText(text, length);
+    return false;
 }
 
 void QBDatabaseResultSetRowBatch::addValue(const QVariant& value)

@@ -34,6 +34,10 @@ public:
     void addText(const char* utf8, qsizetype length);
     // Bytes, read back as a QByteArray (empty, never null).
     void addBytes(const char* bytes, qsizetype length);
+    // An exact decimal from a server's text, read back as a QBDecimal; stored
+    // as a text is, so a million of them cost no allocation. Text that is no
+    // decimal number is kept as a text, and the answer is false.
+    bool addDecimal(const char* text, qsizetype length);
     // Any value, as QBDatabaseResultSetRow::addObject stores it.
     void addValue(const QVariant& value);
     // Ends the current row.

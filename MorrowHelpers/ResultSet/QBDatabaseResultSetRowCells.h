@@ -2,6 +2,7 @@
 // QBDatabaseResultSetRowBatch; private to the library.
 #pragma once
 
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QByteArray>
@@ -12,8 +13,8 @@
 
 namespace QBRowCells {
 
-// The low four bits of a tag; inline texts and bytes keep their length
-// (0 to 8) in the high four.
+// The low four bits of a tag; inline texts, bytes and decimals keep their
+// length (0 to 8) in the high four.
 enum Kind : quint8 {
     Null = 0,
     LongLong,
@@ -30,7 +31,11 @@ enum Kind : quint8 {
     NullBytes,
     // A QVariant of its own, owned through the slot.
     Other,
+    // A QBDecimal's text, stored like a text.
+    DecimalInline,
+    DecimalArea,
 };
+static_assert(DecimalArea <= 0x0F);
 
 constexpr quint32 slotSize = 8;
 constexpr qsizetype inlineLimit = 8;
@@ -38,6 +43,12 @@ constexpr qsizetype inlineLimit = 8;
 inline quint8 kindOf(quint8 tag)
 {
     return tag & 0x0F;
+}
+
+// Kinds whose bytes follow the row's slots and tags.
+inline bool isAreaKind(quint8 kind)
+{
+    return kind == TextArea || kind == BytesArea || kind == DecimalArea;
 }
 
 inline quint64 readSlot(const unsigned char* slot)
@@ -93,6 +104,12 @@ inline QByteArray bytesFrom(const char* bytes, qsizetype length)
     return length == 0 ? QByteArray("", 0) : QByteArray(bytes, length);
 }
 
+// Only texts that QBDecimal kept are stored as decimals.
+inline QVariant decimalFrom(const char* text, qsizetype length)
+{
+    return QVariant::fromValue(QBDecimal::fromText(text, length).value_or(QBDecimal()));
+}
+
 // The cell as a QVariant; textArea is where the row's text bytes start.
 inline QVariant decode(quint8 tag, const unsigned char* slot, const unsigned char* textArea)
 {
@@ -124,6 +141,10 @@ inline QVariant decode(quint8 tag, const unsigned char* slot, const unsigned cha
         return QString();
     case NullBytes:
         return QByteArray();
+    case DecimalInline:
+        return decimalFrom(reinterpret_cast<const char*>(slot), tag >> 4);
+    case DecimalArea:
+        return decimalFrom(reinterpret_cast<const char*>(textArea + quint32(bits)), qsizetype(bits >> 32));
     default:
         return *otherOf(bits);
     }
@@ -137,7 +158,7 @@ struct Encoded {
     const char* bytes = nullptr;
     qsizetype length = 0;
 
-    bool needsArea() const { return kindOf(tag) == TextArea || kindOf(tag) == BytesArea; }
+    bool needsArea() const { return isAreaKind(kindOf(tag)); }
 
     // Texts and bytes longer than the row's offsets can address stay QVariants.
     static constexpr qsizetype areaLimit = 0x7FFFFFFF;
@@ -201,6 +222,13 @@ struct Encoded {
             return true;
         }
         default:
+            if (value.metaType() == QMetaType::fromType<QBDecimal>()) {
+                const QByteArray& text = static_cast<const QBDecimal*>(value.constData())->text();
+                if (text.size() > areaLimit)
+                    return false;
+                setBytes(DecimalInline, DecimalArea, text.constData(), text.size());
+                return true;
+            }
             return false;
         }
     }

@@ -3,7 +3,7 @@
 #include "Autocomplete/QBAutocompleteHelper.h"
 #include "Autocomplete/QBTTAutocompleteHelperLoader.h"
 #include "Client/DatabaseResultSet.h"
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include "QueryLoaders/QBSystemDatabaseQueryHelper.h"

@@ -1,4 +1,4 @@
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 
 #include "Client/MorrowDBC.h"
 #include "SSH/MorrowSSHTunnelModel.h"

@@ -1,4 +1,4 @@
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 
 #include "Client/MorrowDatabaseClient.h"
 #include "Client/MorrowQueryCancelHelper.h"
@@ -153,7 +153,8 @@ TEST(MorrowDatabaseClientDeathTest, AbstractOperationsRaise)
     const auto dbc = ScriptedDBC::make(QStringLiteral("conn"));
     const auto client = dbc->createNewClient();
     EXPECT_DEATH(client->beginTransaction(), "ScriptedClient:beginTransaction: must be overridden in a subclass/category");
-    EXPECT_DEATH(client->executeQuery(QStringLiteral("SELECT 1")), "ScriptedClient:executeQuery:error: must be overridden");
+    EXPECT_DEATH(client->executeNonQuery(QStringLiteral("SELECT 1"), QVariantMap()),
+                 "ScriptedClient:executeNonQuery:withParameterDictionary:error: must be overridden");
     EXPECT_DEATH(client->lastError(), "ScriptedClient:lastError must be overridden");
 }
 

@@ -1,4 +1,4 @@
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 
 #include "Client/MorrowDatabaseNotificationHelper.h"
 #include <QBCore/Platform/QBNotificationCenter.h>

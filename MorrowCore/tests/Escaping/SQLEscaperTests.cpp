@@ -1,8 +1,9 @@
 #include "Escaping/MorrowDummyEscaper.h"
 #include "Escaping/SQLEscaper.h"
 
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 #include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 #include "Schema/QBDefaultValue.h"
 
@@ -10,6 +11,8 @@
 #include <QDateTime>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -202,6 +205,9 @@ TEST(SQLEscaperTests, ColumnValuesBecomeLiterals)
     EXPECT_EQ(escaper.escapeColumnValue(qint64(-9000000000)), QStringLiteral("-9000000000"));
     EXPECT_EQ(escaper.escapeColumnValue(quint64(18446744073709551615ULL)), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(escaper.escapeColumnValue(1.5), QStringLiteral("1.5"));
+    EXPECT_EQ(escaper.escapeColumnValue(QVariant::fromValue(*QBDecimal::fromString(u"-0.10"))), QStringLiteral("-0.10"));
+    // A number without a literal is no bare word (which would name a column).
+    EXPECT_EQ(escaper.escapeColumnValue(std::numeric_limits<double>::infinity()), QStringLiteral("NULL"));
     // Other values go in as quoted text, so none of their characters can end the literal.
     EXPECT_EQ(escaper.escapeColumnValue(QByteArray("it's")), QStringLiteral("'<69742773>'"));
     EXPECT_EQ(escaper.escapeColumnValue(QByteArray("hello")), QStringLiteral("'<68656c6c 6f>'"));

@@ -1,6 +1,7 @@
 #include "Export/CSVExporter.h"
 #include "Export/JSONExporter.h"
 #include "Export/XMLExporter.h"
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Platform/QBSystemLog.h>
@@ -103,6 +104,25 @@ TEST_F(ExporterTest, CsvSeparatorQualifierAndNumberFormatter)
     formatted.setNumberFormatter(formatter);
     ASSERT_TRUE(formatted.exportData(rows({{1.5, 7}}), QStringList{QStringLiteral("a"), QStringLiteral("b")}, target(), {}));
     EXPECT_EQ(contents(), QByteArray("a,b\r\n\"1,5\",7\r\n"));
+}
+
+TEST_F(ExporterTest, DecimalsKeepEveryDigit)
+{
+    const QVariant decimal = QVariant::fromValue(*QBDecimal::fromString(u"12345678901234567890.1250"));
+    CSVExporter plain;
+    ASSERT_TRUE(plain.exportData(rows({{decimal}}), QStringList{QStringLiteral("d")}, target(), {}));
+    EXPECT_EQ(contents(), QByteArray("d\r\n12345678901234567890.1250\r\n"));
+
+    auto formatter = std::make_shared<QBNumberFormatter>();
+    formatter->setDecimalSeparator(QStringLiteral(","));
+    CSVExporter formatted;
+    formatted.setNumberFormatter(formatter);
+    ASSERT_TRUE(formatted.exportData(rows({{decimal}}), QStringList{QStringLiteral("d")}, target(), {}));
+    EXPECT_EQ(contents(), QByteArray("d\r\n\"12345678901234567890,1250\"\r\n"));
+
+    JSONExporter json;
+    ASSERT_TRUE(json.exportData(rowObjects({{decimal}}), QStringList{QStringLiteral("d")}, target(), {}));
+    EXPECT_EQ(contents(), QByteArray("[\n  {\n    \"d\" : 12345678901234567890.1250\n  }\n]"));
 }
 
 TEST_F(ExporterTest, ProgressIsReportedPerRowBelowOneHundred)

@@ -4,6 +4,7 @@
 #include "Grid/MorrowResultSetViewControllerHelperDelegate.h"
 #include "Grid/QBEnumHelper.h"
 #include "Preferences/QBNumberFormatter.h"
+#include <QBCore/Platform/QBDecimal.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
@@ -39,6 +40,8 @@ TEST(MorrowResultSetViewControllerHelper, CellTexts)
     EXPECT_EQ(text(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(text(1234567), QStringLiteral("1234567"));
     EXPECT_EQ(text(2.5), QStringLiteral("2.5"));
+    const QVariant decimal = QVariant::fromValue(*QBDecimal::fromString(u"-1234567.8900"));
+    EXPECT_EQ(text(decimal), QStringLiteral("-1234567.8900"));
     EXPECT_EQ(text(QVariantList()), QStringLiteral("Array[0]"));
     EXPECT_EQ(text(QVariantList{1, 2, 3}), QStringLiteral("Array[3]"));
     EXPECT_EQ(text(QBDefaultValue::defaultValueVariant()), QStringLiteral("DEFAULT"));
@@ -52,6 +55,8 @@ TEST(MorrowResultSetViewControllerHelper, CellTexts)
     formatter->setGroupingSeparator(QStringLiteral(","));
     helper.setNumericFormatter(formatter);
     EXPECT_EQ(text(1234567), QStringLiteral("1,234,567"));
+    // A decimal keeps its digits past the formatter's fraction limit.
+    EXPECT_EQ(text(decimal), QStringLiteral("-1,234,567.8900"));
 
     auto row = QBDatabaseResultSetRow::rowWithArray({QStringLiteral("a"), QBNull()});
     EXPECT_EQ(helper.stringValueForRowArray(row, 0, true), QStringLiteral("a"));

@@ -1,6 +1,6 @@
 #include "Client/DatabaseResultSet.h"
 #include "Client/MorrowDBCProtocol.h"
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 #include "Grid/QBNullPlaceholder.h"
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include "Import/MorrowBulkInsertProtocol.h"

@@ -6,7 +6,7 @@
 #include "Keys/MorrowResultsForeignKeyModel.h"
 
 #include <QBCore/Utilities/QBMustBeOverridden.h>
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 #include "LogCapture.h"
 
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 
 #include "Client/QBNXExecuteQueryResult.h"
 #include <QBCore/Logging/QBLogHelper.h>

@@ -1,4 +1,4 @@
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 
 #include <MorrowHelpers/Connections/MorrowQueryLoaderFinishedDelegate.h>
 #include "MorrowTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Client/ScriptedClient.h"
+#include "Scripted/ScriptedClient.h"
 
 #include "MorrowTestSupport.h"
 #include "Pool/MorrowDatabaseConnectionPool.h"

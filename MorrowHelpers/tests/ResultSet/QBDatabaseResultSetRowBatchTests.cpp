@@ -1,5 +1,6 @@
 #include "ResultSet/QBDatabaseResultSetRowBatch.h"
 
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDate>
@@ -94,6 +95,40 @@ TEST(QBDatabaseResultSetRowBatch, BatchRowsMoveAndReplaceCellsInPlace)
                                             QStringLiteral("another text, long this time"), QByteArray("", 0),
                                             QByteArray("bytes longer than eight"), QBNull(), qint64(-5)}));
     EXPECT_EQ(rows[2]->objectAtIndex(1), QVariant(QStringLiteral("naïve ✓, long enough")));
+}
+
+TEST(QBDatabaseResultSetRowBatch, DecimalsKeepTheirTextAndCompareByValue)
+{
+    const auto decimal = [](const char* text) {
+        return QVariant::fromValue(*QBDecimal::fromString(QString::fromLatin1(text)));
+    };
+    QBDatabaseResultSetRowBatch batch;
+    EXPECT_TRUE(batch.addDecimal("12.50", 5));
+    EXPECT_TRUE(batch.addDecimal("-123456789012345678901234567890.0001", 36));
+    EXPECT_TRUE(batch.addDecimal("+.5", 3));
+    // Not a number: kept as the text it is.
+    EXPECT_FALSE(batch.addDecimal("NaN", 3));
+    batch.addValue(decimal("1e-3"));
+    batch.finishRow();
+    auto rows = batch.takeRows();
+    ASSERT_EQ(rows.size(), 1);
+    const auto& row = rows[0];
+    EXPECT_EQ(row->objectAtIndex(0).value<QBDecimal>().toString(), QStringLiteral("12.50"));
+    EXPECT_EQ(row->objectAtIndex(0), decimal("12.5"));
+    EXPECT_EQ(row->objectAtIndex(1).toString(), QStringLiteral("-123456789012345678901234567890.0001"));
+    EXPECT_EQ(row->objectAtIndex(2).toString(), QStringLiteral("0.5"));
+    EXPECT_EQ(row->objectAtIndex(3), QVariant(QStringLiteral("NaN")));
+    EXPECT_EQ(row->objectAtIndex(4), decimal("0.001"));
+    EXPECT_EQ(row->indexOfObject(decimal("0.50")), 2);
+
+    // Changed and copied rows keep decimals as decimals.
+    row->replaceObjectAt(0, decimal("99999999999.999999"));
+    row->addObject(decimal("7"));
+    const auto copy = row->copy();
+    rows.clear();
+    EXPECT_EQ(copy->objectAtIndex(0).value<QBDecimal>().toString(), QStringLiteral("99999999999.999999"));
+    EXPECT_EQ(copy->objectAtIndex(1).toString(), QStringLiteral("-123456789012345678901234567890.0001"));
+    EXPECT_EQ(copy->objectAtIndex(5), decimal("7.0"));
 }
 
 TEST(QBDatabaseResultSetRowBatch, RowsOfALongFetchSpanBlocksAndKeepThemAlive)

@@ -2,6 +2,7 @@
 
 #include "MorrowSQLiteExport.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class MorrowResultSetFiller;
+class QBDatabaseResultSet;
 class SQLiteDatabaseConnectionDetails;
 class SQLiteDatabase;
 class SQLiteQueryLock;
@@ -34,6 +37,11 @@ public:
     // The bytes as text in the first of UTF-8, ISO Latin 1 and UTF-16 that
     // decodes them losslessly; nothing for empty bytes.
     static std::optional<QString> UTF8StringIfValid(const QByteArray& data);
+
+    // How a run hands its rows to the grid: the first row alone, then a hundred at a time.
+    static MorrowFillRule fillRule();
+    // "Statement completed successfully." and the set's row or affected-row count.
+    static QString completionMessage(const QBDatabaseResultSet& set);
 
     // The details copy of this client.
     std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDbc() const;
@@ -83,9 +91,8 @@ public:
 
 private:
     explicit SQLiteClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
-    bool executeOneQueryDetails(const QBQueryDetails& queryDetails, QBDatabaseResultSetHelper& resultSet,
-                                const QVariantMap& parameters, const std::function<void()>& newResultsBlock,
-                                const std::function<void()>& newMessagesBlock, QBError* error, bool* requiresChange);
+    bool executeOneQueryDetails(const QBQueryDetails& queryDetails, const MorrowResultSetFiller& filler,
+                                const QVariantMap& parameters, QBError* error, bool* requiresChange);
     void runInOpenDatabase(SQLiteDatabase& database, bool readWrite, const MorrowPoolBlock& block, QBError* error);
     std::shared_ptr<SQLiteDatabase> database() const;
 

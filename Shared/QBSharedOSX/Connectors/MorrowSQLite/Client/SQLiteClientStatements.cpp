@@ -1,6 +1,7 @@
 // The statement operations of SQLiteClient; they run inside a block.
 #include "Client/SQLiteClient.h"
 
+#include "Client/SQLiteCursorResultSet.h"
 #include "Client/SQLiteDatabaseResultSet.h"
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Escaping/SQLiteEscaper.h"
@@ -9,6 +10,7 @@
 #include "Wrapper/SQLiteDatabase.h"
 
 #include <MorrowCore/Client/MorrowResultMessages.h>
+#include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <MorrowHelpers/Connections/QBBookmarkedURL.h>
@@ -18,8 +20,6 @@
 #include <QBCore/QBCoreConstants.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
-#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
-#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizer.h>
 #include <MorrowCore/SQL/SQLParserTokenizerToken.h>
@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr qint64 rowBatchSize = 100;
 
 QBError clientError(const QString& description)
 {
@@ -83,10 +82,13 @@ bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetail
 
 bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
                                        std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
-                                       const QVariantMap& parameters, const std::function<void()>&,
+                                       const QVariantMap& parameters, const std::function<void()>& block,
                                        const std::function<void()>& newResultsBlock,
                                        const std::function<void()>& newMessagesBlock, QBError* error)
 {
+    // A cancel interrupts the running step, which then fails like any error:
+    // the filler needs no cancel check of its own.
+    const MorrowResultSetFiller filler(resultSet, fillRule(), {block, newResultsBlock, newMessagesBlock});
     bool requiresChange = false;
     for (const auto& statement : queryDetails) {
         if (m_isCancelled.load())
@@ -94,8 +96,7 @@ bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetail
         // The caller's slot may be absent; a local one still stops the list.
         QBError localError;
         QBError* slot = error ? error : &localError;
-        executeOneQueryDetails(*statement, *resultSet, parameters, newResultsBlock, newMessagesBlock, slot,
-                               &requiresChange);
+        executeOneQueryDetails(*statement, filler, parameters, slot, &requiresChange);
         if (!slot->isNull()) {
             statement->setHasQueryExecutedSuccessfully(false);
             break;
@@ -107,26 +108,41 @@ bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetail
     return true;
 }
 
-bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QBDatabaseResultSetHelper& holder,
-                                          const QVariantMap& parameters, const std::function<void()>& newResultsBlock,
-                                          const std::function<void()>& newMessagesBlock, QBError* error,
-                                          bool* requiresChange)
+MorrowFillRule SQLiteClient::fillRule()
 {
-    const auto addMessage = [&](QBDatabaseResultSet& set, const QString& text, const QTextCharFormat& format) {
-        set.addMessage(QBStyledText(text, format));
-        if (newMessagesBlock)
-            newMessagesBlock();
-    };
+    // The first row is shown at once, then the grid's lock is taken once per
+    // hundred rows; the column types are the first row's storage classes.
+    MorrowFillRule rule;
+    rule.firstHandOver = 1;
+    rule.handOverSize = 100;
+    rule.columnTypesFromFirstRow = true;
+    return rule;
+}
+
+QString SQLiteClient::completionMessage(const QBDatabaseResultSet& set)
+{
+    const qint64 rows = qint64(set.numberOfRows());
+    // A result set that never had an affected count counts as 0.
+    const qint64 affected = set.numberOfRowsAffected().value_or(0);
+    const bool countRows = rows > 0 || affected < 0;
+    return MorrowResultMessages::completionText(countRows ? std::optional(rows) : std::nullopt,
+                                                countRows ? std::nullopt : std::optional(affected),
+                                                MorrowCompletionForm::Attached);
+}
+
+bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, const MorrowResultSetFiller& filler,
+                                          const QVariantMap& parameters, QBError* error, bool* requiresChange)
+{
+    using Outcome = MorrowResultSetFiller::Outcome;
+    Outcome outcome = Outcome::Completed;
     const auto fail = [&](QBDatabaseResultSet& set, const QBError& raw) {
         const QBError processed = processError(raw, queryDetails);
         QBSetError(error, processed);
-        addMessage(set, processed.localizedDescription(), MorrowResultMessages::errorAttributes());
+        filler.addMessage(set, processed.localizedDescription(), MorrowResultMessages::errorAttributes());
+        outcome = Outcome::Failed;
     };
 
-    const auto set = holder.createAndAddResultSet();
-    set->setCalculatedLineNumber(queryDetails.lineNumberOffset());
-    set->setQueryTextRange(queryDetails.queryRange());
-    set->setExecutedQuery(queryDetails.targetQuery());
+    const auto set = filler.createResultSet(queryDetails);
 
     const QString text = textToRun(queryDetails.targetQuery());
     const auto details = sqliteDbc();
@@ -141,42 +157,9 @@ bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QB
         if (!cursor) {
             fail(*set, clientError(db->lastErrorMessage()));
         } else {
-            const int columnCount = cursor->columnCount();
-            QStringList names;
-            names.reserve(columnCount);
-            for (int column = 0; column < columnCount; ++column)
-                names.append(cursor->columnNameForIndex(column));
-            set->setColumnNames(names);
-            set->setColumnTypes({});
-
-            // Cells go straight from the statement into the batch's shared block.
-            QBDatabaseResultSetRowBatch batch;
-            const auto flush = [&] {
-                auto rows = batch.takeRows();
-                const auto count = quint64(rows.size());
-                set->addRows(std::move(rows));
-                holder.incrementTotalResultCountBy(count);
-                if (newResultsBlock)
-                    newResultsBlock();
-            };
+            SQLiteCursorResultSet rows(*cursor);
             QBError stepError;
-            qint64 rowCounter = 0;
-            while (cursor->next(&stepError)) {
-                cursor->addCurrentRowTo(batch);
-                if (rowCounter == 0) {
-                    QVariantList types;
-                    types.reserve(columnCount);
-                    for (int column = 0; column < columnCount; ++column)
-                        types.append(cursor->columnTypeForIndex(column));
-                    set->setColumnTypes(types);
-                }
-                if (rowCounter % rowBatchSize == 0)
-                    flush();
-                ++rowCounter;
-            }
-            if (!batch.isEmpty())
-                flush();
-            if (!stepError.isNull())
+            if (filler.fillRows(rows, *set, &stepError) == Outcome::Failed)
                 fail(*set, clientError(stepError.localizedDescription()));
         }
     } else {
@@ -190,18 +173,7 @@ bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, QB
         m_lastInsertRowId.store(db->lastInsertRowId());
     }
 
-    if (set->messages().isEmpty()) {
-        const qint64 rows = qint64(set->numberOfRows());
-        // A result set that never had an affected count counts as 0.
-        const qint64 affected = set->numberOfRowsAffected().value_or(0);
-        const bool countRows = rows > 0 || affected < 0;
-        addMessage(*set,
-                   MorrowResultMessages::completionText(countRows ? std::optional(rows) : std::nullopt,
-                                                        countRows ? std::nullopt : std::optional(affected),
-                                                        MorrowCompletionForm::Attached),
-                   MorrowResultMessages::normalAttributes());
-    }
-    set->setFinished(true);
+    filler.finish(*set, outcome, [&] { return completionMessage(*set); });
     if (isUpdate && (!error || error->isNull()))
         *requiresChange = true;
     return true;

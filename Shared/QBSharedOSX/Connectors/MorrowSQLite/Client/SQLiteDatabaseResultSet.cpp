@@ -53,6 +53,11 @@ QStringList SQLiteDatabaseResultSet::columnNames()
     return m_columnNames;
 }
 
+QVariantList SQLiteDatabaseResultSet::columnTypes()
+{
+    return m_internalResultSet->columnTypes();
+}
+
 QList<std::shared_ptr<QBDatabaseResultSetRow>> SQLiteDatabaseResultSet::rows() const
 {
     return m_internalResultSet->rows();

@@ -19,6 +19,8 @@ public:
 
     bool next(QBError* error = nullptr) override;
     QStringList columnNames() override;
+    // The storage classes of the first row's values, as the run set them.
+    QVariantList columnTypes() override;
     QList<std::shared_ptr<QBDatabaseResultSetRow>> rows() const;
     quint64 columnCount() override;
     // -1 for row statements.

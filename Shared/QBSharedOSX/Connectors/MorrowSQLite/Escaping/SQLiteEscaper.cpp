@@ -1,6 +1,7 @@
 #include "Escaping/SQLiteEscaper.h"
 
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -62,21 +63,11 @@ QString SQLiteEscaper::prepareObjectForInsertStatement(const QVariant& value)
 {
     if (!value.isValid() || isQBNull(value))
         return QStringLiteral("NULL");
+    if (QBVariant::isNumber(value)) {
+        // NaN and the infinities have no literal; SQLite reads NULL for them.
+        return QBVariant::numberText(value).value_or(QStringLiteral("NULL"));
+    }
     switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QString:
         return stringLiteral(value.toString());
     case QMetaType::QByteArray:

@@ -8,6 +8,7 @@
 #include "Grid/SQLiteRowLocator.h"
 #include <MorrowCore/Keys/MorrowForeignKeyCache.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include "QueryLoaders/SQLiteScriptDeleteDataFromTableQueryLoader.h"
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -31,28 +32,23 @@ enum StorageClass : qint64 {
 
 qint64 dataTypeForValue(const QVariant& value)
 {
+    switch (QBVariant::numberKind(value)) {
+    case QBVariant::NumberKind::Floating:
+    case QBVariant::NumberKind::Decimal:
+        return MorrowGridDataTypeDecimal;
+    case QBVariant::NumberKind::Boolean:
+    case QBVariant::NumberKind::Signed:
+    case QBVariant::NumberKind::Unsigned:
+        return MorrowGridDataTypeInteger;
+    case QBVariant::NumberKind::None:
+        break;
+    }
     switch (value.typeId()) {
     case QMetaType::QDateTime:
     case QMetaType::QDate:
         return MorrowGridDataTypeDateTime;
     case QMetaType::QString:
         return MorrowGridDataTypeText;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return MorrowGridDataTypeDecimal;
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return MorrowGridDataTypeInteger;
     default:
         // No value, NULL, bytes and anything else.
         return MorrowGridDataTypeOther;

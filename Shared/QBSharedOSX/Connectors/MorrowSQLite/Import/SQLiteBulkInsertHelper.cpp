@@ -15,7 +15,6 @@
 
 #include <QStringList>
 
-#include <cmath>
 
 namespace {
 
@@ -26,37 +25,6 @@ const QStringList& numericTypePrefixes()
         QStringLiteral("money"),   QStringLiteral("smallmoney"), QStringLiteral("numeric"),
         QStringLiteral("decimal"), QStringLiteral("float"),      QStringLiteral("real")};
     return prefixes;
-}
-
-// A number as the escaper writes it, or nothing for a value that is not one
-// (or one SQL cannot spell, such as infinity).
-std::optional<QVariant> asNumber(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return QVariant(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::SChar:
-        return QVariant(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return QVariant(value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (!std::isfinite(number))
-            return std::nullopt;
-        return QVariant(number);
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 QString columnTypeOf(const QBImportColumnMapping& mapping)
@@ -110,12 +78,12 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
         return std::nullopt;
     }
     if (QBVariant::isNumber(value)) {
-        const std::optional<QVariant> number = asNumber(value);
-        if (!number)
+        // Nothing for a number SQL cannot spell, such as infinity.
+        const std::optional<QString> text = QBVariant::numberText(value);
+        if (!text)
             return std::nullopt;
-        const QString text = escaper->escapeColumnValue(*number);
         // A text column keeps the number as its text rather than losing it.
-        return numeric ? text : quoted(text);
+        return numeric ? *text : quoted(*text);
     }
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString();

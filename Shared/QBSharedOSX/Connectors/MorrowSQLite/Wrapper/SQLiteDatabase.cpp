@@ -1,5 +1,6 @@
 #include "Wrapper/SQLiteDatabase.h"
 
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include "Wrapper/SQLiteCursor.h"
 
@@ -20,33 +21,28 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
         sqlite3_bind_null(statement, index);
         return;
     }
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    switch (QBVariant::numberKind(value)) {
+    case QBVariant::NumberKind::Boolean:
+    case QBVariant::NumberKind::Signed:
+    case QBVariant::NumberKind::Unsigned:
         sqlite3_bind_int64(statement, index, value.toLongLong());
         return;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case QBVariant::NumberKind::Floating:
         sqlite3_bind_double(statement, index, value.toDouble());
         return;
-    case QMetaType::QByteArray: {
+    case QBVariant::NumberKind::Decimal:
+        // As its exact text: the column's affinity makes it a number without
+        // a detour through a double.
+    case QBVariant::NumberKind::None:
+        break;
+    }
+    if (value.metaType().id() == QMetaType::QByteArray) {
         const QByteArray bytes = value.toByteArray();
         sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
         return;
     }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                            SQLITE_UTF8);
-        return;
-    }
-    }
+    const QByteArray text = value.toString().toUtf8();
+    sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // Counts a running statement for isExecutingStatement().

@@ -2,12 +2,15 @@
 #include "Escaping/SQLiteRegex.h"
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
 
 #include <QDate>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 TEST(SQLiteEscaper, NamesStayBareOnlyWhenPlainWords)
 {
@@ -41,6 +44,11 @@ TEST(SQLiteEscaper, ValuesBecomeSQLiteLiterals)
     EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
     EXPECT_EQ(escaper->escapeColumnValue(42), QStringLiteral("42"));
     EXPECT_EQ(escaper->escapeColumnValue(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(escaper->escapeColumnValue(true), QStringLiteral("1"));
+    // Decimals keep every digit; numbers without a literal are no column names.
+    EXPECT_EQ(escaper->escapeColumnValue(QVariant::fromValue(*QBDecimal::fromString(u"12345678901234567890.50"))),
+              QStringLiteral("12345678901234567890.50"));
+    EXPECT_EQ(escaper->escapeColumnValue(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NULL"));
     EXPECT_EQ(escaper->escapeColumnValue(QByteArray::fromHex("01ff")), QStringLiteral("X'01ff'"));
     // The shared escaper knows SQLite's keywords.
     EXPECT_EQ(escaper->escapeObject(QStringLiteral("table")), QStringLiteral("\"table\""));

@@ -1,6 +1,6 @@
 #include "ScriptedClient.h"
 
-#include "Client/MorrowDatabaseClientDelegate.h"
+#include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
 #include <QThread>
@@ -77,6 +77,11 @@ bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabas
     return true;
 }
 
+QString ScriptedClient::lostConnectionMessage()
+{
+    return QStringLiteral("server closed the connection unexpectedly");
+}
+
 void ScriptedClient::disconnect()
 {
     ++m_server->disconnects;
@@ -109,6 +114,7 @@ void ScriptedClient::prepareForPool(const std::shared_ptr<MorrowDBC>&, bool)
     ++m_server->prepareForPoolCalls;
     if (m_server->duringPrepareForPool)
         m_server->duringPrepareForPool();
+    m_cancelled->store(false);
 }
 
 bool ScriptedClient::performQueryBlock(const MorrowPoolBlock& block, QBError* error)
@@ -119,18 +125,9 @@ bool ScriptedClient::performQueryBlock(const MorrowPoolBlock& block, QBError* er
     return answer;
 }
 
-bool ScriptedClient::executeNonQuery(const QString&, QBError* error)
-{
-    if (!m_connected.load()) {
-        QBSetError(error, scriptedError(QStringLiteral("server closed the connection unexpectedly")));
-        return false;
-    }
-    noteStatementStarted();
-    return true;
-}
-
 bool ScriptedClient::cancelCurrentQuery(QBError* error)
 {
+    m_cancelled->store(true);
     if (!m_server->cancelFailure.isEmpty())
         QBSetError(error, scriptedError(m_server->cancelFailure));
     return m_server->cancelSucceeds.load();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Client/MorrowDBC.h"
-#include "Client/MorrowDatabaseClient.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowFillRule.h>
+#include <MorrowCore/Pool/MorrowQueryExecutionSettings.h>
 #include <QBCore/Platform/QBError.h>
-#include "Pool/MorrowQueryExecutionSettings.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +16,30 @@
 
 class QBChilkatSSHTunnelHelper;
 
+// A stand-in connector for the tests of everything above the connectors: the
+// pool, the filler, the query tab's and the tree's use of a client. Its
+// "server" answers a small script language, one statement at a time:
+//
+//   ROWS n [SLOW ms] [FAIL AFTER k message]
+//       n rows of (id integer 1..n, name text "row i", amount decimal "i.50"),
+//       waiting ms before each row; with FAIL AFTER, reading fails after k
+//       rows with the message. A cancel ends the rows with an error.
+//   FAIL message      the statement fails with the message
+//   LOSE              the connection drops: "server closed the connection
+//                     unexpectedly", and the client is no longer connected
+//   OK n              a statement without rows that changes n rows
+//   anything else     OK 0
+//
+// Rows reach the result holder through MorrowResultSetFiller by the server's
+// fill rule (by default an empty first hand-over, then 100 rows at a time).
+
 // What a scripted connection's clients report and how they misbehave on demand.
 struct ScriptedServer {
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};
     std::atomic<int> prepareForPoolCalls{0};
+    // Statements the clients ran.
+    std::atomic<int> statementsRun{0};
     // The next connects that fail, with this description.
     std::atomic<int> failingConnects{0};
     QString connectFailure = QStringLiteral("Access denied for user");
@@ -28,6 +48,7 @@ struct ScriptedServer {
     // What cancelCurrentQuery answers, and the error it sets (when not empty).
     std::atomic<bool> cancelSucceeds{true};
     QString cancelFailure;
+    MorrowFillRule fillRule{0, 100, false};
 
     // Run inside disconnect and prepareForPool, as a slow server would keep
     // them waiting; set before the clients are used.
@@ -68,26 +89,47 @@ public:
     explicit ScriptedClient(const std::shared_ptr<ScriptedDBC>& dbc);
     ~ScriptedClient() override;
 
+    // The message a dropped connection reports.
+    static QString lostConnectionMessage();
+
     bool connect(QBError* error = nullptr) override;
     bool connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate) override;
     bool isConnected() override { return m_connected.load(); }
     void disconnect() override;
     std::optional<QList<MorrowDatabaseEntry>> listDatabases(QBError* error = nullptr) override;
     void prepareForQueryExecution(const MorrowQueryExecutionSettings& settings, QBError* error) override;
+    // Clears the cancel flag, as every connector does when the pool takes a client back.
     void prepareForPool(const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery) override;
+    // Sets the cancel flag, then answers as the server is told to.
     bool cancelCurrentQuery(QBError* error = nullptr) override;
-    bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr) override;
-    // A statement: fails with a lost-connection error, before reaching the
-    // server, once the connection was lost; otherwise counts as started.
+    bool hasBeenCancelled() override { return m_cancelled->load(); }
+
+    using MorrowDatabaseClient::executeNonQuery;
+    using MorrowDatabaseClient::executeQuery;
+    using MorrowDatabaseClient::executeQueryDetails;
+    std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;
     bool executeNonQuery(const QString& sql, QBError* error = nullptr) override;
+    // Counts the blocks running on this client, so a test sees a disconnect
+    // that reaches it behind a running block's back.
+    bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr) override;
+    bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const std::function<void()>& block,
+                             const std::function<void()>& newResultsBlock,
+                             const std::function<void()>& newMessagesBlock, QBError* error = nullptr) override;
 
     // Drops the connection as a server restart would.
     void loseConnection() { m_connected.store(false); }
     const std::shared_ptr<QBChilkatSSHTunnelHelper>& tunnel() const { return m_tunnel; }
 
 private:
+    // The statement's cursor, or null with the error (a statement without rows
+    // answers an empty cursor).
+    std::shared_ptr<DatabaseResultSet> run(const QString& sql, QBError* error);
+
     std::shared_ptr<ScriptedServer> m_server;
     std::atomic<bool> m_connected{false};
+    // Shared with the cursors, which stop their rows on a cancel.
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> m_blocksRunning{0};
     std::shared_ptr<QBChilkatSSHTunnelHelper> m_tunnel;
 };

@@ -1,0 +1,267 @@
+#include "Client/DatabaseResultSet.h"
+#include "Client/MorrowResultSetFiller.h"
+#include "Client/QBQueryDetails.h"
+
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Platform/QBDecimal.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    QStringList names;
+    QVariantList types;
+    QList<QVariantList> rows;
+    qint64 affectedRows = -1;
+    // Reading fails after this many rows (when not negative).
+    qint64 failAfter = -1;
+};
+
+// A cursor over results held in memory that answers only through the
+// per-cell accessor, as the simplest connector cursor would.
+class TableCursor : public DatabaseResultSet {
+public:
+    explicit TableCursor(QList<Result> results) : m_results(std::move(results)) {}
+
+    bool next(QBError* error = nullptr) override
+    {
+        const Result& result = current();
+        if (result.failAfter >= 0 && m_row + 1 >= result.failAfter) {
+            QBSetError(error, QBError::withDescription(QStringLiteral("test"), 2, QStringLiteral("connection lost")));
+            return false;
+        }
+        if (m_row + 1 >= result.rows.size())
+            return false;
+        ++m_row;
+        ++rowsRead;
+        return true;
+    }
+    QStringList columnNames() override { return current().names; }
+    QVariantList columnTypes() override
+    {
+        // Like SQLite: the types of the current row's values.
+        if (typesOfCurrentRow) {
+            QVariantList types;
+            for (const QVariant& value : current().rows.value(m_row))
+                types.append(QString::fromLatin1(value.typeName()));
+            return types;
+        }
+        return current().types;
+    }
+    quint64 columnCount() override { return quint64(current().names.size()); }
+    qint64 numberOfAffectedRows() override { return current().affectedRows; }
+    QVariant objectForColumnIndex(quint64 index) override { return current().rows.value(m_row).value(qsizetype(index)); }
+    bool nextResultSet(QBError*) override
+    {
+        if (m_result + 1 >= m_results.size())
+            return false;
+        ++m_result;
+        m_row = -1;
+        return true;
+    }
+
+    bool typesOfCurrentRow = false;
+    qint64 rowsRead = 0;
+
+private:
+    const Result& current() const { return m_results.at(m_result); }
+
+    QList<Result> m_results;
+    qsizetype m_result = 0;
+    qsizetype m_row = -1;
+};
+
+Result numbered(qint64 count)
+{
+    Result result;
+    result.names = {QStringLiteral("id"), QStringLiteral("price"), QStringLiteral("note")};
+    result.types = {QStringLiteral("int"), QStringLiteral("numeric"), QStringLiteral("text")};
+    for (qint64 row = 1; row <= count; ++row) {
+        const QVariant price = QVariant::fromValue(*QBDecimal::fromString(QStringLiteral("%1.50").arg(row)));
+        // A missing value is stored as NULL.
+        result.rows.append({row, price, row % 2 ? QVariant(QStringLiteral("odd")) : QVariant()});
+    }
+    return result;
+}
+
+MorrowFillRule rule(qint64 first, bool typesFromFirstRow = false)
+{
+    return MorrowFillRule{first, 100, typesFromFirstRow};
+}
+
+// A filler over a fresh holder that records each hand-over's row count.
+struct Fill {
+    explicit Fill(MorrowFillRule fillRule, std::function<bool()> isCancelled = {})
+        : filler(holder, fillRule,
+                 {[this] { ++statementCalls; },
+                  [this] {
+                      const quint64 total = holder->totalResultCount();
+                      handOvers.append(qint64(total - handed));
+                      handed = total;
+                  },
+                  [this] { ++messageCalls; }},
+                 std::move(isCancelled))
+    {
+    }
+
+    std::shared_ptr<QBDatabaseResultSetHelper> holder = std::make_shared<QBDatabaseResultSetHelper>();
+    QList<qint64> handOvers;
+    quint64 handed = 0;
+    int statementCalls = 0;
+    int messageCalls = 0;
+    MorrowResultSetFiller filler;
+};
+
+QString lastMessage(const QBDatabaseResultSet& set)
+{
+    const auto messages = set.messages();
+    return messages.isEmpty() ? QString() : messages.last().string();
+}
+
+} // namespace
+
+TEST(MorrowFillRuleTest, HandOverSizesFollowEachConnectorsRule)
+{
+    const struct {
+        qint64 first;
+        qint64 rows;
+        QList<qint64> sizes;
+    } cases[] = {
+        {1, 250, {1, 100, 100, 49}}, {99, 250, {99, 100, 51}}, {0, 250, {0, 100, 100, 50}},
+        {1, 1, {1}},                 {99, 99, {99}},           {0, 100, {0, 100}},
+        {0, 0, {}},                  {1, 0, {}},               {99, 100, {99, 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rule(c.first).handOverSizes(c.rows), c.sizes) << c.first << " " << c.rows;
+}
+
+TEST(MorrowResultSetFillerTest, RowsArriveInHandOversAndAreCounted)
+{
+    for (const qint64 first : {1, 99, 0}) {
+        SCOPED_TRACE(first);
+        Fill fill(rule(first));
+        TableCursor cursor({numbered(250)});
+        const auto set = fill.holder->createAndAddResultSet();
+        QBError error;
+        EXPECT_EQ(fill.filler.fillRows(cursor, *set, &error), MorrowResultSetFiller::Outcome::Completed);
+        EXPECT_TRUE(error.isNull());
+        EXPECT_EQ(fill.handOvers, rule(first).handOverSizes(250));
+        EXPECT_EQ(fill.holder->totalResultCount(), 250u);
+        EXPECT_EQ(set->numberOfRows(), 250u);
+        EXPECT_EQ(set->columnNames(), numbered(0).names);
+        EXPECT_EQ(set->columnTypes(), numbered(0).types);
+        EXPECT_EQ(set->numberOfRowsAffected(), std::nullopt);
+        const auto row = set->dataRowForIndex(41);
+        EXPECT_EQ(row->asArray(), (QVariantList{qint64(42), QVariant::fromValue(*QBDecimal::fromString(u"42.5")), QBNull()}));
+        EXPECT_EQ(row->objectAtIndex(1).toString(), QStringLiteral("42.50"));
+        EXPECT_EQ(row->resultSetRowIndex(), 41u);
+    }
+}
+
+TEST(MorrowResultSetFillerTest, ColumnTypesCanComeFromTheFirstRow)
+{
+    Fill fill(rule(1, true));
+    TableCursor empty({numbered(0)});
+    empty.typesOfCurrentRow = true;
+    const auto none = fill.holder->createAndAddResultSet();
+    fill.filler.fillRows(empty, *none);
+    EXPECT_TRUE(none->columnTypes().isEmpty());
+
+    TableCursor cursor({numbered(3)});
+    cursor.typesOfCurrentRow = true;
+    const auto set = fill.holder->createAndAddResultSet();
+    fill.filler.fillRows(cursor, *set);
+    // Row 1 has a note; its type is kept though row 2 has none.
+    EXPECT_EQ(set->columnTypes(), (QVariantList{QStringLiteral("qlonglong"), QStringLiteral("QBDecimal"),
+                                                QStringLiteral("QString")}));
+}
+
+TEST(MorrowResultSetFillerTest, ACancelStopsReadingAfterTheNextHandOver)
+{
+    for (const qint64 first : {1, 99, 0}) {
+        SCOPED_TRACE(first);
+        const auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+        bool cancelled = false;
+        int handOvers = 0;
+        // The cancel arrives while the first hand-over is with the grid.
+        const MorrowResultSetFiller filler(holder, rule(first), {nullptr, [&] {
+                                                                     ++handOvers;
+                                                                     cancelled = true;
+                                                                 },
+                                                                 nullptr},
+                                           [&] { return cancelled; });
+        TableCursor cursor({numbered(1000)});
+        const auto set = holder->createAndAddResultSet();
+        EXPECT_EQ(filler.fillRows(cursor, *set), MorrowResultSetFiller::Outcome::Cancelled);
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_EQ(set->numberOfRows(), quint64(first));
+        // An empty first hand-over comes once the first row is read, which is then never added.
+        EXPECT_EQ(cursor.rowsRead, std::max<qint64>(first, 1));
+        filler.finish(*set, MorrowResultSetFiller::Outcome::Cancelled, [] { return QStringLiteral("done"); });
+        EXPECT_FALSE(set->finished());
+        EXPECT_TRUE(set->messages().isEmpty());
+    }
+}
+
+TEST(MorrowResultSetFillerTest, AReadErrorKeepsTheRowsReadSoFar)
+{
+    Fill fill(rule(1));
+    Result failing = numbered(500);
+    failing.failAfter = 150;
+    TableCursor cursor({failing});
+    const auto set = fill.holder->createAndAddResultSet();
+    QBError error;
+    EXPECT_EQ(fill.filler.fillRows(cursor, *set, &error), MorrowResultSetFiller::Outcome::Failed);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("connection lost"));
+    EXPECT_EQ(set->numberOfRows(), 150u);
+    EXPECT_EQ(fill.holder->totalResultCount(), 150u);
+    EXPECT_EQ(fill.handOvers, (QList<qint64>{1, 100, 49}));
+
+    fill.filler.addMessage(*set, QStringLiteral("connection lost."));
+    fill.filler.finish(*set, MorrowResultSetFiller::Outcome::Failed, [] { return QStringLiteral("done"); });
+    EXPECT_TRUE(set->finished());
+    EXPECT_EQ(lastMessage(*set), QStringLiteral("connection lost."));
+    EXPECT_EQ(fill.messageCalls, 1);
+}
+
+TEST(MorrowResultSetFillerTest, EveryResultOfAStatementGetsASetOfItsOwn)
+{
+    Fill fill(rule(99));
+    Result updated;
+    updated.affectedRows = 3;
+    Result withNotice = numbered(1);
+    TableCursor cursor({numbered(2), withNotice, updated});
+    const auto statement = QBQueryDetails::detailsWithQuery(QStringLiteral("CALL report()"), 4, QBRange{10, 13});
+    // A set that already has a message (a server notice) keeps it alone.
+    const auto first = fill.filler.createResultSet(*statement);
+    fill.filler.addMessage(*first, QStringLiteral("NOTICE: starting"));
+    std::shared_ptr<QBDatabaseResultSet> last;
+    const auto outcome = fill.filler.fillStatement(
+        cursor, *statement,
+        [](const QBDatabaseResultSet& set, MorrowDatabaseResultSet& rows) {
+            return QStringLiteral("rows %1, affected %2").arg(set.numberOfRows()).arg(rows.numberOfAffectedRows());
+        },
+        nullptr, first, &last);
+    fill.filler.statementCompleted();
+    EXPECT_EQ(outcome, MorrowResultSetFiller::Outcome::Completed);
+    const auto sets = fill.holder->resultSets();
+    ASSERT_EQ(sets.size(), 3);
+    EXPECT_EQ(last, sets.last());
+    EXPECT_EQ(lastMessage(*sets[0]), QStringLiteral("NOTICE: starting"));
+    EXPECT_EQ(lastMessage(*sets[1]), QStringLiteral("rows 1, affected -1"));
+    EXPECT_EQ(lastMessage(*sets[2]), QStringLiteral("rows 0, affected 3"));
+    EXPECT_EQ(sets[2]->numberOfRowsAffected(), 3);
+    EXPECT_TRUE(sets[2]->columnNames().isEmpty());
+    for (const auto& set : sets) {
+        EXPECT_TRUE(set->finished());
+        EXPECT_EQ(set->executedQuery(), QStringLiteral("CALL report()"));
+        EXPECT_EQ(set->calculatedLineNumber(), 4u);
+        EXPECT_EQ(set->queryTextRange().location, 10);
+    }
+    EXPECT_EQ(fill.holder->totalResultCount(), 3u);
+    EXPECT_EQ(fill.statementCalls, 1);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "MorrowSQLiteExport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+
+class SQLiteCursor;
+
+// The live statement of a run as the shared filler reads it: rows go from
+// SQLite straight into the filler's batch. Valid only while the block that
+// opened the database runs; callers wanting a cursor that outlives the block
+// get SQLiteDatabaseResultSet. It answers what the filler asks; the other
+// accessors stay the base's.
+class MORROWSQLITE_EXPORT SQLiteCursorResultSet final : public DatabaseResultSet {
+public:
+    explicit SQLiteCursorResultSet(SQLiteCursor& cursor);
+    ~SQLiteCursorResultSet() override;
+
+    bool next(QBError* error = nullptr) override;
+    QStringList columnNames() override { return m_columnNames; }
+    // The storage classes (1 to 5) of the current row's values.
+    QVariantList columnTypes() override;
+    // Row statements change nothing.
+    qint64 numberOfAffectedRows() override { return -1; }
+    quint64 columnCount() override { return quint64(m_columnNames.size()); }
+    QVariant objectForColumnIndex(quint64 index) override;
+    void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
+
+private:
+    SQLiteCursor& m_cursor;
+    QStringList m_columnNames;
+};

@@ -1,0 +1,152 @@
+// The statements of ScriptedClient: the script language and the fill path.
+#include "ScriptedClient.h"
+
+#include "ScriptedResultSet.h"
+
+#include <MorrowCore/Client/MorrowResultSetFiller.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+
+#include <QColor>
+#include <QTextCharFormat>
+
+namespace {
+
+// One statement of the script language (see ScriptedClient.h).
+struct ScriptedStatement {
+    enum Kind { Rows, Fail, Lose, Ok };
+    Kind kind = Ok;
+    ScriptedResultSet::Script script;
+    QString failure;
+};
+
+ScriptedStatement parseStatement(const QString& sql)
+{
+    ScriptedStatement statement;
+    const QStringList words = sql.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.value(0).toUpper();
+    const auto number = [&](qsizetype index) { return words.value(index).toLongLong(); };
+    if (verb == QLatin1String("ROWS")) {
+        statement.kind = ScriptedStatement::Rows;
+        statement.script.rows = number(1);
+        for (qsizetype index = 2; index < words.size(); ++index) {
+            const QString word = words.at(index).toUpper();
+            if (word == QLatin1String("SLOW")) {
+                statement.script.rowDelayMilliseconds = int(number(++index));
+            } else if (word == QLatin1String("FAIL") && words.value(index + 1).toUpper() == QLatin1String("AFTER")) {
+                statement.script.failAfter = number(index + 2);
+                statement.script.failure = words.mid(index + 3).join(QLatin1Char(' '));
+                break;
+            }
+        }
+    } else if (verb == QLatin1String("FAIL")) {
+        statement.kind = ScriptedStatement::Fail;
+        statement.failure = words.mid(1).join(QLatin1Char(' '));
+    } else if (verb == QLatin1String("LOSE")) {
+        statement.kind = ScriptedStatement::Lose;
+    } else {
+        statement.script.affectedRows = verb == QLatin1String("OK") ? number(1) : 0;
+    }
+    return statement;
+}
+
+QString plural(qint64 count)
+{
+    return count == 1 ? QString() : QStringLiteral("s");
+}
+
+QString completionMessage(const QBDatabaseResultSet& set, MorrowDatabaseResultSet& cursor)
+{
+    QString message = QStringLiteral("Statement completed successfully.");
+    if (!set.columnNames().isEmpty()) {
+        const auto rows = qint64(set.numberOfRows());
+        message += QStringLiteral(" (%1 result%2).").arg(rows).arg(plural(rows));
+    } else if (cursor.numberOfAffectedRows() >= 0) {
+        const qint64 affected = cursor.numberOfAffectedRows();
+        message += QStringLiteral(" (%1 row%2 affected).").arg(affected).arg(plural(affected));
+    }
+    return message;
+}
+
+QTextCharFormat errorFormat()
+{
+    QTextCharFormat format;
+    format.setForeground(QColor(Qt::red));
+    return format;
+}
+
+} // namespace
+
+std::shared_ptr<DatabaseResultSet> ScriptedClient::run(const QString& sql, QBError* error)
+{
+    ++m_server->statementsRun;
+    if (!m_connected.load()) {
+        QBSetError(error, scriptedError(lostConnectionMessage()));
+        return nullptr;
+    }
+    // From here on the server has the statement (the pool's retry rule counts it).
+    noteStatementStarted();
+    const ScriptedStatement statement = parseStatement(sql);
+    switch (statement.kind) {
+    case ScriptedStatement::Fail:
+        QBSetError(error, scriptedError(statement.failure));
+        return nullptr;
+    case ScriptedStatement::Lose:
+        loseConnection();
+        QBSetError(error, scriptedError(lostConnectionMessage()));
+        return nullptr;
+    case ScriptedStatement::Rows:
+    case ScriptedStatement::Ok:
+        break;
+    }
+    return std::make_shared<ScriptedResultSet>(statement.script, m_cancelled);
+}
+
+std::shared_ptr<DatabaseResultSet> ScriptedClient::executeQuery(const QString& sql, QBError* error)
+{
+    return run(sql, error);
+}
+
+bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
+{
+    const auto cursor = run(sql, error);
+    if (!cursor)
+        return false;
+    QBError readError;
+    while (cursor->next(&readError)) {
+    }
+    QBSetError(error, readError);
+    return readError.isNull();
+}
+
+bool ScriptedClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                                         std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                                         const std::function<void()>& block,
+                                         const std::function<void()>& newResultsBlock,
+                                         const std::function<void()>& newMessagesBlock, QBError* error)
+{
+    using Outcome = MorrowResultSetFiller::Outcome;
+    const MorrowResultSetFiller filler(resultSet, m_server->fillRule, {block, newResultsBlock, newMessagesBlock},
+                                       [this] { return hasBeenCancelled(); });
+    for (const auto& statement : queryDetails) {
+        if (hasBeenCancelled())
+            break;
+        QBError failure;
+        std::shared_ptr<QBDatabaseResultSet> lastSet;
+        Outcome outcome = Outcome::Failed;
+        if (const auto cursor = run(statement->targetQuery(), &failure))
+            outcome = filler.fillStatement(*cursor, *statement, &completionMessage, &failure, nullptr, &lastSet);
+        else
+            lastSet = filler.createResultSet(*statement);
+        statement->setHasQueryExecutedSuccessfully(outcome == Outcome::Completed);
+        if (outcome == Outcome::Failed) {
+            QBSetError(error, failure);
+            filler.addMessage(*lastSet, failure.localizedDescription(), errorFormat());
+            lastSet->setFinished(true);
+        }
+        filler.statementCompleted();
+        if (outcome != Outcome::Completed)
+            break;
+    }
+    return true;
+}
