@@ -142,10 +142,12 @@ void QBDatabaseTreeViewController::showTables(QTreeWidgetItem* root, const QList
         return;
     }
     auto* group = new QTreeWidgetItem(root, {tr("Tables"), QString::number(tables.size())});
+    group->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    group->setForeground(1, palette().brush(QPalette::PlaceholderText));
     group->setExpanded(true);
     for (const Table& table : tables) {
-        auto* item = new QTreeWidgetItem(group, {table.name, QString::number(table.columns.size())});
-        item->setToolTip(1, tr("%n column(s)", nullptr, int(table.columns.size())));
+        auto* item = new QTreeWidgetItem(group, {table.name});
+        item->setToolTip(0, tr("%n column(s)", nullptr, int(table.columns.size())));
         for (const Column& column : table.columns) {
             auto* child = new QTreeWidgetItem(item, {column.name, column.isPrimaryKey ? column.type + tr(", key") : column.type});
             child->setForeground(1, palette().brush(QPalette::PlaceholderText));

@@ -36,6 +36,13 @@
 #include <csignal>
 #include <mutex>
 
+// The program's resources live in a static library: they are linked in only
+// when named.
+static void initializeResources()
+{
+    Q_INIT_RESOURCE(MorrowBench);
+}
+
 namespace {
 
 void logMessage(const QString& message)
@@ -102,6 +109,7 @@ QVariantMap AppDelegate::builtInDefaults()
 
 void AppDelegate::registerDefaults(QBUserDefaults& defaults, const QString& resource)
 {
+    initializeResources();
     defaults.registerDefaults(builtInDefaults());
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
@@ -125,6 +133,7 @@ void AppDelegate::initialize()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        initializeResources();
         MorrowDocumentController::setSQLiteEnabled(true);
         registerDefaults(QBUserDefaults::standardUserDefaults());
         // Each connector library in the registry's order, core before interface.
@@ -233,7 +242,9 @@ void AppDelegate::openAtLaunch()
         finish(files);
         return;
     }
-    // A first start: the sample database, made on a worker when missing.
+    // A first start: the sample database, made on a worker when missing, in
+    // a window shown at once.
+    m_documentController->newDocument();
     const QString sample = MorrowSampleDatabase::defaultPath();
     QPointer<AppDelegate> self(this);
     QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([self, sample, finish] {
@@ -247,7 +258,6 @@ void AppDelegate::openAtLaunch()
                 return;
             }
             logMessage(QStringLiteral("The sample database could not be made: %1").arg(error.localizedDescription()));
-            self->m_documentController->newDocument();
             finish({});
         });
     });

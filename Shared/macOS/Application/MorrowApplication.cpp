@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +83,22 @@ void takeScreenshotWhenReady(AppDelegate& delegate, const QString& path, int* ex
     });
 }
 
+// Qt's own messages go to our log with their level, so a warning is seen
+// where the user's log is read. The offscreen platform's notes that it
+// cannot raise or size a window are about that platform, not about us.
+void routeQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (QGuiApplication::platformName() == u"offscreen" && message.startsWith(QStringLiteral("This plugin does not support")))
+        return;
+    static const char* const levels[] = {"debug", "warning", "critical", "fatal", "info"};
+    const char* level = type >= 0 && type < 5 ? levels[type] : "message";
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Qt %1: %2").arg(QLatin1String(level), message));
+    if (type == QtFatalMsg) {
+        MorrowLog::flush();
+        std::abort();
+    }
+}
+
 } // namespace
 
 int runMorrowBench(int argc, char** argv)
@@ -114,6 +131,7 @@ int runMorrowBench(int argc, char** argv)
     }
 
     QApplication application(argc, argv);
+    qInstallMessageHandler(routeQtMessages);
     QCoreApplication::setApplicationName(QBApplicationIdentifier);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Morrow Bench"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(MorrowBuildInfo::version));

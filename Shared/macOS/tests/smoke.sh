@@ -41,9 +41,7 @@ grep -q "App startup path is: " <<<"$log" || fail "no start-up path in the log"
 if grep -Eiq "warning|error|fatal|critical" "$home/screenshot.err" || grep -Eiq "warning|fatal|critical" <<<"$log"; then
   fail "the log or the error output has a warning"
 fi
-startup="$(grep -o 'First window painted [0-9.]* s' <<<"$log" | head -1 | grep -o '[0-9.]*' || true)"
-[ -n "$startup" ] || fail "the first paint was not logged"
-echo "Start-up time (process start to first window painted): ${startup} s"
+grep -q "First window painted" <<<"$log" || fail "the first paint was not logged"
 
 # 2. Two starts: the second hands its file to the first and ends.
 cp "$home/.local/share/com.morrow.bench/Samples/Sample Store.sqlite" "$home/second.sqlite"
@@ -62,6 +60,10 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 grep -q "Open files: $home/second.sqlite" "$logs"/*.log || fail "the running instance did not open the handed-over file"
+# The first start made the sample database; this one found it: a warm start.
+startup="$(grep -ho 'First window painted [0-9.]* s' "$logs"/*.log | tail -1 | grep -o '[0-9.]*' || true)"
+[ -n "$startup" ] || fail "the first paint was not logged"
+echo "Start-up time (process start to first window painted, warm): ${startup} s"
 [ "$(pgrep -c -f "^$program" || true)" -le 1 ] || fail "more than one instance runs"
 kill -TERM "$running"
 for _ in $(seq 1 100); do

@@ -16,6 +16,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,8 +145,12 @@ TEST(LogDelegate, ErrorsBecomeLocalReportsAndCrashDetailsChangeNothing)
 
 TEST(CrashReporterDeathTest, ACrashLeavesAReportFileWithTheSignal)
 {
-    QTemporaryDir folder;
-    const QString reports = folder.filePath(QStringLiteral("Crashes"));
+    // The dying child runs this test again from the start: both name the
+    // folder after the parent process.
+    const bool child = !::testing::GTEST_FLAG(internal_run_death_test).empty();
+    const QString reports = QDir::temp().filePath(QStringLiteral("morrow-crash-test-%1").arg(child ? ::getppid() : ::getpid()));
+    if (!child)
+        QDir(reports).removeRecursively();
     EXPECT_EXIT(
         {
             MorrowCrashReporter::sharedInstance().start(reports);
@@ -158,4 +164,5 @@ TEST(CrashReporterDeathTest, ACrashLeavesAReportFileWithTheSignal)
     const QString text = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("(signal 6)"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Backtrace:")));
+    QDir(reports).removeRecursively();
 }
