@@ -21,6 +21,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <typeinfo>
+
+#include <cxxabi.h>
 
 namespace {
 
@@ -32,6 +36,15 @@ std::atomic<long> initCount{0};
 void logMessage(const QString& message)
 {
     QBLogHelper::sharedInstance().logMessage(message);
+}
+
+QString className(const MorrowDBC& dbc)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(dbc).name(), nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(dbc).name());
+    std::free(demangled);
+    return name;
 }
 
 } // namespace
@@ -160,7 +173,7 @@ void Document::openDBC(std::shared_ptr<MorrowDBC> dbc)
         logMessage(QStringLiteral("openDBC: Want to open nil dbc. Returning rather than asserting.\n"));
         return;
     }
-    logMessage(QStringLiteral("openDBC: Want to open %1 dbc").arg(QString::fromLatin1(typeid(*dbc).name())));
+    logMessage(QStringLiteral("openDBC: Want to open %1 dbc").arg(className(*dbc)));
     m_databaseTreeViewController->initializeWithConnectionDetails(dbc);
     updateTitle();
     MorrowAppStateHelper::sharedInstance().queueSaveUIState();
