@@ -189,11 +189,15 @@ void AppDelegate::initLogging()
     if (m_options.logsDirectory.isEmpty()) {
         delegate = &MorrowLogHelperDelegateCrashReporter::sharedInstance();
     } else {
+        // Folders of the caller's own (tests): the newest delegate replaces the
+        // one before, which goes only once the logger no longer names it.
         static std::unique_ptr<MorrowLogHelperDelegateCrashReporter> own;
-        own = std::make_unique<MorrowLogHelperDelegateCrashReporter>(
+        auto created = std::make_unique<MorrowLogHelperDelegateCrashReporter>(
             m_options.logsDirectory,
             m_options.reportsDirectory.isEmpty() ? m_options.logsDirectory : m_options.reportsDirectory);
-        delegate = own.get();
+        delegate = created.get();
+        QBLogHelper::sharedInstance().setDelegate(delegate);
+        own.swap(created);
     }
     QBLogHelper::sharedInstance().setDelegate(delegate);
     // Usage analytics stay off until the user turns feedback on, and only
