@@ -47,11 +47,62 @@ function(morrow_add_library name)
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   _morrow_common_flags(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION ${MORROW_INSTALL_LIBDIR})
   if(MORROW_PCH)
     target_precompile_headers(${name} PRIVATE
       <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray> <QDateTime>
       <functional> <memory> <mutex> <optional> <vector> ${ARG_PCH})
   endif()
+endfunction()
+
+# morrow_add_connector_core(NAME [DEPENDS extra...] [PRIVATE_DEPENDS ...] SOURCES ...)
+# A connector core links the client core and the keyword resources, nothing
+# of the interface.
+function(morrow_add_connector_core name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "morrow_add_connector_core(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  morrow_add_library(${name}
+    DEPENDS MorrowCore MorrowHelpers MorrowResources QBCore ${ARG_DEPENDS}
+    PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS}
+    PCH ${ARG_PCH}
+    SOURCES ${ARG_SOURCES})
+endfunction()
+
+# morrow_add_connector_ui(NAME CORE core [DEPENDS extra...] [PRIVATE_DEPENDS ...] SOURCES ...)
+# A connector's interface library links its core and the shared interface;
+# extras are the few the Layout adds (QBColorPickerBar, MorrowResources).
+function(morrow_add_connector_ui name)
+  cmake_parse_arguments(ARG "" "CORE" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "morrow_add_connector_ui(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  morrow_add_library(${name}
+    DEPENDS ${ARG_CORE} QBShared MorrowCore MorrowHelpers QBCore ${ARG_DEPENDS}
+    PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS}
+    PCH ${ARG_PCH}
+    SOURCES ${ARG_SOURCES})
+endfunction()
+
+# morrow_add_application(NAME LIBRARY lib MAIN file [DEPENDS targets...]
+#                        [PRIVATE_DEPENDS ...] SOURCES files...)
+# The program's logic goes into a static library (its tests link it) and the
+# executable holds only the entry.
+function(morrow_add_application name)
+  cmake_parse_arguments(ARG "" "LIBRARY;MAIN" "DEPENDS;PRIVATE_DEPENDS;SOURCES" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "morrow_add_application(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  add_library(${ARG_LIBRARY} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_LIBRARY} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${ARG_LIBRARY} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  set_target_properties(${ARG_LIBRARY} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  _morrow_common_flags(${ARG_LIBRARY})
+  add_executable(${name} ${ARG_MAIN})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARY})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  _morrow_common_flags(${name})
 endfunction()
 
 # morrow_add_test(NAME LIBRARY lib [DEPENDS targets...] SOURCES files...

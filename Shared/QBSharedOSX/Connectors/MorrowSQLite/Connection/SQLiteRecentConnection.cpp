@@ -21,13 +21,6 @@ std::optional<QString> optionalTextOf(const QVariantMap& dictionary, const QStri
     return value.toString();
 }
 
-// The saved list is read through the registry, so the class is there as soon
-// as the library is loaded.
-[[maybe_unused]] const bool registeredAtLoad = [] {
-    SQLiteRecentConnection::registerRecentConnectionClass();
-    return true;
-}();
-
 } // namespace
 
 SQLiteRecentConnection::SQLiteRecentConnection() = default;

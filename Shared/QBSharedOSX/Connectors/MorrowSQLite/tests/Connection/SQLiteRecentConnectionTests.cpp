@@ -1,4 +1,5 @@
 #include "Connection/SQLiteRecentConnection.h"
+#include "MorrowSQLiteRegistration.h"
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
@@ -43,6 +44,7 @@ class SQLiteRecentConnectionStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        registerMorrowSQLiteCore();
         MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
         m_defaults = std::make_unique<QBUserDefaults>(m_folder.filePath(QStringLiteral("defaults.ini")));
         m_keyValues = std::make_unique<QBCloudKeyValueStore>(m_folder.filePath(QStringLiteral("keyvalues.json")));
@@ -173,6 +175,7 @@ TEST(SQLiteRecentConnection, CopiesAndConnectionDetailsUseTheSavedFile)
 
 TEST(SQLiteRecentConnection, TheClassIsRegisteredForItsTypeAndNamedByTheDetails)
 {
+    registerMorrowSQLiteCore();
     const auto registered = MorrowLoadedClasses::recentConnectionClassNamed(QStringLiteral("SQLiteRecentConnection"));
     ASSERT_TRUE(registered);
     EXPECT_EQ(registered->listKey, QStringLiteral("SQLiteRecentConnections"));

@@ -1,0 +1,129 @@
+#include "MorrowSQLiteMacOSRegistration.h"
+#include "Registration/SQLiteConnectionRegistrationObject.h"
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include "MorrowTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString makeStore(const QTemporaryDir& folder, const QString& name = QStringLiteral("store.sqlite"))
+{
+    const QString path = folder.filePath(name);
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+    for (const char* sql : {"CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL, country TEXT)",
+                            "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers (id), "
+                            "ordered_on TEXT, status TEXT)",
+                            "CREATE TABLE \"it's quoted\" (value REAL)",
+                            "CREATE VIEW recent AS SELECT * FROM orders"})
+        EXPECT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql;
+    db.close();
+    return path;
+}
+
+QStringList childTexts(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        texts.append(item->child(i)->text(0));
+    return texts;
+}
+
+class MorrowSQLiteMacOSTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowSQLiteCore();
+        registerMorrowSQLiteUI();
+        MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));
+    }
+
+    QTemporaryDir m_folder;
+    QBDocumentController m_controller;
+};
+
+} // namespace
+
+TEST_F(MorrowSQLiteMacOSTest, TheRegistryEntryNamesTheSavedSQLiteClassAndItsWindow)
+{
+    SQLiteConnectionRegistrationObject entry;
+    EXPECT_EQ(entry.displayString(), QStringLiteral("SQLite"));
+    EXPECT_EQ(entry.connectionType(), QStringLiteral("SQLite"));
+    EXPECT_EQ(entry.recentConnectionClass().className, QStringLiteral("SQLiteRecentConnection"));
+    EXPECT_EQ(entry.connectionWindowControllerClass().className, QStringLiteral("SQLiteConnectionWindowController"));
+    EXPECT_FALSE(entry.sampleHelperClass());
+}
+
+TEST_F(MorrowSQLiteMacOSTest, AnOpenedFileListsItsTablesAndColumnsInANewMainWindow)
+{
+    const QString path = makeStore(m_folder);
+    MorrowSQLiteHelper::openSQLiteURL(QUrl::fromLocalFile(path));
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    auto* document = qobject_cast<Document*>(m_controller.documents().first());
+    ASSERT_TRUE(document);
+    bool loaded = false;
+    QObject::connect(document, &Document::connectionLoaded, [&] { loaded = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(20)));
+
+    QTreeWidget* tree = document->databaseTreeViewController()->outlineView();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("store.sqlite"));
+    ASSERT_EQ(root->childCount(), 1);
+    QTreeWidgetItem* tables = root->child(0);
+    // Views are not tables; a name with a quote is read, not injected.
+    EXPECT_EQ(childTexts(tables), (QStringList{QStringLiteral("customers"), QStringLiteral("it's quoted"), QStringLiteral("orders")}));
+    EXPECT_EQ(childTexts(tables->child(0)), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("country")}));
+    EXPECT_EQ(tables->child(0)->child(0)->text(1), QStringLiteral("INTEGER, key"));
+    EXPECT_EQ(childTexts(tables->child(1)), QStringList{QStringLiteral("value")});
+    EXPECT_TRUE(document->hasConnectionToConnectionFileURL(QUrl::fromLocalFile(path)));
+
+    // The state written now brings the same window and file back.
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+    document->close();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    ASSERT_TRUE(m_controller.documents().isEmpty());
+    MorrowAppStateHelper::sharedInstance().restoreUIState();
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    auto* restored = qobject_cast<Document*>(m_controller.documents().first());
+    EXPECT_TRUE(restored->hasConnectionToConnectionFileURL(QUrl::fromLocalFile(path)));
+}
+
+TEST_F(MorrowSQLiteMacOSTest, AFileThatWentAwayIsLeftOutOfTheRestoredWindow)
+{
+    const QString path = makeStore(m_folder, QStringLiteral("gone.sqlite"));
+    MorrowSQLiteHelper::openSQLiteURL(QUrl::fromLocalFile(path));
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+    qobject_cast<Document*>(m_controller.documents().first())->close();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    ASSERT_TRUE(QFile::remove(path));
+    MorrowAppStateHelper::sharedInstance().restoreUIState();
+    ASSERT_EQ(m_controller.documents().size(), 1);
+    EXPECT_TRUE(qobject_cast<Document*>(m_controller.documents().first())->databaseTreeViewController()->connections().isEmpty());
+}
+
+TEST_F(MorrowSQLiteMacOSTest, Screenshot_MainWindowWithASQLiteConnection)
+{
+    const QString path = makeStore(m_folder, QStringLiteral("Sample Store.sqlite"));
+    MorrowSQLiteHelper::openSQLiteURL(QUrl::fromLocalFile(path));
+    auto* document = qobject_cast<Document*>(m_controller.documents().first());
+    bool loaded = false;
+    QObject::connect(document, &Document::connectionLoaded, [&] { loaded = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(20)));
+    document->window()->resize(1280, 800);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(document->window()->grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window-sqlite.png")));
+}

@@ -1,0 +1,73 @@
+#include "QBDialogProvider.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<QBDialogProvider*> installed{nullptr};
+
+QMessageBox::Icon iconFor(QBAlert::Style style)
+{
+    switch (style) {
+    case QBAlert::Style::Informational:
+        return QMessageBox::Information;
+    case QBAlert::Style::Critical:
+        return QMessageBox::Critical;
+    case QBAlert::Style::Warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+} // namespace
+
+QBDialogProvider::~QBDialogProvider() = default;
+
+void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion)
+{
+    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
+    box->setInformativeText(alert.informativeText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
+    QList<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        added.append(box->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    box->setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    QObject::connect(box, &QMessageBox::finished, box, [box, added, completion](int) {
+        const qsizetype index = added.indexOf(box->clickedButton());
+        if (completion)
+            completion(QBAlertFirstButtonReturn + static_cast<int>(index < 0 ? added.size() - 1 : index));
+    });
+    box->open();
+}
+
+void QBDialogProvider::beginOpenPanel(QWidget* parent, const QStringList& nameFilters, OpenCompletion completion)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    if (!nameFilters.isEmpty())
+        dialog->setNameFilters(nameFilters);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
+        if (completion)
+            completion(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+    });
+    dialog->open();
+}
+
+QBDialogProvider& QBDialogProvider::shared()
+{
+    static QBDialogProvider real;
+    QBDialogProvider* provider = installed.load();
+    return provider ? *provider : real;
+}
+
+void QBDialogProvider::setShared(QBDialogProvider* provider)
+{
+    installed.store(provider);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The platform's alert responses: the first button answers 1000, the
+// second 1001, and so on.
+inline constexpr int QBAlertFirstButtonReturn = 1000;
+inline constexpr int QBAlertSecondButtonReturn = 1001;
+
+struct QBAlert {
+    enum class Style { Warning, Informational, Critical };
+    QString messageText;
+    QString informativeText;
+    // In order; an empty list shows one "OK".
+    QStringList buttons;
+    Style style = Style::Warning;
+};
+
+// Every alert and file panel of the interface is opened through the shared
+// provider, so tests answer them without a display. None of them runs a
+// nested event loop: the completion is called when the user has answered.
+class QBSHARED_EXPORT QBDialogProvider {
+public:
+    using AlertCompletion = std::function<void(int response)>;
+    using OpenCompletion = std::function<void(const QStringList& paths)>;
+
+    virtual ~QBDialogProvider();
+
+    // A sheet on the parent's window (application-modal without a parent).
+    virtual void beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion);
+    // Chooses existing files; an empty filter list accepts every file. An
+    // empty answer means the user cancelled.
+    virtual void beginOpenPanel(QWidget* parent, const QStringList& nameFilters, OpenCompletion completion);
+
+    // The installed provider, else the one that shows real dialogs.
+    static QBDialogProvider& shared();
+    // Not owned; null restores the real one.
+    static void setShared(QBDialogProvider* provider);
+};

@@ -1,0 +1,22 @@
+#include "QBSharedNotifications.h"
+
+#include <QBCore/QBCoreConstants.h>
+
+namespace QBSharedNotifications {
+
+QString applicationMenuNeedsUpdate()
+{
+    return QBApplicationIdentifier + QStringLiteral(".applicationmenuneedsupdate");
+}
+
+QString applicationMenuSetQueryTitle()
+{
+    return QBApplicationIdentifier + QStringLiteral(".applicationmenusetquerytitle");
+}
+
+QString sqlDocumentNeedWindow()
+{
+    return QStringLiteral("SQLDocumentNeedWindowNotification");
+}
+
+} // namespace QBSharedNotifications

@@ -1,0 +1,93 @@
+#include "QBResponderChain.h"
+
+#include <QApplication>
+#include <QList>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+const char* const kDocumentProperty = "QBDocument";
+
+QList<QPointer<QObject>>& applicationTargets()
+{
+    static QList<QPointer<QObject>> targets;
+    return targets;
+}
+
+QByteArray signatureFor(const QByteArray& action)
+{
+    return action + QByteArrayLiteral("(QVariant)");
+}
+
+} // namespace
+
+namespace QBResponderChain {
+
+bool answers(const QObject* object, const QByteArray& action)
+{
+    return object && object->metaObject()->indexOfMethod(signatureFor(action).constData()) >= 0;
+}
+
+QObject* targetForAction(const QByteArray& action, QWidget* window)
+{
+    if (!window)
+        window = QApplication::activeWindow();
+    if (window)
+        window = window->window();
+    if (window) {
+        QWidget* focus = window->focusWidget();
+        for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
+            if (answers(widget, action))
+                return widget;
+            if (widget == window)
+                break;
+        }
+        if (answers(window, action))
+            return window;
+        if (QObject* document = documentForWindow(window); answers(document, action))
+            return document;
+    }
+    for (const QPointer<QObject>& target : applicationTargets()) {
+        if (answers(target, action))
+            return target;
+    }
+    return nullptr;
+}
+
+bool sendAction(const QByteArray& action, const QVariant& sender, QWidget* window)
+{
+    QObject* target = targetForAction(action, window);
+    if (!target)
+        return false;
+    const QMetaObject* metaObject = target->metaObject();
+    const QMetaMethod method = metaObject->method(metaObject->indexOfMethod(signatureFor(action).constData()));
+    return method.invoke(target, Qt::DirectConnection, Q_ARG(QVariant, sender));
+}
+
+void setDocumentForWindow(QWidget* window, QObject* document)
+{
+    if (window)
+        window->setProperty(kDocumentProperty, QVariant::fromValue(QPointer<QObject>(document)));
+}
+
+QObject* documentForWindow(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    return window->property(kDocumentProperty).value<QPointer<QObject>>();
+}
+
+void addApplicationTarget(QObject* target)
+{
+    if (target && !applicationTargets().contains(target))
+        applicationTargets().append(target);
+}
+
+void removeApplicationTarget(QObject* target)
+{
+    applicationTargets().removeAll(target);
+}
+
+} // namespace QBResponderChain

@@ -1,0 +1,294 @@
+#include "AppDelegate.h"
+
+#include "Application/MorrowSampleDatabase.h"
+#include "Documents/MorrowDocumentController.h"
+#include "Logging/MorrowFileLogger.h"
+#include "Logging/MorrowLogHelperDelegateCrashReporter.h"
+#include "Menus/MorrowHotKeyMonitor.h"
+#include "MorrowBuildInfo.h"
+#include <MorrowCore/Client/QBConnectionLogHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Theme/CoderTheme.h>
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
+#include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLiteMacOS/MorrowSQLiteMacOSRegistration.h>
+#include <MorrowSQLiteMacOS/Registration/SQLiteConnectionRegistrationObject.h>
+#include <QBCore/Application/QBAppDetailsHelper.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/QBSharedNotifications.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <csignal>
+#include <mutex>
+
+// The program's resources live in a static library: they are linked in only
+// when named.
+static void initializeResources()
+{
+    Q_INIT_RESOURCE(MorrowBench);
+}
+
+namespace {
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate()
+    : AppDelegate(Options())
+{
+}
+
+AppDelegate::AppDelegate(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_hotKeyMonitor(new MorrowHotKeyMonitor(this))
+{
+    initialize();
+    buildMenuItems();
+    m_terminator = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    QBResponderChain::addApplicationTarget(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationDidBecomeActive();
+        else if (m_active)
+            applicationDidResignActive();
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    for (quint64 observer : m_observers)
+        QBNotificationCenter::defaultCenter().removeObserver(observer);
+    QBResponderChain::removeApplicationTarget(this);
+    QBResponderChain::removeApplicationTarget(m_documentController);
+    delete m_documentController;
+}
+
+QString AppDelegate::getSource()
+{
+    return QString::fromLatin1(MorrowBuildInfo::source);
+}
+
+QString AppDelegate::launchLine()
+{
+    return QStringLiteral("\r\n\r\n\r\nApplication %1 v%2 (%3) has launched (from %4).")
+        .arg(QString::fromLatin1(MorrowBuildInfo::bundleIdentifier), QString::fromLatin1(MorrowBuildInfo::version),
+             QString::fromLatin1(MorrowBuildInfo::build), getSource());
+}
+
+QString AppDelegate::startupPathLine()
+{
+    return QStringLiteral("App startup path is: %1").arg(QCoreApplication::applicationDirPath());
+}
+
+QVariantMap AppDelegate::builtInDefaults()
+{
+    // The platform's crash-on-exception switch has no counterpart here:
+    // exceptions never cross a library, and the crash reporter sees any that escapes.
+    return MorrowApplicationPreferences::builtInDefaults();
+}
+
+void AppDelegate::registerDefaults(QBUserDefaults& defaults, const QString& resource)
+{
+    initializeResources();
+    defaults.registerDefaults(builtInDefaults());
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Registered later, so its values win.
+    defaults.registerDefaults(QJsonDocument::fromJson(file.readAll()).object().toVariantMap());
+}
+
+QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistrations()
+{
+    // The other connectors take their places before the separator, in the
+    // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
+    // Redshift, Snowflake, MongoDB, ClickHouse (Beta), as their libraries come.
+    return {
+        std::make_shared<MorrowConnectionRegistrationSeperator>(),
+        std::make_shared<SQLiteConnectionRegistrationObject>(),
+    };
+}
+
+void AppDelegate::initialize()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initializeResources();
+        MorrowDocumentController::setSQLiteEnabled(true);
+        registerDefaults(QBUserDefaults::standardUserDefaults());
+        // Each connector library in the registry's order, core before interface.
+        registerMorrowSQLiteCore();
+        registerMorrowSQLiteUI();
+        MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
+    });
+}
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    QBAppDetailsHelper& details = QBAppDetailsHelper::sharedInstance();
+    if (details.appName().isEmpty()) {
+        for (const QString& name : {QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName()}) {
+            if (!name.isEmpty()) {
+                details.setCustomAppName(name);
+                break;
+            }
+        }
+    }
+    QBLogHelper::sharedInstance().setEnabled(!MorrowApplicationPreferences::sharedInstance().disableFeedback());
+}
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
+{
+    // A write to a closed socket or pipe answers an error instead of ending the process.
+    ::signal(SIGPIPE, SIG_IGN);
+    initLogging();
+    m_documentController = new MorrowDocumentController();
+    MorrowAppStateHelper::sharedInstance().setSavingEnabled(!m_options.screenshotMode);
+    QBResponderChain::addApplicationTarget(m_documentController);
+    connect(m_documentController, &QBDocumentController::documentAdded, this, [this](QObject* object) {
+        // Every main window shows the one application menu.
+        if (auto* document = qobject_cast<Document*>(object); document && document->window())
+            populateMenuBar(document->window()->menuBar());
+    });
+    const MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    CoderTheme::initializeWithThemeName(preferences.themeName(), preferences.darkThemeName());
+    updateMenuItemShortcuts();
+    startObserving();
+    // The master-password lock comes in here once the lock exists; without
+    // a master password the launch goes on.
+    reportOSVersion();
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("!MAS Launched"), std::nullopt);
+    applicationPreferencesChanged();
+    m_launchFiles = files;
+    QTimer::singleShot(250, this, &AppDelegate::postApplicationDidFinishLaunching);
+}
+
+void AppDelegate::initLogging()
+{
+    MorrowLogHelperDelegateCrashReporter* delegate = nullptr;
+    if (m_options.logsDirectory.isEmpty()) {
+        delegate = &MorrowLogHelperDelegateCrashReporter::sharedInstance();
+    } else {
+        // Folders of the caller's own (tests): the newest delegate replaces the
+        // one before, which goes only once the logger no longer names it.
+        static std::unique_ptr<MorrowLogHelperDelegateCrashReporter> own;
+        auto created = std::make_unique<MorrowLogHelperDelegateCrashReporter>(
+            m_options.logsDirectory,
+            m_options.reportsDirectory.isEmpty() ? m_options.logsDirectory : m_options.reportsDirectory);
+        delegate = created.get();
+        QBLogHelper::sharedInstance().setDelegate(delegate);
+        own.swap(created);
+    }
+    QBLogHelper::sharedInstance().setDelegate(delegate);
+    // Usage analytics stay off until the user turns feedback on, and only
+    // then reach a client; none is configured in this build.
+    delegate->setAnalyticsTracker({});
+    MorrowLog::detachAll();
+    if (m_options.systemLog)
+        MorrowLog::attachSystemLog();
+    MorrowLog::attach(delegate->fileLogger().sink());
+    const QString logs = delegate->fileLogger().logsDirectory();
+    QBConnectionLogHelper::setLogsDirectoryProvider([logs] { return logs; });
+    MorrowLog::info(launchLine());
+    MorrowLog::info(startupPathLine());
+    delegate->cleanupLogFiles();
+}
+
+void AppDelegate::reportOSVersion()
+{
+    QBLogHelper::sharedInstance().logEvent(
+        QStringLiteral("MorrowLaunched"),
+        QVariantMap{{QStringLiteral("source"), getSource()},
+                    {QStringLiteral("bundleId"), QString::fromLatin1(MorrowBuildInfo::bundleIdentifier)}});
+}
+
+void AppDelegate::postApplicationDidFinishLaunching()
+{
+    MorrowDocumentController::setCanOpenUntitledDocument(true);
+    openAtLaunch();
+}
+
+void AppDelegate::openAtLaunch()
+{
+    MorrowAppStateHelper& state = MorrowAppStateHelper::sharedInstance();
+    const QStringList files = m_launchFiles;
+    m_launchFiles.clear();
+    const bool restore = !m_options.screenshotMode && state.hasSavedState();
+    auto finish = [this](const QStringList& toOpen) {
+        m_documentController->openFiles(toOpen);
+        MorrowAppStateHelper::sharedInstance().markRestored();
+        m_postLaunchDone = true;
+        Q_EMIT launchFinished();
+    };
+    if (restore)
+        state.restoreUIState();
+    if (restore || !files.isEmpty()) {
+        finish(files);
+        return;
+    }
+    // A first start: the sample database, made on a worker when missing, in
+    // a window shown at once.
+    m_documentController->newDocument();
+    const QString sample = MorrowSampleDatabase::defaultPath();
+    QPointer<AppDelegate> self(this);
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([self, sample, finish] {
+        QBError error;
+        const bool ready = MorrowSampleDatabase::ensure(sample, &error);
+        fc_executeOnMainThread([self, sample, finish, ready, error] {
+            if (!self)
+                return;
+            if (ready) {
+                finish({sample});
+                return;
+            }
+            logMessage(QStringLiteral("The sample database could not be made: %1").arg(error.localizedDescription()));
+            finish({});
+        });
+    });
+}
+
+void AppDelegate::startObserving()
+{
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    QPointer<AppDelegate> self(this);
+    // Posted on the main thread; a notification after the delegate went is dropped.
+    m_observers.append(center.addObserver(QBSharedNotifications::sqlDocumentNeedWindow(), [self](const QBNotification& note) {
+        if (self)
+            self->SQLDocumentNeedsWindow(note.object.value<QObject*>());
+    }));
+    m_observers.append(center.addObserver(QBSharedNotifications::applicationMenuNeedsUpdate(), [self](const QBNotification& note) {
+        if (self)
+            self->updateDocumentBasedMenuItem(qobject_cast<QWidget*>(note.object.value<QObject*>()));
+    }));
+    m_observers.append(center.addObserver(QBSharedNotifications::applicationMenuSetQueryTitle(), [self](const QBNotification& note) {
+        if (self)
+            self->updateExecuteQueryMenuItem(note.object.toString());
+    }));
+    m_observers.append(center.addObserver(MorrowApplicationPreferences::notificationName(), [self](const QBNotification&) {
+        if (self)
+            fc_executeOnMainThread([self] {
+                if (self)
+                    self->applicationPreferencesChanged();
+            });
+    }));
+}

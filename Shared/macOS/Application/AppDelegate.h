@@ -1,0 +1,172 @@
+#pragma once
+
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObjectProtocol.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Document;
+class MorrowDocumentController;
+class MorrowHotKeyMonitor;
+class QAction;
+class QBKeyboardShortcut;
+class QBUserDefaults;
+class QMenu;
+class QMenuBar;
+class QWidget;
+struct QBNotification;
+
+// The application delegate: the launch sequence, the menus with the user's
+// shortcuts and the Ctrl+1 to Ctrl+9 tab switch, the application-wide
+// commands, and quitting. One instance, made by the program's entry; its
+// commands are the responder chain's last stop. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Empty: the default folders.
+        QString logsDirectory;
+        QString reportsDirectory;
+        // The system log as second sink (off in tests).
+        bool systemLog = true;
+        // Shows the given file, else the sample database, in a fresh window:
+        // no saved windows restored, none saved.
+        bool screenshotMode = false;
+    };
+
+    // The menu items whose shortcuts and titles the delegate keeps.
+    struct MenuItems {
+        QAction* newWindowMenuItem = nullptr;
+        QAction* openMenuItem = nullptr;
+        QAction* closeTabMenuItem = nullptr;
+        QAction* closeWindowMenuItem = nullptr;
+        QAction* quitMenuItem = nullptr;
+        QAction* connectMenuItem = nullptr;
+        QAction* executeQueryMenuItem = nullptr;
+        QAction* commentUncommentQueryMenuItem = nullptr;
+        QAction* formatQueryMenuItem = nullptr;
+        QAction* hideShowSidebarMenuItem = nullptr;
+        QAction* hideShowResultsMenuItem = nullptr;
+        QAction* toggleResultsMessagesMenuItem = nullptr;
+        QAction* previousTabMenuItem = nullptr;
+        QAction* nextTabMenuItem = nullptr;
+        QAction* findColumnMenuItem = nullptr;
+        QAction* makeLowercaseMenuItem = nullptr;
+        QAction* makeUppercaseMenuItem = nullptr;
+        QAction* focusDatabaseTreeMenuItem = nullptr;
+        QAction* focusDatabaseTreeSearchMenuItem = nullptr;
+        QAction* doCopyResultsAsCSVWithHeadersMenuItem = nullptr;
+        QAction* exportResultsAsCSVMenuItem = nullptr;
+        QAction* exportResultsAsJSONMenuItem = nullptr;
+        QAction* exportResultsAsXMLMenuItem = nullptr;
+        QAction* logsMenuItem = nullptr;
+        QAction* historyFolderMenuItem = nullptr;
+        QAction* favoritesFolderMenuItem = nullptr;
+        QList<QAction*> webMenuItems;
+    };
+
+    static inline const QString defaultsResource = QStringLiteral(":/MorrowBench/Defaults.json");
+    // The launch's information-level lines.
+    static QString launchLine();
+    static QString startupPathLine();
+
+    AppDelegate();
+    explicit AppDelegate(Options options, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // --- Launch ---
+    // Once per process: SQLite opening on, the defaults and the connector
+    // registrations.
+    static void initialize();
+    // The built-in table, then the "Defaults" resource (a JSON object), so a
+    // key in both takes the resource's value. A missing resource adds nothing.
+    static void registerDefaults(QBUserDefaults& defaults, const QString& resource = defaultsResource);
+    static QVariantMap builtInDefaults();
+    // The registry entries in menu order: each connector whose library
+    // exists, the separator, then SQLite.
+    static QList<MorrowConnectionRegistrationObjectPtr> connectionRegistrations();
+    // "Website".
+    static QString getSource();
+
+    void applicationWillFinishLaunching();
+    // The launch proper; the files are opened after the saved windows come back.
+    void applicationDidFinishLaunching(const QStringList& files = {});
+    void initLogging();
+    void reportOSVersion();
+    void postApplicationDidFinishLaunching();
+    bool hasFinishedLaunching() const { return m_postLaunchDone; }
+    MorrowDocumentController* documentController() const { return m_documentController; }
+
+    // --- Menus and shortcuts ---
+    const MenuItems& menuItems() const { return m_items; }
+    void populateMenuBar(QMenuBar* menuBar);
+    // The key sequence and the stored modifier mask of the shortcut; none clears both.
+    static void setMenuItem(QAction* item, const std::optional<QBKeyboardShortcut>& shortcut);
+    void updateMenuItemShortcuts();
+    void configureGlobalShortcuts();
+    void applicationDidBecomeActive();
+    void applicationDidResignActive();
+    void applicationPreferencesChanged();
+    void updateDocumentBasedMenuItem(QWidget* window);
+    void updateExecuteQueryMenuItem(const QString& title);
+    bool validateMenuItem(QAction* item) const;
+    MorrowHotKeyMonitor& hotKeyMonitor() const { return *m_hotKeyMonitor; }
+
+    // --- Application commands ---
+    QString logsDirectory() const;
+    Q_INVOKABLE void newDocument(const QVariant& sender);
+    Q_INVOKABLE void onLogs(const QVariant& sender);
+    Q_INVOKABLE void onOpenHistoryFolderMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onOpenFavoritesFolderMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onEmail(const QVariant& sender);
+    void showAlertWithTitle(const QString& title, const QString& message);
+    // Puts a tab document that asked for a window into a main window.
+    void SQLDocumentNeedsWindow(QObject* tabDocument);
+    Document* findFirstDocument() const;
+    // Opens folders, pages and mail addresses; replaced in tests.
+    using Workspace = std::function<bool(const QUrl& url)>;
+    void setWorkspace(Workspace workspace) { m_workspace = std::move(workspace); }
+
+    // --- Quitting ---
+    Q_INVOKABLE void onTerminate(const QVariant& sender);
+    // The last step before the process ends: state saved, connections and
+    // tunnels released within 5 seconds, hot keys removed, logs written out.
+    // False when the release did not finish in time.
+    bool applicationWillTerminate();
+    // Asks the application to end on the next turn of the event loop; replaced in tests.
+    void setTerminator(std::function<void()> terminator) { m_terminator = std::move(terminator); }
+
+Q_SIGNALS:
+    // The saved windows are back and the files given at launch are open.
+    void launchFinished();
+
+private:
+    QAction* addRoutedAction(const QString& title, const QByteArray& action);
+    void buildMenuItems();
+    void startObserving();
+    void openAtLaunch();
+    void requestTermination();
+    bool openInWorkspace(const QUrl& url) const;
+
+    Options m_options;
+    MenuItems m_items;
+    QList<QPointer<QMenuBar>> m_menuBars;
+    MorrowDocumentController* m_documentController = nullptr;
+    MorrowHotKeyMonitor* m_hotKeyMonitor = nullptr;
+    QStringList m_launchFiles;
+    bool m_postLaunchDone = false;
+    bool m_active = false;
+    Workspace m_workspace;
+    std::function<void()> m_terminator;
+    QList<quint64> m_observers;
+};

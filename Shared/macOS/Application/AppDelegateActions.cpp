@@ -1,0 +1,142 @@
+#include "AppDelegate.h"
+
+#include "Documents/MorrowDocumentController.h"
+#include "Logging/MorrowFileLogger.h"
+#include "Logging/MorrowLogHelperDelegateCrashReporter.h"
+#include "MorrowBuildInfo.h"
+#include <MorrowCore/Favorites/QBFavoriteQuery.h>
+#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/QBTabDocument.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+} // namespace
+
+bool AppDelegate::openInWorkspace(const QUrl& url) const
+{
+    return m_workspace ? m_workspace(url) : QDesktopServices::openUrl(url);
+}
+
+QString AppDelegate::logsDirectory() const
+{
+    const QString path = QBLogHelper::sharedInstance().logFilePath();
+    return path.isEmpty() ? MorrowFileLogger::defaultLogsDirectory() : QFileInfo(path).absolutePath();
+}
+
+void AppDelegate::newDocument(const QVariant&)
+{
+    if (m_documentController)
+        m_documentController->newDocument();
+}
+
+void AppDelegate::onLogs(const QVariant&)
+{
+    logMessage(QStringLiteral("User wants to open logs (%1 %2 - %3). Path is: %4")
+                   .arg(QString::fromLatin1(MorrowBuildInfo::build), QString::fromLatin1(MorrowBuildInfo::version),
+                        getSource(), logsDirectory()));
+    if (!openInWorkspace(QUrl::fromLocalFile(logsDirectory())))
+        logMessage(QStringLiteral("Failed to open logs. Error: %1").arg(QStringLiteral("(null)")));
+}
+
+void AppDelegate::onOpenHistoryFolderMainMenuItem(const QVariant&)
+{
+    openInWorkspace(QUrl::fromLocalFile(MorrowQueryHistoryHelper::historyRootFolderPath()));
+}
+
+void AppDelegate::onOpenFavoritesFolderMenuItem(const QVariant&)
+{
+    const QString path = QBFavoriteQuery::rootDirectoryForFavorites();
+    if (path.isEmpty()) {
+        logMessage(QStringLiteral("Failed to get favorites directory URL"));
+        showAlertWithTitle(tr("Error"), tr("Could not determine the favorites directory location."));
+        return;
+    }
+    logMessage(QStringLiteral("Attempting to open favorites folder at: %1").arg(path));
+    if (!QFileInfo(path).isDir()) {
+        logMessage(QStringLiteral("Favorites directory doesn't exist - attempting to create it"));
+        if (!QDir().mkpath(path)) {
+            const QString reason = QFileInfo::exists(path) ? tr("A file is in the way at %1.").arg(path)
+                                                           : tr("The folder %1 cannot be created.").arg(path);
+            const QString message = QStringLiteral("Failed to create favorites directory: %1").arg(reason);
+            logMessage(message);
+            showAlertWithTitle(tr("Error"), message);
+            return;
+        }
+        logMessage(QStringLiteral("Successfully created favorites directory at %1").arg(path));
+    }
+    if (!openInWorkspace(QUrl::fromLocalFile(path))) {
+        const QString message = QStringLiteral("Could not open favorites folder: %1").arg(tr("no application opens folders."));
+        logMessage(message);
+        showAlertWithTitle(tr("Error"), message);
+        return;
+    }
+    logMessage(QStringLiteral("Successfully opened favorites folder at %1").arg(path));
+}
+
+void AppDelegate::onEmail(const QVariant&)
+{
+    QString product = QStringLiteral("Morrow");
+    product.replace(QLatin1Char(' '), QStringLiteral("%20"));
+    openInWorkspace(QUrl(QStringLiteral("mailto:%1?SUBJECT=%2%20Support")
+                             .arg(QString::fromLatin1(MorrowBuildInfo::supportEmail), product)));
+}
+
+void AppDelegate::showAlertWithTitle(const QString& title, const QString& message)
+{
+    QBAlert alert;
+    alert.messageText = title;
+    alert.informativeText = message;
+    alert.buttons = {tr("OK")};
+    alert.style = QBAlert::Style::Informational;
+    QBDialogProvider::shared().beginAlert(nullptr, alert, {});
+}
+
+Document* AppDelegate::findFirstDocument() const
+{
+    if (!m_documentController)
+        return nullptr;
+    for (QObject* object : m_documentController->documents()) {
+        if (auto* document = qobject_cast<Document*>(object))
+            return document;
+    }
+    return nullptr;
+}
+
+void AppDelegate::SQLDocumentNeedsWindow(QObject* tabDocument)
+{
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "SQLDocumentNeedsWindow", "SQLDocumentNeedsWindow must be on the main thread.");
+    auto* document = qobject_cast<QBTabDocument*>(tabDocument);
+    if (!document || !m_documentController)
+        return;
+    QObject* target = m_documentController->currentDocument();
+    if (!target)
+        target = findFirstDocument();
+    if (!target) {
+        logMessage(QStringLiteral("No window to add it to"));
+        target = m_documentController->newDocument();
+    }
+    // A tab document's own window is its parent's.
+    if (auto* tab = qobject_cast<QBTabDocument*>(target))
+        target = tab->parent();
+    auto* main = qobject_cast<Document*>(target);
+    if (!main)
+        return;
+    m_documentController->removeDocument(document);
+    main->showWindows();
+    main->addSQLDocumentToWindow(document);
+}

@@ -1,0 +1,284 @@
+#include "AppDelegate.h"
+
+#include "Documents/MorrowDocumentController.h"
+#include "Menus/MorrowHotKeyMonitor.h"
+#include "MorrowBuildInfo.h"
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Preferences/QBKeyboardShortcut.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/QBTabDocument.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+const char* const kActionProperty = "morrowAction";
+const char* const kKeyEquivalentProperty = "keyEquivalent";
+const char* const kModifierMaskProperty = "keyEquivalentModifierMask";
+
+// The digit keys 1 to 9; each with Ctrl (the platform's Command) selects a tab.
+const Qt::Key kTabSwitchKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
+                                  Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9};
+
+QByteArray actionOf(const QAction* item)
+{
+    return item ? item->property(kActionProperty).toByteArray() : QByteArray();
+}
+
+} // namespace
+
+QAction* AppDelegate::addRoutedAction(const QString& title, const QByteArray& action)
+{
+    auto* item = new QAction(title, this);
+    item->setProperty(kActionProperty, action);
+    connect(item, &QAction::triggered, this, [item] {
+        const QByteArray name = actionOf(item);
+        if (!name.isEmpty())
+            QBResponderChain::sendAction(name, QVariant());
+    });
+    return item;
+}
+
+void AppDelegate::buildMenuItems()
+{
+    MenuItems& items = m_items;
+    items.newWindowMenuItem = addRoutedAction(tr("New Window"), "newDocument");
+    items.newWindowMenuItem->setShortcut(QKeySequence::New);
+    items.openMenuItem = addRoutedAction(tr("Open…"), "openDocument");
+    items.openMenuItem->setShortcut(QKeySequence::Open);
+    items.closeTabMenuItem = addRoutedAction(tr("Close Tab"), "onCloseTab");
+    items.closeTabMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    items.closeWindowMenuItem = addRoutedAction(tr("Close Window"), "onCloseWindow");
+    items.closeWindowMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    items.quitMenuItem = addRoutedAction(tr("Quit Morrow Bench"), "onTerminate");
+    items.quitMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    items.quitMenuItem->setMenuRole(QAction::QuitRole);
+
+    items.connectMenuItem = addRoutedAction(tr("Connect…"), "onConnect");
+    items.executeQueryMenuItem = addRoutedAction(tr("Run query"), "onExecuteQueryMenuItem");
+    items.commentUncommentQueryMenuItem = addRoutedAction(tr("Comment/Uncomment"), "onCommentUncommentMenuItem");
+    items.formatQueryMenuItem = addRoutedAction(tr("Format Query"), "onFormatQueryMainMenuItem");
+    items.makeUppercaseMenuItem = addRoutedAction(tr("Uppercase selected text"), "onUppercaseText");
+    items.makeLowercaseMenuItem = addRoutedAction(tr("Lowercase selected text"), "onLowercaseText");
+
+    items.hideShowSidebarMenuItem = addRoutedAction(tr("Hide Database Tree"), "onHideShowSidebar");
+    items.hideShowResultsMenuItem = addRoutedAction(tr("Hide Results"), "onHideShowResults");
+    items.toggleResultsMessagesMenuItem = addRoutedAction(tr("Toggle Results/Messages"), "onToggleResultsMessagesMainMenuItem");
+    items.previousTabMenuItem = addRoutedAction(tr("Select previous tab"), "onSelectPreviousTab");
+    items.nextTabMenuItem = addRoutedAction(tr("Select next tab"), "onSelectNextTab");
+    items.focusDatabaseTreeMenuItem = addRoutedAction(tr("Focus Database Tree"), "onFocusDatabaseTreeMenu");
+    items.focusDatabaseTreeSearchMenuItem = addRoutedAction(tr("Focus Database Tree Search"), "onFocusDatabaseTreeSearchMenu");
+
+    items.findColumnMenuItem = addRoutedAction(tr("Find Column"), "onFindColumn");
+    items.doCopyResultsAsCSVWithHeadersMenuItem = addRoutedAction(tr("Copy as CSV with Headers"), "doCopyResultsAsCSVWithHeaders");
+    items.exportResultsAsCSVMenuItem = addRoutedAction(tr("Export as CSV…"), "onExportResultsAsCSV");
+    items.exportResultsAsJSONMenuItem = addRoutedAction(tr("Export as JSON…"), "onExportResultsAsJSON");
+    items.exportResultsAsXMLMenuItem = addRoutedAction(tr("Export as XML…"), "onExportResultsAsXML");
+
+    items.logsMenuItem = addRoutedAction(tr("Open Logs Folder"), "onLogs");
+    items.historyFolderMenuItem = addRoutedAction(tr("Open History Folder"), "onOpenHistoryFolderMainMenuItem");
+    items.favoritesFolderMenuItem = addRoutedAction(tr("Open Favorites Folder"), "onOpenFavoritesFolderMenuItem");
+    const struct {
+        QString title;
+        const char* address;
+    } pages[] = {
+        {tr("Support"), MorrowBuildInfo::supportURL},
+        {tr("Forum"), MorrowBuildInfo::forumURL},
+        {tr("Documentation"), MorrowBuildInfo::wikiURL},
+        {tr("Release Notes"), MorrowBuildInfo::releaseNotesURL},
+    };
+    for (const auto& page : pages) {
+        if (QLatin1String(page.address).isEmpty())
+            continue;
+        auto* item = new QAction(page.title, this);
+        const QUrl url(QString::fromLatin1(page.address));
+        connect(item, &QAction::triggered, this, [this, url] { openInWorkspace(url); });
+        items.webMenuItems.append(item);
+    }
+    if (!QLatin1String(MorrowBuildInfo::supportEmail).isEmpty())
+        items.webMenuItems.append(addRoutedAction(tr("Email Support…"), "onEmail"));
+}
+
+void AppDelegate::populateMenuBar(QMenuBar* menuBar)
+{
+    if (!menuBar || m_menuBars.contains(menuBar))
+        return;
+    m_menuBars.append(menuBar);
+    const MenuItems& items = m_items;
+    auto addMenu = [this, menuBar](const QString& title, const QList<QAction*>& actions) {
+        QMenu* menu = menuBar->addMenu(title);
+        for (QAction* action : actions) {
+            if (action)
+                menu->addAction(action);
+            else
+                menu->addSeparator();
+        }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator() && !actionOf(action).isEmpty())
+                    action->setEnabled(validateMenuItem(action));
+            }
+        });
+    };
+    addMenu(tr("&File"), {items.newWindowMenuItem, items.openMenuItem, items.connectMenuItem, nullptr, items.closeTabMenuItem,
+                          items.closeWindowMenuItem, nullptr, items.quitMenuItem});
+    addMenu(tr("&Query"), {items.executeQueryMenuItem, items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr,
+                           items.makeUppercaseMenuItem, items.makeLowercaseMenuItem});
+    addMenu(tr("&Results"), {items.findColumnMenuItem, items.doCopyResultsAsCSVWithHeadersMenuItem, nullptr,
+                             items.exportResultsAsCSVMenuItem, items.exportResultsAsJSONMenuItem, items.exportResultsAsXMLMenuItem});
+    addMenu(tr("&View"), {items.hideShowSidebarMenuItem, items.hideShowResultsMenuItem, items.toggleResultsMessagesMenuItem,
+                          nullptr, items.previousTabMenuItem, items.nextTabMenuItem, nullptr, items.focusDatabaseTreeMenuItem,
+                          items.focusDatabaseTreeSearchMenuItem});
+    QList<QAction*> help{items.logsMenuItem, items.historyFolderMenuItem, items.favoritesFolderMenuItem};
+    if (!items.webMenuItems.isEmpty()) {
+        help.append(nullptr);
+        help.append(items.webMenuItems);
+    }
+    addMenu(tr("&Help"), help);
+}
+
+void AppDelegate::setMenuItem(QAction* item, const std::optional<QBKeyboardShortcut>& shortcut)
+{
+    if (!item)
+        return;
+    if (!shortcut) {
+        item->setProperty(kKeyEquivalentProperty, QString());
+        item->setProperty(kModifierMaskProperty, quint64(0));
+        item->setShortcut(QKeySequence());
+        return;
+    }
+    const QString keyEquivalent = shortcut->menuItemKeyEquivalent();
+    item->setProperty(kKeyEquivalentProperty, keyEquivalent);
+    // The mask is kept even without a key, as the stored shortcut says.
+    item->setProperty(kModifierMaskProperty, shortcut->keyEquivalentMask());
+    item->setShortcut(keyEquivalent.isEmpty() ? QKeySequence() : shortcut->keySequence());
+}
+
+void AppDelegate::updateMenuItemShortcuts()
+{
+    const MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    const struct {
+        QAction* item;
+        const QBKeyboardShortcut& shortcut;
+    } table[] = {
+        {m_items.connectMenuItem, shortcuts.connectShortcut()},
+        {m_items.executeQueryMenuItem, shortcuts.queryMenuKeyboardShortcut()},
+        {m_items.commentUncommentQueryMenuItem, shortcuts.commentUncommentKeyboardShortcut()},
+        {m_items.formatQueryMenuItem, shortcuts.formatQueryKeyboardShortcut()},
+        {m_items.hideShowResultsMenuItem, shortcuts.hideShowQueryResultsShortcut()},
+        {m_items.toggleResultsMessagesMenuItem, shortcuts.toggleResultsMessagesShortcut()},
+        {m_items.previousTabMenuItem, shortcuts.previousTabShortcut()},
+        {m_items.nextTabMenuItem, shortcuts.nextTabShortcut()},
+        {m_items.findColumnMenuItem, shortcuts.findColumnShortcut()},
+        {m_items.makeUppercaseMenuItem, shortcuts.makeUppercaseShortcut()},
+        {m_items.makeLowercaseMenuItem, shortcuts.makeLowercaseShortcut()},
+        {m_items.focusDatabaseTreeMenuItem, shortcuts.focusDatabaseTreeShortcut()},
+        {m_items.focusDatabaseTreeSearchMenuItem, shortcuts.focusDatabaseTreeSearchShortcut()},
+        {m_items.doCopyResultsAsCSVWithHeadersMenuItem, shortcuts.resultsCopySelectedWithHeadersAsCSVShortcut()},
+        {m_items.exportResultsAsCSVMenuItem, shortcuts.exportResultSetAsCSVShortcut()},
+        {m_items.exportResultsAsJSONMenuItem, shortcuts.exportResultSetAsJSONShortcut()},
+        {m_items.exportResultsAsXMLMenuItem, shortcuts.exportResultSetAsXMLShortcut()},
+    };
+    for (const auto& row : table)
+        setMenuItem(row.item, row.shortcut);
+}
+
+void AppDelegate::configureGlobalShortcuts()
+{
+    m_hotKeyMonitor->unregisterAllHotKeys();
+    if (!MorrowApplicationPreferences::sharedInstance().shortcutPreferences().enableCmdNumberTabSwitch())
+        return;
+    for (int index = 0; index < 9; ++index) {
+        m_hotKeyMonitor->registerHotKey(QKeyCombination(Qt::ControlModifier, kTabSwitchKeys[index]), [index] {
+            QBLogHelper::sharedInstance().logMessage(QStringLiteral("NSApp sendAction: globalSwitchToSpecificTabEvent"));
+            QBResponderChain::sendAction("globalSwitchToSpecificTabEvent", QVariant::fromValue(index));
+        });
+    }
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    m_active = true;
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Application is becoming active."));
+    configureGlobalShortcuts();
+}
+
+void AppDelegate::applicationDidResignActive()
+{
+    m_active = false;
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Application is resigning activity."));
+    m_hotKeyMonitor->unregisterAllHotKeys();
+}
+
+void AppDelegate::applicationPreferencesChanged()
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("applicationPreferencesChanged"));
+    // Hot keys only while the application is active.
+    if (m_active || QGuiApplication::applicationState() == Qt::ApplicationActive)
+        configureGlobalShortcuts();
+    else
+        m_hotKeyMonitor->unregisterAllHotKeys();
+    updateMenuItemShortcuts();
+    QBLogHelper::sharedInstance().setEnabled(!MorrowApplicationPreferences::sharedInstance().disableFeedback());
+}
+
+void AppDelegate::updateDocumentBasedMenuItem(QWidget* window)
+{
+    Document* found = nullptr;
+    if (window && m_documentController) {
+        for (QObject* object : m_documentController->documents()) {
+            auto* document = qobject_cast<Document*>(object);
+            if (document && document->windowForSheet() == window) {
+                found = document;
+                break;
+            }
+        }
+    }
+    m_items.hideShowSidebarMenuItem->setEnabled(found != nullptr);
+    m_items.hideShowSidebarMenuItem->setText(
+        QStringLiteral("%1 Database Tree").arg(found && !found->isSideBarVisible() ? QStringLiteral("Show") : QStringLiteral("Hide")));
+    // Results belong to query tabs, which answer for themselves once they exist.
+    const bool queryTab = found && found->mainTabController()->currentlySelectedDocument()
+        && found->mainTabController()->currentlySelectedDocument()->inherits("SQLDocument");
+    const bool resultsVisible = queryTab && found->mainTabController()->currentlySelectedDocument()->property("areResultsVisible").toBool();
+    m_items.hideShowResultsMenuItem->setProperty(kActionProperty, queryTab ? QByteArray("onHideShowResults") : QByteArray());
+    m_items.toggleResultsMessagesMenuItem->setProperty(kActionProperty,
+                                                       queryTab ? QByteArray("onToggleResultsMessagesMainMenuItem") : QByteArray());
+    m_items.hideShowResultsMenuItem->setEnabled(queryTab);
+    m_items.toggleResultsMessagesMenuItem->setEnabled(queryTab);
+    m_items.hideShowResultsMenuItem->setText(
+        QStringLiteral("%1 Results").arg(queryTab && !resultsVisible ? QStringLiteral("Show") : QStringLiteral("Hide")));
+}
+
+void AppDelegate::updateExecuteQueryMenuItem(const QString& title)
+{
+    m_items.executeQueryMenuItem->setText(tr(title.toUtf8().constData()));
+}
+
+bool AppDelegate::validateMenuItem(QAction* item) const
+{
+    const QByteArray action = actionOf(item);
+    if (action.isEmpty())
+        return item && item->isEnabled();
+    if (action == "onConnect") {
+        QWidget* window = QApplication::activeWindow();
+        auto* document = window ? qobject_cast<Document*>(QBResponderChain::documentForWindow(window->window())) : nullptr;
+        if (document && !document->canOpenConnectDialog())
+            return false;
+    }
+    QObject* target = QBResponderChain::targetForAction(action);
+    if (!target)
+        return false;
+    // A main window's own rules for its commands.
+    if (auto* document = qobject_cast<Document*>(target)) {
+        if (action == "onSelectNextTab" || action == "onSelectPreviousTab")
+            return document->mainTabController()->numberOfTabs() >= 2;
+    }
+    return true;
+}

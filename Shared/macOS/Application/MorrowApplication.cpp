@@ -1,0 +1,193 @@
+#include "MorrowApplication.h"
+
+#include "Application/AppDelegate.h"
+#include "Application/MorrowLaunchOptions.h"
+#include "Application/MorrowStartupClock.h"
+#include "Application/MorrowUnixSignals.h"
+#include "Desktop/MorrowSingleInstance.h"
+#include "Documents/MorrowDocumentController.h"
+#include "Logging/MorrowFileLogger.h"
+#include "MorrowBuildInfo.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// The first content of a window waits at most this long for the screenshot.
+constexpr int kScreenshotTimeoutMilliseconds = 60000;
+
+void printLine(FILE* stream, const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
+Document* firstDocument(const MorrowDocumentController* controller)
+{
+    for (QObject* object : controller->documents()) {
+        if (auto* document = qobject_cast<Document*>(object))
+            return document;
+    }
+    return nullptr;
+}
+
+// Writes the main window once its first content has arrived, then ends the application.
+void takeScreenshotWhenReady(AppDelegate& delegate, const QString& path, int* exitCode)
+{
+    auto shoot = [&delegate, path, exitCode] {
+        Document* document = firstDocument(delegate.documentController());
+        if (!document || !document->window()) {
+            printLine(stderr, QStringLiteral("morrow-bench: no window to capture."));
+            *exitCode = 1;
+        } else {
+            document->window()->resize(1280, 800);
+            QApplication::processEvents();
+            const QPixmap picture = document->window()->grab();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            if (picture.isNull() || !picture.save(path, "PNG")) {
+                printLine(stderr, QStringLiteral("morrow-bench: could not write %1.").arg(path));
+                *exitCode = 1;
+            } else {
+                QBLogHelper::sharedInstance().logMessage(QStringLiteral("Screenshot written to %1.").arg(path));
+                *exitCode = 0;
+            }
+        }
+        QCoreApplication::exit(*exitCode);
+    };
+    QObject::connect(&delegate, &AppDelegate::launchFinished, &delegate, [&delegate, shoot, exitCode] {
+        Document* document = firstDocument(delegate.documentController());
+        if (!document || document->databaseTreeViewController()->connections().isEmpty()) {
+            QTimer::singleShot(0, &delegate, shoot);
+            return;
+        }
+        QObject::connect(document, &Document::connectionLoaded, &delegate, [shoot] { QTimer::singleShot(0, shoot); },
+                         Qt::SingleShotConnection);
+        QTimer::singleShot(kScreenshotTimeoutMilliseconds, &delegate, [exitCode] {
+            printLine(stderr, QStringLiteral("morrow-bench: the first content did not arrive in time."));
+            *exitCode = 1;
+            QCoreApplication::exit(1);
+        });
+    });
+}
+
+// Qt's own messages go to our log with their level, so a warning is seen
+// where the user's log is read. The offscreen platform's notes that it
+// cannot raise or size a window are about that platform, not about us.
+void routeQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (QGuiApplication::platformName() == u"offscreen" && message.startsWith(QStringLiteral("This plugin does not support")))
+        return;
+    static const char* const levels[] = {"debug", "warning", "critical", "fatal", "info"};
+    const char* level = type >= 0 && type < 5 ? levels[type] : "message";
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Qt %1: %2").arg(QLatin1String(level), message));
+    if (type == QtFatalMsg) {
+        MorrowLog::flush();
+        std::abort();
+    }
+}
+
+} // namespace
+
+int runMorrowBench(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const MorrowLaunchOptions options = MorrowLaunchOptions::parse(arguments);
+    if (!options.error.isEmpty()) {
+        printLine(stderr, QStringLiteral("morrow-bench: %1").arg(options.error));
+        std::fputs(qPrintable(MorrowLaunchOptions::usage()), stderr);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(MorrowLaunchOptions::usage()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        printLine(stdout, QStringLiteral("Morrow Bench %1 (%2)").arg(QLatin1String(MorrowBuildInfo::version),
+                                                                     QLatin1String(MorrowBuildInfo::build)));
+        return 0;
+    }
+    if (options.screenshot()) {
+        // Rendered offscreen, whatever display there is.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!MorrowLaunchOptions::hasDisplay()) {
+        printLine(stderr, QStringLiteral("morrow-bench: no display (DISPLAY and WAYLAND_DISPLAY are unset); use "
+                                         "--screenshot FILE to render the main window offscreen."));
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    qInstallMessageHandler(routeQtMessages);
+    QCoreApplication::setApplicationName(QBApplicationIdentifier);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Morrow Bench"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(MorrowBuildInfo::version));
+    QGuiApplication::setDesktopFileName(QBApplicationIdentifier);
+
+    MorrowSingleInstance instance;
+    if (!options.screenshot()) {
+        if (instance.handOver(options.files)) {
+            printLine(stdout, QStringLiteral("Morrow Bench is already running; it opens what was given."));
+            return 0;
+        }
+        QString reason;
+        if (!instance.listen(&reason))
+            printLine(stderr, QStringLiteral("morrow-bench: files from other starts cannot reach this one: %1").arg(reason));
+    }
+
+    AppDelegate::Options delegateOptions;
+    delegateOptions.screenshotMode = options.screenshot();
+    AppDelegate delegate(delegateOptions);
+    MorrowStartupClock startupClock;
+    int screenshotExitCode = 1;
+    if (options.screenshot())
+        takeScreenshotWhenReady(delegate, QFileInfo(options.screenshotPath).absoluteFilePath(), &screenshotExitCode);
+
+    QObject::connect(&instance, &MorrowSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& files) {
+        if (!delegate.hasFinishedLaunching())
+            return;
+        MorrowDocumentController* controller = delegate.documentController();
+        controller->applicationShouldHandleReopen(!controller->documents().isEmpty());
+        controller->openFiles(files);
+        if (QObject* current = controller->currentDocument() ? controller->currentDocument() : firstDocument(controller)) {
+            if (auto* document = qobject_cast<Document*>(current))
+                document->showWindows();
+        }
+    });
+    MorrowUnixSignals unixSignals;
+    QObject::connect(&unixSignals, &MorrowUnixSignals::terminationRequested, &delegate, [](int signalNumber) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Signal %1 received; quitting.").arg(signalNumber));
+        QCoreApplication::quit();
+    });
+
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching(options.files);
+    QObject::connect(delegate.documentController(), &QBDocumentController::documentAdded, &delegate,
+                     [&startupClock](QObject* object) {
+                         if (auto* document = qobject_cast<Document*>(object))
+                             startupClock.watch(document->window());
+                     });
+
+    const int loopResult = application.exec();
+    const bool released = delegate.applicationWillTerminate();
+    const int exitCode = options.screenshot() ? screenshotExitCode : loopResult;
+    if (!released) {
+        // Connections still closing must not keep the process alive; the
+        // state and the log are already written.
+        ::_exit(exitCode);
+    }
+    return exitCode;
+}

@@ -1,0 +1,164 @@
+#include "MorrowDocumentController.h"
+
+#include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
+#include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBTabDocument.h>
+#include <QBSharedOSX/QBSharedNotifications.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+bool sqliteEnabledFlag = false;
+bool untitledAllowedFlag = false;
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+} // namespace
+
+MorrowDocumentController::MorrowDocumentController(QObject* parent)
+    : QBDocumentController(parent)
+{
+}
+
+MorrowDocumentController::~MorrowDocumentController() = default;
+
+bool MorrowDocumentController::sqliteEnabled()
+{
+    return sqliteEnabledFlag;
+}
+
+void MorrowDocumentController::setSQLiteEnabled(bool enabled)
+{
+    sqliteEnabledFlag = enabled;
+}
+
+bool MorrowDocumentController::canOpenUntitledDocument()
+{
+    return untitledAllowedFlag;
+}
+
+void MorrowDocumentController::setCanOpenUntitledDocument(bool allowed)
+{
+    logMessage(QStringLiteral("MorrowDocumentController:setCanOpenUntitledDocument:... %1")
+                   .arg(allowed ? QStringLiteral("true") : QStringLiteral("false")));
+    untitledAllowedFlag = allowed;
+}
+
+void MorrowDocumentController::openDocument(const QVariant&)
+{
+    if (!untitledAllowedFlag) {
+        logMessage(QStringLiteral("openDocument - canOpenUntitledDocument set to false. Exiting."));
+        return;
+    }
+    logMessage(QStringLiteral("openDocument - Going to call super openDocument."));
+    // With SQLite on, any file may be a database: no filter.
+    const QStringList filters = sqliteEnabledFlag ? QStringList()
+                                                  : QStringList{tr("SQL scripts (*.sql)"), tr("All files (*)")};
+    QPointer<MorrowDocumentController> self(this);
+    QBDialogProvider::shared().beginOpenPanel(QApplication::activeWindow(), filters, [self](const QStringList& paths) {
+        if (!self)
+            return;
+        for (const QString& path : paths)
+            self->openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), true, {});
+    });
+    Q_EMIT openPanelShown();
+}
+
+bool MorrowDocumentController::tryOpenSQLiteURL(const QUrl& url)
+{
+    if (!sqliteEnabledFlag || !MorrowSQLiteHelper::isURLSQLite(url))
+        return false;
+    QBError error;
+    if (!QBSecurityBookmarkHelper::saveBookmark(url, &error))
+        logMessage(QStringLiteral("saveBookmark error: %1").arg(error.localizedDescription()));
+    MorrowSQLiteHelper::openSQLiteURL(url);
+    return true;
+}
+
+void MorrowDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool display, const OpenCompletion& completion)
+{
+    if (sqliteEnabledFlag && tryOpenSQLiteURL(url)) {
+        if (completion)
+            completion(nullptr, false);
+        return;
+    }
+    for (QObject* object : documents()) {
+        auto* document = qobject_cast<Document*>(object);
+        if (document && document->hasTabOpenForURL(url)) {
+            document->switchToTabWithURL(url);
+            if (completion)
+                completion(document, true);
+            return;
+        }
+    }
+    QBError error;
+    QObject* document = makeDocumentWithContentsOfURL(url, queryDocumentType, &error);
+    if (document && display) {
+        QBNotificationCenter::defaultCenter().post(QBSharedNotifications::sqlDocumentNeedWindow(),
+                                                   QVariant::fromValue<QObject*>(document));
+    }
+    if (!document)
+        logMessage(QStringLiteral("Could not open %1: %2").arg(url.toLocalFile(), error.localizedDescription()));
+    if (completion)
+        completion(document, false);
+}
+
+void MorrowDocumentController::openFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        bool taken = false;
+        for (QObject* object : documents()) {
+            auto* document = qobject_cast<Document*>(object);
+            if (!document)
+                continue;
+            if (document->hasTabOpenForURL(url)) {
+                document->switchToTabWithURL(url);
+                taken = true;
+                break;
+            }
+            if (document->hasConnectionToConnectionFileURL(url)) {
+                taken = true;
+                break;
+            }
+        }
+        if (taken || tryOpenSQLiteURL(url))
+            continue;
+        QBError error;
+        if (QObject* document = makeDocumentWithContentsOfURL(url, queryDocumentType, &error)) {
+            QBNotificationCenter::defaultCenter().post(QBSharedNotifications::sqlDocumentNeedWindow(),
+                                                       QVariant::fromValue<QObject*>(document));
+        } else {
+            logMessage(QStringLiteral("Could not open %1: %2").arg(path, error.localizedDescription()));
+        }
+    }
+    logMessage(QStringLiteral("Open files: %1").arg(paths.join(QStringLiteral(", "))));
+}
+
+bool MorrowDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (hasVisibleWindows)
+        return true;
+    if (MorrowAppStateHelper::sharedInstance().hasRestoredState()) {
+        logMessage(QStringLiteral("applicationShouldHandleReopen:hasVisibleWindows: is creating a new document."));
+        newDocument();
+        return false;
+    }
+    logMessage(QStringLiteral("applicationShouldHandleReopen:hasVisibleWindows: is NOT creating a new document (have not "
+                              "restored state yet)."));
+    return true;
+}

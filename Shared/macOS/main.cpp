@@ -1,0 +1,6 @@
+#include "Application/MorrowApplication.h"
+
+int main(int argc, char** argv)
+{
+    return runMorrowBench(argc, argv);
+}

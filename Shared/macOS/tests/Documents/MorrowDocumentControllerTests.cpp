@@ -1,0 +1,75 @@
+#include "Documents/MorrowDocumentController.h"
+#include "MorrowBenchTestSupport.h"
+#include "MorrowTestSupport.h"
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString makeDatabase(const QString& path)
+{
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+    EXPECT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (a)")));
+    db.close();
+    return path;
+}
+
+} // namespace
+
+TEST(MorrowDocumentController, FilesOpenInOrderAndAMissingOneDoesNotStopTheOthers)
+{
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    const QString first = makeDatabase(shell.m_folder.filePath(QStringLiteral("first.sqlite")));
+    const QString second = makeDatabase(shell.m_folder.filePath(QStringLiteral("second.db")));
+    controller->openFiles({first, shell.m_folder.filePath(QStringLiteral("missing.sqlite")), second});
+    ASSERT_EQ(controller->documents().size(), 1);
+    auto* document = qobject_cast<Document*>(controller->documents().first());
+    EXPECT_TRUE(document->hasConnectionToConnectionFileURL(QUrl::fromLocalFile(first)));
+    EXPECT_TRUE(document->hasConnectionToConnectionFileURL(QUrl::fromLocalFile(second)));
+
+    // A file the window is already connected to changes nothing.
+    controller->openFiles({first});
+    EXPECT_EQ(document->databaseTreeViewController()->connections().size(), 2);
+    EXPECT_TRUE(shell.logText().contains(QStringLiteral("Open files: ") + first));
+}
+
+TEST(MorrowDocumentController, AFileWithoutTheSQLiteHeaderIsNotOpenedAsADatabase)
+{
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    const QString script = shell.m_folder.filePath(QStringLiteral("query.sql"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT 1;\n");
+    file.close();
+    EXPECT_FALSE(controller->tryOpenSQLiteURL(QUrl::fromLocalFile(script)));
+    MorrowDocumentController::setSQLiteEnabled(false);
+    EXPECT_FALSE(controller->tryOpenSQLiteURL(QUrl::fromLocalFile(makeDatabase(shell.m_folder.filePath(QStringLiteral("x.sqlite"))))));
+    MorrowDocumentController::setSQLiteEnabled(true);
+}
+
+TEST(MorrowDocumentController, TheOpenCommandWaitsForTheRestoreAndReopenMakesOneWindowAfterIt)
+{
+    AnsweringDialogs dialogs;
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    int panels = 0;
+    QObject::connect(controller, &MorrowDocumentController::openPanelShown, [&] { ++panels; });
+    MorrowDocumentController::setCanOpenUntitledDocument(false);
+    controller->openDocument(QVariant());
+    EXPECT_EQ(panels, 0);
+    MorrowDocumentController::setCanOpenUntitledDocument(true);
+    controller->openDocument(QVariant());
+    EXPECT_EQ(panels, 1);
+
+    EXPECT_TRUE(controller->applicationShouldHandleReopen(true));
+    EXPECT_FALSE(controller->applicationShouldHandleReopen(false));
+    EXPECT_EQ(controller->documents().size(), 1);
+}

@@ -1,0 +1,168 @@
+#include "Logging/MorrowCrashReporter.h"
+#include "Logging/MorrowFileLogger.h"
+#include "Logging/MorrowLogHelperDelegateCrashReporter.h"
+#include "MorrowBenchTestSupport.h"
+#include "MorrowTestSupport.h"
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text = "old\n")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+struct TrackedEvent {
+    QString name;
+    QVariantMap parameters;
+};
+
+class EventThrottleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_delegate = std::make_unique<MorrowLogHelperDelegateCrashReporter>(m_folder.filePath(QStringLiteral("Logs")),
+                                                                           m_folder.filePath(QStringLiteral("Reports")));
+        m_delegate->setClock([this] { return m_now; });
+        m_delegate->setAnalyticsTracker([this](const QString& name, const QVariantMap& parameters) {
+            m_events.append(TrackedEvent{name, parameters});
+        });
+    }
+    void send(const QString& name, const std::optional<QVariantMap>& details = std::nullopt)
+    {
+        m_delegate->logEvent(QBLogHelper::sharedInstance(), name, details);
+    }
+
+    QTemporaryDir m_folder;
+    QDateTime m_now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    std::unique_ptr<MorrowLogHelperDelegateCrashReporter> m_delegate;
+    QList<TrackedEvent> m_events;
+};
+
+} // namespace
+
+TEST(LogFiles, ArchivedLogsAreRemovedAtLaunchAndTheCurrentOneStays)
+{
+    QTemporaryDir folder;
+    const QString logs = folder.filePath(QStringLiteral("Logs"));
+    QDir().mkpath(logs);
+    writeFile(logs + QStringLiteral("/morrow-bench_2026-01-01.log"));
+    writeFile(logs + QStringLiteral("/morrow-bench_2026-01-02.log"));
+    writeFile(logs + QStringLiteral("/notes.txt"));
+    MorrowLogHelperDelegateCrashReporter delegate(logs, folder.filePath(QStringLiteral("Reports")));
+    const QString current = delegate.fileLogger().currentLogFilePath();
+    EXPECT_TRUE(QFileInfo(current).fileName().startsWith(QStringLiteral("morrow-bench_") + QDate::currentDate().toString(Qt::ISODate)));
+
+    delegate.cleanupLogFiles();
+    EXPECT_FALSE(QFile::exists(logs + QStringLiteral("/morrow-bench_2026-01-01.log")));
+    EXPECT_FALSE(QFile::exists(logs + QStringLiteral("/morrow-bench_2026-01-02.log")));
+    EXPECT_TRUE(QFile::exists(current));
+    EXPECT_TRUE(QFile::exists(logs + QStringLiteral("/notes.txt"))); // not ours
+    EXPECT_EQ(QBLogHelper::sharedInstance().logFilePath(), current);
+}
+
+TEST_F(EventThrottleTest, TheTickIsForwardedAtMostOnceAnHourAfterAnyForwardedEvent)
+{
+    send(QStringLiteral("MainThreadTick"));
+    m_now = m_now.addSecs(600);
+    send(QStringLiteral("mainthreadtick")); // any letter case
+    ASSERT_EQ(m_events.size(), 1);
+    m_now = m_now.addSecs(3000); // 3600 after the first
+    send(QStringLiteral("MainThreadTick"));
+    ASSERT_EQ(m_events.size(), 2);
+
+    // Any other event is always forwarded and starts the hour again.
+    m_now = m_now.addSecs(10);
+    send(QStringLiteral("MorrowLaunched"));
+    m_now = m_now.addSecs(3599);
+    send(QStringLiteral("MainThreadTick"));
+    EXPECT_EQ(m_events.size(), 3);
+    m_now = m_now.addSecs(1);
+    send(QStringLiteral("MainThreadTick"));
+    EXPECT_EQ(m_events.size(), 4);
+}
+
+TEST_F(EventThrottleTest, AnalyticsSeeOnlyAllowListedKeysWithPlainValues)
+{
+    send(QStringLiteral("MorrowLaunched"),
+         QVariantMap{{QStringLiteral("source"), QStringLiteral("Website")},
+                     {QStringLiteral("count"), 12},
+                     {QStringLiteral("query"), QStringLiteral("SELECT secret FROM payroll")},
+                     {QStringLiteral("type"), QVariant::fromValue(QDate(2026, 1, 1))},
+                     {QStringLiteral("code"), QString(200, QLatin1Char('x'))}});
+    ASSERT_EQ(m_events.size(), 1);
+    EXPECT_EQ(m_events[0].parameters, (QVariantMap{{QStringLiteral("source"), QStringLiteral("Website")},
+                                                   {QStringLiteral("count"), QStringLiteral("12")}}));
+}
+
+TEST(LogDelegate, SafeDictionaryTurnsEveryValueIntoText)
+{
+    const QVariantMap safe = MorrowLogHelperDelegateCrashReporter::safeDictionary(
+        QVariantMap{{QStringLiteral("count"), 12},
+                    {QStringLiteral("flag"), QBNull()},
+                    {QStringLiteral("name"), QStringLiteral("x")},
+                    {QStringLiteral("when"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)}});
+    EXPECT_EQ(safe.value(QStringLiteral("count")), QStringLiteral("12"));
+    EXPECT_EQ(safe.value(QStringLiteral("flag")), QStringLiteral("null"));
+    EXPECT_EQ(safe.value(QStringLiteral("name")), QStringLiteral("x"));
+    EXPECT_EQ(safe.value(QStringLiteral("when")).typeId(), QMetaType::QString);
+    EXPECT_TRUE(safe.value(QStringLiteral("when")).toString().startsWith(QStringLiteral("2026-01-02")));
+    EXPECT_TRUE(MorrowLogHelperDelegateCrashReporter::safeDictionary(std::nullopt).isEmpty());
+}
+
+TEST(LogDelegate, ErrorsBecomeLocalReportsAndCrashDetailsChangeNothing)
+{
+    QTemporaryDir folder;
+    MorrowLogHelperDelegateCrashReporter delegate(folder.filePath(QStringLiteral("Logs")), folder.filePath(QStringLiteral("Reports")));
+    EXPECT_TRUE(delegate.setCrashDetails(QBLogHelper::sharedInstance(), 1, QStringLiteral("k")));
+    EXPECT_TRUE(delegate.logLogin(QBLogHelper::sharedInstance(), QStringLiteral("ssh"), true, QVariant()));
+    const QString reports = MorrowCrashReporter::sharedInstance().reportsDirectory();
+    delegate.logError(QBLogHelper::sharedInstance(), QBError::withDescription(QStringLiteral("Test"), 7, QStringLiteral("It broke")),
+                      QVariantMap{{QStringLiteral("step"), 3}});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QFile::exists(reports + QStringLiteral("/error-reports.log")); }));
+    QFile file(reports + QStringLiteral("/error-reports.log"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(QStringLiteral("Test 7: It broke"));
+    }));
+}
+
+TEST(CrashReporterDeathTest, ACrashLeavesAReportFileWithTheSignal)
+{
+    // The dying child runs this test again from the start: both name the
+    // folder after the parent process.
+    const bool child = !::testing::GTEST_FLAG(internal_run_death_test).empty();
+    const QString reports = QDir::temp().filePath(QStringLiteral("morrow-crash-test-%1").arg(child ? ::getppid() : ::getpid()));
+    if (!child)
+        QDir(reports).removeRecursively();
+    EXPECT_EXIT(
+        {
+            MorrowCrashReporter::sharedInstance().start(reports);
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const QStringList files = QDir(reports).entryList({QStringLiteral("crash-*.txt")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile report(QDir(reports).filePath(files.first()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("(signal 6)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Backtrace:")));
+    QDir(reports).removeRecursively();
+}

@@ -1,0 +1,54 @@
+#include "MorrowBenchTestSupport.h"
+
+#include "Documents/MorrowDocumentController.h"
+#include "Logging/MorrowFileLogger.h"
+#include "MorrowTestSupport.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+
+#include <QFile>
+#include <QLabel>
+
+QWidget* TitledTab::view()
+{
+    if (!m_view)
+        m_view = new QLabel(m_title);
+    return m_view;
+}
+
+LaunchedShell::LaunchedShell(const QStringList& files)
+{
+    MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));
+    AppDelegate::Options options;
+    options.logsDirectory = logsDirectory();
+    options.reportsDirectory = m_folder.filePath(QStringLiteral("Reports"));
+    options.systemLog = false;
+    m_delegate = std::make_unique<AppDelegate>(options);
+    m_delegate->setTerminator([this] { ++terminations; });
+    m_delegate->applicationWillFinishLaunching();
+    // A file is given so the launch opens no sample database.
+    m_delegate->applicationDidFinishLaunching(files.isEmpty() ? QStringList{m_folder.filePath(QStringLiteral("none.sql"))} : files);
+    MorrowTest::waitUntil([this] { return m_delegate->hasFinishedLaunching(); });
+}
+
+LaunchedShell::~LaunchedShell()
+{
+    QBLogHelper::sharedInstance().setDelegate(nullptr);
+    m_delegate.reset();
+}
+
+Document* LaunchedShell::newWindowWithTabs(const QStringList& titles)
+{
+    Document* document = m_delegate->documentController()->newDocument();
+    for (const QString& title : titles)
+        document->addSQLDocumentToWindow(new TitledTab(title));
+    return document;
+}
+
+QString LaunchedShell::logText() const
+{
+    MorrowLog::flush();
+    QFile file(QBLogHelper::sharedInstance().logFilePath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}

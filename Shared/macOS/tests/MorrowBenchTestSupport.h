@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Application/AppDelegate.h"
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/QBTabDocument.h>
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+class Document;
+
+// A tab document with a fixed title.
+class TitledTab : public QBTabDocument {
+    Q_OBJECT
+
+public:
+    explicit TitledTab(const QString& title) : m_title(title) {}
+    QString tabTitle() const override { return m_title; }
+    QWidget* view() override;
+    void doAutosave() override { ++autosaves; }
+    int autosaves = 0;
+
+private:
+    QString m_title;
+    QPointer<QWidget> m_view;
+};
+
+// Answers alerts with a fixed response and records them.
+class AnsweringDialogs : public QBDialogProvider {
+public:
+    AnsweringDialogs() { QBDialogProvider::setShared(this); }
+    ~AnsweringDialogs() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert);
+        if (completion)
+            completion(response);
+    }
+    void beginOpenPanel(QWidget*, const QStringList&, OpenCompletion completion) override
+    {
+        if (completion)
+            completion({});
+    }
+    int response = QBAlertSecondButtonReturn;
+    QList<QBAlert> alerts;
+};
+
+// A launched application delegate with its logs in a temporary folder, its
+// state file there too, and termination counted instead of performed.
+class LaunchedShell {
+public:
+    explicit LaunchedShell(const QStringList& files = {});
+    ~LaunchedShell();
+
+    AppDelegate& delegate() { return *m_delegate; }
+    Document* newWindowWithTabs(const QStringList& titles);
+    QString logsDirectory() const { return m_folder.filePath(QStringLiteral("Logs")); }
+    // The current log file's text, once every line written so far is in it.
+    QString logText() const;
+
+    QTemporaryDir m_folder;
+    int terminations = 0;
+
+private:
+    std::unique_ptr<AppDelegate> m_delegate;
+};

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs the real program as a user would, in a home of its own:
+#  1. a first start with --screenshot makes the sample database, renders the
+#     main window offscreen and writes a PNG; the log holds no warning;
+#  2. a running instance takes a file handed over by a second start, which
+#     ends at once; the running one ends cleanly on SIGTERM.
+# Prints the start-up time (process start to first window painted).
+#   smoke.sh path/to/morrow-bench screenshots-folder
+set -euo pipefail
+program="$1"
+shots="$2"
+mkdir -p "$shots"
+home="$(mktemp -d)"
+trap 'kill $running 2>/dev/null || true; rm -rf "$home"' EXIT
+running=""
+export HOME="$home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_CACHE_HOME DISPLAY WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$home/run"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+logs="$home/.local/state/com.morrow.bench/Logs"
+
+fail() {
+  echo "FAILED: $*" >&2
+  for file in "$logs"/*.log "$home"/*.err; do
+    [ -f "$file" ] && { echo "--- $file" >&2; cat "$file" >&2; }
+  done
+  exit 1
+}
+
+# 1. The screenshot of a first start.
+png="$shots/morrow-bench-first-start.png"
+rm -f "$png"
+"$program" --screenshot "$png" >"$home/screenshot.out" 2>"$home/screenshot.err" || fail "the screenshot run failed"
+[ -s "$png" ] || fail "no PNG was written"
+[ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$png is not a PNG"
+[ -f "$home/.local/share/com.morrow.bench/Samples/Sample Store.sqlite" ] || fail "no sample database was made"
+log="$(cat "$logs"/morrow-bench_*.log)"
+grep -q "has launched (from Website)" <<<"$log" || fail "no launch line in the log"
+grep -q "App startup path is: " <<<"$log" || fail "no start-up path in the log"
+if grep -Eiq "warning|error|fatal|critical" "$home/screenshot.err" || grep -Eiq "warning|fatal|critical" <<<"$log"; then
+  fail "the log or the error output has a warning"
+fi
+grep -q "First window painted" <<<"$log" || fail "the first paint was not logged"
+
+# 2. Two starts: the second hands its file to the first and ends.
+cp "$home/.local/share/com.morrow.bench/Samples/Sample Store.sqlite" "$home/second.sqlite"
+"$program" >"$home/first.out" 2>"$home/first.err" &
+running=$!
+for _ in $(seq 1 300); do
+  [ -S "$XDG_RUNTIME_DIR/com.morrow.bench/instance" ] && grep -q "Open files" "$logs"/*.log 2>/dev/null && break
+  kill -0 "$running" 2>/dev/null || fail "the first start ended early"
+  sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/com.morrow.bench/instance" ] || fail "the first start made no socket"
+[ "$(stat -c %a "$XDG_RUNTIME_DIR/com.morrow.bench")" = "700" ] || fail "the socket folder is not private"
+timeout 20 "$program" "$home/second.sqlite" >"$home/second.out" 2>"$home/second.err" || fail "the second start did not end cleanly"
+for _ in $(seq 1 100); do
+  grep -q "Open files: $home/second.sqlite" "$logs"/*.log && break
+  sleep 0.1
+done
+grep -q "Open files: $home/second.sqlite" "$logs"/*.log || fail "the running instance did not open the handed-over file"
+# The first start made the sample database; this one found it: a warm start.
+startup="$(grep -ho 'First window painted [0-9.]* s' "$logs"/*.log | tail -1 | grep -o '[0-9.]*' || true)"
+[ -n "$startup" ] || fail "the first paint was not logged"
+echo "Start-up time (process start to first window painted, warm): ${startup} s"
+[ "$(pgrep -c -f "^$program" || true)" -le 1 ] || fail "more than one instance runs"
+kill -TERM "$running"
+for _ in $(seq 1 100); do
+  kill -0 "$running" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$running" 2>/dev/null && fail "the running instance did not end on SIGTERM"
+wait "$running" || fail "the running instance ended with an error"
+running=""
+grep -q "applicationWillTerminate" "$logs"/*.log || fail "the running instance did not save and release on its way out"
+if grep -Eiq "warning|fatal|critical" "$logs"/*.log || grep -Eiq "warning|error|fatal|critical" "$home/first.err" "$home/second.err"; then
+  fail "a warning was logged"
+fi
+echo "1 passed, 0 failed"
