@@ -297,7 +297,6 @@ bool QBNXMultiCursorTextView::handleMulticursorPaste()
     ++m_ownEdit;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    appendUndoItem(before, std::nullopt);
     qint64 offset = 0;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const QBNXPastePlan::Target& planned = targets.at(i);
@@ -307,6 +306,10 @@ bool QBNXMultiCursorTextView::handleMulticursorPaste()
         if (target.end() >= textLength() && i != targets.size() - 1)
             line.append(u'\n');
         if (shouldChangeTextInRange(target, line)) {
+            // Registered with the first change, still ahead of it: a paste
+            // that changes nothing leaves no undo step.
+            if (!changed)
+                appendUndoItem(before, std::nullopt);
             replaceInDocument(cursor, target, line);
             carets.append(QBNXRange{target.location + planned.line.size(), 0});
             offset += line.size() - target.length;

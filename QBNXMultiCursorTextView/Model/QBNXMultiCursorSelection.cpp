@@ -140,7 +140,9 @@ void QBNXMultiCursorSelection::adjustForTextChange(qint64 position, qint64 remov
     const auto moved = [&](qint64 p) {
         if (p >= position + removed)
             return p + added - removed;
-        return p > position ? position : p;
+        // Inside the changed part a position stays as long as the new text
+        // reaches it: a change of formats alone (as much in as out) moves nothing.
+        return p > position ? std::min(p, position + added) : p;
     };
     for (qint64& caret : m_insertionLocations)
         caret = moved(caret);

@@ -61,9 +61,9 @@ public:
                                       qint64 textLength) const;
 
     // Follows an edit of the text that the view did not make itself: carets,
-    // the further selections and the origins move with the text after it, and
-    // those inside the replaced part go to its start. The main selection is
-    // left to the caller.
+    // the further selections and the origins after it move with the text;
+    // those inside the replaced part stay, but not past the new text. The
+    // main selection is left to the caller.
     void adjustForTextChange(qint64 position, qint64 removed, qint64 added);
 
 private:
