@@ -1,6 +1,10 @@
 #include "QBNXViewFixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -214,4 +218,37 @@ TEST_F(QBNXViewTest, CarriageReturnLineFeedsTypedAtCaretsKeepCaretsRight)
     view->insertText(QStringLiteral("x\r\ny"));
     EXPECT_EQ(view->toPlainText(), QStringLiteral("ax\nybx\ny"));
     EXPECT_EQ(view->insertionRanges(), carets({4, 8}));
+}
+
+TEST_F(QBNXViewTest, TheDocumentsOwnUndoAlsoRestoresTheCarets)
+{
+    view->setPlainText(QStringLiteral("abcdefghij"));
+    view->setSelectedRanges(carets({2, 6}));
+    view->insertText(QStringLiteral("X"));
+    // Undo through the document, as a menu bound to it would: the carets come back right after.
+    view->document()->undo();
+    QApplication::processEvents();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abcdefghij"));
+    EXPECT_EQ(view->insertionRanges(), carets({2, 6}));
+    EXPECT_EQ(view->textCursor().position(), 2);
+}
+
+TEST_F(QBNXViewTest, TheContextMenuCopiesAtEveryCaret)
+{
+    view->setPlainText(QStringLiteral("one two three"));
+    view->setSelectedRangesForUndo({{0, 3}, {8, 5}}, QBNXSelectionAffinity::Downstream, {});
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-copy"))
+            copy = action;
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    menu->close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\nthree"));
 }
