@@ -1,22 +1,26 @@
-#include "StringHelper.h"
-
-#include <QStringView>
+#include "Extensions/StringHelper.h"
 
 #include <algorithm>
 
-namespace QBString {
-
-qsizetype multiCursorInstancesOfCharacter(const QString& text, QChar character)
+qint64 QBString::multiCursorInstancesOfCharacter(const QString& text, char16_t character)
 {
-    return text.count(character);
+    return multiCursorInstancesOfCharacter(text, character, QBNXRange{0, text.size()});
 }
 
-qsizetype multiCursorInstancesOfCharacter(const QString& text, QChar character, qint64 location, qint64 length)
+qint64 QBString::multiCursorInstancesOfCharacter(const QString& text, char16_t character, QBNXRange range)
 {
-    if (location < 0 || length <= 0 || location >= text.size())
+    if (range.length <= 0)
         return 0;
-    const qint64 end = std::min<qint64>(text.size(), location + std::min<qint64>(length, text.size()));
-    return QStringView(text).sliced(location, end - location).count(character);
+    const qint64 size = text.size();
+    qint64 end = 0;
+    if (__builtin_add_overflow(range.location, range.length, &end))
+        end = size;
+    const qint64 start = std::clamp<qint64>(range.location, 0, size);
+    end = std::clamp<qint64>(end, 0, size);
+    if (end <= start)
+        return 0;
+    // Runs on every selection change of the editor: read the string's own
+    // storage rather than one character at a time through an accessor.
+    const QChar* data = text.constData();
+    return std::count(data + start, data + end, QChar(character));
 }
-
-} // namespace QBString

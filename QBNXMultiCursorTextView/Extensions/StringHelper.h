@@ -1,16 +1,17 @@
 #pragma once
 
 #include "QBNXMultiCursorTextViewExport.h"
+#include <QBNXMultiCursorTextView/Model/QBNXRange.h>
 
 #include <QString>
 
 namespace QBString {
 
-// The number of occurrences of one UTF-16 code unit in the whole text.
-QBNXMULTICURSORTEXTVIEW_EXPORT qsizetype multiCursorInstancesOfCharacter(const QString& text, QChar character);
-// The same within [location, location + length), cut to the text; a range
-// starting past the end counts nothing.
-QBNXMULTICURSORTEXTVIEW_EXPORT qsizetype multiCursorInstancesOfCharacter(const QString& text, QChar character,
-                                                                         qint64 location, qint64 length);
+// How often one UTF-16 code unit occurs in the whole text.
+QBNXMULTICURSORTEXTVIEW_EXPORT qint64 multiCursorInstancesOfCharacter(const QString& text, char16_t character);
+// The same within a range: an empty or negative length counts 0, and
+// positions outside the text never match.
+QBNXMULTICURSORTEXTVIEW_EXPORT qint64 multiCursorInstancesOfCharacter(const QString& text, char16_t character,
+                                                                      QBNXRange range);
 
 } // namespace QBString

@@ -1,0 +1,36 @@
+#include "View/QBNXDocumentTextSource.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+qint64 QBNXDocumentTextSource::length() const
+{
+    return std::max(m_document->characterCount() - 1, 0);
+}
+
+char16_t QBNXDocumentTextSource::at(qint64 index) const
+{
+    const char16_t c = m_document->characterAt(int(index)).unicode();
+    return c == QChar::ParagraphSeparator ? u'\n' : c;
+}
+
+QString QBNXDocumentTextSource::mid(qint64 position, qint64 count) const
+{
+    if (count <= 0)
+        return QString();
+    QTextCursor cursor(const_cast<QTextDocument*>(m_document));
+    cursor.setPosition(int(position));
+    cursor.setPosition(int(position + count), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+qint64 QBNXDocumentTextSource::lineFeedsBefore(qint64 position) const
+{
+    const qint64 clamped = std::clamp<qint64>(position, 0, length());
+    return m_document->findBlock(int(clamped)).blockNumber();
+}

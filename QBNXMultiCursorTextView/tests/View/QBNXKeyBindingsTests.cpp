@@ -1,0 +1,71 @@
+#include "View/QBNXKeyBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+namespace {
+
+std::optional<QBNXKeyBindings::Command> commandFor(const QBNXKeyBindings& bindings, Qt::KeyboardModifiers modifiers,
+                                                   Qt::Key key)
+{
+    const QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    return bindings.commandFor(event);
+}
+
+} // namespace
+
+using Command = QBNXKeyBindings::Command;
+
+TEST(QBNXKeyBindings, DefaultsOfferTheUsualChordAndAFreeAlternative)
+{
+    const QBNXKeyBindings bindings;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        std::optional<Command> command;
+    } cases[] = {
+        {ctrl | alt, Qt::Key_Up, Command::AddCaretAbove},
+        {ctrl | alt | shift, Qt::Key_Up, Command::AddCaretAbove},
+        {ctrl | shift, Qt::Key_Up, Command::AddCaretAbove},
+        {ctrl | alt, Qt::Key_Down, Command::AddCaretBelow},
+        {ctrl | shift, Qt::Key_Down, Command::AddCaretBelow},
+        {alt | shift, Qt::Key_I, Command::SplitIntoLineCarets},
+        {ctrl | alt | shift, Qt::Key_I, Command::SplitIntoLineCarets},
+        {ctrl, Qt::Key_Delete, Command::DeleteToEndOfLine},
+        {ctrl, Qt::Key_Backspace, Command::DeleteToBeginningOfLine},
+        {alt, Qt::Key_Up, Command::MoveLinesUp},
+        {alt | shift, Qt::Key_Up, Command::DuplicateLinesUp},
+        {alt, Qt::Key_Down, Command::MoveLinesDown},
+        {alt | shift, Qt::Key_Down, Command::DuplicateLinesDown},
+        {alt, Qt::Key_Backspace, Command::DeleteWordBackward},
+        {alt, Qt::Key_Delete, Command::DeleteWordForward},
+        // Meta (the Control key of the other platform) is never looked at.
+        {ctrl | alt | Qt::MetaModifier, Qt::Key_Up, Command::AddCaretAbove},
+        {alt | Qt::KeypadModifier, Qt::Key_Up, Command::MoveLinesUp},
+        {Qt::NoModifier, Qt::Key_Up, std::nullopt},
+        {ctrl, Qt::Key_Up, std::nullopt},
+        {alt, Qt::Key_I, std::nullopt},
+        {ctrl | alt | shift, Qt::Key_Delete, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(commandFor(bindings, testCase.modifiers, testCase.key), testCase.command)
+            << QKeySequence(QKeyCombination(testCase.modifiers, testCase.key)).toString().toStdString();
+    }
+}
+
+TEST(QBNXKeyBindings, ChordsAreRebindableByIdentifier)
+{
+    QBNXKeyBindings bindings;
+    const std::optional<Command> command = QBNXKeyBindings::commandForIdentifier(QStringLiteral("addCaretAbove"));
+    ASSERT_EQ(command, Command::AddCaretAbove);
+    bindings.setShortcuts(*command, {QKeySequence(QStringLiteral("Meta+Shift+Up"))});
+    EXPECT_EQ(commandFor(bindings, Qt::ControlModifier | Qt::AltModifier, Qt::Key_Up), std::nullopt);
+    EXPECT_EQ(commandFor(bindings, Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Up), Command::AddCaretAbove);
+    for (int i = 0; i < QBNXKeyBindings::CommandCount; ++i)
+        EXPECT_EQ(QBNXKeyBindings::commandForIdentifier(QBNXKeyBindings::identifier(Command(i))), Command(i));
+    EXPECT_EQ(QBNXKeyBindings::commandForIdentifier(QStringLiteral("nothing")), std::nullopt);
+}
