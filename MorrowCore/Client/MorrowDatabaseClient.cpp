@@ -171,11 +171,21 @@ bool MorrowDatabaseClient::performQueryBlock(const MorrowPoolBlock& block, QBErr
 }
 
 QString MorrowDatabaseClient::queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
-                                                            const QStringList&)
+                                                            const QStringList& columnNames)
 {
     const auto escaper = dbc()->escaper();
-    return QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
-        .arg(escaper->escapeObjectPath(targetPath), escaper->escapeObjectPath(sourcePath));
+    const QString target = escaper->escapeObjectPath(targetPath);
+    const QString source = escaper->escapeObjectPath(sourcePath);
+    // Named columns: "SELECT *" would pair them by position, and a target
+    // whose columns differ in order or number would get the wrong values.
+    if (!columnNames.isEmpty()) {
+        QStringList names;
+        for (const QString& name : columnNames)
+            names.append(escaper->escapeObject(name));
+        const QString list = names.join(QStringLiteral(", "));
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(target, list, source);
+    }
+    return QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(target, source);
 }
 
 std::shared_ptr<QBChilkatSSHTunnelHelper>

@@ -117,7 +117,8 @@ public:
     // Calls the block with this client; true unless the error out-parameter
     // was given and holds an error afterwards.
     virtual bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr);
-    // "INSERT INTO <target> SELECT * FROM <source>", both escaped by the details' escaper.
+    // "INSERT INTO <target> (<columns>) SELECT <columns> FROM <source>", names
+    // escaped by the details' escaper; "SELECT *" without a column list.
     virtual QString queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
                                                   const QStringList& columnNames);
     // Opens the SSH tunnel of the details, from the tunnel pool when allowed.

@@ -6,7 +6,6 @@
 #include <QBCore/Platform/QBSystemLog.h>
 #include <QBCore/QBCoreConstants.h>
 
-#include <QHash>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -71,34 +70,15 @@ void appendJSONValue(QString& out, const QVariant& value)
     appendJSONString(out, JSONExporter::displayForObject(value).toString());
 }
 
-// The members of every row object: each distinct header in its first place,
-// holding the value of its last column.
-QList<std::pair<QString, qsizetype>> memberColumns(const QStringList& headers)
-{
-    QList<std::pair<QString, qsizetype>> members;
-    QHash<QString, qsizetype> memberIndex;
-    for (qsizetype column = 0; column < headers.size(); ++column) {
-        const auto found = memberIndex.constFind(headers.at(column));
-        if (found == memberIndex.cend()) {
-            memberIndex.insert(headers.at(column), members.size());
-            members.append({headers.at(column), column});
-        } else {
-            members[found.value()].second = column;
-        }
-    }
-    return members;
-}
-
-void appendRowObject(QString& out, const QVariantList& row, const QList<std::pair<QString, qsizetype>>& members)
+// One member per column, in column order, under the column's unique key.
+void appendRowObject(QString& out, const QVariantList& row, const QStringList& keys)
 {
     out.append(QLatin1String("  {\n"));
-    bool first = true;
-    for (const auto& [name, column] : members) {
-        if (!first)
+    for (qsizetype column = 0; column < keys.size(); ++column) {
+        if (column > 0)
             out.append(QLatin1String(",\n"));
-        first = false;
         out.append(QLatin1String("    "));
-        appendJSONString(out, name);
+        appendJSONString(out, keys.at(column));
         out.append(QLatin1String(" : "));
         appendJSONValue(out, row.at(column));
     }
@@ -135,7 +115,7 @@ bool JSONExporter::exportData(const QVariantList& rows, const QVariantList& head
         return false;
     QBSystemLog::write(QStringLiteral("There are %1 headers.").arg(headerStrings->size()));
 
-    const QList<std::pair<QString, qsizetype>> members = memberColumns(*headerStrings);
+    const QStringList keys = uniqueKeys(*headerStrings);
     QString out = QStringLiteral("[\n");
     for (qsizetype index = 0; index < rowCount; ++index) {
         const QVariantList row = source.row(index);
@@ -150,7 +130,7 @@ bool JSONExporter::exportData(const QVariantList& rows, const QVariantList& head
         }
         if (index > 0)
             out.append(QLatin1String(",\n"));
-        appendRowObject(out, row, members);
+        appendRowObject(out, row, keys);
         if (progressBlock)
             progressBlock(double(index) / double(rowCount) * 100.0, std::nullopt);
     }

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QTime>
 #include <QTimeZone>
 #include <QUrl>
@@ -97,6 +98,27 @@ std::optional<QStringList> QBExporter::headerTexts(const QVariantList& headers)
         texts.append(header.toString());
     }
     return texts;
+}
+
+QStringList QBExporter::uniqueKeys(const QStringList& names)
+{
+    QSet<QString> taken(names.cbegin(), names.cend());
+    QSet<QString> used;
+    QStringList keys;
+    keys.reserve(names.size());
+    for (const QString& name : names) {
+        QString key = name;
+        if (used.contains(key)) {
+            qint64 suffix = 2;
+            do
+                key = QStringLiteral("%1_%2").arg(name).arg(suffix++);
+            while (taken.contains(key));
+            taken.insert(key);
+        }
+        used.insert(key);
+        keys.append(key);
+    }
+    return keys;
 }
 
 QBError QBExporter::fileError(const QSaveFile& file)

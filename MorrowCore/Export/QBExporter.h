@@ -61,6 +61,10 @@ protected:
     static RowSource rowSource(const QVariantList& rows, bool acceptRowObjects);
     // The headers as texts, or nothing when one is not a text.
     static std::optional<QStringList> headerTexts(const QVariantList& headers);
+    // One distinct key per column, so that columns sharing a name
+    // ("SELECT a.id, b.id") are all written: the first keeps its name, a
+    // later one gets "_2", "_3", ... (the first such name no column has).
+    static QStringList uniqueKeys(const QStringList& names);
     // Opens a save file at the target; on failure sets the error with the file's own.
     static std::unique_ptr<QSaveFile> openTarget(const QUrl& url, QBError* error);
     // Commits the file, or sets the error with the file's own.

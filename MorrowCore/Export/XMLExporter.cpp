@@ -121,9 +121,13 @@ bool XMLExporter::exportData(const QVariantList& rows, const QVariantList& heade
     if (!file)
         return false;
 
-    QList<QByteArray> attributeNames;
+    // Unique after encoding: "" and "_" both encode to "_".
+    QStringList encodedNames;
     for (const QString& header : *headerStrings)
-        attributeNames.append(encodedName(header).toUtf8());
+        encodedNames.append(encodedName(header));
+    QList<QByteArray> attributeNames;
+    for (const QString& name : uniqueKeys(encodedNames))
+        attributeNames.append(name.toUtf8());
 
     std::unique_ptr<xmlNode, NodeDeleter> root(xmlNewNode(nullptr, BAD_CAST "rows"));
     const qsizetype rowCount = source.count();
@@ -145,8 +149,6 @@ bool XMLExporter::exportData(const QVariantList& rows, const QVariantList& heade
             if (isQBNull(value))
                 continue;
             const QByteArray& attributeName = attributeNames.at(column);
-            if (xmlHasProp(rowElement, xmlText(attributeName)))
-                continue;
             const QString text = value.metaType().id() == QMetaType::QString ? value.toString() : genericTextForm(value);
             xmlNewProp(rowElement, xmlText(attributeName), xmlText(text.toUtf8()));
         }

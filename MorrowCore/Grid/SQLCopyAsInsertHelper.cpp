@@ -19,16 +19,12 @@ QString tableNameOrPlaceholder(const QString& tableName)
     return tableName.isEmpty() ? QStringLiteral("<TABLE>") : tableName;
 }
 
-// Statements stay on one line: line breaks inside literals are written as
-// the two-character escapes.
+// Literals are written as the escaper made them: a line break inside a
+// string literal is valid SQL in every dialect, while a backslash and an "n"
+// stay those two characters in most of them.
 QString literalText(const std::optional<QString>& literal)
 {
-    if (!literal)
-        return QStringLiteral("NULL");
-    QString text = *literal;
-    text.replace(u'\r', QStringLiteral("\\r"));
-    text.replace(u'\n', QStringLiteral("\\n"));
-    return text;
+    return literal ? *literal : QStringLiteral("NULL");
 }
 
 // Cells of one row as they are collected.

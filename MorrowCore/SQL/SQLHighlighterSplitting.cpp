@@ -20,8 +20,6 @@
 
 namespace {
 
-// A dollar-quote tag, "(\$\$)|(\$[^$\s]+\$)", is matched by hand
-// (DelimiterSplit::firstDollarTag): it is looked for in nearly every token.
 inline bool isAsciiSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
@@ -35,21 +33,6 @@ const QRegularExpression& mySQLDelimiterExpression()
     return expression;
 }
 
-// Whole words only: ENDING or COMMITTED do not close a block.
-const QRegularExpression& blockEndExpression()
-{
-    static const QRegularExpression expression(QStringLiteral("\\s+(?:END|COMMIT|ROLLBACK)\\b(\\s+IF\\b)?"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return expression;
-}
-
-const QRegularExpression& blockBeginExpression()
-{
-    static const QRegularExpression expression(QStringLiteral("(^|\\s)(BEGIN(?:;)?|UNTIL|CASE)\\s"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return expression;
-}
-
 const QRegularExpression& goExpression()
 {
     static const QRegularExpression expression(QStringLiteral("(^|\\n)(GO)($|\\s)"),
@@ -57,104 +40,10 @@ const QRegularExpression& goExpression()
     return expression;
 }
 
-// Where an ASCII word (upper case, letters only) first occurs from `from`
-// on, in any letter case; -1 when it does not.
-qsizetype indexOfWord(QStringView text, QLatin1StringView word, qsizetype from)
-{
-    return SQLTextScan::indexOfWord(text.utf16(), text.size(), word.data(), word.size(), from);
-}
-
-// White space and word characters as the block expressions read them:
-// ASCII only.
-inline bool isExpressionWordCharacter(char16_t c)
+// Word characters as the block words read them: ASCII only.
+inline bool isWordCharacter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-// Whether the ASCII word (upper case) stands at the index, in any letter case.
-inline bool wordAt(QStringView text, qsizetype index, QLatin1StringView word)
-{
-    if (index + word.size() > text.size())
-        return false;
-    for (qsizetype k = 0; k < word.size(); ++k) {
-        if ((text[index + k].unicode() | 0x20) != (word[k].unicode() | 0x20))
-            return false;
-    }
-    return true;
-}
-
-// blockBeginExpression's first match in ASCII text: the start and length
-// of its capture group 2, or false. Only a word at the start or after white
-// space is looked at.
-bool findBlockBegin(QStringView text, qsizetype* start, qsizetype* length)
-{
-    const qsizetype size = text.size();
-    const char16_t* units = text.utf16();
-    for (qsizetype index = 0; index < size; ++index) {
-        if (index > 0) {
-            index = SQLTextScan::findWordStartAfterSpace(units, index, size, u'b', u'u', u'c');
-            if (index >= size)
-                break;
-        }
-        const char16_t first = text[index].unicode() | 0x20;
-        qsizetype wordLength = 0;
-        if (first == u'b' && wordAt(text, index, QLatin1StringView("BEGIN"))) {
-            // "BEGIN;" counts as the word only with white space after the ";".
-            const qsizetype after = index + 5;
-            if (after + 1 < size && text[after] == u';' && isAsciiSpace(text[after + 1].unicode()))
-                wordLength = 6;
-            else
-                wordLength = 5;
-        } else if (first == u'u' && wordAt(text, index, QLatin1StringView("UNTIL"))) {
-            wordLength = 5;
-        } else if (first == u'c' && wordAt(text, index, QLatin1StringView("CASE"))) {
-            wordLength = 4;
-        } else {
-            continue;
-        }
-        if (index + wordLength < size && isAsciiSpace(text[index + wordLength].unicode())) {
-            *start = index;
-            *length = wordLength;
-            return true;
-        }
-    }
-    return false;
-}
-
-// blockEndExpression's matches in ASCII text, one after the other: the end
-// of the first that is no END IF, or -1. A match is a word right after white
-// space; only words starting before `limit` are looked at.
-qsizetype findBlockEnd(QStringView text, qsizetype limit)
-{
-    const qsizetype size = text.size();
-    const char16_t* units = text.utf16();
-    limit = std::min(limit, size);
-    qsizetype word = 1;
-    while (word < limit) {
-        word = SQLTextScan::findWordStartAfterSpace(units, word, limit, u'e', u'c', u'r');
-        if (word >= limit)
-            break;
-        qsizetype wordEnd = -1;
-        if (wordAt(text, word, QLatin1StringView("END")))
-            wordEnd = word + 3;
-        else if (wordAt(text, word, QLatin1StringView("COMMIT")))
-            wordEnd = word + 6;
-        else if (wordAt(text, word, QLatin1StringView("ROLLBACK")))
-            wordEnd = word + 8;
-        if (wordEnd < 0 || (wordEnd < size && isExpressionWordCharacter(text[wordEnd].unicode()))) {
-            ++word;
-            continue;
-        }
-        qsizetype ifStart = wordEnd;
-        while (ifStart < size && isAsciiSpace(text[ifStart].unicode()))
-            ++ifStart;
-        const bool endIf = ifStart > wordEnd && wordAt(text, ifStart, QLatin1StringView("IF"))
-            && (ifStart + 2 == size || !isExpressionWordCharacter(text[ifStart + 2].unicode()));
-        if (!endIf)
-            return wordEnd;
-        word = ifStart + 2;
-    }
-    return -1;
 }
 
 bool isBlank(QStringView text)
@@ -196,71 +85,93 @@ private:
     qsizetype m_free = 0;
 };
 
-// One delimiter split: its state lives for one call. Ranges are half-open
-// [location, location + length) in UTF-16 units; "none" is QBNotFound.
+// The next match of something in the text at or after a position,
+// remembered so that the text is searched once from end to end while the
+// positions asked for only grow. "None" is the text's size.
+struct NextMatch {
+    qint64 from = -1;
+    qint64 at = -1;
+
+    template <typename Find>
+    qint64 atOrAfter(qint64 position, Find&& find)
+    {
+        if (from < 0 || position < from || at < position) {
+            from = position;
+            at = find(position);
+        }
+        return at;
+    }
+};
+
+// One delimiter split: its state lives for one call. It reads the unknown
+// tokens in order, each from start to end, and takes what it finds in them
+// in the order it stands: a delimiter, a block word, a "DELIMITER" line.
+// Comments, strings, quoted names and dollar-quoted bodies are tokens of
+// their own and never looked into. What it decides depends on the text
+// alone, never on where one token happens to end and the next to begin:
+// so the split of two scripts one after the other is the split of the
+// first followed by that of the second.
+//
+// Blocks: at level 0 only BEGIN (followed by white space, or "BEGIN;" and
+// white space) opens one; inside, BEGIN, UNTIL and CASE open and END,
+// COMMIT and ROLLBACK (not END IF) close. A word counts at the start of the
+// text or after white space. Blocks are followed while the delimiter is
+// ";"; no cut is made inside one, and a closing word outside every block
+// is just a word.
 class DelimiterSplit {
 public:
     DelimiterSplit(const QString& query, bool isPostgres, bool isOracle)
         : m_query(query)
         , m_view(query)
+        , m_text(reinterpret_cast<const char16_t*>(query.utf16()))
+        , m_size(query.size())
         , m_isPostgres(isPostgres)
         , m_isOracle(isOracle)
     {
-        m_nextBegin = find(Begin, 0);
-        // PostgreSQL has no DELIMITER lines to follow: whether one starts
-        // before a BEGIN is asked of that stretch alone.
-        m_nextDelimiterWord = isPostgres ? QBNotFound : find(Delimiter, 0);
-        m_hasDelimiterWord = isPostgres || m_nextDelimiterWord != QBNotFound;
-
     }
 
-    void processToken(QBRange tokenRange)
+    // One unknown token, [start, end).
+    void processToken(qint64 start, qint64 end)
     {
-        const qint64 limit = m_skipTo != QBNotFound ? m_skipTo : m_lastCut;
-        if (tokenRange.end() <= limit)
-            return;
-        // Field by field: a whole copy of the range just stored by the caller
-        // stalls on store forwarding, once per token.
-        QBRange searchRange;
-        searchRange.location = std::max(tokenRange.location, limit);
-        searchRange.length = tokenRange.end() - searchRange.location;
+        qint64 position = start;
+        while (position < end) {
+            const qint64 delimiter = nextDelimiter(std::max(position, m_delimiterSearchFrom), end);
+            qint64 word = end;
+            qint64 wordLength = 0;
+            int levelChange = 0;
+            if (m_delimiterIsSemicolon)
+                word = nextBlockWord(position, end, &wordLength, &levelChange);
+            qint64 lineEnd = 0;
+            QString newDelimiter;
+            const qint64 line =
+                !m_isPostgres && m_level == 0 ? nextDelimiterLine(position, end, &lineEnd, &newDelimiter) : end;
 
-        // Most tokens hold neither a delimiter nor anything that opens a
-        // block, a delimiter line or a dollar quote: one pass tells.
-        if (m_level == 0 && m_dollarTag.isEmpty() && !holdsAnythingToSplit(searchRange))
-            return;
-
-        if (m_nextBegin != QBNotFound && m_nextBegin < searchRange.location)
-            m_nextBegin = find(Begin, searchRange.location);
-        if (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < searchRange.location)
-            m_nextDelimiterWord = find(Delimiter, searchRange.location);
-
-        if (m_delimiterIsSemicolon && m_dollarTag.isEmpty()
-            && (searchRange.contains(m_nextBegin) || m_level != 0))
-            processSplitBeginEnd(searchRange, tokenRange);
-
-        if (m_level != 0)
-            return;
-        if (!m_isPostgres && m_dollarTag.isEmpty() && searchRange.contains(m_nextDelimiterWord)) {
-            processMySQLDelimiter(searchRange, tokenRange);
-            m_nextDelimiterWord = find(Delimiter, searchRange.location);
-        }
-        if (m_isPostgres && m_delimiterIsSemicolon)
-            processPostgresDollarQuote(searchRange, tokenRange);
-        if (m_dollarTag.isEmpty()) {
-            const qint64 piecesBefore = m_pieces.size();
-            splitByDelimiter(searchRange, tokenRange, m_isPostgres);
-            if (m_pieces.size() > piecesBefore)
-                m_skipTo = QBNotFound;
-            if (!m_isPostgres && searchRange.contains(m_nextDelimiterWord))
-                processMySQLDelimiter(searchRange, tokenRange);
+            if (line < end && line <= word && line <= delimiter) {
+                // The line stays at the start of the next piece.
+                m_delimiter = newDelimiter;
+                m_delimiterIsSemicolon = m_delimiter == QLatin1String(";");
+                m_nextDelimiterCharacter = NextMatch();
+                position = lineEnd;
+            } else if (word < end && word <= delimiter) {
+                m_level += levelChange;
+                if (levelChange > 0)
+                    m_blockInStatement = true;
+                position = word + wordLength;
+            } else if (delimiter < end) {
+                const qint64 delimiterEnd = delimiter + m_delimiter.size();
+                if (m_level == 0 && !inOracleProcedureHead(delimiter))
+                    cut(delimiterEnd);
+                position = delimiterEnd;
+            } else {
+                return;
+            }
         }
     }
 
     // The pieces with the rest after the last cut.
     QStringList finish()
     {
-        if (m_lastCut < m_query.size())
+        if (m_lastCut < m_size)
             m_pieces.append(m_query.mid(m_lastCut));
         return std::move(m_pieces);
     }
@@ -275,232 +186,194 @@ private:
     static constexpr QLatin1StringView End{"END"};
     static constexpr QLatin1StringView Commit{"COMMIT"};
     static constexpr QLatin1StringView Rollback{"ROLLBACK"};
+    static constexpr QLatin1StringView If{"IF"};
     static constexpr QLatin1StringView Delimiter{"DELIMITER"};
 
-    static bool containsAnyWord(QStringView text, std::initializer_list<QLatin1StringView> words)
+    // Whether the ASCII word (upper case) stands at the index, in any letter case.
+    bool wordAt(qint64 index, QLatin1StringView word) const
     {
-        return std::any_of(words.begin(), words.end(),
-                           [text](QLatin1StringView word) { return indexOfWord(text, word, 0) >= 0; });
-    }
-
-    qint64 find(QLatin1StringView word, qint64 from) const
-    {
-        const qint64 index = indexOfWord(m_view, word, from);
-        return index < 0 ? QBNotFound : index;
-    }
-
-    bool holdsAnythingToSplit(QBRange range)
-    {
-        if (range.contains(m_nextBegin) || range.contains(m_nextDelimiterWord))
-            return true;
-        // A BEGIN or DELIMITER further on is found again once a token reaches it.
-        if ((m_nextBegin != QBNotFound && m_nextBegin < range.location)
-            || (!m_isPostgres && m_nextDelimiterWord != QBNotFound && m_nextDelimiterWord < range.location))
-            return true;
-        return nextOccurrence(m_nextDelimiterCharacter, m_delimiter.front(), range.location) < range.end()
-            || nextOccurrence(m_nextDollar, u'$', range.location) < range.end();
-    }
-
-    // The next position of the character at or after `from`, remembered
-    // so that the text is searched once from end to end.
-    qint64 nextOccurrence(qint64& cached, QChar character, qint64 from) const
-    {
-        if (cached < from) {
-            const qint64 found = indexOfCharacter(character.unicode(), from, m_view.size());
-            cached = found < 0 ? QBNotFound : found;
+        if (index < 0 || index + word.size() > m_size)
+            return false;
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            if ((m_text[index + k] | 0x20) != (word[k].unicode() | 0x20))
+                return false;
         }
-        return cached;
+        return true;
     }
 
-    // Caseless matching also lets the long s stand for S and the Kelvin sign
-    // for K; text holding either goes through the expressions themselves.
-    // Where the next one is, remembered as nextOccurrence does.
-    qint64 nextCaseFoldingLetter(qint64 from) const
+    bool spaceAt(qint64 index) const { return index < m_size && isAsciiSpace(m_text[index]); }
+    bool wordEndsAt(qint64 index) const { return index >= m_size || !isWordCharacter(m_text[index]); }
+    // A block word starts the text or follows white space.
+    bool startsBlockWord(qint64 index) const { return index == 0 || isAsciiSpace(m_text[index - 1]); }
+
+    // The length of a block-opening word at the index (BEGIN, "BEGIN;", and
+    // inside a block UNTIL and CASE, each followed by white space), or 0.
+    qint64 openingLength(qint64 index, bool insideBlock) const
     {
-        if (m_nextCaseFoldingLetter < from) {
-            const qint64 found = SQLTextScan::findEither(m_view.utf16(), from, m_view.size(), 0x017F, 0x212A);
-            m_nextCaseFoldingLetter = found < m_view.size() ? found : QBNotFound;
+        if (!startsBlockWord(index))
+            return 0;
+        if (wordAt(index, Begin)) {
+            if (spaceAt(index + 5))
+                return 5;
+            return index + 5 < m_size && m_text[index + 5] == u';' && spaceAt(index + 6) ? 6 : 0;
         }
-        return m_nextCaseFoldingLetter;
+        if (!insideBlock)
+            return 0;
+        if (wordAt(index, Until))
+            return spaceAt(index + 5) ? 5 : 0;
+        if (wordAt(index, Case))
+            return spaceAt(index + 4) ? 4 : 0;
+        return 0;
     }
 
-    QStringView viewOf(QBRange range) const { return m_view.mid(range.location, range.length); }
-
-    // A long script's list grows by what the pieces cut so far promise for
-    // the whole text (at most eightfold at a time): a few moves of the list,
-    // with no pass over the text to count its delimiters first.
-    void growPiecesIfFull(qint64 cutAt)
+    // The length of a block-closing word at the index (END, COMMIT or
+    // ROLLBACK as a whole word, END not followed by IF), or 0.
+    qint64 closingLength(qint64 index) const
     {
-        const qsizetype size = m_pieces.size();
-        if (size < m_pieces.capacity())
-            return;
-        const double promised = double(size + 1) * double(m_view.size()) / double(std::max<qint64>(cutAt, 1));
-        const double wanted = std::clamp(promised * 1.1, double(2 * size), double(8 * size));
-        m_pieces.reserve(qsizetype(wanted) + 16);
-    }
-
-    // The first c in [from, limit), or -1.
-    qint64 indexOfCharacter(char16_t c, qint64 from, qint64 limit) const
-    {
-        from = std::max<qint64>(from, 0);
-        limit = std::min<qint64>(limit, m_view.size());
-        if (from >= limit)
-            return -1;
-        const qint64 found = SQLTextScan::findEither(m_view.utf16(), from, limit, c, c);
-        return found < limit ? found : -1;
-    }
-
-    static QBRange rangeFrom(qint64 location, const QBRange& tokenRange)
-    {
-        return QBMakeRange(location, std::max<qint64>(0, tokenRange.end() - location));
-    }
-
-    // The first dollar-quote tag in the range ("$$" or "$name$", the name
-    // without "$" or white space): its start, or none; leftmost first.
-    qint64 firstDollarTag(QBRange range, QString* tag = nullptr) const
-    {
-        const QStringView view = viewOf(range);
-        if (range.location >= 0 && range.length >= 0
-            && nextOccurrence(m_nextDollar, u'$', range.location) >= range.end())
-            return QBNotFound;
-        qsizetype dollar = view.indexOf(u'$');
-        while (dollar >= 0) {
-            qsizetype end = dollar + 1;
-            while (end < view.size() && view[end] != u'$' && !isAsciiSpace(view[end].unicode()))
-                ++end;
-            if (end < view.size() && view[end] == u'$') {
-                if (tag)
-                    *tag = view.mid(dollar, end + 1 - dollar).toString();
-                return range.location + dollar;
-            }
-            dollar = view.indexOf(u'$', dollar + 1);
+        if (!startsBlockWord(index))
+            return 0;
+        qint64 length = 0;
+        if (wordAt(index, End))
+            length = 3;
+        else if (wordAt(index, Commit))
+            length = 6;
+        else if (wordAt(index, Rollback))
+            length = 8;
+        if (length == 0 || !wordEndsAt(index + length))
+            return 0;
+        if (length == 3) {
+            qint64 next = index + 3;
+            while (spaceAt(next))
+                ++next;
+            if (next > index + 3 && wordAt(next, If) && wordEndsAt(next + 2))
+                return 0;
         }
-        return QBNotFound;
+        return length;
     }
 
-    // Cuts at each delimiter inside the range; the character right after a
-    // delimiter is not searched, so a second delimiter there begins the next
-    // piece.
-    void splitByDelimiter(QBRange& searchRange, const QBRange& tokenRange, bool isPostgres)
+    // The first position at or after `from` where one of the letters (lower
+    // case, either case matches) starts a word after white space, or at the
+    // text's start; m_size when none does.
+    qint64 wordStartCandidate(qint64 from, char16_t a, char16_t b, char16_t c) const
     {
-        if (searchRange.length <= 0 || searchRange.location == QBNotFound || m_query.isEmpty())
-            return;
-        const qint64 delimiterLength = m_delimiter.size();
+        if (from == 0 && m_size > 0) {
+            const char16_t first = m_text[0] | 0x20;
+            if (first == a || first == b || first == c)
+                return 0;
+        }
+        from = std::max<qint64>(from, 1);
+        return from >= m_size ? m_size : SQLTextScan::findWordStartAfterSpace(m_text, from, m_size, a, b, c);
+    }
+
+    qint64 findBegin(qint64 from) const
+    {
         while (true) {
-            if (m_query.size() < searchRange.length || searchRange.end() > m_query.size())
-                return;
-            qint64 found = -1;
-            if (delimiterLength == 1) {
-                const qint64 next = nextOccurrence(m_nextDelimiterCharacter, m_delimiter.front(), searchRange.location);
-                if (next < searchRange.end())
-                    found = next - searchRange.location;
-            } else {
-                found = viewOf(searchRange).indexOf(m_delimiter);
-            }
+            const qint64 found = SQLTextScan::indexOfWord(m_text, m_size, "BEGIN", 5, from);
             if (found < 0)
-                return;
-            const qint64 position = searchRange.location + found;
-            if (isPostgres && m_delimiterIsSemicolon
-                && firstDollarTag(searchRange) < position)
-                return;
-            const qint64 delimiterEnd = position + delimiterLength;
-            growPiecesIfFull(delimiterEnd);
-            m_pieces.append(m_blocks.copy(m_query.constData() + m_lastCut, delimiterEnd - m_lastCut));
-            m_lastCut = delimiterEnd;
-            if (tokenRange.end() < delimiterEnd + 1)
-                return;
-            const qint64 next = delimiterEnd + 1;
-            searchRange = QBMakeRange(next, std::max<qint64>(0, searchRange.end() - next));
+                return m_size;
+            if (openingLength(found, false) > 0)
+                return found;
+            from = found + 1;
         }
     }
 
-    // The expressions themselves, which run only where one of their words
-    // occurs.
-    static void findBlockWordsByExpression(QStringView view, qint64 offset, qint64* begin, qint64* beginLength,
-                                           qint64* end)
-    {
-        if (containsAnyWord(view, {Begin, Until, Case})) {
-            const QRegularExpressionMatch beginMatch = blockBeginExpression().match(view);
-            if (beginMatch.hasMatch()) {
-                *begin = offset + beginMatch.capturedStart(2);
-                *beginLength = beginMatch.capturedLength(2);
-            }
-        }
-        if (containsAnyWord(view, {End, Commit, Rollback})) {
-            QRegularExpressionMatchIterator ends = blockEndExpression().globalMatch(view);
-            while (ends.hasNext()) {
-                const QRegularExpressionMatch match = ends.next();
-                if (match.capturedStart(1) >= 0)
-                    continue;
-                *end = offset + match.capturedEnd(0);
-                break;
-            }
-        }
-    }
-
-    // BEGIN, UNTIL and CASE open a block, END, COMMIT and ROLLBACK (but not
-    // END IF) close one; no cut is made inside a block. The level may drop
-    // below zero: only exactly zero is outside every block.
-    void processSplitBeginEnd(QBRange& searchRange, const QBRange& tokenRange)
+    qint64 findOpening(qint64 from) const
     {
         while (true) {
-            const QStringView view = viewOf(searchRange);
-            qint64 begin = QBNotFound, beginLength = 0;
-            // Just after the keyword of the first END that is no END IF.
-            qint64 end = QBNotFound;
-            if (nextCaseFoldingLetter(searchRange.location) >= searchRange.end()) {
-                qsizetype wordStart = 0, wordLength = 0;
-                // An END only counts when it ends before the first BEGIN.
-                qsizetype endLimit = view.size();
-                if (findBlockBegin(view, &wordStart, &wordLength)) {
-                    begin = searchRange.location + wordStart;
-                    beginLength = wordLength;
-                    endLimit = wordStart + 1;
-                }
-                const qsizetype endAt = findBlockEnd(view, endLimit);
-                if (endAt >= 0)
-                    end = searchRange.location + endAt;
-            } else {
-                findBlockWordsByExpression(view, searchRange.location, &begin, &beginLength, &end);
-            }
-
-            if (m_level == 0 && begin != QBNotFound) {
-                const QBRange before = QBMakeRange(searchRange.location, begin - searchRange.location);
-                if (mySQLDelimiterLineStarts(before) || firstDollarTag(before) != QBNotFound)
-                    return;
-            }
-            if (begin == QBNotFound && end == QBNotFound)
-                return;
-            if (end != QBNotFound && (begin == QBNotFound || end <= begin)) {
-                searchRange = rangeFrom(end, tokenRange);
-                --m_level;
-                continue;
-            }
-            QBRange before = QBMakeRange(searchRange.location, begin - searchRange.location);
-            if (before.length > 0 && m_level == 0 && !(m_isOracle && startsOracleProcedure(before)))
-                splitByDelimiter(before, tokenRange, m_isPostgres);
-            searchRange = rangeFrom(begin + beginLength, tokenRange);
-            ++m_level;
+            const qint64 found = wordStartCandidate(from, u'b', u'u', u'c');
+            if (found >= m_size || openingLength(found, true) > 0)
+                return found;
+            from = found + 1;
         }
     }
 
-    // Whether a "DELIMITER" line starts inside the range.
-    bool mySQLDelimiterLineStarts(QBRange range) const
+    qint64 findClosing(qint64 from) const
     {
-        if (!m_hasDelimiterWord || range.length <= 0)
-            return false;
-        const qint64 word = indexOfWord(viewOf(range), Delimiter, 0);
-        if (word < 0)
-            return false;
-        const QRegularExpressionMatch match =
-            mySQLDelimiterExpression().match(m_view.mid(range.location + word, m_query.size() - range.location - word));
-        return match.hasMatch() && match.capturedStart(0) < range.length - word;
+        while (true) {
+            const qint64 found = wordStartCandidate(from, u'e', u'c', u'r');
+            if (found >= m_size || closingLength(found) > 0)
+                return found;
+            from = found + 1;
+        }
     }
 
-    // CREATE [OR REPLACE] PROCEDURE: Oracle declares before its BEGIN.
-    bool startsOracleProcedure(QBRange range) const
+    // The first block word in [from, end) that counts at the current level:
+    // its start (end when none), length and change of level.
+    qint64 nextBlockWord(qint64 from, qint64 end, qint64* length, int* levelChange)
     {
-        const QStringList words = SQLStatementTokenizer::firstXStatements(4, m_query, range);
+        if (m_level == 0) {
+            const qint64 begin = m_nextBegin.atOrAfter(from, [this](qint64 at) { return findBegin(at); });
+            if (begin >= end)
+                return end;
+            *length = openingLength(begin, false);
+            *levelChange = 1;
+            return begin;
+        }
+        const qint64 opening = m_nextOpening.atOrAfter(from, [this](qint64 at) { return findOpening(at); });
+        const qint64 closing = m_nextClosing.atOrAfter(from, [this](qint64 at) { return findClosing(at); });
+        if (opening >= end && closing >= end)
+            return end;
+        if (opening < closing) {
+            *length = openingLength(opening, true);
+            *levelChange = 1;
+            return opening;
+        }
+        *length = closingLength(closing);
+        *levelChange = -1;
+        return closing;
+    }
+
+    // The first delimiter wholly inside [from, end), or end.
+    qint64 nextDelimiter(qint64 from, qint64 end)
+    {
+        if (from >= end)
+            return end;
+        if (m_delimiter.size() == 1) {
+            const char16_t character = m_delimiter.front().unicode();
+            const qint64 found = m_nextDelimiterCharacter.atOrAfter(from, [this, character](qint64 at) {
+                return SQLTextScan::findEither(m_text, at, m_size, character, character);
+            });
+            return std::min(found, end);
+        }
+        const qint64 found = m_view.mid(from, end - from).indexOf(m_delimiter);
+        return found < 0 ? end : from + found;
+    }
+
+    // The first "DELIMITER" line that starts in [from, end) and whose new
+    // delimiter lies within the token: its start, or end. The word must not
+    // be the end of a longer name.
+    qint64 nextDelimiterLine(qint64 from, qint64 end, qint64* lineEnd, QString* delimiter)
+    {
+        while (true) {
+            const qint64 word = m_nextDelimiterWord.atOrAfter(from, [this](qint64 at) {
+                const qint64 found = SQLTextScan::indexOfWord(m_text, m_size, "DELIMITER", 9, at);
+                return found < 0 ? m_size : found;
+            });
+            if (word >= end)
+                return end;
+            if (word == 0 || !isWordCharacter(m_text[word - 1])) {
+                const QRegularExpressionMatch match = mySQLDelimiterExpression().match(
+                    m_view.mid(word, end - word), 0, QRegularExpression::NormalMatch,
+                    QRegularExpression::AnchorAtOffsetMatchOption);
+                if (match.hasMatch()) {
+                    *lineEnd = word + match.capturedEnd(0);
+                    *delimiter = match.captured(1);
+                    return word;
+                }
+            }
+            from = word + 1;
+        }
+    }
+
+    // Oracle declares a procedure's variables before its BEGIN: their ";"
+    // does not end a CREATE [OR REPLACE] PROCEDURE that has not yet opened
+    // its block (its END does).
+    bool inOracleProcedureHead(qint64 delimiter) const
+    {
+        if (!m_isOracle || m_blockInStatement)
+            return false;
+        const QStringList words =
+            SQLStatementTokenizer::firstXStatements(4, m_query, QBMakeRange(m_lastCut, delimiter - m_lastCut));
         if (words.size() < 4 || words[0].compare(QLatin1String("CREATE"), Qt::CaseInsensitive) != 0)
             return false;
         if (words[1].compare(QLatin1String("PROCEDURE"), Qt::CaseInsensitive) == 0)
@@ -510,74 +383,51 @@ private:
             && words[3].compare(QLatin1String("PROCEDURE"), Qt::CaseInsensitive) == 0;
     }
 
-    // A "DELIMITER" line changes the delimiter; it stays at the start of
-    // the next piece.
-    void processMySQLDelimiter(QBRange& searchRange, const QBRange& tokenRange)
+    // A long script's list grows by what the pieces cut so far promise for
+    // the whole text (at most eightfold at a time): a few moves of the list,
+    // with no pass over the text to count its delimiters first.
+    void growPiecesIfFull(qint64 cutAt)
     {
-        const QRegularExpressionMatch match = mySQLDelimiterExpression().match(viewOf(searchRange));
-        if (!match.hasMatch())
+        const qsizetype size = m_pieces.size();
+        if (size < m_pieces.capacity())
             return;
-        QBRange before = QBMakeRange(searchRange.location, match.capturedStart(0));
-        if (before.length > 0)
-            splitByDelimiter(before, tokenRange, false);
-        m_delimiter = match.captured(1);
-        m_delimiterIsSemicolon = m_delimiter == QLatin1String(";");
-        m_nextDelimiterCharacter = -1;
-        searchRange = rangeFrom(searchRange.location + match.capturedEnd(0), tokenRange);
+        const double promised = double(size + 1) * double(m_size) / double(std::max<qint64>(cutAt, 1));
+        const double wanted = std::clamp(promised * 1.1, double(2 * size), double(8 * size));
+        m_pieces.reserve(qsizetype(wanted) + 16);
     }
 
-    // A dollar-quoted body is skipped whole: its closing tag may lie many
-    // tokens further on.
-    void processPostgresDollarQuote(QBRange& searchRange, const QBRange& tokenRange)
+    // The piece ends with its delimiter. The character right after a
+    // delimiter is not searched for another: ";;" ends one statement and
+    // begins the next.
+    void cut(qint64 at)
     {
-        if (m_dollarTag.isEmpty()) {
-            QString tag;
-            const qint64 tagStart = firstDollarTag(searchRange, &tag);
-            if (tagStart == QBNotFound)
-                return;
-            QBRange before = QBMakeRange(searchRange.location, tagStart - searchRange.location);
-            if (before.length > 0)
-                splitByDelimiter(before, tokenRange, true);
-            m_dollarTag = tag;
-            m_closingTagSearchedFrom = QBNotFound;
-            searchRange = rangeFrom(tagStart + tag.size(), tokenRange);
-        }
-        if (searchRange.end() > m_query.size())
-            return;
-        // An unterminated body was already searched to the end of the text
-        // from an earlier position: later tokens need not search again.
-        if (m_closingTagSearchedFrom != QBNotFound && searchRange.location >= m_closingTagSearchedFrom)
-            return;
-        const qint64 closing = m_view.indexOf(m_dollarTag, searchRange.location);
-        if (closing < 0) {
-            m_closingTagSearchedFrom = searchRange.location;
-            return;
-        }
-        m_skipTo = closing + m_dollarTag.size();
-        m_dollarTag.clear();
-        searchRange = rangeFrom(m_skipTo, tokenRange);
+        growPiecesIfFull(at);
+        m_pieces.append(m_blocks.copy(m_query.constData() + m_lastCut, at - m_lastCut));
+        m_lastCut = at;
+        m_delimiterSearchFrom = at + 1;
+        m_blockInStatement = false;
     }
 
     const QString& m_query;
     const QStringView m_view;
+    const char16_t* const m_text;
+    const qint64 m_size;
     const bool m_isPostgres;
     const bool m_isOracle;
-    bool m_hasDelimiterWord = false;
     PieceBlocks m_blocks;
     QStringList m_pieces;
     qint64 m_lastCut = 0;
-    qint64 m_skipTo = QBNotFound;
-    qint64 m_nextBegin = QBNotFound;
-    qint64 m_nextDelimiterWord = QBNotFound;
+    qint64 m_delimiterSearchFrom = 0;
     QString m_delimiter = QStringLiteral(";");
-    // Tested for every token that holds a delimiter.
     bool m_delimiterIsSemicolon = true;
-    QString m_dollarTag;
-    qint64 m_closingTagSearchedFrom = QBNotFound;
-    mutable qint64 m_nextDelimiterCharacter = -1;
-    mutable qint64 m_nextDollar = -1;
-    mutable qint64 m_nextCaseFoldingLetter = -1;
     qint64 m_level = 0;
+    // Whether the statement being read has opened a block.
+    bool m_blockInStatement = false;
+    NextMatch m_nextDelimiterCharacter;
+    NextMatch m_nextBegin;
+    NextMatch m_nextOpening;
+    NextMatch m_nextClosing;
+    NextMatch m_nextDelimiterWord;
 };
 
 struct TokenSpan {
@@ -596,8 +446,12 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("is debugging"));
     const MachTimer timer = MachTimer::startTimer();
 
-    DelimiterSplit split(query, options && options->isPostgres(), options && options->isOracle());
+    const bool isPostgres = options && options->isPostgres();
+    DelimiterSplit split(query, isPostgres, options && options->isOracle());
     SQLMetadataTokenizer tokenizer(query, options);
+    // Dollar-quoted bodies come as tokens of their own, so nothing in them
+    // (a quote, a comment mark, a ";") reaches the split or the tokenizer's state.
+    tokenizer.setReadsDollarQuotes(isPostgres);
     bool stoppedBySplitOptions = false;
     tokenizer.walk(QBMakeRange(0, query.size()), [&](quint64 kind, qint64 location, qint64 length) {
         if (splitOptions && splitOptions->cancelled()) {
@@ -605,7 +459,7 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
             return true;
         }
         if (kind == SQLParsingStateUnknown)
-            split.processToken(QBMakeRange(location, length));
+            split.processToken(location, location + length);
         return false;
     });
 

@@ -12,7 +12,7 @@ SQLMetadataTokenizer::SQLMetadataTokenizer(const QString& string, const SQLMetad
 
 quint64 SQLMetadataTokenizer::typeFromString(const QString& name)
 {
-    for (quint64 type = SQLParsingStateUnknown; type <= SQLParsingStateNumeric; ++type) {
+    for (quint64 type = SQLParsingStateUnknown; type <= SQLParsingStateDollarQuoted; ++type) {
         if (name == SQLParserTokenizerToken::nameOfType(type))
             return type;
     }

@@ -34,6 +34,13 @@ public:
         return m_options ? &*m_options : nullptr;
     }
 
+    // On, a PostgreSQL dollar-quoted body ("$$ ... $$", "$tag$ ... $tag$")
+    // is one token of kind SQLParsingStateDollarQuoted, so that quotes and
+    // comment marks inside it start nothing; an unclosed one runs to the
+    // range's end. Off (the default), "$" is ordinary unknown text.
+    bool readsDollarQuotes() const { return m_readsDollarQuotes; }
+    void setReadsDollarQuotes(bool value) { m_readsDollarQuotes = value; }
+
     using QBTokenizerEnumerator::enumerateTokensWithBlock;
     void enumerateTokensWithBlock(const TokenBlock& block) override;
     // Tokens of kind SQLParsingState, each of non-zero length and wholly
@@ -50,4 +57,5 @@ public:
 private:
     QString m_stringToParse;
     std::optional<SQLMetadataTokenizerOptions> m_options;
+    bool m_readsDollarQuotes = false;
 };

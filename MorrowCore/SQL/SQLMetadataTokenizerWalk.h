@@ -86,6 +86,18 @@ inline bool continuesVariable(char16_t c)
     return isLetter(c) || isDigit(c) || c == u'@' || c == u'_';
 }
 
+// A dollar-quote tag's name as PostgreSQL reads it: an ASCII letter, "_" or
+// any non-ASCII character first, digits too after that.
+inline bool startsDollarTag(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80;
+}
+
+inline bool continuesDollarTag(char16_t c)
+{
+    return startsDollarTag(c) || isDigit(c);
+}
+
 } // namespace SQLTokenizerWalk
 
 template <typename Emit>
@@ -108,12 +120,13 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
     const bool dashNeedsSpace = options && options->singleLineCommentsRequireSpace();
     const bool backslashEscapes = options && options->backslashEscapesInStrings();
     const bool oracle = options && options->isOracle();
+    const bool dollarQuotes = m_readsDollarQuotes;
     const qint64 stopIndex = options ? options->stopPreParserAtIndex() : QBNotFound;
 
     // Characters that can start something in unknown text under these
     // options; every other character just extends the unknown token.
-    const SQLTextScan::CharacterSet interesting = SQLTextScan::CharacterSet::unknownTextStarts(variables, hashComments,
-                                                                                              oracle);
+    const SQLTextScan::CharacterSet interesting =
+        SQLTextScan::CharacterSet::unknownTextStarts(variables, hashComments, oracle, dollarQuotes);
 
     // The current token is only its kind and location until it is delivered.
     quint64 tokenKind = SQLParsingStateUnknown;
@@ -161,6 +174,31 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             }
         }
     };
+    // A "$" that opens a dollar quote: "$$" or "$name$", not behind a name
+    // character or another "$" ("a$$" is a name, "$1" a parameter). The
+    // body is read ahead to the same tag; unclosed, it runs to the range's end.
+    auto readDollarQuote = [&](char16_t previous, qint64 p) {
+        if (continuesDollarTag(previous) || previous == u'$')
+            return;
+        qint64 q = p + 1;
+        if (q < end && text[q] != u'$') {
+            if (!startsDollarTag(text[q]))
+                return;
+            while (++q < end && continuesDollarTag(text[q])) {
+            }
+        }
+        if (q >= end || text[q] != u'$')
+            return;
+        const qint64 bodyStart = q + 1;
+        const QStringView tag(text + p, bodyStart - p);
+        startAt(p, SQLParsingStateDollarQuoted);
+        const qint64 closing = QStringView(text + bodyStart, end - bodyStart).indexOf(tag);
+        if (closing >= 0) {
+            const qint64 closingEnd = bodyStart + closing + tag.size();
+            closeThrough(closingEnd - 1);
+            skip = closingEnd;
+        }
+    };
     // The unknown state: what the character at p starts, if anything.
     auto unknownState = [&](char16_t previous, char16_t current, char16_t next, qint64 p) {
         if (!interesting.contains(current))
@@ -177,6 +215,8 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
                 startAt(p - 1, SQLParsingStateSingleQuoteString);
             else
                 startAt(p, SQLParsingStateSingleQuoteString);
+        } else if (current == u'$' && dollarQuotes) {
+            readDollarQuote(previous, p);
         } else if (current == u'@' && variables && (p == 0 || startsVariableAfter(previous))) {
             startAt(p, SQLParsingStateVariable);
         } else if (isDigit(current) && startsNumberAfter(previous)) {
@@ -314,7 +354,7 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             break;
 
         default:
-            // An unclosed quoted name runs to the end.
+            // An unclosed quoted name or dollar quote runs to the end.
             p = limit;
             continue;
         }

@@ -13,6 +13,7 @@ const char* const TypeNames[] = {
     "SQLParsingStateSquareBracketQuoted",
     "SQLParsingStateVariable",
     "SQLParsingStateNumeric",
+    "SQLParsingStateDollarQuoted",
 };
 
 } // namespace

@@ -16,6 +16,9 @@ enum SQLParsingState : quint64 {
     SQLParsingStateSquareBracketQuoted = 7,
     SQLParsingStateVariable = 8,
     SQLParsingStateNumeric = 9,
+    // A PostgreSQL dollar-quoted body, tags included; only from a tokenizer
+    // asked to read them (SQLMetadataTokenizer::setReadsDollarQuotes).
+    SQLParsingStateDollarQuoted = 10,
 };
 
 // One token of the SQL tokenizer: its kind and its range.
@@ -23,7 +26,7 @@ class MORROWCORE_EXPORT SQLParserTokenizerToken : public QBTokenizerToken {
 public:
     using QBTokenizerToken::QBTokenizerToken;
 
-    // The kind's name; "Unknown type" above 9.
+    // The kind's name; "Unknown type" above 10.
     static QString nameOfType(quint64 type);
 
     bool isComment() const override;

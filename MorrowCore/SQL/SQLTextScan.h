@@ -116,10 +116,10 @@ inline qint64 count(const char16_t* text, qint64 size, char16_t c)
 
 // ASCII characters that can start something in the tokenizer's unknown
 // text: digits, quotes, brackets, "/" and "-", and, with their options, "@",
-// "#" and the R of an Oracle REM line.
+// "#", the R of an Oracle REM line and the "$" of a dollar quote.
 class CharacterSet {
 public:
-    static CharacterSet unknownTextStarts(bool variables, bool hashComments, bool oracle)
+    static CharacterSet unknownTextStarts(bool variables, bool hashComments, bool oracle, bool dollarQuotes = false)
     {
         CharacterSet set;
         for (char16_t c : {u'[', u'`', u'"', u'\'', u'/', u'-'})
@@ -132,7 +132,8 @@ public:
         set.m_hash = hashComments ? u'#' : Never;
         set.m_upperR = oracle ? u'R' : Never;
         set.m_lowerR = oracle ? u'r' : Never;
-        for (char16_t c : {set.m_at, set.m_hash, set.m_upperR, set.m_lowerR}) {
+        set.m_dollar = dollarQuotes ? u'$' : Never;
+        for (char16_t c : {set.m_at, set.m_hash, set.m_upperR, set.m_lowerR, set.m_dollar}) {
             if (c != Never)
                 set.m_table[c] = true;
         }
@@ -150,7 +151,8 @@ public:
         // Sixteen units at a time, narrowed to bytes: a unit above 255
         // saturates to 0 or 255, neither of which is in the set.
         const auto byte = [](char16_t c) { return _mm_set1_epi8(char(c < 128 ? c : u'[')); };
-        const __m128i at = byte(m_at), hash = byte(m_hash), upperR = byte(m_upperR), lowerR = byte(m_lowerR);
+        const __m128i at = byte(m_at), hash = byte(m_hash), upperR = byte(m_upperR), lowerR = byte(m_lowerR),
+                      dollar = byte(m_dollar);
         for (; from + 16 <= limit; from += 16) {
             const __m128i bytes = _mm_packus_epi16(load8(text + from), load8(text + from + 8));
             const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
@@ -160,6 +162,7 @@ public:
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '/'), equalBytes(bytes, '-')));
             hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, hash)));
             hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, upperR), _mm_cmpeq_epi8(bytes, lowerR)));
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, dollar));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
                 return from + __builtin_ctz(unsigned(mask));
@@ -174,6 +177,7 @@ public:
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'/'), equal8(units, u'-')));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_at), equal8(units, m_hash)));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_upperR), equal8(units, m_lowerR)));
+            hits = _mm_or_si128(hits, equal8(units, m_dollar));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
                 return from + firstLane(mask);
@@ -191,6 +195,7 @@ private:
     char16_t m_hash = Never;
     char16_t m_upperR = Never;
     char16_t m_lowerR = Never;
+    char16_t m_dollar = Never;
 };
 
 // Where an ASCII word (upper-case letters) first occurs at or after `from`,

@@ -83,13 +83,16 @@ TEST(MorrowDatabaseClientTests, PerformQueryBlockAnswersByTheError)
     EXPECT_TRUE(client->performQueryBlock([](const auto&, QBError* e) { EXPECT_EQ(e, nullptr); }, nullptr));
 }
 
-TEST(MorrowDatabaseClientTests, CopyDataStatementEscapesBothPaths)
+TEST(MorrowDatabaseClientTests, CopyDataStatementNamesTheGivenColumns)
 {
     const auto dbc = std::make_shared<EscapingDBC>();
     const auto client = dbc->createNewClient();
-    EXPECT_EQ(client->queryForCopyDataFromTablePath({QStringLiteral("main"), QStringLiteral("a")},
-                                                    {QStringLiteral("main"), QStringLiteral("b\"x")},
-                                                    {QStringLiteral("ignored")}),
+    const QStringList source{QStringLiteral("main"), QStringLiteral("a")};
+    const QStringList target{QStringLiteral("main"), QStringLiteral("b\"x")};
+    EXPECT_EQ(client->queryForCopyDataFromTablePath(source, target, {QStringLiteral("id"), QStringLiteral("n\"m")}),
+              QStringLiteral("INSERT INTO \"main\".\"b\"\"x\" (\"id\", \"n\"\"m\") SELECT \"id\", \"n\"\"m\" "
+                             "FROM \"main\".\"a\""));
+    EXPECT_EQ(client->queryForCopyDataFromTablePath(source, target, {}),
               QStringLiteral("INSERT INTO \"main\".\"b\"\"x\" SELECT * FROM \"main\".\"a\""));
 }
 

@@ -193,6 +193,7 @@ TEST_F(ExporterTest, BadInputFailsAndLeavesTheOldFileWhole)
     EXPECT_TRUE(m_log.contains(QStringLiteral("CSVExporter - file exists. Going to remove it.")));
 }
 
+// Columns that share a name are all written, the later ones under "i_2".
 TEST_F(ExporterTest, JsonLayoutIsByteForByte)
 {
     JSONExporter exporter;
@@ -206,19 +207,21 @@ TEST_F(ExporterTest, JsonLayoutIsByteForByte)
     EXPECT_EQ(contents(), QByteArray("[\n"
                                      "  {\n"
                                      "    \"n\" : null,\n"
-                                     "    \"i\" : 9,\n"
+                                     "    \"i\" : 7,\n"
                                      "    \"s\" : \"a\\/b\\\"c\\\\\\n\xc3\xa9\",\n"
                                      "    \"b\" : true,\n"
                                      "    \"d\" : 0.5,\n"
-                                     "    \"bin\" : \"0x01FF\"\n"
+                                     "    \"bin\" : \"0x01FF\",\n"
+                                     "    \"i_2\" : 9\n"
                                      "  },\n"
                                      "  {\n"
                                      "    \"n\" : \"\",\n"
-                                     "    \"i\" : 10,\n"
+                                     "    \"i\" : -3,\n"
                                      "    \"s\" : \"x\",\n"
                                      "    \"b\" : false,\n"
                                      "    \"d\" : null,\n"
-                                     "    \"bin\" : \"0x\"\n"
+                                     "    \"bin\" : \"0x\",\n"
+                                     "    \"i_2\" : 10\n"
                                      "  }\n"
                                      "]"));
     EXPECT_TRUE(m_log.contains(QStringLiteral("There are 7 headers.")));
@@ -227,6 +230,7 @@ TEST_F(ExporterTest, JsonLayoutIsByteForByte)
     EXPECT_EQ(contents(), QByteArray("[\n\n]"));
 }
 
+// Columns that share a name, also after encoding, are all written.
 TEST_F(ExporterTest, XmlLeavesNullOutAndEscapesValuesAndNames)
 {
     XMLExporter exporter;
@@ -239,9 +243,13 @@ TEST_F(ExporterTest, XmlLeavesNullOutAndEscapesValuesAndNames)
     ASSERT_TRUE(exporter.exportData(rows(data), headers, target(), {}));
     EXPECT_EQ(contents(), QByteArray("<rows>\n"
                                      "  <row first_x0020_name=\"a&amp;b&quot;&lt;c&gt;\" _x0031_st=\"1\" "
-                                     "s=\"tab&#9;here&#xE9;\"/>\n"
-                                     "  <row n=\"v\" _x0031_st=\"2.5\" s=\"\" first_x0020_name=\"kept\"/>\n"
+                                     "s=\"tab&#9;here&#xE9;\" first_x0020_name_2=\"second\"/>\n"
+                                     "  <row n=\"v\" _x0031_st=\"2.5\" s=\"\" first_x0020_name_2=\"kept\"/>\n"
                                      "</rows>"));
+
+    ASSERT_TRUE(exporter.exportData(rows({{1, 2, 3}}), QStringList{QString(), QStringLiteral("_"), QStringLiteral("__2")},
+                                    target(), {}));
+    EXPECT_EQ(contents(), QByteArray("<rows>\n  <row _=\"1\" __3=\"2\" __2=\"3\"/>\n</rows>"));
 }
 
 TEST(XMLExporterNames, InvalidNamesAreEncoded)

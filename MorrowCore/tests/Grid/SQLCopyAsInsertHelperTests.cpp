@@ -47,13 +47,17 @@ private:
 
 } // namespace
 
+// Line breaks inside literals stay as they are, in both forms.
 TEST(SQLCopyAsInsertHelper, OneStatementPerRow)
 {
     SQLCopyAsInsertHelper helper;
-    const QList<QVariantList> data = {{1, QStringLiteral("a\r\nb")}, {2, QVariant()}};
+    const QList<QVariantList> data = {{1, QStringLiteral("a\r\nb\nc")}, {2, QVariant()}};
     EXPECT_EQ(helper.generateInsertsForData(data, QStringLiteral("s.t"), kHeaders, literal, quoteName),
-              QStringLiteral("INSERT INTO s.t (\"id\", \"name\") VALUES (1, 'a\\r\\nb');\r\n"
+              QStringLiteral("INSERT INTO s.t (\"id\", \"name\") VALUES (1, 'a\r\nb\nc');\r\n"
                              "INSERT INTO s.t (\"id\", \"name\") VALUES (2, NULL);"));
+    EXPECT_EQ(helper.generateBatchInsertForData(data, QStringLiteral("t"), kHeaders, literal, quoteName),
+              QStringLiteral("-- Insert batch #1\r\nINSERT INTO t (\"id\", \"name\") VALUES\r\n"
+                             "(1, 'a\r\nb\nc'),\r\n(2, NULL);"));
     EXPECT_EQ(helper.generateInsertsForData({{7}}, QString(), kHeaders, literal, quoteName),
               QStringLiteral("INSERT INTO <TABLE> (\"id\") VALUES (7);"));
 }

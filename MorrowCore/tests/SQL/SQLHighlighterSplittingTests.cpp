@@ -86,10 +86,98 @@ TEST(SQLHighlighterSplittingTest, CutsAtDelimitersOutsideCommentsStringsAndBlock
          {QStringLiteral("SELECT 'a\\';"), QStringLiteral(" SELECT 2;")}},
         {"backslash before quote in MySQL", QStringLiteral("SELECT 'a\\'; b'; SELECT 2;"), mySQLOptions(),
          {QStringLiteral("SELECT 'a\\'; b';"), QStringLiteral(" SELECT 2;")}},
+        // What one statement holds never reaches into the next.
+        {"parenthesis in a dollar body", QStringLiteral("SELECT $$ ( $$;\nSELECT $$ 1; $$;"), postgresOptions(),
+         {QStringLiteral("SELECT $$ ( $$;"), QStringLiteral("\nSELECT $$ 1; $$;")}},
+        {"parameter in a function body",
+         QStringLiteral("CREATE FUNCTION g(int) RETURNS int AS $$ SELECT f($1) $$ LANGUAGE sql;\nSELECT $$ 1; $$;"),
+         postgresOptions(),
+         {QStringLiteral("CREATE FUNCTION g(int) RETURNS int AS $$ SELECT f($1) $$ LANGUAGE sql;"),
+          QStringLiteral("\nSELECT $$ 1; $$;")}},
+        // Two functions of PostgreSQL's citext extension script.
+        {"extension functions",
+         QStringLiteral("CREATE FUNCTION strpos( citext, citext ) RETURNS INT AS $$\n"
+                        "    SELECT pg_catalog.strpos( pg_catalog.lower( $1::pg_catalog.text ), pg_catalog.lower( "
+                        "$2::pg_catalog.text ) );\n"
+                        "$$ LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE;\n\n"
+                        "CREATE FUNCTION replace( citext, citext, citext ) RETURNS TEXT AS $$\n"
+                        "    SELECT pg_catalog.regexp_replace( $1::pg_catalog.text, "
+                        "pg_catalog.regexp_replace($2::pg_catalog.text, '([^a-zA-Z_0-9])', E'\\\\\\\\\\\\1', 'g'), "
+                        "$3::pg_catalog.text, 'gi' );\n"
+                        "$$ LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE;"),
+         postgresOptions(),
+         {QStringLiteral("CREATE FUNCTION strpos( citext, citext ) RETURNS INT AS $$\n"
+                         "    SELECT pg_catalog.strpos( pg_catalog.lower( $1::pg_catalog.text ), pg_catalog.lower( "
+                         "$2::pg_catalog.text ) );\n"
+                         "$$ LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE;"),
+          QStringLiteral("\n\nCREATE FUNCTION replace( citext, citext, citext ) RETURNS TEXT AS $$\n"
+                         "    SELECT pg_catalog.regexp_replace( $1::pg_catalog.text, "
+                         "pg_catalog.regexp_replace($2::pg_catalog.text, '([^a-zA-Z_0-9])', E'\\\\\\\\\\\\1', 'g'), "
+                         "$3::pg_catalog.text, 'gi' );\n"
+                         "$$ LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE;")}},
+        {"dollar bodies one after another", QStringLiteral("SELECT $$ x $$; SELECT $$ y; $$; SELECT z;"),
+         postgresOptions(),
+         {QStringLiteral("SELECT $$ x $$;"), QStringLiteral(" SELECT $$ y; $$;"), QStringLiteral(" SELECT z;")}},
+        {"quote and comment mark in a dollar body", QStringLiteral("DO $$ it's -- ; $$; SELECT 'a;b'; SELECT 2;"),
+         postgresOptions(),
+         {QStringLiteral("DO $$ it's -- ; $$;"), QStringLiteral(" SELECT 'a;b';"), QStringLiteral(" SELECT 2;")}},
+        {"parameters are no dollar tags", QStringLiteral("PREPARE q AS SELECT $1,$2; SELECT a$$b, 3;"),
+         postgresOptions(), {QStringLiteral("PREPARE q AS SELECT $1,$2;"), QStringLiteral(" SELECT a$$b, 3;")}},
+        {"block words in a dollar body",
+         QStringLiteral("BEGIN;\nCREATE FUNCTION f() RETURNS int AS $$ BEGIN LOOP x; END LOOP; RETURN 1; END $$ "
+                        "LANGUAGE plpgsql;\nCOMMIT;\nSELECT 2;"),
+         postgresOptions(),
+         {QStringLiteral("BEGIN;\nCREATE FUNCTION f() RETURNS int AS $$ BEGIN LOOP x; END LOOP; RETURN 1; END $$ "
+                         "LANGUAGE plpgsql;\nCOMMIT;"),
+          QStringLiteral("\nSELECT 2;")}},
+        // A closing word outside every block closes nothing.
+        {"commit without a block", QStringLiteral("START TRANSACTION; INSERT INTO t VALUES (1); COMMIT; SELECT 1;"),
+         nullptr,
+         {QStringLiteral("START TRANSACTION;"), QStringLiteral(" INSERT INTO t VALUES (1);"), QStringLiteral(" COMMIT;"),
+          QStringLiteral(" SELECT 1;")}},
+        {"CASE before a block", QStringLiteral("SELECT CASE WHEN a THEN 1 END; BEGIN; SELECT 2; COMMIT; SELECT 3;"),
+         nullptr,
+         {QStringLiteral("SELECT CASE WHEN a THEN 1 END;"), QStringLiteral(" BEGIN; SELECT 2; COMMIT;"),
+          QStringLiteral(" SELECT 3;")}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(split(test.text, test.options), test.expected);
+    }
+}
+
+// The split of two scripts, the first ending a statement, is the split of
+// each: nothing the first leaves behind (a tag, a block level, where a token
+// ended) changes how the second is read.
+TEST(SQLHighlighterSplittingTest, TwoScriptsSplitAsEachAlone)
+{
+    struct Case {
+        const char* name;
+        QString first;
+        QString second;
+        SQLMetadataTokenizerOptionsPointer options;
+    };
+    const std::vector<Case> cases{
+        {"parenthesis in a dollar body", QStringLiteral("SELECT $$ ( $$;"), QStringLiteral("\nSELECT $$ 1; $$;"),
+         postgresOptions()},
+        {"parameter in a function body", QStringLiteral("CREATE FUNCTION g(int) RETURNS int AS $$ SELECT f($1) $$ LANGUAGE sql;"),
+         QStringLiteral("\nSELECT $$ 1; $$; SELECT 'x';"), postgresOptions()},
+        {"string in a dollar body", QStringLiteral("DO $b$ it's $b$;"), QStringLiteral("\nSELECT ';'; SELECT 2;"),
+         postgresOptions()},
+        {"dollar body before a block", QStringLiteral("DO $$ x $$;"), QStringLiteral("\nBEGIN; SELECT x; COMMIT;"),
+         postgresOptions()},
+        {"number before a block", QStringLiteral("SELECT 1;"), QStringLiteral("\nBEGIN; SELECT x; COMMIT;"), nullptr},
+        {"closing word before a block", QStringLiteral("SELECT CASE WHEN a THEN 1 END;"),
+         QStringLiteral("\nBEGIN; SELECT 2; COMMIT; SELECT 3;"), nullptr},
+        {"delimiter line", QStringLiteral("SELECT 0;"), QStringLiteral("\nDELIMITER //\nSELECT a; SELECT b//"),
+         mySQLOptions()},
+        {"Oracle procedure", QStringLiteral("CREATE PROCEDURE p IS BEGIN NULL; END;"),
+         QStringLiteral("\nCREATE OR REPLACE PROCEDURE q IS x NUMBER; BEGIN x := 1; END;"), oracleOptions()},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto options = test.options ? test.options : std::make_shared<SQLMetadataTokenizerOptions>();
+        EXPECT_EQ(split(test.first + test.second, options), split(test.first, options) + split(test.second, options));
     }
 }
 

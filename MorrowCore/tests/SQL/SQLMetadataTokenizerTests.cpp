@@ -19,6 +19,7 @@ enum : quint64 {
     Bracket = SQLParsingStateSquareBracketQuoted,
     Variable = SQLParsingStateVariable,
     Number = SQLParsingStateNumeric,
+    Dollar = SQLParsingStateDollarQuoted,
 };
 
 std::vector<Token> tokenize(const QString& text, const SQLMetadataTokenizerOptionsPointer& options = nullptr)
@@ -123,6 +124,31 @@ TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
     }
 }
 
+// Asked to, the tokenizer reads a dollar-quoted body whole, so that nothing
+// inside it opens a string or a comment; "$" is otherwise plain text.
+TEST(SQLMetadataTokenizerTest, DollarQuotedBodiesAreOneToken)
+{
+    const std::vector<std::pair<QString, std::vector<Token>>> cases{
+        {QStringLiteral("AS $$ it's -- $$ x"), {t(Unknown, "AS "), t(Dollar, "$$ it's -- $$"), t(Unknown, " x")}},
+        {QStringLiteral("$f$ a $$ b $F$ c $f$;"), {t(Dollar, "$f$ a $$ b $F$ c $f$"), t(Unknown, ";")}},
+        {QStringLiteral("$_é1$x$_é1$"), {t(Dollar, "$_é1$x$_é1$")}},
+        // Parameters, a "$" inside a name or after a number, and a tag
+        // starting with a digit open nothing.
+        {QStringLiteral("f($1,$2) a$$ b$x$ $1x$"), {t(Unknown, "f($1,$2) a$$ b$x$ $1x$")}},
+        {QStringLiteral("1$$"), {t(Number, "1"), t(Unknown, "$$")}},
+        {QStringLiteral("x '$$' $$ y"), {t(Unknown, "x "), t(Single, "'$$'"), t(Unknown, " "), t(Dollar, "$$ y")}},
+        {QStringLiteral("$a$;"), {t(Dollar, "$a$;")}},
+        {QStringLiteral("$"), {t(Unknown, "$")}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        SQLMetadataTokenizer tokenizer(text, nullptr);
+        tokenizer.setReadsDollarQuotes(true);
+        EXPECT_EQ(tokensOf(tokenizer, text), expected);
+    }
+    EXPECT_EQ(tokenize(QStringLiteral("$$ it's $$")), (std::vector<Token>{t(Unknown, "$$ it"), t(Single, "'s $$")}));
+}
+
 TEST(SQLMetadataTokenizerTest, EmptyTextsAndRangesDeliverNothing)
 {
     EXPECT_TRUE(tokenize(QString()).empty());
@@ -203,13 +229,13 @@ TEST(SQLMetadataTokenizerTest, CancelledOptionsDeliverNoFinalToken)
 
 TEST(SQLMetadataTokenizerTest, KindsHaveNames)
 {
-    for (quint64 kind = 0; kind <= 9; ++kind) {
+    for (quint64 kind = 0; kind <= 10; ++kind) {
         const SQLParserTokenizerToken token(kind, QBMakeRange(3, 4));
         EXPECT_EQ(SQLMetadataTokenizer::typeFromString(token.typeString()), kind);
         EXPECT_EQ(token.isComment(), kind >= 1 && kind <= 3);
         EXPECT_EQ(token.description(), token.typeString() + QStringLiteral(" {3, 4}"));
     }
-    EXPECT_EQ(SQLParserTokenizerToken(10, QBMakeRange(0, 1)).typeString(), QStringLiteral("Unknown type"));
+    EXPECT_EQ(SQLParserTokenizerToken(11, QBMakeRange(0, 1)).typeString(), QStringLiteral("Unknown type"));
     EXPECT_EQ(SQLMetadataTokenizer::typeFromString(QStringLiteral("SQLParsingStateNumeric")), 9u);
     EXPECT_EQ(SQLMetadataTokenizer::typeFromString(QStringLiteral("nonsense")), 0u);
 }
