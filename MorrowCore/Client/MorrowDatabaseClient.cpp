@@ -200,7 +200,9 @@ MorrowDatabaseClient::initializeSSH(const std::shared_ptr<QBChilkatSSHTunnelDele
 
     const QBSSHTunnelPool::Initializer initializer = [&](QBChilkatSSHTunnelHelper& tunnel, QBError* tunnelError) {
         tunnel.setRepresentedObject(std::weak_ptr<void>(details));
-        tunnel.setSshHostName(QBHostCache::sharedInstance().cachedIPAddressForHost(model->sshHost().value_or(QString())));
+        const QString sshHost = model->sshHost().value_or(QString());
+        tunnel.setSshHostName(QBHostCache::sharedInstance().cachedIPAddressForHost(sshHost));
+        tunnel.setSshKnownHostName(sshHost);
         tunnel.setSshUsername(model->sshUsername().value_or(QString()));
         tunnel.setSshPassword(model->sshPassword().value_or(QString()));
         tunnel.setSshRememberPassword(model->rememberPassword());

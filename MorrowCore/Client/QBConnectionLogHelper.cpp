@@ -9,6 +9,49 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The log names servers and users: it is the user's alone (0600), and it is
+// never written through a link or into anything but a plain file, whatever
+// was put at its place. The first open of a run empties it.
+int openLogFile(const QString& path, bool truncate, QString* failure)
+{
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+    if (fd < 0) {
+        *failure = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *failure = QStringLiteral("Not a regular file.");
+        ::close(fd);
+        return -1;
+    }
+    // A file an earlier version left readable by others is made private too.
+    if ((status.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
+        *failure = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        *failure = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 QBConnectionLogHelper::QBConnectionLogHelper(LogsDirectoryProvider provider)
     : m_provider(std::move(provider))
 {
@@ -43,23 +86,25 @@ void QBConnectionLogHelper::write(const QString& message)
     if (directory.isEmpty())
         return;
 
+    bool fresh = false;
     if (m_filePath.isEmpty()) {
         QDir().mkpath(directory);
         m_filePath = QDir(directory).filePath(QStringLiteral("connections.log"));
-        QFile fresh(m_filePath);
-        fresh.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        fresh = true;
     }
 
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    QString failure;
+    const int fd = openLogFile(m_filePath, fresh, &failure);
+    if (fd < 0) {
         if (!m_openFailureLogged) {
             m_openFailureLogged = true;
-            const QString reason = file.errorString().isEmpty() ? QStringLiteral("<unknown error>") : file.errorString();
             QBLogHelper::sharedInstance().logMessage(
-                QStringLiteral("ERROR: FAILED TO OPEN CONNECTIONS LOG FILE. Error: %1").arg(reason));
+                QStringLiteral("ERROR: FAILED TO OPEN CONNECTIONS LOG FILE. Error: %1").arg(failure));
         }
         return;
     }
+    QFile file;
+    file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
     if (!m_headerWritten) {
         m_headerWritten = true;
         const QString version = QCoreApplication::applicationVersion();

@@ -9,6 +9,7 @@
 #include "Connections/MorrowLoadedClasses.h"
 #include "Connections/MorrowRecentConnectionFilesystemStore.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
+#include "History/MorrowQueryHistoryHelper.h"
 #include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBCloudKeyValueStore.h>
@@ -185,14 +186,19 @@ bool MorrowConnectionPersistance::removeConnection(const SQLRecentConnectionPoin
     const MorrowConnectionStores stores = MorrowConnectionStores::current();
     if (stores.removedConnections)
         stores.removedConnections->addRemovedConnectionId(connectionId);
+    // A switched-off store holds nothing to remove; asking it anyway would
+    // answer "not found" beside the successful removal.
+    auto& folderStore = MorrowRecentConnectionFilesystemStore::sharedInstance();
     QBError folderError;
-    if (!MorrowRecentConnectionFilesystemStore::sharedInstance().removeConnectionById(connectionId, &folderError)) {
+    if (folderStore.isEnabled() && !folderStore.removeConnectionById(connectionId, &folderError)) {
         QBLogHelper::sharedInstance().logMessage(
             QStringLiteral("Failed to remove connection %1 from the file system.").arg(connectionId));
         if (removed)
             QBSetError(error, QBError::withDescription(MorrowConnectionPersistanceErrorDomain, -1,
                                                        QStringLiteral("Failed to remove connection from the file system.")));
     }
+    // The statements run on a removed connection go with it.
+    MorrowQueryHistoryHelper::sharedInstance().removeHistoryForConnection(connectionId);
     setConnectionsNeedsReload(true);
     return removed;
 }
@@ -207,6 +213,8 @@ void MorrowConnectionPersistance::removeAllConnections()
         stores.removedConnections->addRemovedConnections(identifiers);
     MorrowRecentConnectionKeychainStore::removeAllRecentConnections();
     MorrowRecentConnectionFilesystemStore::sharedInstance().removeAllConnections();
+    for (const QString& identifier : identifiers)
+        MorrowQueryHistoryHelper::sharedInstance().removeHistoryForConnection(identifier);
 }
 
 void MorrowConnectionPersistance::removeAllConnectionGroups()

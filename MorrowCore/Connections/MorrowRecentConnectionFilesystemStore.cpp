@@ -169,8 +169,10 @@ bool MorrowRecentConnectionFilesystemStore::removeConnection(const SQLRecentConn
 {
     const QString root = rootDirectoryForConnections();
     const QString alias = connection->alias().value_or(QString());
+    // Both names come from the user or another machine: escaped, they stay one
+    // folder name, so "../x" never names a folder outside the group's.
     const QString folderName =
-        (alias.isEmpty() ? connection->connectionId() : QBString::escapeForFileName(alias)) + QStringLiteral(".conn");
+        QBString::escapeForFileName(alias.isEmpty() ? connection->connectionId() : alias) + QStringLiteral(".conn");
     for (const MorrowConnectionGroupPointer& group : MorrowConnectionGroupHelper::sharedInstance().groups()) {
         bool holds = false;
         for (const MorrowConnectionGroupEntry& entry : group->groupEntries())

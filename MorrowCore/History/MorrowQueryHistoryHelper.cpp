@@ -103,9 +103,15 @@ QString MorrowQueryHistoryHelper::historyKeyForConnection(const QString& connect
 
 QString MorrowQueryHistoryHelper::maskPasswords(const QString& sql)
 {
-    static const QString literal = QStringLiteral(R"(('(?:[^'\\]|\\.|'')*'|"(?:[^"\\]|\\.|"")*"))");
+    // A literal, with the N or E prefix some servers take. It is read with
+    // backslash escapes first; one that only closes without them ('secret\')
+    // is read the standard way, so it is masked whichever rule the server has.
+    static const QString literal = QStringLiteral(
+        R"((?<prefix>[NnEe]?)(?<literal>'(?:[^'\\]|\\.|'')*'|"(?:[^"\\]|\\.|"")*"|'(?:[^']|'')*'|"(?:[^"]|"")*"))");
     static const QRegularExpression patterns[] = {
-        QRegularExpression(QStringLiteral(R"(\bIDENTIFIED\s+(?:WITH\s+\S+\s+)?(?:BY|AS)\s+(?:PASSWORD\s+)?)") + literal,
+        // IDENTIFIED BY also takes the password as a bare word (Oracle).
+        QRegularExpression(QStringLiteral(R"(\bIDENTIFIED\s+(?:WITH\s+\S+\s+)?(?:BY|AS)\s+(?:(?:PASSWORD\s+)?)") + literal
+                               + QStringLiteral(R"(|(?<bare>[^\s'";,()]+)))"),
                            QRegularExpression::CaseInsensitiveOption),
         QRegularExpression(QStringLiteral(R"(\bPASSWORD(?:\s+FOR\s+\S+?\s*=|\s*=)?\s*(?:PASSWORD\s*)?\(?\s*)") + literal,
                            QRegularExpression::CaseInsensitiveOption),
@@ -117,10 +123,17 @@ QString MorrowQueryHistoryHelper::maskPasswords(const QString& sql)
         QRegularExpressionMatchIterator it = pattern.globalMatch(masked);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
-            const QChar quote = match.captured(1).at(0);
-            result += QStringView(masked).mid(last, match.capturedStart(1) - last);
-            result += quote + QStringLiteral("********") + quote;
-            last = match.capturedEnd(1);
+            const QString bare = QStringLiteral("bare");
+            if (match.capturedStart(bare) >= 0) {
+                result += QStringView(masked).mid(last, match.capturedStart(bare) - last);
+                result += QStringLiteral("********");
+                last = match.capturedEnd(bare);
+                continue;
+            }
+            const QString text = match.captured(QStringLiteral("literal"));
+            result += QStringView(masked).mid(last, match.capturedStart(QStringLiteral("literal")) - last);
+            result += text.at(0) + QStringLiteral("********") + text.at(0);
+            last = match.capturedEnd(QStringLiteral("literal"));
         }
         result += QStringView(masked).mid(last);
         masked = result;

@@ -31,33 +31,37 @@ bool hasFraction(const QVariant& number)
     }
 }
 
-// The integer part read as an unsigned 64-bit number; negative numbers wrap.
-quint64 unsignedValue(double value)
+// The magnitude of the integer part, saturated at the largest unsigned
+// 64-bit number: -5 must size a column like 5, never like 2^64 - 5.
+quint64 magnitude(double value)
 {
-    if (std::isnan(value))
+    const double size = std::fabs(std::trunc(value));
+    if (std::isnan(size))
         return 0;
-    if (value >= 18446744073709551616.0)
+    if (size >= 18446744073709551616.0)
         return std::numeric_limits<quint64>::max();
-    if (value >= 0)
-        return quint64(value);
-    if (value <= -9223372036854775808.0)
-        return quint64(std::numeric_limits<qint64>::min());
-    return quint64(qint64(value));
+    return quint64(size);
 }
 
-// The number in the text, or nothing when it reads as none.
+quint64 magnitude(qint64 value)
+{
+    // -(value + 1) + 1 also holds for the smallest qint64.
+    return value < 0 ? quint64(-(value + 1)) + 1 : quint64(value);
+}
+
+// The magnitude of the number in the text, or nothing when it reads as none.
 std::optional<quint64> parseNumber(const QLocale& locale, QStringView text)
 {
     bool ok = false;
     const qint64 signedValue = locale.toLongLong(text, &ok);
     if (ok)
-        return quint64(signedValue);
+        return magnitude(signedValue);
     const quint64 unsignedInteger = locale.toULongLong(text, &ok);
     if (ok)
         return unsignedInteger;
     const double value = locale.toDouble(text, &ok);
     if (ok && std::isfinite(value))
-        return unsignedValue(value);
+        return magnitude(value);
     return std::nullopt;
 }
 

@@ -19,7 +19,8 @@ public:
     // The longest text value in UTF-16 code units.
     quint64 maxLength() const { return m_maxLength; }
     void setMaxLength(quint64 value) { m_maxLength = value; }
-    // The largest number read from a text value; 0 for a text column.
+    // The largest magnitude of a number read from a text value (-7 counts
+    // as 7); 0 for a text column.
     quint64 maxNumericValue() const { return m_maxNumericValue; }
     void setMaxNumericValue(quint64 value) { m_maxNumericValue = value; }
 

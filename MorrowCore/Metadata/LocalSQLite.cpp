@@ -15,6 +15,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, QString* error
         sqlite3_close_v2(db);
         return nullptr;
     }
+    // The schema of a file is never trusted to call functions with side effects.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
     return std::shared_ptr<Connection>(new Connection(db));
 }
 

@@ -149,7 +149,17 @@ bool SQLRemovedConnectionHelper::unremoveConnectionId(const QString& connectionI
     if (!identifiers.remove(connectionId))
         return true;
     QBError failure;
-    if (!store(identifiers, &failure)) {
+    bool stored = store(identifiers, &failure);
+    // The keys of earlier versions are read too: left there, the identifier
+    // would stay removed however often it is taken out of the current list.
+    for (const QString& key : kAllRemovedConnectionsIds()) {
+        if (!stored || key == kRemovedConnectionsId())
+            continue;
+        QStringList legacy = identifiersInCloud(key);
+        if (legacy.removeAll(connectionId) > 0)
+            stored = m_cloudStorage.setString(jsonText(QSet<QString>(legacy.begin(), legacy.end())), key, &failure);
+    }
+    if (!stored) {
         report(QStringLiteral("WARNING: unremoveConnectionId error: ") + failure.localizedDescription());
         QBSetError(error, failure);
         return false;

@@ -14,9 +14,9 @@ public:
     // Accepted for the callers' sake; never called.
     using ProgressBlock = std::function<void(double progress)>;
 
-    // True when the gzip file was written. A failure is logged; the error is
-    // left as the caller set it. An existing file at the place is replaced
-    // only once the new one is whole.
+    // True when the gzip file was written. A failure is logged and described
+    // in the error. An existing file at the place is replaced only once the
+    // new one is whole.
     bool createGzip(const QUrl& gzipUrl, const QUrl& sourceUrl, const ProgressBlock& progressBlock,
                     QBError* error = nullptr);
 };

@@ -13,6 +13,9 @@ struct QBCSVParser::State {
     quint64 lineNumber = 0;
     qint64 fieldIndex = 0;
     bool inLine = false;
+    // Fields read so far: a quoted field open before and after a piece of
+    // text is the same field only when no field ended in between.
+    quint64 fieldsRead = 0;
 
     void beginLineIfNeeded()
     {
@@ -27,6 +30,7 @@ struct QBCSVParser::State {
     {
         auto* state = static_cast<State*>(data);
         state->beginLineIfNeeded();
+        ++state->fieldsRead;
         const QString text = QString::fromUtf8(static_cast<const char*>(bytes), qsizetype(length));
         state->delegate.parserDidReadField(state->parser, text, state->fieldIndex++);
     }
@@ -82,7 +86,9 @@ void QBCSVParser::parse()
     }
 
     csv_parser csv;
-    if (csv_init(&csv, 0) != 0) {
+    // Strict: a quote inside an unquoted field, text after a closing quote
+    // and a quoted field left open at the end are errors, never guessed at.
+    if (csv_init(&csv, CSV_STRICT | CSV_STRICT_FINI) != 0) {
         delegate.parserDidFailWithError(*this, parserError(CSV_ENOMEM, QString::fromUtf8(csv_strerror(CSV_ENOMEM))));
         return;
     }
@@ -91,6 +97,35 @@ void QBCSVParser::parse()
 
     State state{*this, delegate};
     delegate.parserDidBeginDocument(*this);
+
+    // The text is handed to libcsv one physical line at a time (a line ends
+    // after CR, LF or CR LF), so a failure can name the line it is on.
+    quint64 physicalLine = 1;
+    bool afterCarriageReturn = false;
+    quint64 openQuoteLine = 0;
+    const auto feed = [&](const char* bytes, size_t length) -> bool {
+        const quint64 line = physicalLine;
+        const bool wasQuoted = csv.quoted != 0;
+        const quint64 fieldsBefore = state.fieldsRead;
+        const size_t used = csv_parse(&csv, bytes, length, State::field, State::lineEnd, &state);
+        if (used != length)
+            return false;
+        if (csv.quoted && (!wasQuoted || state.fieldsRead != fieldsBefore))
+            openQuoteLine = line;
+        const char last = bytes[length - 1];
+        if (last == '\r' || (last == '\n' && !(length == 1 && afterCarriageReturn)))
+            ++physicalLine;
+        afterCarriageReturn = last == '\r';
+        return true;
+    };
+    const auto failureAt = [&](quint64 line) {
+        const int code = csv_error(&csv);
+        if (code != CSV_EPARSE)
+            return parserError(code, QString::fromUtf8(csv_strerror(code)));
+        return QBError::withDescription(QBCSVParserErrorDomain, code,
+                                        QStringLiteral("The CSV text has a stray double quote on line %1.").arg(line),
+                                        {{QBCSVParserErrorLineKey, line}});
+    };
 
     bool first = true;
     QBError failure;
@@ -103,20 +138,31 @@ void QBCSVParser::parse()
             break;
         m_totalBytesRead += quint64(count);
         const char* bytes = buffer.constData();
-        size_t length = size_t(count);
-        if (first && QByteArrayView(bytes, count).startsWith("\xEF\xBB\xBF")) {
+        const char* end = bytes + count;
+        if (first && QByteArrayView(bytes, count).startsWith("\xEF\xBB\xBF"))
             bytes += 3;
-            length -= 3;
-        }
         first = false;
-        if (csv_parse(&csv, bytes, length, State::field, State::lineEnd, &state) != length) {
-            const int code = csv_error(&csv);
-            failure = parserError(code, QString::fromUtf8(csv_strerror(code)));
+        while (bytes < end) {
+            const char* stop = bytes;
+            while (stop < end && *stop != '\n' && *stop != '\r')
+                ++stop;
+            if (stop < end)
+                ++stop;
+            if (!feed(bytes, size_t(stop - bytes))) {
+                failure = failureAt(physicalLine);
+                break;
+            }
+            bytes = stop;
         }
     }
     if (failure.isNull() && csv_fini(&csv, State::field, State::lineEnd, &state) != 0) {
         const int code = csv_error(&csv);
-        failure = parserError(code, QString::fromUtf8(csv_strerror(code)));
+        failure = code == CSV_EPARSE
+            ? QBError::withDescription(
+                  QBCSVParserErrorDomain, code,
+                  QStringLiteral("The CSV text has a quoted field that begins on line %1 and is never closed.").arg(openQuoteLine),
+                  {{QBCSVParserErrorLineKey, openQuoteLine}})
+            : parserError(code, QString::fromUtf8(csv_strerror(code)));
     }
     csv_free(&csv);
 

@@ -9,12 +9,16 @@ class QIODevice;
 class QBCSVParserDelegate;
 
 inline const QString QBCSVParserErrorDomain = QStringLiteral("QBCSVParserErrorDomain");
+// Information key of a malformed-text error: the line (from 1) it is on.
+inline const QString QBCSVParserErrorLineKey = QStringLiteral("QBCSVParserErrorLine");
 
 // The streaming CSV reader: walks UTF-8 CSV text from a device and tells its
 // delegate about every line and field. Fields arrive sanitised, without
 // their enclosing double quotes and with doubled quotes made single; a
 // quoted field may hold delimiters and line breaks. Blank lines are skipped
-// and a leading byte-order mark is dropped.
+// and a leading byte-order mark is dropped. Malformed quoting (a quote inside
+// an unquoted field, text after a closing quote, a quoted field never
+// closed) fails the parse with the line it is on.
 class QBCORE_EXPORT QBCSVParser {
 public:
     // The device is not owned and is read from its current position.

@@ -23,7 +23,8 @@ QString hexdump(const QByteArray& data)
     QByteArray hex;
     QByteArray text;
     auto writeLine = [&] {
-        out += QString::asprintf("[%4.4s]   %-50.50s  %s\n", offset.constData(), hex.constData(), text.constData());
+        // The offset is never cut: from 64 KiB on it simply grows wider.
+        out += QString::asprintf("[%s]   %-50.50s  %s\n", offset.constData(), hex.constData(), text.constData());
         hex.clear();
         text.clear();
     };

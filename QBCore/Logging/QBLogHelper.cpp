@@ -13,12 +13,55 @@ std::atomic<int>& unitTestProbe()
     return probe;
 }
 
+// Names of fields that hold or open a secret.
+bool isSecretFieldName(const QString& name)
+{
+    static const QStringList secretParts = {QStringLiteral("pass"),  QStringLiteral("pwd"),
+                                           QStringLiteral("secret"), QStringLiteral("token"),
+                                           QStringLiteral("key"),   QStringLiteral("credential"),
+                                           QStringLiteral("cookie")};
+    for (const QString& part : secretParts) {
+        if (name.contains(part, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool isPlainValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool runningInProfiler()
 {
     return qEnvironmentVariable("XPC_SERVICE_NAME").contains(QStringLiteral("com.apple.dt.Instruments"));
 }
 
 } // namespace
+
+QVariant QBLogHelper::nonSecretLoginDetails(const QVariant& details)
+{
+    if (details.typeId() != QMetaType::QVariantMap)
+        return {};
+    QVariantMap kept;
+    const QVariantMap fields = details.toMap();
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        if (!isSecretFieldName(it.key()) && isPlainValue(it.value()))
+            kept.insert(it.key(), it.value());
+    }
+    return kept;
+}
 
 bool QBAreWeBeingUnitTested()
 {
@@ -85,7 +128,7 @@ void QBLogHelper::logError(const QBError& error, const std::optional<QVariantMap
 void QBLogHelper::logLogin(const QString& kind, bool success, const QVariant& details)
 {
     if (QBLogHelperDelegate* target = delegate(); target && enabled())
-        target->logLogin(*this, kind, success, details);
+        target->logLogin(*this, kind, success, nonSecretLoginDetails(details));
 }
 
 void QBLogHelper::setCrashDetails(const QVariant& value, const QString& key)

@@ -40,7 +40,13 @@ public:
 
     void logEvent(const QString& event, const std::optional<QVariantMap>& details);
     void logError(const QBError& error, const std::optional<QVariantMap>& details);
+    // The details reach the delegate through nonSecretLoginDetails.
     void logLogin(const QString& kind, bool success, const QVariant& details);
+    // What a login record may carry: the plain values (texts, numbers,
+    // booleans) of a details map whose field names do not speak of a secret
+    // (password, key, token, …). Anything else, a whole connection object
+    // included, is left out: a login record is never a place for credentials.
+    static QVariant nonSecretLoginDetails(const QVariant& details);
     void setCrashDetails(const QVariant& value, const QString& key);
 
     // The slow-operation report: sent when the time taken reaches the threshold.

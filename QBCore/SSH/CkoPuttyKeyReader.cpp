@@ -178,10 +178,34 @@ bool deriveVersion3Keys(const PuttyFile& file, const QByteArray& passphrase, Sec
     const uint passes = file.headers.value(QStringLiteral("Argon2-Passes")).toUInt(&passesOk);
     const uint parallelism = file.headers.value(QStringLiteral("Argon2-Parallelism")).toUInt(&parallelismOk);
     const QByteArray salt = QByteArray::fromHex(file.headers.value(QStringLiteral("Argon2-Salt")).toLatin1());
-    // A damaged or hostile file must not make us allocate without bound.
-    constexpr uint maximumMemoryKiB = 4u * 1024u * 1024u;
-    if (!memoryOk || !passesOk || !parallelismOk || memory == 0 || memory > maximumMemoryKiB || passes == 0
-        || passes > 100000 || parallelism == 0 || parallelism > 64 || salt.isEmpty())
+    if (!memoryOk || !passesOk || !parallelismOk || memory == 0 || passes == 0 || parallelism == 0 || salt.isEmpty())
+        return fail(failure, QStringLiteral("The PuTTY key file has invalid Argon2 parameters."));
+    // PuTTYgen makes keys of 8 MiB, about twenty passes and one lane, and
+    // lets its user raise them a good deal. A file that asks far more is
+    // damaged or hostile: refused before anything is allocated or hashed.
+    constexpr uint maximumMemoryKiB = 1024u * 1024u;
+    constexpr uint maximumPasses = 10000;
+    constexpr uint maximumParallelism = 16;
+    constexpr quint64 maximumWorkKiB = 8192ull * 10000ull;
+    if (memory > maximumMemoryKiB)
+        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 KiB of memory to read its pass phrase; at most %2 KiB is allowed.")
+                                 .arg(memory)
+                                 .arg(maximumMemoryKiB));
+    if (passes > maximumPasses)
+        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 Argon2 passes; at most %2 are allowed.")
+                                 .arg(passes)
+                                 .arg(maximumPasses));
+    if (parallelism > maximumParallelism)
+        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 Argon2 lanes; at most %2 are allowed.")
+                                 .arg(parallelism)
+                                 .arg(maximumParallelism));
+    if (quint64(memory) * passes > maximumWorkKiB)
+        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 KiB of memory over %2 Argon2 passes; "
+                                            "at most %3 KiB in all is allowed.")
+                                 .arg(memory)
+                                 .arg(passes)
+                                 .arg(maximumWorkKiB));
+    if (memory < 8 * parallelism)
         return fail(failure, QStringLiteral("The PuTTY key file has invalid Argon2 parameters."));
     derived->bytes = QByteArray(80, Qt::Uninitialized);
     const int result = argon2_hash(passes, memory, parallelism, passphrase.constData(), size_t(passphrase.size()),

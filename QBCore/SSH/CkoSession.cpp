@@ -68,4 +68,23 @@ QString lastError(ssh_session session)
     return QString::fromUtf8(text && *text ? text : "unknown error");
 }
 
+QString hostKeyFingerprint(ssh_session session)
+{
+    QString fingerprint;
+    ssh_key serverKey = nullptr;
+    unsigned char* hash = nullptr;
+    size_t hashLength = 0;
+    if (ssh_get_server_publickey(session, &serverKey) == SSH_OK
+        && ssh_get_publickey_hash(serverKey, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
+        char* hex = ssh_get_hexa(hash, hashLength);
+        const char* type = ssh_key_type_to_char(ssh_key_type(serverKey));
+        fingerprint = QStringLiteral("%1 SHA256:%2").arg(QString::fromLatin1(type ? type : "unknown"),
+                                                         QString::fromLatin1(hex ? hex : ""));
+        ssh_string_free_char(hex);
+        ssh_clean_pubkey_hash(&hash);
+    }
+    ssh_key_free(serverKey);
+    return fingerprint;
+}
+
 } // namespace CkoSession

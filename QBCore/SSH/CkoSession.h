@@ -20,4 +20,8 @@ QStringList authMethodNames(int methods);
 
 QString lastError(ssh_session session);
 
+// "<key type> SHA256:<hex pairs joined by colons>" of the server's host key;
+// empty when the session has none.
+QString hostKeyFingerprint(ssh_session session);
+
 } // namespace CkoSession

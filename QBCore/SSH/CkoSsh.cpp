@@ -9,6 +9,7 @@ struct CkoSsh::Impl {
     int connectTimeoutMs = 0;
     QString banner;
     QString identifier;
+    QString fingerprint;
     std::optional<QString> methods;
     QString methodsFailure;
     CkoKitStatus status{QStringLiteral("CkoSsh")};
@@ -41,19 +42,14 @@ bool CkoSsh::connect(const QString& host, int port)
     }
     const char* identifier = ssh_get_serverbanner(d->session);
     d->identifier = identifier ? QString::fromUtf8(identifier) : QString();
-    // The "none" login answers with the methods and brings the banner along.
-    const int result = ssh_userauth_none(d->session, nullptr);
-    if (result == SSH_AUTH_ERROR) {
-        d->methodsFailure = CkoSession::lastError(d->session);
-    } else {
-        d->methods = CkoSession::authMethodNames(ssh_userauth_list(d->session, nullptr)).join(QLatin1Char(','));
-        if (char* banner = ssh_get_issue_banner(d->session)) {
-            d->banner = QString::fromUtf8(banner);
-            ssh_string_free_char(banner);
-        }
-    }
+    d->fingerprint = CkoSession::hostKeyFingerprint(d->session);
     d->status.succeed();
     return true;
+}
+
+QString CkoSsh::hostKeyFingerprint() const
+{
+    return d->fingerprint;
 }
 
 QString CkoSsh::userAuthBanner() const
@@ -72,6 +68,20 @@ QString CkoSsh::getAuthMethods()
         d->status.fail(QStringLiteral("GetAuthMethods"), QStringLiteral("Not connected."));
         return {};
     }
+    if (!d->methods && d->methodsFailure.isEmpty()) {
+        CkoLibsshLogScope scope(nullptr, false);
+        // The "none" login answers with the methods and brings the banner along.
+        const int result = ssh_userauth_none(d->session, nullptr);
+        if (result == SSH_AUTH_ERROR) {
+            d->methodsFailure = CkoSession::lastError(d->session);
+        } else {
+            d->methods = CkoSession::authMethodNames(ssh_userauth_list(d->session, nullptr)).join(QLatin1Char(','));
+            if (char* banner = ssh_get_issue_banner(d->session)) {
+                d->banner = QString::fromUtf8(banner);
+                ssh_string_free_char(banner);
+            }
+        }
+    }
     if (!d->methods) {
         d->status.fail(QStringLiteral("GetAuthMethods"), d->methodsFailure);
         return {};
@@ -87,6 +97,7 @@ void CkoSsh::disconnect()
     d->session = nullptr;
     d->banner.clear();
     d->identifier.clear();
+    d->fingerprint.clear();
     d->methods.reset();
     d->methodsFailure.clear();
 }

@@ -227,19 +227,7 @@ bool CkoSshTunnel::connect(const QString& host, int port)
     if (!d->session)
         return d->fail(QStringLiteral("Connect"), failure);
 
-    ssh_key serverKey = nullptr;
-    unsigned char* hash = nullptr;
-    size_t hashLength = 0;
-    if (ssh_get_server_publickey(d->session, &serverKey) == SSH_OK
-        && ssh_get_publickey_hash(serverKey, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
-        char* hex = ssh_get_hexa(hash, hashLength);
-        const char* type = ssh_key_type_to_char(ssh_key_type(serverKey));
-        d->fingerprint = QStringLiteral("%1 SHA256:%2").arg(QString::fromLatin1(type ? type : "unknown"),
-                                                            QString::fromLatin1(hex ? hex : ""));
-        ssh_string_free_char(hex);
-        ssh_clean_pubkey_hash(&hash);
-    }
-    ssh_key_free(serverKey);
+    d->fingerprint = CkoSession::hostKeyFingerprint(d->session);
     const char* identifier = ssh_get_serverbanner(d->session);
     d->debugLog.write(QStringLiteral("Connected. Server identifier: %1. Host key: %2.")
                           .arg(QString::fromUtf8(identifier ? identifier : ""), d->fingerprint));

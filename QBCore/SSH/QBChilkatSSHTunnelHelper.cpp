@@ -156,43 +156,6 @@ bool QBChilkatSSHTunnelHelper::connect()
     const quint64 port = m_sshPort == 0 ? 22 : m_sshPort;
     const QString connectFailure = QStringLiteral("Failed to initialize a connection with %1:%2.").arg(m_sshHostName).arg(port);
 
-    QStringList methods;
-    {
-        std::lock_guard lock(shared().methodCacheMutex);
-        const QString key = QStringLiteral("%1:%2").arg(m_sshHostName).arg(port);
-        const auto cached = shared().methodCache.constFind(key);
-        if (cached != shared().methodCache.constEnd()) {
-            methods = *cached;
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - ssh authentication methods exist in cache: (%1)")
-                        .arg(methods.join(QStringLiteral(", "))));
-        } else {
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - getting ssh authentication methods."));
-            CkoSsh probe;
-            probe.setConnectTimeoutMs(10000);
-            if (!probe.connect(m_sshHostName, int(port))) {
-                fail(connectFailure);
-                logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect ssh connect log:\r\n%1").arg(probe.lastErrorText()));
-                return false;
-            }
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connected with banner [%1], identifier: [%2]")
-                        .arg(orNil(probe.userAuthBanner()), orNil(probe.serverIdentifier())));
-            const QString list = probe.getAuthMethods();
-            if (list.isNull()) {
-                // The caller reports a failure of its own.
-                logLine(probe.lastErrorText());
-                return false;
-            }
-            probe.disconnect();
-            for (const QString& name : list.split(QLatin1Char(','))) {
-                if (!name.trimmed().isEmpty())
-                    methods << name.trimmed();
-            }
-            shared().methodCache.insert(key, methods);
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - got auth methods from ssh server. (%1)")
-                        .arg(methods.join(QLatin1Char('|'))));
-        }
-    }
-
     auto tunnel = std::make_shared<CkoSshTunnel>();
     {
         std::lock_guard lock(m_mutex);
@@ -217,8 +180,11 @@ bool QBChilkatSSHTunnelHelper::connect()
         return false;
     }
 
+    // Trusted or not is decided under the name the user gave: the address
+    // behind it may change, the key it is known by must not.
+    const QString knownHost = knownHostName();
     QBError hostKeyError;
-    const bool trusted = checkHostKey(m_sshHostName, port, &hostKeyError);
+    const bool trusted = checkHostKey(knownHost, port, &hostKeyError);
     if (!trusted && !m_sshIgnoreHostKey) {
         if (hostKeyError.isNull()) {
             fail(QStringLiteral("(SSH) Failed to validate host key."));
@@ -228,6 +194,59 @@ bool QBChilkatSSHTunnelHelper::connect()
         }
         appendLog();
         return false;
+    }
+
+    // The login methods are learnt only from the server whose key was just
+    // checked: a probe that meets another key learns nothing and sends nothing.
+    QStringList methods;
+    {
+        std::lock_guard lock(shared().methodCacheMutex);
+        const QString key = QStringLiteral("%1:%2").arg(m_sshHostName).arg(port);
+        const auto cached = shared().methodCache.constFind(key);
+        if (cached != shared().methodCache.constEnd()) {
+            methods = *cached;
+            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - ssh authentication methods exist in cache: (%1)")
+                        .arg(methods.join(QStringLiteral(", "))));
+        } else {
+            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - getting ssh authentication methods."));
+            CkoSsh probe;
+            probe.setConnectTimeoutMs(10000);
+            if (!probe.connect(m_sshHostName, int(port))) {
+                fail(connectFailure);
+                logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect ssh connect log:\r\n%1").arg(probe.lastErrorText()));
+                return false;
+            }
+            const QString probeFingerprint = probe.hostKeyFingerprint().toLower();
+            const QString tunnelFingerprint = tunnel->hostKeyFingerprint().toLower();
+            if (!m_sshIgnoreHostKey && (probeFingerprint.isEmpty() || probeFingerprint != tunnelFingerprint)) {
+                logLine(QStringLiteral("%1 - the probe connection met another host key (%2) than the checked one (%3).")
+                            .arg(operationName("connect"), probeFingerprint, tunnelFingerprint));
+                {
+                    std::lock_guard errorLock(m_mutex);
+                    m_error = QBError::withDescription(errorDomain(), QBChilkatSSHTunnelHostKeyErrorCode,
+                                                       QStringLiteral("SSH server host key / fingerprint could not be verified."),
+                                                       {{QBChilkatSSHTunnelFingerprintErrorKey(), probeFingerprint}});
+                }
+                appendLog();
+                return false;
+            }
+            const QString list = probe.getAuthMethods();
+            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connected with banner [%1], identifier: [%2]")
+                        .arg(orNil(probe.userAuthBanner()), orNil(probe.serverIdentifier())));
+            if (list.isNull()) {
+                // The caller reports a failure of its own.
+                logLine(probe.lastErrorText());
+                return false;
+            }
+            probe.disconnect();
+            for (const QString& name : list.split(QLatin1Char(','))) {
+                if (!name.trimmed().isEmpty())
+                    methods << name.trimmed();
+            }
+            shared().methodCache.insert(key, methods);
+            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - got auth methods from ssh server. (%1)")
+                        .arg(methods.join(QLatin1Char('|'))));
+        }
     }
 
     QBError loginError;
@@ -432,6 +451,9 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
     const auto delegate = tunnelDelegate();
 
     QString keyText;
+    // The outcome of the latest read: a read that succeeds after a failed one
+    // (through the secure URL, or of a file the user chose) clears it.
+    QBError readError;
     if (!m_sshPrivateKeyPath.isEmpty()) {
         if (!QFileInfo::exists(m_sshPrivateKeyPath)) {
             logLine(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth invalid. File (%1) does not exist.")
@@ -441,10 +463,8 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
                 const QString path = m_sshPrivateKeyPath;
                 if (::access(QFile::encodeName(path).constData(), R_OK) == 0) {
                     logLine(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path is accessable. Not using bookmark."));
-                    QBError readError;
+                    readError = QBError();
                     const auto text = readKeyFile(QUrl::fromLocalFile(path), &readError);
-                    if (!readError.isNull())
-                        *error = readError;
                     if ((text && !text->isEmpty()) || readError.isNull()) {
                         keyText = text.value_or(QString());
                         break;
@@ -460,7 +480,8 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
                     url = QUrl::fromLocalFile(path);
                 if (!url.isEmpty()) {
                     logLine(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path via bookmark."));
-                    keyText = readKeyFile(url, error).value_or(QString());
+                    readError = QBError();
+                    keyText = readKeyFile(url, &readError).value_or(QString());
                     break;
                 }
                 QBSSHQuestion<QUrl> chooseQuestion{QUrl()};
@@ -483,7 +504,8 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
             logLine(QStringLiteral("SSH:authenticateViaPublicKey - no private key string, and no data."));
         }
     }
-    if (!error->isNull()) {
+    if (!readError.isNull()) {
+        *error = readError;
         logLine(QStringLiteral("SSH:authenticateViaPublicKey - unable to get privateKeyString. authenticateViaPublicKey failed."));
         return false;
     }

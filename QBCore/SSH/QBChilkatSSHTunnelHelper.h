@@ -34,9 +34,10 @@ public:
     QBChilkatSSHTunnelHelper(const QBChilkatSSHTunnelHelper&) = delete;
     QBChilkatSSHTunnelHelper& operator=(const QBChilkatSSHTunnelHelper&) = delete;
 
-    // Probes, connects, checks the host key, logs in and starts the listener.
-    // False on failure, with the reason in error() (except when the server's
-    // login methods cannot be read).
+    // Connects, checks the host key, learns the login methods (from the cache,
+    // or from a probe connection that must show the same host key), logs in
+    // and starts the listener. False on failure, with the reason in error()
+    // (except when the server's login methods cannot be read).
     bool connect();
     void disconnect();
     // True while the listener runs and the SSH connection is up; once the
@@ -75,8 +76,17 @@ public:
     // The caller's connection details, read by the fingerprint delegate.
     std::shared_ptr<void> representedObject() const { return m_representedObject.lock(); }
     void setRepresentedObject(std::weak_ptr<void> object) { m_representedObject = std::move(object); }
+    // The address to connect to (the caller resolves names through the host cache).
     const QString& sshHostName() const { return m_sshHostName; }
     void setSshHostName(const QString& value) { m_sshHostName = value; }
+    // The SSH server as the user named it. Trusted host keys are looked up,
+    // and the user is asked, under this name and the port, so that a name
+    // that now resolves elsewhere shows a changed key, not a new host. Empty:
+    // sshHostName stands for it.
+    const QString& sshKnownHostName() const { return m_sshKnownHostName; }
+    void setSshKnownHostName(const QString& value) { m_sshKnownHostName = value; }
+    // sshKnownHostName, or sshHostName when that is empty.
+    QString knownHostName() const { return m_sshKnownHostName.isEmpty() ? m_sshHostName : m_sshKnownHostName; }
     const QString& sshPassword() const { return m_sshPassword; }
     void setSshPassword(const QString& value) { m_sshPassword = value; }
     const QString& sshUsername() const { return m_sshUsername; }
@@ -131,6 +141,7 @@ private:
     std::weak_ptr<QBChilkatSSHTunnelDelegate> m_tunnelDelegate;
     std::weak_ptr<void> m_representedObject;
     QString m_sshHostName;
+    QString m_sshKnownHostName;
     QString m_sshPassword;
     QString m_sshUsername;
     quint64 m_sshPort = 0;

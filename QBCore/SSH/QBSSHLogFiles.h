@@ -5,8 +5,11 @@
 #include <QString>
 
 // Where the SSH kit's logs go: a private folder of the user's own, one
-// uniquely named set of files per connection attempt and per key load.
+// uniquely named set of files per connection attempt and per key load. Only
+// the newest few of each kind are kept; making a new one removes the oldest.
 namespace QBSSHLogFiles {
+
+inline constexpr int keptAttempts = 10;
 
 // The "ssh" folder inside the private temporary folder, created on every
 // call; empty when it cannot be made.
@@ -17,10 +20,12 @@ struct AttemptLogs {
     QString tunnelLog;
 };
 // "<seconds since 1970>-<unique>-debug.txt" and "…-tunnel.txt" in the root
-// folder, so two attempts in the same second never share files.
+// folder, so two attempts in the same second never share files. Older
+// attempts beyond the newest keptAttempts are removed first.
 QBCORE_EXPORT AttemptLogs newAttemptLogs();
 
-// "ckosshkey-<UUID>.txt" in the private temporary folder.
+// "ckosshkey-<UUID>.txt" in the private temporary folder; older key logs
+// beyond the newest keptAttempts are removed first.
 QBCORE_EXPORT QString newKeyLogPath();
 
 // The file's text, or a null string when it cannot be read.

@@ -5,6 +5,7 @@
 #include "Connections/MorrowRecentConnectionFilesystemStore.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
 #include "Connections/MorrowSiriIntentHelper.h"
+#include "History/MorrowQueryHistoryHelper.h"
 #include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
 #include "Client/MorrowDBC.h"
 #include "LogCapture.h"
@@ -14,7 +15,11 @@
 #include <QBCore/Platform/QBUserDefaults.h>
 #include "TestRecentConnections.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QSize>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -179,17 +184,23 @@ TEST_F(ConnectionStoreTest, AKeyedArchiveIsAnUnsupportedFormatAndIsKeptAsideOnTh
     EXPECT_EQ(persistance().recentConnections().size(), 1);
 }
 
-TEST_F(ConnectionStoreTest, RemovedConnectionsStayHiddenAndTheFolderStoreErrorIsHandedOut)
+TEST_F(ConnectionStoreTest, RemovedConnectionsStayHiddenAndTakeTheirHistory)
 {
     auto connection = makeConnection(kPostgres, QStringLiteral("pg"));
     ASSERT_TRUE(persistance().saveConnection(connection, nullptr));
     const QString stored = cloudText(kPostgresList);
     persistance().recentConnections();
+    auto& history = MorrowQueryHistoryHelper::sharedInstance();
+    history.addQueryToHistory(QStringLiteral("select 1"), QString(), connection->connectionId());
+    const QString historyFile = history.cacheURLForConnection(connection->connectionId());
+    ASSERT_TRUE(QFile::exists(historyFile));
 
+    // The switched-off folder store adds no error to a successful removal.
     QBError error;
     EXPECT_TRUE(persistance().removeConnection(connection, &error));
-    EXPECT_EQ(error.domain(), MorrowConnectionPersistanceErrorDomain);
-    EXPECT_EQ(error.code(), -1);
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(log.hasMessageContaining(QStringLiteral("from the file system")));
+    EXPECT_FALSE(QFile::exists(historyFile));
     EXPECT_TRUE(stores->stores().removedConnections->removedConnectionIds().contains(connection->connectionId()));
     EXPECT_TRUE(persistance().recentConnections().isEmpty());
 
@@ -204,6 +215,56 @@ TEST_F(ConnectionStoreTest, RemovedConnectionsStayHiddenAndTheFolderStoreErrorIs
     EXPECT_FALSE(MorrowRecentConnectionFilesystemStore::sharedInstance().removeConnectionById(QStringLiteral("x"), &folderError));
     EXPECT_EQ(folderError.code(), 404);
     EXPECT_EQ(folderError.localizedDescription(), QStringLiteral("Connection not found."));
+
+    // Removing every connection takes every history too.
+    auto first = makeConnection(kMySQL, QStringLiteral("one"));
+    auto second = makeConnection(kPostgres, QStringLiteral("two"));
+    for (const auto& each : {first, second}) {
+        ASSERT_TRUE(persistance().saveConnection(each, nullptr));
+        history.addQueryToHistory(QStringLiteral("select 2"), QString(), each->connectionId());
+    }
+    persistance().removeAllConnections();
+    for (const auto& each : {first, second})
+        EXPECT_FALSE(QFile::exists(history.cacheURLForConnection(each->connectionId())));
+}
+
+// A connection identifier read from the folder tree names one folder inside
+// its group's folder, whatever characters it holds.
+TEST_F(ConnectionStoreTest, FolderStoreRemovesOnlyInsideItsTree)
+{
+    auto& folderStore = MorrowRecentConnectionFilesystemStore::sharedInstance();
+    const QString root = folderStore.rootDirectoryForConnections();
+    ASSERT_FALSE(root.isEmpty());
+    const QString victimName = QStringLiteral("victim-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString victim = QDir::cleanPath(QDir(root).filePath(QStringLiteral("../") + victimName + QStringLiteral(".conn")));
+    ASSERT_TRUE(QDir().mkpath(victim));
+    QFile keep(QDir(victim).filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+
+    const QString hostileId = QStringLiteral("../../") + victimName;
+    auto connection = makeConnection(kMySQL, QStringLiteral("h"), hostileId);
+    connection->setAlias(QString());
+    const QString groupFolder = QDir(root).filePath(QStringLiteral("Team"));
+    const QString stored = QDir(groupFolder).filePath(QStringLiteral("stored.conn"));
+    ASSERT_TRUE(QDir().mkpath(stored));
+    QFile json(QDir(stored).filePath(QStringLiteral("connection.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(QJsonDocument::fromVariant(connection->dictionaryRepresention()).toJson());
+    json.close();
+    auto team = std::make_shared<MorrowConnectionGroup>(QStringLiteral("team"), QStringLiteral("Team"), 1);
+    MorrowConnectionGroupEntry entry;
+    entry.setConnectionId(hostileId);
+    team->addGroupEntry(entry);
+    ASSERT_TRUE(MorrowConnectionGroupHelper::sharedInstance().updateGroups({team}));
+
+    // Found in the tree; its folder is looked for under its escaped name only.
+    QBError error;
+    folderStore.removeConnectionById(hostileId, &error);
+    EXPECT_NE(error.code(), 404) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(victim).filePath(QStringLiteral("keep.txt"))));
+    QDir(victim).removeRecursively();
+    QDir(groupFolder).removeRecursively();
 }
 
 TEST_F(ConnectionStoreTest, RemovalByIdentifierIgnoresCaseInTheConnectorsList)

@@ -139,14 +139,27 @@ TEST_F(HistoryTest, PasswordsAreMasked)
         {QStringLiteral("SET PASSWORD = PASSWORD('x')"), QStringLiteral("SET PASSWORD = PASSWORD('********')")},
         {QStringLiteral("SET PASSWORD FOR 'u'@'h' = 'x'"), QStringLiteral("SET PASSWORD FOR 'u'@'h' = '********'")},
         {QStringLiteral("select password from users where name = 'a'"), QStringLiteral("select password from users where name = 'a'")},
+        {QStringLiteral("CREATE USER scott IDENTIFIED BY tiger;"), QStringLiteral("CREATE USER scott IDENTIFIED BY ********;")},
+        {QStringLiteral("alter user scott identified by Nancy2 account unlock"),
+         QStringLiteral("alter user scott identified by ******** account unlock")},
+        {QStringLiteral("CREATE USER u IDENTIFIED BY \"Tiger\" DEFAULT TABLESPACE x"),
+         QStringLiteral("CREATE USER u IDENTIFIED BY \"********\" DEFAULT TABLESPACE x")},
+        {QStringLiteral("CREATE LOGIN l WITH PASSWORD = N'S3cret!'"), QStringLiteral("CREATE LOGIN l WITH PASSWORD = N'********'")},
+        {QStringLiteral("ALTER ROLE r PASSWORD E'it\\'s'"), QStringLiteral("ALTER ROLE r PASSWORD E'********'")},
+        {QStringLiteral("CREATE USER u IDENTIFIED BY N'abc'"), QStringLiteral("CREATE USER u IDENTIFIED BY N'********'")},
+        {QStringLiteral("ALTER ROLE r PASSWORD 'ends\\'"), QStringLiteral("ALTER ROLE r PASSWORD '********'")},
+        {QStringLiteral("CREATE USER u IDENTIFIED BY 'C:\\'; select 1"), QStringLiteral("CREATE USER u IDENTIFIED BY '********'; select 1")},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(MorrowQueryHistoryHelper::maskPasswords(input), expected) << input.toStdString();
 
     history.addQueryToHistory(QStringLiteral("CREATE USER bob IDENTIFIED BY 'secret'"), QString(), connection);
+    history.addQueryToHistory(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"), QString(), connection);
     QFile file(history.cacheURLForConnection(connection));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("secret"));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains("secret"));
+    EXPECT_FALSE(stored.contains("tiger"));
 }
 
 TEST_F(HistoryTest, OldFilesMoveUnlessTheNameIsTaken)

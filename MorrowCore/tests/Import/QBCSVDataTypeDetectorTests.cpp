@@ -43,7 +43,11 @@ TEST(QBCSVDataTypeDetector, DetectsOneColumn)
         {"number objects", QVariantList{1, 2.5}, false, 1, true, false, 0, 0},
         {"number after text", QVariantList{QStringLiteral("abc"), 3}, false, 1, false, false, 3, 0},
         {"only nulls", QVariantList{QBNull(), QVariant(), QStringLiteral("NULL")}, false, 0, false, true, 0, 0},
-        {"negative wraps", texts({QStringLiteral("-1")}), false, 1, false, false, 2, 18446744073709551615ULL},
+        {"negative counts by its size", texts({QStringLiteral("-1")}), false, 1, false, false, 2, 1},
+        {"large negative", texts({QStringLiteral("-3000000000"), QStringLiteral("12")}), false, 1, false, false, 11, 3000000000ULL},
+        {"smallest 64-bit", texts({QStringLiteral("-9223372036854775808")}), false, 1, false, false, 20, 9223372036854775808ULL},
+        {"negative decimal", texts({QStringLiteral("-2.75")}), false, 1, true, false, 5, 2},
+        {"beyond 64 bits", texts({QStringLiteral("-1e30")}), false, 1, false, false, 5, 18446744073709551615ULL},
     };
     for (const ColumnCase& testCase : cases) {
         const QBCSVDataTypeDetector detector(testCase.treatBlankAsNull, english);

@@ -6,6 +6,7 @@
 #include "SSH/MorrowSSHTunnelModel.h"
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 #include <QBCore/SSH/QBSSHTunnelPool.h>
+#include "Client/MorrowDatabaseClientDelegate.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace {
 
@@ -28,18 +31,64 @@ Endpoint endpoint(const char* variable)
     return {address.section(QLatin1Char(':'), 0, 0), quint16(address.section(QLatin1Char(':'), 1).toUInt())};
 }
 
+// The test server's host key as the tunnel reports it.
+QString testServerFingerprint()
+{
+    QFile hostKey(qEnvironmentVariable("MORROW_TEST_SSH_HOST_KEY"));
+    if (!hostKey.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
+    if (fields.size() < 2)
+        return {};
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.at(1)), QCryptographicHash::Sha256);
+    return QString::fromLatin1(fields.at(0)) + QStringLiteral(" sha256:") + QString::fromLatin1(digest.toHex(':'));
+}
+
 // Trusts the test server's host key the way the connection window does.
 void trustTestServer(const Endpoint& ssh)
 {
-    QFile hostKey(qEnvironmentVariable("MORROW_TEST_SSH_HOST_KEY"));
-    ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
-    const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
-    ASSERT_GE(fields.size(), 2);
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.at(1)), QCryptographicHash::Sha256);
-    MorrowSSHFingerprintHelper::SSHTunnelAddKey(
-        QString::fromLatin1(fields.at(0)) + QStringLiteral(" sha256:") + QString::fromLatin1(digest.toHex(':')),
-        ssh.host, ssh.port);
+    const QString fingerprint = testServerFingerprint();
+    ASSERT_FALSE(fingerprint.isEmpty());
+    MorrowSSHFingerprintHelper::SSHTunnelAddKey(fingerprint, ssh.host, ssh.port);
 }
+
+// Answers the two host-key questions with a refusal and notes which was asked, for which host.
+class HostKeyQuestions : public MorrowDatabaseClientDelegate {
+public:
+    std::optional<QString> databaseClientRequestNewPassword(MorrowDatabaseClient&, bool* cancelled) override
+    {
+        *cancelled = true;
+        return std::nullopt;
+    }
+    bool sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&, const QString& host, qint64,
+                                        std::function<void(bool)> completion) override
+    {
+        note(QStringLiteral("new host ") + host);
+        completion(false);
+        return true;
+    }
+    bool sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&, const QStringList&,
+                                               const QString& host, qint64, std::function<void(bool)> completion) override
+    {
+        note(QStringLiteral("changed key of ") + host);
+        completion(false);
+        return true;
+    }
+    QStringList asked()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+
+private:
+    void note(const QString& question)
+    {
+        std::lock_guard lock(m_mutex);
+        m_asked << question;
+    }
+    std::mutex m_mutex;
+    QStringList m_asked;
+};
 
 std::shared_ptr<MorrowSSHTunnelModel> tunnelModel(const Endpoint& ssh, const QString& password)
 {
@@ -139,6 +188,46 @@ TEST(MorrowSSHHandOffTests, ClientReachesItsServerThroughTheTunnel)
     EXPECT_EQ(answer, QStringLiteral("1"));
     QBSSHTunnelPool::disconnectAll();
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+}
+
+// Known hosts are kept under the name the user gave. "localhost" resolves to
+// the test server's address: a key trusted under the name lets the tunnel in,
+// and when the name's server shows another key the user hears that the key
+// changed, never that this is a new host to trust.
+TEST(MorrowSSHHandOffTests, KnownHostsFollowTheNameTheUserGave)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const Endpoint ssh = endpoint("MORROW_TEST_SSH");
+    ASSERT_EQ(ssh.host, QStringLiteral("127.0.0.1"));
+    const Endpoint named{QStringLiteral("localhost"), ssh.port};
+    MorrowSSHFingerprintHelper::clearAllFingerprints();
+
+    const auto connectNamed = [&](const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, QBError* error) {
+        const auto dbc = ScriptedDBC::make(QUuid::createUuid().toString());
+        dbc->setHost(QStringLiteral("127.0.0.1:5432"));
+        dbc->setSshTunnelModel(tunnelModel(named, qEnvironmentVariable("MORROW_TEST_SSH_PASSWORD")));
+        bool ok = false;
+        runOnWorker([&] {
+            auto client = std::static_pointer_cast<ScriptedClient>(dbc->createNewClient());
+            ok = client->connect(error, delegate);
+        });
+        return ok;
+    };
+
+    trustTestServer(named);
+    QBError error;
+    EXPECT_TRUE(connectNamed(nullptr, &error)) << qPrintable(error.localizedDescription());
+    QBSSHTunnelPool::disconnectAll();
+
+    // The name now leads to a server with another key.
+    MorrowSSHFingerprintHelper::SSHTunnelReplaceKeys(QStringLiteral("ssh-ed25519 sha256:00:11:22"), named.host, named.port);
+    auto questions = std::make_shared<HostKeyQuestions>();
+    error = QBError();
+    EXPECT_FALSE(connectNamed(questions, &error));
+    EXPECT_EQ(questions->asked(), QStringList{QStringLiteral("changed key of localhost")});
+    EXPECT_EQ(error.code(), QBChilkatSSHTunnelHostKeyErrorCode);
+    QBSSHTunnelPool::disconnectAll();
+    MorrowSSHFingerprintHelper::clearAllFingerprints();
 }
 
 TEST(MorrowSSHHandOffTests, BadLoginGivesTheTunnelsError)

@@ -166,6 +166,16 @@ TEST_F(RemovedConnectionsInKeyringTest, UnremovingTakesAnIdentifierOutOfTheCurre
     ASSERT_TRUE(removed->unremoveConnectionId(QStringLiteral("a")));
     EXPECT_EQ(removed->removedConnectionIds(), Ids{QStringLiteral("b")});
     EXPECT_EQ(messages(), QStringList{QStringLiteral("unremoveConnectionId(_:) - removed a from the removedConnectionList.")});
+
+    // An identifier an earlier version listed under its own key comes back too;
+    // the other identifiers of that key stay removed.
+    ASSERT_TRUE(removed->cloudStorage().setString(jsonArray({QStringLiteral("old"), QStringLiteral("kept")}),
+                                                  QStringLiteral("PostgresSQLRemovedConnectionIds")));
+    ASSERT_TRUE(removed->cloudStorage().setString(jsonArray({QStringLiteral("old")}), QStringLiteral("RemovedConnectionIds")));
+    ASSERT_TRUE(removed->unremoveConnectionId(QStringLiteral("old")));
+    EXPECT_EQ(removed->removedConnectionIds(), (Ids{QStringLiteral("b"), QStringLiteral("kept")}));
+    EXPECT_TRUE(removed->unremoveConnectionId(QStringLiteral("b")));
+    EXPECT_EQ(removed->removedConnectionIds(), Ids{QStringLiteral("kept")});
 }
 
 TEST_F(RemovedConnectionsInKeyringTest, ConcurrentAdditionsKeepEveryIdentifier)

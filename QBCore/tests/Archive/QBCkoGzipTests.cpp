@@ -1,7 +1,9 @@
 #include "Archive/QBCkoGzip.h"
 #include "Platform/QBError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -45,7 +47,7 @@ TEST(QBCkoGzipTest, GzippedFileRestoresWithTheSystemGzip)
     EXPECT_TRUE(gunzip.readAllStandardOutput().isEmpty());
 }
 
-TEST(QBCkoGzipTest, FailureReturnsFalseAndLeavesTheErrorAlone)
+TEST(QBCkoGzipTest, EveryFailureDescribesItselfAndKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("old.gz"));
@@ -53,17 +55,36 @@ TEST(QBCkoGzipTest, FailureReturnsFalseAndLeavesTheErrorAlone)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old contents");
     old.close();
+    const QString source = dir.filePath(QStringLiteral("source.sql"));
+    QFile sourceFile(source);
+    ASSERT_TRUE(sourceFile.open(QIODevice::WriteOnly));
+    sourceFile.write("select 1;\n");
+    sourceFile.close();
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
 
-    const QBError callers(QStringLiteral("caller"), 7);
-    QBError error = callers;
-    QBCkoGzip gzip;
-    EXPECT_FALSE(gzip.createGzip(QUrl::fromLocalFile(target), QUrl::fromLocalFile(dir.filePath(QStringLiteral("absent"))),
-                                 {}, &error));
-    EXPECT_EQ(error, callers);
+    const struct {
+        const char* name;
+        QString gzipPath;
+        QString sourcePath;
+    } cases[] = {
+        {"missing source", target, dir.filePath(QStringLiteral("absent"))},
+        {"source is a folder", target, dir.filePath(QStringLiteral("folder"))},
+        {"no source path", target, QString()},
+        {"target folder missing", dir.filePath(QStringLiteral("no/folder/x.gz")), source},
+        {"target is a folder", dir.filePath(QStringLiteral("folder")), source},
+    };
+    for (const auto& failure : cases) {
+        QBError error(QStringLiteral("caller"), 7);
+        QBCkoGzip gzip;
+        const QUrl sourceUrl = failure.sourcePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(failure.sourcePath);
+        EXPECT_FALSE(gzip.createGzip(QUrl::fromLocalFile(failure.gzipPath), sourceUrl, {}, &error)) << failure.name;
+        EXPECT_EQ(error.domain(), QStringLiteral("com.morrow.bench")) << failure.name;
+        EXPECT_EQ(error.code(), 0) << failure.name;
+        EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("Cannot "))) << failure.name;
+        // Without an error place the failure is still only a false.
+        EXPECT_FALSE(gzip.createGzip(QUrl::fromLocalFile(failure.gzipPath), sourceUrl, {})) << failure.name;
+    }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old contents"));
-
-    EXPECT_FALSE(gzip.createGzip(QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/folder/x.gz"))),
-                                 QUrl::fromLocalFile(target), {}, &error));
-    EXPECT_EQ(error, callers);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
 }

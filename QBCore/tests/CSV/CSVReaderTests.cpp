@@ -82,6 +82,41 @@ TEST(CSVReaderTest, RefusesDelimitersThatCannotSeparate)
     }
 }
 
+// Malformed quoting fails the whole read and names the physical line, also
+// after quoted fields that span lines and with any kind of line break.
+TEST(CSVReaderTest, StrayQuotesFailWithTheirLine)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        quint64 line;
+        const char* message;
+    } cases[] = {
+        {"quote inside a field", "a,b\n1,2\"x\n3,4\n", 2, "stray double quote on line 2."},
+        {"text after a closing quote", "a,b\n\"1\"x,2\n", 2, "stray double quote on line 2."},
+        {"after a multi-line field", "a,b\n\"one\ntwo\nthree\",2\nx,y\"\n", 5, "stray double quote on line 5."},
+        {"carriage returns only", "a,b\r1,2\rx\"y,3\r", 3, "stray double quote on line 3."},
+        {"CR LF", "a,b\r\n1,2\r\n\r\nx\"y,3\r\n", 4, "stray double quote on line 4."},
+        {"never closed", "a,b\n1,2\n\n3,\"open\n4,5\n6,7\n", 4,
+         "quoted field that begins on line 4 and is never closed."},
+        {"never closed after a closed one", "\"a\nb\",\"c\nd\n", 2, "quoted field that begins on line 2 and is never closed."},
+    };
+    for (const auto& malformed : cases) {
+        const Outcome outcome = read(malformed.text);
+        EXPECT_FALSE(outcome.rows) << malformed.name;
+        ASSERT_TRUE(outcome.error) << malformed.name;
+        EXPECT_EQ(outcome.error->domain(), QBCSVParserErrorDomain) << malformed.name;
+        EXPECT_TRUE(outcome.error->localizedDescription().endsWith(QString::fromLatin1(malformed.message)))
+            << malformed.name << ": " << outcome.error->localizedDescription().toStdString();
+        EXPECT_EQ(outcome.error->userInfo().value(QBCSVParserErrorLineKey).toULongLong(), malformed.line) << malformed.name;
+    }
+
+    // Well-formed quoting across a line break and around delimiters still reads.
+    const Outcome good = read("\"a\"\"b\",\"c\r\nd\"\r\n\"\",e\r\n");
+    ASSERT_TRUE(good.rows) << good.error->localizedDescription().toStdString();
+    EXPECT_EQ(*good.rows, (QList<QStringList>{{"a\"b", "c\r\nd"}, {"", "e"}}));
+}
+
 TEST(CSVReaderTest, KeepsTheWidestRowAcrossDocuments)
 {
     CSVReader reader;

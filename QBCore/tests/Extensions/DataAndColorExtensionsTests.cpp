@@ -40,6 +40,12 @@ TEST(DataHexDumpTest, DumpsLinesOfSixteenBytes)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("[0010]   01 FF 31 32 "))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  ..12"))) << lines[1].toStdString();
     EXPECT_EQ(lines[1].size(), 9 + 50 + 2 + 4);
+
+    // Offsets past 0xFFFF keep every digit.
+    const QStringList large = QBData::hexdump(QByteArray(0x10020, 'x')).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(large.size(), 0x1002);
+    EXPECT_TRUE(large[0xFFF].startsWith(QStringLiteral("[fff0]   78 "))) << large[0xFFF].toStdString();
+    EXPECT_TRUE(large[0x1001].startsWith(QStringLiteral("[10010]   78 "))) << large[0x1001].toStdString();
 }
 
 TEST(ColorHexTest, RoundTripsHexadecimalText)

@@ -38,7 +38,12 @@ struct RecordingDelegate : QBLogHelperDelegate {
         return true;
     }
     bool setCrashDetails(QBLogHelper&, const QVariant&, const QString&) override { return ++crashDetails; }
-    bool logLogin(QBLogHelper&, const QString&, bool, const QVariant&) override { return ++logins; }
+    QVariantList loginDetails;
+    bool logLogin(QBLogHelper&, const QString&, bool, const QVariant& details) override
+    {
+        loginDetails << details;
+        return ++logins;
+    }
 };
 
 // A delegate that answers nothing.
@@ -112,6 +117,34 @@ TEST_F(QBLogHelperTest, DisabledLoggerStillForwardsMessagesAndClears)
     logger.setCrashDetails(1, QStringLiteral("key"));
     EXPECT_EQ(delegate.events.size(), 1);
     EXPECT_EQ(delegate.logins + delegate.crashDetails, 2);
+}
+
+// A login record carries plain, non-secret fields only, whatever the caller hands over.
+TEST_F(QBLogHelperTest, LoginRecordsKeepNoSecrets)
+{
+    logger.setDelegate(&delegate);
+    const QVariantMap details{{QStringLiteral("TDS"), QStringLiteral("7.4")},
+                              {QStringLiteral("Encryption"), 1},
+                              {QStringLiteral("NTLMv2"), true},
+                              {QStringLiteral("Host"), QStringLiteral("db.example.test")},
+                              {QStringLiteral("password"), QStringLiteral("hunter2")},
+                              {QStringLiteral("sshPassword"), QStringLiteral("hunter3")},
+                              {QStringLiteral("PrivateKeyPassphrase"), QStringLiteral("open sesame")},
+                              {QStringLiteral("apiToken"), QStringLiteral("t0k3n")},
+                              {QStringLiteral("clientSecret"), QStringLiteral("s3cr3t")},
+                              {QStringLiteral("sshPrivateKeyData"), QByteArray("-----BEGIN")},
+                              {QStringLiteral("nested"), QVariantMap{{QStringLiteral("pw"), QStringLiteral("hidden")}}},
+                              {QStringLiteral("blob"), QByteArray("raw bytes")}};
+    logger.logLogin(QStringLiteral("SQLServerClient"), true, details);
+    // Anything but a map of fields (a whole connection object, a text) is left out.
+    logger.logLogin(QStringLiteral("SQLServerClient"), false, QStringLiteral("user:hunter2@db"));
+    ASSERT_EQ(delegate.loginDetails.size(), 2);
+    EXPECT_EQ(delegate.loginDetails[0].toMap(),
+              (QVariantMap{{QStringLiteral("TDS"), QStringLiteral("7.4")},
+                           {QStringLiteral("Encryption"), 1},
+                           {QStringLiteral("NTLMv2"), true},
+                           {QStringLiteral("Host"), QStringLiteral("db.example.test")}}));
+    EXPECT_FALSE(delegate.loginDetails[1].isValid());
 }
 
 TEST_F(QBLogHelperTest, SlowOperationReportFormatsTimeTaken)

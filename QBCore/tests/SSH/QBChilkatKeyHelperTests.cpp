@@ -2,6 +2,9 @@
 #include "SSH/QBChilkatKeyHelper.h"
 #include "SSHTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using SSHTest::KeyPassphrase;
@@ -86,6 +89,43 @@ TEST(QBChilkatKeyHelper, EncryptedKeysWithoutPassPhraseAndDamagedKeysFail)
         EXPECT_TRUE(error.userInfo().value(QBChilkatKeyHelperErrorMessageKey).toString().startsWith(QString::fromLatin1(keyCase.message)))
             << error.userInfo().value(QBChilkatKeyHelperErrorMessageKey).toString().toStdString();
     }
+}
+
+// Argon2 parameters far beyond what PuTTYgen makes are refused before any
+// memory is taken or any pass is run.
+TEST(QBChilkatKeyHelper, AbsurdArgon2ParametersAreRefusedUpFront)
+{
+    SSHTest::LogAndTemporaryFolder log;
+    const QByteArray key = SSHTest::keyData(QStringLiteral("ed25519_v3_pass.ppk"));
+    ASSERT_TRUE(key.contains("Argon2-Memory: 8192\n") && key.contains("Argon2-Passes: 21\n")
+                && key.contains("Argon2-Parallelism: 1\n"));
+    const struct {
+        const char* header;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"Argon2-Memory: 8192", "Argon2-Memory: 4194304",
+         "The PuTTY key file asks for 4194304 KiB of memory to read its pass phrase; at most 1048576 KiB is allowed."},
+        {"Argon2-Passes: 21", "Argon2-Passes: 100000", "The PuTTY key file asks for 100000 Argon2 passes; at most 10000 are allowed."},
+        {"Argon2-Parallelism: 1", "Argon2-Parallelism: 64", "The PuTTY key file asks for 64 Argon2 lanes; at most 16 are allowed."},
+        {"Argon2-Memory: 8192\nArgon2-Passes: 21", "Argon2-Memory: 1048576\nArgon2-Passes: 100",
+         "The PuTTY key file asks for 1048576 KiB of memory over 100 Argon2 passes; at most 81920000 KiB in all is allowed."},
+        {"Argon2-Parallelism: 1", "Argon2-Parallelism: 0", "The PuTTY key file has invalid Argon2 parameters."},
+        {"Argon2-Memory: 8192", "Argon2-Memory: 99999999999", "The PuTTY key file has invalid Argon2 parameters."},
+    };
+    for (const auto& absurd : cases) {
+        QByteArray changed = key;
+        changed.replace(absurd.header, absurd.value);
+        QElapsedTimer timer;
+        timer.start();
+        QBError error;
+        EXPECT_FALSE(QBChilkatKeyHelper::validateSSHPrivateKey(changed, KeyPassphrase, nullptr, &error)) << absurd.value;
+        EXPECT_LT(timer.elapsed(), 5000) << absurd.value;
+        EXPECT_EQ(error.userInfo().value(QBChilkatKeyHelperErrorMessageKey).toString(), QString::fromLatin1(absurd.message))
+            << absurd.value;
+    }
+    // PuTTYgen's own parameters still load.
+    EXPECT_TRUE(QBChilkatKeyHelper::validateSSHPrivateKey(key, KeyPassphrase));
 }
 
 // A public key cannot log in: it is refused with a clear message.

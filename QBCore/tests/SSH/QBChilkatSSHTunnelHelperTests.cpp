@@ -1,9 +1,13 @@
 #include "MorrowTestSupport.h"
 #include "Platform/QBError.h"
 #include "SSH/QBChilkatSSHTunnelHelper.h"
+#include "SSH/QBSSHLogFiles.h"
 #include "SSHTestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -182,6 +186,79 @@ TEST_F(TunnelTest, ChangedHostKeyIsItsOwnQuestion)
     EXPECT_EQ(dropped->error().code(), 1024);
 }
 
+// The address changes with DNS; the name the user gave is what a key is trusted under.
+TEST_F(TunnelTest, HostKeysAreJudgedUnderTheNameTheUserGave)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const Server server = requireServer();
+    auto tunnel = tunnelTo(server);
+    EXPECT_EQ(tunnel->knownHostName(), server.host);
+    tunnel->setSshKnownHostName(QStringLiteral("jump.example.test"));
+    tunnel->setSshPassword(server.password);
+    ASSERT_TRUE(tunnel->connect()) << tunnel->error().localizedDescription().toStdString();
+    EXPECT_EQ(store->lookups(), QStringList{QStringLiteral("jump.example.test:%1").arg(server.port)});
+
+    store->setKeys({});
+    auto delegate = std::make_shared<ScriptedDelegate>();
+    delegate->trustNewKey = false;
+    auto asking = tunnelTo(server);
+    asking->setSshKnownHostName(QStringLiteral("jump.example.test"));
+    asking->setTunnelDelegate(delegate);
+    EXPECT_FALSE(asking->connect());
+    EXPECT_EQ(delegate->askedHost, QStringLiteral("jump.example.test"));
+}
+
+// The login methods come only from the machine whose key was checked: a probe
+// that reaches another one (here a relay that sends one connection elsewhere,
+// whichever it is) fails the connection, learns nothing and never logs in there.
+TEST_F(TunnelTest, MethodProbeMustMeetTheCheckedHostKey)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const Server server = requireServer();
+    for (const int decoyConnection : {0, 1}) {
+        SCOPED_TRACE(decoyConnection);
+        DecoySshServer decoy;
+        ASSERT_FALSE(decoy.fingerprint().isEmpty());
+        TcpRelay relay(server.host, server.port);
+        relay.setRoute([&](int connection) { return connection == decoyConnection ? decoy.port() : server.port; });
+        Server through = server;
+        through.port = relay.port();
+        auto tunnel = tunnelTo(through);
+        tunnel->setSshPrivateKeyPath(keyPath(QStringLiteral("ed25519")));
+        EXPECT_FALSE(tunnel->connect());
+        EXPECT_EQ(tunnel->error().code(), 1024) << tunnel->error().localizedDescription().toStdString();
+        EXPECT_EQ(tunnel->error().userInfo().value(QBChilkatSSHTunnelFingerprintErrorKey()).toString(), decoy.fingerprint());
+        EXPECT_EQ(decoy.loginRequests(), 0);
+
+        // Nothing was cached from it: the straight road probes again and logs in by key.
+        relay.setRoute({});
+        auto straight = tunnelTo(through);
+        straight->setSshPrivateKeyPath(keyPath(QStringLiteral("ed25519")));
+        ASSERT_TRUE(straight->connect()) << straight->error().localizedDescription().toStdString();
+        expectForwards(*straight);
+    }
+}
+
+// A read that fails and a later one that succeeds (here through the secure
+// URL the delegate hands back) log in with the key read last.
+TEST_F(TunnelTest, SuccessfulKeyReadClearsAnEarlierReadError)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const Server server = requireServer();
+    // A folder passes the access test but cannot be read as a file.
+    QDir(log.path()).mkdir(QStringLiteral("not-a-key"));
+    auto delegate = std::make_shared<ScriptedDelegate>();
+    delegate->secureURLPath = keyPath(QStringLiteral("ed25519"));
+    auto tunnel = tunnelTo(server);
+    tunnel->setSshPrivateKeyPath(QDir(log.path()).filePath(QStringLiteral("not-a-key")));
+    tunnel->setTunnelDelegate(delegate);
+    ASSERT_TRUE(tunnel->connect()) << tunnel->error().localizedDescription().toStdString();
+    EXPECT_EQ(delegate->questions(), QStringList{QStringLiteral("secureURL")});
+    EXPECT_TRUE(log.contains(QStringLiteral("publickey auth path was accessable, but failed to read the file.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey WITHOUT password.")));
+    expectForwards(*tunnel);
+}
+
 TEST_F(TunnelTest, IgnoringTheHostKeyIsAnExplicitChoice)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
@@ -227,7 +304,7 @@ TEST_F(TunnelTest, UnreachableServerAndPortZero)
     tunnel.setSshPort(0);
     EXPECT_FALSE(tunnel.connect());
     EXPECT_EQ(tunnel.error().localizedDescription(), QStringLiteral("Failed to initialize a connection with 127.0.0.2:22."));
-    EXPECT_TRUE(log.contains(QStringLiteral("QBChilkatSSHTunnelHelper:connect ssh connect log:")));
+    EXPECT_TRUE(log.contains(QStringLiteral("QBChilkatSSHTunnelHelper tunnel log is:")));
 }
 
 TEST_F(TunnelTest, LoginMethodsAreProbedOncePerHostAndPort)
@@ -508,4 +585,44 @@ TEST(QBChilkatSSHTunnelHelperConcurrency, QuestionHandlerIsSetAndReadFromManyThr
     EXPECT_EQ(foreign.load(), 0);
     const auto last = tunnel.tunnelDelegate();
     EXPECT_NE(std::find(delegates.begin(), delegates.end(), last), delegates.end());
+}
+
+// Every attempt and key load writes logs; only the newest few stay.
+TEST(QBSSHLogFiles, OnlyTheNewestLogsAreKept)
+{
+    LogAndTemporaryFolder log;
+    const auto write = [](const QString& path, const QDateTime& when) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write("line\n");
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    const QString folder = QBChilkatSSHTunnelHelper::rootLogFolder();
+    const QString other = QDir(folder).filePath(QStringLiteral("notes.txt"));
+    write(other, QDateTime::currentDateTimeUtc().addDays(-30));
+
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QStringList attempts;
+    QStringList keyLogs;
+    for (int i = 0; i < 25; ++i) {
+        const QBSSHLogFiles::AttemptLogs logs = QBSSHLogFiles::newAttemptLogs();
+        write(logs.debugLog, start.addSecs(i));
+        write(logs.tunnelLog, start.addSecs(i));
+        attempts << logs.debugLog;
+        const QString keyLog = QBSSHLogFiles::newKeyLogPath();
+        write(keyLog, start.addSecs(i));
+        keyLogs << keyLog;
+    }
+    const QStringList keptDebug = QDir(folder).entryList({QStringLiteral("*-debug.txt")}, QDir::Files);
+    const QStringList keptTunnel = QDir(folder).entryList({QStringLiteral("*-tunnel.txt")}, QDir::Files);
+    EXPECT_EQ(keptDebug.size(), QBSSHLogFiles::keptAttempts);
+    EXPECT_EQ(keptTunnel.size(), QBSSHLogFiles::keptAttempts);
+    for (int i = 0; i < attempts.size(); ++i) {
+        const bool newest = i >= attempts.size() - QBSSHLogFiles::keptAttempts;
+        EXPECT_EQ(QFile::exists(attempts.at(i)), newest) << i;
+        EXPECT_EQ(QFile::exists(keyLogs.at(i)), newest) << i;
+    }
+    EXPECT_TRUE(QFile::exists(other));
 }

@@ -9,6 +9,9 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <libssh/libssh.h>
+#include <libssh/server.h>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -163,7 +166,14 @@ TcpRelay::TcpRelay(const QString& host, quint16 port)
     m_listener = listenOnLoopback(&m_port);
     m_acceptor = std::thread([this] {
         acceptLoop(m_listener, m_stop, m_mutex, m_workers, m_sockets, [this](int client) {
-            const int upstream = connectTo(m_targetHost, m_targetPort);
+            quint16 target = m_targetPort;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_route)
+                    target = m_route(m_accepted);
+                ++m_accepted;
+            }
+            const int upstream = connectTo(m_targetHost, target);
             if (upstream < 0)
                 return;
             {
@@ -194,6 +204,78 @@ TcpRelay::TcpRelay(const QString& host, quint16 port)
 TcpRelay::~TcpRelay()
 {
     stopServer(m_listener, m_stop, m_acceptor, m_mutex, m_workers, m_sockets);
+}
+
+void TcpRelay::setRoute(std::function<quint16(int)> route)
+{
+    std::lock_guard lock(m_mutex);
+    m_route = std::move(route);
+    m_accepted = 0;
+}
+
+DecoySshServer::DecoySshServer()
+{
+    ssh_key key = nullptr;
+    if (ssh_pki_generate(SSH_KEYTYPE_ED25519, 0, &key) != SSH_OK)
+        return;
+    m_key = key;
+    unsigned char* hash = nullptr;
+    size_t hashLength = 0;
+    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
+        char* hex = ssh_get_hexa(hash, hashLength);
+        m_fingerprint = QStringLiteral("%1 sha256:%2")
+                            .arg(QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key))), QString::fromLatin1(hex))
+                            .toLower();
+        ssh_string_free_char(hex);
+        ssh_clean_pubkey_hash(&hash);
+    }
+    // Each connection's bind takes (and frees) a key of its own, made from this text.
+    char* text = nullptr;
+    if (ssh_pki_export_privkey_base64(key, nullptr, nullptr, nullptr, &text) == SSH_OK) {
+        m_keyText = QByteArray(text);
+        ssh_string_free_char(text);
+    }
+    m_listener = listenOnLoopback(&m_port);
+    m_acceptor = std::thread([this] {
+        acceptLoop(m_listener, m_stop, m_mutex, m_workers, m_sockets, [this](int fd) { serve(fd); });
+    });
+}
+
+DecoySshServer::~DecoySshServer()
+{
+    stopServer(m_listener, m_stop, m_acceptor, m_mutex, m_workers, m_sockets);
+    ssh_key_free(static_cast<ssh_key>(m_key));
+}
+
+void DecoySshServer::serve(int fd)
+{
+    ssh_bind bind = ssh_bind_new();
+    ssh_session session = ssh_new();
+    ssh_key key = nullptr;
+    if (ssh_pki_import_privkey_base64(m_keyText.constData(), nullptr, nullptr, nullptr, &key) != SSH_OK)
+        key = nullptr;
+    // The bind frees the key it is given.
+    const bool keyed = bind && key && ssh_bind_options_set(bind, SSH_BIND_OPTIONS_IMPORT_KEY, key) == SSH_OK;
+    if (!keyed)
+        ssh_key_free(key);
+    // libssh owns a duplicate, so the accept loop can still cut the original.
+    const int own = keyed && session ? ::dup(fd) : -1;
+    if (own >= 0 && ssh_bind_accept_fd(bind, session, own) == SSH_OK && ssh_handle_key_exchange(session) == SSH_OK) {
+        while (ssh_message message = ssh_message_get(session)) {
+            if (ssh_message_type(message) == SSH_REQUEST_AUTH) {
+                ++m_loginRequests;
+                ssh_message_auth_set_methods(message, SSH_AUTH_METHOD_PASSWORD);
+            }
+            ssh_message_reply_default(message);
+            ssh_message_free(message);
+        }
+    }
+    if (session) {
+        ssh_disconnect(session);
+        ssh_free(session);
+    }
+    if (bind)
+        ssh_bind_free(bind);
 }
 
 void TcpRelay::cut()
@@ -259,10 +341,17 @@ std::optional<QString> listeningAddress(quint16 port)
     return std::nullopt;
 }
 
-QStringList FingerprintStore::SSHTunnelKeysForHost(QBChilkatSSHTunnelHelper&, const QString&, quint64)
+QStringList FingerprintStore::SSHTunnelKeysForHost(QBChilkatSSHTunnelHelper&, const QString& host, quint64 port)
 {
     std::lock_guard lock(m_mutex);
+    m_lookups << QStringLiteral("%1:%2").arg(host).arg(port);
     return m_keys;
+}
+
+QStringList FingerprintStore::lookups()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lookups;
 }
 
 void FingerprintStore::setKeys(const QStringList& keys)
@@ -326,8 +415,21 @@ bool ScriptedDelegate::sshTunnelRequestKeyboardAuthWithPrompts(QBChilkatSSHTunne
     return true;
 }
 
+bool ScriptedDelegate::sshTunnelRequestSecureURLForPath(QBChilkatSSHTunnelHelper&, const QString&,
+                                                        std::function<void(QUrl)> completion)
+{
+    if (!secureURLPath)
+        return false;
+    {
+        std::lock_guard lock(mutex);
+        asked << QStringLiteral("secureURL");
+    }
+    deliver([completion, url = QUrl::fromLocalFile(*secureURLPath)] { completion(url); });
+    return true;
+}
+
 bool ScriptedDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString& fingerprint,
-                                                      const QString&, qint64, std::function<void(bool)> completion)
+                                                      const QString& host, qint64, std::function<void(bool)> completion)
 {
     if (!trustNewKey)
         return false;
@@ -335,13 +437,14 @@ bool ScriptedDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&,
         std::lock_guard lock(mutex);
         asked << QStringLiteral("newKey");
         askedFingerprint = fingerprint;
+        askedHost = host;
     }
     deliver([completion, answer = *trustNewKey] { completion(answer); });
     return true;
 }
 
 bool ScriptedDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper&, const QString& fingerprint,
-                                                             const QStringList& previous, const QString&, qint64,
+                                                             const QStringList& previous, const QString& host, qint64,
                                                              std::function<void(bool)> completion)
 {
     if (!trustChangedKey)
@@ -350,6 +453,7 @@ bool ScriptedDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelH
         std::lock_guard lock(mutex);
         asked << QStringLiteral("changedKey");
         askedFingerprint = fingerprint;
+        askedHost = host;
         askedPreviousFingerprints = previous;
     }
     deliver([completion, answer = *trustChangedKey] { completion(answer); });

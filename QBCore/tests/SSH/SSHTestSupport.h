@@ -60,12 +60,45 @@ public:
     ~TcpRelay();
     quint16 port() const { return m_port; }
     void cut();
+    // From now on the connection accepted as number n (from 0) goes to the
+    // port route(n) answers, on the same host; a DNS change in small.
+    void setRoute(std::function<quint16(int connection)> route);
 
 private:
     QString m_targetHost;
     quint16 m_targetPort;
+    std::function<quint16(int)> m_route;
+    int m_accepted = 0;
     int m_listener = -1;
     quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::vector<std::thread> m_workers;
+    std::vector<int> m_sockets;
+};
+
+// An SSH server on 127.0.0.1 with a host key of its own that lets nobody in:
+// it answers every login request with the password method only and counts
+// the requests. It stands for a machine that is not the trusted one.
+class DecoySshServer {
+public:
+    DecoySshServer();
+    ~DecoySshServer();
+    quint16 port() const { return m_port; }
+    // "ssh-ed25519 sha256:…", as the tunnel reports it, lower-cased.
+    QString fingerprint() const { return m_fingerprint; }
+    int loginRequests() const { return m_loginRequests; }
+
+private:
+    void serve(int fd);
+
+    void* m_key = nullptr;
+    QByteArray m_keyText;
+    QString m_fingerprint;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<int> m_loginRequests{0};
     std::atomic<bool> m_stop{false};
     std::thread m_acceptor;
     std::mutex m_mutex;
@@ -84,10 +117,13 @@ class FingerprintStore : public QBChilkatSSHFingerprintDelegate {
 public:
     QStringList SSHTunnelKeysForHost(QBChilkatSSHTunnelHelper& tunnel, const QString& host, quint64 port) override;
     void setKeys(const QStringList& keys);
+    // "host:port" of every lookup, in order.
+    QStringList lookups();
 
 private:
     std::mutex m_mutex;
     QStringList m_keys;
+    QStringList m_lookups;
 };
 
 // A tunnel delegate with scripted answers that records every question.
@@ -97,6 +133,8 @@ public:
     std::optional<bool> trustNewKey;
     std::optional<bool> trustChangedKey;
     std::optional<std::optional<QString>> password;
+    // Unset: no secure-URL question; else the file its answer points at.
+    std::optional<QString> secureURLPath;
     // Given the prompts; unset: no keyboard-interactive question.
     std::function<std::pair<qint64, QStringList>(const QStringList& prompts)> keyboardAnswers;
     // Answer from another thread after a short delay, as a window would.
@@ -109,6 +147,7 @@ public:
     std::mutex mutex;
     QStringList asked;
     QString askedFingerprint;
+    QString askedHost;
     QStringList askedPreviousFingerprints;
     QList<QStringList> askedPrompts;
 
@@ -116,6 +155,8 @@ public:
                                          std::function<void(std::optional<QString>)> completion) override;
     bool sshTunnelRequestKeyboardAuthWithPrompts(QBChilkatSSHTunnelHelper&, const QStringList& prompts,
                                                  std::function<void(qint64, QStringList)> completion) override;
+    bool sshTunnelRequestSecureURLForPath(QBChilkatSSHTunnelHelper&, const QString& path,
+                                          std::function<void(QUrl)> completion) override;
     bool sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString& fingerprint, const QString& host,
                                         qint64 port, std::function<void(bool)> completion) override;
     bool sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper&, const QString& fingerprint,

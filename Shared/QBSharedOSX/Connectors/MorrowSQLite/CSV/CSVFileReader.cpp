@@ -124,49 +124,110 @@ csv_file* csvfile_reopen(const csv_file* reader, std::string* errorText)
     return readerOnDescriptor(fd, reader->separator, reader->quote, errorText);
 }
 
+namespace {
+
+enum class FieldState { Start, Unquoted, Quoted, AfterQuote };
+
+int stop(csv_file* reader, std::string message)
+{
+    reader->error = std::move(message);
+    reader->eof = 1;
+    return -1;
+}
+
+std::string onLine(long long line)
+{
+    return "CSVFILE: line " + std::to_string(line);
+}
+
+// Appends the next physical line to the record, with a line feed even when
+// the file's last line has none. False at the end of the file.
+bool appendLine(csv_file* reader)
+{
+    const ssize_t length = ::getline(&reader->line, &reader->capacity, reader->file);
+    if (length <= 0)
+        return false;
+    reader->record.append(reader->line, static_cast<size_t>(length));
+    if (reader->line[length - 1] != '\n')
+        reader->record += '\n';
+    return true;
+}
+
+} // namespace
+
 int csvfile_read(csv_file* reader)
 {
     if (reader->eof)
         return -1;
-    const ssize_t length = ::getline(&reader->line, &reader->capacity, reader->file);
-    if (length <= 0) {
+    reader->record.clear();
+    reader->rowLine = reader->nextLine;
+    if (!appendLine(reader)) {
         reader->eof = 1;
         return -1;
     }
-    char* line = reader->line;
-    const auto size = static_cast<size_t>(length);
-    if (line[size - 1] != '\n') {
-        // The last line of a file without a final line feed.
-        if (reader->capacity < size + 2) {
-            char* grown = static_cast<char*>(std::realloc(line, size + 2));
-            if (!grown) {
-                reader->eof = 1;
-                return -1;
-            }
-            reader->line = line = grown;
-            reader->capacity = size + 2;
+
+    // Offsets, as the record may grow (and move) while a quoted field spans lines.
+    std::vector<size_t> starts;
+    std::vector<size_t> ends;
+    FieldState state = FieldState::Start;
+    long long line = reader->rowLine;
+    long long fieldLine = line;
+    const char separator = reader->separator;
+    const char quote = reader->quote;
+    for (size_t i = 0;; ++i) {
+        if (i == reader->record.size()) {
+            // Only a quoted field runs past the line feed that ends a line.
+            if (!appendLine(reader))
+                return stop(reader, "CSVFILE: the quoted field that begins on line " + std::to_string(fieldLine)
+                                        + " is never closed.");
         }
-        line[size] = '\n';
-        line[size + 1] = '\0';
+        const char c = reader->record[i];
+        const bool lineFeedFollows = i + 1 < reader->record.size() && reader->record[i + 1] == '\n';
+        if (c == '\0')
+            return stop(reader, onLine(line) + " holds a NUL byte.");
+        if (state == FieldState::Start) {
+            starts.push_back(i);
+            fieldLine = line;
+            state = FieldState::Unquoted;
+            if (c == quote) {
+                state = FieldState::Quoted;
+                continue;
+            }
+        }
+        if (state == FieldState::Quoted) {
+            if (c == quote)
+                state = FieldState::AfterQuote;
+            else if (c == '\n')
+                ++line;
+            continue;
+        }
+        if (state == FieldState::AfterQuote && c == quote) {
+            // A doubled quote inside a quoted field.
+            state = FieldState::Quoted;
+            continue;
+        }
+        if (c == separator) {
+            ends.push_back(i);
+            state = FieldState::Start;
+            continue;
+        }
+        if (c == '\r' && !lineFeedFollows)
+            return stop(reader, onLine(line) + " has a carriage return without a line feed.");
+        if (c == '\n' || c == '\r') {
+            ends.push_back(i);
+            break;
+        }
+        if (state == FieldState::AfterQuote)
+            return stop(reader, onLine(line) + " has text after the closing quote of a field.");
     }
-    // A line ending in CR LF ends at the CR, even inside quotes.
-    if (char* carriageReturn = static_cast<char*>(std::memchr(line, '\r', size)))
-        *carriageReturn = '\n';
+    reader->nextLine = line + 1;
 
     std::vector<char*> fields;
-    char* start = line;
-    for (;;) {
-        fields.push_back(start);
-        char* end = find_field_end(start, reader->separator, reader->quote);
-        if (!end) {
-            reader->eof = 1;
-            return -1;
-        }
-        const char ending = *end;
-        *end = '\0';
-        if (ending == '\n')
-            break;
-        start = end + 1;
+    fields.reserve(starts.size());
+    char* bytes = reader->record.data();
+    for (size_t field = 0; field < starts.size(); ++field) {
+        bytes[ends[field]] = '\0';
+        fields.push_back(bytes + starts[field]);
     }
     reader->nfields = static_cast<int>(fields.size());
     reader->fields = std::move(fields);
@@ -193,6 +254,9 @@ int csvfile_eof(const csv_file* reader)
 void csvfile_rewind(csv_file* reader)
 {
     reader->eof = 0;
+    reader->error.clear();
+    reader->nextLine = 1;
+    reader->rowLine = 0;
     std::rewind(reader->file);
 }
 
@@ -209,25 +273,6 @@ void csvfile_close(csv_file* reader)
         std::fclose(reader->file);
     std::free(reader->line);
     delete reader;
-}
-
-char* find_field_end(char* text, char separator, char quote)
-{
-    bool insideQuotes = false;
-    for (char* p = text;; ++p) {
-        const char c = *p;
-        if (c == '\n')
-            return p;
-        if (c == '\0') {
-            // Only a zero byte inside the line gets here now that every line ends in a line feed.
-            std::fputs("csvfile: Unecpected end of line!\n", stderr);
-            return nullptr;
-        }
-        if (c == separator && !insideQuotes)
-            return p;
-        if (c == quote)
-            insideQuotes = !insideQuotes;
-    }
 }
 
 char* csv_unquote(char* text, char quote)

@@ -4,19 +4,28 @@
 #include <string>
 #include <vector>
 
-// Line reader of the CSVFILE module: one physical line per row, cut into
-// fields in place. Separator, quote, carriage return and line feed are matched
-// as single bytes. Lines have no length limit and a last line without a line
-// feed is read as if it had one.
+// Row reader of the CSVFILE module: one row per record, cut into fields in
+// place. A field that begins with the quote is quoted: it runs to its closing
+// quote (a doubled quote stands for one) and may span lines; a quote anywhere
+// else is an ordinary byte. Separator, quote, carriage return and line feed
+// are matched as single bytes. Rows have no length limit and a last line
+// without a line feed is read as if it had one. Text the reader cannot take
+// as written (a NUL byte, a carriage return without a line feed outside
+// quotes, text after a closing quote, a quoted field never closed) stops the
+// reading with an error naming the line, so nothing is dropped unseen.
 struct csv_file {
     FILE* file = nullptr;
     char* line = nullptr; // getline's buffer, grown as needed
     size_t capacity = 0;
+    std::string record; // the current row's bytes, fields ended by NUL bytes
     char separator = ';';
     char quote = '"';
     int eof = 0;
     int nfields = 0;
     std::vector<char*> fields;
+    long long rowLine = 0; // physical line (from 1) on which the current row begins
+    long long nextLine = 1; // physical line of the next byte to read
+    std::string error; // why the last read failed; empty at the end of the file
 };
 
 // Opens a file the allow list grants, without following a link swapped in
@@ -26,7 +35,8 @@ csv_file* csvfile_open(const char* path, const std::string& mode, std::string* e
 // A second reader of the same open file with its own position, so that two
 // scans of one table do not disturb each other.
 csv_file* csvfile_reopen(const csv_file* reader, std::string* errorText);
-// 0 when a line was read, -1 at the end (or when the line cannot be cut).
+// 0 when a row was read; -1 at the end, or on malformed text with the reason
+// in the reader's error.
 int csvfile_read(csv_file* reader);
 int csvfile_columns(const csv_file* reader);
 const char* csvfile_field(const csv_file* reader, int index);
@@ -35,8 +45,5 @@ void csvfile_rewind(csv_file* reader);
 long long csvfile_tell(const csv_file* reader);
 void csvfile_close(csv_file* reader);
 
-// The byte ending the field that starts at text: the line feed, or the
-// separator outside quotes; null when the text ends first.
-char* find_field_end(char* text, char separator, char quote);
 // Removes one level of quoting in place.
 char* csv_unquote(char* text, char quote);

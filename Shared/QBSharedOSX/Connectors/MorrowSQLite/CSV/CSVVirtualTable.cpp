@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,6 +18,7 @@ struct csv_vtab {
     csv_file* reader = nullptr;
     char quote = '"';
     std::string path;
+    std::string encoding;
     std::unique_ptr<CSVUTF8Converter> converter;
 };
 
@@ -77,8 +77,9 @@ int csv_connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_v
     csvfile_read(reader);
     const int columns = csvfile_columns(reader);
     if (columns < 1) {
+        const std::string readError = reader->error;
         csvfile_close(reader);
-        return fail(errorMessage, "Invalid or empty CSV file!");
+        return fail(errorMessage, readError.empty() ? std::string("Invalid or empty CSV file!") : readError);
     }
     if (columns > kMaximumColumns) {
         csvfile_close(reader);
@@ -93,6 +94,7 @@ int csv_connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_v
     record->reader = reader;
     record->path = path;
     record->quote = mode.size() >= 2 ? mode[1] : '"';
+    record->encoding = encoding;
     record->converter = std::make_unique<CSVUTF8Converter>(encoding.c_str());
     auto discard = [&] {
         csvfile_close(record->reader);
@@ -165,22 +167,32 @@ int csv_close(sqlite3_vtab_cursor* cursor)
     return SQLITE_OK;
 }
 
+// A read that stopped on malformed text fails the statement with the
+// reader's reason instead of ending the scan as if the file ended there.
+int readRow(sqlite3_vtab_cursor* cursor, csv_file* reader)
+{
+    if (csvfile_read(reader) == 0 || reader->error.empty())
+        return SQLITE_OK;
+    sqlite3_free(cursor->pVtab->zErrMsg);
+    cursor->pVtab->zErrMsg = sqlite3_mprintf("%s", reader->error.c_str());
+    return SQLITE_ERROR;
+}
+
 int csv_filter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**)
 {
     auto* scan = reinterpret_cast<csv_cursor*>(cursor);
     csvfile_rewind(scan->reader);
-    csvfile_read(scan->reader); // the header
+    if (const int header = readRow(cursor, scan->reader); header != SQLITE_OK)
+        return header;
     scan->rowid = csvfile_tell(scan->reader);
-    csvfile_read(scan->reader);
-    return SQLITE_OK;
+    return readRow(cursor, scan->reader);
 }
 
 int csv_next(sqlite3_vtab_cursor* cursor)
 {
     auto* scan = reinterpret_cast<csv_cursor*>(cursor);
     scan->rowid = csvfile_tell(scan->reader);
-    csvfile_read(scan->reader);
-    return SQLITE_OK;
+    return readRow(cursor, scan->reader);
 }
 
 int csv_eof(sqlite3_vtab_cursor* cursor)
@@ -198,8 +210,13 @@ int csv_column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column
         return SQLITE_OK;
     }
     std::string value;
-    if (!record->converter->convert(field, &value))
-        std::fputs("CSVFILE: Bad conversion to UTF-8!\n", stderr);
+    if (!record->converter->convert(field, &value)) {
+        // Part of a value is no value: the statement fails rather than return it cut short.
+        const std::string message = "CSVFILE: line " + std::to_string(scan->reader->rowLine) + ", field "
+            + std::to_string(column + 1) + " holds bytes that are not valid " + record->encoding + ".";
+        sqlite3_result_error(context, message.c_str(), -1);
+        return SQLITE_OK;
+    }
     csv_unquote(value.data(), record->quote);
     const size_t length = std::char_traits<char>::length(value.c_str());
     sqlite3_result_text(context, value.c_str(), static_cast<int>(length), SQLITE_TRANSIENT);

@@ -83,6 +83,9 @@ bool SQLiteDatabase::open(int flags)
         return false;
     }
     sqlite3_extended_result_codes(db, 0);
+    // A database file is data, not code: its views and triggers never reach
+    // functions or virtual tables that may have side effects, on any open.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
     std::lock_guard lock(m_handleMutex);
     m_db = db;
     m_failedOpenMessage.clear();

@@ -213,13 +213,13 @@ TEST_F(CsvVirtualTableTest, FieldsAreCutAndUnquotedAsWritten)
     } cases[] = {
         { "\"a;b\";2;3\n", { "a;b", "2", "3" } },
         { "\"\"\"hi\"\"\";2;3\n", { "\"hi\"", "2", "3" } },
-        { "1;2;\"\n", { "1", "2", "" } },
-        { "\"never closed;2;3\n", { "never closed;2;3", std::nullopt, std::nullopt } },
+        { "1;2;\"\"\n", { "1", "2", "" } },
         { "1\n", { "1", std::nullopt, std::nullopt } },
         { "1;2;3;4;5\n", { "1", "2", "3" } },
         { "1;2;3\r\n", { "1", "2", "3" } },
         { ";;\n", { "", "", "" } },
-        { "a\"b;c;d\n", { "a\"b;c;d", std::nullopt, std::nullopt } },
+        { "a\"b;c\";d\n", { "a\"b", "c\"", "d" } },
+        { "\"x\"\"\";\"\"\"\";\"\"\r\n", { "x\"", "\"", "" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -227,6 +227,57 @@ TEST_F(CsvVirtualTableTest, FieldsAreCutAndUnquotedAsWritten)
         ASSERT_EQ(create(write(QStringLiteral("f.csv"), QByteArray("a;b;c\n") + c.line), ", 'UTF-8'"), "");
         EXPECT_THAT(query("SELECT a, b, c FROM t"), ElementsAre(c.values));
     }
+}
+
+TEST_F(CsvVirtualTableTest, QuotedFieldsSpanLines)
+{
+    const QByteArray text = "id;note\n1;\"first\nsecond;x\"\n2;\"crlf\r\nkept \"\"as is\"\"\"\r\n3;plain\n";
+    ASSERT_EQ(create(write(QStringLiteral("m.csv"), text)), "");
+    const auto rows = query("SELECT rowid, id, note FROM t");
+    const size_t second = text.indexOf("2;");
+    const size_t third = text.indexOf("3;");
+    EXPECT_THAT(rows,
+        ElementsAre(Row { "8", "1", "first\nsecond;x" }, Row { std::to_string(second), "2", "crlf\r\nkept \"as is\"" },
+            Row { std::to_string(third), "3", "plain" }));
+}
+
+// Text the table cannot take as written fails the statement with the line it
+// is on; the rows before it are still read.
+TEST_F(CsvVirtualTableTest, MalformedTextFailsInsteadOfLosingData)
+{
+    const QByteArray nul(1, '\0');
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::string message;
+    } cases[] = {
+        { "NUL byte", "a;b\n1;2\n3;x" + nul + "y\n", "CSVFILE: line 3 holds a NUL byte." },
+        { "lone carriage return", "a;b\n1;2\n3\r4;5\n", "CSVFILE: line 3 has a carriage return without a line feed." },
+        { "text after a closing quote", "a;b\n1;2\n\"3\"x;4\n",
+            "CSVFILE: line 3 has text after the closing quote of a field." },
+        { "quote never closed", "a;b\n1;2\n3;\"open\n4;5\n6;7\n",
+            "CSVFILE: the quoted field that begins on line 3 is never closed." },
+        { "lone quote as the last field", "a;b\n1;2\n3;\"\n", "CSVFILE: the quoted field that begins on line 3 is never closed." },
+        { "NUL after a multi-line field", "a;b\n1;2\n\"x\ny\";" + nul + "\n", "CSVFILE: line 4 holds a NUL byte." },
+        { "invalid UTF-8", "a;b\n1;2\n3;ab\xFF" "cd\n", "CSVFILE: line 3, field 2 holds bytes that are not valid UTF-8." },
+        { "cut UTF-8 sequence", "a;b\n1;2\n3;ab\xC3\n", "CSVFILE: line 3, field 2 holds bytes that are not valid UTF-8." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DROP TABLE IF EXISTS t;");
+        ASSERT_EQ(create(write(QStringLiteral("bad.csv"), c.text), ", 'UTF-8'"), "");
+        std::string error;
+        EXPECT_THAT(query("SELECT a, b FROM t", &error), ElementsAre(Row { "1", "2" }));
+        EXPECT_EQ(error, c.message);
+        // Every new scan meets the same error again.
+        query("SELECT a, b FROM t", &error);
+        EXPECT_EQ(error, c.message);
+    }
+
+    // A malformed header fails the creation with its reason.
+    exec("DROP TABLE IF EXISTS t;");
+    EXPECT_EQ(create(write(QStringLiteral("h.csv"), "a;\"b\n1;2\n")), "CSVFILE: the quoted field that begins on line 1 is never closed.");
+    EXPECT_EQ(create(write(QStringLiteral("h.csv"), "a\rb\n")), "CSVFILE: line 1 has a carriage return without a line feed.");
 }
 
 TEST_F(CsvVirtualTableTest, HeaderFieldsAreAlwaysQuotedNames)
@@ -286,13 +337,12 @@ TEST_F(CsvVirtualTableTest, ValuesAreConvertedToUtf8)
     ASSERT_EQ(create(write(QStringLiteral("u.csv"), "a\n\xE9t\xE9\n"), ", 'NO-SUCH-ENCODING'"), "");
     EXPECT_THAT(query("SELECT a FROM t"), ElementsAre(Row { "\xE9t\xE9" }));
 
-    // An invalid sequence keeps what came before it.
+    // Bytes the encoding does not know fail the statement; no value is cut short.
     exec("DROP TABLE t;");
-    ASSERT_EQ(create(write(QStringLiteral("b.csv"), "a\nab\xFF" "cd\nok\n"), ", 'UTF-8'"), "");
-    ::testing::internal::CaptureStderr();
-    const auto rows = query("SELECT a FROM t");
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("CSVFILE: Bad conversion to UTF-8!\n"));
-    EXPECT_THAT(rows, ElementsAre(Row { "ab" }, Row { "ok" }));
+    ASSERT_EQ(create(write(QStringLiteral("b.csv"), "a\nok\nab\x81" "cd\n"), ", 'CP1252'"), "");
+    std::string error;
+    EXPECT_THAT(query("SELECT a FROM t", &error), ElementsAre(Row { "ok" }));
+    EXPECT_EQ(error, "CSVFILE: line 3, field 1 holds bytes that are not valid CP1252.");
 }
 
 TEST_F(CsvVirtualTableTest, ScansAreIndependentAndTheTableIsReadOnly)

@@ -65,6 +65,23 @@ TEST(SQLiteDatabase, OpenFailuresAndReadOnly)
     EXPECT_EQ(reader.lastErrorMessage(), QStringLiteral("attempt to write a readonly database"));
 }
 
+// A file's views and triggers are never trusted, whichever way it is opened.
+TEST(SQLiteDatabase, SchemaIsNeverTrusted)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("schema.db"));
+    for (const int flags : {SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate, SQLiteDatabase::OpenReadOnly,
+                            SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenFullMutex | SQLiteDatabase::OpenSharedCache}) {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(flags)) << flags;
+        auto cursor = db.executeQuery(QStringLiteral("PRAGMA trusted_schema"));
+        ASSERT_TRUE(cursor && cursor->next()) << flags;
+        EXPECT_EQ(cursor->longLongForColumnIndex(0), 0) << flags;
+        cursor.reset();
+        db.close();
+    }
+}
+
 TEST(SQLiteDatabase, InterruptStopsARunningStatement)
 {
     SQLiteDatabase db(QString{});
