@@ -188,8 +188,9 @@ void MorrowDBC::raiseMissingClassOperation(const char* name, const QBError& erro
         qFatal("%s", qPrintable(error.localizedDescription()));
     // A subclass whose base was never told finds only its own operations.
     if (typeid(*this) != typeid(MorrowDBC) && !MorrowClassExtensions::superclass(typeid(*this))) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 has no base class registered with MorrowClassExtensions")
-                                                     .arg(QBClassName(typeid(*this))));
+        const QString className = QBClassName(typeid(*this));
+        QBLogHelper::sharedInstance().logMessage(
+            QStringLiteral("%1 has no base class registered with MorrowClassExtensions").arg(className));
     }
     QBRaiseMustBeOverridden(typeid(*this), name);
 }
