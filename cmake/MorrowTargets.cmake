@@ -38,7 +38,9 @@ function(morrow_add_library name)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+    # Installed, the libraries find each other in their own folder.
+    INSTALL_RPATH "$ORIGIN")
   # Others name a header with the library first (<MorrowCore/Client/MorrowDBC.h>),
   # so same-named folders of two libraries never shadow each other.
   get_filename_component(include_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)

@@ -6,6 +6,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QFile>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,11 @@ TEST(MorrowDocumentController, FilesOpenInOrderAndAMissingOneDoesNotStopTheOther
     // A file the window is already connected to changes nothing.
     controller->openFiles({first});
     EXPECT_EQ(document->databaseTreeViewController()->connections().size(), 2);
+    // No listing is left running when the test ends.
+    const QTreeWidget* tree = document->databaseTreeViewController()->outlineView();
+    EXPECT_TRUE(MorrowTest::waitUntil([tree] {
+        return tree->topLevelItemCount() == 2 && tree->topLevelItem(0)->childCount() > 0 && tree->topLevelItem(1)->childCount() > 0;
+    }, std::chrono::seconds(20)));
     EXPECT_TRUE(shell.logText().contains(QStringLiteral("Open files: ") + first));
 }
 

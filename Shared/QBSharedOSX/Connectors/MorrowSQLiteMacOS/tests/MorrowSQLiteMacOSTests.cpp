@@ -33,6 +33,15 @@ QString makeStore(const QTemporaryDir& folder, const QString& name = QStringLite
     return path;
 }
 
+// Waits for the document's first listing, so no load is left running when the test ends.
+bool waitForListing(Document* document)
+{
+    return MorrowTest::waitUntil([document] {
+        const QTreeWidget* tree = document->databaseTreeViewController()->outlineView();
+        return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > 0;
+    }, std::chrono::seconds(20));
+}
+
 QStringList childTexts(const QTreeWidgetItem* item)
 {
     QStringList texts;
@@ -99,12 +108,14 @@ TEST_F(MorrowSQLiteMacOSTest, AnOpenedFileListsItsTablesAndColumnsInANewMainWind
     ASSERT_EQ(m_controller.documents().size(), 1);
     auto* restored = qobject_cast<Document*>(m_controller.documents().first());
     EXPECT_TRUE(restored->hasConnectionToConnectionFileURL(QUrl::fromLocalFile(path)));
+    EXPECT_TRUE(waitForListing(restored));
 }
 
 TEST_F(MorrowSQLiteMacOSTest, AFileThatWentAwayIsLeftOutOfTheRestoredWindow)
 {
     const QString path = makeStore(m_folder, QStringLiteral("gone.sqlite"));
     MorrowSQLiteHelper::openSQLiteURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitForListing(qobject_cast<Document*>(m_controller.documents().first())));
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
     qobject_cast<Document*>(m_controller.documents().first())->close();
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
