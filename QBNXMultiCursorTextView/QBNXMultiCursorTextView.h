@@ -8,6 +8,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -204,8 +205,8 @@ public:
 
     void scrollRangeToVisible(QBNXRange range);
 
-    // The plain text and its length in UTF-16 code units.
-    QString string() const { return toPlainText(); }
+    // The text as stored, line breaks as line feeds, and its length in UTF-16 code units.
+    QString string() const;
     qint64 textLength() const;
 
 public Q_SLOTS:
@@ -265,7 +266,7 @@ private:
     bool handleMultipleInsertionKey(QKeyEvent* event);
     void replaceSingleSelection(QBNXRange range, const QString& text);
 
-    void drawCarets(QPainter& painter, const QRect& rect, bool lit);
+    void drawCarets(QPainter& painter, const QRect& rect);
     void drawFurtherSelections(QPainter& painter, const QRect& rect);
     bool platformCaretLit() const;
     QRectF caretRect(qreal x, qreal lineTop, qreal lineHeight) const;
@@ -291,7 +292,7 @@ private:
     bool m_documentMovedCarets = false;
     bool m_pendingRestore = false;
     bool m_restoreScheduled = false;
-    QTextDocument* m_connectedDocument = nullptr;
+    QPointer<QTextDocument> m_connectedDocument;
     QList<QMetaObject::Connection> m_documentConnections;
 
     MouseMode m_mouseMode = MouseMode::None;

@@ -47,17 +47,22 @@ void QBNXMultiCursorTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     using Slot = void (QBNXMultiCursorTextView::*)();
-    const std::pair<QKeySequence::StandardKey, Slot> always[] = {
-        {QKeySequence::Undo, &QBNXMultiCursorTextView::undo},
-        {QKeySequence::Redo, &QBNXMultiCursorTextView::redo},
-        {QKeySequence::Copy, &QBNXMultiCursorTextView::copy},
-        {QKeySequence::Cut, &QBNXMultiCursorTextView::cut},
-        {QKeySequence::Paste, &QBNXMultiCursorTextView::paste},
-        {QKeySequence::MoveToNextWord, &QBNXMultiCursorTextView::moveWordRight},
-        {QKeySequence::MoveToPreviousWord, &QBNXMultiCursorTextView::moveWordLeft},
+    const bool editable = !isReadOnly();
+    const struct {
+        QKeySequence::StandardKey key;
+        Slot slot;
+        bool applies;
+    } always[] = {
+        {QKeySequence::Undo, &QBNXMultiCursorTextView::undo, editable},
+        {QKeySequence::Redo, &QBNXMultiCursorTextView::redo, editable},
+        {QKeySequence::Copy, &QBNXMultiCursorTextView::copy, true},
+        {QKeySequence::Cut, &QBNXMultiCursorTextView::cut, editable},
+        {QKeySequence::Paste, &QBNXMultiCursorTextView::paste, editable},
+        {QKeySequence::MoveToNextWord, &QBNXMultiCursorTextView::moveWordRight, true},
+        {QKeySequence::MoveToPreviousWord, &QBNXMultiCursorTextView::moveWordLeft, true},
     };
-    for (const auto& [key, slot] : always) {
-        if (event->matches(key)) {
+    for (const auto& [key, slot, applies] : always) {
+        if (applies && event->matches(key)) {
             (this->*slot)();
             event->accept();
             return;
