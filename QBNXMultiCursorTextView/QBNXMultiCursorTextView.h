@@ -64,6 +64,10 @@ public:
     QPointF mouseDownPoint() const { return m_mouseDownPoint; }
     bool floorMultipleCursorsXPosition() const { return m_floorMultipleCursorsXPosition; }
     void setFloorMultipleCursorsXPosition(bool floor);
+    // The modifiers that turn a drag into a column of carets (Alt); window
+    // managers that move windows on Alt+drag need another.
+    Qt::KeyboardModifiers rectangularSelectionModifiers() const { return m_rectangularSelectionModifiers; }
+    void setRectangularSelectionModifiers(Qt::KeyboardModifiers modifiers) { m_rectangularSelectionModifiers = modifiers; }
 
     // The normalisation of a proposed set (see QBNXSelectionNormalizer); changes nothing.
     void prepareForSelectionUpdate(const QList<QBNXRange>& proposal, QList<QBNXRange>* outSelectedRanges,
@@ -279,6 +283,7 @@ private:
     bool m_isPerformingRectangularSelection = false;
     QPointF m_mouseDownPoint;
     bool m_floorMultipleCursorsXPosition = false;
+    Qt::KeyboardModifiers m_rectangularSelectionModifiers = Qt::AltModifier;
     bool m_allowsNonContiguousLayout = false;
     QBNXKeyBindings m_keyBindings;
 

@@ -159,7 +159,8 @@ void QBNXMultiCursorTextView::mousePressEvent(QMouseEvent* event)
     connectDocument();
     const bool left = event->button() == Qt::LeftButton;
     m_mouseDownPoint = event->position();
-    m_isPerformingRectangularSelection = left && (event->modifiers() & Qt::AltModifier);
+    const Qt::KeyboardModifiers column = m_rectangularSelectionModifiers;
+    m_isPerformingRectangularSelection = left && column != Qt::NoModifier && (event->modifiers() & column) == column;
     updateInsertionPointTimer();
 
     if (m_isPerformingRectangularSelection) {
@@ -171,7 +172,7 @@ void QBNXMultiCursorTextView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    if (left && (event->modifiers() & Qt::ControlModifier)) {
+    if (left && (event->modifiers() & Qt::ControlModifier) && !(column & Qt::ControlModifier)) {
         // Ctrl adds a caret, or with a drag a selection, to those there are.
         m_mouseMode = MouseMode::Adding;
         setFocus(Qt::MouseFocusReason);
@@ -231,7 +232,9 @@ void QBNXMultiCursorTextView::mouseReleaseEvent(QMouseEvent* event)
 
 void QBNXMultiCursorTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+    const Qt::KeyboardModifiers column = m_rectangularSelectionModifiers;
+    const bool columnDrag = column != Qt::NoModifier && (event->modifiers() & column) == column;
+    if (event->button() == Qt::LeftButton && (columnDrag || (event->modifiers() & Qt::ControlModifier))) {
         // Handled as a second press of the same kind.
         mousePressEvent(event);
         return;
