@@ -29,6 +29,11 @@ QBNXMultiCursorTextView::~QBNXMultiCursorTextView()
         m_insertionPointTimer->cancel();
 }
 
+QString QBNXMultiCursorTextView::string() const
+{
+    return QBNXDocumentTextSource(document()).text();
+}
+
 qint64 QBNXMultiCursorTextView::textLength() const
 {
     return std::max(document()->characterCount() - 1, 0);
@@ -158,7 +163,7 @@ bool QBNXMultiCursorTextView::selectAllOtherOccurences()
 {
     if (selectedRanges().size() != 1 || selectedRange().isEmpty())
         return false;
-    const QString text = toPlainText();
+    const QString text = QBNXDocumentTextSource(document()).text();
     const QBNXRange selection = selectedRange();
     const QList<QBNXRange> matches = QBNXOccurrences::find(text, text.mid(selection.location, selection.length));
     if (matches.size() >= 2)
@@ -263,10 +268,10 @@ void QBNXMultiCursorTextView::connectDocument()
     QTextDocument* current = document();
     if (current == m_connectedDocument)
         return;
+    const bool replaced = !m_documentConnections.isEmpty();
     for (const QMetaObject::Connection& connection : std::as_const(m_documentConnections))
         disconnect(connection);
     m_documentConnections.clear();
-    const bool replaced = m_connectedDocument != nullptr;
     m_connectedDocument = current;
     if (!current)
         return;
@@ -292,7 +297,8 @@ void QBNXMultiCursorTextView::documentContentsChange(int position, int removed, 
         return;
     m_inDocumentChange = true;
     m_selection.adjustForTextChange(position, removed, added);
-    m_documentMovedCarets = true;
+    // With a single range the text cursor alone follows the edit.
+    m_documentMovedCarets = m_documentMovedCarets || hasMultipleInsertions();
 }
 
 void QBNXMultiCursorTextView::documentContentsChanged()
@@ -305,8 +311,8 @@ void QBNXMultiCursorTextView::documentContentsChanged()
     m_documentMovedCarets = false;
     // Carets the edit pushed together merge again.
     const QTextCursor cursor = textCursor();
-    m_selection.setMainSelection(
-        QBNXRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
+    const QBNXRange shown{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    m_selection.setMainSelection(shown);
     QList<QBNXRange> selected;
     QList<qint64> carets;
     prepareForSelectionUpdate(insertionRanges(), &selected, &carets);
@@ -314,7 +320,9 @@ void QBNXMultiCursorTextView::documentContentsChanged()
         m_selection.setSelectedRanges(selected, selectionAffinity(), textLength());
         m_selection.setInsertionLocations(carets, textLength());
     }
-    applyTextCursor();
+    // The text cursor is only touched when a merge changed the main selection.
+    if (selectedRange() != shown)
+        applyTextCursor();
     selectionStateChanged();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,10 @@ public:
     QPointF mouseDownPoint() const { return m_mouseDownPoint; }
     bool floorMultipleCursorsXPosition() const { return m_floorMultipleCursorsXPosition; }
     void setFloorMultipleCursorsXPosition(bool floor);
+    // The modifiers that turn a drag into a column of carets (Alt); window
+    // managers that move windows on Alt+drag need another.
+    Qt::KeyboardModifiers rectangularSelectionModifiers() const { return m_rectangularSelectionModifiers; }
+    void setRectangularSelectionModifiers(Qt::KeyboardModifiers modifiers) { m_rectangularSelectionModifiers = modifiers; }
 
     // The normalisation of a proposed set (see QBNXSelectionNormalizer); changes nothing.
     void prepareForSelectionUpdate(const QList<QBNXRange>& proposal, QList<QBNXRange>* outSelectedRanges,
@@ -204,8 +209,8 @@ public:
 
     void scrollRangeToVisible(QBNXRange range);
 
-    // The plain text and its length in UTF-16 code units.
-    QString string() const { return toPlainText(); }
+    // The text as stored, line breaks as line feeds, and its length in UTF-16 code units.
+    QString string() const;
     qint64 textLength() const;
 
 public Q_SLOTS:
@@ -265,7 +270,7 @@ private:
     bool handleMultipleInsertionKey(QKeyEvent* event);
     void replaceSingleSelection(QBNXRange range, const QString& text);
 
-    void drawCarets(QPainter& painter, const QRect& rect, bool lit);
+    void drawCarets(QPainter& painter, const QRect& rect);
     void drawFurtherSelections(QPainter& painter, const QRect& rect);
     bool platformCaretLit() const;
     QRectF caretRect(qreal x, qreal lineTop, qreal lineHeight) const;
@@ -278,6 +283,7 @@ private:
     bool m_isPerformingRectangularSelection = false;
     QPointF m_mouseDownPoint;
     bool m_floorMultipleCursorsXPosition = false;
+    Qt::KeyboardModifiers m_rectangularSelectionModifiers = Qt::AltModifier;
     bool m_allowsNonContiguousLayout = false;
     QBNXKeyBindings m_keyBindings;
 
@@ -291,7 +297,7 @@ private:
     bool m_documentMovedCarets = false;
     bool m_pendingRestore = false;
     bool m_restoreScheduled = false;
-    QTextDocument* m_connectedDocument = nullptr;
+    QPointer<QTextDocument> m_connectedDocument;
     QList<QMetaObject::Connection> m_documentConnections;
 
     MouseMode m_mouseMode = MouseMode::None;

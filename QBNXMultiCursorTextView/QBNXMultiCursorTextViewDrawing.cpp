@@ -117,13 +117,11 @@ void QBNXMultiCursorTextView::drawInsertionRanges(QPainter& painter, const QRect
     drawFurtherSelections(painter, rect);
     const bool lit = needsDrawInsertionPoints() ? m_insertionPointOn : platformCaretLit();
     if (lit)
-        drawCarets(painter, rect, lit);
+        drawCarets(painter, rect);
 }
 
-void QBNXMultiCursorTextView::drawCarets(QPainter& painter, const QRect& rect, bool lit)
+void QBNXMultiCursorTextView::drawCarets(QPainter& painter, const QRect& rect)
 {
-    if (!lit)
-        return;
     QList<qint64> carets;
     for (const QBNXRange& range : insertionRanges()) {
         if (range.isEmpty())

@@ -47,17 +47,22 @@ void QBNXMultiCursorTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     using Slot = void (QBNXMultiCursorTextView::*)();
-    const std::pair<QKeySequence::StandardKey, Slot> always[] = {
-        {QKeySequence::Undo, &QBNXMultiCursorTextView::undo},
-        {QKeySequence::Redo, &QBNXMultiCursorTextView::redo},
-        {QKeySequence::Copy, &QBNXMultiCursorTextView::copy},
-        {QKeySequence::Cut, &QBNXMultiCursorTextView::cut},
-        {QKeySequence::Paste, &QBNXMultiCursorTextView::paste},
-        {QKeySequence::MoveToNextWord, &QBNXMultiCursorTextView::moveWordRight},
-        {QKeySequence::MoveToPreviousWord, &QBNXMultiCursorTextView::moveWordLeft},
+    const bool editable = !isReadOnly();
+    const struct {
+        QKeySequence::StandardKey key;
+        Slot slot;
+        bool applies;
+    } always[] = {
+        {QKeySequence::Undo, &QBNXMultiCursorTextView::undo, editable},
+        {QKeySequence::Redo, &QBNXMultiCursorTextView::redo, editable},
+        {QKeySequence::Copy, &QBNXMultiCursorTextView::copy, true},
+        {QKeySequence::Cut, &QBNXMultiCursorTextView::cut, editable},
+        {QKeySequence::Paste, &QBNXMultiCursorTextView::paste, editable},
+        {QKeySequence::MoveToNextWord, &QBNXMultiCursorTextView::moveWordRight, true},
+        {QKeySequence::MoveToPreviousWord, &QBNXMultiCursorTextView::moveWordLeft, true},
     };
-    for (const auto& [key, slot] : always) {
-        if (event->matches(key)) {
+    for (const auto& [key, slot, applies] : always) {
+        if (applies && event->matches(key)) {
             (this->*slot)();
             event->accept();
             return;
@@ -154,7 +159,8 @@ void QBNXMultiCursorTextView::mousePressEvent(QMouseEvent* event)
     connectDocument();
     const bool left = event->button() == Qt::LeftButton;
     m_mouseDownPoint = event->position();
-    m_isPerformingRectangularSelection = left && (event->modifiers() & Qt::AltModifier);
+    const Qt::KeyboardModifiers column = m_rectangularSelectionModifiers;
+    m_isPerformingRectangularSelection = left && column != Qt::NoModifier && (event->modifiers() & column) == column;
     updateInsertionPointTimer();
 
     if (m_isPerformingRectangularSelection) {
@@ -166,7 +172,7 @@ void QBNXMultiCursorTextView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    if (left && (event->modifiers() & Qt::ControlModifier)) {
+    if (left && (event->modifiers() & Qt::ControlModifier) && !(column & Qt::ControlModifier)) {
         // Ctrl adds a caret, or with a drag a selection, to those there are.
         m_mouseMode = MouseMode::Adding;
         setFocus(Qt::MouseFocusReason);
@@ -226,7 +232,9 @@ void QBNXMultiCursorTextView::mouseReleaseEvent(QMouseEvent* event)
 
 void QBNXMultiCursorTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+    const Qt::KeyboardModifiers column = m_rectangularSelectionModifiers;
+    const bool columnDrag = column != Qt::NoModifier && (event->modifiers() & column) == column;
+    if (event->button() == Qt::LeftButton && (columnDrag || (event->modifiers() & Qt::ControlModifier))) {
         // Handled as a second press of the same kind.
         mousePressEvent(event);
         return;

@@ -21,6 +21,8 @@ void QBNXMultiCursorTextView::moveCursors(QBNXSelectionAffinity affinity,
         return;
     setSelectedRanges(selected, affinity, false);
     m_selection.setInsertionLocations(carets, textLength());
+    // Who blinks depends on the carets just set, not on those before the move.
+    updateInsertionPointTimer();
     selectionStateChanged();
     const QList<QBNXRange>& now = selectedRanges();
     scrollRangeToVisible(affinity == QBNXSelectionAffinity::Downstream ? now.first() : now.last());
@@ -42,6 +44,7 @@ void QBNXMultiCursorTextView::moveCursorsAndModifySelection(bool forward, QBNXSe
     // One origin per proposed range, also where ranges merged.
     m_selection.setSelectionOrigins(extension.origins);
     applyTextCursor();
+    updateInsertionPointTimer();
     selectionStateChanged();
     const qint64 from = extension.ranges.first().location;
     scrollRangeToVisible(QBNXRange{from, extension.ranges.last().end() - from});

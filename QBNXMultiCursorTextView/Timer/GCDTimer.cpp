@@ -52,7 +52,7 @@ GCDTimer::~GCDTimer()
 
 void GCDTimer::start()
 {
-    Q_ASSERT(m_source && !m_source->started);
+    Q_ASSERT(m_source);
     if (!m_source || m_source->cancelled || m_source->started || !m_source->queue)
         return;
     m_source->started = true;

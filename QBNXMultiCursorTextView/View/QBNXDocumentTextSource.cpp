@@ -34,3 +34,10 @@ qint64 QBNXDocumentTextSource::lineFeedsBefore(qint64 position) const
     const qint64 clamped = std::clamp<qint64>(position, 0, length());
     return m_document->findBlock(int(clamped)).blockNumber();
 }
+
+QString QBNXDocumentTextSource::text() const
+{
+    QString raw = m_document->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}

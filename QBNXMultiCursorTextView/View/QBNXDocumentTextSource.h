@@ -17,6 +17,9 @@ public:
     // Block numbers count the line feeds, without reading the text.
     qint64 lineFeedsBefore(qint64 position) const override;
 
+    // The whole text as it is stored (no space for a no-break space), with line feeds.
+    QString text() const;
+
 private:
     const QTextDocument* m_document;
 };

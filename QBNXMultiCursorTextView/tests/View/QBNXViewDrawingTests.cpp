@@ -136,6 +136,16 @@ TEST_F(QBNXViewTest, AltDragMakesAColumnOfCaretsOnTheLinesThatReachIt)
     // An Alt-click without moving makes no column and drops the extra carets.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, start);
     EXPECT_EQ(view->insertionRanges(), carets({at(0, 7)}));
+
+    // Another modifier where Alt+drag moves windows.
+    view->setRectangularSelectionModifiers(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::AltModifier, start);
+    EXPECT_FALSE(view->isPerformingRectangularSelection());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::AltModifier, start);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier, start);
+    QTest::mouseMove(view->viewport(), end);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier, end);
+    EXPECT_EQ(view->insertionRanges(), carets({at(0, 7), at(1, 7), at(3, 7)}));
 }
 
 TEST_F(QBNXViewTest, CtrlClickAddsACaret)

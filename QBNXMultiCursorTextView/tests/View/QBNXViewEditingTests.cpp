@@ -252,3 +252,21 @@ TEST_F(QBNXViewTest, TheContextMenuCopiesAtEveryCaret)
     menu->close();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\nthree"));
 }
+
+TEST_F(QBNXViewTest, WithOneCaretTheTextViewEditsAsUsual)
+{
+    view->setPlainText(QStringLiteral("select"));
+    view->setSelectedRange(QBNXRange{6, 0});
+    QTest::keyClicks(view.get(), QStringLiteral(" 12"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("select 12"));
+    EXPECT_EQ(view->insertionRanges(), carets({9}));
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(view->insertionRanges(), QList<QBNXRange>({{7, 2}}));
+    EXPECT_EQ(view->textCursor().anchor(), 9);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("select "));
+    EXPECT_EQ(view->insertionRanges(), carets({7}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("select 12"));
+}

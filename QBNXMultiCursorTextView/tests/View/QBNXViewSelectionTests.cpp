@@ -1,6 +1,8 @@
 #include "QBNXViewFixture.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
+#include <QTextDocument>
 
 TEST_F(QBNXViewTest, ProposedCaretsMergeAndTheFirstIsTheMainCaret)
 {
@@ -130,4 +132,20 @@ TEST_F(QBNXViewTest, EditsTheViewDidNotMakeMoveTheCarets)
     outside.setPosition(8, QTextCursor::KeepAnchor);
     outside.removeSelectedText();
     EXPECT_EQ(view->insertionRanges(), carets({0, 3}));
+}
+
+TEST_F(QBNXViewTest, AnotherDocumentStartsWithoutTheOldCarets)
+{
+    view->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    view->setSelectedRanges(carets({1, 5, 9}));
+    auto* other = new QTextDocument(view.get());
+    other->setDocumentLayout(new QPlainTextDocumentLayout(other));
+    other->setPlainText(QStringLiteral("x"));
+    view->setDocument(other);
+    EXPECT_FALSE(view->hasMultipleInsertions());
+    // Edits of the new document reach the view.
+    view->setSelectedRanges(carets({0, 1}));
+    view->insertText(QStringLiteral("y"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("yxy"));
+    EXPECT_EQ(view->insertionRanges(), carets({1, 3}));
 }
