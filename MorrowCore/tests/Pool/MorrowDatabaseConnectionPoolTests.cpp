@@ -372,7 +372,10 @@ TEST(MorrowDatabaseConnectionPoolTests, RetryOnlyAfterALostConnectionBeforeAnySt
         });
         EXPECT_EQ(runs, test.expectedRuns);
         EXPECT_EQ(answer, test.expectedError.isNull());
-        EXPECT_EQ(error.localizedDescription(), test.expectedError);
+        if (test.expectedError.isNull())
+            EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        else
+            EXPECT_EQ(error.localizedDescription(), test.expectedError);
     }
 }
 

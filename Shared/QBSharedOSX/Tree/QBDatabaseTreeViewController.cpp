@@ -12,6 +12,9 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QFileInfo>
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,14 +24,13 @@ namespace {
 const QString kListTables = QStringLiteral("DatabaseTree_ListTables");
 const QString kColumnsInTable = QStringLiteral("DatabaseTree_ColumnsInTable");
 
-// The table name goes into a single-quoted literal of the query.
-QString columnsQuery(const QString& text, const QString& table)
+// The table name is filled in as a quoted literal by the connector's escaper,
+// in one pass, so a name never adds SQL or another placeholder.
+std::optional<QString> columnsQuery(const QString& text, const QString& table, const MorrowEscapingProtocol& escaper,
+                                    QBError* error)
 {
-    QString literal = table;
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QString query = text;
-    query.replace(QStringLiteral("{TABLE_NAME}"), literal);
-    return query;
+    return MorrowQueryTemplate::fill(text, {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)}},
+                                     escaper, error);
 }
 
 } // namespace
@@ -119,8 +121,13 @@ QList<QBDatabaseTreeViewController::Table> QBDatabaseTreeViewController::loadTab
                 tables.append(Table{cursor->stringForColumnIndex(0).value_or(QString()), {}});
             if (!listColumns || (blockError && !blockError->isNull()))
                 return;
+            const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
             for (Table& table : tables) {
-                std::shared_ptr<DatabaseResultSet> columns = client->executeQuery(columnsQuery(*listColumns, table.name), blockError);
+                const std::optional<QString> query =
+                    escaper ? columnsQuery(*listColumns, table.name, *escaper, blockError) : std::nullopt;
+                if (!query)
+                    return;
+                std::shared_ptr<DatabaseResultSet> columns = client->executeQuery(*query, blockError);
                 while (columns && columns->next(blockError)) {
                     table.columns.append(Column{columns->stringForColumnIndex(0).value_or(QString()),
                                                 columns->stringForColumnIndex(1).value_or(QString()),
