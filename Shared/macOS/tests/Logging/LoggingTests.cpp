@@ -137,8 +137,9 @@ TEST(LogDelegate, ErrorsBecomeLocalReportsAndCrashDetailsChangeNothing)
     delegate.logError(QBLogHelper::sharedInstance(), QBError::withDescription(QStringLiteral("Test"), 7, QStringLiteral("It broke")),
                       QVariantMap{{QStringLiteral("step"), 3}});
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return QFile::exists(reports + QStringLiteral("/error-reports.log")); }));
-    QFile file(reports + QStringLiteral("/error-reports.log"));
+    // The report may still be on its way when the file appears: read it anew each time.
     ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        QFile file(reports + QStringLiteral("/error-reports.log"));
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(QStringLiteral("Test 7: It broke"));
     }));
 }
