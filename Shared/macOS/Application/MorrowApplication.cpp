@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -156,9 +157,7 @@ int runMorrowBench(int argc, char** argv)
     if (options.screenshot())
         takeScreenshotWhenReady(delegate, QFileInfo(options.screenshotPath).absoluteFilePath(), &screenshotExitCode);
 
-    QObject::connect(&instance, &MorrowSingleInstance::filesReceived, &delegate, [&delegate](const QStringList& files) {
-        if (!delegate.hasFinishedLaunching())
-            return;
+    const auto openHandedOver = [&delegate](const QStringList& files) {
         MorrowDocumentController* controller = delegate.documentController();
         controller->applicationShouldHandleReopen(!controller->documents().isEmpty());
         controller->openFiles(files);
@@ -166,6 +165,20 @@ int runMorrowBench(int argc, char** argv)
             if (auto* document = qobject_cast<Document*>(current))
                 document->showWindows();
         }
+    };
+    // The other start was told "ok": files arriving while this one still
+    // launches wait for the launch instead of being dropped.
+    QStringList handedOverEarly;
+    QObject::connect(&instance, &MorrowSingleInstance::filesReceived, &delegate,
+                     [&delegate, &handedOverEarly, openHandedOver](const QStringList& files) {
+                         if (delegate.hasFinishedLaunching())
+                             openHandedOver(files);
+                         else
+                             handedOverEarly.append(files);
+                     });
+    QObject::connect(&delegate, &AppDelegate::launchFinished, &delegate, [&handedOverEarly, openHandedOver] {
+        if (!handedOverEarly.isEmpty())
+            openHandedOver(std::exchange(handedOverEarly, {}));
     });
     MorrowUnixSignals unixSignals;
     QObject::connect(&unixSignals, &MorrowUnixSignals::terminationRequested, &delegate, [](int signalNumber) {

@@ -47,8 +47,10 @@ grep -q "First window painted" <<<"$log" || fail "the first paint was not logged
 cp "$home/.local/share/com.morrow.bench/Samples/Sample Store.sqlite" "$home/second.sqlite"
 "$program" >"$home/first.out" 2>"$home/first.err" &
 running=$!
+# Handed over as soon as the socket is there, usually while the first start
+# still launches: the file must wait for the launch, not be dropped.
 for _ in $(seq 1 300); do
-  [ -S "$XDG_RUNTIME_DIR/com.morrow.bench/instance" ] && grep -q "Open files" "$logs"/*.log 2>/dev/null && break
+  [ -S "$XDG_RUNTIME_DIR/com.morrow.bench/instance" ] && break
   kill -0 "$running" 2>/dev/null || fail "the first start ended early"
   sleep 0.1
 done
