@@ -333,12 +333,9 @@ QString SQLEscaper::escapeColumnValue(const QVariant& value) const
     }
     switch (value.metaType().id()) {
     case QMetaType::QString:
-    case QMetaType::QChar: {
-        const QString text = value.toString();
-        if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("NULL");
-        return stringLiteral(text);
-    }
+    case QMetaType::QChar:
+        // Also "NULL" and "DEFAULT": only the markers above are keywords.
+        return stringLiteral(value.toString());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Char:
