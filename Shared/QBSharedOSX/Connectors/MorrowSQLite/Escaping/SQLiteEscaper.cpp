@@ -5,23 +5,31 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QLocale>
-#include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
-
-const QRegularExpression& wordExpression()
-{
-    static const QRegularExpression expression(
-        QStringLiteral("^[\\w]+$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return expression;
-}
 
 QString quoted(const QString& name)
 {
     QString inner = name;
     inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + inner + u'"';
+}
+
+// A REAL literal: "1.0", not "1", which SQLite would store as an INTEGER.
+// SQLite has no literal for infinity but reads 9e999 as one; it stores NaN
+// as NULL.
+QString realLiteral(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NULL");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 QString stringLiteral(const QString& text)
@@ -42,13 +50,22 @@ SQLiteEscaper::SQLiteEscaper()
 
 SQLiteEscaper::~SQLiteEscaper() = default;
 
+bool SQLiteEscaper::isPlainName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return true;
+}
+
 QString SQLiteEscaper::escapeObject(const QString& name) const
 {
-    if (!wordExpression().match(name).hasMatch())
-        return quoted(name);
-    bool integer = false;
-    name.toLongLong(&integer, 10);
-    if (integer || isKeyword(name))
+    if (!isPlainName(name) || isKeyword(name))
         return quoted(name);
     return name;
 }
@@ -76,7 +93,7 @@ QString SQLiteEscaper::prepareObjectForInsertStatement(const QVariant& value)
         return value.toString();
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return realLiteral(value.toDouble());
     case QMetaType::QString:
         return stringLiteral(value.toString());
     case QMetaType::QByteArray:

@@ -113,9 +113,11 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
         const std::optional<QVariant> number = asNumber(value);
         if (!number)
             return std::nullopt;
-        const QString text = escaper->escapeColumnValue(*number);
-        // A text column keeps the number as its text rather than losing it.
-        return numeric ? text : quoted(text);
+        if (numeric)
+            return escaper->escapeColumnValue(*number);
+        // A text column keeps the number as its text rather than losing it:
+        // "5" for a double 5, not the REAL literal "5.0".
+        return quoted(number->typeId() == QMetaType::Double ? number->toString() : escaper->escapeColumnValue(*number));
     }
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString();

@@ -166,8 +166,10 @@ TEST_F(SQLiteImportTest, ValueLiterals)
         {QBNull(), true, false, std::nullopt},
         {QVariant(42), true, true, QStringLiteral("42")},
         {QVariant(2.5), true, true, QStringLiteral("2.5")},
+        {QVariant(5.0), true, true, QStringLiteral("5.0")},
         // A number in a text column is kept as its text.
         {QVariant(42), false, true, QStringLiteral("'42'")},
+        {QVariant(5.0), false, true, QStringLiteral("'5'")},
         {QVariant(std::numeric_limits<double>::infinity()), true, true, std::nullopt},
         {QVariant(QString()), false, true, QStringLiteral("NULL")},
         {QVariant(QString()), false, false, QStringLiteral("''")},
