@@ -286,8 +286,9 @@ TEST_F(SQLiteImportTest, TablesForTheMapper)
                                .arg(column->isPrimaryKey()));
         seen.append(table->tablePath().join(u'.') + u':' + columns.join(u','));
     }
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("s:id integer 1 1,name varchar(20) 0 0"),
-                                 QStringLiteral("t:a integer 1 1,b text 0 0"), QStringLiteral("v:name varchar(20) 1 0")}));
+    // Types as declared.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("s:id INTEGER 1 1,name VARCHAR(20) 0 0"),
+                                 QStringLiteral("t:a INTEGER 1 1,b TEXT 0 0"), QStringLiteral("v:name VARCHAR(20) 1 0")}));
 
     QTemporaryDir other;
     SQLiteDatabaseImportHelper missing(SQLiteTest::detailsFor(other.filePath(QStringLiteral("absent.db"))));
