@@ -380,3 +380,24 @@ TEST_F(SQLiteTableRebuildTest, DeclaredTypesKeepTheirSpellingUnlessChanged)
     EXPECT_EQ(rows(path, QStringLiteral("SELECT * FROM guests")), QStringList{QStringLiteral("1|ann|12.5|x|NULL")});
 }
 
+// A double quote in the table's name reaches the rebuilt index as the same
+// name, quoted once.
+TEST_F(SQLiteTableRebuildTest, ATableNameHoldingQuotesRebuildsWithItsIndex)
+{
+    open({QStringLiteral("CREATE TABLE \"o \"\"n\"\" t\" (x INTEGER PRIMARY KEY, y TEXT)"),
+          QStringLiteral("CREATE INDEX oi ON \"o \"\"n\"\" t\"(y)"),
+          QStringLiteral("INSERT INTO \"o \"\"n\"\" t\" VALUES (1, 'a'), (2, 'b')")});
+    const QString name = QStringLiteral("o \"n\" t");
+    const auto table = readTable(dbc, name);
+    ASSERT_TRUE(table);
+    auto edited = editedCopy(table);
+    edited->addDefaultColumn(QStringLiteral("z"));
+    QBError error;
+    ASSERT_TRUE(SQLiteTableManager::updateTable(table, edited, client, {{QStringLiteral("z"), QBNull()}}, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT * FROM \"o \"\"n\"\" t\" ORDER BY x")),
+              (QStringList{QStringLiteral("1|a|NULL"), QStringLiteral("2|b|NULL")}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = 'oi'")),
+              QStringList{name});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT name FROM pragma_index_info('oi')")), QStringList{QStringLiteral("y")});
+}
