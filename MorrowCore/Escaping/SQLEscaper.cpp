@@ -331,10 +331,8 @@ QString SQLEscaper::escapeColumnValue(const QVariant& value) const
     }
     const int type = value.metaType().id();
     if (type == QMetaType::QString || type == QMetaType::QChar) {
-        const QString text = value.toString();
-        if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("NULL");
-        return escapeStringLiteral(text);
+        // Also "NULL" and "DEFAULT": only the markers above are keywords.
+        return escapeStringLiteral(value.toString());
     }
     // Any other value is written as text in quotes, so nothing in it can end
     // the literal early.

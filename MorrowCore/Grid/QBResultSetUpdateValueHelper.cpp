@@ -10,7 +10,6 @@
 #include "QueryLoaders/MorrowBlockQueryLoader.h"
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
-#include "Schema/QBDefaultValue.h"
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QHash>
@@ -62,10 +61,6 @@ void QBResultSetUpdateValueHelper::setCellValue(const QVariant& value, const QVa
 {
     if (m_insertIndexRows.count(row)) {
         log(QStringLiteral("setCellValue: this is a new (or duplicate) row"));
-        QVariant stored = value;
-        if (value.metaType().id() == QMetaType::QString
-            && value.toString().compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
-            stored = QBDefaultValue::defaultValueVariant();
         const std::shared_ptr<QBDatabaseResultSetRow> rowObject = findRowWithIndex(row);
         if (!rowObject) {
             log(QStringLiteral("setCellValue: could not find resultSetToUpdate"));
@@ -73,7 +68,7 @@ void QBResultSetUpdateValueHelper::setCellValue(const QVariant& value, const QVa
         }
         while (rowObject->count() < column)
             rowObject->addObject(QBNull());
-        rowObject->setObject(stored, qint64(column));
+        rowObject->setObject(value, qint64(column));
         return;
     }
 

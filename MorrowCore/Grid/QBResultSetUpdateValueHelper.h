@@ -39,7 +39,8 @@ public:
     QBResultSetUpdateValueHelper& operator=(const QBResultSetUpdateValueHelper&) = delete;
 
     // Records one edit. In an added row the value goes straight into the
-    // row's cell ("default" in any case becomes the DEFAULT marker).
+    // row's cell. Values are stored as given: only the QBNull() and
+    // QBDefaultValue markers stand for NULL and DEFAULT, never a text.
     void setCellValue(const QVariant& value, const QVariant& origionalValue, quint64 column, quint64 row);
     void addInsertRowIndex(quint64 row);
     // Forgets the rows and renumbers the rest, as the result set does.

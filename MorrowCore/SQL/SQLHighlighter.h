@@ -19,10 +19,13 @@ class SQLSplitOptions;
 class MORROWCORE_EXPORT SQLHighlighter {
 public:
     // Cuts at the current delimiter (";" at first) outside comments, strings
-    // and quoted names; BEGIN ... END blocks are not cut, "DELIMITER" lines
-    // change the delimiter (outside PostgreSQL) and dollar-quoted bodies stay
-    // whole (PostgreSQL). A trailing blank piece is dropped. A split cancelled
-    // through the split options answers the pieces cut so far.
+    // and quoted names; BEGIN ... END blocks are not cut (inside one, CASE and
+    // UNTIL nest; a closing word outside every block is plain text),
+    // "DELIMITER" lines change the delimiter (outside PostgreSQL) and
+    // dollar-quoted bodies stay whole (PostgreSQL). The pieces depend on the
+    // text alone: after a cut, what follows splits as it would on its own
+    // line. A trailing blank piece is dropped. A split cancelled through the
+    // split options answers the pieces cut so far.
     static QStringList splitQueriesBySemiQuote(const QString& query, const SQLMetadataTokenizerOptionsPointer& options,
                                                SQLSplitOptions* splitOptions = nullptr);
     // Cuts after each match of capture group 2 of the expression (the batch

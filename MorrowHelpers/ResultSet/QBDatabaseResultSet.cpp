@@ -171,9 +171,10 @@ void QBDatabaseResultSet::removeRows(const std::set<quint64>& positions)
 
 void QBDatabaseResultSet::updateColumn(quint64 column, quint64 row, const QVariant& newValue)
 {
-    const bool isNullText = newValue.typeId() == QMetaType::QString
-        && newValue.toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
-    const QVariant stored = !newValue.isValid() || isNullText ? QBNull() : newValue;
+    // Only a missing value becomes NULL: the text "NULL" is data like any
+    // other. Typing null as the gesture for NULL is the editor's to turn
+    // into QBNull().
+    const QVariant stored = !newValue.isValid() ? QBNull() : newValue;
     std::unique_lock lock(m_resultsLock);
     if (row < m_rowCount)
         m_actualRows.at(qsizetype(row))->setObject(stored, qint64(column));

@@ -63,7 +63,7 @@ public:
     // Removes the rows at the positions (those past the end are ignored) and
     // renumbers the rest.
     virtual void removeRows(const std::set<quint64>& positions);
-    // Changes one cell; a missing value and the text "NULL" in any case store QBNull().
+    // Changes one cell; a missing value stores QBNull(), any text (also "NULL") is kept as text.
     virtual void updateColumn(quint64 column, quint64 row, const QVariant& newValue);
     // Moves a column in the names, every row and the types.
     virtual void columnIndexMoved(quint64 oldIndex, quint64 newIndex);

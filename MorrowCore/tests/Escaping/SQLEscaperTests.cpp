@@ -195,7 +195,9 @@ TEST(SQLEscaperTests, ColumnValuesBecomeLiterals)
     EXPECT_EQ(escaper.escapeColumnValue(QBDefaultValue::defaultValueVariant()), QStringLiteral("DEFAULT"));
     EXPECT_EQ(escaper.escapeColumnValue(QVariant()), QStringLiteral("NULL"));
     EXPECT_EQ(escaper.escapeColumnValue(QBNull()), QStringLiteral("NULL"));
-    EXPECT_EQ(escaper.escapeColumnValue(QStringLiteral("null")), QStringLiteral("NULL"));
+    // Texts are data, whatever they spell: only the markers become keywords.
+    EXPECT_EQ(escaper.escapeColumnValue(QStringLiteral("null")), QStringLiteral("'null'"));
+    EXPECT_EQ(escaper.escapeColumnValue(QStringLiteral("NULL")), QStringLiteral("'NULL'"));
     EXPECT_EQ(escaper.escapeColumnValue(QStringLiteral("DEFAULT")), QStringLiteral("'DEFAULT'"));
     EXPECT_EQ(escaper.escapeColumnValue(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
     EXPECT_EQ(escaper.escapeColumnValue(QString()), QStringLiteral("''"));

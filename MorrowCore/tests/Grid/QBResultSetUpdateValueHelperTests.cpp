@@ -170,17 +170,21 @@ TEST_F(UpdateValueHelperTest, EditingACellTwiceKeepsTheFirstOriginalValue)
     EXPECT_FALSE(helper->isRowModified(4));
 }
 
+// Only the markers stand for DEFAULT and NULL; the texts "default" and
+// "null" are stored as the texts they are.
 TEST_F(UpdateValueHelperTest, EditsOfAddedRowsGoIntoTheRow)
 {
     addNewRow({});
     const quint64 added = resultSet->numberOfRows() - 1;
-    helper->setCellValue(QStringLiteral("DeFaUlT"), QBNull(), 2, added);
-    helper->setCellValue(QStringLiteral("defaults"), QBNull(), 3, added);
+    helper->setCellValue(QBDefaultValue::defaultValueVariant(), QBNull(), 2, added);
+    helper->setCellValue(QStringLiteral("DeFaUlT"), QBNull(), 3, added);
+    helper->setCellValue(QStringLiteral("null"), QBNull(), 4, added);
     const QBDatabaseResultSetRowPtr row = resultSet->dataRowForIndex(added);
-    ASSERT_EQ(row->count(), 4u);
+    ASSERT_EQ(row->count(), 5u);
     EXPECT_TRUE(isQBNull(row->objectAtIndex(0)));
     EXPECT_TRUE(isQBDefaultValue(row->objectAtIndex(2)));
-    EXPECT_EQ(row->objectAtIndex(3), QVariant(QStringLiteral("defaults")));
+    EXPECT_EQ(row->objectAtIndex(3), QVariant(QStringLiteral("DeFaUlT")));
+    EXPECT_EQ(row->objectAtIndex(4), QVariant(QStringLiteral("null")));
     EXPECT_EQ(helper->numberOfUpdates(), 0u);
     EXPECT_FALSE(helper->isCellModified(2, added));
 
@@ -188,6 +192,20 @@ TEST_F(UpdateValueHelperTest, EditsOfAddedRowsGoIntoTheRow)
     QVariant updated;
     ASSERT_TRUE(helper->isCellModified(1, 1, &updated));
     EXPECT_EQ(updated, QVariant(QStringLiteral("default")));
+}
+
+// Texts that spell a keyword are written as texts, in the values and in the
+// match on the old values alike.
+TEST_F(UpdateValueHelperTest, TextsSpellingNullOrDefaultAreWrittenAsTexts)
+{
+    dbc->table[0].primaryKey = false;
+    resultSet->dataRowForIndex(2)->setObject(QStringLiteral("NULL"), 3);
+    helper->setCellValue(QStringLiteral("null"), QStringLiteral("n2"), 1, 2);
+    addNewRow({10, QStringLiteral("Null"), 100, QStringLiteral("default")});
+    QBError error;
+    EXPECT_EQ(load(&error),
+              QStringLiteral("UPDATE t SET name = 'null' WHERE id = 2 AND name = 'n2' AND qty = 20 AND note = 'NULL';\r\n"
+                             "INSERT INTO t (id, name, qty, note) VALUES (10, 'Null', 100, 'default');"));
 }
 
 TEST_F(UpdateValueHelperTest, InsertsMatchColumnsIgnoringCaseAndStartFromCleanColumns)

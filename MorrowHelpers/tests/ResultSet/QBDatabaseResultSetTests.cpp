@@ -179,7 +179,8 @@ TEST(QBDatabaseResultSet, ALongListOfRowsGrowsWhileSnapshotsKeepTheirRows)
     EXPECT_EQ(snapshot.first()->firstObject(), QVariant(qint64(0)));
 }
 
-TEST(QBDatabaseResultSet, UpdateColumnStoresNullForMissingValuesAndNullText)
+// Only a missing value is NULL: the text "null" is data.
+TEST(QBDatabaseResultSet, UpdateColumnStoresNullForMissingValuesOnly)
 {
     QBDatabaseResultSet set;
     set.addRows({QBDatabaseResultSetRow::rowWithArray({1, 2})});
@@ -188,7 +189,7 @@ TEST(QBDatabaseResultSet, UpdateColumnStoresNullForMissingValuesAndNullText)
         bool storesNull;
     };
     const Case cases[] = {
-        {text("null"), true}, {text("Null"), true}, {text("NULL"), true}, {QVariant(), true},
+        {QVariant(), true}, {QBNull(), true},   {text("null"), false}, {text("NULL"), false},
         {text("NULLS"), false}, {text(""), false}, {QVariant(0), false},
     };
     for (const Case& c : cases) {

@@ -17,8 +17,7 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QByteArrayView>
 
 #include <cerrno>
 #include <unistd.h>
@@ -124,19 +123,9 @@ QString SQLiteClient::uuidStringFromData(const QByteArray& data)
 
 std::optional<QString> SQLiteClient::UTF8StringIfValid(const QByteArray& data)
 {
-    if (data.isEmpty())
+    if (data.isEmpty() || !QByteArrayView(data).isValidUtf8())
         return std::nullopt;
-    for (auto encoding : {QStringConverter::Utf8, QStringConverter::Latin1, QStringConverter::Utf16}) {
-        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(data);
-        if (decoder.hasError())
-            continue;
-        QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
-        const QByteArray again = encoder.encode(text);
-        if (!encoder.hasError() && again == data)
-            return text;
-    }
-    return std::nullopt;
+    return QString::fromUtf8(data);
 }
 
 std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteClient::sqliteDbc() const

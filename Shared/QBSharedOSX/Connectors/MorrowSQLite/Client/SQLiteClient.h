@@ -34,8 +34,8 @@ public:
     static std::shared_ptr<SQLiteQueryLock> querySemaphoreForConnectionId(const QString& connectionId);
     // The upper-case text of a UUID in 16 bytes (versions 1-5, 7, 8; RFC variant), else empty.
     static QString uuidStringFromData(const QByteArray& data);
-    // The bytes as text in the first of UTF-8, ISO Latin 1 and UTF-16 that
-    // decodes them losslessly; nothing for empty bytes.
+    // The bytes as text when they are valid UTF-8; nothing for empty bytes or
+    // any other encoding (a guess at one would rewrite the stored bytes).
     static std::optional<QString> UTF8StringIfValid(const QByteArray& data);
 
     // How a run hands its rows to the grid: the first row alone, then a hundred at a time.

@@ -5,24 +5,32 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNull.h>
 
-#include <QLocale>
-#include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
-
-const QRegularExpression& wordExpression()
-{
-    static const QRegularExpression expression(
-        QStringLiteral("^[\\w]+$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return expression;
-}
 
 QString quoted(const QString& name)
 {
     QString inner = name;
     inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + inner + u'"';
+}
+
+// A REAL literal: "1.0", not "1", which SQLite would store as an INTEGER.
+// SQLite has no literal for infinity but reads 9e999 as one; it stores NaN
+// as NULL.
+QString realLiteral(const QVariant& number)
+{
+    const double value = number.toDouble();
+    if (std::isnan(value))
+        return QStringLiteral("NULL");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");
+    QString text = QBVariant::numberText(number).value_or(QString());
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 QString stringLiteral(const QString& text)
@@ -43,13 +51,22 @@ SQLiteEscaper::SQLiteEscaper()
 
 SQLiteEscaper::~SQLiteEscaper() = default;
 
+bool SQLiteEscaper::isPlainName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return true;
+}
+
 QString SQLiteEscaper::escapeObject(const QString& name) const
 {
-    if (!wordExpression().match(name).hasMatch())
-        return quoted(name);
-    bool integer = false;
-    name.toLongLong(&integer, 10);
-    if (integer || isKeyword(name))
+    if (!isPlainName(name) || isKeyword(name))
         return quoted(name);
     return name;
 }
@@ -64,7 +81,9 @@ QString SQLiteEscaper::prepareObjectForInsertStatement(const QVariant& value)
     if (!value.isValid() || isQBNull(value))
         return QStringLiteral("NULL");
     if (QBVariant::isNumber(value)) {
-        // NaN and the infinities have no literal; SQLite reads NULL for them.
+        const int type = value.metaType().id();
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            return realLiteral(value);
         return QBVariant::numberText(value).value_or(QStringLiteral("NULL"));
     }
     switch (value.metaType().id()) {

@@ -6,11 +6,10 @@
 
 #include <QStringList>
 
-// How the SQLite connector writes names and values into SQL: a plain word
-// (Unicode letters, digits and "_") that is neither an integer nor a keyword
-// stays bare, anything else goes in double quotes with inner double quotes
-// doubled; values become SQLite literals (numbers, quoted strings, X'..'
-// blobs). NULL and DEFAULT come from the base.
+// How the SQLite connector writes names and values into SQL: a plain name
+// that is no keyword stays bare, anything else goes in double quotes with
+// inner double quotes doubled; values become SQLite literals (numbers,
+// quoted strings, X'..' blobs). NULL and DEFAULT come from the base.
 class MORROWSQLITE_EXPORT SQLiteEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
     // The keyword set decides which words are quoted.
@@ -24,6 +23,11 @@ public:
     // Always a literal.
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
 
-    // The SQLite literal of one value.
+    // The SQLite literal of one value. A double keeps a decimal point or an
+    // exponent; infinities are written as 9e999 and -9e999, NaN as NULL.
     static QString prepareObjectForInsertStatement(const QVariant& value);
+    // An ASCII letter or "_", then ASCII letters, digits and "_": the only
+    // names that can never read as a number ("1e5", "0x10", a long run of
+    // digits) or depend on how SQLite reads other characters.
+    static bool isPlainName(const QString& name);
 };

@@ -82,8 +82,11 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
         const std::optional<QString> text = QBVariant::numberText(value);
         if (!text)
             return std::nullopt;
-        // A text column keeps the number as its text rather than losing it.
-        return numeric ? *text : quoted(*text);
+        if (numeric)
+            return escaper->escapeColumnValue(value);
+        // A text column keeps the number as its text rather than losing it:
+        // "5" for a double 5, not the REAL literal "5.0".
+        return quoted(*text);
     }
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString();

@@ -12,7 +12,7 @@ struct MORROWSQLITE_EXPORT SQLiteTableColumnProcessModel {
     QString name;
     // The default's text, or QBNull() when the column has none.
     QVariant defaultValue;
-    // The declared type lower-cased, or QBNull() when there is none.
+    // The declared type as written, or QBNull() when there is none.
     QVariant type;
     bool pk = false;
     // The column's position in the primary key (1 for the first), 0 outside it.

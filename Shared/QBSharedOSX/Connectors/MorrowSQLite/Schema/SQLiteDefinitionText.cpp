@@ -188,10 +188,27 @@ QList<SQLiteDefinitionText::Lexeme> SQLiteDefinitionText::lexemes(const QString&
     // SQLite's own rules: no "#" comments, block comments do not nest.
     auto options = std::make_shared<SQLMetadataTokenizerOptions>();
     SQLMetadataTokenizer tokenizer(sql, options);
+    quint64 previousKind = SQLParsingStateUnknown;
+    qsizetype previousEnd = -1;
     tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool&) {
         const QBRange range = token->range();
+        const quint64 kind = token->type();
+        // The tokenizer ends a quoted text at a doubled quote and starts the
+        // next one right there: "o ""n"" t" arrives as three pieces of one name.
+        const bool continuesQuote = range.location == previousEnd && kind == previousKind && !result.isEmpty()
+            && (kind == SQLParsingStateDoubleQuoteString || kind == SQLParsingStateBacktickQuoted
+                || kind == SQLParsingStateSingleQuoteString);
+        previousKind = kind;
+        previousEnd = range.location + range.length;
+        if (continuesQuote) {
+            Lexeme& whole = result.last();
+            whole.length = previousEnd - whole.location;
+            const QString text = sql.mid(whole.location, whole.length);
+            whole.text = whole.kind == Lexeme::Name ? unquoted(text, kind) : text;
+            return;
+        }
         const QString text = sql.mid(range.location, range.length);
-        switch (token->type()) {
+        switch (kind) {
         case SQLParsingStateSingleLineCommentDashDash:
         case SQLParsingStateSingleLineCommentSlashSlash:
         case SQLParsingStateMultiLineComment:
@@ -202,7 +219,7 @@ QList<SQLiteDefinitionText::Lexeme> SQLiteDefinitionText::lexemes(const QString&
         case SQLParsingStateDoubleQuoteString:
         case SQLParsingStateBacktickQuoted:
         case SQLParsingStateSquareBracketQuoted:
-            result.append({Lexeme::Name, range.location, range.length, unquoted(text, token->type())});
+            result.append({Lexeme::Name, range.location, range.length, unquoted(text, kind)});
             return;
         case SQLParsingStateUnknown:
             break;

@@ -358,9 +358,11 @@ QString SQLiteSimpleChangeHelper::createTextWithForeignKeys(const Table& oldTabl
 bool SQLiteSimpleChangeHelper::_columnsEqualForSimple(const std::shared_ptr<SQLiteTableColumn>& a,
                                                       const std::shared_ptr<SQLiteTableColumn>& b)
 {
-    // Absent texts count as empty.
+    // Absent texts count as empty. Types keep the user's spelling, and SQLite
+    // reads them without regard to case.
     const auto same = [](const QString& x, const QString& y) { return (x.isEmpty() && y.isEmpty()) || x == y; };
-    return same(a->dataType(), b->dataType()) && same(a->dataTypeLength(), b->dataTypeLength())
+    const bool sameType = a->dataType().compare(b->dataType(), Qt::CaseInsensitive) == 0;
+    return sameType && same(a->dataTypeLength(), b->dataTypeLength())
         && same(a->collation(), b->collation()) && same(a->defaultValue(), b->defaultValue())
         && same(a->onConflict(), b->onConflict()) && a->allowsNulls() == b->allowsNulls()
         && a->autoIncrement() == b->autoIncrement() && a->isPrimaryKey() == b->isPrimaryKey()

@@ -2,7 +2,7 @@
 
 #include "Client/SQLiteClient.h"
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
-#include <QBCore/Extensions/StringIsNumber.h>
+#include "Escaping/SQLiteEscaper.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include "Schema/SQLTableIndexColumn.h"
@@ -18,14 +18,6 @@
 #include <QUuid>
 
 namespace {
-
-const QRegularExpression& plainNameExpression()
-{
-    static const QRegularExpression expression(
-        QStringLiteral("^[\\w]+$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return expression;
-}
 
 const QRegularExpression& csvModuleExpression()
 {
@@ -84,7 +76,7 @@ QString SQLiteTable::escapeTableNamed(const QString& name)
 {
     if (name.isEmpty())
         return name;
-    if (!plainNameExpression().match(name).hasMatch() || QBString::isNumber(name))
+    if (!SQLiteEscaper::isPlainName(name))
         return doubleQuoted(name);
     // Without a keyword list every word is quoted, which stays valid SQL.
     if (keywordSet().isEmpty() || keywordSet().contains(name.toLower()))

@@ -49,9 +49,9 @@ public:
     SQLiteTable();
     ~SQLiteTable() override;
 
-    // The identifier quoting of the connector: a plain word (letters of any
-    // script, digits, "_") that is no number and no keyword stays bare,
-    // anything else goes in double quotes with inner double quotes doubled.
+    // The identifier quoting of the connector: a plain ASCII name
+    // (SQLiteEscaper::isPlainName) that is no keyword stays bare, anything
+    // else goes in double quotes with inner double quotes doubled.
     // Quote characters are part of the name and are never stripped.
     static QString escapeTableNamed(const QString& name);
 

@@ -387,8 +387,9 @@ bool SQLiteTableManager::populateSQLiteTableProcessModel(SQLTableProcessModel& m
         while (cursor && !columnError && cursor->next(&columnError)) {
             SQLiteTableColumnProcessModel column;
             column.name = cursor->stringForColumnIndex(1).value_or(QString());
+            // As declared: a rebuild writes the type back as the user spelled it.
             const QVariant type = cursor->objectForColumnIndex(2);
-            column.type = (!type.isValid() || isQBNull(type)) ? QBNull() : QVariant(type.toString().toLower());
+            column.type = (!type.isValid() || isQBNull(type)) ? QBNull() : QVariant(type.toString());
             const QVariant defaultValue = cursor->objectForColumnIndex(4);
             column.defaultValue =
                 (!defaultValue.isValid() || isQBNull(defaultValue)) ? QBNull() : QVariant(defaultValue.toString());

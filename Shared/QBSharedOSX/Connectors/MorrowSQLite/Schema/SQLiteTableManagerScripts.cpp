@@ -259,9 +259,11 @@ QString SQLiteTableManager::queryForDatabase(const Dbc& dbc, bool structureOnly,
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const auto cursor = client->executeQuery(
+                // "_" is escaped: unescaped it matches any character and
+                // leaves out tables such as sqlite1data.
                 QStringLiteral("SELECT sql, type, name FROM sqlite_master WHERE type IN ('table') AND name NOT LIKE "
-                               "'sqlite_%' UNION ALL SELECT sql, type, name FROM sqlite_master WHERE type IN ('view') "
-                               "AND name NOT LIKE 'sqlite_%' ORDER BY type, name"),
+                               "'sqlite\\_%' ESCAPE '\\' UNION ALL SELECT sql, type, name FROM sqlite_master WHERE "
+                               "type IN ('view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name"),
                 blockError);
             if (!cursor)
                 return;

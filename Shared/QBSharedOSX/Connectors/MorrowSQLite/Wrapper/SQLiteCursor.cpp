@@ -24,7 +24,9 @@ bool isAscii(const unsigned char* bytes, int length)
     return true;
 }
 
-// A TEXT value: a UUID when its bytes form one, else its text.
+// A TEXT value is always text: ASCII and valid UTF-8 as such, anything else
+// as its bytes. Never a UUID (that reading is for 16-byte BLOBs) and never
+// re-read in another encoding, which would change what is written back.
 QVariant textValue(const unsigned char* bytes, int length)
 {
     if (length == 0)
@@ -32,13 +34,7 @@ QVariant textValue(const unsigned char* bytes, int length)
     const auto* chars = reinterpret_cast<const char*>(bytes);
     if (isAscii(bytes, length))
         return QString::fromLatin1(chars, length);
-    const QByteArray data = QByteArray::fromRawData(chars, length);
-    if (length == 16) {
-        const QString uuid = SQLiteClient::uuidStringFromData(data);
-        if (!uuid.isEmpty())
-            return uuid;
-    }
-    if (auto text = SQLiteClient::UTF8StringIfValid(data))
+    if (auto text = SQLiteClient::UTF8StringIfValid(QByteArray::fromRawData(chars, length)))
         return *text;
     return QByteArray(chars, length);
 }
@@ -127,7 +123,7 @@ void SQLiteCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const
         case SQLITE_TEXT: {
             const unsigned char* bytes = sqlite3_value_text(value);
             const int length = sqlite3_value_bytes(value);
-            // ASCII reads the same as UTF-8; anything else takes the UUID and validity checks.
+            // ASCII reads the same as UTF-8; anything else takes the validity check.
             if (isAscii(bytes, length))
                 batch.addText(reinterpret_cast<const char*>(bytes), length);
             else

@@ -85,8 +85,8 @@ TEST_F(SQLiteAutocompleteTest, TablesViewsAndColumnsFillTheStoreOnce)
     ASSERT_TRUE(store);
     SQLiteMetadataLoader loader;
     const QStringList expected{QStringLiteral("a 4 - Table a"), QStringLiteral("v 512 - View v"),
-                               QStringLiteral("x 8 a integer a"), QStringLiteral("y 8 a varchar a"),
-                               QStringLiteral("z 8 v integer v")};
+                               QStringLiteral("x 8 a INTEGER a"), QStringLiteral("y 8 a VARCHAR a"),
+                               QStringLiteral("z 8 v INTEGER v")};
     for (int load = 0; load < 2; ++load) {
         QBError error;
         EXPECT_TRUE(loader.loadMetadataFor(dbc, *store, &error));

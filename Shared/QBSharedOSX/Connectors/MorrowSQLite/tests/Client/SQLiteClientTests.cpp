@@ -225,8 +225,49 @@ TEST_F(SQLiteClientTest, LongAndEmptyValuesKeepTheirTypes)
     // An empty BLOB reads as SQLite gives it: no bytes at all.
     EXPECT_EQ(row->objectAtIndex(3).typeId(), QMetaType::QByteArray);
     EXPECT_TRUE(row->objectAtIndex(3).toByteArray().isNull());
-    // Text that is not UTF-8 is read as Latin-1, as the cursor reads it.
-    EXPECT_EQ(row->objectAtIndex(4), QVariant(QStringLiteral("hé")));
+    // Text that is not UTF-8 stays its bytes: no guess at another encoding.
+    EXPECT_EQ(row->objectAtIndex(4), QVariant(QByteArrayLiteral("h\xe9")));
+}
+
+// TEXT is read as text whatever its bytes look like, by the fill of a query
+// tab and by a single cursor alike.
+TEST_F(SQLiteClientTest, TextValuesAreNeverReadAsUuidsOrGuessedEncodings)
+{
+    struct Case {
+        const char* name;
+        QString literal;
+        QVariant expected;
+    };
+    const QList<Case> cases = {
+        // Sixteen UTF-8 bytes whose version and variant bits happen to fit a UUID.
+        {"16-byte UTF-8 text", QStringLiteral("'Hotel Méridien.'"), QStringLiteral("Hotel Méridien.")},
+        {"UUID text", QStringLiteral("'123E4567-E89B-42D3-A456-426614174000'"),
+         QStringLiteral("123E4567-E89B-42D3-A456-426614174000")},
+        {"16 UUID bytes stored as TEXT", QStringLiteral("CAST(X'123e4567e89b42d3a456426614174000' AS TEXT)"),
+         QByteArray::fromHex("123e4567e89b42d3a456426614174000")},
+        {"Latin-1 bytes", QStringLiteral("CAST(X'4dc3a9726964e9' AS TEXT)"), QByteArrayLiteral("M\xc3\xa9rid\xe9")},
+        {"encoded surrogate", QStringLiteral("CAST(X'eda080' AS TEXT)"), QByteArrayLiteral("\xed\xa0\x80")},
+        {"overlong slash", QStringLiteral("CAST(X'c0af' AS TEXT)"), QByteArrayLiteral("\xc0\xaf")},
+    };
+    QStringList literals;
+    for (const Case& test : cases)
+        literals.append(test.literal);
+    const QString select = QStringLiteral("SELECT ") + literals.join(QStringLiteral(", "));
+    const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE v(x)")});
+
+    QBError error;
+    const auto holder = runScript(detailsFor(path), select, &error);
+    ASSERT_TRUE(error.isNull());
+    const auto filled = holder->resultSets().first()->dataRowForIndex(0);
+    withClient(detailsFor(path), [&](SQLiteClient& client, QBError* blockError) {
+        const auto cursor = client.executeQuery(select, blockError);
+        ASSERT_TRUE(cursor && cursor->next());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_EQ(filled->objectAtIndex(i), cases[i].expected);
+            EXPECT_EQ(cursor->objectForColumnIndex(quint64(i)), cases[i].expected);
+        }
+    });
 }
 
 TEST(SQLiteClientValues, UuidAndTextRecognition)
@@ -242,7 +283,7 @@ TEST(SQLiteClientValues, UuidAndTextRecognition)
     EXPECT_TRUE(SQLiteClient::uuidStringFromData(QByteArrayLiteral("ABCDEFGHIJKLMNOP")).isEmpty());
 
     EXPECT_EQ(SQLiteClient::UTF8StringIfValid(QByteArrayLiteral("h\xc3\xa9")), QStringLiteral("hé"));
-    EXPECT_EQ(SQLiteClient::UTF8StringIfValid(QByteArrayLiteral("h\xe9")), QStringLiteral("hé"));
+    EXPECT_FALSE(SQLiteClient::UTF8StringIfValid(QByteArrayLiteral("h\xe9")).has_value());
     EXPECT_FALSE(SQLiteClient::UTF8StringIfValid(QByteArray()).has_value());
 }
 

@@ -3,10 +3,14 @@
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include <QBCore/Platform/QBDecimal.h>
+#include "SQLiteTestSupport.h"
 #include <QBCore/Platform/QBNull.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
 
 #include <QDate>
+#include <QTemporaryDir>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +26,13 @@ TEST(SQLiteEscaper, NamesStayBareOnlyWhenPlainWords)
         {QStringLiteral("order"), QStringLiteral("\"order\"")},
         {QStringLiteral("123"), QStringLiteral("\"123\"")},
         {QStringLiteral("t1"), QStringLiteral("t1")},
-        {QStringLiteral("naïve"), QStringLiteral("naïve")},
+        {QStringLiteral("_t1"), QStringLiteral("_t1")},
+        {QStringLiteral("naïve"), QStringLiteral("\"naïve\"")},
+        // Names SQLite would read as numbers.
+        {QStringLiteral("1e5"), QStringLiteral("\"1e5\"")},
+        {QStringLiteral("0x10"), QStringLiteral("\"0x10\"")},
+        {QStringLiteral("1_000"), QStringLiteral("\"1_000\"")},
+        {QStringLiteral("99999999999999999999"), QStringLiteral("\"99999999999999999999\"")},
         {QString(), QStringLiteral("\"\"")},
         {QStringLiteral("a\"b"), QStringLiteral("\"a\"\"b\"")},
         {QStringLiteral("\"quoted\""), QStringLiteral("\"\"\"quoted\"\"\"")},
@@ -52,6 +62,38 @@ TEST(SQLiteEscaper, ValuesBecomeSQLiteLiterals)
     EXPECT_EQ(escaper->escapeColumnValue(QByteArray::fromHex("01ff")), QStringLiteral("X'01ff'"));
     // The shared escaper knows SQLite's keywords.
     EXPECT_EQ(escaper->escapeObject(QStringLiteral("table")), QStringLiteral("\"table\""));
+}
+
+// Doubles stay REAL when SQLite reads them back: a decimal point or an
+// exponent, never a bare inf or nan (which would read as column names).
+TEST(SQLiteEscaper, DoublesReadBackAsReals)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        QVariant value;
+        QString literal;
+        QString readBack;
+    };
+    const QList<Case> cases = {
+        {1.0, QStringLiteral("1.0"), QStringLiteral("real|1.0")},
+        {-3.0, QStringLiteral("-3.0"), QStringLiteral("real|-3.0")},
+        {1.0f, QStringLiteral("1.0"), QStringLiteral("real|1.0")},
+        {1e20, QStringLiteral("1e+20"), QStringLiteral("real|1.0e+20")},
+        {0.1 + 0.2, QStringLiteral("0.30000000000000004"), QStringLiteral("real|0.3")},
+        {infinity, QStringLiteral("9e999"), QStringLiteral("real|Inf")},
+        {-infinity, QStringLiteral("-9e999"), QStringLiteral("real|-Inf")},
+        {std::numeric_limits<double>::quiet_NaN(), QStringLiteral("NULL"), QStringLiteral("null|NULL")},
+    };
+    QTemporaryDir folder;
+    const QString path = SQLiteTest::makeDatabase(folder, {});
+    const auto escaper = SQLiteDatabaseConnectionDetails::sharedEscaper();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.literal.toStdString());
+        const QString literal = escaper->escapeColumnValue(test.value);
+        EXPECT_EQ(literal, test.literal);
+        EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT typeof(%1), %1").arg(literal)),
+                  QStringList{test.readBack});
+    }
 }
 
 TEST(SQLiteRegex, DataTypeLength)

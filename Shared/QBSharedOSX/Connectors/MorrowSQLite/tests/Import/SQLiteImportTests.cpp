@@ -166,8 +166,10 @@ TEST_F(SQLiteImportTest, ValueLiterals)
         {QBNull(), true, false, std::nullopt},
         {QVariant(42), true, true, QStringLiteral("42")},
         {QVariant(2.5), true, true, QStringLiteral("2.5")},
+        {QVariant(5.0), true, true, QStringLiteral("5.0")},
         // A number in a text column is kept as its text.
         {QVariant(42), false, true, QStringLiteral("'42'")},
+        {QVariant(5.0), false, true, QStringLiteral("'5'")},
         {QVariant(std::numeric_limits<double>::infinity()), true, true, std::nullopt},
         {QVariant(QString()), false, true, QStringLiteral("NULL")},
         {QVariant(QString()), false, false, QStringLiteral("''")},
@@ -284,8 +286,9 @@ TEST_F(SQLiteImportTest, TablesForTheMapper)
                                .arg(column->isPrimaryKey()));
         seen.append(table->tablePath().join(u'.') + u':' + columns.join(u','));
     }
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("s:id integer 1 1,name varchar(20) 0 0"),
-                                 QStringLiteral("t:a integer 1 1,b text 0 0"), QStringLiteral("v:name varchar(20) 1 0")}));
+    // Types as declared.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("s:id INTEGER 1 1,name VARCHAR(20) 0 0"),
+                                 QStringLiteral("t:a INTEGER 1 1,b TEXT 0 0"), QStringLiteral("v:name VARCHAR(20) 1 0")}));
 
     QTemporaryDir other;
     SQLiteDatabaseImportHelper missing(SQLiteTest::detailsFor(other.filePath(QStringLiteral("absent.db"))));

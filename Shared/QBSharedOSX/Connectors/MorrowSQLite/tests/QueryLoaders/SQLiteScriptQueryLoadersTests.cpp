@@ -99,9 +99,9 @@ TEST(SQLiteScriptQueryLoaders, CreateScriptIsTableThenIndexesThenTriggers)
 
     // Indexes keep their stored text, so partial and expression indexes survive.
     EXPECT_EQ(script, QStringLiteral("CREATE TABLE IF NOT EXISTS \"my table\" (\r\n"
-                                     "  id integer PRIMARY KEY,\r\n"
-                                     "  \"order\" text,\r\n"
-                                     "  \"my col\" real\r\n"
+                                     "  id INTEGER PRIMARY KEY,\r\n"
+                                     "  \"order\" TEXT,\r\n"
+                                     "  \"my col\" REAL\r\n"
                                      ");\r\n"
                                      "\r\n"
                                      "CREATE UNIQUE INDEX IF NOT EXISTS by_col ON \"my table\"(\"my col\" DESC);\r\n"

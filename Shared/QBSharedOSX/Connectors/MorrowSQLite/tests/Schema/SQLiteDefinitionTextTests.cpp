@@ -31,6 +31,10 @@ TEST(SQLiteDefinitionText, ViewReferencesAreRewrittenButNotStringsOrLongerNames)
         {"CREATE VIEW v AS SELECT 'a t b', x.t FROM main.t -- t\n", "t", "t2",
          "CREATE VIEW v AS SELECT 'a t b', x.t FROM main.t -- t\n"},
         {"CREATE VIEW v AS SELECT t(a) FROM t", "t", "t2", "CREATE VIEW v AS SELECT t(a) FROM t2"},
+        // Doubled quotes belong to the one name or string they stand in.
+        {"CREATE VIEW v AS SELECT 'it''s t' FROM \"t \"\"x\"\"\", t", "t \"x\"", "t2",
+         "CREATE VIEW v AS SELECT 'it''s t' FROM t2, t"},
+        {"CREATE VIEW v AS SELECT * FROM `a``b`", "a`b", "t2", "CREATE VIEW v AS SELECT * FROM t2"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rewriteView(QString::fromUtf8(c.sql), QString::fromUtf8(c.oldName), QString::fromUtf8(c.replacement)),
@@ -157,6 +161,12 @@ TEST(SQLiteDefinitionText, StoredIndexTextsFollowRenamesAndTheirTable)
               QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS i ON People (a) WHERE a > 0"));
     EXPECT_EQ(SQLiteDefinitionText::indexOnTable(stored, QStringLiteral("tmp 1"), QStringLiteral("\"tmp 1\"")),
               QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS i ON \"tmp 1\" (a) WHERE a > 0"));
+    // A name holding doubled quotes is one name, replaced whole or not at all.
+    const QString quoted = QStringLiteral("CREATE INDEX oi ON \"o \"\"n\"\" t\"(y)");
+    EXPECT_EQ(SQLiteDefinitionText::indexOnTable(quoted, QStringLiteral("o \"n\" t"), QStringLiteral("\"o \"\"n\"\" t\"")),
+              QStringLiteral("CREATE INDEX IF NOT EXISTS oi ON \"o \"\"n\"\" t\"(y)"));
+    EXPECT_EQ(SQLiteDefinitionText::indexOnTable(quoted, QStringLiteral("tmp"), QStringLiteral("tmp")),
+              QStringLiteral("CREATE INDEX IF NOT EXISTS oi ON tmp(y)"));
     const QString guarded = QStringLiteral("CREATE INDEX IF NOT EXISTS i ON t (a)");
     EXPECT_EQ(SQLiteDefinitionText::indexOnTable(guarded, QStringLiteral("t"), QStringLiteral("t")), guarded);
 }

@@ -127,18 +127,26 @@ TEST(SQLiteTableManagerScripts, LiteralsAndWholeDatabaseScript)
     EXPECT_TRUE(SQLiteTableManager::isColumnNameValid(QStringLiteral("any thing")));
 
     QTemporaryDir folder;
+    // SQLite's own tables (sqlite_stat1 after ANALYZE) are left out, a table
+    // whose name only starts like one is not.
     const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE b(x)"), QStringLiteral("CREATE TABLE a(y)"),
+                                               QStringLiteral("CREATE TABLE sqlite1data(z)"),
                                                QStringLiteral("CREATE VIEW v AS SELECT * FROM a"),
-                                               QStringLiteral("INSERT INTO a VALUES('it''s'), (NULL)")});
+                                               QStringLiteral("INSERT INTO a VALUES('it''s'), (NULL)"),
+                                               QStringLiteral("CREATE INDEX ay ON a(y)"), QStringLiteral("ANALYZE")});
+    ASSERT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")),
+              QStringList{QStringLiteral("1")});
     const auto dbc = detailsFor(path);
     QBError error;
     EXPECT_EQ(SQLiteTableManager::queryForDatabase(dbc, true, &error),
               QStringLiteral("CREATE TABLE a(y);\r\n\r\n\r\nCREATE TABLE b(x);\r\n\r\n\r\n"
+                             "CREATE TABLE sqlite1data(z);\r\n\r\n\r\n"
                              "CREATE VIEW v AS SELECT * FROM a;\r\n\r\n\r\n"));
     EXPECT_EQ(SQLiteTableManager::queryForDatabase(dbc, false, &error),
               QStringLiteral("CREATE TABLE a(y);\r\nINSERT INTO 'a' ('y')  VALUES('it''s');\r\n\r\n"
                              "INSERT INTO 'a' ('y')  VALUES(NULL);\r\n\r\n\r\n"
                              "CREATE TABLE b(x);\r\n\r\n"
+                             "CREATE TABLE sqlite1data(z);\r\n\r\n"
                              "CREATE VIEW v AS SELECT * FROM a;\r\n\r\n"));
     EXPECT_TRUE(error.isNull());
 

@@ -92,12 +92,13 @@ TEST_F(SQLiteTableManagerTest, ColumnFlagsFromTheCreateText)
     ASSERT_TRUE(id && name && code);
     EXPECT_TRUE(id->isPrimaryKey());
     EXPECT_TRUE(id->autoIncrement());
-    EXPECT_EQ(id->dataType(), QStringLiteral("integer"));
+    // Types keep the spelling they were declared with.
+    EXPECT_EQ(id->dataType(), QStringLiteral("INTEGER"));
     EXPECT_EQ(name->collation(), QStringLiteral("COLLATE NOCASE"));
     EXPECT_FALSE(name->allowsNulls());
     EXPECT_EQ(name->onConflict(), QStringLiteral("REPLACE"));
     EXPECT_FALSE(name->autoIncrement());
-    EXPECT_EQ(code->dataType(), QStringLiteral("text"));
+    EXPECT_EQ(code->dataType(), QStringLiteral("TEXT"));
     EXPECT_TRUE(code->isIndividuallyUnique());
     EXPECT_FALSE(name->isIndividuallyUnique());
     ASSERT_EQ(table->uniqueColumns().size(), 1);

@@ -41,7 +41,12 @@ TEST(SQLiteTableModel, EscapesNames)
         {QString(), QString()},
         {QStringLiteral(""), QStringLiteral("")},
         {QStringLiteral("Customers"), QStringLiteral("Customers")},
-        {QStringLiteral("Kunden_ä"), QStringLiteral("Kunden_ä")},
+        {QStringLiteral("Kunden_ä"), QStringLiteral("\"Kunden_ä\"")},
+        {QStringLiteral("_t1"), QStringLiteral("_t1")},
+        // Names SQLite would read as numbers.
+        {QStringLiteral("1e5"), QStringLiteral("\"1e5\"")},
+        {QStringLiteral("0x10"), QStringLiteral("\"0x10\"")},
+        {QStringLiteral("99999999999999999999"), QStringLiteral("\"99999999999999999999\"")},
         {QStringLiteral("order"), QStringLiteral("\"order\"")},
         {QStringLiteral("ORDER"), QStringLiteral("\"ORDER\"")},
         {QStringLiteral("2024"), QStringLiteral("\"2024\"")},

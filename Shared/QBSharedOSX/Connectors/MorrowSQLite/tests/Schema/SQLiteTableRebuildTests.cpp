@@ -352,3 +352,52 @@ TEST_F(SQLiteTableRebuildTest, ADroppedColumnTakesItsOwnClausesAlong)
                      .contains(QStringLiteral("CHECK")));
     EXPECT_EQ(rows(path, QStringLiteral("SELECT * FROM t")), QStringList{QStringLiteral("1|2|x")});
 }
+
+// Types are written back as the user declared them; only a column whose
+// type the user changed gets the new one.
+TEST_F(SQLiteTableRebuildTest, DeclaredTypesKeepTheirSpellingUnlessChanged)
+{
+    open({QStringLiteral("CREATE TABLE guests (id INTEGER PRIMARY KEY, name NVARCHAR(160), rate Decimal(10, 2), "
+                         "note Text)"),
+          QStringLiteral("INSERT INTO guests VALUES (1, 'ann', 12.5, 'x')")});
+    const auto table = readTable(dbc, QStringLiteral("guests"));
+    ASSERT_TRUE(table);
+    auto edited = editedCopy(table);
+    for (const auto& column : edited->columns()) {
+        if (column->name() == QStringLiteral("note")) {
+            column->setDataType(QStringLiteral("VarChar"));
+            column->setDataTypeLength(QStringLiteral("40"));
+        }
+    }
+    edited->addDefaultColumn(QStringLiteral("stay"));
+    QBError error;
+    ASSERT_TRUE(SQLiteTableManager::updateTable(table, edited, client, {{QStringLiteral("stay"), QBNull()}}, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT name || ':' || type FROM pragma_table_info('guests') ORDER BY cid")),
+              (QStringList{QStringLiteral("id:INTEGER"), QStringLiteral("name:NVARCHAR(160)"),
+                           QStringLiteral("rate:Decimal(10, 2)"), QStringLiteral("note:VarChar(40)"),
+                           QStringLiteral("stay:char(128)")}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT * FROM guests")), QStringList{QStringLiteral("1|ann|12.5|x|NULL")});
+}
+
+// A double quote in the table's name reaches the rebuilt index as the same
+// name, quoted once.
+TEST_F(SQLiteTableRebuildTest, ATableNameHoldingQuotesRebuildsWithItsIndex)
+{
+    open({QStringLiteral("CREATE TABLE \"o \"\"n\"\" t\" (x INTEGER PRIMARY KEY, y TEXT)"),
+          QStringLiteral("CREATE INDEX oi ON \"o \"\"n\"\" t\"(y)"),
+          QStringLiteral("INSERT INTO \"o \"\"n\"\" t\" VALUES (1, 'a'), (2, 'b')")});
+    const QString name = QStringLiteral("o \"n\" t");
+    const auto table = readTable(dbc, name);
+    ASSERT_TRUE(table);
+    auto edited = editedCopy(table);
+    edited->addDefaultColumn(QStringLiteral("z"));
+    QBError error;
+    ASSERT_TRUE(SQLiteTableManager::updateTable(table, edited, client, {{QStringLiteral("z"), QBNull()}}, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT * FROM \"o \"\"n\"\" t\" ORDER BY x")),
+              (QStringList{QStringLiteral("1|a|NULL"), QStringLiteral("2|b|NULL")}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = 'oi'")),
+              QStringList{name});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT name FROM pragma_index_info('oi')")), QStringList{QStringLiteral("y")});
+}
