@@ -1,0 +1,23 @@
+#include "QBHighlightBezelWindowController.h"
+
+#include <QPainter>
+
+QBHighlightBezelWindowController::QBHighlightBezelWindowController() = default;
+
+QBHighlightBezelWindowController& QBHighlightBezelWindowController::shared()
+{
+    // Kept for the life of the process.
+    static auto* instance = new QBHighlightBezelWindowController;
+    return *instance;
+}
+
+void QBHighlightBezelWindowController::displayFloatingPanelAt(const QPoint& topLeft, const QSize& size)
+{
+    shared().showFrame(QRect(topLeft, size), fadeOutDuration);
+}
+
+void QBHighlightBezelWindowController::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(255, 255, 0));
+}
