@@ -35,16 +35,23 @@ void paintSymbolAndText(QPainter& painter, const QRect& bounds, const QPalette& 
         check.lineTo(symbolBox.right() - 3, symbolBox.top() + 5);
         painter.drawPath(check);
     } else {
-        // Most of a circle, with an arrow head where it ends.
+        // Most of a circle, running anticlockwise, with an arrow head
+        // where it ends.
         const QRectF ring = symbolBox.adjusted(3, 3, -3, -3);
+        const double endAngle = 40.0;
         painter.drawArc(ring, 110 * 16, 290 * 16);
-        const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(qDegreesToRadians(40.0)),
-                          ring.center().y() - ring.height() / 2 * std::sin(qDegreesToRadians(40.0)));
-        QPainterPath head;
-        head.moveTo(tip + QPointF(-9, -3));
-        head.lineTo(tip);
-        head.lineTo(tip + QPointF(1, -10));
-        painter.drawPath(head);
+        const double radians = qDegreesToRadians(endAngle);
+        const QPointF end(ring.center().x() + ring.width() / 2 * std::cos(radians),
+                          ring.center().y() - ring.height() / 2 * std::sin(radians));
+        // The direction of travel at the end, y down.
+        const QPointF forward(-std::sin(radians), -std::cos(radians));
+        const QPointF across(-forward.y(), forward.x());
+        QPolygonF head;
+        head << end + forward * 6 << end - forward * 3 + across * 6 << end - forward * 3 - across * 6;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawPolygon(head);
+        painter.setBrush(Qt::NoBrush);
     }
     QFont font = painter.font();
     font.setPointSizeF(font.pointSizeF() * 1.25);

@@ -43,9 +43,7 @@ int QBBezelWindow::fadeOutMilliseconds() const
 void QBBezelWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.94f);
-    paintPanel(painter, fill);
+    paintPanel(painter, palette().color(QPalette::Window));
 }
 
 void QBBezelWindow::paintPanel(QPainter& painter, const QColor& fill)

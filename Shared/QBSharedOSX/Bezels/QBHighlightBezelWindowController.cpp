@@ -16,8 +16,14 @@ void QBHighlightBezelWindowController::displayFloatingPanelAt(const QPoint& topL
     shared().showFrame(QRect(topLeft, size), fadeOutDuration);
 }
 
+QColor QBHighlightBezelWindowController::highlightColor()
+{
+    return QColor(255, 255, 0, 140);
+}
+
 void QBHighlightBezelWindowController::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(255, 255, 0));
+    // Translucent, so the found value stays readable under the flash.
+    painter.fillRect(rect(), highlightColor());
 }

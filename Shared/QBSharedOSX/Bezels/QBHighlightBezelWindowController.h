@@ -15,6 +15,8 @@ public:
     // Covers the rectangle at the point (its top-left, in global coordinates)
     // with the size, then fades.
     static void displayFloatingPanelAt(const QPoint& topLeft, const QSize& size);
+    // Yellow.
+    static QColor highlightColor();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "Dialogs/QBCommentEditorTextView.h"
 
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 QBCommentEditorViewController::QBCommentEditorViewController(QWidget* parent)
@@ -16,6 +17,7 @@ void QBCommentEditorViewController::loadView()
 {
     m_commentTextView = new QBCommentEditorTextView(this);
     m_commentTextView->setFrameShape(QFrame::NoFrame);
+    m_commentTextView->document()->setDocumentMargin(6);
     m_commentTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_commentTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Wraps at the view's width and grows downwards.

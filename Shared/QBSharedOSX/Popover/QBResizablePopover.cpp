@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -88,13 +89,10 @@ QBResizablePopover::QBResizablePopover(const QSize& minSize, const QSize& maxSiz
         const QList<QScreen*> screens = QGuiApplication::screens();
         m_max = maximumForScreenSize(screens.isEmpty() ? QSize() : screens.first()->geometry().size());
     }
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Plain);
-    // The style sets the frame's width; sizes are worked out with it.
-    ensurePolished();
-    // The frame lies outside the contents rectangle the layout fills.
+    // A border of its own: the style's frame vanishes on a dark palette.
+    setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(borderWidth, borderWidth, borderWidth, borderWidth);
 }
 
 QBResizablePopover::~QBResizablePopover() = default;
@@ -144,7 +142,7 @@ void QBResizablePopover::setContentSize(const QSize& size)
 {
     if (!m_content)
         return;
-    const int margins = 2 * frameWidth();
+    const int margins = 2 * borderWidth;
     m_content->resize(size);
     resize(size + QSize(margins, margins));
     placeUnderAnchor();
@@ -285,6 +283,19 @@ void QBResizablePopover::mouseUp()
         setTrackers();
     }
     m_down.reset();
+}
+
+void QBResizablePopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor window = palette().color(QPalette::Window);
+    const QColor text = palette().color(QPalette::WindowText);
+    // A third of the way from the background to the text reads on either palette.
+    const QColor border((window.red() * 2 + text.red()) / 3, (window.green() * 2 + text.green()) / 3,
+                        (window.blue() * 2 + text.blue()) / 3);
+    painter.fillRect(rect(), window);
+    painter.setPen(border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void QBResizablePopover::resized()

@@ -20,6 +20,8 @@ class QBSHARED_EXPORT QBResizablePopover : public QFrame {
     Q_OBJECT
 
 public:
+    static constexpr int borderWidth = 1;
+
     enum Region { None = 0, LeftEdge = 1, BottomLeftCorner = 2, BottomEdge = 3, RightEdge = 4, BottomRightCorner = 5 };
 
     // A zero (or empty) maximum means the first screen's size less 110 each way; a zero
@@ -66,6 +68,9 @@ public:
     void clearTrackers();
     // Logs "Resized".
     void resized();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateCursor();

@@ -42,7 +42,10 @@ TEST(QBBezel, TheHighlightCoversTheGivenRectangle)
     QBHighlightBezelWindowController::displayFloatingPanelAt(cell.topLeft(), cell.size());
     EXPECT_EQ(QBHighlightBezelWindowController::shared().geometry(), cell);
     EXPECT_EQ(QBHighlightBezelWindowController::shared().fadeOutMilliseconds(), 900);
-    EXPECT_EQ(QBHighlightBezelWindowController::shared().grab().toImage().pixelColor(10, 10), QColor(255, 255, 0));
+    const QColor flash = QBHighlightBezelWindowController::shared().grab().toImage().pixelColor(10, 10);
+    EXPECT_EQ(flash.red(), 255);
+    EXPECT_EQ(flash.green(), 255);
+    EXPECT_EQ(flash.blue(), 0);
 }
 
 TEST(QBBezel, ASecondCallMovesTheOnePanelAndRestartsTheFade)

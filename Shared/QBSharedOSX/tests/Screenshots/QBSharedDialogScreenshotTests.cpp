@@ -180,7 +180,7 @@ TEST_P(QBSharedDialogScreenshot, Bezels)
     const QRect cell = grid->visualRect(grid->model()->index(3, 1));
     const QPoint cellTopLeft = grid->viewport()->mapToGlobal(cell.topLeft());
     QBHighlightBezelWindowController::displayFloatingPanelAt(cellTopLeft, cell.size());
-    QBCopiedBezelController::displayFloatingPanelAt(host->mapToGlobal(QPoint(640, 400)));
+    QBCopiedBezelController::displayFloatingPanelAt(host->mapToGlobal(QPoint(760, 560)));
     save(compose({&QBHighlightBezelWindowController::shared(), &QBCopiedBezelController::shared()}),
          QStringLiteral("bezel-copied"));
 
