@@ -55,6 +55,8 @@ QBProgressWindowController::QBProgressWindowController(QWidget* parent)
 
     m_updateTimer->setInterval(updateIntervalMilliseconds);
     connect(m_updateTimer, &QTimer::timeout, this, &QBProgressWindowController::onTimerTick);
+    // Ended (even before it was ever shown): nothing more to show.
+    connect(this, &QDialog::finished, this, &QBProgressWindowController::stopUpdates);
     windowDidLoad();
 }
 

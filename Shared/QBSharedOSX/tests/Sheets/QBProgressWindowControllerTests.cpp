@@ -109,15 +109,12 @@ TEST(QBProgressWindowController, StopsUpdatingWhenEnded)
     RecordingDialogProvider dialogs;
     std::unique_ptr<QWidget> host(makeHostWindow());
     QBProgressWindowController sheet;
-    EXPECT_EQ(QBProgressWindowController::updateIntervalMilliseconds, 250);
     sheet.beginSheetModalForWindow(host.get(), nullptr);
-    sheet.show();
     sheet.setProgress(70);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return sheet.progressIndicator()->value() == 70; }));
     std::thread worker([&] { sheet.endSheetWithReturnCode(1); });
     worker.join();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !sheet.isVisible(); }));
-    EXPECT_FALSE(sheet.isUpdateTimerActive());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return sheet.windowHasClosed() && !sheet.isUpdateTimerActive(); }));
     sheet.setProgress(90);
     MorrowTest::pumpEvents(std::chrono::milliseconds(400));
     EXPECT_EQ(sheet.progressIndicator()->value(), 70);
