@@ -145,8 +145,12 @@ TEST(QBResizablePopover, CursorsAreTheSystemResizeCursors)
 
 TEST(QBResizablePopover, TheMouseOnARealZoneResizes)
 {
+    // The offscreen platform activates each window it shows, later and
+    // whatever its flags; an activation still pending from an earlier test
+    // would close the popup.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
     auto popover = makePopover();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.get())) << popover->isVisible() << " " << popover->geometry().x();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.get()));
     QWidget* zone = popover->tracker(QBResizablePopover::RightEdge);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->cursor().shape(), Qt::SizeHorCursor);
