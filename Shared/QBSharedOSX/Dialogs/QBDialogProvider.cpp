@@ -1,6 +1,8 @@
 #include "QBDialogProvider.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,6 +25,24 @@ QMessageBox::Icon iconFor(QBAlert::Style style)
     return QMessageBox::Warning;
 }
 
+// Puts the view in the row of the buttons and moves the buttons one row down.
+void insertAccessoryView(QMessageBox* box, QWidget* view)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    const int index = grid && buttons ? grid->indexOf(buttons) : -1;
+    if (index < 0) {
+        // Not the layout this was written for: still show the view.
+        box->layout()->addWidget(view);
+        return;
+    }
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(buttons);
+    grid->addWidget(view, row, 1, 1, qMax(1, grid->columnCount() - 1));
+    grid->addWidget(buttons, row + 1, column, rowSpan, columnSpan);
+}
+
 } // namespace
 
 QBDialogProvider::~QBDialogProvider() = default;
@@ -38,6 +58,10 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
     for (qsizetype i = 0; i < buttons.size(); ++i)
         added.append(box->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
     box->setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    if (alert.cancelButton >= 0 && alert.cancelButton < added.size())
+        box->setEscapeButton(added.at(alert.cancelButton));
+    if (alert.accessoryView)
+        insertAccessoryView(box, alert.accessoryView);
     QObject::connect(box, &QMessageBox::finished, box, [box, added, completion](int) {
         const qsizetype index = added.indexOf(box->clickedButton());
         if (completion)
@@ -58,6 +82,11 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QStringList& nameFi
             completion(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
     });
     dialog->open();
+}
+
+void QBDialogProvider::beginSheet(QWidget*, QDialog* sheet)
+{
+    sheet->open();
 }
 
 QBDialogProvider& QBDialogProvider::shared()

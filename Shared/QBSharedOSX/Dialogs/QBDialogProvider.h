@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // The platform's alert responses: the first button answers 1000, the
@@ -21,6 +22,10 @@ struct QBAlert {
     // In order; an empty list shows one "OK".
     QStringList buttons;
     Style style = Style::Warning;
+    // Shown between the texts and the buttons; the alert takes ownership.
+    QWidget* accessoryView = nullptr;
+    // The button Escape presses; -1 leaves it to the platform.
+    int cancelButton = -1;
 };
 
 // Every alert and file panel of the interface is opened through the shared
@@ -38,6 +43,10 @@ public:
     // Chooses existing files; an empty filter list accepts every file. An
     // empty answer means the user cancelled.
     virtual void beginOpenPanel(QWidget* parent, const QStringList& nameFilters, OpenCompletion completion);
+
+    // Shows the dialog window-modal over the parent's window with open(); it
+    // is ended with done(), whose code its finished() signal carries.
+    virtual void beginSheet(QWidget* parent, QDialog* sheet);
 
     // The installed provider, else the one that shows real dialogs.
     static QBDialogProvider& shared();

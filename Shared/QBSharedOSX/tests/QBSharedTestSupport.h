@@ -3,9 +3,15 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/QBTabDocument.h>
 
+#include <QBCore/Logging/QBLogHelperDelegate.h>
+
+#include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+#include <mutex>
 
 // A tab document with a title and an optional file, counting its autosaves.
 class TestTabDocument : public QBTabDocument {
@@ -38,8 +44,35 @@ public:
     void beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion) override;
     void beginOpenPanel(QWidget* parent, const QStringList& filters, OpenCompletion completion) override;
 
+    void beginSheet(QWidget* parent, QDialog* sheet) override;
+
     int response = QBAlertSecondButtonReturn;
+    // Keeps alerts open: their completions wait in heldAlerts.
+    bool holdAlerts = false;
+    QList<AlertCompletion> heldAlerts;
     QStringList openAnswer;
     QList<QBAlert> alerts;
     int openPanels = 0;
+    // Sheets begun; they are not shown.
+    QList<QPointer<QDialog>> sheets;
 };
+
+// Installs itself as the logger's delegate and keeps the messages.
+class LogCapture : public QBLogHelperDelegate {
+public:
+    LogCapture();
+    ~LogCapture() override;
+
+    bool logMessageType(QBLogHelper& logger, quint64 type, const QString& message) override;
+    QStringList messages() const;
+    bool hasMessage(const QString& text) const { return messages().contains(text); }
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_messages;
+};
+
+// A main window of realistic size and content for dialogs to stand on: the
+// tree of a connection on the left, a query and its rows on the right.
+QWidget* makeHostWindow(const QString& title = QStringLiteral("orders.sqlite — Query 1"));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include "Bezels/QBBezelWindow.h"
+
+// "Search wrapped", with a circling arrow, when a find started over.
+class QBSHARED_EXPORT QBSearchWrappedBezelController : public QBBezelWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int fadeOutDuration = 900;
+
+    static QBSearchWrappedBezelController& shared();
+    // Centred on the point (global coordinates), then fades.
+    static void displayFloatingPanelAt(const QPoint& center);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QBSearchWrappedBezelController();
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include "Windows/QBWindowController.h"
+
+#include <MorrowCore/Client/MorrowClassExtensions.h>
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class MorrowDBC;
+class MorrowTableColumnModel;
+
+// The create-table window every connector subclasses. Callers get one from
+// the connection details (createTableWindowController below), set the
+// schema, let it create the table, show it as a sheet and, on code 1, read
+// createdTablePath.
+class QBSHARED_EXPORT MorrowCreateTableWindowController : public QBWindowController {
+    Q_OBJECT
+
+public:
+    using ColumnList = QList<std::shared_ptr<MorrowTableColumnModel>>;
+
+    explicit MorrowCreateTableWindowController(QWidget* parent = nullptr);
+    ~MorrowCreateTableWindowController() override;
+
+    // The object path of the created table.
+    virtual QStringList createdTablePath() const = 0;
+    // The collected definition when the window does not create the table
+    // itself; the base has none.
+    virtual QVariant createdTableParameters() const;
+
+    // True: accepting runs the CREATE TABLE statement; false: the window only
+    // collects the definition for the caller.
+    bool actuallyCreatesTable() const { return m_actuallyCreatesTable; }
+    void setActuallyCreatesTable(bool value) { m_actuallyCreatesTable = value; }
+    const ColumnList& defaultColumns() const { return m_defaultColumns; }
+    void setDefaultColumns(const ColumnList& value) { m_defaultColumns = value; }
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    // Keeps a copy of the details.
+    void setDbc(const std::shared_ptr<const MorrowDBC>& value);
+    const QString& defaultSchema() const { return m_defaultSchema; }
+    void setDefaultSchema(const QString& value) { m_defaultSchema = value; }
+
+private:
+    bool m_actuallyCreatesTable = false;
+    ColumnList m_defaultColumns;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    QString m_defaultSchema;
+};
+
+// The connector's factory of its create-table window: a new window with the
+// given default columns and a copy of the details. Each connector's
+// interface library registers it on its details class at start-up.
+namespace QBSharedDBCOperations {
+inline constexpr MorrowClassOperation<MorrowCreateTableWindowController*(
+    MorrowDBC&, const MorrowCreateTableWindowController::ColumnList&)>
+    createTableWindowController{"createTableWindowController:"};
+} // namespace QBSharedDBCOperations
