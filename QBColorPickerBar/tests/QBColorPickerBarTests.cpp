@@ -7,6 +7,7 @@
 #include <QBCore/Extensions/StringHex.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>

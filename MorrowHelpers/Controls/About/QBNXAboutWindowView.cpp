@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBrowser>
@@ -25,6 +26,33 @@ QFont systemFont(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+// A database drum on a rounded tile, for a program that set no icon.
+QPixmap applicationIconFallback()
+{
+    QPixmap pixmap(190, 190);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 0, 190);
+    tile.setColorAt(0, QColor(0x3d, 0x8b, 0xe0));
+    tile.setColorAt(1, QColor(0x1f, 0x4f, 0x9a));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tile);
+    painter.drawRoundedRect(QRectF(10, 10, 170, 170), 38, 38);
+    const QColor edge(0x1f, 0x4f, 0x9a);
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawEllipse(QRectF(55, 122, 80, 24));
+    painter.drawRect(QRectF(55, 74, 80, 60));
+    painter.setBrush(QColor(255, 255, 255));
+    painter.drawEllipse(QRectF(55, 62, 80, 24));
+    painter.setPen(QPen(edge, 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(55, 62, 80, 24));
+    painter.drawArc(QRectF(55, 82, 80, 24), 180 * 16, 180 * 16);
+    painter.drawArc(QRectF(55, 102, 80, 24), 180 * 16, 180 * 16);
+    return pixmap;
 }
 
 void useSecondaryColour(QWidget* widget)
@@ -67,10 +95,8 @@ QBNXAboutWindowView::QBNXAboutWindowView(const Values& values, QWidget* parent)
     top->setSpacing(20);
     top->setContentsMargins(0, 0, 20, 0);
     auto* icon = new QLabel;
-    QIcon appIcon = QApplication::windowIcon();
-    if (appIcon.isNull())
-        appIcon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-    icon->setPixmap(appIcon.pixmap(QSize(190, 190)));
+    const QIcon appIcon = QApplication::windowIcon();
+    icon->setPixmap(appIcon.isNull() ? applicationIconFallback() : appIcon.pixmap(QSize(190, 190)));
     icon->setFixedSize(230, 230);
     icon->setAlignment(Qt::AlignCenter);
     top->addWidget(icon, 0, Qt::AlignTop);
@@ -98,7 +124,8 @@ QBNXAboutWindowView::QBNXAboutWindowView(const Values& values, QWidget* parent)
         m_creditsView->viewport()->setAutoFillBackground(false);
         m_creditsView->setMarkdown(*credits);
         m_creditsView->document()->setDocumentMargin(0);
-        m_creditsView->setViewportMargins(0, 16, 0, 0);
+        // The credits start 16 points below the scroll area's top.
+        m_creditsView->setContentsMargins(0, 16, 0, 0);
         texts->addWidget(m_creditsView);
         texts->addSpacing(6);
     }
@@ -114,7 +141,8 @@ QBNXAboutWindowView::QBNXAboutWindowView(const Values& values, QWidget* parent)
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
 
     auto* bottomRow = new QWidget;

@@ -1,9 +1,9 @@
 #include "Controls/About/QBRTFPlainText.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <cctype>
-#include <QStringDecoder>
 
 namespace QBRTFPlainText {
 

@@ -17,6 +17,11 @@ MorrowDatabasePickerViewController::MorrowDatabasePickerViewController(
 {
 }
 
+MultiLevelPickerView* MorrowDatabasePickerViewController::pickerView() const
+{
+    return m_pickerView;
+}
+
 void MorrowDatabasePickerViewController::loadView()
 {
     if (m_pickerView)

@@ -21,7 +21,7 @@ public:
 
     // Builds the picker view when it is not built yet.
     void loadView();
-    MultiLevelPickerView* pickerView() const { return m_pickerView; }
+    MultiLevelPickerView* pickerView() const;
     QSize preferredContentSize() const { return m_preferredContentSize; }
     void setPreferredContentSize(const QSize& size) { m_preferredContentSize = size; }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kItemRole = Qt::UserRole + 1;
-
 QColor withAlpha(QColor colour, float alpha)
 {
     colour.setAlphaF(alpha);
@@ -36,7 +34,8 @@ public:
         int height = name.height();
         if (hasDetails)
             height += 2 + QFontMetrics(captionFont(option.font)).height();
-        return QSize(MultiLevelPickerModel::columnWidth, std::max(20, height) + 12);
+        // The row fills the column, whatever its width.
+        return QSize(1, std::max(20, height) + 12);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -148,7 +147,7 @@ MultiLevelPickerView::MultiLevelPickerView(const QList<SQLDatabaseItemPtr>& root
     m_columnsLayout = new QHBoxLayout;
     m_columnsLayout->setSpacing(0);
     m_columnsLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(m_columnsLayout);
+    outer->addLayout(m_columnsLayout, 1);
     m_footer = new QLabel(tr("Arrow keys for navigation. Space to select. Esc to close."));
     m_footer->setAlignment(Qt::AlignCenter);
     QFont footnote = m_footer->font();
@@ -159,7 +158,6 @@ MultiLevelPickerView::MultiLevelPickerView(const QList<SQLDatabaseItemPtr>& root
     m_footer->setPalette(secondary);
     m_footer->setContentsMargins(0, 4, 0, 4);
     outer->addWidget(m_footer, 0, Qt::AlignLeft);
-    outer->addStretch(1);
     refresh();
 }
 
@@ -205,9 +203,10 @@ void MultiLevelPickerView::refresh()
     for (int level = 0; level < m_model.columnCount(); ++level)
         m_columnsLayout->addWidget(buildColumn(level, titles));
     const int count = m_model.columnCount();
-    m_footer->setFixedSize(int(std::max(0.0, m_model.footerWidth())), (count == 1 ? 30 : 15) + 8);
-    if (m_model.footerWidth() <= 0)
-        m_footer->setFixedWidth(int(MultiLevelPickerModel::calculateTotalWidth(count) - 30));
+    // Never wider than the columns above it, so the picker keeps its size.
+    const double room = MultiLevelPickerModel::calculateTotalWidth(count) - 2 * MultiLevelPickerModel::horizontalPadding;
+    const double footerWidth = m_model.footerWidth() > 0 ? std::min(m_model.footerWidth(), room) : room;
+    m_footer->setFixedSize(int(footerWidth), (count == 1 ? 30 : 15) + 8);
     // Each column shows its path entry, centred.
     for (int level = 0; level < m_columns.size(); ++level) {
         QListWidget* list = m_columns.at(level)->list;
@@ -225,13 +224,18 @@ QWidget* MultiLevelPickerView::buildColumn(int level, const QStringList& titles)
     m_columns.append(column);
     const bool focused = level == m_model.focusedColumn();
     column->widget = new QWidget;
-    column->widget->setFixedSize(int(MultiLevelPickerModel::columnWidth + (level > 0 ? 20 : 0)),
-                                 int(MultiLevelPickerModel::columnHeight));
+    // As tall as the picker's size leaves room for, at most 250.
+    column->widget->setFixedWidth(int(MultiLevelPickerModel::columnWidth + (level > 0 ? 20 : 0)));
+    column->widget->setMinimumHeight(120);
+    column->widget->setMaximumHeight(int(MultiLevelPickerModel::columnHeight));
+    column->widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(column->widget);
     layout->setContentsMargins(level > 0 ? 20 : 0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
+    auto* headerRow = new QWidget;
+    headerRow->setFixedHeight(28);
+    auto* header = new QHBoxLayout(headerRow);
     header->setContentsMargins(5, 4, 5, 4);
     QString title = titles.value(level);
     if (focused && !m_model.filterText().isEmpty())
@@ -255,7 +259,7 @@ QWidget* MultiLevelPickerView::buildColumn(int level, const QStringList& titles)
         });
         header->addWidget(column->clear);
     }
-    layout->addLayout(header);
+    layout->addWidget(headerRow);
 
     auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("pickerColumnFrame"));
@@ -285,6 +289,8 @@ QWidget* MultiLevelPickerView::buildColumn(int level, const QStringList& titles)
         column->list->setFrameShape(QFrame::NoFrame);
         column->list->setSelectionMode(QAbstractItemView::NoSelection);
         column->list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        column->list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        column->list->setUniformItemSizes(false);
         column->list->setItemDelegate(new ItemRowDelegate(level, m_model, column->list));
         for (const SQLDatabaseItemPtr& item : items) {
             auto* row = new QListWidgetItem(item->itemName(), column->list);

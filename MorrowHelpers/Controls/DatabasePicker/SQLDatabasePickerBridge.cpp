@@ -3,6 +3,7 @@
 #include "Controls/DatabasePicker/MorrowDatabasePickerViewController.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -44,7 +45,8 @@ void SQLDatabasePickerBridge::showPickerWithRootItems(const QList<SQLDatabaseIte
         });
 
     // A popup closes when the user clicks elsewhere, as a transient popover does.
-    auto* popover = new QWidget(anchorView ? anchorView->window() : nullptr, Qt::Popup);
+    auto* popover = new QFrame(anchorView ? anchorView->window() : nullptr, Qt::Popup);
+    popover->setFrameShape(QFrame::StyledPanel);
     popover->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +54,7 @@ void SQLDatabasePickerBridge::showPickerWithRootItems(const QList<SQLDatabaseIte
     controller->loadView();
     controller->setPreferredContentSize(QSize(initialWidth, initialHeight));
     m_contentSize = QSize(initialWidth, initialHeight);
-    popover->resize(m_contentSize);
+    popover->resize(m_contentSize + QSize(2 * popover->frameWidth(), 2 * popover->frameWidth()));
 
     m_closeObserver = [weak, onClose] {
         if (!weak)
@@ -128,7 +130,8 @@ void SQLDatabasePickerBridge::pickerSizeChanged(double width, double height)
         auto* animation = new QPropertyAnimation(weak->m_popover, "size", weak->m_popover);
         animation->setDuration(resizeMilliseconds);
         animation->setEasingCurve(QEasingCurve::InOutQuad);
-        animation->setEndValue(target);
+        const int frame = 2 * static_cast<QFrame*>(weak->m_popover.data())->frameWidth();
+        animation->setEndValue(target + QSize(frame, frame));
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     });
 }

@@ -3,6 +3,7 @@
 
 #include "MorrowTestSupport.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 

@@ -4,6 +4,7 @@
 #include "Controls/DatabasePicker/MultiLevelPickerView.h"
 #include "Controls/DatabasePicker/SQLDatabaseGroup.h"
 #include "Controls/DatabasePicker/SQLDatabaseLeaf.h"
+#include "Controls/DatabasePicker/SQLDatabasePickerBridge.h"
 #include "Controls/Toasts/ToastManager.h"
 #include "Controls/Toasts/ToastView.h"
 
@@ -142,18 +143,24 @@ TEST_P(ControlsScreenshot, Toasts)
 TEST_P(ControlsScreenshot, DatabasePicker)
 {
     std::unique_ptr<QWidget> window(queryWindow());
-    auto* picker = new MultiLevelPickerView(pickerTree(), QStringList{QStringLiteral("conn-1"), QStringLiteral("sales")},
-                                            {}, {}, {}, window.get());
-    picker->setAutoFillBackground(true);
     window->show();
-    picker->resize(picker->sizeHint());
-    picker->move(40, 60);
-    picker->show();
-    picker->raise();
-    QApplication::processEvents();
-    picker->resize(picker->sizeHint());
-    EXPECT_EQ(picker->size(), QSize(972, 255));
-    EXPECT_TRUE(ControlsTest::saveScreenshot(*window, QStringLiteral("database-picker") + suffix()));
+    SQLDatabasePickerBridge bridge;
+    bridge.showPickerWithRootItems(pickerTree(), QStringList{QStringLiteral("conn-1"), QStringLiteral("sales")},
+                                   QRect(560, 40, 160, 24), window.get(), Qt::BottomEdge, {}, {});
+    QWidget* popover = bridge.popover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return bridge.popoverContentSize() == QSize(972, 255); }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(250)); // the resize animation
+    // The popover composed over its window, where it opens.
+    QImage canvas(window->size(), QImage::Format_ARGB32);
+    window->render(&canvas);
+    QPainter painter(&canvas);
+    popover->render(&painter, window->mapFromGlobal(popover->pos()));
+    painter.end();
+    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(canvas.save(folder + QStringLiteral("/database-picker") + suffix() + QStringLiteral(".png")));
+    popover->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ControlsScreenshot, ::testing::Values(false, true),

@@ -7,6 +7,7 @@
 
 #include "MorrowTestSupport.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -259,7 +260,10 @@ TEST(SQLDatabasePickerBridge, ShowsResizesOnceAndClosesOnce)
     QWidget* popover = bridge->popover();
     ASSERT_NE(popover, nullptr);
     // The picker reports its real size on first display; the popover follows.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return popover->size() == QSize(972, 255); }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        const int frame = 2 * static_cast<QFrame*>(popover)->frameWidth();
+        return bridge->popoverContentSize() == QSize(972, 255) && popover->size() == QSize(972 + frame, 255 + frame);
+    }));
     EXPECT_EQ(bridge->resizeAnimations(), 1);
 
     QTest::keyClick(bridge->pickerViewController()->focusWidget() ? bridge->pickerViewController()->focusWidget()

@@ -6,6 +6,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBRange.h>
 
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>

@@ -5,6 +5,7 @@
 #include "Controls/MenuMakeSmall.h"
 #include "Controls/NSTableViewWithSingleClick.h"
 #include "Controls/QBClickImageView.h"
+#include "Controls/QBColorWellClearTargetsOnClick.h"
 #include "Controls/QBHorizontalResizer.h"
 #include "Controls/QBMirroredScrollView.h"
 #include "Controls/QBMouseOverButton.h"
@@ -17,6 +18,7 @@
 #include "Controls/ScrollViewWithTableColumnHeader.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -291,4 +293,27 @@ TEST(QBHorizontalResizer, ReportsTheStartAndEachDragFromWhereItWasTaken)
     colours.setItem(0, 0, new QStandardItem);
     colours.item(0, 0)->setData(QColor(Qt::red), Qt::DisplayRole);
     EXPECT_EQ(LVColorWellCell::swatchRect(QRect(0, 0, 100, 20)), QRect(10, 2, 80, 16));
+}
+
+TEST(QBColorWellClearTargetsOnClick, OnlyTheLastClickedWellTakesThePanelsColour)
+{
+    QBColorWellClearTargetsOnClick first;
+    QBColorWellClearTargetsOnClick second;
+    first.resize(44, 24);
+    second.resize(44, 24);
+    first.show();
+    second.show();
+    QTest::mouseClick(&first, Qt::LeftButton);
+    ASSERT_NE(first.panel(), nullptr);
+    first.panel()->setCurrentColor(QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(first.color(), QColor(0x12, 0x34, 0x56));
+    // A new click starts clean: the earlier panel no longer feeds it.
+    QColorDialog* earlier = first.panel();
+    QTest::mousePress(&first, Qt::LeftButton);
+    earlier->setCurrentColor(QColor(Qt::red));
+    EXPECT_EQ(first.color(), QColor(0x12, 0x34, 0x56));
+    QTest::mouseRelease(&first, Qt::LeftButton);
+    earlier->setCurrentColor(QColor(Qt::green));
+    EXPECT_EQ(first.color(), QColor(Qt::green));
+    EXPECT_EQ(second.color(), QColor(Qt::white));
 }
