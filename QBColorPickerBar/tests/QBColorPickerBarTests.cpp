@@ -193,7 +193,11 @@ TEST_P(QBColorPickerBarScreenshot, InAConnectionWindow)
         text->setFixedWidth(120);
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(text);
-        row->addWidget(field, 1);
+        // A fixed-size field keeps to the left of its row.
+        const bool fixed = field->minimumWidth() == field->maximumWidth();
+        row->addWidget(field, fixed ? 0 : 1);
+        if (fixed)
+            row->addStretch(1);
         form->addLayout(row);
     };
     auto* name = new QLineEdit(QStringLiteral("Orders (production)"));
@@ -201,6 +205,7 @@ TEST_P(QBColorPickerBarScreenshot, InAConnectionWindow)
     addRow(QStringLiteral("Database file:"), new QLineEdit(QStringLiteral("/home/ana/data/orders.sqlite")));
     auto* bar = makeBar().release();
     bar->setFixedSize(400, 24);
+    bar->setColorPickersAlignmentLeft(true);
     addRow(QStringLiteral("Tab colour:"), bar);
     form->addStretch(1);
     window.show();

@@ -14,6 +14,11 @@
 
 SQLDatabasePickerBridge::SQLDatabasePickerBridge() = default;
 
+MorrowDatabasePickerViewController* SQLDatabasePickerBridge::pickerViewController() const
+{
+    return m_pickerViewController;
+}
+
 SQLDatabasePickerBridge::~SQLDatabasePickerBridge()
 {
     if (m_resizeWorkItem)

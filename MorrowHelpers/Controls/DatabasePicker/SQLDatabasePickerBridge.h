@@ -41,7 +41,7 @@ public:
                                  std::function<void()> onClose);
 
     QWidget* popover() const { return m_popover; }
-    MorrowDatabasePickerViewController* pickerViewController() const { return m_pickerViewController; }
+    MorrowDatabasePickerViewController* pickerViewController() const;
     // The size the popover is resizing to, or has.
     QSize popoverContentSize() const { return m_contentSize; }
     int resizeAnimations() const { return m_resizeAnimations; }

@@ -122,7 +122,7 @@ TEST(QBOutlineViewWithMenu, AsksItsMenuDelegateAndLogsWhatItGot)
 {
     RecordingLog log;
     QBOutlineViewWithMenu view;
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
     EXPECT_EQ(view.menuForEvent(&event), nullptr);
     EXPECT_EQ(log.messages, (QStringList{QStringLiteral("QBOutlineViewWithMenu::menuForEvent"),
                                          QStringLiteral("QBOutlineViewWithMenu::menuForEvent created: <nil>")}));

@@ -5,6 +5,6 @@
 class QMenu;
 
 namespace QBMenu {
-// The small system font on every item of a menu; a menu without items is left alone.
+// A smaller font on every item of a menu; a menu without items is left alone.
 QBSHARED_EXPORT void makeSmall(QMenu* menu);
 }

@@ -20,7 +20,7 @@ void QBHorizontalResizer::mousePressEvent(QMouseEvent* event)
 {
     m_lastDragLocation = event->position();
     if (m_dragDelegate)
-        m_dragDelegate->horizontalRulerDraggedToPoint(this, reportedPoint(event->scenePosition()));
+        m_dragDelegate->horizontalRulerDraggedToPoint(this, reportedPoint(mapTo(window(), event->position())));
     event->accept();
 }
 
@@ -29,7 +29,7 @@ void QBHorizontalResizer::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     if (m_dragDelegate)
-        m_dragDelegate->horizontalRulerDraggedToPoint(this, reportedPoint(event->scenePosition()));
+        m_dragDelegate->horizontalRulerDraggedToPoint(this, reportedPoint(mapTo(window(), event->position())));
     event->accept();
 }
 

@@ -9,6 +9,10 @@ QBSearchFieldCell::QBSearchFieldCell(QWidget* parent)
     setFrame(false);
     setClearButtonEnabled(true);
     setTextMargins(6, 0, 6, 0);
+    // The field's own panel stays clear so the rounded background shows.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
 }
 
 QColor QBSearchFieldCell::cellBackgroundColor() const

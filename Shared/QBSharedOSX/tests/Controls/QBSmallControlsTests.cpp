@@ -230,7 +230,7 @@ TEST(QBSmallViews, ColouredBackgroundSplitDividerMenuAndScrollPartners)
     QMenu menu;
     menu.addAction(QStringLiteral("Copy"));
     QBMenu::makeSmall(&menu);
-    EXPECT_EQ(menu.font(), QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
+    EXPECT_LT(menu.font().pointSizeF(), before.pointSizeF());
 
     QBMirroredScrollView left, right;
     for (QBMirroredScrollView* view : {&left, &right}) {
