@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 SQLDatabasePickerBridge::SQLDatabasePickerBridge() = default;
@@ -96,6 +97,14 @@ void SQLDatabasePickerBridge::place(const QRect& rect, QWidget* anchorView, Qt::
     case Qt::BottomEdge:
         origin = QPoint(global.center().x() - m_contentSize.width() / 2, global.bottom());
         break;
+    }
+    // Kept on the anchor's screen where it fits.
+    if (QScreen* screen = anchorView->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (m_contentSize.width() <= room.width())
+            origin.setX(std::clamp(origin.x(), room.left(), room.right() + 1 - m_contentSize.width()));
+        if (m_contentSize.height() <= room.height())
+            origin.setY(std::clamp(origin.y(), room.top(), room.bottom() + 1 - m_contentSize.height()));
     }
     m_popover->move(origin);
 }

@@ -146,7 +146,7 @@ TEST_P(ControlsScreenshot, DatabasePicker)
     window->show();
     SQLDatabasePickerBridge bridge;
     bridge.showPickerWithRootItems(pickerTree(), QStringList{QStringLiteral("conn-1"), QStringLiteral("sales")},
-                                   QRect(560, 40, 160, 24), window.get(), Qt::BottomEdge, {}, {});
+                                   QRect(446, 40, 160, 24), window.get(), Qt::BottomEdge, {}, {});
     QWidget* popover = bridge.popover();
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return bridge.popoverContentSize() == QSize(972, 255); }));
