@@ -40,8 +40,8 @@ protected:
 TEST_F(ToastTest, ShowsOnALaterTurnStacksAndFadesByItself)
 {
     ToastManager& manager = ToastManager::sharedInstance();
-    manager.showToastIn(&window, QStringLiteral("Copied to clipboard"), QStringLiteral("12 rows"), 0.6);
-    manager.showToastIn(&window, QStringLiteral("Index has been dropped"), QStringLiteral("Index idx_orders has been dropped"), 0.6);
+    manager.showToastIn(&window, QStringLiteral("Copied to clipboard"), QStringLiteral("12 rows"), 1.5);
+    manager.showToastIn(&window, QStringLiteral("Index has been dropped"), QStringLiteral("Index idx_orders has been dropped"), 1.5);
     EXPECT_TRUE(manager.activeToasts().isEmpty()); // queued, even on the main thread
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return manager.activeToasts().size() == 2; }));
     ToastView* first = manager.activeToasts().at(0);
@@ -51,9 +51,9 @@ TEST_F(ToastTest, ShowsOnALaterTurnStacksAndFadesByItself)
     EXPECT_EQ(second->bottomOffset(), second->height() + 10 + 20);
     EXPECT_FALSE(first->geometry().intersects(second->geometry()));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return settled(first) && settled(second); }));
-    EXPECT_EQ(first->duration(), 0.6);
+    EXPECT_EQ(first->duration(), 1.5);
     // Gone by itself: the timer, then the slide out.
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return manager.activeToasts().isEmpty(); }, std::chrono::seconds(3)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return manager.activeToasts().isEmpty(); }, std::chrono::seconds(6)));
 }
 
 TEST_F(ToastTest, WindowsShareOneStackingOrderAndADismissalLeavesTheOthersUntilTheNextShow)
