@@ -1,0 +1,20 @@
+#include "Controls/QBLabel.h"
+
+QBLabel::QBLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    customInit();
+}
+
+QBLabel::QBLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
+{
+    customInit();
+}
+
+void QBLabel::customInit()
+{
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(false);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+}

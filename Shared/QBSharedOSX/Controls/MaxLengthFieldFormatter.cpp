@@ -1,0 +1,6 @@
+#include "Controls/MaxLengthFieldFormatter.h"
+
+QValidator::State MaxLengthFieldFormatter::validate(QString& input, int&) const
+{
+    return isPartialStringValid(input) ? Acceptable : Invalid;
+}

@@ -1,0 +1,7 @@
+#include "Controls/NSImageViewWithCursor.h"
+
+NSImageViewWithCursor::NSImageViewWithCursor(QWidget* parent)
+    : QLabel(parent)
+{
+    setMouseTracking(true);
+}

@@ -1,0 +1,46 @@
+#include "Controls/QBSharedImages.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace QBSharedImages {
+
+namespace {
+
+QPixmap closeButton(bool hover)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 0.5));
+    painter.setBrush(QColor(0xff, 0x5f, 0x57));
+    painter.drawEllipse(QRectF(0.5, 0.5, 13, 13));
+    if (hover) {
+        painter.setPen(QPen(QColor(0x4d, 0x00, 0x00), 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4.5, 4.5), QPointF(9.5, 9.5));
+        painter.drawLine(QPointF(9.5, 4.5), QPointF(4.5, 9.5));
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap imageNamed(const QString& name)
+{
+    const QString resource = QStringLiteral(":/QBShared/Images/%1.png").arg(name);
+    if (QFile::exists(resource))
+        return QPixmap(resource);
+    if (name == u"CloseButtonActive")
+        return closeButton(false);
+    if (name == u"CloseButtonHover")
+        return closeButton(true);
+    if (name == u"blank") {
+        QPixmap blank(14, 14);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    return QPixmap();
+}
+
+} // namespace QBSharedImages

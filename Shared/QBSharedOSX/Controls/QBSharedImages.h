@@ -1,0 +1,13 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QPixmap>
+#include <QString>
+
+// Named images of the shared interface: a resource ":/QBShared/Images/<name>.png"
+// when one is shipped, else the few drawn here ("CloseButtonActive",
+// "CloseButtonHover", "blank"); a null pixmap for any other name.
+namespace QBSharedImages {
+QBSHARED_EXPORT QPixmap imageNamed(const QString& name);
+}
