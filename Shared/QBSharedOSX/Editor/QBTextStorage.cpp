@@ -4,6 +4,7 @@
 #include <MorrowCore/Highlighting/QBTextDocumentString.h>
 #include <QBCore/Logging/QBLogHelper.h>
 
+#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ QChar safeCharacterAt(const QString& text, qint64 index, const char* caller)
 
 QBTextStorage::QBTextStorage(QObject* parent) : QTextDocument(parent)
 {
+    // A document announces its changes only once it has a layout.
+    setDocumentLayout(new QPlainTextDocumentLayout(this));
     connect(this, &QTextDocument::contentsChange, this, &QBTextStorage::contentsChanged);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Editor/QBCursorButton.h>
 #include <QBSharedOSX/Editor/QBVerticalIndentTextView.h>
 
 #include <MorrowCore/Theme/CoderTheme.h>
@@ -16,7 +17,6 @@
 
 class NoodleLineNumberView;
 class QAction;
-class QBCursorButton;
 class QBHighlightRectCache;
 class QBSyntaxHighlighter;
 class QBTextStorage;

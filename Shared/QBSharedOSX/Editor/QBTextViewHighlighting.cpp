@@ -3,6 +3,7 @@
 #include "Editor/QBTextView.h"
 
 #include "Editor/NoodleLineNumberView.h"
+#include "Editor/QBCursorButton.h"
 #include "Editor/QBHighlightRectCache.h"
 #include "Editor/QBTextStorage.h"
 #include "Editor/QBTextViewLayoutManager.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -126,7 +128,7 @@ QList<QBRange> QBTextView::occurrenceRanges(QBRange visible) const
     const QList<QBNXRange> selections = insertionRanges();
     const auto insideSelection = [&selections](qint64 position) {
         return std::any_of(selections.cbegin(), selections.cend(),
-                           [position](const QBNXRange& range) { return range.contains(position); });
+                           [position](const QBNXRange& range) { return position >= range.location && position < range.location + range.length; });
     };
     const QChar first = selected.at(0);
     // Up to and including a match that ends at the visible end; after a

@@ -7,6 +7,8 @@
 
 #include <QPlainTextEdit>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 TEST(NoodleLineNumberViewTest, ThicknessFollowsTheDigitsOfTheLastNumber)
@@ -26,10 +28,19 @@ TEST(QBVerticalIndentTextViewTest, GuidesStandAtEachFullLevel)
             result.append(entry.xPos);
         return result;
     };
-    EXPECT_EQ(xs(QStringLiteral("        x"), 4), (QList<double>{6.65, 34.65}));
-    EXPECT_EQ(xs(QStringLiteral("\tx"), 4), (QList<double>{6.65}));
-    EXPECT_EQ(xs(QStringLiteral("   x"), 4), QList<double>());
-    EXPECT_EQ(xs(QStringLiteral("    x"), 0), (QList<double>{6.65}));
+    const auto near = [](const QList<double>& actual, const QList<double>& expected) {
+        if (actual.size() != expected.size())
+            return false;
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            if (std::abs(actual.at(i) - expected.at(i)) > 1e-9)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(xs(QStringLiteral("        x"), 4), {6.65, 34.65}));
+    EXPECT_TRUE(near(xs(QStringLiteral("\tx"), 4), {6.65}));
+    EXPECT_TRUE(xs(QStringLiteral("   x"), 4).isEmpty());
+    EXPECT_TRUE(near(xs(QStringLiteral("    x"), 0), {6.65}));
     EXPECT_EQ(xs(QStringLiteral("        "), 4).size(), 2);
     EXPECT_EQ(xs(QStringLiteral("      x"), 4).size(), 1);
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
