@@ -1,4 +1,4 @@
-// The SQL editor with a generated 10 MB script (10,000,000 UTF-16 units, just
+// The SQL editor with a generated 10 MB script (9,999,000 UTF-16 units, just
 // under the highlighting limit): opening it (text set, laid out, shown,
 // parsed and the visible part coloured, offscreen), and one character typed
 // at its end and at its middle, each keystroke followed by the colouring
@@ -8,6 +8,7 @@
 
 #include <MorrowCore/Highlighting/QBHighlightWordCacheHelper.h>
 #include <MorrowCore/Highlighting/SQLHighligherDelegate.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr qsizetype ScriptLength = 10'000'000;
+constexpr qsizetype ScriptLength = 9'999'000;
 
 QString script()
 {
@@ -64,6 +65,10 @@ struct Editor {
 // window shown and the visible part coloured.
 std::unique_ptr<Editor> open(const QString& text)
 {
+    // As a user's preferences have it by default: colouring on.
+    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
+    MorrowApplicationPreferences::sharedInstance().setShowLineNumbers(true);
+    MorrowApplicationPreferences::sharedInstance().setQueryEditorLineWrap(true);
     auto editor = std::make_unique<Editor>();
     editor->view = std::make_unique<QBTextView>();
     editor->highlighter = std::make_shared<SQLHighlighter>(editor->view->document());
@@ -114,6 +119,7 @@ void typeAt(benchmark::State& state, double fraction)
         typeOneCharacter(view);
     QApplication::processEvents();
     state.counters["length"] = double(view.textLength());
+    state.counters["entries"] = double(editor->highlighter->syntaxHighlightEntries().count());
 }
 
 void TypeAtEnd(benchmark::State& state)

@@ -434,9 +434,18 @@ void QBSyntaxHighlighter::processDeltaInRange(QBRange range, const Text& text, q
     qint64 stale = 0;
     while (firstEntryIndex + stale < list.size() && list.at(firstEntryIndex + stale)->range().location < end)
         ++stale;
-    if (firstEntryIndex < entries.count())
-        dropEntries(entries, rendered, firstEntryIndex, stale);
-    entries.insertObjects(fresh, std::min(firstEntryIndex, entries.count()));
+    // Stale entries are overwritten in place first, so that an edit that
+    // keeps the number of entries moves none of the list's later ones.
+    const qint64 at = std::min(firstEntryIndex, entries.count());
+    const qint64 common = std::min<qint64>(stale, fresh.size());
+    for (qint64 i = 0; i < common; ++i) {
+        rendered.remove(entries.tokens().at(at + i).get());
+        entries.setObject(fresh.at(i), at + i);
+    }
+    if (stale > common)
+        dropEntries(entries, rendered, at + common, stale - common);
+    else if (fresh.size() > common)
+        entries.insertObjects(fresh.mid(common), at + common);
 }
 
 // ---- Drawing ----

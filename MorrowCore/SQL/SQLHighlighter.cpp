@@ -5,12 +5,14 @@
 #include "Highlighting/QBHighlightable.h"
 #include "Highlighting/SQLHighligherDelegate.h"
 #include "SQL/SQLMetadataTokenizer.h"
+#include "SQL/SQLMetadataTokenizerWalk.h"
 #include "SQL/SQLParserTokenizerToken.h"
 
 #include <QBrush>
 #include <QTextFormat>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -88,8 +90,30 @@ QString SQLHighlighter::highlighterTitle() const
 
 QList<QBTokenizerTokenPointer> SQLHighlighter::parseString(const QString& string)
 {
+    struct Piece {
+        quint64 kind;
+        qint64 location;
+        qint64 length;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(size_t(string.size() / 12 + 1));
     SQLMetadataTokenizer tokenizer(string, m_sqlPreParsingOptions);
-    return tokenizer.allTokens();
+    tokenizer.walk(QBRange{0, string.size()}, [&pieces](quint64 kind, qint64 location, qint64 length) {
+        pieces.push_back(Piece{kind, location, length});
+        return false;
+    });
+    // One allocation for all the entries of a parse: each entry shares the
+    // block's ownership, so a script of a million entries opens without a
+    // million allocations.
+    auto block = std::make_shared<std::vector<SQLParserTokenizerToken>>();
+    block->reserve(pieces.size());
+    for (const Piece& piece : pieces)
+        block->emplace_back(piece.kind, QBRange{piece.location, piece.length});
+    QList<QBTokenizerTokenPointer> tokens;
+    tokens.reserve(qsizetype(block->size()));
+    for (SQLParserTokenizerToken& token : *block)
+        tokens.append(QBTokenizerTokenPointer(block, &token));
+    return tokens;
 }
 
 void SQLHighlighter::highlightParserStringType(const QBTokenizerTokenPointer& entry, QBHighlightable& highlightable,

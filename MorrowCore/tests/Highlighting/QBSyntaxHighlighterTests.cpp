@@ -183,6 +183,14 @@ TEST_F(QBSyntaxHighlighterTest, OverlaysMoveWithTheTextAndKeepErrorMarks)
     // Recolouring the string keeps its error mark.
     highlighter->highlightRange(QBRange{0, 12}, true);
     EXPECT_EQ(overlays->attributesAtIndex(10).intProperty(QBTemporaryAttributes::ErrorUnderlineProperty), 15);
+    // A line split hands the tail's overlays to the new line.
+    replace(8, 0, QStringLiteral("\n"));
+    EXPECT_EQ(foregroundAt(11), highlighter->theme()->stringColor());
+    EXPECT_EQ(overlays->attributesAtIndex(11).intProperty(QBTemporaryAttributes::ErrorUnderlineProperty), 15);
+    EXPECT_FALSE(overlays->takeLostOverlays());
+    // Joining the lines again drops the joined line's overlays, and says so.
+    replace(8, 1, QString());
+    EXPECT_TRUE(overlays->takeLostOverlays());
 }
 
 TEST_F(QBSyntaxHighlighterTest, TextsOverTheLimitAreLeftPlain)
@@ -238,4 +246,21 @@ TEST(QBHighlightableTest, AdaptersWithoutATargetDoNothing)
 TEST(QBHighlightableDeathTest, TheBaseMustBeOverridden)
 {
     EXPECT_DEATH(QBHighlightable().length(), "QBHighlightable:length must be overridden in a subclass/category");
+}
+
+TEST(QBTextDocumentStringTest, LongTextsAreReadAnewAfterEveryEdit)
+{
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    document.setPlainText(QString(200'000, u'a'));
+    EXPECT_EQ(QBTextDocumentString::string(&document).at(5), u'a');
+    for (const bool undo : {true, false}) {
+        document.setUndoRedoEnabled(undo);
+        QTextCursor cursor(&document);
+        cursor.setPosition(5);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        const QChar next = undo ? u'b' : u'c';
+        cursor.insertText(QString(next));
+        EXPECT_EQ(QBTextDocumentString::string(&document).at(5), next) << undo;
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPolygonF>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -395,4 +396,44 @@ void NoodleLineNumberView::drawLineNumber(QPainter& painter, qint64 line, const 
     painter.setPen(highlight ? m_currentLineColor : m_textColor);
     painter.drawText(QPointF(x, baseline), text);
     m_drawnNumbers.append({text, QRectF(x, rect.y(), lineWidth, rect.height())});
+}
+
+QImage NoodleLineNumberView::defaultMarkerImageWithSize(QSize size, const QColor& color)
+{
+    if (size != m_markerImageSize) {
+        m_markerImages.clear();
+        m_markerImageSize = size;
+    }
+    const QString key = color.name(QColor::HexArgb);
+    const auto cached = m_markerImages.constFind(key);
+    if (cached != m_markerImages.constEnd())
+        return *cached;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const qreal w = size.width();
+    const qreal h = size.height();
+    // Drawn with y up, as the tag's corners are given, then shown the right way round.
+    QPolygonF tag{QPointF(w, 1 + (h - 1) / 2), QPointF(w - (h - 1) / 2.6, h), QPointF(0, h), QPointF(0, 1),
+                  QPointF(w - (h - 1) / 2.6, 1)};
+    for (QPointF& point : tag)
+        point.setY(h - point.y());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(tag);
+    painter.end();
+    m_markerImages.insert(key, image);
+    return image;
+}
+
+void NoodleLineNumberView::drawMarkerInRect(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    const QRect target = QRectF(rect.x() + 5, rect.y(), rect.width() - 5, rect.height()).toAlignedRect();
+    if (target.isEmpty())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.drawImage(target, defaultMarkerImageWithSize(target.size(), color));
+    painter.restore();
 }

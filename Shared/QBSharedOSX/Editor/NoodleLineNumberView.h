@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QVariantMap>
@@ -67,6 +69,11 @@ public:
     // The numbers drawn by the last pass, in order, with their rectangles.
     const QList<QPair<QString, QRectF>>& drawnNumbers() const { return m_drawnNumbers; }
 
+    // A tag pointing right in the colour, cached by colour for one size.
+    QImage defaultMarkerImageWithSize(QSize size, const QColor& color);
+    // Draws a marker into the rectangle, inset 5 on the left, on whole pixels.
+    void drawMarkerInRect(QPainter& painter, const QRectF& rect, const QColor& color);
+
     void redrawIfLineNumberChanged();
     void selectLines(qint64 firstLine, qint64 count);
     // Sets the thickness anew when it differs by a point or more.
@@ -107,4 +114,6 @@ private:
     QList<QPair<QString, QRectF>> m_drawnNumbers;
     mutable std::unique_ptr<QBTextLineIndex> m_fallbackIndex;
     QList<QMetaObject::Connection> m_connections;
+    QHash<QString, QImage> m_markerImages;
+    QSize m_markerImageSize;
 };

@@ -144,7 +144,7 @@ void QBTextView::setSyntaxHighlighter(const std::shared_ptr<QBSyntaxHighlighter>
     if (highlighter) {
         highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
         highlighter->setTheme(CoderTheme::currentTheme());
-        highlight();
+        requestHighlight();
     }
 }
 
@@ -204,13 +204,25 @@ void QBTextView::applicationPreferencesChanged()
 
     if (m_syntaxHighlighter)
         m_syntaxHighlighter->setTheme(theme);
-    highlight();
+    requestHighlight();
     viewport()->update();
     fixScrollerPositionBug(true);
     applyScrollbarPreferences();
     setTabSize(m_preferencesDelegate ? m_preferencesDelegate->tabsAsSpaceCount() : 0);
     QBLogHelper::sharedInstance().logMessage(
         QString::asprintf("Finished QBTextView::applicationPreferencesChanged (%p)", this));
+}
+
+void QBTextView::requestHighlight()
+{
+    // A highlighter that follows the text needs no new parse, only colouring;
+    // one that is off, or an empty text, has nothing to parse.
+    const bool fits = m_syntaxHighlighter && m_syntaxHighlighter->lastStringLength() == textLength() &&
+                      m_syntaxHighlighter->syntaxHighlightEntries().count() > 0;
+    if (!m_syntaxHighlighter || !m_syntaxHighlighter->enabled() || textLength() == 0 || fits)
+        highlightCurrentVisibileRange(true);
+    else
+        highlight();
 }
 
 void QBTextView::fixScrollerPositionBug(bool fixGutter)
@@ -311,7 +323,7 @@ void QBTextView::showEvent(QShowEvent* event)
         if (textLength() > 0) {
             verticalScrollBar()->setValue(0);
             setSelectedRange(QBNXRange{0, 0});
-            highlight();
+            requestHighlight();
         }
     }
 }

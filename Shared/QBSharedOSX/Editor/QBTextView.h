@@ -129,9 +129,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void customInit();
+    // A full re-highlight, or only a colouring pass when the entries already fit the text.
+    void requestHighlight();
     void initializeNotifications();
     void boundsChanged();
     void layoutGutter();

@@ -12,6 +12,7 @@
 #include <MorrowCore/Highlighting/QBTemporaryAttributes.h>
 #include <MorrowCore/Highlighting/QBTextDocumentString.h>
 
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
@@ -410,4 +411,23 @@ void QBTextView::mouseDoubleClickEvent(QMouseEvent* event)
     const QBRange part = m_customTextStorage->doubleClickAtIndex(std::min(index, std::max<qint64>(textLength() - 1, 0)));
     if (part.length > 0)
         setSelectedRange(QBNXRange{part.location, part.length});
+}
+
+void QBTextView::keyPressEvent(QKeyEvent* event)
+{
+    // Word moves of a single caret stop at the dots of a dotted name.
+    const bool selectNext = event->matches(QKeySequence::SelectNextWord);
+    const bool selectPrevious = event->matches(QKeySequence::SelectPreviousWord);
+    const bool next = selectNext || event->matches(QKeySequence::MoveToNextWord);
+    const bool previous = selectPrevious || event->matches(QKeySequence::MoveToPreviousWord);
+    if (!hasMultipleInsertions() && (next || previous)) {
+        QTextCursor cursor = textCursor();
+        const qint64 target = m_customTextStorage->nextWordFromIndex(cursor.position(), next);
+        cursor.setPosition(int(target), selectNext || selectPrevious ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QBVerticalIndentTextView::keyPressEvent(event);
 }

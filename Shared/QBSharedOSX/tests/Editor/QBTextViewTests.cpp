@@ -7,6 +7,7 @@
 #include <MorrowCore/SQL/SQLHighlighter.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -180,6 +181,20 @@ TEST_F(QBTextViewTest, DoubleClickTakesOnePartOfADottedName)
     mouse(QEvent::MouseButtonDblClick, view->viewport(), at, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, view->viewport(), at, Qt::NoButton);
     EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("table"));
+}
+
+TEST_F(QBTextViewTest, WordMovesStopAtDots)
+{
+    view->setPlainText(QStringLiteral("schema.table x"));
+    view->setSelectedRange(QBNXRange{0, 0});
+    const auto press = [this](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(view.get(), &event);
+        return view->textCursor().position();
+    };
+    EXPECT_EQ(press(Qt::Key_Right), 6);
+    EXPECT_EQ(press(Qt::Key_Right), 7);
+    EXPECT_EQ(press(Qt::Key_Left), 6);
 }
 
 TEST_F(QBTextViewTest, GutterNumbersTheStoragesLines)
