@@ -7,6 +7,7 @@
 #include <MorrowCore/SQL/SQLHighlighter.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -231,6 +232,44 @@ TEST_F(QBTextViewTest, DraggingInTheGutterSelectsWholeLines)
     mouse(QEvent::MouseButtonPress, gutter, line5, Qt::LeftButton);
     mouse(QEvent::MouseMove, gutter, line5, Qt::LeftButton);
     EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("five"));
+}
+
+TEST_F(QBTextViewTest, GutterKnowsTheLinesOfTheSelection)
+{
+    view->setPlainText(QStringLiteral("one\ntwo\nthree\nfour\nfive\n"));
+    NoodleLineNumberView* gutter = view->lineNumberView();
+    view->setSelectedRange(QBNXRange{8, 0});
+    EXPECT_EQ(gutter->calculateCurrentLineNumberRange(), (QBRange{2, 1}));
+    // Through the line feed ending line 4: lines 3 and 4, not 5.
+    view->setSelectedRange(QBNXRange{8, 11});
+    EXPECT_EQ(gutter->calculateCurrentLineNumberRange(), (QBRange{2, 2}));
+    // Clicking the last line's number selects it to the end of the text.
+    view->setPlainText(QStringLiteral("a\nbc"));
+    gutter->selectLines(1, 1);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("bc"));
+    gutter->selectLines(0, 1);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("a"));
+    view->setReadOnly(true);
+    view->setSelectedRange(QBNXRange{0, 0});
+    EXPECT_FALSE(gutter->highlightEmptySelectedLines());
+}
+
+TEST_F(QBTextViewTest, ScrollButtonsShowThePointingHand)
+{
+    QBCursorButton* button = view->scrollToTopButton();
+    ASSERT_NE(button, nullptr);
+    // A text shorter than the view leaves both buttons disabled.
+    EXPECT_FALSE(button->isEnabled());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+    view->setPlainText(QString(2000, u'\n'));
+    view->scrollToBottom();
+    EXPECT_TRUE(view->scrollToTopButton()->isEnabled());
+    EXPECT_FALSE(view->scrollToBottomButton()->isEnabled());
 }
 
 TEST_F(QBTextViewTest, AfterCleanupNothingHighlights)
