@@ -367,7 +367,7 @@ void QBTextView::setupScrollButtonsInScrollView()
     // 28 by 16, 18 from the right edge; the lower one 8 above the text's
     // bottom, the upper one 7 above it.
     const QRect area = viewport()->geometry();
-    const int right = area.right() + 1 - 18 - (verticalScrollBar()->isVisible() ? 0 : 0);
+    const int right = area.right() + 1 - 18;
     const int bottom = area.bottom() + 1 - 8;
     m_scrollToBottomButton->setGeometry(right - 28, bottom - 16, 28, 16);
     m_scrollToTopButton->setGeometry(right - 28, bottom - 16 - 7 - 16, 28, 16);
