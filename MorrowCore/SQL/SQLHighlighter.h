@@ -1,12 +1,17 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteAliasEntry.h>
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
+#include <MorrowCore/Highlighting/QBHighlightWordCache.h>
+#include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 
 #include <QString>
 #include <QStringList>
 
 class QRegularExpression;
+class SQLHighligherDelegate;
 class SQLSplitOptions;
 
 // Cutting a script into statements, classifying one statement and taking
@@ -16,8 +21,61 @@ class SQLSplitOptions;
 // The splitters answer consecutive pieces of the input: each starts where
 // the previous one ended and includes the delimiter or batch word that ends
 // it.
-class MORROWCORE_EXPORT SQLHighlighter {
+//
+// An instance is the SQL highlighter of one editor: it colours comments,
+// strings, numbers and variables by kind and plain words through the
+// connection's temporary tables, the statement's aliases and the word caches
+// its SQL delegate hands out, and answers the editor's questions about
+// comments, strings and brackets.
+class MORROWCORE_EXPORT SQLHighlighter : public QBSyntaxHighlighter {
+    Q_OBJECT
+
 public:
+    SQLHighlighter() = default;
+    explicit SQLHighlighter(QTextDocument* textStorage) : QBSyntaxHighlighter(textStorage) {}
+
+    const SQLMetadataTokenizerOptionsPointer& sqlPreParsingOptions() const { return m_sqlPreParsingOptions; }
+    void setSqlPreParsingOptions(const SQLMetadataTokenizerOptionsPointer& options) { m_sqlPreParsingOptions = options; }
+    // Not owned; cleared by its owner before it goes. Setting it refreshes the caches.
+    SQLHighligherDelegate* sqlDelegate() const { return m_sqlDelegate; }
+    void setSqlDelegate(SQLHighligherDelegate* delegate);
+    const QBDatabaseAutocompleteEntryList& tempTables() const { return m_tempTables; }
+    // Whether the list was taken (not when both lists are empty).
+    bool setTempTables(const QBDatabaseAutocompleteEntryList& tables);
+    const QList<QBDatabaseAutocompleteAliasEntryPtr>& aliases() const { return m_aliases; }
+    // Whether the list was taken: not when it equals the present one.
+    bool setAliases(const QList<QBDatabaseAutocompleteAliasEntryPtr>& aliases);
+    const QStringList& cachedPossibleDatabases() const { return m_cachedPossibleDatabases; }
+
+    void updateCache() override;
+    QString highlighterTitle() const override;
+    QList<QBTokenizerTokenPointer> parseString(const QString& string) override;
+    void highlightParserStringType(const QBTokenizerTokenPointer& entry, QBHighlightable& highlightable,
+                                   const CoderThemePointer& theme, QBRange temporaryRange) override;
+    void highlightTextInString(QBHighlightable& highlightable, QBRange range) override;
+    void highlightTextInString(QBHighlightable& highlightable, QBRange range, const CoderThemePointer& theme,
+                               QBRange temporaryRange, const QList<QBHighlightWordCachePointer>& caches);
+    void processByRegex(QBHighlightable& highlightable, QBRange range, const CoderThemePointer& theme,
+                        QBRange temporaryRange, const QList<QBHighlightWordCachePointer>& caches);
+    // The first colour a cache gives; invalid when none knows the word.
+    static QColor colorForWord(const QString& word, QBRange wordRange, const QString& fullText,
+                               const QList<QBHighlightWordCachePointer>& caches);
+    static bool isStringATableOrAlias(const QString& string, const QList<QBHighlightWordCachePointer>& caches);
+    static bool isStringAColumnName(const QString& string, const QList<QBHighlightWordCachePointer>& caches);
+    bool needsToExpandParserStringType(const QBTokenizerTokenPointer& entry, const QString& targetString) const override;
+    static bool sqlNeedsToExpandParserStringType(quint64 type, const QString& targetString);
+    // Positions ascending.
+    bool arePositionsInCommentOrString(const QList<qint64>& positions, quint64* resultType,
+                                       qint64* firstLocation) override;
+    bool shouldAutoCompleteTriggerForPositions(const QList<qint64>& positions) override;
+    qint64 findMatchingBracket(QChar bracket, const QString& string, qint64 bracketPosition,
+                               bool searchDirectionIsRight) override;
+    static qint64 findMatchingBracketInString(const QString& string, bool searchRight, QChar bracketType,
+                                              QChar alternateBracket);
+    static QList<QBRange> splitStringByWhiteSpace(const QString& string);
+    static QList<QBRange> splitStringByWhiteSpaceAndSymbols(const QString& string);
+    static QList<QBRange> splitString(const QString& string, bool byWhiteSpace, bool andSymbols);
+
     // Cuts at the current delimiter (";" at first) outside comments, strings
     // and quoted names; BEGIN ... END blocks are not cut (inside one, CASE and
     // UNTIL nest; a closing word outside every block is plain text),
@@ -48,4 +106,11 @@ public:
     static bool isQueryUpdateOrDeleteStatement(const QString& query, const SQLMetadataTokenizerOptionsPointer& options);
     // The text with every comment replaced by "\r\n".
     static QString removeCommentsFromString(const QString& query, const SQLMetadataTokenizerOptionsPointer& options);
+
+private:
+    SQLMetadataTokenizerOptionsPointer m_sqlPreParsingOptions;
+    SQLHighligherDelegate* m_sqlDelegate = nullptr;
+    QBDatabaseAutocompleteEntryList m_tempTables;
+    QList<QBDatabaseAutocompleteAliasEntryPtr> m_aliases;
+    QStringList m_cachedPossibleDatabases;
 };

@@ -1,0 +1,7 @@
+#include "Highlighting/HighligherDelegate.h"
+
+HighligherDelegate::~HighligherDelegate() = default;
+
+void HighligherDelegate::finishedTextStorageDidProcessEditing(QBSyntaxHighlighter*) {}
+
+void HighligherDelegate::highlighterFinishedHighlighting(QBSyntaxHighlighter*, QBRange) {}

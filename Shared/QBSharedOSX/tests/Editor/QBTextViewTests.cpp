@@ -1,0 +1,284 @@
+#include "Editor/NoodleLineNumberView.h"
+#include "Editor/QBTextStorage.h"
+#include "Editor/QBTextView.h"
+
+#include <MorrowCore/Highlighting/QBTemporaryAttributes.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QBTextViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MorrowApplicationPreferences::sharedInstance().setShowLineNumbers(true);
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
+        MorrowApplicationPreferences::sharedInstance().setQueryEditorLineWrap(true);
+        view = std::make_unique<QBTextView>();
+        view->resize(800, 600);
+        view->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { view.reset(); }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    QTextCharFormat overlayAt(qint64 index)
+    {
+        return QBTemporaryAttributes::forDocument(view->document())->attributesAtIndex(index);
+    }
+    bool backgroundAt(qint64 index) { return overlayAt(index).hasProperty(QTextFormat::BackgroundBrush); }
+    void selectAndSettle(QBNXRange range)
+    {
+        view->setSelectedRange(range);
+        view->updateSelectedText();
+        view->doHighlightCurrentVisibileRange(false);
+    }
+    void mouse(QEvent::Type type, QWidget* target, QPointF at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+
+    std::unique_ptr<QBTextView> view;
+};
+
+} // namespace
+
+TEST_F(QBTextViewTest, ThemeAndColouringLeaveTheTextAlone)
+{
+    auto highlighter = std::make_shared<SQLHighlighter>(view->document());
+    view->setSyntaxHighlighter(highlighter);
+    view->setPlainText(QStringLiteral("SELECT 'a' FROM t -- done"));
+    view->document()->clearUndoRedoStacks();
+    view->document()->setModified(false);
+    view->applicationPreferencesChanged();
+    view->actualHighlight();
+    view->doHighlightCurrentVisibileRange(true);
+    settle();
+    EXPECT_TRUE(overlayAt(8).hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_FALSE(view->document()->isUndoAvailable());
+    EXPECT_FALSE(view->document()->isModified());
+    EXPECT_EQ(QBTextView::insertionPointColorForBackground(Qt::white), QColor(Qt::black));
+    view->cleanup();
+}
+
+TEST_F(QBTextViewTest, LineWrapOffShowsAHorizontalScroller)
+{
+    view->setLineWrap(false);
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+    view->setLineWrap(true);
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(QBTextViewTest, OccurrencesOfTheSelectionAreMarked)
+{
+    // The first letter is compared exactly, the rest ignoring case.
+    view->setPlainText(QStringLiteral("Id ID iD Id abab x"));
+    selectAndSettle(QBNXRange{0, 2});
+    EXPECT_EQ(view->selectedText(), QStringLiteral("Id"));
+    EXPECT_FALSE(backgroundAt(0));  // the selection itself
+    EXPECT_TRUE(backgroundAt(3));   // ID
+    EXPECT_FALSE(backgroundAt(6));  // iD
+    EXPECT_TRUE(backgroundAt(9));   // Id, ending where the visible text ends would too
+    // Neighbouring matches are both found.
+    selectAndSettle(QBNXRange{12, 2});
+    EXPECT_EQ(view->occurrenceRanges(view->visibleTextRange()), (QList<QBRange>{{14, 2}}));
+    // A selection over two lines, or of spaces only, marks nothing.
+    view->setPlainText(QStringLiteral("ab\nab ab   x"));
+    selectAndSettle(QBNXRange{0, 4});
+    EXPECT_TRUE(view->selectedText().isEmpty());
+    EXPECT_FALSE(backgroundAt(6));
+    selectAndSettle(QBNXRange{8, 2});
+    EXPECT_TRUE(view->selectedText().isEmpty());
+}
+
+TEST_F(QBTextViewTest, MatchesRunUpToTheVisibleEnd)
+{
+    view->setPlainText(QStringLiteral("id x id"));
+    selectAndSettle(QBNXRange{0, 2});
+    EXPECT_EQ(view->occurrenceRanges(view->visibleTextRange()), (QList<QBRange>{{5, 2}}));
+}
+
+TEST_F(QBTextViewTest, ErrorRangesAddUpAndClearAtOnce)
+{
+    view->setPlainText(QStringLiteral("SELECT nope FROM t"));
+    view->setErrorRanges(QList<QBRange>{{7, 4}});
+    view->setErrorRanges(QList<QBRange>{{12, 4}});
+    view->setErrorRanges(QList<QBRange>{});
+    EXPECT_EQ(overlayAt(8).intProperty(QBTemporaryAttributes::ErrorUnderlineProperty), 15);
+    EXPECT_EQ(overlayAt(13).intProperty(QBTemporaryAttributes::ErrorUnderlineProperty), 15);
+    view->setErrorRanges(std::nullopt);
+    EXPECT_FALSE(overlayAt(8).hasProperty(QBTemporaryAttributes::ErrorUnderlineProperty));
+    EXPECT_FALSE(overlayAt(13).hasProperty(QBTemporaryAttributes::ErrorUnderlineProperty));
+}
+
+TEST_F(QBTextViewTest, TemporaryStringFollowsEditsAndNeverTakesTheUsersText)
+{
+    view->setPlainText(QStringLiteral("SELECT * FROM t"));
+    view->insertTemporaryString(QStringLiteral(" ORDER BY 1"), QBRange{15, 0});
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("SELECT * FROM t ORDER BY 1"));
+    // Text typed before it moves it along.
+    QTextCursor cursor(view->document());
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("  "));
+    EXPECT_EQ(view->temporaryStringRange(), (QBRange{17, 11}));
+    view->removeTemporaryString();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("  SELECT * FROM t"));
+    EXPECT_EQ(view->temporaryStringRange().location, QBNotFound);
+
+    // Once the user types into it, it is the user's: nothing is removed.
+    view->insertTemporaryString(QStringLiteral(" LIMIT 5"), QBRange{17, 0});
+    cursor.setPosition(20);
+    cursor.insertText(QStringLiteral("0"));
+    view->removeTemporaryString();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("  SELECT * FROM t LI0MIT 5"));
+
+    // Undoing the insertion forgets it.
+    view->insertTemporaryString(QStringLiteral(" X"), QBRange{0, 0});
+    view->document()->undo();
+    EXPECT_TRUE(view->temporaryString().isEmpty());
+    view->removeTemporaryString();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("  SELECT * FROM t LI0MIT 5"));
+}
+
+TEST_F(QBTextViewTest, StatementBandNeedsAVisibleShortRange)
+{
+    view->setPlainText(QString(300000, u'a'));
+    view->setSelectedQueryRange(QBRange{0, 262145});
+    EXPECT_TRUE(view->rectArrayForSelectedQueryRange().isEmpty() || view->visibleTextRange().length < 262145);
+    view->setPlainText(QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;"));
+    view->setSelectedQueryRange(QBRange{10, 9});
+    const QList<QRectF> rects = view->rectArrayForSelectedQueryRange();
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_GT(rects.first().top(), 0);
+    view->setSelectedQueryRange(QBRange{0, 0});
+    EXPECT_TRUE(view->rectArrayForSelectedQueryRange().isEmpty());
+}
+
+TEST_F(QBTextViewTest, DoubleClickTakesOnePartOfADottedName)
+{
+    view->setPlainText(QStringLiteral("schema.table.column"));
+    settle();
+    QTextCursor cursor(view->document());
+    cursor.setPosition(9);
+    const QPointF at = view->cursorRect(cursor).center();
+    mouse(QEvent::MouseButtonPress, view->viewport(), at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, view->viewport(), at, Qt::NoButton);
+    mouse(QEvent::MouseButtonDblClick, view->viewport(), at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, view->viewport(), at, Qt::NoButton);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("table"));
+}
+
+TEST_F(QBTextViewTest, WordMovesStopAtDots)
+{
+    view->setPlainText(QStringLiteral("schema.table x"));
+    view->setSelectedRange(QBNXRange{0, 0});
+    const auto press = [this](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(view.get(), &event);
+        return view->textCursor().position();
+    };
+    EXPECT_EQ(press(Qt::Key_Right), 6);
+    EXPECT_EQ(press(Qt::Key_Right), 7);
+    EXPECT_EQ(press(Qt::Key_Left), 6);
+}
+
+TEST_F(QBTextViewTest, GutterNumbersTheStoragesLines)
+{
+    NoodleLineNumberView* gutter = view->lineNumberView();
+    view->setPlainText(QString());
+    gutter->repaint();
+    ASSERT_EQ(gutter->drawnNumbers().size(), 1);
+    EXPECT_EQ(gutter->drawnNumbers().first().first, QStringLiteral("1"));
+    view->setPlainText(QStringLiteral("a\nb\n"));
+    gutter->repaint();
+    ASSERT_EQ(gutter->drawnNumbers().size(), 3);
+    EXPECT_EQ(gutter->drawnNumbers().last().first, QStringLiteral("3"));
+    // A line separator inside a block starts a line of the index too.
+    view->setPlainText(QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b"));
+    gutter->repaint();
+    EXPECT_EQ(gutter->drawnNumbers().size(), 2);
+    EXPECT_EQ(gutter->lineCount(), 2);
+}
+
+TEST_F(QBTextViewTest, DraggingInTheGutterSelectsWholeLines)
+{
+    view->setPlainText(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\n"));
+    settle();
+    NoodleLineNumberView* gutter = view->lineNumberView();
+    const QPointF line5 = gutter->wholeLineRectForLine(4).center();
+    const QPointF line2 = gutter->wholeLineRectForLine(1).center();
+    mouse(QEvent::MouseButtonPress, gutter, line5, Qt::LeftButton);
+    mouse(QEvent::MouseMove, gutter, line2, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, gutter, line2, Qt::NoButton);
+    EXPECT_EQ(view->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'),
+              QStringLiteral("two\nthree\nfour\nfive"));
+    // Back down to line 5 alone.
+    mouse(QEvent::MouseButtonPress, gutter, line5, Qt::LeftButton);
+    mouse(QEvent::MouseMove, gutter, line5, Qt::LeftButton);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("five"));
+}
+
+TEST_F(QBTextViewTest, GutterKnowsTheLinesOfTheSelection)
+{
+    view->setPlainText(QStringLiteral("one\ntwo\nthree\nfour\nfive\n"));
+    NoodleLineNumberView* gutter = view->lineNumberView();
+    view->setSelectedRange(QBNXRange{8, 0});
+    EXPECT_EQ(gutter->calculateCurrentLineNumberRange(), (QBRange{2, 1}));
+    // Through the line feed ending line 4: lines 3 and 4, not 5.
+    view->setSelectedRange(QBNXRange{8, 11});
+    EXPECT_EQ(gutter->calculateCurrentLineNumberRange(), (QBRange{2, 2}));
+    // Clicking the last line's number selects it to the end of the text.
+    view->setPlainText(QStringLiteral("a\nbc"));
+    gutter->selectLines(1, 1);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("bc"));
+    gutter->selectLines(0, 1);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("a"));
+    view->setReadOnly(true);
+    view->setSelectedRange(QBNXRange{0, 0});
+    EXPECT_FALSE(gutter->highlightEmptySelectedLines());
+}
+
+TEST_F(QBTextViewTest, ScrollButtonsShowThePointingHand)
+{
+    QBCursorButton* button = view->scrollToTopButton();
+    ASSERT_NE(button, nullptr);
+    // A text shorter than the view leaves both buttons disabled.
+    EXPECT_FALSE(button->isEnabled());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+    view->setPlainText(QString(2000, u'\n'));
+    view->scrollToBottom();
+    EXPECT_TRUE(view->scrollToTopButton()->isEnabled());
+    EXPECT_FALSE(view->scrollToBottomButton()->isEnabled());
+}
+
+TEST_F(QBTextViewTest, AfterCleanupNothingHighlights)
+{
+    view->setPlainText(QStringLiteral("id id"));
+    view->cleanup();
+    view->setSelectedRange(QBNXRange{0, 2});
+    view->updateSelectedText();
+    view->doHighlightCurrentVisibileRange(false);
+    view->verticalScrollBar()->setValue(1);
+    EXPECT_TRUE(view->selectedText().isEmpty());
+}
