@@ -99,6 +99,14 @@ void QBResultSetViewController::resultSetDidReceiveRows()
     });
 }
 
+void QBResultSetViewController::resultSetDidFinish()
+{
+    fc_executeOnMainThread(QPointer<QObject>(this), [this] {
+        if (m_viewLoaded && m_updateResultsTimer.isActive())
+            onUpdateResults();
+    });
+}
+
 void QBResultSetViewController::loadViewIfNeeded()
 {
     if (m_viewLoaded)

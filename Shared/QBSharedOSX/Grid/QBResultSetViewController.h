@@ -61,6 +61,9 @@ public:
     // grid shows a row, this reloads at once, so the first rows need not wait
     // for the tick.
     void resultSetDidReceiveRows();
+    // Safe from any thread: the set was finished. The last reload comes at
+    // once instead of at the next tick.
+    void resultSetDidFinish();
 
     // Builds the view tree once.
     void loadViewIfNeeded();

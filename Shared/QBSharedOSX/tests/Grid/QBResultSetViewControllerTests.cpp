@@ -123,6 +123,33 @@ TEST(QBResultSetViewControllerTests, ArrivingRowsReloadOnlyWhileTheEndIsInView)
     EXPECT_FALSE(grid->isUpdateTimerActive());
 }
 
+TEST(QBResultSetViewControllerTests, RowNotificationsShowTheFirstRowsAtOnceAndNothingMoreAfterThem)
+{
+    auto set = makeResultSet({QStringLiteral("n")}, {}, false);
+    auto grid = showGrid(set, 600, 300);
+    std::thread([&] {
+        addCountingRows(*set, 0, 1000);
+        grid->resultSetDidReceiveRows();
+    }).join();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1));
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1000);
+
+    // Rows shown: notifications leave the reloads to the tick.
+    grid->resultsTableView()->scrollToTop();
+    const quint64 reloads = grid->reloadCount();
+    addCountingRows(*set, 1000, 100);
+    grid->resultSetDidReceiveRows();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1));
+    EXPECT_EQ(grid->reloadCount(), reloads);
+
+    // The finish notification makes the last reload without waiting for the tick.
+    set->setFinished(true);
+    std::thread([&] { grid->resultSetDidFinish(); }).join();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1));
+    EXPECT_TRUE(grid->resultSetUpdatedAndFinished());
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1100);
+}
+
 TEST(QBResultSetViewControllerTests, AFinishedSetReloadsOnceAndThenSortsDescendingOnTheFirstClick)
 {
     auto grid = showGrid(makeResultSet({QStringLiteral("n"), QStringLiteral("t")},
