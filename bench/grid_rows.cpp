@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -126,6 +127,12 @@ std::unique_ptr<QBResultSetViewController> makeGrid(const std::shared_ptr<QBData
     return grid;
 }
 
+qint64 heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
 void pumpUntil(const std::function<bool()>& done)
 {
     while (!done())
@@ -149,10 +156,24 @@ void BM_GridRows(benchmark::State& state)
     makeTable(path);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
 
+    // An application shows windows before its first query: the style and the
+    // fonts are loaded once, outside the timings.
+    {
+        auto empty = std::make_shared<QBDatabaseResultSet>();
+        empty->setColumnNames({QStringLiteral("warm")});
+        empty->setFinished(true);
+        auto warm = makeGrid(empty);
+        warm->onUpdateResults();
+        QCoreApplication::processEvents();
+        warm->grab();
+    }
+
     double poolSeconds = 0;
     double firstPaintSeconds = 0;
     double allRowsSeconds = 0;
     double scrollSeconds = 0;
+    double workerSeconds = 0;
+    double finishSeconds = 0;
     double setBytes = 0;
     double gridBytes = 0;
     qint64 iterations = 0;
@@ -191,13 +212,16 @@ void BM_GridRows(benchmark::State& state)
                     view->resultSetDidReceiveRows();
                 }
             });
+            workerSeconds += BenchSupport::secondsSince(start);
             fetched = true;
         });
         pumpUntil([&] { return fetched.load() && shown.load(); });
         worker.join();
+        const auto finishStart = std::chrono::steady_clock::now();
         grid->resultSetDidFinish();
         pumpUntil([&] { return grid->resultSetUpdatedAndFinished() && grid->tableModel()->rowCount() == kRows; });
         allRowsSeconds += BenchSupport::secondsSince(start);
+        finishSeconds += BenchSupport::secondsSince(finishStart);
         pumpUntil([&] { return watcher->seconds >= 0; });
         firstPaintSeconds += watcher->seconds;
         scrollSeconds += scrollToEnd(*grid);
@@ -209,19 +233,22 @@ void BM_GridRows(benchmark::State& state)
         malloc_trim(0);
 
         // Memory: a finished set first, then a grid over it, loaded and scrolled to the end.
-        const qint64 before = BenchSupport::statusKilobytes("VmRSS");
+        // The set's rows live in mapped blocks: resident memory less what was
+        // freed lazily. The grid allocates from the heap: heap bytes in use,
+        // so freed memory the allocator keeps for reuse does not count.
+        const qint64 before = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         auto kept = std::make_shared<QBDatabaseResultSetHelper>();
         poolFetch(dbc, kept, {});
-        malloc_trim(0);
-        const qint64 withSet = BenchSupport::statusKilobytes("VmRSS");
+        const qint64 withSet = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
+        const qint64 heapWithSet = heapBytes();
         auto memoryGrid = makeGrid(kept->resultSets().first());
         memoryGrid->onUpdateResults();
         QCoreApplication::processEvents();
         scrollToEnd(*memoryGrid);
         QCoreApplication::processEvents();
-        const qint64 withGrid = BenchSupport::statusKilobytes("VmRSS");
+        const qint64 withGrid = heapBytes();
         setBytes += double(withSet - before) * 1024.0;
-        gridBytes += double(withGrid - withSet) * 1024.0;
+        gridBytes += double(withGrid - heapWithSet);
         memoryGrid.reset();
         kept.reset();
         malloc_trim(0);
@@ -232,6 +259,8 @@ void BM_GridRows(benchmark::State& state)
     state.counters["first_paint_ms"] = firstPaintSeconds / n * 1e3;
     state.counters["all_rows_ms"] = allRowsSeconds / n * 1e3;
     state.counters["all_rows_over_pool"] = allRowsSeconds / poolSeconds;
+    state.counters["fetch_under_grid_ms"] = workerSeconds / n * 1e3;
+    state.counters["finish_reload_ms"] = finishSeconds / n * 1e3;
     state.counters["scroll_to_end_ms"] = scrollSeconds / n * 1e3;
     state.counters["set_MB"] = setBytes / n / 1e6;
     state.counters["grid_MB"] = gridBytes / n / 1e6;
