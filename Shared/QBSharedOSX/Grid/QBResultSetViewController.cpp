@@ -59,7 +59,7 @@ qint64 dataTypeOfValue(const QVariant& value)
 
 } // namespace
 
-QBResultSetViewController::QBResultSetViewController(QWidget* parent) : QWidget(parent)
+QBResultSetViewController::QBResultSetViewController(QWidget* parent) : QWidget(parent), m_self(this)
 {
     // The tick runs from creation on, before the view exists.
     m_updateResultsTimer.setInterval(250);
@@ -91,7 +91,7 @@ void QBResultSetViewController::resultSetDidReceiveRows()
 {
     if (m_rowsShown.load() || m_firstRowsQueued.exchange(true))
         return;
-    fc_executeOnMainThread(QPointer<QObject>(this), [this] {
+    fc_executeOnMainThread(m_self, [this] {
         m_firstRowsQueued = false;
         if (!m_viewLoaded || !m_resultSet || m_resultSet->finished())
             return;
@@ -101,7 +101,7 @@ void QBResultSetViewController::resultSetDidReceiveRows()
 
 void QBResultSetViewController::resultSetDidFinish()
 {
-    fc_executeOnMainThread(QPointer<QObject>(this), [this] {
+    fc_executeOnMainThread(m_self, [this] {
         if (m_viewLoaded && m_updateResultsTimer.isActive())
             onUpdateResults();
     });

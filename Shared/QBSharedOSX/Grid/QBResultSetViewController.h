@@ -179,6 +179,8 @@ private:
     quint64 m_reloadCount = 0;
     double m_rowHeight = 0;
     QFont m_font;
+    // Taken on the main thread, for the notifications that come from workers.
+    const QPointer<QObject> m_self;
     // Set while a first-rows reload is queued, or once rows are shown.
     std::atomic<bool> m_firstRowsQueued{false};
     std::atomic<bool> m_rowsShown{false};
