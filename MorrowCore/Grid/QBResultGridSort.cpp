@@ -1,0 +1,170 @@
+#include "Grid/QBResultGridSort.h"
+
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <QBCore/Platform/QBDecimal.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+enum class Kind { Null, Number, Text, Date, Other };
+
+Kind kindOf(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Nullptr:
+        return Kind::Null;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return Kind::Number;
+    case QMetaType::QString:
+        return Kind::Text;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return Kind::Date;
+    default:
+        if (value.metaType() == QMetaType::fromType<QBDecimal>())
+            return Kind::Number;
+        return Kind::Other;
+    }
+}
+
+template <typename T>
+int order(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareNumbers(const QVariant& a, const QVariant& b)
+{
+    const int ta = a.metaType().id();
+    const int tb = b.metaType().id();
+    const auto isInteger = [](int type) {
+        return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Bool;
+    };
+    // Large integers lose precision as doubles.
+    if (isInteger(ta) && isInteger(tb))
+        return order(a.toLongLong(), b.toLongLong());
+    if (ta == QMetaType::ULongLong && tb == QMetaType::ULongLong)
+        return order(a.toULongLong(), b.toULongLong());
+    const auto toDouble = [](const QVariant& value) {
+        if (value.metaType() == QMetaType::fromType<QBDecimal>())
+            return QString::fromLatin1(value.value<QBDecimal>().text()).toDouble();
+        return value.toDouble();
+    };
+    return order(toDouble(a), toDouble(b));
+}
+
+qint64 secondsOf(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay(Qt::UTC).toSecsSinceEpoch();
+    return value.toDateTime().toSecsSinceEpoch();
+}
+
+QString descriptionOf(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QBDecimal>())
+        return QString::fromLatin1(value.value<QBDecimal>().text());
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return QStringLiteral("<%1>").arg(QString::fromLatin1(value.toByteArray().toHex()));
+    return value.toString();
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+int QBResultGridCompareTexts(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    const qsizetype na = a.size();
+    const qsizetype nb = b.size();
+    while (i < na && j < nb) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Compare the digit runs by value: skip leading zeros, then length, then digits.
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si < na && a[si] == QLatin1Char('0'))
+                ++si;
+            while (sj < nb && b[sj] == QLatin1Char('0'))
+                ++sj;
+            qsizetype ei = si;
+            qsizetype ej = sj;
+            while (ei < na && isDigit(a[ei]))
+                ++ei;
+            while (ej < nb && isDigit(b[ej]))
+                ++ej;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            for (qsizetype k = 0; k < ei - si; ++k) {
+                if (a[si + k] != b[sj + k])
+                    return a[si + k] < b[sj + k] ? -1 : 1;
+            }
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded();
+        const QChar cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return order(na - i, nb - j);
+}
+
+int QBResultGridCompareValues(const QVariant& a, const QVariant& b)
+{
+    const Kind ka = kindOf(a);
+    const Kind kb = kindOf(b);
+    if (ka == Kind::Null && kb != Kind::Null)
+        return -1;
+    if (kb == Kind::Null && ka != Kind::Null)
+        return 1;
+    if (ka == Kind::Number && kb == Kind::Number)
+        return compareNumbers(a, b);
+    if (ka == Kind::Text && kb == Kind::Text)
+        return QBResultGridCompareTexts(*static_cast<const QString*>(a.constData()),
+                                        *static_cast<const QString*>(b.constData()));
+    if (ka == Kind::Null && kb == Kind::Null)
+        return 0;
+    if (ka == Kind::Date && kb == Kind::Date)
+        return order(secondsOf(a), secondsOf(b));
+    return order(descriptionOf(a), descriptionOf(b));
+}
+
+std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet, quint64 column, bool ascending,
+                                           quint64 rowCount)
+{
+    // One column's values are read once, so the comparisons take no lock;
+    // they are dropped when the order is known.
+    std::vector<QVariant> keys;
+    keys.reserve(size_t(rowCount));
+    for (quint64 row = 0; row < rowCount; ++row)
+        keys.push_back(resultSet.cellAt(row, column));
+    std::vector<quint64> index(static_cast<size_t>(rowCount));
+    for (quint64 row = 0; row < rowCount; ++row)
+        index[size_t(row)] = row;
+    std::stable_sort(index.begin(), index.end(), [&keys](quint64 x, quint64 y) {
+        return QBResultGridCompareValues(keys[size_t(x)], keys[size_t(y)]) < 0;
+    });
+    if (!ascending)
+        std::reverse(index.begin(), index.end());
+    return index;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+
+#include <QVariant>
+
+#include <vector>
+
+class QBDatabaseResultSet;
+
+// The grid's client-side order of cells: NULLs first, numbers by value,
+// texts without regard to case and with digit runs compared as numbers
+// ("item2" before "item10"), dates by time, anything else by its text.
+// Answers -1, 0 or 1.
+MORROWCORE_EXPORT int QBResultGridCompareValues(const QVariant& a, const QVariant& b);
+
+// Texts compared without case, digit runs by their value.
+MORROWCORE_EXPORT int QBResultGridCompareTexts(const QString& a, const QString& b);
+
+// The displayed order of the first rowCount rows of the set by one column:
+// a list of row positions, the rows themselves untouched. Descending is the
+// ascending order reversed, so NULLs come last.
+MORROWCORE_EXPORT std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet, quint64 column,
+                                                             bool ascending, quint64 rowCount);

@@ -1,0 +1,66 @@
+#include "Grid/QBResultGridSort.h"
+
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CompareCase {
+    const char* name;
+    QVariant a;
+    QVariant b;
+    int expected;
+};
+
+TEST(QBResultGridSortTests, ComparesByTheGridsRules)
+{
+    const QDateTime early = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
+    const QDateTime late = QDateTime::fromSecsSinceEpoch(2000, Qt::UTC);
+    const CompareCase cases[] = {
+        {"null before text", QBNull(), QStringLiteral("a"), -1},
+        {"text after null", QStringLiteral("a"), QBNull(), 1},
+        {"null equals null", QBNull(), QBNull(), 0},
+        {"digit runs by value", QStringLiteral("item2"), QStringLiteral("item10"), -1},
+        {"a9 before a10", QStringLiteral("a10"), QStringLiteral("a9"), 1},
+        {"case ignored", QStringLiteral("abc"), QStringLiteral("ABC"), 0},
+        {"prefix first", QStringLiteral("ab"), QStringLiteral("abc"), -1},
+        {"numbers by value", QVariant(qint64(9)), QVariant(qint64(10)), -1},
+        {"integer and double", QVariant(qint64(3)), QVariant(2.5), 1},
+        {"large integers exact", QVariant(qint64(9007199254740993LL)), QVariant(qint64(9007199254740992LL)), 1},
+        {"dates by time", QVariant(late), QVariant(early), 1},
+        // Mixed kinds go by their texts, case-sensitive and not numeric.
+        {"number against text", QVariant(qint64(10)), QStringLiteral("9"), -1},
+        {"mixed texts case-sensitive", QVariant(qint64(1)), QStringLiteral("a"), -1},
+    };
+    for (const CompareCase& c : cases)
+        EXPECT_EQ(QBResultGridCompareValues(c.a, c.b), c.expected) << c.name;
+}
+
+QBDatabaseResultSet& fill(QBDatabaseResultSet& set, const QVariantList& values)
+{
+    set.setColumnNames({QStringLiteral("v")});
+    QList<QBDatabaseResultSetRowPtr> rows;
+    for (const QVariant& value : values)
+        rows.append(QBDatabaseResultSetRow::rowWith({value}));
+    set.addRows(rows);
+    return set;
+}
+
+TEST(QBResultGridSortTests, SortsAnIndexWithNullsFirstAscendingAndLastDescending)
+{
+    QBDatabaseResultSet set;
+    fill(set, {QStringLiteral("item10"), QBNull(), QStringLiteral("item2"), QStringLiteral("Item1")});
+    EXPECT_EQ(QBResultGridSortIndex(set, 0, true, 4), (std::vector<quint64>{1, 3, 2, 0}));
+    EXPECT_EQ(QBResultGridSortIndex(set, 0, false, 4), (std::vector<quint64>{0, 2, 3, 1}));
+    // The rows themselves keep their order.
+    EXPECT_EQ(set.cellAt(0, 0).toString(), QStringLiteral("item10"));
+    // Only the rows asked for are ordered.
+    EXPECT_EQ(QBResultGridSortIndex(set, 0, true, 2), (std::vector<quint64>{1, 0}));
+}
+
+} // namespace

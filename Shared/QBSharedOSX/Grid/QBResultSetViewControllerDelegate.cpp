@@ -1,0 +1,3 @@
+#include "Grid/QBResultSetViewControllerDelegate.h"
+
+QBResultSetViewControllerDelegate::~QBResultSetViewControllerDelegate() = default;

@@ -1,0 +1,20 @@
+#include "Grid/QBResultTableViewDelegate.h"
+
+QBResultTableViewDelegate::~QBResultTableViewDelegate() = default;
+
+void QBResultTableViewDelegate::resultTableViewHandleSpacebarAction(QBResultsTableView*) {}
+
+void QBResultTableViewDelegate::resultTableViewWillShowMenu(QBResultsTableView*) {}
+
+bool QBResultTableViewDelegate::offersFinder() const
+{
+    return false;
+}
+
+void QBResultTableViewDelegate::resultTableViewToggleFinder(QBResultsTableView*) {}
+
+void QBResultTableViewDelegate::resultTableViewToggleFilter(QBResultsTableView*) {}
+
+void QBResultTableViewDelegate::resultTableViewDidMoveToWindow(QBResultsTableView*) {}
+
+void QBResultTableViewDelegate::resultTableViewHandleApplyAction(QBResultsTableView*) {}

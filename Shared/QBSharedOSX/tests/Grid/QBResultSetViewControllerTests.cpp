@@ -1,0 +1,392 @@
+#include "Grid/GridTestSupport.h"
+
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Grid/QBTableLineNumberRulerView.h>
+
+#include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include "MorrowTestSupport.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace GridTest;
+
+namespace {
+
+class RecordingOwner : public QBResultSetViewControllerDelegate {
+public:
+    void resultSetViewControllerDisplayLabel(QBResultSetViewController*, const QString& label) override
+    {
+        labels.append(label);
+    }
+    void resultSetViewControllerRequestsNewTab(QBResultSetViewController*, const std::shared_ptr<MorrowQueryLoader>&,
+                                               bool, const QString&) override
+    {
+    }
+    bool resultSetViewControllerHandleCustomSort(QBResultSetViewController*,
+                                                 const QList<QBSortDescriptor>& descriptors) override
+    {
+        sorts.append(descriptors);
+        return sortOnServer;
+    }
+    void resultSetViewControllerAppliedFilter(QBResultSetViewController*,
+                                              const std::shared_ptr<QBFilterTableViewFilterModel>&) override
+    {
+    }
+
+    bool sortOnServer = false;
+    QStringList labels;
+    QList<QList<QBSortDescriptor>> sorts;
+};
+
+// Runs the tick until the set's last reload was made.
+void finishAndTick(QBResultSetViewController& grid)
+{
+    grid.resultSet()->setFinished(true);
+    grid.onUpdateResults();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(5));
+}
+
+QList<QVariantList> countingRows(int count)
+{
+    QList<QVariantList> rows;
+    for (int value = 0; value < count; ++value)
+        rows.append({QVariant(qint64(value))});
+    return rows;
+}
+
+TEST(QBResultSetViewControllerTests, HeightsStackAHeaderEightRowsAndAMargin)
+{
+    struct Case {
+        int rows;
+        double rowsShown;
+        double margin;
+    } cases[] = {{0, 1, 15}, {1, 1, 15}, {8, 8, 15}, {9, 8, 0}, {500, 8, 0}};
+    for (const Case& c : cases) {
+        auto grid = showGrid(makeResultSet({QStringLiteral("id")}, countingRows(c.rows), true));
+        finishAndTick(*grid);
+        const double h = grid->resultsTableView()->horizontalHeader()->sizeHint().height();
+        const double r = grid->rowHeight();
+        EXPECT_GT(r, 6);
+        EXPECT_DOUBLE_EQ(grid->calculatedHeight(), h + c.rowsShown * r + c.margin) << c.rows;
+        EXPECT_DOUBLE_EQ(grid->minHeight(), c.rows == 0 ? h : h + r) << c.rows;
+        // Uniform rows: every row is as high as the grid's rule says.
+        if (c.rows > 0) {
+            EXPECT_EQ(grid->resultsTableView()->rowHeight(c.rows - 1), int(std::lround(r)));
+        }
+    }
+}
+
+TEST(QBResultSetViewControllerTests, ArrivingRowsReloadOnlyWhileTheEndIsInView)
+{
+    auto set = makeResultSet({QStringLiteral("n")}, {}, false);
+    auto grid = showGrid(set, 600, 300);
+    addCountingRows(*set, 0, 1000);
+    grid->onUpdateResults();
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1000);
+    const quint64 reloads = grid->reloadCount();
+
+    // Scrolled up to the first row, new rows wait.
+    grid->resultsTableView()->scrollToTop();
+    addCountingRows(*set, 1000, 500);
+    for (int tick = 0; tick < 3; ++tick)
+        grid->onUpdateResults();
+    EXPECT_EQ(grid->reloadCount(), reloads);
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1000);
+
+    // At the end again, they arrive at the next tick.
+    grid->resultsTableView()->scrollToBottom();
+    grid->onUpdateResults();
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1500);
+
+    // Finished while scrolled up: one last reload, then the tick stops.
+    grid->resultsTableView()->scrollToTop();
+    addCountingRows(*set, 1500, 10);
+    const quint64 before = grid->reloadCount();
+    finishAndTick(*grid);
+    grid->updateResults(true);
+    grid->onUpdateResults();
+    EXPECT_EQ(grid->reloadCount(), before + 1);
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1510);
+    EXPECT_FALSE(grid->isUpdateTimerActive());
+}
+
+TEST(QBResultSetViewControllerTests, RowNotificationsShowTheFirstRowsAtOnceAndNothingMoreAfterThem)
+{
+    auto set = makeResultSet({QStringLiteral("n")}, {}, false);
+    auto grid = showGrid(set, 600, 300);
+    std::thread([&] {
+        addCountingRows(*set, 0, 1000);
+        grid->resultSetDidReceiveRows();
+    }).join();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1));
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1000);
+
+    // Rows shown: notifications leave the reloads to the tick.
+    grid->resultsTableView()->scrollToTop();
+    const quint64 reloads = grid->reloadCount();
+    addCountingRows(*set, 1000, 100);
+    grid->resultSetDidReceiveRows();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1));
+    EXPECT_EQ(grid->reloadCount(), reloads);
+
+    // The finish notification makes the last reload without waiting for the tick.
+    set->setFinished(true);
+    std::thread([&] { grid->resultSetDidFinish(); }).join();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1));
+    EXPECT_TRUE(grid->resultSetUpdatedAndFinished());
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1100);
+}
+
+TEST(QBResultSetViewControllerTests, AFinishedSetReloadsOnceAndThenSortsDescendingOnTheFirstClick)
+{
+    auto grid = showGrid(makeResultSet({QStringLiteral("n"), QStringLiteral("t")},
+                                       {{qint64(2), QStringLiteral("b")},
+                                        {QBNull(), QStringLiteral("c")},
+                                        {qint64(10), QStringLiteral("a")}},
+                                       true));
+    // A header click before the rows are in does not sort.
+    QHeaderView* header = grid->resultsTableView()->horizontalHeader();
+    const QPoint first(header->sectionViewportPosition(0) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_TRUE(grid->sortDescriptors().isEmpty());
+
+    MorrowTest::pumpEvents(std::chrono::milliseconds(400));
+    EXPECT_EQ(grid->reloadCount(), 1u);
+    EXPECT_FALSE(grid->isUpdateTimerActive());
+    grid->onUpdateResults();
+    EXPECT_EQ(grid->reloadCount(), 1u);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, first);
+    ASSERT_EQ(grid->sortDescriptors().size(), 1);
+    EXPECT_EQ(grid->sortDescriptors().first(), (QBSortDescriptor{QStringLiteral("0"), false}));
+    // Descending puts NULL last; the rows stay where they are in the set.
+    EXPECT_EQ(grid->tableModel()->displayText(0, 0), QStringLiteral("10"));
+    EXPECT_EQ(grid->tableModel()->displayText(2, 0), QStringLiteral("NULL"));
+    EXPECT_EQ(grid->resultSet()->cellAt(0, 0).toLongLong(), 2);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(grid->sortDescriptors().first().ascending, true);
+    EXPECT_EQ(grid->tableModel()->displayText(0, 0), QStringLiteral("NULL"));
+    EXPECT_EQ(grid->tableModel()->displayText(2, 0), QStringLiteral("10"));
+    EXPECT_EQ(grid->rowIndexForDisplayedRow(0), 1u);
+
+    grid->reset();
+    EXPECT_TRUE(grid->sortDescriptors().isEmpty());
+    EXPECT_FALSE(grid->hasDisplayedList());
+    EXPECT_EQ(grid->tableModel()->displayText(0, 0), QStringLiteral("2"));
+}
+
+TEST(QBResultSetViewControllerTests, AnOwnerSortingOnTheServerKeepsTheRowsAsTheyAre)
+{
+    RecordingOwner owner;
+    owner.sortOnServer = true;
+    auto grid = std::make_unique<QBResultSetViewController>();
+    grid->setDelegate(&owner);
+    grid->setResultSet(makeResultSet({QStringLiteral("n")}, countingRows(3), true));
+    grid->show();
+    finishAndTick(*grid);
+    grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), false});
+    ASSERT_EQ(owner.sorts.size(), 1);
+    EXPECT_EQ(owner.sorts.first(), (QList<QBSortDescriptor>{{QStringLiteral("0"), false}}));
+    EXPECT_FALSE(grid->hasDisplayedList());
+}
+
+TEST(QBResultSetViewControllerTests, AUserSortFromBeforeTheRerunIsShownButNotRedone)
+{
+    RecordingOwner owner;
+    auto set = makeResultSet({QStringLiteral("a"), QStringLiteral("b")}, {{qint64(3), qint64(1)}}, true);
+    set->setUserSpecifiedQueryModifiers(std::make_shared<QBSpecifiedQueryModifiers>(
+        QList<QBSortDescriptor>{{QStringLiteral("1"), true}}, QList<double>{}, 0.0, QBRange{0, 0}));
+    auto grid = std::make_unique<QBResultSetViewController>();
+    grid->setDelegate(&owner);
+    grid->setResultSet(set);
+    grid->show();
+    grid->onUpdateResults();
+    EXPECT_EQ(grid->sortDescriptors(), (QList<QBSortDescriptor>{{QStringLiteral("1"), true}}));
+    EXPECT_TRUE(owner.sorts.isEmpty());
+    EXPECT_FALSE(grid->hasDisplayedList());
+    EXPECT_FALSE(grid->resultsTableView()->horizontalHeader()->sectionsMovable());
+}
+
+TEST(QBResultSetViewControllerTests, MovingAColumnMovesItsDataAndRenumbersTheIdentifiers)
+{
+    auto grid = showGrid(makeResultSet({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                                       {{QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")}}, true));
+    finishAndTick(*grid);
+    QHeaderView* header = grid->resultsTableView()->horizontalHeader();
+    header->resizeSection(0, 111);
+    grid->resultsTableView()->selectRowColumn(0, 0);
+
+    header->moveSection(0, 2);
+    EXPECT_TRUE(grid->haveColumnsBeenReordered());
+    EXPECT_EQ(grid->resultSet()->columnNames(), (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
+    for (int position = 0; position < 3; ++position) {
+        EXPECT_EQ(header->logicalIndex(position), position);
+        EXPECT_EQ(grid->columnIdentifier(position), QString::number(position));
+    }
+    EXPECT_EQ(grid->tableModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("a"));
+    EXPECT_EQ(grid->tableModel()->displayText(0, 2), QStringLiteral("a1"));
+    // Width and selection went with the column.
+    EXPECT_EQ(header->sectionSize(2), 111);
+    EXPECT_TRUE(grid->resultsTableView()->isCellSelected(0, 2));
+    EXPECT_FALSE(grid->resultsTableView()->isCellSelected(0, 0));
+
+    // Back to the same place: nothing happens.
+    const QStringList names = grid->resultSet()->columnNames();
+    grid->tableViewColumnDidMove(1, 1);
+    EXPECT_EQ(grid->resultSet()->columnNames(), names);
+}
+
+TEST(QBResultSetViewControllerTests, FiftyColumnsAreMeasuredAndFiftyOneGetUniformWidths)
+{
+    for (int columns : {50, 51}) {
+        QStringList names;
+        QVariantList row;
+        for (int column = 0; column < columns; ++column) {
+            names.append(QStringLiteral("c%1").arg(column));
+            row.append(QStringLiteral("x"));
+        }
+        auto grid = showGrid(makeResultSet(names, {row}, true));
+        finishAndTick(*grid);
+        const auto widths = grid->columnWidths();
+        ASSERT_EQ(widths.size(), columns);
+        if (columns == 51) {
+            for (double width : widths)
+                EXPECT_EQ(width, 200);
+        } else {
+            EXPECT_LT(widths.first(), 100);
+        }
+        // "Equally" gives every grid 200-point columns.
+        grid->onAutosizeColumns();
+        EXPECT_EQ(grid->columnWidths().first(), 200);
+    }
+}
+
+TEST(QBResultSetViewControllerTests, ColumnWidthsComeFromTheFirst200RowsWithinTheCap)
+{
+    QList<QVariantList> rows;
+    for (int row = 0; row < 300; ++row)
+        rows.append({QStringLiteral("ab"), QStringLiteral("x"), row == 5 ? QBNull() : QVariant(QStringLiteral("y")),
+                     QStringLiteral("z")});
+    // Past the 200th row: never measured.
+    rows[250][1] = QString(80, QLatin1Char('w'));
+    // A very long text stops at the cap.
+    rows[3][3] = QString(500, QLatin1Char('m'));
+    auto grid = showGrid(makeResultSet({QStringLiteral("a much longer header title"), QStringLiteral("b"),
+                                        QStringLiteral("n"), QStringLiteral("d")},
+                                       rows, true));
+    finishAndTick(*grid);
+    const QList<double> widths = grid->columnWidths();
+    const QFontMetricsF headerMetrics(grid->resultsTableView()->horizontalHeader()->font());
+    const QFontMetricsF metrics(grid->resultsGridFont());
+    // The header is wider than every cell.
+    EXPECT_EQ(widths[0], std::lround(std::ceil(headerMetrics.horizontalAdvance(QStringLiteral("a much longer header title"))) + 30));
+    EXPECT_LT(widths[1], metrics.horizontalAdvance(QString(80, QLatin1Char('w'))));
+    // The NULL marker is measured.
+    EXPECT_GE(widths[2], metrics.horizontalAdvance(QStringLiteral("NULL")) + 30);
+    EXPECT_EQ(widths[3], double(grid->widthCap()));
+    EXPECT_EQ(grid->longestRowsForColumnSizing(2).count(5), 1u);
+
+    // Widths the user dragged survive later reloads.
+    grid->resultsTableView()->horizontalHeader()->resizeSection(1, 333);
+    grid->resizeColumnsIfNeeded(false);
+    EXPECT_EQ(grid->columnWidths()[1], 333);
+    grid->onAutosizeColumnsToFitData();
+    EXPECT_NE(grid->columnWidths()[1], 333);
+}
+
+TEST(QBResultSetViewControllerTests, StoredUserWidthsApplyOnlyWhenTheyFitTheColumns)
+{
+    auto set = makeResultSet({QStringLiteral("a"), QStringLiteral("b")}, {{qint64(1), qint64(2)}}, true);
+    set->setUserSpecifiedQueryModifiers(std::make_shared<QBSpecifiedQueryModifiers>(
+        QList<QBSortDescriptor>{}, QList<double>{90, 140}, 0.0, QBRange{0, 0}));
+    auto grid = showGrid(set);
+    finishAndTick(*grid);
+    EXPECT_EQ(grid->columnWidths(), (QList<double>{90, 140}));
+
+    auto other = makeResultSet({QStringLiteral("a"), QStringLiteral("b")}, {{qint64(1), qint64(2)}}, true);
+    other->setUserSpecifiedQueryModifiers(std::make_shared<QBSpecifiedQueryModifiers>(
+        QList<QBSortDescriptor>{}, QList<double>{90}, 0.0, QBRange{0, 0}));
+    auto measured = showGrid(other);
+    finishAndTick(*measured);
+    EXPECT_NE(measured->columnWidths().first(), 90);
+}
+
+TEST(QBResultSetViewControllerTests, AnEmptyRunningSetWaitsAndAnEmptyFinishedOneSizesFromItsHeaders)
+{
+    auto set = makeResultSet({QStringLiteral("alpha")}, {}, false);
+    auto grid = showGrid(set);
+    grid->onUpdateResults();
+    EXPECT_FALSE(grid->columnsSized());
+    finishAndTick(*grid);
+    EXPECT_TRUE(grid->columnsSized());
+    EXPECT_GT(grid->columnWidths().first(), 30);
+}
+
+TEST(QBResultSetViewControllerTests, NumbersAreRightAlignedFromTheConnectorsTypes)
+{
+    QTemporaryDir folder;
+    const QString path = makeDatabase(folder.path(), QStringLiteral(
+        "CREATE TABLE t(id INTEGER, price REAL, name TEXT);"
+        "INSERT INTO t VALUES (1, 2.5, 'pen'), (2, NULL, NULL);"));
+    auto holder = poolFetch(path, QStringLiteral("SELECT * FROM t"));
+    ASSERT_EQ(holder->resultSets().size(), 1);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
+    auto grid = std::make_unique<QBResultSetViewController>();
+    grid->setResultSet(holder->resultSets().first());
+    grid->setResultSetHelper(dbc->createResultSetViewControllerHelper());
+    grid->show();
+    finishAndTick(*grid);
+    const QBResultSetTableModel* model = grid->tableModel();
+    EXPECT_TRUE(model->columnAlignment(0) & Qt::AlignRight);
+    EXPECT_TRUE(model->columnAlignment(1) & Qt::AlignRight);
+    EXPECT_TRUE(model->columnAlignment(2) & Qt::AlignLeft);
+    EXPECT_EQ(model->displayText(1, 2), QStringLiteral("NULL"));
+    EXPECT_EQ(model->displayText(0, 2), QStringLiteral("pen"));
+}
+
+TEST(QBResultSetViewControllerTests, RowsFilledThroughThePoolReachTheGridWhileItShowsThem)
+{
+    QTemporaryDir folder;
+    const QString path = makeDatabase(folder.path(), QStringLiteral(
+        "CREATE TABLE t(n INTEGER);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) INSERT INTO t SELECT x FROM c;"));
+    std::atomic<QBResultSetViewController*> shown{nullptr};
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    std::thread worker([&] {
+        poolFetch(path, QStringLiteral("SELECT * FROM t"), [&] {
+            if (auto* grid = shown.load())
+                grid->resultSetDidReceiveRows();
+        }, holder);
+    });
+    // The owner makes a grid for the set as soon as the set exists.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !holder->resultSets().isEmpty(); }, std::chrono::seconds(30)));
+    QBResultSetViewController grid;
+    grid.setResultSet(holder->resultSets().first());
+    grid.resize(800, 400);
+    shown = &grid;
+    grid.show();
+    const bool finished = MorrowTest::waitUntil([&] { return grid.resultSetUpdatedAndFinished(); }, std::chrono::seconds(30));
+    shown = nullptr;
+    worker.join();
+    ASSERT_TRUE(finished);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(5));
+    EXPECT_EQ(grid.tableModel()->rowCount(), 20000);
+    EXPECT_EQ(grid.tableModel()->displayText(19999, 0), QStringLiteral("20000"));
+    EXPECT_TRUE(grid.sortingEnabled());
+}
+
+} // namespace
