@@ -1,5 +1,7 @@
 #include "Editor/QBVerticalIndentTextView.h"
 
+#include <QBCore/Extensions/ColorDarkLight.h>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEvent>
@@ -152,7 +154,11 @@ void QBVerticalIndentTextView::drawIndentGuides(QPainter& painter)
         return;
     const double lineHeight = QFontMetricsF(document()->defaultFont()).height();
     painter.save();
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1.0));
+    // White at 15% on a dark background; on a light one white would not
+    // show, so black at the same strength.
+    const bool darkBackground = QBColor::isDark(viewport()->palette().color(viewport()->backgroundRole()));
+    const float shade = darkBackground ? 1.0f : 0.0f;
+    painter.setPen(QPen(QColor::fromRgbF(shade, shade, shade, 0.15f), 1.0));
     for (const QLineF& line : drawSegments(merged, 0.1 * lineHeight))
         painter.drawLine(line);
     painter.restore();
