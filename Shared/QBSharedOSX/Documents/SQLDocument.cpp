@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -42,7 +43,15 @@ QString orNil(const QUrl& url)
 
 SQLDocument::SQLDocument(QObject* parent)
     : TabDocument(parent)
+    , m_autosaveTimer(new QTimer(this))
 {
+    m_autosaveTimer->setSingleShot(true);
+    m_autosaveTimer->setInterval(autosaveDelayMs);
+    connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
+        QBError error;
+        if (!autosave(&error))
+            logMessage(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
+    });
     const QString name = QStringLiteral("Temp-%1.sql").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     m_autosaveURL = QUrl::fromLocalFile(QDir(MorrowAppStateHelper::recoverPathBaseDirectory()).filePath(name));
 }
@@ -96,6 +105,8 @@ TabViewController* SQLDocument::makeTabViewController()
             updateChangeCount(differs ? ChangeType::Done : ChangeType::Cleared);
         if (tabViewController()->tabModel())
             tabViewController()->tabModel()->setIsEdited(isDocumentEdited());
+        if (autosavesInPlace())
+            m_autosaveTimer->start();
     });
     return controller;
 }
@@ -230,6 +241,7 @@ void SQLDocument::close()
 {
     if (isClosed())
         return;
+    m_autosaveTimer->stop();
     if (tabViewController())
         tabViewController()->cleanup();
     const QString copy = m_autosaveURL.toLocalFile();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QBError;
+class QTimer;
 
 // The document of an SQL query tab: an untitled script or a ".sql" file.
 // The text lives in the tab; the document writes it (through QSaveFile),
@@ -22,6 +23,8 @@ public:
     enum class SaveOperation { Save, SaveAs, SaveTo, Autosave, AutosaveElsewhere, AutosaveAs };
     // Largest script read into a tab; bigger files are refused.
     static constexpr qint64 maximumScriptSize = 32 * 1024 * 1024;
+    // Quiet time after the last edit before an autosave writes.
+    static constexpr int autosaveDelayMs = 5000;
     // Makes the tab's controller; the application sets the query tab's maker.
     using TabFactory = std::function<TabViewController*()>;
 
@@ -70,6 +73,7 @@ Q_SIGNALS:
     void queryLoaded();
 
 private:
+    QTimer* m_autosaveTimer;
     QUrl m_autosaveURL;
     bool m_ignoreNextSetFileURL = false;
     QString m_savedText;
