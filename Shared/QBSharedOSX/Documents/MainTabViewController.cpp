@@ -108,7 +108,8 @@ MainTabViewController::MainTabViewController(QWidget* parent)
     // The faded application icon of the empty strip.
     const QIcon appIcon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
                                                                : QApplication::windowIcon();
-    m_appIconImageView->setPixmap(appIcon.pixmap(300, 300));
+    // Icons may hold only small sizes; the watermark is always 300 points.
+    m_appIconImageView->setPixmap(appIcon.pixmap(300, 300).scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_appIconImageView->setAlignment(Qt::AlignCenter);
     m_appIconImageView->setAcceptDrops(false);
     auto* fade = new QGraphicsOpacityEffect(m_appIconImageView);

@@ -11,10 +11,16 @@
 #include "Documents/TabViewController.h"
 
 
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,9 +63,21 @@ TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
     {
         QBDocumentController controller;
         Document* document = controller.newDocument();
-        auto dbc = std::make_shared<TestConnectionDetails>();
-        dbc->setConnectionId(QStringLiteral("screenshot-orders"));
-        dbc->setAlias(QStringLiteral("orders (production)"));
+        // A real database, so the tree lists real tables.
+        registerMorrowSQLiteCore();
+        QTemporaryDir databaseFolder;
+        const QString path = databaseFolder.filePath(QStringLiteral("orders.sqlite"));
+        {
+            SQLiteDatabase database(path);
+            ASSERT_TRUE(database.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+            for (const char* sql : {"create table customers (id integer primary key, name text, email text)",
+                                    "create table orders (id integer primary key, customer_id integer, placed_at text, total real)",
+                                    "create table products (id integer primary key, name text, price real)"})
+                ASSERT_TRUE(database.executeUpdate(QString::fromLatin1(sql)));
+            database.close();
+        }
+        const QUrl url = QUrl::fromLocalFile(path);
+        auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("screenshot-orders"));
         QBDBCTabColorHelper::sharedInstance().setHexColor(QStringLiteral("#3c8dde"), dbc->connectionId());
         document->openDBC(dbc);
         const QStringList queries = {
@@ -78,7 +96,9 @@ TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
         DocumentWindow* window = document->window();
         window->resize(1280, 800);
         window->show();
-        QTest::qWait(300); // the tree's listing and the layout settle
+        QSignalSpy listed(document, &Document::connectionLoaded);
+        listed.wait(5000);
+        QTest::qWait(100); // the layout settles
         const QImage image = window->grab().toImage();
         const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
         QDir().mkpath(folder);
