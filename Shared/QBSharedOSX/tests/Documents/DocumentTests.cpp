@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -286,4 +287,19 @@ TEST_F(DocumentDrops, AScriptTooLargeIsNotOpened)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(big)});
     EXPECT_FALSE(m_document->performDragOperation(&data));
+}
+
+TEST_F(DocumentDrops, TheWindowRefusesADropThatOpensNothingAndAcceptsOneThatOpens)
+{
+    const auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window: outside a real drag the application routes no drop.
+        static_cast<QObject*>(m_document->window())->event(&event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(QStringLiteral("/dev/zero"))}));
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(write(m_folder.filePath(QStringLiteral("c.sql")), "select 3;"))}));
+    EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 1);
 }
