@@ -5,18 +5,28 @@
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
 #include "Documents/QBDocumentController.h"
-#include "Documents/QBTabDocument.h"
+#include "Documents/SQLDocument.h"
+#include "Documents/TabDocument.h"
+#include "Documents/TabViewController.h"
+#include "Windows/QBWindowController.h"
 #include "QBSharedNotifications.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Application/QBAppDetailsHelper.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSet>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,10 +38,27 @@
 
 namespace {
 
-constexpr int kMinimumTreeWidth = 210;
 constexpr int kInitialTreeWidth = 350;
 
 std::atomic<long> initCount{0};
+
+Document::ConnectionSheetFactory& connectionSheetFactory()
+{
+    static Document::ConnectionSheetFactory factory;
+    return factory;
+}
+
+QList<Document*> allDocuments()
+{
+    QList<Document*> documents;
+    if (QBDocumentController* controller = QBDocumentController::sharedDocumentController()) {
+        for (QObject* object : controller->documents()) {
+            if (auto* document = qobject_cast<Document*>(object))
+                documents.append(document);
+        }
+    }
+    return documents;
+}
 
 void logMessage(const QString& message)
 {
@@ -53,29 +80,46 @@ Document::Document(QObject* parent)
     : QObject(parent)
 {
     logMessage(QStringLiteral("Document init called. %1 time.").arg(initCount.fetch_add(1)));
+    logMessage(QStringLiteral("Document (%1) awakeFromNib.").arg(quintptr(this), 0, 16));
     m_window = new DocumentWindow(this);
     m_databaseTreeViewController = new QBDatabaseTreeViewController(m_window);
     m_mainTabController = new MainTabViewController(m_window);
-    m_databaseTreeViewController->setMinimumWidth(kMinimumTreeWidth);
+    m_mainTabController->setDelegate(this, this);
+    m_databaseTreeViewController->setMinimumWidth(minimumTreeWidth);
     m_window->splitView()->addWidget(m_databaseTreeViewController);
     m_window->splitView()->addWidget(m_mainTabController);
     m_window->splitView()->setStretchFactor(0, 0);
     m_window->splitView()->setStretchFactor(1, 1);
+    m_window->splitView()->setCollapsible(0, true);
+    m_window->splitView()->setCollapsible(1, false);
     m_window->splitView()->setSizes({kInitialTreeWidth, 1000});
     m_window->resize(1280, 800);
+    m_window->setAcceptDrops(true);
 
-    connect(m_mainTabController, &MainTabViewController::selectionChanged, this, [this] {
-        updateTitle();
-        postMenuNeedsUpdateNotification();
-    });
     connect(m_databaseTreeViewController, &QBDatabaseTreeViewController::connectionLoaded, this,
             &Document::connectionLoaded);
+    connect(m_window->splitView(), &QSplitter::splitterMoved, this, [this] {
+        MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+        postMenuNeedsUpdateNotification();
+    });
     updateTitle();
+    logMessage(QStringLiteral("Document windowControllerDidLoadNib"));
+    // The sheet waits a moment: a restore fills the tree first.
+    QPointer<Document> self(this);
+    QTimer::singleShot(connectionSheetDelayMs, this, [self] {
+        if (self)
+            self->initializeConnectionDialog();
+    });
 }
 
 Document::~Document()
 {
     delete m_window.data();
+}
+
+void Document::setConnectionSheetFactory(ConnectionSheetFactory factory)
+{
+    connectionSheetFactory() = std::move(factory);
 }
 
 DocumentWindow* Document::window() const
@@ -85,6 +129,7 @@ DocumentWindow* Document::window() const
 
 QWidget* Document::windowForSheet() const
 {
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "windowForSheet", "windowForSheet must be on the main thread.");
     return m_window;
 }
 
@@ -113,6 +158,20 @@ bool Document::canOpenConnectDialog() const
     return true;
 }
 
+bool Document::isDocumentEdited() const
+{
+    return m_mainTabController->hasUnsavedDocuments();
+}
+
+bool Document::hasConnectionToConnectionId(const QString& connectionId) const
+{
+    for (const std::shared_ptr<MorrowDBC>& dbc : m_databaseTreeViewController->connections()) {
+        if (dbc->connectionId() == connectionId)
+            return true;
+    }
+    return false;
+}
+
 bool Document::hasTabOpenForURL(const QUrl& url) const
 {
     return m_mainTabController->indexOfTabWithURL(url) >= 0;
@@ -135,28 +194,112 @@ void Document::switchToTabWithURL(const QUrl& url)
 
 void Document::doAutosaveTabs()
 {
-    for (QBTabDocument* document : m_mainTabController->tabDocuments()) {
-        if (document)
-            document->doAutosave();
+    m_mainTabController->doAutosaveTabs();
+}
+
+void Document::attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    if (TabDocument* selected = m_mainTabController->currentlySelectedDocument())
+        selected->hasLostFocus();
+    document->setParentDocument(this);
+    if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
+        controller->removeDocument(document);
+    TabViewController* tab = m_mainTabController->addTabForDocument(document);
+    if (dbc && !tab->dbc())
+        tab->setDbc(dbc);
+}
+
+void Document::addSQLDocumentToWindow(TabDocument* document)
+{
+    Q_ASSERT_X(document, "addSQLDocumentToWindow", "addSQLDocumentToWindow needs a document.");
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "addSQLDocumentToWindow",
+               "addSQLDocumentToWindow must be on the main thread.");
+    std::shared_ptr<MorrowDBC> dbc = m_databaseTreeViewController->connectionDetailsForSelectedEntry();
+    if (!dbc)
+        dbc = m_mainTabController->selectedTabViewController() ? m_mainTabController->selectedTabViewController()->dbc() : nullptr;
+    if (!dbc)
+        dbc = m_databaseTreeViewController->connections().value(0);
+    attachTabDocument(document, dbc);
+}
+
+void Document::addNoSQLDocumentToWindow(TabDocument* document)
+{
+    Q_ASSERT_X(document, "addNoSQLDocumentToWindow", "addNoSQLDocumentToWindow needs a document.");
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "addNoSQLDocumentToWindow",
+               "addNoSQLDocumentToWindow must be on the main thread.");
+    std::shared_ptr<MorrowDBC> dbc = m_databaseTreeViewController->connectionDetailsForSelectedEntry();
+    if (!dbc)
+        dbc = m_databaseTreeViewController->connections().value(0);
+    attachTabDocument(document, dbc);
+}
+
+void Document::removeDocumentFromWindow(QObject* document)
+{
+    if (document && document == m_currentDocument) {
+        m_currentDocument = nullptr;
+        if (m_window)
+            m_window->setWindowModified(false);
     }
 }
 
-void Document::addSQLDocumentToWindow(QBTabDocument* document)
+SQLDocument* Document::addQueryTabWithText(const QString& text, const QString& tabTitle,
+                                           const std::shared_ptr<MorrowDBC>& dbc, const QString& tabIdentifier)
 {
-    m_mainTabController->addTabDocument(document);
-    updateTitle();
+    if (dbc && !hasConnectionToConnectionId(dbc->connectionId()))
+        openDBC(dbc);
+    if (dbc && m_connectionWindowController) {
+        m_connectionWindowController->endSheetWithReturnCode(0);
+        m_connectionWindowController = nullptr;
+    }
+    auto* document = new SQLDocument();
+    document->setDisplayName(tabTitle.isEmpty() ? SQLDocument::titleForUntitledDocument() : tabTitle);
+    addSQLDocumentToWindow(document);
+    TabViewController* tab = document->tabViewController();
+    if (!tabIdentifier.isEmpty())
+        tab->setTabIdentifier(tabIdentifier);
+    tab->setDbc(dbc);
+    tab->setQueryText(text);
+    document->updateChangeCount(TabDocument::ChangeType::Cleared);
+    tab->focusQuery();
+    return document;
+}
+
+SQLDocument* Document::addQueryTabWithURL(const QUrl& url, const std::shared_ptr<MorrowDBC>& dbc, const QString& tabIdentifier)
+{
+    if (dbc && !hasConnectionToConnectionId(dbc->connectionId()))
+        openDBC(dbc);
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(url, &error);
+    if (!document)
+        return nullptr;
+    addSQLDocumentToWindow(document);
+    TabViewController* tab = document->tabViewController();
+    if (!tabIdentifier.isEmpty())
+        tab->setTabIdentifier(tabIdentifier);
+    if (dbc && !tab->dbc())
+        tab->setDbc(dbc);
+    tab->focusQuery();
+    return document;
 }
 
 QString Document::documentTitleString() const
 {
     QString title = QBAppDetailsHelper::sharedInstance().appName();
-    if (const QBTabDocument* selected = m_mainTabController->currentlySelectedDocument())
+    if (const TabDocument* selected = m_mainTabController->currentlySelectedDocument())
         title += QStringLiteral(" — ") + selected->tabTitle();
     return title;
 }
 
 void Document::updateTitle()
 {
+    if (QThread::currentThread() != qApp->thread()) {
+        QPointer<Document> self(this);
+        fc_executeOnMainThread([self] {
+            if (self)
+                self->updateTitle();
+        });
+        return;
+    }
     if (m_window)
         m_window->setWindowTitle(documentTitleString());
 }
@@ -167,6 +310,57 @@ void Document::postMenuNeedsUpdateNotification()
                                                QVariant::fromValue<QObject*>(m_window.data()));
 }
 
+void Document::initializeConnectionDialog()
+{
+    openConnectionDialogWithBlock({}, true);
+}
+
+void Document::openConnectionDialogWithBlock(std::function<void(const std::shared_ptr<MorrowDBC>&)> block, bool isInitialLaunch)
+{
+    if (m_hasClosed) {
+        logMessage(QStringLiteral("Dialog has closed. Not opening connection window."));
+        return;
+    }
+    logMessage(QStringLiteral("openConnectionDialogWithBlock entered"));
+    QWidget* window = windowForSheet();
+    if (!window) {
+        logMessage(QStringLiteral("openConnectionDialogWithBlock has no target window."));
+        return;
+    }
+    window->raise();
+    window->activateWindow();
+    m_initialConnectionBlock = std::move(block);
+    // A restored window already shows its connections.
+    if (isInitialLaunch && !m_databaseTreeViewController->connections().isEmpty())
+        return;
+    if (m_connectionWindowController) {
+        if (m_connectionWindowController->isVisible())
+            m_connectionWindowController->close();
+        m_connectionWindowController = nullptr;
+    }
+    if (!connectionSheetFactory()) {
+        logMessage(QStringLiteral("openConnectionDialogWithBlock: no connection window is available."));
+        return;
+    }
+    ConnectionSheet sheet = connectionSheetFactory()(this);
+    if (!sheet.controller)
+        return;
+    m_connectionWindowController = sheet.controller;
+    QPointer<Document> self(this);
+    QPointer<QBWindowController> controller = sheet.controller;
+    auto connected = sheet.connectedToDBC;
+    sheet.controller->beginSheetModalForWindow(window, [self, controller, connected](int code) {
+        if (code != QBModalResponseOK || !self)
+            return;
+        std::shared_ptr<MorrowDBC> dbc = connected ? connected() : nullptr;
+        logMessage(QStringLiteral("openConnectionDialogWithBlock: going to call openDBC. connectionWindowController.dbc: %1. (test: %2)")
+                       .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>"))
+                       .arg(quintptr(controller.data()), 0, 16));
+        self->openDBC(dbc);
+    });
+    Q_EMIT connectionSheetShown();
+}
+
 void Document::openDBC(std::shared_ptr<MorrowDBC> dbc)
 {
     if (!dbc) {
@@ -174,9 +368,79 @@ void Document::openDBC(std::shared_ptr<MorrowDBC> dbc)
         return;
     }
     logMessage(QStringLiteral("openDBC: Want to open %1 dbc").arg(className(*dbc)));
+    if (m_connectionWindowController)
+        m_connectionWindowController->endSheetWithReturnCode(0);
     m_databaseTreeViewController->initializeWithConnectionDetails(dbc);
+    m_mainTabController->dealWithAnyTabsThatDoNotHaveConnectionsYet(dbc);
     updateTitle();
+    if (m_initialConnectionBlock)
+        m_initialConnectionBlock(dbc);
     MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+}
+
+void Document::onConnect(const QVariant&)
+{
+    if (canOpenConnectDialog())
+        openConnectionDialog(QVariant());
+}
+
+void Document::openConnectionDialog(const QVariant&)
+{
+    openConnectionDialogWithBlock({}, false);
+}
+
+void Document::onNewQuery(const QVariant& sender)
+{
+    onNewTab(sender);
+}
+
+void Document::onNewTab(const QVariant&)
+{
+    // A hidden tree shows no selection to follow: the selected tab's connection wins then.
+    std::shared_ptr<MorrowDBC> dbc;
+    TabViewController* selected = m_mainTabController->selectedTabViewController();
+    if (selected && !isSideBarVisible())
+        dbc = selected->dbc();
+    if (!dbc)
+        dbc = m_databaseTreeViewController->connectionDetailsForSelectedEntry();
+    if (!dbc && selected)
+        dbc = selected->dbc();
+    if (!dbc)
+        dbc = m_databaseTreeViewController->connections().value(0);
+    addQueryTabWithText(QString(), QString(), dbc ? dbc->copyWithZone() : nullptr);
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+}
+
+void Document::onExecuteQueryMenuItem(const QVariant&)
+{
+    logMessage(QStringLiteral("Current document is: %1").arg(m_currentDocument ? m_currentDocument->tabTitle() : QStringLiteral("<nil>")));
+    m_mainTabController->executeCurrentQuery();
+}
+
+void Document::onFilterResultsMainMenuItem(const QVariant& sender)
+{
+    logMessage(QStringLiteral("Current document is: %1").arg(m_currentDocument ? m_currentDocument->tabTitle() : QStringLiteral("<nil>")));
+    m_mainTabController->onFilterResults(sender);
+}
+
+void Document::onCommentUncommentMenuItem(const QVariant& sender)
+{
+    m_mainTabController->onCommentUncomment(sender);
+}
+
+void Document::onFormatQueryMainMenuItem(const QVariant& sender)
+{
+    m_mainTabController->onFormatQuery(sender);
+}
+
+void Document::onUppercaseText(const QVariant& sender)
+{
+    m_mainTabController->onUppercaseText(sender);
+}
+
+void Document::onLowercaseText(const QVariant& sender)
+{
+    m_mainTabController->onLowercaseText(sender);
 }
 
 void Document::globalSwitchToSpecificTabEvent(const QVariant& sender)
@@ -204,11 +468,48 @@ void Document::onSelectPreviousTab(const QVariant&)
 
 void Document::onHideShowSidebar(const QVariant&)
 {
-    toggleSidebar();
+    doToggleSidebar();
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
 }
 
-void Document::toggleSidebar()
+void Document::onHideShowResults(const QVariant&)
+{
+    if (TabViewController* tab = m_mainTabController->selectedTabViewController();
+        tab && tab->document() && tab->document()->typeName() == QStringLiteral("SQLDocument"))
+        tab->setResultsVisible(!tab->areResultsVisible());
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+}
+
+void Document::onServerDatabaseSelector(const QVariant&)
+{
+    TabViewController* tab = m_mainTabController->selectedTabViewController();
+    const QString type = tab && tab->document() ? tab->document()->typeName() : QString();
+    if (type == QStringLiteral("SQLDocument") || type == QStringLiteral("NoSQLDocument"))
+        tab->showServerDatabaseSelector();
+}
+
+void Document::onShowHistoryMenuItem(const QVariant&)
+{
+    TabViewController* tab = m_mainTabController->selectedTabViewController();
+    const QString type = tab && tab->document() ? tab->document()->typeName() : QString();
+    if (type == QStringLiteral("NoSQLDocument"))
+        return;
+    if (type != QStringLiteral("SQLDocument")) {
+        onNewTab(QVariant());
+        tab = m_mainTabController->selectedTabViewController();
+    }
+    if (tab)
+        tab->showHistory();
+}
+
+void Document::onToggleResultsMessagesMainMenuItem(const QVariant&)
+{
+    TabViewController* tab = m_mainTabController->selectedTabViewController();
+    if (tab && tab->document() && tab->document()->typeName() == QStringLiteral("SQLDocument"))
+        tab->toggleResultsMessagesTab();
+}
+
+void Document::doToggleSidebar()
 {
     if (!m_window)
         return;
@@ -219,17 +520,17 @@ void Document::toggleSidebar()
         m_treeViewSplitPosition = sizes.value(0);
         split->setSizes({0, total});
     } else {
-        const int width = std::max(kMinimumTreeWidth, m_treeViewSplitPosition);
+        const int width = std::max(minimumTreeWidth, m_treeViewSplitPosition);
         split->setSizes({width, std::max(0, total - width)});
     }
     postMenuNeedsUpdateNotification();
 }
 
-void Document::onCloseTab(const QVariant&)
+void Document::onCloseTab(const QVariant& sender)
 {
     if (m_mainTabController->numberOfTabs() > 0) {
         logMessage(QStringLiteral("onCloseTab - Closing a tab (%1)").arg(m_mainTabController->selectedIndex()));
-        m_mainTabController->closeTabAtIndex(m_mainTabController->selectedIndex());
+        m_mainTabController->closeTab(sender);
     } else {
         logMessage(QStringLiteral("onCloseTab - No tabs left. Closing window."));
         close();
@@ -237,6 +538,11 @@ void Document::onCloseTab(const QVariant&)
     updateTitle();
     postMenuNeedsUpdateNotification();
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+}
+
+void Document::onCloseAllTabs(const QVariant&)
+{
+    m_mainTabController->onCloseAllTabs();
 }
 
 void Document::onCloseWindow(const QVariant&)
@@ -265,12 +571,190 @@ void Document::onCloseWindow(const QVariant&)
     });
 }
 
+bool Document::validateMenuItem(const QByteArray& action, const QString& title) const
+{
+    const TabDocument* selected = m_mainTabController->currentlySelectedDocument();
+    const QString type = selected ? selected->typeName() : QString();
+    const auto forSelectedTab = [&] {
+        if (!selected)
+            return false;
+        if (type == QStringLiteral("NoSQLDocument"))
+            return action == "onServerDatabaseSelector" || action == "onExecuteQueryMenuItem";
+        return type == QStringLiteral("SQLDocument");
+    };
+    if (action == "printDocument")
+        return type == QStringLiteral("SQLDocument");
+    if (action == "onConnect")
+        return canOpenConnectDialog();
+    static const QSet<QByteArray> tabCommands = {"onFormatQueryMainMenuItem", "onShowHistoryMenuItem",
+                                                 "onCommentUncommentMenuItem", "onServerDatabaseSelector",
+                                                 "onExecuteQueryMenuItem", "onFilterResultsMainMenuItem"};
+    if (tabCommands.contains(action))
+        return forSelectedTab();
+    if (action == "onUppercaseText" || action == "onLowercaseText"
+        || title.compare(QStringLiteral("Uppercase selected text"), Qt::CaseInsensitive) == 0
+        || title.compare(QStringLiteral("Lowercase selected text"), Qt::CaseInsensitive) == 0)
+        return forSelectedTab();
+    if (action == "onSelectNextTab" || action == "onSelectPreviousTab"
+        || title.compare(QStringLiteral("Select next tab"), Qt::CaseInsensitive) == 0
+        || title.compare(QStringLiteral("Select previous tab"), Qt::CaseInsensitive) == 0)
+        return m_mainTabController->numberOfTabs() >= 2;
+    return true;
+}
+
+void Document::requestMainMenuUpdate(QObject* sender)
+{
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationMenuNeedsUpdate(),
+                                               QVariant::fromValue<QObject*>(sender));
+}
+
+void Document::queryTabModifyExecuteMenuString(const QString& title)
+{
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationMenuSetQueryTitle(), QVariant(title));
+}
+
+QList<QUrl> Document::urlsFromPasteboard(const QMimeData* data)
+{
+    QList<QUrl> urls;
+    if (!data)
+        return urls;
+    if (data->hasUrls()) {
+        urls = data->urls();
+    } else if (data->hasText()) {
+        const QStringList lines = data->text().split(QLatin1Char('\n'));
+        for (QString line : lines) {
+            line = line.trimmed();
+            QUrl url;
+            if (line.startsWith(QStringLiteral("file://")))
+                url = QUrl(line);
+            else if (line.startsWith(QLatin1Char('~')))
+                url = QUrl::fromLocalFile(QDir::homePath() + line.mid(1));
+            else if (line.startsWith(QLatin1Char('/')))
+                url = QUrl::fromLocalFile(line);
+            if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile()))
+                urls.append(url);
+        }
+    }
+    QList<QUrl> unique;
+    for (const QUrl& url : urls) {
+        if (!unique.contains(url))
+            unique.append(url);
+    }
+    return unique;
+}
+
+bool Document::canAcceptDrop(const QMimeData* data) const
+{
+    return data && (data->hasUrls() || data->hasText());
+}
+
+bool Document::performDragOperation(const QMimeData* data)
+{
+    bool opened = false;
+    for (const QUrl& url : urlsFromPasteboard(data)) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (!info.exists())
+            continue;
+        const QUrl file = QUrl::fromLocalFile(info.absoluteFilePath());
+        bool taken = false;
+        for (Document* document : allDocuments()) {
+            if (document->hasTabOpenForURL(file)) {
+                document->switchToTabWithURL(file);
+                taken = true;
+                break;
+            }
+            if (document->hasConnectionToConnectionFileURL(file)) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) {
+            QBDocumentController* controller = QBDocumentController::sharedDocumentController();
+            taken = controller && controller->tryOpenSQLiteURL(file);
+        }
+        if (!taken && info.isFile() && info.size() <= SQLDocument::maximumScriptSize) {
+            openDroppedFile(file);
+            taken = true;
+        } else if (!taken) {
+            // FIFOs, devices, folders and huge files are not scripts.
+            logMessage(QStringLiteral("Dropped %1 is not a script file; it is not opened.").arg(info.absoluteFilePath()));
+        }
+        opened = opened || taken;
+    }
+    return opened;
+}
+
+void Document::openDroppedFile(const QUrl& url)
+{
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(url, &error);
+    if (!document)
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = m_mainTabController->databaseConnectionDetailsForSelectedTab();
+    addSQLDocumentToWindow(document);
+    if (TabViewController* tab = document->tabViewController()) {
+        if (!tab->dbc() && dbc)
+            tab->setDbc(dbc);
+        tab->focusQuery();
+    }
+}
+
+void Document::tabTitleWasUpdated(QBTabViewItem*)
+{
+    updateTitle();
+}
+
+void Document::tabWasSelected(int index, TabDocument* document)
+{
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "tabWasSelected", "tabWasSelected must be on the main thread.");
+    logMessage(QStringLiteral("Tab index %1 is selected").arg(index));
+    m_currentDocument = document;
+    updateTitle();
+    QPointer<Document> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_window)
+            return;
+        const bool edited = self->isDocumentEdited();
+        self->m_window->setWindowModified(edited);
+        logMessage(QStringLiteral("tabWasSelected: deferred setDocumentEdited: %1, hasUnsavedDocuments: %1, "
+                                  "numberOfUnsavedDocuments: %2")
+                       .arg(edited ? QStringLiteral("YES") : QStringLiteral("NO"))
+                       .arg(self->m_mainTabController->numberOfUnsavedDocuments()));
+    });
+    postMenuNeedsUpdateNotification();
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+}
+
+void Document::mainTabViewControllerWantsNewQueryDocument(MainTabViewController*)
+{
+    logMessage(QStringLiteral("mainTabViewControllerWantsNewQueryDocument"));
+    onNewTab(QVariant());
+}
+
+void Document::tabDidClose(bool, TabDocument* closedDocument)
+{
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "tabDidClose", "tabDidClose must be on the main thread.");
+    logMessage(QStringLiteral("tabDidClose:closedDocument: (start) %1").arg(closedDocument ? closedDocument->tabTitle() : QString()));
+    if (closedDocument)
+        closedDocument->hasLostFocus();
+    updateTitle();
+    postMenuNeedsUpdateNotification();
+    if (m_window)
+        m_window->setWindowModified(isDocumentEdited());
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+    logMessage(QStringLiteral("tabDidClose:closedDocument: (finished)"));
+}
+
 void Document::close()
 {
     if (m_hasClosed)
         return;
     logMessage(QStringLiteral("Document::close"));
     m_hasClosed = true;
+    if (m_connectionWindowController)
+        m_connectionWindowController->endSheetWithReturnCode(0);
     if (m_window)
         m_window->close();
     if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())

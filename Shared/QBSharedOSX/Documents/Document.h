@@ -1,34 +1,55 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Documents/MainTabViewDelegate.h>
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class DocumentWindow;
 class MainTabViewController;
 class MorrowDBC;
 class QBDatabaseTreeViewController;
-class QBTabDocument;
+class QBWindowController;
+class QMimeData;
+class SQLDocument;
+class TabDocument;
 class QWidget;
 
 // The document of one main window: the database tree with the connections
 // opened in the window, and the tab strip. Other libraries find it by its
-// class name "Document" and open connections through its invokable openDBC.
-// Commands reach it through the responder chain. Main thread only.
-class QBSHARED_EXPORT Document : public QObject {
+// class name "Document" and open connections through its invokable openDBC;
+// tab documents detach through "removeDocumentFromWindow". Commands reach it
+// through the responder chain, which also asks validateMenuItem whether an
+// item is enabled. Main thread only.
+class QBSHARED_EXPORT Document : public QObject, public MainTabViewDelegate {
     Q_OBJECT
 
 public:
+    // The connection sheet and the connection it ended with (code 1).
+    struct ConnectionSheet {
+        QBWindowController* controller = nullptr;
+        std::function<std::shared_ptr<MorrowDBC>()> connectedToDBC;
+    };
+    // Made by the connection window's library; with none, no sheet shows.
+    using ConnectionSheetFactory = std::function<ConnectionSheet(Document* document)>;
+    // Delay between a new window and its connection sheet.
+    static constexpr int connectionSheetDelayMs = 250;
+    static constexpr int minimumTreeWidth = 210;
+
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
 
+    static void setConnectionSheetFactory(ConnectionSheetFactory factory);
+
     // The window; null once closed.
-    QWidget* windowForSheet() const;
+    Q_INVOKABLE QWidget* windowForSheet() const;
     DocumentWindow* window() const;
     MainTabViewController* mainTabController() const { return m_mainTabController; }
     QBDatabaseTreeViewController* databaseTreeViewController() const { return m_databaseTreeViewController; }
@@ -38,48 +59,110 @@ public:
     bool isSideBarVisible() const;
     // True when the window shows no sheet (also when there is no window).
     bool canOpenConnectDialog() const;
+    // Unsaved tabs, counted from their documents.
+    bool isDocumentEdited() const;
+    bool hasConnectionToConnectionId(const QString& connectionId) const;
     bool hasTabOpenForURL(const QUrl& url) const;
     // True when the tree holds a file-based connection to the file.
     bool hasConnectionToConnectionFileURL(const QUrl& url) const;
     // Selects the first tab showing the file; beeps when there is none.
     void switchToTabWithURL(const QUrl& url);
-    // Every tab writes its autosave copy.
     void doAutosaveTabs();
-    // Takes the tab document into a new tab.
-    void addSQLDocumentToWindow(QBTabDocument* document);
+
+    // Attaching tab documents: the document takes the tab's connection from
+    // the tree's selection, else the selected tab.
+    void addSQLDocumentToWindow(TabDocument* document);
+    void addNoSQLDocumentToWindow(TabDocument* document);
+    Q_INVOKABLE void removeDocumentFromWindow(QObject* document);
+    // A new untitled query tab with the text (the next "Untitled N.sql" when
+    // the title is empty); a connection the tree lacks is opened first.
+    SQLDocument* addQueryTabWithText(const QString& text, const QString& tabTitle, const std::shared_ptr<MorrowDBC>& dbc,
+                                     const QString& tabIdentifier = QString());
+    // A query tab showing the file.
+    SQLDocument* addQueryTabWithURL(const QUrl& url, const std::shared_ptr<MorrowDBC>& dbc,
+                                    const QString& tabIdentifier = QString());
 
     // "<application name>", then " — <selected tab's title>" when a tab is selected.
     QString documentTitleString() const;
     void updateTitle();
     void postMenuNeedsUpdateNotification();
 
+    // The connection sheet (when no restored connection is in the tree).
+    void initializeConnectionDialog();
+    void openConnectionDialogWithBlock(std::function<void(const std::shared_ptr<MorrowDBC>&)> block, bool isInitialLaunch);
     // Opens the connection in this window: a tree root, the title, a state save.
     Q_INVOKABLE void openDBC(std::shared_ptr<MorrowDBC> dbc);
 
     // Commands (the sender is the one argument).
+    Q_INVOKABLE void onConnect(const QVariant& sender);
+    Q_INVOKABLE void openConnectionDialog(const QVariant& sender);
+    Q_INVOKABLE void onNewQuery(const QVariant& sender);
+    Q_INVOKABLE void onNewTab(const QVariant& sender);
+    Q_INVOKABLE void onExecuteQueryMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onFilterResultsMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onCommentUncommentMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onFormatQueryMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onUppercaseText(const QVariant& sender);
+    Q_INVOKABLE void onLowercaseText(const QVariant& sender);
     Q_INVOKABLE void globalSwitchToSpecificTabEvent(const QVariant& sender);
     Q_INVOKABLE void onSelectNextTab(const QVariant& sender);
     Q_INVOKABLE void onSelectPreviousTab(const QVariant& sender);
     Q_INVOKABLE void onHideShowSidebar(const QVariant& sender);
+    Q_INVOKABLE void onHideShowResults(const QVariant& sender);
+    Q_INVOKABLE void onServerDatabaseSelector(const QVariant& sender);
+    // A query tab's history; another kind of tab first gets a new query tab.
+    Q_INVOKABLE void onShowHistoryMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onToggleResultsMessagesMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onCloseTab(const QVariant& sender);
+    Q_INVOKABLE void onCloseAllTabs(const QVariant& sender);
     // Closes the window, asking first when tabs are unsaved.
     Q_INVOKABLE void onCloseWindow(const QVariant& sender);
+    // Whether the command is enabled now; the item's title decides for the
+    // case and tab commands.
+    Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
+
+    // Called by query tabs.
+    void requestMainMenuUpdate(QObject* sender);
+    void queryTabModifyExecuteMenuString(const QString& title);
+
+    // Slides the tree out, or back in at no less than 210 points.
+    void doToggleSidebar();
+    // The divider position the tree reopens at (a restore sets it).
+    void setTreeViewSplitPosition(int position) { m_treeViewSplitPosition = position; }
+
+    // Dropped files: the URLs a drop offers (also lines of plain text).
+    static QList<QUrl> urlsFromPasteboard(const QMimeData* data);
+    bool canAcceptDrop(const QMimeData* data) const;
+    // Opens what the drop offers; false (refused) when it opens nothing.
+    bool performDragOperation(const QMimeData* data);
 
     // Tears the window down once; later calls do nothing.
     void close();
     bool hasClosed() const { return m_hasClosed; }
 
+    // MainTabViewDelegate
+    void tabTitleWasUpdated(QBTabViewItem* item) override;
+    void tabWasSelected(int index, TabDocument* document) override;
+    void mainTabViewControllerWantsNewQueryDocument(MainTabViewController* controller) override;
+    void tabDidClose(bool tabsRemain, TabDocument* closedDocument) override;
+
 Q_SIGNALS:
     // The tables of an opened connection are listed (or its error is shown).
     void connectionLoaded();
     void documentClosed();
+    // A connection sheet was begun (tests and the screenshot run watch it).
+    void connectionSheetShown();
 
 private:
-    void toggleSidebar();
+    void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
+    void openDroppedFile(const QUrl& url);
 
     QPointer<DocumentWindow> m_window;
     MainTabViewController* m_mainTabController = nullptr;
     QBDatabaseTreeViewController* m_databaseTreeViewController = nullptr;
+    QPointer<QBWindowController> m_connectionWindowController;
+    std::function<void(const std::shared_ptr<MorrowDBC>&)> m_initialConnectionBlock;
+    QPointer<TabDocument> m_currentDocument;
     int m_treeViewSplitPosition = 0;
     bool m_hasClosed = false;
 };

@@ -4,6 +4,8 @@
 #include "Routing/QBResponderChain.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QSplitter>
 
 DocumentWindow::DocumentWindow(Document* document)
@@ -35,4 +37,24 @@ void DocumentWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_document)
         m_document->postMenuNeedsUpdateNotification();
+}
+
+void DocumentWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_document && m_document->canAcceptDrop(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void DocumentWindow::dropEvent(QDropEvent* event)
+{
+    if (m_document && m_document->performDragOperation(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
 }

@@ -1,54 +1,121 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Windows/QBViewController.h>
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
-#include <QWidget>
+#include <QVariant>
 
-class QBTabDocument;
+#include <memory>
+
+class MainTabViewDelegate;
+class MorrowDBC;
+class MorrowRenameTabWindowController;
+class QBTabViewItem;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTabBar;
+class QToolButton;
+class TabDocument;
+class TabViewController;
 
-// The tab strip of a main window: one tab per tab document, the selected
-// tab's view below the strip. Main thread only.
-class QBSHARED_EXPORT MainTabViewController : public QWidget {
+// The tab strip of a main window: a tab bar over a stack holding each tab's
+// view, one item per tab in bar order (kept in step when tabs are dragged).
+// It makes each tab's model and controller for a tab document, routes the
+// window's commands to the selected tab, closes tabs (asking about edited
+// ones) and tints tabs with their connection's colour. Main thread only.
+class QBSHARED_EXPORT MainTabViewController : public QBViewController, public TabProtocol {
     Q_OBJECT
 
 public:
     explicit MainTabViewController(QWidget* parent = nullptr);
     ~MainTabViewController() override;
 
-    // Takes the document (and its view) and selects its new tab.
-    void addTabDocument(QBTabDocument* document);
-    qsizetype numberOfTabs() const;
-    QList<QBTabDocument*> tabDocuments() const;
+    MainTabViewDelegate* delegate() const { return m_delegateObject ? m_delegate : nullptr; }
+    void setDelegate(MainTabViewDelegate* delegate, QObject* delegateObject);
+    QTabBar* tabBar() const { return m_tabBar; }
+
+    // Makes the tab of the document (query, NoSQL or any other tab
+    // document), selects it and answers its controller.
+    TabViewController* addTabForDocument(TabDocument* document);
+
+    qsizetype numberOfTabs() const { return m_items.size(); }
+    QList<QBTabViewItem*> items() const { return m_items; }
+    QList<TabDocument*> tabDocuments() const;
+    QList<TabViewController*> allTabViewControllers() const;
     // -1 without tabs.
     int selectedIndex() const;
-    // Selects the tab at the index; an index past the last tab is logged and ignored.
-    void selectTabAtIndex(quint64 index);
-    void nextTab();
-    void previousTab();
-    // The tab document of the selected tab, or null.
-    QBTabDocument* currentlySelectedDocument() const;
-    // Tabs whose title ends with " *".
+    QBTabViewItem* currentlySelectedTabViewItem() const;
+    TabViewController* selectedTabViewController() const;
+    TabDocument* currentlySelectedDocument() const;
+    std::shared_ptr<MorrowDBC> databaseConnectionDetailsForSelectedTab() const;
+    QStringList restorableTabIdentifiers() const;
+    // Tabs whose document is edited; a tab's title plays no part.
     qsizetype numberOfUnsavedDocuments() const;
     bool hasUnsavedDocuments() const { return numberOfUnsavedDocuments() > 0; }
     // The index of the first tab showing the file, or -1.
     int indexOfTabWithURL(const QUrl& url) const;
-    void closeTabAtIndex(int index);
-    void closeAllTabs();
 
-Q_SIGNALS:
-    void selectionChanged();
+    void selectTabAtIndex(quint64 index);
+    void nextTab();
+    void previousTab();
+    void selectTabById(const QString& identifier);
+
+    void dealWithAnyTabsThatDoNotHaveConnectionsYet(const std::shared_ptr<MorrowDBC>& dbc);
+    void disconnectAllTabsWithConnectionId(const QString& connectionId);
+
+    // The selected tab, after its document agreed.
+    void closeTab(const QVariant& sender = QVariant());
+    void closeTabWithQuestion(QBTabViewItem* item);
+    void closeAllTabs();
+    // Asks first when tabs are edited.
+    void onCloseAllTabs();
+    void closeOtherTabs(QBTabViewItem* kept);
+    void doCloseTabsOtherThan(QBTabViewItem* kept);
+    void actuallyCloseTab(QBTabViewItem* item);
+    void doAutosaveTabs();
+    void renameTabViewItem(QBTabViewItem* item);
+    QMenu* contextMenuForItem(QBTabViewItem* item, QWidget* parent = nullptr);
+    // Redraws the tabs (a connection's colour may have changed).
+    void setNeedsDisplay(bool flag);
+
+    // Commands for the selected tab.
+    void executeCurrentQuery();
+    void onFilterResults(const QVariant& sender);
+    void onCommentUncomment(const QVariant& sender);
+    void onFormatQuery(const QVariant& sender);
+    void onLowercaseText(const QVariant& sender);
+    void onUppercaseText(const QVariant& sender);
+
+    // TabProtocol
+    void tabStartedProcess(TabModel* model) override;
+    void tabFinishedProcess(TabModel* model) override;
+    void tabSetWarning(TabModel* model, const QString& errorMessage) override;
+    void tabClearWarning(TabModel* model) override;
+
+    // The connection colour of a tab, and its darker border; invalid without one.
+    QColor colorForTabViewItem(QBTabViewItem* item) const;
+    QColor borderColorForTabViewItem(QBTabViewItem* item) const;
+    bool isAppIconVisible() const;
 
 private:
-    void updateTitles();
+    void onCurrentChanged(int index);
+    void onTabMoved(int from, int to);
+    void refreshTab(QBTabViewItem* item);
+    void showAppIcon(bool visible);
 
+    QPointer<QObject> m_delegateObject;
+    MainTabViewDelegate* m_delegate = nullptr;
     QTabBar* m_tabBar;
+    QToolButton* m_addButton;
     QStackedWidget* m_stack;
-    QLabel* m_emptyState;
-    QList<QPointer<QBTabDocument>> m_documents;
+    QLabel* m_appIconImageView;
+    QList<QBTabViewItem*> m_items;
+    QPointer<TabDocument> m_focusedDocument;
+    QPointer<MorrowRenameTabWindowController> m_renameTabWindowController;
 };

@@ -48,6 +48,30 @@ MorrowAppStateHelper& MorrowAppStateHelper::sharedInstance()
     return instance;
 }
 
+namespace {
+
+QString& recoveryFolderOverride()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString MorrowAppStateHelper::recoverPathBaseDirectory()
+{
+    QString path = recoveryFolderOverride();
+    if (path.isEmpty())
+        path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Recovery"));
+    QDir().mkpath(path);
+    return path;
+}
+
+void MorrowAppStateHelper::setRecoverPathBaseDirectory(const QString& path)
+{
+    recoveryFolderOverride() = path;
+}
+
 QString MorrowAppStateHelper::stateFilePath() const
 {
     if (!m_stateFilePath.isEmpty())

@@ -35,12 +35,19 @@ public:
     bool hasRestoredState() const { return m_hasRestoredState; }
     // The launch opened its windows another way (a first start, files given).
     void markRestored() { m_hasRestoredState = true; }
+    void setHasRestoredState(bool restored) { m_hasRestoredState = restored; }
     // Off: nothing is written (a screenshot run leaves the user's state alone).
     void setSavingEnabled(bool enabled) { m_savingEnabled = enabled; }
     // Writes the state of every open main window at once.
     void saveUIStateNow();
     // Writes it a moment later, once for many requests.
     void queueSaveUIState();
+
+    // The "Recovery" folder in the application's data folder (made when
+    // missing), where untitled scripts keep their autosaved copies.
+    static QString recoverPathBaseDirectory();
+    // Tests point it at a folder of their own.
+    static void setRecoverPathBaseDirectory(const QString& path);
 
     static void registerFileConnectionOpener(const QString& connectionType, FileConnectionOpener opener);
 

@@ -1,6 +1,7 @@
 #include "QBDocumentController.h"
 
 #include "Documents/Document.h"
+#include "Documents/SQLDocument.h"
 #include "Routing/QBResponderChain.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
@@ -19,7 +20,9 @@ QPointer<QBDocumentController>& sharedController()
 
 QHash<QString, QBDocumentController::DocumentFactory>& documentTypes()
 {
-    static QHash<QString, QBDocumentController::DocumentFactory> types;
+    static QHash<QString, QBDocumentController::DocumentFactory> types = {
+        {QStringLiteral("SQLDocument"), [](const QUrl& url, QBError* error) -> QObject* { return SQLDocument::makeForURL(url, error); }},
+    };
     return types;
 }
 
@@ -100,6 +103,11 @@ QObject* QBDocumentController::makeDocumentWithContentsOfURL(const QUrl& url, co
     if (document)
         addDocument(document);
     return document;
+}
+
+bool QBDocumentController::tryOpenSQLiteURL(const QUrl&)
+{
+    return false;
 }
 
 void QBDocumentController::registerDocumentType(const QString& typeName, DocumentFactory factory)

@@ -44,6 +44,8 @@ public:
     // A document of the registered type from the file; null (with the error)
     // when the type is unknown or the file cannot be read.
     QObject* makeDocumentWithContentsOfURL(const QUrl& url, const QString& typeName, QBError* error = nullptr);
+    // True when the file was opened as a database connection; the base opens none.
+    virtual bool tryOpenSQLiteURL(const QUrl& url);
     static void registerDocumentType(const QString& typeName, DocumentFactory factory);
 
 Q_SIGNALS:

@@ -66,6 +66,21 @@ bool sendAction(const QByteArray& action, const QVariant& sender, QWidget* windo
     return method.invoke(target, Qt::DirectConnection, Q_ARG(QVariant, sender));
 }
 
+bool validateAction(const QByteArray& action, const QString& title, QWidget* window)
+{
+    QObject* target = targetForAction(action, window);
+    if (!target)
+        return false;
+    const QMetaObject* metaObject = target->metaObject();
+    const int index = metaObject->indexOfMethod("validateMenuItem(QByteArray,QString)");
+    if (index < 0)
+        return true;
+    bool enabled = true;
+    metaObject->method(index).invoke(target, Qt::DirectConnection, Q_RETURN_ARG(bool, enabled), Q_ARG(QByteArray, action),
+                                     Q_ARG(QString, title));
+    return enabled;
+}
+
 void setDocumentForWindow(QWidget* window, QObject* document)
 {
     if (window)

@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 
 class QObject;
@@ -21,6 +22,10 @@ namespace QBResponderChain {
 QBSHARED_EXPORT QObject* targetForAction(const QByteArray& action, QWidget* window = nullptr);
 // Sends the action with the sender; false when nothing answered.
 QBSHARED_EXPORT bool sendAction(const QByteArray& action, const QVariant& sender, QWidget* window = nullptr);
+// Whether a menu item with the action and title is enabled: something must
+// answer it, and a target with an invokable
+// "validateMenuItem(QByteArray,QString)" returning bool decides.
+QBSHARED_EXPORT bool validateAction(const QByteArray& action, const QString& title, QWidget* window = nullptr);
 // Whether the object answers the action itself.
 QBSHARED_EXPORT bool answers(const QObject* object, const QByteArray& action);
 

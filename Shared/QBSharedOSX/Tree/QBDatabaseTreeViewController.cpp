@@ -102,6 +102,15 @@ void QBDatabaseTreeViewController::initializeWithConnectionDetails(const std::sh
     });
 }
 
+std::shared_ptr<MorrowDBC> QBDatabaseTreeViewController::connectionDetailsForSelectedEntry() const
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    while (item && item->parent())
+        item = item->parent();
+    const int index = item ? m_tree->indexOfTopLevelItem(item) : -1;
+    return index >= 0 ? m_connections.value(index) : nullptr;
+}
+
 QList<QBDatabaseTreeViewController::Table> QBDatabaseTreeViewController::loadTables(const std::shared_ptr<MorrowDBC>& dbc,
                                                                                      QString* errorMessage)
 {

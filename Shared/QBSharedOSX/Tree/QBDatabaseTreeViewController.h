@@ -35,6 +35,8 @@ public:
     // Adds a root for the connection and starts loading its tables.
     void initializeWithConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc);
     QList<std::shared_ptr<MorrowDBC>> connections() const;
+    // The connection of the root above the selected entry; null without a selection.
+    std::shared_ptr<MorrowDBC> connectionDetailsForSelectedEntry() const;
     // The user's file behind each file-based connection.
     QList<QUrl> connectionFileURLs() const;
     // The root's title: the file's name for a file-based connection, else

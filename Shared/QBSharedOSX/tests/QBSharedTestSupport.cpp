@@ -1,5 +1,8 @@
 #include "QBSharedTestSupport.h"
 
+#include "Documents/TabModel.h"
+#include "Documents/TabViewController.h"
+
 #include <QBCore/Logging/QBLogHelper.h>
 
 #include <QHeaderView>
@@ -14,21 +17,18 @@ TestTabDocument::TestTabDocument(const QString& title, const QUrl& url)
     : m_title(title)
     , m_url(url)
 {
+    setDisplayName(title);
+    if (title.endsWith(QStringLiteral(" *")))
+        updateChangeCount(ChangeType::Done);
 }
 
 TestTabDocument::~TestTabDocument() = default;
 
-QWidget* TestTabDocument::view()
-{
-    if (!m_view)
-        m_view = new QLabel(m_title);
-    return m_view;
-}
-
 void TestTabDocument::setTitle(const QString& title)
 {
     m_title = title;
-    Q_EMIT tabTitleChanged();
+    if (tabViewController() && tabViewController()->tabModel())
+        tabViewController()->tabModel()->setTitle(title);
 }
 
 RecordingDialogProvider::RecordingDialogProvider()

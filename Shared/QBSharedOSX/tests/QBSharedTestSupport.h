@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/QBTabDocument.h>
+#include <QBSharedOSX/Documents/TabDocument.h>
 
+#include <MorrowCore/Dummy/MorrowDummyDBC.h>
 #include <QBCore/Logging/QBLogHelperDelegate.h>
 
 #include <QDialog>
@@ -14,7 +15,7 @@
 #include <mutex>
 
 // A tab document with a title and an optional file, counting its autosaves.
-class TestTabDocument : public QBTabDocument {
+class TestTabDocument : public TabDocument {
     Q_OBJECT
 
 public:
@@ -23,8 +24,7 @@ public:
 
     QString tabTitle() const override { return m_title; }
     QUrl fileURL() const override { return m_url; }
-    QWidget* view() override;
-    void doAutosave() override { ++autosaves; }
+    void saveDocument() override { ++autosaves; }
     void setTitle(const QString& title);
 
     int autosaves = 0;
@@ -32,7 +32,23 @@ public:
 private:
     QString m_title;
     QUrl m_url;
-    QPointer<QWidget> m_view;
+};
+
+// Connection details of a connection that lists no tables.
+class TestConnectionDetails : public MorrowDummyDBC {
+public:
+    explicit TestConnectionDetails(const QString& connectionId = QString())
+    {
+        if (!connectionId.isEmpty())
+            setConnectionId(connectionId);
+    }
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override { return nullptr; }
+    std::shared_ptr<MorrowDBC> copyWithZone() const override
+    {
+        auto copy = std::make_shared<TestConnectionDetails>();
+        copyBaseFieldsTo(*copy);
+        return copy;
+    }
 };
 
 // Answers every alert with a fixed response and keeps what it was shown.

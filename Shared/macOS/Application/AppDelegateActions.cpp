@@ -9,7 +9,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
-#include <QBSharedOSX/Documents/QBTabDocument.h>
+#include <QBSharedOSX/Documents/TabDocument.h>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -120,7 +120,7 @@ Document* AppDelegate::findFirstDocument() const
 void AppDelegate::SQLDocumentNeedsWindow(QObject* tabDocument)
 {
     Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "SQLDocumentNeedsWindow", "SQLDocumentNeedsWindow must be on the main thread.");
-    auto* document = qobject_cast<QBTabDocument*>(tabDocument);
+    auto* document = qobject_cast<TabDocument*>(tabDocument);
     if (!document || !m_documentController)
         return;
     QObject* target = m_documentController->currentDocument();
@@ -131,8 +131,8 @@ void AppDelegate::SQLDocumentNeedsWindow(QObject* tabDocument)
         target = m_documentController->newDocument();
     }
     // A tab document's own window is its parent's.
-    if (auto* tab = qobject_cast<QBTabDocument*>(target))
-        target = tab->parent();
+    if (auto* tab = qobject_cast<TabDocument*>(target))
+        target = tab->parentDocument();
     auto* main = qobject_cast<Document*>(target);
     if (!main)
         return;

@@ -8,7 +8,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
-#include <QBSharedOSX/Documents/QBTabDocument.h>
+#include <QBSharedOSX/Documents/TabDocument.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QAction>
@@ -272,13 +272,6 @@ bool AppDelegate::validateMenuItem(QAction* item) const
         if (document && !document->canOpenConnectDialog())
             return false;
     }
-    QObject* target = QBResponderChain::targetForAction(action);
-    if (!target)
-        return false;
-    // A main window's own rules for its commands.
-    if (auto* document = qobject_cast<Document*>(target)) {
-        if (action == "onSelectNextTab" || action == "onSelectPreviousTab")
-            return document->mainTabController()->numberOfTabs() >= 2;
-    }
-    return true;
+    // The target that answers the command decides, as it routes it.
+    return QBResponderChain::validateAction(action, item->text().remove(QLatin1Char('&')));
 }

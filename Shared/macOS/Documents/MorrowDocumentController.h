@@ -31,7 +31,7 @@ public:
     // The Open command.
     Q_INVOKABLE void openDocument(const QVariant& sender);
     // True when the file is an SQLite database and was opened as a connection.
-    bool tryOpenSQLiteURL(const QUrl& url);
+    bool tryOpenSQLiteURL(const QUrl& url) override;
     using OpenCompletion = std::function<void(QObject* document, bool wasAlreadyOpen)>;
     void openDocumentWithContentsOfURL(const QUrl& url, bool display, const OpenCompletion& completion);
     // Files handed over by the desktop or the command line, in order.

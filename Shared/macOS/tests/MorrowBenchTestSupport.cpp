@@ -10,13 +10,6 @@
 #include <QFile>
 #include <QLabel>
 
-QWidget* TitledTab::view()
-{
-    if (!m_view)
-        m_view = new QLabel(m_title);
-    return m_view;
-}
-
 LaunchedShell::LaunchedShell(const QStringList& files)
 {
     MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));

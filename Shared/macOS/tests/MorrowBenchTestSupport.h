@@ -2,7 +2,7 @@
 
 #include "Application/AppDelegate.h"
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/QBTabDocument.h>
+#include <QBSharedOSX/Documents/TabDocument.h>
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -13,19 +13,23 @@
 class Document;
 
 // A tab document with a fixed title.
-class TitledTab : public QBTabDocument {
+class TitledTab : public TabDocument {
     Q_OBJECT
 
 public:
-    explicit TitledTab(const QString& title) : m_title(title) {}
+    // A title ending in " *" stands for a tab with unsaved edits.
+    explicit TitledTab(const QString& title) : m_title(title)
+    {
+        setDisplayName(title);
+        if (title.endsWith(QStringLiteral(" *")))
+            updateChangeCount(ChangeType::Done);
+    }
     QString tabTitle() const override { return m_title; }
-    QWidget* view() override;
-    void doAutosave() override { ++autosaves; }
+    void saveDocument() override { ++autosaves; }
     int autosaves = 0;
 
 private:
     QString m_title;
-    QPointer<QWidget> m_view;
 };
 
 // Answers alerts with a fixed response and records them.

@@ -2,7 +2,25 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/QBDocumentController.h"
+#include "Documents/SQLDocument.h"
 #include "QBSharedTestSupport.h"
+#include "Routing/QBResponderChain.h"
+#include "Windows/QBWindowController.h"
+
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/QBCoreConstants.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QPointer>
@@ -58,4 +76,230 @@ TEST(Document, AutosaveReachesEveryTab)
     document->doAutosaveTabs();
     EXPECT_EQ(first->autosaves, 1);
     EXPECT_EQ(second->autosaves, 1);
+}
+
+namespace {
+
+// A NoSQL tab's document, until the NoSQL tab exists.
+class FakeNoSQLDocument : public TestTabDocument {
+public:
+    using TestTabDocument::TestTabDocument;
+    QString typeName() const override { return QStringLiteral("NoSQLDocument"); }
+};
+
+class QuerySQLDocument : public TestTabDocument {
+public:
+    using TestTabDocument::TestTabDocument;
+    QString typeName() const override { return QStringLiteral("SQLDocument"); }
+};
+
+// Counts the connection sheets the window asks for; they are not shown.
+struct SheetFactory {
+    SheetFactory()
+    {
+        Document::setConnectionSheetFactory([this](Document*) {
+            ++made;
+            return Document::ConnectionSheet{new QBWindowController(), {}};
+        });
+    }
+    ~SheetFactory() { Document::setConnectionSheetFactory({}); }
+    int made = 0;
+};
+
+std::shared_ptr<MorrowDBC> dummyConnection(const QString& id)
+{
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    dbc->setConnectionId(id);
+    return dbc;
+}
+
+} // namespace
+
+TEST(Document, TheConnectionSheetFollowsAQuarterSecondAfterANewEmptyWindow)
+{
+    RecordingDialogProvider dialogs;
+    SheetFactory factory;
+    QBDocumentController controller;
+    QElapsedTimer clock;
+    clock.start();
+    Document* document = controller.newDocument();
+    QSignalSpy shown(document, &Document::connectionSheetShown);
+    ASSERT_TRUE(shown.wait(2000));
+    EXPECT_GE(clock.elapsed(), Document::connectionSheetDelayMs - 10);
+    EXPECT_EQ(factory.made, 1);
+    EXPECT_EQ(dialogs.sheets.size(), 1);
+}
+
+TEST(Document, ARestoredWindowHoldingAConnectionGetsNoSheet)
+{
+    RecordingDialogProvider dialogs;
+    SheetFactory factory;
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->openDBC(dummyConnection(QStringLiteral("restored")));
+    QSignalSpy shown(document, &Document::connectionSheetShown);
+    EXPECT_FALSE(shown.wait(Document::connectionSheetDelayMs * 2));
+    EXPECT_EQ(factory.made, 0);
+    EXPECT_TRUE(document->hasConnectionToConnectionId(QStringLiteral("restored")));
+}
+
+TEST(Document, AHiddenTreeReopensAtLeast210Wide)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    for (const auto& [hiddenAt, reopensAt] : {std::pair{150, 210}, std::pair{400, 400}}) {
+        document->doToggleSidebar();
+        EXPECT_FALSE(document->isSideBarVisible());
+        document->setTreeViewSplitPosition(hiddenAt); // as a restore of a narrower tree sets it
+        document->doToggleSidebar();
+        EXPECT_TRUE(document->isSideBarVisible());
+        EXPECT_EQ(document->window()->splitView()->sizes().value(0), reopensAt);
+    }
+}
+
+TEST(Document, MenuItemsFollowTheSelectedTabThroughTheRoute)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    QWidget* window = document->window();
+    const auto enabled = [window](const char* action, const QString& title = QString()) {
+        return QBResponderChain::validateAction(action, title, window);
+    };
+    EXPECT_FALSE(enabled("onFormatQueryMainMenuItem"));
+    EXPECT_FALSE(enabled("onExecuteQueryMenuItem"));
+
+    document->addSQLDocumentToWindow(new FakeNoSQLDocument(QStringLiteral("orders")));
+    EXPECT_FALSE(enabled("onFormatQueryMainMenuItem"));
+    EXPECT_FALSE(enabled("onCommentUncommentMenuItem"));
+    EXPECT_FALSE(enabled("onUppercaseText", QStringLiteral("Uppercase selected text")));
+    EXPECT_TRUE(enabled("onExecuteQueryMenuItem"));
+    EXPECT_TRUE(enabled("onServerDatabaseSelector"));
+    EXPECT_FALSE(enabled("onSelectNextTab", QStringLiteral("Select next tab")));
+
+    document->addSQLDocumentToWindow(new QuerySQLDocument(QStringLiteral("Query 1")));
+    EXPECT_TRUE(enabled("onFormatQueryMainMenuItem"));
+    EXPECT_TRUE(enabled("onSelectNextTab", QStringLiteral("Select next tab")));
+    EXPECT_FALSE(enabled("noSuchCommand"));
+}
+
+TEST(Document, TheExecuteTitleAndMenuUpdatesArePosted)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    QStringList titles;
+    const auto id = QBNotificationCenter::defaultCenter().addObserver(
+        QBApplicationIdentifier + QStringLiteral(".applicationmenusetquerytitle"),
+        [&titles](const QBNotification& note) { titles.append(note.object.toString()); });
+    document->queryTabModifyExecuteMenuString(QStringLiteral("Cancel Query"));
+    QBNotificationCenter::defaultCenter().removeObserver(id);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Cancel Query")});
+}
+
+TEST(Document, NewTabsAreNumberedUntitledScripts)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->onNewTab(QVariant());
+    document->onNewTab(QVariant());
+    const QList<TabDocument*> tabs = document->mainTabController()->tabDocuments();
+    ASSERT_EQ(tabs.size(), 2);
+    const int first = tabs[0]->tabTitle().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('.'), 0, 0).toInt();
+    EXPECT_EQ(tabs[0]->tabTitle(), QStringLiteral("Untitled %1.sql").arg(first));
+    EXPECT_EQ(tabs[1]->tabTitle(), QStringLiteral("Untitled %1.sql").arg(first + 1));
+    EXPECT_EQ(tabs[0]->typeName(), QStringLiteral("SQLDocument"));
+}
+
+namespace {
+
+class DocumentDrops : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = qgetenv("HOME");
+        qputenv("HOME", m_folder.filePath(QStringLiteral("home")).toUtf8());
+        QDir().mkpath(m_folder.filePath(QStringLiteral("home")));
+        m_document = m_controller.newDocument();
+    }
+    void TearDown() override { qputenv("HOME", m_home); }
+
+    QString write(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return QFileInfo(path).absoluteFilePath();
+    }
+
+    QByteArray m_home;
+    QTemporaryDir m_folder;
+    QBDocumentController m_controller;
+    Document* m_document = nullptr;
+};
+
+} // namespace
+
+TEST_F(DocumentDrops, TextLinesOfPathsOpenTheirFilesAndWordsAreIgnored)
+{
+    const QString a = write(m_folder.filePath(QStringLiteral("a.sql")), "select 1;");
+    write(m_folder.filePath(QStringLiteral("home/b.sql")), "select 2;");
+    QMimeData data;
+    data.setText(QStringLiteral("%1\n  ~/b.sql  \nwords\n").arg(a));
+    EXPECT_EQ(Document::urlsFromPasteboard(&data).size(), 2);
+    EXPECT_TRUE(m_document->performDragOperation(&data));
+    EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 2);
+    EXPECT_TRUE(m_document->hasTabOpenForURL(QUrl::fromLocalFile(a)));
+
+    // An open file only comes forward.
+    m_document->mainTabController()->selectTabAtIndex(1);
+    QMimeData again;
+    again.setUrls({QUrl::fromLocalFile(a)});
+    EXPECT_TRUE(m_document->performDragOperation(&again));
+    EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 2);
+    EXPECT_EQ(m_document->mainTabController()->selectedIndex(), 0);
+}
+
+TEST_F(DocumentDrops, AFifoADeviceOrNothingUsableIsRefusedWithoutBlocking)
+{
+    const QString fifo = m_folder.filePath(QStringLiteral("pipe.sql"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QList<QList<QUrl>> drops = {{QUrl::fromLocalFile(fifo)},
+                                      {QUrl::fromLocalFile(QStringLiteral("/dev/zero"))},
+                                      {QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("missing.sql")))},
+                                      {QUrl(QStringLiteral("https://example.com/a.sql"))}};
+    for (const QList<QUrl>& urls : drops) {
+        QMimeData data;
+        data.setUrls(urls);
+        EXPECT_FALSE(m_document->performDragOperation(&data)) << urls.first().toString().toStdString();
+    }
+    QMimeData words;
+    words.setText(QStringLiteral("just some words"));
+    EXPECT_FALSE(m_document->performDragOperation(&words));
+    EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 0);
+}
+
+TEST_F(DocumentDrops, AScriptTooLargeIsNotOpened)
+{
+    const QString big = m_folder.filePath(QStringLiteral("big.sql"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(SQLDocument::maximumScriptSize + 1));
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(big)});
+    EXPECT_FALSE(m_document->performDragOperation(&data));
+}
+
+TEST_F(DocumentDrops, TheWindowRefusesADropThatOpensNothingAndAcceptsOneThatOpens)
+{
+    const auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window: outside a real drag the application routes no drop.
+        static_cast<QObject*>(m_document->window())->event(&event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(QStringLiteral("/dev/zero"))}));
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(write(m_folder.filePath(QStringLiteral("c.sql")), "select 3;"))}));
+    EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 1);
 }

@@ -99,7 +99,7 @@ TEST(Quit, ThreeUnsavedTabsAcrossWindowsArePluralAndEveryTabIsAutosaved)
     EXPECT_EQ(dialogs.alerts[0].informativeText,
               QStringLiteral("You have 3 unsaved changes. Would you like to review them or exit?"));
     for (Document* document : {first, second}) {
-        for (QBTabDocument* tab : document->mainTabController()->tabDocuments())
+        for (TabDocument* tab : document->mainTabController()->tabDocuments())
             EXPECT_EQ(static_cast<TitledTab*>(tab)->autosaves, 1);
     }
 }

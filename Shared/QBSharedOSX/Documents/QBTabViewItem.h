@@ -1,0 +1,28 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QObject>
+#include <QPointer>
+
+class TabModel;
+class TabViewController;
+
+// One tab of the strip: its model (the identifier the bar draws from) and
+// its view controller, which the item holds until the tab closes.
+class QBSHARED_EXPORT QBTabViewItem : public QObject {
+    Q_OBJECT
+
+public:
+    explicit QBTabViewItem(TabModel* identifier, QObject* parent = nullptr);
+    ~QBTabViewItem() override;
+
+    TabModel* identifier() const { return m_identifier; }
+    QString label() const;
+    TabViewController* tabViewController() const { return m_tabViewController; }
+    void setTabViewController(TabViewController* controller) { m_tabViewController = controller; }
+
+private:
+    TabModel* m_identifier;
+    QPointer<TabViewController> m_tabViewController;
+};

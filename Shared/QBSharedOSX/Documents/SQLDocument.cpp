@@ -1,0 +1,304 @@
+#include "SQLDocument.h"
+
+#include "Documents/MorrowAppStateHelper.h"
+#include "Documents/QBScriptTabViewController.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabViewController.h"
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+long untitledCounter = 0;
+
+SQLDocument::TabFactory& tabFactory()
+{
+    static SQLDocument::TabFactory factory;
+    return factory;
+}
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+QString orNil(const QUrl& url)
+{
+    return url.isEmpty() ? QStringLiteral("<nil>") : url.toString();
+}
+
+} // namespace
+
+SQLDocument::SQLDocument(QObject* parent)
+    : TabDocument(parent)
+    , m_autosaveTimer(new QTimer(this))
+{
+    m_autosaveTimer->setSingleShot(true);
+    m_autosaveTimer->setInterval(autosaveDelayMs);
+    connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
+        QBError error;
+        if (!autosave(&error))
+            logMessage(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
+    });
+    const QString name = QStringLiteral("Temp-%1.sql").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    m_autosaveURL = QUrl::fromLocalFile(QDir(MorrowAppStateHelper::recoverPathBaseDirectory()).filePath(name));
+}
+
+SQLDocument::~SQLDocument() = default;
+
+SQLDocument* SQLDocument::makeForURL(const QUrl& url, QBError* error)
+{
+    const QFileInfo info(url.toLocalFile());
+    if (info.isDir()) {
+        const QBError refused = QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 262,
+                                                         QStringLiteral("File packages are not supported."));
+        QBLogHelper::sharedInstance().logError(
+            refused, QVariantMap{{QStringLiteral("path"), info.fileName().isEmpty() ? QStringLiteral("<unknown>") : info.fileName()},
+                                 {QStringLiteral("type"), QStringLiteral("SQLDocument")}});
+        QBSetError(error, refused);
+        return nullptr;
+    }
+    auto* document = new SQLDocument();
+    document->m_autosaveURL = QUrl();
+    document->setFileURL(url);
+    return document;
+}
+
+QString SQLDocument::titleForUntitledDocument(bool)
+{
+    return QStringLiteral("Untitled %1.sql").arg(++untitledCounter);
+}
+
+bool SQLDocument::autosavesInPlace()
+{
+    return !MorrowApplicationPreferences::sharedInstance().disableAutosaveFiles();
+}
+
+void SQLDocument::setTabFactory(TabFactory factory)
+{
+    tabFactory() = std::move(factory);
+}
+
+TabViewController* SQLDocument::makeTabViewController()
+{
+    TabViewController* controller = tabFactory() ? tabFactory()() : nullptr;
+    if (!controller)
+        controller = new QBScriptTabViewController();
+    connect(controller, &TabViewController::queryChanged, this, [this] {
+        // Typing marks the document; returning to the saved text clears it.
+        if (!tabViewController())
+            return;
+        const bool differs = tabViewController()->currentQuery() != m_savedText;
+        if (differs != (TabDocument::isDocumentEdited()))
+            updateChangeCount(differs ? ChangeType::Done : ChangeType::Cleared);
+        if (tabViewController()->tabModel())
+            tabViewController()->tabModel()->setIsEdited(isDocumentEdited());
+        if (autosavesInPlace())
+            m_autosaveTimer->start();
+    });
+    return controller;
+}
+
+QString SQLDocument::displayName() const
+{
+    if (tabViewController() && tabViewController()->tabModel() && !tabViewController()->tabModel()->title().isEmpty())
+        return tabViewController()->tabModel()->title();
+    return TabDocument::displayName();
+}
+
+QUrl SQLDocument::autosavedContentsFileURL() const
+{
+    if (!m_autosaveURL.path().isEmpty())
+        return m_autosaveURL;
+    return fileURL();
+}
+
+void SQLDocument::setFileURL(const QUrl& url)
+{
+    if (m_ignoreNextSetFileURL) {
+        logMessage(QStringLiteral("setFileURL called (%1) but ignored.").arg(orNil(url)));
+        m_ignoreNextSetFileURL = false;
+        return;
+    }
+    logMessage(QStringLiteral("setFileURL called (%1).").arg(orNil(url)));
+    TabDocument::setFileURL(url);
+    logMessage(QStringLiteral("setFileURL finished"));
+}
+
+bool SQLDocument::isDocumentEdited() const
+{
+    if (!TabDocument::isDocumentEdited())
+        return false;
+    if (!fileURL().isEmpty())
+        return true;
+    return tabViewController() && !tabViewController()->currentQuery().isEmpty();
+}
+
+void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
+{
+    if (fileURL().isEmpty() && (!tabViewController() || tabViewController()->currentQuery().isEmpty())) {
+        logMessage(QStringLiteral("canCloseDocumentWithDelegate setting NSChangeCleared to empty."));
+        updateChangeCount(ChangeType::Cleared);
+    }
+    TabDocument::canCloseDocument(answer);
+}
+
+QByteArray SQLDocument::dataOfType(const QString&) const
+{
+    return tabViewController() ? tabViewController()->currentQuery().toUtf8() : QByteArray();
+}
+
+bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error)
+{
+    logMessage(QStringLiteral("writeSafelyToURL entered. URL: %1. ofType: %2. forSaveOperation: %3. Local URL is: %4.")
+                   .arg(orNil(url), typeName.isEmpty() ? QStringLiteral("<nil>") : typeName)
+                   .arg(int(operation))
+                   .arg(orNil(fileURL())));
+    if (!MorrowAppStateHelper::sharedInstance().hasRestoredState()) {
+        QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Cannot save until state has been restored.")));
+        return false;
+    }
+    if (typeName != QStringLiteral("SQLDocument")) {
+        logMessage(QStringLiteral("writeSafelyToURL entered with invalid typeName: %1").arg(typeName));
+        QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Invalid typeName")));
+        return false;
+    }
+    QUrl target = url;
+    if (fileURL().isEmpty() && (operation == SaveOperation::AutosaveAs || operation == SaveOperation::AutosaveElsewhere)) {
+        logMessage(QStringLiteral("writeSafelyToURL - no self.fileURL && (NSAutosaveAsOperation || NSAutosaveElsewhereOperation)"));
+        target = autosavedContentsFileURL();
+        m_ignoreNextSetFileURL = true;
+    }
+    const QString path = target.toLocalFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const QByteArray data = dataOfType(typeName);
+    bool success = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    logMessage(QStringLiteral("writeSafelyToURL - finished super writeSafelyToURL. Success: %1")
+                   .arg(success ? QStringLiteral("YES") : QStringLiteral("NO")));
+    if (!success) {
+        const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
+        logMessage(QStringLiteral("Had an error saving to file: %1").arg(description));
+        QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512, description));
+    }
+    return success;
+}
+
+bool SQLDocument::saveToFile(QString* errorMessage)
+{
+    if (fileURL().isEmpty()) {
+        if (errorMessage)
+            *errorMessage = tr("The script has no file yet.");
+        return false;
+    }
+    QBError error;
+    if (!writeSafelyToURL(fileURL(), typeName(), SaveOperation::Save, &error)) {
+        if (errorMessage)
+            *errorMessage = error.localizedDescription();
+        return false;
+    }
+    m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
+    updateChangeCount(ChangeType::Cleared);
+    if (tabViewController() && tabViewController()->tabModel())
+        tabViewController()->tabModel()->setIsEdited(false);
+    return true;
+}
+
+bool SQLDocument::autosave(QBError* error)
+{
+    if (!autosavesInPlace() || !TabDocument::isDocumentEdited())
+        return true;
+    if (fileURL().isEmpty()) {
+        const bool written = writeSafelyToURL(m_autosaveURL, typeName(), SaveOperation::AutosaveElsewhere, error);
+        // The platform would now adopt the copy as the file; the script stays untitled.
+        setFileURL(autosavedContentsFileURL());
+        return written;
+    }
+    return writeSafelyToURL(fileURL(), typeName(), SaveOperation::Autosave, error);
+}
+
+QString SQLDocument::proposedSaveName() const
+{
+    if (!fileURL().isEmpty())
+        return QFileInfo(fileURL().toLocalFile()).fileName();
+    const QString title = tabTitle();
+    return title.endsWith(QStringLiteral(".sql")) ? title : title + QStringLiteral(".sql");
+}
+
+void SQLDocument::close()
+{
+    if (isClosed())
+        return;
+    m_autosaveTimer->stop();
+    if (tabViewController())
+        tabViewController()->cleanup();
+    const QString copy = m_autosaveURL.toLocalFile();
+    if (!copy.isEmpty() && QFileInfo::exists(copy))
+        QFile::remove(copy);
+    TabDocument::close();
+}
+
+void SQLDocument::loadQueryFromFileIfNeeded()
+{
+    const QString path = fileURL().toLocalFile();
+    if (path.isEmpty())
+        return;
+    QPointer<SQLDocument> self(this);
+    QBDispatch::globalQueue()->async([self, path] {
+        QString text;
+        QString errorMessage;
+        const bool read = readScriptFile(path, &text, &errorMessage);
+        fc_executeOnMainThread([self, read, text, errorMessage] {
+            if (!self || !self->tabViewController())
+                return;
+            self->m_savedText = read ? text : QString();
+            self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));
+            self->updateChangeCount(ChangeType::Cleared);
+            Q_EMIT self->queryLoaded();
+        });
+    });
+}
+
+bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage)
+{
+    const QFileInfo info(path);
+    // Only regular files: a FIFO or a device would never end.
+    if (!info.isFile()) {
+        *errorMessage = QStringLiteral("%1 is not a regular file.").arg(path);
+        return false;
+    }
+    if (info.size() > maximumScriptSize) {
+        *errorMessage = QStringLiteral("%1 is larger than %2 MB.").arg(path).arg(maximumScriptSize / (1024 * 1024));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorMessage = file.errorString();
+        return false;
+    }
+    const QByteArray data = file.read(maximumScriptSize + 1);
+    if (data.size() > maximumScriptSize) {
+        *errorMessage = QStringLiteral("%1 is larger than %2 MB.").arg(path).arg(maximumScriptSize / (1024 * 1024));
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(data);
+    if (utf8.hasError()) {
+        QStringDecoder windows1252("windows-1252");
+        decoded = windows1252.isValid() ? QString(windows1252.decode(data)) : QString::fromLatin1(data);
+    }
+    *text = decoded;
+    return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Documents/TabDocument.h>
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QBError;
+class QTimer;
+
+// The document of an SQL query tab: an untitled script or a ".sql" file.
+// The text lives in the tab; the document writes it (through QSaveFile),
+// autosaves an untitled script to "Temp-<uuid>.sql" in the recovery folder
+// and deletes that copy when the tab closes. Main thread only; files are
+// read on a worker.
+class QBSHARED_EXPORT SQLDocument : public TabDocument {
+    Q_OBJECT
+
+public:
+    enum class SaveOperation { Save, SaveAs, SaveTo, Autosave, AutosaveElsewhere, AutosaveAs };
+    // Largest script read into a tab; bigger files are refused.
+    static constexpr qint64 maximumScriptSize = 32 * 1024 * 1024;
+    // Quiet time after the last edit before an autosave writes.
+    static constexpr int autosaveDelayMs = 5000;
+    // Makes the tab's controller; the application sets the query tab's maker.
+    using TabFactory = std::function<TabViewController*()>;
+
+    // An untitled script.
+    explicit SQLDocument(QObject* parent = nullptr);
+    ~SQLDocument() override;
+
+    // A script from a file; null with code 262 for a folder.
+    static SQLDocument* makeForURL(const QUrl& url, QBError* error);
+    // "Untitled N.sql", N counting from 1 for the process.
+    static QString titleForUntitledDocument(bool unused = false);
+    // False when the user turned autosave files off.
+    static bool autosavesInPlace();
+    static void setTabFactory(TabFactory factory);
+
+    QString typeName() const override { return QStringLiteral("SQLDocument"); }
+    TabViewController* makeTabViewController() override;
+    QString displayName() const override;
+    QUrl autosaveURL() const { return m_autosaveURL; }
+    // The autosave URL when it has a path, else the file's.
+    QUrl autosavedContentsFileURL() const;
+    void setFileURL(const QUrl& url) override;
+
+    bool isDocumentEdited() const override;
+    void canCloseDocument(const std::function<void(bool shouldClose)>& answer) override;
+    // The tab's text as UTF-8.
+    QByteArray dataOfType(const QString& typeName) const;
+    // The one path every save and autosave writes through.
+    bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error);
+    bool saveToFile(QString* errorMessage) override;
+    // Writes an edited script: a file in place, an untitled one to its
+    // temporary copy. Nothing with autosave files off.
+    bool autosave(QBError* error = nullptr);
+    // The name the save panel proposes.
+    QString proposedSaveName() const;
+    void close() override;
+
+    void loadQueryFromFileIfNeeded() override;
+    void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
+    // Reads a regular file of at most maximumScriptSize bytes as UTF-8, else
+    // Windows-1252. Runs on any thread.
+    static bool readScriptFile(const QString& path, QString* text, QString* errorMessage);
+
+Q_SIGNALS:
+    // The file's text reached the tab (or its error was put there).
+    void queryLoaded();
+
+private:
+    QTimer* m_autosaveTimer;
+    QUrl m_autosaveURL;
+    bool m_ignoreNextSetFileURL = false;
+    QString m_savedText;
+};

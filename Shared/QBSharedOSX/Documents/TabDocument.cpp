@@ -1,0 +1,159 @@
+#include "TabDocument.h"
+
+#include "Dialogs/QBDialogProvider.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabViewController.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QWidget>
+
+TabDocument::TabDocument(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TabDocument::~TabDocument() = default;
+
+TabViewController* TabDocument::tabViewController() const
+{
+    return m_tabViewController;
+}
+
+void TabDocument::setTabViewController(TabViewController* controller)
+{
+    m_tabViewController = controller;
+}
+
+TabViewController* TabDocument::makeTabViewController()
+{
+    return new TabViewController();
+}
+
+QString TabDocument::tabTitle() const
+{
+    if (m_tabViewController && m_tabViewController->tabModel())
+        return m_tabViewController->tabModel()->title();
+    return displayName();
+}
+
+QString TabDocument::displayName() const
+{
+    if (!m_displayName.isEmpty())
+        return m_displayName;
+    return m_fileURL.isValid() ? QFileInfo(m_fileURL.toLocalFile()).fileName() : QString();
+}
+
+void TabDocument::setFileURL(const QUrl& url)
+{
+    if (m_fileURL == url)
+        return;
+    m_fileURL = url;
+    Q_EMIT fileURLChanged();
+}
+
+std::shared_ptr<MorrowDBC> TabDocument::dbc() const
+{
+    return m_tabViewController ? m_tabViewController->dbc() : nullptr;
+}
+
+void TabDocument::updateChangeCount(ChangeType change)
+{
+    const bool was = isDocumentEdited();
+    switch (change) {
+    case ChangeType::Done:
+        ++m_changeCount;
+        break;
+    case ChangeType::Undone:
+        --m_changeCount;
+        break;
+    case ChangeType::Cleared:
+        m_changeCount = 0;
+        break;
+    }
+    if (was != isDocumentEdited() || change == ChangeType::Cleared)
+        Q_EMIT editedChanged();
+}
+
+QWidget* TabDocument::windowForSheet() const
+{
+    QWidget* window = nullptr;
+    if (m_parentDocument)
+        QMetaObject::invokeMethod(m_parentDocument.data(), "windowForSheet", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QWidget*, window));
+    if (!window)
+        window = QApplication::activeWindow();
+    return window;
+}
+
+void TabDocument::hasLostFocus()
+{
+    if (m_tabViewController)
+        m_tabViewController->hasLostFocus();
+}
+
+void TabDocument::hasReceivedFocus()
+{
+    if (m_tabViewController)
+        m_tabViewController->hasReceivedFocus();
+}
+
+void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
+{
+    if (!isDocumentEdited()) {
+        answer(true);
+        return;
+    }
+    const bool hasFile = fileURL().isValid() && !fileURL().isEmpty();
+    QBAlert alert;
+    alert.messageText = tr("Do you want to save the changes made to the document “%1”?").arg(tabTitle());
+    alert.informativeText = tr("Your changes will be lost if you don’t save them.");
+    // Untitled text is saved from the Save As command; here it can only be kept or dropped.
+    alert.buttons = hasFile ? QStringList{tr("Save"), tr("Cancel"), tr("Don’t Save")}
+                            : QStringList{tr("Cancel"), tr("Don’t Save")};
+    QPointer<TabDocument> self(this);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, hasFile, answer](int response) {
+        if (!self) {
+            answer(false);
+            return;
+        }
+        const int dontSave = hasFile ? QBAlertFirstButtonReturn + 2 : QBAlertFirstButtonReturn + 1;
+        if (response == dontSave) {
+            answer(true);
+            return;
+        }
+        if (hasFile && response == QBAlertFirstButtonReturn) {
+            QString error;
+            if (self->saveToFile(&error)) {
+                answer(true);
+                return;
+            }
+            QBAlert failed;
+            failed.messageText = tr("The document could not be saved.");
+            failed.informativeText = error;
+            failed.buttons = {tr("OK")};
+            QBDialogProvider::shared().beginAlert(self->windowForSheet(), failed, {});
+        }
+        answer(false);
+    });
+}
+
+bool TabDocument::saveToFile(QString* errorMessage)
+{
+    if (errorMessage)
+        *errorMessage = tr("This tab has nothing to save.");
+    return false;
+}
+
+void TabDocument::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Looked up by name: the tab does not need the window document's class.
+    if (m_parentDocument)
+        QMetaObject::invokeMethod(m_parentDocument.data(), "removeDocumentFromWindow", Qt::DirectConnection,
+                                  Q_ARG(QObject*, this));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+class TabViewController;
+class QWidget;
+
+// The document behind one tab of a main window: its file (if any), its
+// edited state, its saving, and the question asked before the tab closes.
+// The main window's document is its parent; the tab strip makes the tab's
+// view controller for it. Main thread only.
+class QBSHARED_EXPORT TabDocument : public QObject {
+    Q_OBJECT
+
+public:
+    enum class ChangeType { Done, Undone, Cleared };
+
+    explicit TabDocument(QObject* parent = nullptr);
+    ~TabDocument() override;
+
+    // "SQLDocument", "NoSQLDocument", "TableDesignerDocument"; empty in the base.
+    virtual QString typeName() const { return QString(); }
+
+    // The main window's document (a `Document`).
+    QObject* parentDocument() const { return m_parentDocument; }
+    void setParentDocument(QObject* document) { m_parentDocument = document; }
+    TabViewController* tabViewController() const;
+    void setTabViewController(TabViewController* controller);
+    // Made by the strip when the tab is added; the base makes an empty tab.
+    virtual TabViewController* makeTabViewController();
+
+    // The tab's model title once the tab exists, else the display name.
+    virtual QString tabTitle() const;
+    virtual QString displayName() const;
+    void setDisplayName(const QString& name) { m_displayName = name; }
+    virtual QUrl fileURL() const { return m_fileURL; }
+    virtual void setFileURL(const QUrl& url);
+    virtual std::shared_ptr<MorrowDBC> dbc() const;
+
+    // Edited state from the change count; subclasses refine it.
+    virtual bool isDocumentEdited() const { return m_changeCount != 0; }
+    void updateChangeCount(ChangeType change);
+
+    // The window sheets of the tab go to: its parent's, else the application's.
+    QWidget* windowForSheet() const;
+
+    virtual void hasLostFocus();
+    virtual void hasReceivedFocus();
+
+    // Asks whether the tab may close; an edited document asks the user.
+    // The answer may come later (after a sheet).
+    virtual void canCloseDocument(const std::function<void(bool shouldClose)>& answer);
+    // Writes the document to its file; false with the error when it cannot.
+    virtual bool saveToFile(QString* errorMessage);
+    // Ends the document: detaches it from its window.
+    virtual void close();
+    bool isClosed() const { return m_closed; }
+    // The autosave hook every tab gets at quit; the documents here keep none.
+    virtual void saveDocument() {}
+    // Loads the file's contents into the tab when it has a file.
+    virtual void loadQueryFromFileIfNeeded() {}
+
+Q_SIGNALS:
+    void editedChanged();
+    void fileURLChanged();
+
+private:
+    QPointer<QObject> m_parentDocument;
+    QPointer<TabViewController> m_tabViewController;
+    QString m_displayName;
+    QUrl m_fileURL;
+    int m_changeCount = 0;
+    bool m_closed = false;
+};

@@ -1,0 +1,63 @@
+#include "TabViewController.h"
+
+#include "Documents/TabDocument.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabProtocol.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+
+#include <QUuid>
+
+TabViewController::TabViewController(QWidget* parent)
+    : QBViewController(parent)
+{
+}
+
+TabViewController::~TabViewController() = default;
+
+TabProtocol* TabViewController::delegate() const
+{
+    return m_delegateObject ? m_delegate : nullptr;
+}
+
+void TabViewController::setDelegate(TabProtocol* delegate, QObject* delegateObject)
+{
+    m_delegate = delegate;
+    m_delegateObject = delegateObject;
+}
+
+TabModel* TabViewController::tabModel() const
+{
+    return m_tabModel;
+}
+
+TabDocument* TabViewController::document() const
+{
+    return m_document;
+}
+
+void TabViewController::setTabModel(TabModel* model)
+{
+    m_tabModel = model;
+}
+
+void TabViewController::setDocument(TabDocument* document)
+{
+    m_document = document;
+}
+
+void TabViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+}
+
+QString TabViewController::tabIdentifier() const
+{
+    if (m_tabIdentifier.isEmpty())
+        m_tabIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return m_tabIdentifier;
+}
+
+void TabViewController::setTabIdentifier(const QString& identifier)
+{
+    m_tabIdentifier = identifier;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class MorrowDBC;
+class TabDocument;
+class TabModel;
+class TabProtocol;
+
+// The base of every tab's view controller. It holds the tab's model, its
+// document and the connection the tab works on (always its own copy), and
+// a stable identifier that names the tab's recovery file. Query, NoSQL and
+// designer tabs override the commands they answer; the base answers none.
+class QBSHARED_EXPORT TabViewController : public QBViewController {
+    Q_OBJECT
+
+public:
+    explicit TabViewController(QWidget* parent = nullptr);
+    ~TabViewController() override;
+
+    TabProtocol* delegate() const;
+    void setDelegate(TabProtocol* delegate, QObject* delegateObject);
+    TabModel* tabModel() const;
+    void setTabModel(TabModel* model);
+    TabDocument* document() const;
+    void setDocument(TabDocument* document);
+    std::shared_ptr<MorrowDBC> dbc() const { return m_dbc; }
+    // Keeps a copy, so later changes to the caller's details stay theirs.
+    virtual void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    // A new UUID the first time it is read, then never changed.
+    QString tabIdentifier() const;
+    void setTabIdentifier(const QString& identifier);
+
+    virtual void hasLostFocus() {}
+    virtual void hasReceivedFocus() {}
+
+    // The text a query tab edits; empty for other tabs.
+    virtual QString currentQuery() const { return QString(); }
+    // Puts text read from the tab's file into the tab.
+    virtual void setQueryText(const QString&) {}
+    virtual void focusQuery() {}
+    virtual void setServerDelegate(QObject*) {}
+
+    // Commands routed to the selected tab.
+    virtual void onExecute(const QVariant&) {}
+    virtual void onFilterResults(const QVariant&) {}
+    virtual void onCommentUncomment(const QVariant&) {}
+    virtual void onFormatQuery(const QVariant&) {}
+    virtual void onLowercaseText(const QVariant&) {}
+    virtual void onUppercaseText(const QVariant&) {}
+    virtual void showServerDatabaseSelector() {}
+    virtual void showHistory() {}
+    virtual void toggleResultsMessagesTab() {}
+    virtual bool areResultsVisible() const { return false; }
+    virtual void setResultsVisible(bool) {}
+    // Ends the tab's work before it closes.
+    virtual void cleanup() {}
+
+Q_SIGNALS:
+    // The tab's text changed (query tabs).
+    void queryChanged();
+
+private:
+    QPointer<QObject> m_delegateObject;
+    TabProtocol* m_delegate = nullptr;
+    QPointer<TabModel> m_tabModel;
+    QPointer<TabDocument> m_document;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    mutable QString m_tabIdentifier;
+};

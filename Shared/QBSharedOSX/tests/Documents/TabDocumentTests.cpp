@@ -1,0 +1,191 @@
+#include "Documents/MainTabViewController.h"
+#include "Documents/MorrowAppStateHelper.h"
+#include "Documents/QBDBCTabColorHelper.h"
+#include "Documents/QBScriptTabViewController.h"
+#include "Documents/SQLDocument.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabViewController.h"
+#include "QBSharedTestSupport.h"
+
+#include <QBCore/Platform/QBError.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A recovery folder of the test's own, with the windows restored.
+class SQLDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MorrowAppStateHelper::setRecoverPathBaseDirectory(m_folder.filePath(QStringLiteral("Recovery")));
+        MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
+    }
+    void TearDown() override { MorrowAppStateHelper::setRecoverPathBaseDirectory(QString()); }
+
+    QTemporaryDir m_folder;
+    MainTabViewController m_tabs;
+};
+
+} // namespace
+
+TEST(TabModel, StartsUntitledWithACloseButtonAndAnnouncesChanges)
+{
+    TabModel model;
+    EXPECT_EQ(model.title(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(model.hasCloseButton());
+    EXPECT_TRUE(model.icon().isNull());
+    EXPECT_FALSE(model.isProcessing());
+    QSignalSpy changed(&model, &TabModel::changed);
+    model.setProperty("title", QStringLiteral("Orders"));
+    model.setIsProcessing(true);
+    EXPECT_EQ(model.title(), QStringLiteral("Orders"));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(TabViewController, KeepsItsIdentifierAndACopyOfTheConnection)
+{
+    TabViewController controller;
+    const QString id = controller.tabIdentifier();
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_EQ(controller.tabIdentifier(), id);
+    TabViewController restored;
+    restored.setTabIdentifier(QStringLiteral("saved-id"));
+    EXPECT_EQ(restored.tabIdentifier(), QStringLiteral("saved-id"));
+
+    auto dbc = std::make_shared<TestConnectionDetails>();
+    dbc->setConnectionId(QStringLiteral("one"));
+    controller.setDbc(dbc);
+    dbc->setConnectionId(QStringLiteral("two"));
+    ASSERT_TRUE(controller.dbc());
+    EXPECT_NE(controller.dbc().get(), dbc.get());
+    EXPECT_EQ(controller.dbc()->connectionId(), QStringLiteral("one"));
+}
+
+TEST_F(SQLDocumentTest, UntitledTitlesCountUpForTheProcess)
+{
+    const QString first = SQLDocument::titleForUntitledDocument();
+    const QString second = SQLDocument::titleForUntitledDocument();
+    const int n = first.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('.'), 0, 0).toInt();
+    EXPECT_EQ(first, QStringLiteral("Untitled %1.sql").arg(n));
+    EXPECT_EQ(second, QStringLiteral("Untitled %1.sql").arg(n + 1));
+}
+
+TEST_F(SQLDocumentTest, NoSaveBeforeTheWindowsAreRestoredAndNoUnknownType)
+{
+    auto* document = new SQLDocument();
+    m_tabs.addTabForDocument(document);
+    MorrowAppStateHelper::sharedInstance().setHasRestoredState(false);
+    QBError error;
+    EXPECT_FALSE(document->writeSafelyToURL(QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("a.sql"))),
+                                            QStringLiteral("SQLDocument"), SQLDocument::SaveOperation::Save, &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Cannot save until state has been restored."));
+    EXPECT_EQ(error.code(), 0);
+    MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
+    EXPECT_FALSE(document->writeSafelyToURL(QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("a.sql"))),
+                                            QStringLiteral("Text"), SQLDocument::SaveOperation::Save, &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Invalid typeName"));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("a.sql"))));
+}
+
+TEST_F(SQLDocumentTest, AnUntitledAutosaveWritesItsTempCopyWhichClosingDeletes)
+{
+    auto* document = new SQLDocument();
+    document->setDisplayName(QStringLiteral("Untitled 7.sql"));
+    m_tabs.addTabForDocument(document);
+    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    tab->textView()->setPlainText(QStringLiteral("select 1;"));
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    QBError error;
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    const QString copy = document->autosaveURL().toLocalFile();
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(m_folder.filePath(QStringLiteral("Recovery"))).absolutePath());
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Temp-")));
+    EXPECT_EQ(QFileInfo(copy).fileName().size(), int(QStringLiteral("Temp-.sql").size() + 36));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("select 1;"));
+    EXPECT_TRUE(document->fileURL().isEmpty()); // still untitled
+
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn + 1; // Don't Save
+    m_tabs.closeTab();
+    EXPECT_EQ(m_tabs.numberOfTabs(), 0);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(SQLDocumentTest, AnUntitledTabWithoutTextClosesWithoutAQuestion)
+{
+    RecordingDialogProvider dialogs;
+    auto* document = new SQLDocument();
+    m_tabs.addTabForDocument(document);
+    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+    tab->textView()->setPlainText(QStringLiteral("x"));
+    tab->textView()->clear();
+    EXPECT_FALSE(document->isDocumentEdited());
+    m_tabs.closeTab();
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    EXPECT_EQ(m_tabs.numberOfTabs(), 0);
+}
+
+TEST_F(SQLDocumentTest, AFolderIsRefusedAndAFileLoadsOffTheMainThread)
+{
+    QBError error;
+    EXPECT_EQ(SQLDocument::makeForURL(QUrl::fromLocalFile(m_folder.path()), &error), nullptr);
+    EXPECT_EQ(error.code(), 262);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("File packages are not supported."));
+
+    const QString path = m_folder.filePath(QStringLiteral("report.sql"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("select 'caf\xe9';"); // Windows-1252, not UTF-8
+    file.close();
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'café';"));
+    EXPECT_EQ(document->tabTitle(), QStringLiteral("report.sql"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(document->proposedSaveName(), QStringLiteral("report.sql"));
+}
+
+TEST(SQLDocument, ProposesTheTitleWithTheExtension)
+{
+    MainTabViewController tabs;
+    const std::pair<QString, QString> cases[] = {{QStringLiteral("Orders"), QStringLiteral("Orders.sql")},
+                                                 {QStringLiteral("Orders.sql"), QStringLiteral("Orders.sql")},
+                                                 {QStringLiteral("Orders.SQL"), QStringLiteral("Orders.SQL.sql")}};
+    for (const auto& [title, proposed] : cases) {
+        auto* document = new SQLDocument();
+        document->setDisplayName(title);
+        tabs.addTabForDocument(document);
+        EXPECT_EQ(document->proposedSaveName(), proposed);
+    }
+}
+
+TEST(QBDBCTabColorHelper, StoresHexTextAndRedrawsOnlyOnRealChanges)
+{
+    QBDBCTabColorHelper& colors = QBDBCTabColorHelper::sharedInstance();
+    const QString id = QStringLiteral("tab-color-test");
+    EXPECT_FALSE(colors.setColor(QColor(), id)); // removing nothing
+    EXPECT_TRUE(colors.setColor(QColor(QStringLiteral("#A0B1C2")), id));
+    EXPECT_EQ(colors.colorForId(id), QColor(0xa0, 0xb1, 0xc2));
+    colors.setHexColor(QStringLiteral("#a0b1c2"), id);
+    EXPECT_FALSE(colors.setColor(QColor(0xa0, 0xb1, 0xc2), id));
+    EXPECT_TRUE(colors.setColor(QColor(0x10, 0x20, 0x30, 0x80), id));
+    EXPECT_EQ(colors.colorForId(id).alpha(), 0x80);
+    colors.setHexColor(QString(), id);
+    EXPECT_FALSE(colors.colorForId(id).isValid());
+}

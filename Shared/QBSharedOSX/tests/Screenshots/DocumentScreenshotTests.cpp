@@ -1,0 +1,117 @@
+// Renders a main window with a connection in its tree and three query tabs,
+// in light and dark palettes, for a person to look at.
+#include "Documents/Document.h"
+#include "QBSharedTestSupport.h"
+#include "Documents/DocumentWindow.h"
+#include "Documents/MainTabViewController.h"
+#include "Documents/MorrowAppStateHelper.h"
+#include "Documents/QBDBCTabColorHelper.h"
+#include "Documents/QBDocumentController.h"
+#include "Documents/SQLDocument.h"
+#include "Documents/TabViewController.h"
+
+
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPalette darkWindowPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
+    palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
+    palette.setColor(QPalette::Light, QColor(0x45, 0x45, 0x45));
+    palette.setColor(QPalette::Midlight, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
+    palette.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    palette.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    return palette;
+}
+
+class DocumentScreenshot : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
+{
+    const QString previousStyle = QApplication::style()->name();
+    const QPalette previousPalette = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(GetParam() ? darkWindowPalette() : QApplication::style()->standardPalette());
+    // The window's state is not the user's to keep.
+    MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        // A real database, so the tree lists real tables.
+        registerMorrowSQLiteCore();
+        QTemporaryDir databaseFolder;
+        const QString path = databaseFolder.filePath(QStringLiteral("orders.sqlite"));
+        {
+            SQLiteDatabase database(path);
+            ASSERT_TRUE(database.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+            for (const char* sql : {"create table customers (id integer primary key, name text, email text)",
+                                    "create table orders (id integer primary key, customer_id integer, placed_at text, total real)",
+                                    "create table products (id integer primary key, name text, price real)"})
+                ASSERT_TRUE(database.executeUpdate(QString::fromLatin1(sql)));
+            database.close();
+        }
+        const QUrl url = QUrl::fromLocalFile(path);
+        auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("screenshot-orders"));
+        QBDBCTabColorHelper::sharedInstance().setHexColor(QStringLiteral("#3c8dde"), dbc->connectionId());
+        document->openDBC(dbc);
+        const QStringList queries = {
+            QStringLiteral("select o.id, o.placed_at, c.name, o.total\n  from orders o\n  join customers c on c.id = o.customer_id\n"
+                           " where o.placed_at >= date('now', '-7 days')\n order by o.placed_at desc;\n"),
+            QStringLiteral("-- Monthly revenue\nselect strftime('%Y-%m', placed_at) as month, sum(total)\n  from orders\n group by 1\n"
+                           " order by 1;\n"),
+            QStringLiteral("update customers\n   set email = lower(email)\n where email <> lower(email);\n")};
+        const QStringList titles = {QStringLiteral("Recent orders.sql"), QStringLiteral("Revenue by month.sql"),
+                                    QStringLiteral("Untitled 3.sql")};
+        for (int i = 0; i < 3; ++i) {
+            SQLDocument* tab = document->addQueryTabWithText(queries[i], titles[i], i < 2 ? dbc : nullptr);
+            ASSERT_TRUE(tab);
+        }
+        document->mainTabController()->selectTabAtIndex(1);
+        DocumentWindow* window = document->window();
+        window->resize(1280, 800);
+        window->show();
+        QSignalSpy listed(document, &Document::connectionLoaded);
+        listed.wait(5000);
+        QTest::qWait(100); // the layout settles
+        const QImage image = window->grab().toImage();
+        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(QStringLiteral("main-window-%1.png").arg(GetParam() ? QStringLiteral("dark") : QStringLiteral("light")));
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        EXPECT_EQ(image.size(), QSize(1280, 800) * window->devicePixelRatioF());
+        document->mainTabController()->closeAllTabs();
+        document->close();
+    }
+    MorrowAppStateHelper::sharedInstance().setSavingEnabled(true);
+    QApplication::setStyle(QStyleFactory::create(previousStyle));
+    QApplication::setPalette(previousPalette);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, DocumentScreenshot, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
