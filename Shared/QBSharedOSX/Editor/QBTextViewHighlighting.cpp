@@ -415,6 +415,10 @@ void QBTextView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QBTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (processKeyDown(event)) {
+        event->accept();
+        return;
+    }
     // Word moves of a single caret stop at the dots of a dotted name.
     const bool selectNext = event->matches(QKeySequence::SelectNextWord);
     const bool selectPrevious = event->matches(QKeySequence::SelectPreviousWord);
