@@ -73,10 +73,14 @@ public:
         painter->setBrush(name);
         painter->drawRoundedRect(mark, 3, 3);
         const QString word = QBTextViewCompletionsWindow::typeWord(entry);
-        QFont font = option.font;
-        painter->setFont(font);
+        const QFont font = option.font;
+        QFont markFont = font;
+        markFont.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.7));
+        markFont.setBold(true);
+        painter->setFont(markFont);
         painter->setPen(theme->backgroundColor());
         painter->drawText(mark, Qt::AlignCenter, word.isEmpty() ? QStringLiteral("·") : word.left(1).toUpper());
+        painter->setFont(font);
 
         const QFontMetricsF metrics(font);
         const QString text = entry.text();
