@@ -12,6 +12,7 @@
 #include <MorrowCore/Highlighting/QBTemporaryAttributes.h>
 #include <MorrowCore/Highlighting/QBTextDocumentString.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -392,6 +393,11 @@ void QBTextView::focusInEvent(QFocusEvent* event)
 
 void QBTextView::focusOutEvent(QFocusEvent* event)
 {
+    // Losing focus ends a completion session; a menu of the editor's own does not.
+    // Some window managers activate the popup itself when it shows; that keeps the session.
+    const bool toPopup = m_completionsWindow && QApplication::activeWindow() == m_completionsWindow;
+    if (event->reason() != Qt::PopupFocusReason && !toPopup)
+        cancelCompletionAndRemovePartialText();
     QBVerticalIndentTextView::focusOutEvent(event);
     viewport()->update();
 }
