@@ -74,6 +74,7 @@ std::shared_ptr<BenchDBC> makeConnection()
 void CompletionPopupAfterFrom(benchmark::State& state)
 {
     MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    preferences.setEnableAutocomplete(true);
     preferences.setAutocompleteDelay(0);
     const auto dbc = makeConnection();
     auto source = std::make_shared<QBTextViewCompletionDelegateHelper>();
@@ -93,6 +94,8 @@ void CompletionPopupAfterFrom(benchmark::State& state)
         view.cleanupCompletion();
         view.setString(QStringLiteral("SELECT * FROM"));
         view.setSelectedRange(QBNXRange{view.textLength(), 0});
+        view.activateWindow();
+        view.setFocus();
         QApplication::processEvents();
         state.ResumeTiming();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));

@@ -10,6 +10,7 @@
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 
+#include <QApplication>
 #include <QDebug>
 #include <QFontMetricsF>
 #include <QThread>
@@ -256,11 +257,17 @@ void QBTextView::cancelCompletionAndRemovePartialText()
 void QBTextView::cleanupCompletion()
 {
     if (m_completionsWindow) {
-        QBTextViewCompletionsWindow* window = m_completionsWindow;
+        QBTextViewCompletionsWindow* popup = m_completionsWindow;
         m_completionsWindow = nullptr;
-        window->disconnect(this);
-        window->closeWindow();
-        window->deleteLater();
+        // Where the window system activated the popup, the editor gets its focus back.
+        const bool popupWasActive = QApplication::activeWindow() == popup;
+        popup->disconnect(this);
+        popup->closeWindow();
+        popup->deleteLater();
+        if (popupWasActive && !m_cleanupCalled) {
+            window()->activateWindow();
+            setFocus();
+        }
     }
     m_partialWord.clear();
     m_partialWordCompletionRange = QBRange{QBNotFound, QBNotFound};
