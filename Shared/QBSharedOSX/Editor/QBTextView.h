@@ -155,6 +155,9 @@ public:
     void onSelectAllOccurances(QBRange range);
     // Asks for a range in a sheet and selects it (clipped to the text).
     void onSelectRange();
+    // Asks for a line in a sheet and puts the caret at its start.
+    void onGoToLine();
+    void goToLine(quint64 line);
     void selectTypedRange(QBRange range);
     QString tabString() const;
     QBTextViewMenuHelperDelegate* menuDelegate() const { return m_menuDelegate; }

@@ -3,6 +3,7 @@
 // context menu and file drops.
 #include "Editor/JSONHighlighter.h"
 #include "Editor/QBBlockWordMatcher.h"
+#include "Editor/QBGoToLineWindowController.h"
 #include "Editor/QBKeywordCaseHelper.h"
 #include "Editor/QBSelectTextRangeWindowController.h"
 #include "Editor/QBTextView.h"
@@ -31,6 +32,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -288,6 +290,29 @@ void QBTextView::onSelectRange()
             selectTypedRange(controller->selectedRange());
     });
     controller->open();
+}
+
+void QBTextView::onGoToLine()
+{
+    const quint64 lines = quint64(string().count(u'\n')) + 1;
+    auto* controller = new QBGoToLineWindowController(lines, this);
+    controller->setAttribute(Qt::WA_DeleteOnClose);
+    connect(controller, &QDialog::finished, this, [this, controller](int code) {
+        if (code == 1)
+            goToLine(controller->targetLine());
+    });
+    controller->open();
+}
+
+void QBTextView::goToLine(quint64 line)
+{
+    if (line == 0)
+        return;
+    const QTextBlock block = document()->findBlockByNumber(int(std::min<quint64>(line, INT_MAX)) - 1);
+    if (!block.isValid())
+        return;
+    setSelectedRange(QBNXRange{block.position(), 0});
+    scrollRangeToVisible(QBNXRange{block.position(), 0});
 }
 
 void QBTextView::selectTypedRange(QBRange range)

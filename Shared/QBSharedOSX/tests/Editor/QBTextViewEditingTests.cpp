@@ -1,6 +1,7 @@
 #include "Editor/Completion/QBTextViewCompletionRules.h"
 #include "Editor/Completion/QBTextViewCompletionsWindow.h"
 #include "Editor/QBBlockWordMatcher.h"
+#include "Editor/QBGoToLineWindowController.h"
 #include "Editor/QBKeywordCaseHelper.h"
 #include "Editor/QBSelectTextRangeWindowController.h"
 #include "Editor/QBTextView.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -670,4 +673,23 @@ TEST_F(EditorBehaviourTest, TypedRangePastTheEndIsShortened)
     EXPECT_GT(view->beepCount(), beeps);
     view->selectTypedRange({50, 1});
     EXPECT_EQ(view->selectedRange(), (QBNXRange{6, 0}));
+}
+
+TEST_F(EditorBehaviourTest, GoToLineAcceptsOnlyLinesOfTheText)
+{
+    QBGoToLineWindowController sheet(3);
+    EXPECT_EQ(sheet.gotoLineDisplay()->text(), QStringLiteral("Go to line: (1-3)"));
+    EXPECT_TRUE(sheet.acceptButton()->isEnabled());
+    for (const char* refused : {"", "0", "ab", "4"}) {
+        sheet.goToLineTextField()->setText(QString::fromUtf8(refused));
+        EXPECT_FALSE(sheet.acceptButton()->isEnabled()) << refused;
+    }
+    sheet.goToLineTextField()->setText(QStringLiteral("3"));
+    EXPECT_TRUE(sheet.acceptButton()->isEnabled());
+    sheet.onAccept();
+    EXPECT_EQ(sheet.result(), 1);
+
+    setText(QStringLiteral("a\nbb\nccc"), 0);
+    view->goToLine(3);
+    EXPECT_EQ(caret(), 5);
 }
