@@ -120,8 +120,8 @@ public:
     virtual void copyMultiCursorToClipboard();
     // Spreads the pasted lines over the insertion ranges (or, for a block
     // paste, down the lines from the caret); false leaves the paste to the
-    // text view.
-    bool handleMulticursorPaste();
+    // text view. A given text stands for the clipboard's plain text.
+    bool handleMulticursorPaste(const std::optional<QString>& text = std::nullopt);
     void pasteAsPlainText();
     // Inserts the pasteboard's content of the type (plain text) at the
     // selection; false when it holds none.

@@ -270,7 +270,7 @@ void QBNXMultiCursorTextView::pasteAsPlainText()
     paste();
 }
 
-bool QBNXMultiCursorTextView::handleMulticursorPaste()
+bool QBNXMultiCursorTextView::handleMulticursorPaste(const std::optional<QString>& text)
 {
     connectDocument();
     const QMimeData* pasteboard = QGuiApplication::clipboard()->mimeData();
@@ -283,12 +283,12 @@ bool QBNXMultiCursorTextView::handleMulticursorPaste()
     if (!blockPaste && ranges.size() < 2)
         return false;
     // Nothing to paste: the carets stay as they are.
-    if (!pasteboard || !pasteboard->hasText())
+    if (!text && (!pasteboard || !pasteboard->hasText()))
         return true;
 
     const QBNXDocumentTextSource source(document());
     const QList<QBNXPastePlan::Target> targets =
-        QBNXPastePlan::targets(ranges, QBNXPastePlan::lines(pasteboard->text()), source);
+        QBNXPastePlan::targets(ranges, QBNXPastePlan::lines(text ? *text : pasteboard->text()), source);
     const QBNXSelectionSnapshot before = snapshot();
 
     QList<QBNXRange> carets;

@@ -1,6 +1,9 @@
 // The editor as a whole: set-up, preferences and theme, the gutter, line
 // wrapping, the scroll buttons and clean-up.
 #include "Editor/QBTextView.h"
+#include "Editor/Completion/QBTextViewCompletionsWindow.h"
+
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
 
 #include "Editor/NoodleLineNumberView.h"
 #include "Editor/QBCursorButton.h"
@@ -65,7 +68,12 @@ void QBTextView::customInit()
 
     m_formatMenuItem = new QAction(tr("Format query"), this);
     m_selectAllOccurrencesMenuItem = new QAction(tr("Select All Occurances"), this);
-    connect(m_selectAllOccurrencesMenuItem, &QAction::triggered, this, [this]() { selectAllOtherOccurences(); });
+    connect(m_selectAllOccurrencesMenuItem, &QAction::triggered, this, [this]() {
+        const QList<qint64> range = m_selectAllOccurrencesMenuItem->data().value<QList<qint64>>();
+        if (range.size() == 2)
+            onSelectAllOccurances(QBRange{range.at(0), range.at(1)});
+    });
+    connect(m_formatMenuItem, &QAction::triggered, this, &QBTextView::onFormatQuery);
     m_printMenuItem = new QAction(QStringLiteral("Print"), this);
     m_printMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_debugMenu = new QMenu(QStringLiteral("Debug"), this);
@@ -87,7 +95,17 @@ void QBTextView::customInit()
             highlightCurrentVisibileRange(true);
         }
     });
-    m_debugMenu->addAction(QStringLiteral("Select Range"));
+    connect(m_debugMenu->addAction(QStringLiteral("Select Range")), &QAction::triggered, this,
+            &QBTextView::onSelectRange);
+
+    m_completionTimer = new QTimer(this);
+    m_completionTimer->setSingleShot(true);
+    connect(m_completionTimer, &QTimer::timeout, this, [this]() { doCompletion(true); });
+    m_editorShortcuts[size_t(EditorCommand::JumpToMatchingBracket)] = {QKeySequence(Qt::ALT | Qt::Key_BracketRight)};
+    m_editorShortcuts[size_t(EditorCommand::SelectToMatchingBracket)] = {
+        QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BraceRight)};
+    m_editorShortcuts[size_t(EditorCommand::InsertLineFeed)] = {QKeySequence(Qt::ALT | Qt::Key_Return),
+                                                                QKeySequence(Qt::ALT | Qt::Key_Enter)};
 
     m_highlightTimer = new QTimer(this);
     m_highlightTimer->setSingleShot(true);
@@ -421,6 +439,11 @@ void QBTextView::cleanup()
     if (m_cleanupCalled)
         return;
     m_cleanupCalled = true;
+    if (m_completionDelegate)
+        m_completionDelegate->cancel();
+    cleanupCompletion();
+    if (m_completionTimer)
+        m_completionTimer->stop();
     if (m_lineNumberView) {
         m_lineNumberView->setClientView(nullptr);
         m_lineNumberView->hide();

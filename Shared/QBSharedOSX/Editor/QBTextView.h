@@ -1,9 +1,11 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Editor/Completion/QBTextViewCompletionsWindow.h>
 #include <QBSharedOSX/Editor/QBCursorButton.h>
 #include <QBSharedOSX/Editor/QBVerticalIndentTextView.h>
 
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBRange.h>
@@ -12,11 +14,18 @@
 #include <QPointer>
 #include <QTextCursor>
 
+#include <QKeySequence>
+
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class NoodleLineNumberView;
 class QAction;
+class QBTextViewCompletionDelegate;
+class QBTextViewMenuHelperDelegate;
+class QElapsedTimer;
 class QBHighlightRectCache;
 class QBSyntaxHighlighter;
 class QBTextStorage;
@@ -121,6 +130,101 @@ public:
     // Stops everything the view set up; owners call it when they close.
     void cleanup();
 
+    // ---- Clipboard and line commands ----
+    // Paste, as plain text with line endings made line feeds; the clipboard
+    // itself is never rewritten. A paste within 0.1 s of the last one is dropped.
+    void pasteText();
+    bool debouncePaste();
+    void handlePaste();
+    // Plain text of every range joined by line feeds, HTML, and the
+    // multiple-selection list when there are several ranges.
+    void copyMultiCursorToClipboard() override;
+    static QByteArray plistForMultiContentSelectionArray(const QList<qint64>& counts);
+    // The caret's line with its line feed, when nothing is selected.
+    void copyCurrentLine();
+    void onShiftLeft();
+    void onShiftRight();
+    void commentUncomment();
+    // 1 adds the prefix to every selected line, 0 removes it, -1 toggles by
+    // the first line; false (with a beep) when nothing changed.
+    bool toggleLinePrefix(const QString& prefix, int forcedState);
+    void lowercaseSelectedText();
+    void uppercaseSelectedText();
+    // Replaces the whole text with the menu delegate's formatted text, as one undoable edit.
+    void onFormatQuery();
+    void onSelectAllOccurances(QBRange range);
+    // Asks for a range in a sheet and selects it (clipped to the text).
+    void onSelectRange();
+    // Asks for a line in a sheet and puts the caret at its start.
+    void onGoToLine();
+    void goToLine(quint64 line);
+    void selectTypedRange(QBRange range);
+    QString tabString() const;
+    QBTextViewMenuHelperDelegate* menuDelegate() const { return m_menuDelegate; }
+    // Not owned; cleared by its owner before it goes.
+    void setMenuDelegate(QBTextViewMenuHelperDelegate* delegate) { m_menuDelegate = delegate; }
+    int beepCount() const { return m_beepCount; }
+    void beep() override;
+
+    // ---- Keys ----
+    // Ctrl is the platform's Command here, so the chords the editor keeps for
+    // itself use Alt; each list can be replaced from the shortcut preferences.
+    enum class EditorCommand { JumpToMatchingBracket, SelectToMatchingBracket, InsertLineFeed };
+    QList<QKeySequence> editorShortcuts(EditorCommand command) const;
+    void setEditorShortcuts(EditorCommand command, const QList<QKeySequence>& shortcuts);
+    bool handleMoveToMatchingBracket(bool extend);
+    bool handleReplaceBracketIfNeeded(QChar opening, QChar closing);
+    bool handleReplaceQuoteIfNeeded(QChar quote, qint64 startQuotePosition);
+    void insertBracket(const QString& opening, const QString& closing);
+    void insertAutoIndent();
+    QChar nextCharacter() const;
+    QChar lastCharacter() const;
+    // The partner character flashed last (the find indicator); QBNotFound when none.
+    qint64 lastFlashedIndex() const { return m_lastFlashedIndex; }
+    // Inserts typed text: drives completion requests and the popup.
+    void insertText(const QString& text, QBNXRange replacementRange = QBNXRange{QBNXNotFound, 0}) override;
+    using QBVerticalIndentTextView::insertText;
+
+    // ---- Keyword case while typing ----
+    void handleAutoCapitalizeKeywords(bool afterCompletion);
+
+    // ---- Completion session ----
+    QBTextViewCompletionDelegate* completionDelegate() const { return m_completionDelegate; }
+    // Not owned; cleared by its owner before it goes.
+    void setCompletionDelegate(QBTextViewCompletionDelegate* delegate) { m_completionDelegate = delegate; }
+    QBTextViewCompletionsWindow* completionsWindow() const { return m_completionsWindow; }
+    QTimer* completionTimer() const { return m_completionTimer; }
+    const QString& partialWordBeforeCompletionWindow() const { return m_partialWord; }
+    void complete();
+    void enqueueCompletionWindow(double delay);
+    void doCompletion(bool timerTriggered);
+    void didGetCompletions(const std::optional<QList<QBAutocompleteEntryPtr>>& completions, const QString& parentWord,
+                           bool timerTriggered, QBRange partialWordRange);
+    void updateCompletion();
+    void doUpdateCompletions(const std::optional<QList<QBAutocompleteEntryPtr>>& completions,
+                             const QString& parentWord, QBRange partialWordRange);
+    void navigateCompletion();
+    void insertCompletion();
+    void removeCompletionText();
+    void cancelCompletionWithoutDoingAnyReplacements();
+    void cancelCompletionAndRemovePartialText();
+    void cleanupCompletion();
+    void invalidateAutocomplete();
+    bool isAutocompleteWindowVisible() const;
+    // The caret's rectangle in global coordinates, where the popup goes.
+    QRect caretScreenRect() const;
+
+    // ---- Context menu and drops ----
+    // The menu of a right-click at the point (viewport coordinates); the caller owns it.
+    QMenu* menuForEvent(QPoint position);
+    // Loads a dropped file (regular files up to the cap, read off the main thread).
+    void loadDroppedFile(const QString& path);
+    static constexpr qint64 maximumDroppedFileSize = 64 * 1024 * 1024;
+
+Q_SIGNALS:
+    // A dropped file was read (or refused) and the text replaced when it had any.
+    void droppedFileLoaded(bool success);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -130,8 +234,23 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    bool processKeyDown(QKeyEvent* event);
+    bool processKeyEvent(QKeyEvent* event, bool* isCommentOrString);
+    bool highlightMatchingBracketIfRequired(QKeyEvent* event);
+    bool handleCompletionKey(QKeyEvent* event);
+    void caseAfterTyping(const QString& typed, bool wasInCommentOrString);
+    void flashCharacter(qint64 index);
+    qint64 findPartner(QChar bracket, qint64 position, bool right);
+    void replaceUndoable(QBRange range, const QString& string);
+    using CompletionsBlock = std::function<void(const std::optional<QList<QBAutocompleteEntryPtr>>&, const QString&, QBRange)>;
+    void getCompletions(const CompletionsBlock& block);
+
     void customInit();
     // A full re-highlight, or only a colouring pass when the entries already fit the text.
     void requestHighlight();
@@ -179,4 +298,16 @@ private:
     QTimer* m_highlightTimer = nullptr;
     QTimer* m_selectedTextTimer = nullptr;
     QList<QBNotificationCenter::ObserverId> m_observers;
+
+    QBTextViewMenuHelperDelegate* m_menuDelegate = nullptr;
+    QBTextViewCompletionDelegate* m_completionDelegate = nullptr;
+    QPointer<QBTextViewCompletionsWindow> m_completionsWindow;
+    QTimer* m_completionTimer = nullptr;
+    QBRange m_selectedRangeBeforeCompletionWindow{QBNotFound, 0};
+    QString m_partialWord;
+    qint64 m_insertPartialWordLocation = 0;
+    std::unique_ptr<QElapsedTimer> m_lastPasteTime;
+    qint64 m_lastFlashedIndex = QBNotFound;
+    int m_beepCount = 0;
+    std::array<QList<QKeySequence>, 3> m_editorShortcuts;
 };

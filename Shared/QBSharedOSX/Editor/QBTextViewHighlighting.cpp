@@ -12,6 +12,7 @@
 #include <MorrowCore/Highlighting/QBTemporaryAttributes.h>
 #include <MorrowCore/Highlighting/QBTextDocumentString.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -392,6 +393,11 @@ void QBTextView::focusInEvent(QFocusEvent* event)
 
 void QBTextView::focusOutEvent(QFocusEvent* event)
 {
+    // Losing focus ends a completion session; a menu of the editor's own does not.
+    // Some window managers activate the popup itself when it shows; that keeps the session.
+    const bool toPopup = m_completionsWindow && QApplication::activeWindow() == m_completionsWindow;
+    if (event->reason() != Qt::PopupFocusReason && !toPopup)
+        cancelCompletionAndRemovePartialText();
     QBVerticalIndentTextView::focusOutEvent(event);
     viewport()->update();
 }
@@ -415,6 +421,10 @@ void QBTextView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QBTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (processKeyDown(event)) {
+        event->accept();
+        return;
+    }
     // Word moves of a single caret stop at the dots of a dotted name.
     const bool selectNext = event->matches(QKeySequence::SelectNextWord);
     const bool selectPrevious = event->matches(QKeySequence::SelectPreviousWord);

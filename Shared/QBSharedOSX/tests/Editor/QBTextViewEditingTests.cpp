@@ -1,0 +1,695 @@
+#include "Editor/Completion/QBTextViewCompletionRules.h"
+#include "Editor/Completion/QBTextViewCompletionsWindow.h"
+#include "Editor/QBBlockWordMatcher.h"
+#include "Editor/QBGoToLineWindowController.h"
+#include "Editor/QBKeywordCaseHelper.h"
+#include "Editor/QBSelectTextRangeWindowController.h"
+#include "Editor/QBTextView.h"
+#include "Editor/QBTextViewLinePrefix.h"
+#include "Editor/QBTextViewMenuHelperDelegate.h"
+#include "Editor/XMLHighlighter.h"
+#include "Editor/JSONHighlighter.h"
+
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <QBCore/Tokenizer/QBTokenizerToken.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestPreferences : public QBTextViewPreferencesDelegate {
+public:
+    quint64 tabsAsSpaceCount() const override { return tabs; }
+    bool isAutocompleteEnabled() const override { return autocomplete; }
+    bool insertAutocompleteWithEnterKey() const override { return true; }
+    bool insertAutocompleteWithTabKey() const override { return true; }
+    bool shouldAutoIndent() const override { return true; }
+    bool shouldInsertClosingBracketsAndQuotes() const override { return pairs; }
+    bool isLineWrapEnabled() const override { return true; }
+    double autocompleteDelay() const override { return 1.25; }
+
+    quint64 tabs = 0;
+    bool autocomplete = true;
+    bool pairs = true;
+};
+
+// Answers every request at once, on the main thread, with fixed entries.
+class TestCompletionSource : public QBTextViewCompletionDelegate {
+public:
+    void beginGettingCompletionsForString(const QString& string, QBRange selection, qint32 mode, bool, bool,
+                                          CompletedBlock block) override
+    {
+        ++requests;
+        lastMode = mode;
+        QTimer::singleShot(0, [this, string, selection, block]() { answer(string, selection, block); });
+    }
+    void getCompletionsForString(const QString& string, QBRange selection, qint32, bool, bool,
+                                 const CompletedBlock& block) override
+    {
+        answer(string, selection, block);
+    }
+    void cancel() override {}
+    std::shared_ptr<MorrowDBC> dbc() const override { return nullptr; }
+    std::optional<QStringList> keywords() override { return keywordList; }
+    std::optional<QStringList> functions() override { return QStringList(); }
+    std::optional<QStringList> allSchemasTablesAndColumnNames() override { return names; }
+
+    void answer(const QString& string, QBRange selection, const CompletedBlock& block)
+    {
+        qint64 start = selection.location;
+        while (start > 0 && string.at(start - 1).isLetterOrNumber())
+            --start;
+        QList<QBAutocompleteEntryPtr> list;
+        for (const QString& name : entries) {
+            auto entry = std::make_shared<QBAutocompleteEntry>();
+            entry->setText(name);
+            entry->setCompletionType(QBCompletionTypeTables);
+            list.append(entry);
+        }
+        block(list, QString(), QBRange{start, selection.location - start});
+    }
+
+    QStringList entries{QStringLiteral("customers"), QStringLiteral("orders")};
+    QStringList keywordList{QStringLiteral("FROM"), QStringLiteral("SELECT"), QStringLiteral("WHERE")};
+    QStringList names{QStringLiteral("Customers"), QStringLiteral("id")};
+    int requests = 0;
+    qint32 lastMode = -1;
+};
+
+class FormattingMenuDelegate : public QBTextViewMenuHelperDelegate {
+public:
+    void initializeMenu(QBTextView*, QMenu*) override {}
+    std::optional<QString> formatQuery(const QString& text) override { return text.toUpper(); }
+};
+
+class EditorBehaviourTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        view = std::make_unique<QBTextView>();
+        view->setPreferencesDelegate(&preferences);
+        view->setSyntaxHighlighter(std::make_shared<SQLHighlighter>(view->document()));
+        view->setCompletionDelegate(&source);
+        view->resize(800, 600);
+        view->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        view->cleanupCompletion();
+        view->setCompletionDelegate(nullptr);
+        view->setPreferencesDelegate(nullptr);
+        view.reset();
+    }
+    void setText(const QString& text, qint64 caret)
+    {
+        view->setString(text);
+        view->setSelectedRange(QBNXRange{caret, 0});
+    }
+    void type(const QString& text, Qt::Key key = Qt::Key_unknown, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        for (const QChar c : text) {
+            const Qt::Key k = key != Qt::Key_unknown ? key : Qt::Key(c.toUpper().unicode());
+            QKeyEvent press(QEvent::KeyPress, k, modifiers, QString(c));
+            QApplication::sendEvent(view.get(), &press);
+        }
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, k, modifiers, text);
+        QApplication::sendEvent(view.get(), &press);
+    }
+    void spin(int ms = 30)
+    {
+        const qint64 until = QDateTime::currentMSecsSinceEpoch() + ms;
+        while (QDateTime::currentMSecsSinceEpoch() < until)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    qint64 caret() const { return view->selectedRange().location; }
+
+    TestPreferences preferences;
+    TestCompletionSource source;
+    std::unique_ptr<QBTextView> view;
+};
+
+} // namespace
+
+// ---- Line prefixes ----
+
+TEST(QBTextViewLinePrefixTest, TogglesOnlyTheLinesOfTheSelection)
+{
+    struct Case {
+        const char* text;
+        QBRange selection;
+        const char* prefix;
+        int state;
+        const char* expected; // nullptr: nothing changes
+        QBRange selectionAfter;
+    };
+    const Case cases[] = {
+        // The caret inside line 2 of 3 comments line 2 only.
+        {"a\nbb\nc", {3, 0}, "-- ", -1, "a\n-- bb\nc", {6, 0}},
+        // A selection ending right after a line feed leaves the next line alone.
+        {"a\nb\nc", {0, 2}, "-- ", -1, "-- a\nb\nc", {3, 2}},
+        // The first line has the prefix: it comes off every line that has it.
+        {"-- a\nb\n-- c", {0, 11}, "-- ", -1, "a\nb\nc", {0, 5}},
+        // Shift left with a four-space tab string takes two spaces off.
+        {"  x", {3, 0}, "    ", 0, "x", {1, 0}},
+        // The caret inside the removed prefix goes to the line's start.
+        {"-- x", {1, 0}, "-- ", 0, "x", {0, 0}},
+        {"x", {0, 0}, "\t", 0, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto change = QBTextViewLinePrefix::toggle(QString::fromUtf8(c.text), c.selection,
+                                                         QString::fromUtf8(c.prefix), c.state);
+        if (!c.expected) {
+            EXPECT_FALSE(change);
+            continue;
+        }
+        ASSERT_TRUE(change);
+        QString text = QString::fromUtf8(c.text);
+        text.replace(change->range.location, change->range.length, change->replacement);
+        EXPECT_EQ(text, QString::fromUtf8(c.expected));
+        EXPECT_EQ(change->selection, c.selectionAfter);
+    }
+}
+
+TEST(QBTextViewLinePrefixTest, NormalisesLineEndingsAndFindsTheCaretLine)
+{
+    EXPECT_EQ(QBTextViewLinePrefix::normalizeLines(QStringLiteral("a\r\nb\rc\n")), QStringLiteral("a\nb\nc\n"));
+    EXPECT_EQ(QBTextViewLinePrefix::lineRangeAt(QStringLiteral("ab\ncd\nef"), 4), (QBRange{3, 3}));
+    EXPECT_EQ(QBTextViewLinePrefix::lineRangeAt(QStringLiteral("ab\ncd"), 5), (QBRange{3, 2}));
+}
+
+// ---- Block words ----
+
+TEST(QBBlockWordMatcherTest, EndSkipsNestedBlocks)
+{
+    const QString text = QStringLiteral("BEGIN x; BEGIN y; END; CASE WHEN 1 THEN 2 END; END");
+    const qint64 end = text.lastIndexOf(QStringLiteral("END"));
+    const QBRange found = QBBlockWordMatcher::rangeOfWord(text, {QStringLiteral("BEGIN"), QStringLiteral("CASE")},
+                                                          {QStringLiteral("END")}, end, true);
+    EXPECT_EQ(found, (QBRange{0, 5}));
+    const QBRange forward = QBBlockWordMatcher::rangeOfWord(text, {QStringLiteral("END")},
+                                                            {QStringLiteral("BEGIN"), QStringLiteral("CASE")}, 5, false);
+    EXPECT_EQ(forward, (QBRange{end, 3}));
+}
+
+// ---- Keyword case ----
+
+TEST(QBKeywordCaseHelperTest, LooksUpWordsAndDottedParts)
+{
+    const QStringList keywords{QStringLiteral("FROM"), QStringLiteral("SELECT")};
+    EXPECT_EQ(QBKeywordCaseHelper::processStringArray(keywords, QStringLiteral("select"), 1), QStringLiteral("SELECT"));
+    EXPECT_FALSE(QBKeywordCaseHelper::processStringArray(keywords, QStringLiteral("sel"), 1));
+    EXPECT_FALSE(QBKeywordCaseHelper::processStringArray(keywords, QStringLiteral("SELECT"), 1));
+    EXPECT_FALSE(QBKeywordCaseHelper::processStringArray(keywords, QStringLiteral("select"), 0));
+
+    QBKeywordCaseHelper::Lists lists{keywords, {}, {QStringLiteral("Customers"), QStringLiteral("ID")}};
+    const QBKeywordCaseHelper::Actions actions{1, 0, 3};
+    const QString text = QStringLiteral("x.customers.id ");
+    const auto replacements = QBKeywordCaseHelper::replacements(text, {text.size()}, true, lists, actions);
+    ASSERT_EQ(replacements.size(), 2);
+    EXPECT_EQ(replacements.at(0).range, (QBRange{2, 9}));
+    EXPECT_EQ(replacements.at(0).string, QStringLiteral("Customers"));
+    EXPECT_EQ(replacements.at(1).range, (QBRange{12, 2}));
+    EXPECT_EQ(replacements.at(1).string, QStringLiteral("ID"));
+}
+
+// ---- Completion rules ----
+
+TEST(QBTextViewCompletionRulesTest, RequestsCaseAndPartialWords)
+{
+    using R = QBTextViewCompletionRules;
+    EXPECT_EQ(R::requestForTypedText(QStringLiteral(".")), R::Request::Immediately);
+    for (const char* silent : {"(", ")", ",", ";", "'", "\"", "\t", "\n"})
+        EXPECT_EQ(R::requestForTypedText(QString::fromUtf8(silent)), R::Request::None) << silent;
+    EXPECT_EQ(R::requestForTypedText(QStringLiteral("a")), R::Request::AfterDelay);
+    EXPECT_EQ(R::requestForTypedText(QStringLiteral(" ")), R::Request::AfterDelay);
+
+    EXPECT_EQ(R::uppercaseMode(QStringLiteral("x"), 0), 1);
+    EXPECT_EQ(R::uppercaseMode(QStringLiteral("COL__"), 5), 1);
+    EXPECT_EQ(R::uppercaseMode(QStringLiteral("col"), 3), 2);
+    EXPECT_EQ(R::uppercaseMode(QStringLiteral("c1"), 2), 0);
+
+    EXPECT_FALSE(R::timerAnswerMayShow(QStringLiteral("ab"), 1));
+    for (const char* after : {"a]", "a,", "a)", "a "})
+        EXPECT_TRUE(R::timerAnswerMayShow(QString::fromUtf8(after), 1)) << after;
+    EXPECT_FALSE(R::timerAnswerMayShow(QStringLiteral("a\n"), 2));
+
+    const QString dotted = QStringLiteral("SELECT sch.ta");
+    EXPECT_EQ(R::fullPartialWord(dotted, {11, 2}), QStringLiteral("sch.ta"));
+    EXPECT_EQ(R::fullPartialWord(QStringLiteral("a.b"), {2, 1}), QStringLiteral("b"));
+}
+
+// ---- Keys, brackets and clipboard in the view ----
+
+TEST_F(EditorBehaviourTest, OpeningBracketBeforeSpaceMakesAPairUndoneInTwoSteps)
+{
+    setText(QStringLiteral("x y"), 1);
+    type(QStringLiteral("("));
+    EXPECT_EQ(view->string(), QStringLiteral("x() y"));
+    EXPECT_EQ(caret(), 2);
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("x( y"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("x y"));
+
+    setText(QStringLiteral("xy"), 1);
+    type(QStringLiteral("("));
+    EXPECT_EQ(view->string(), QStringLiteral("x(y"));
+}
+
+TEST_F(EditorBehaviourTest, ClosingBracketStepsOverAnOpenPairOnly)
+{
+    setText(QStringLiteral("f(a)"), 3);
+    type(QStringLiteral(")"), Qt::Key_ParenRight);
+    EXPECT_EQ(view->string(), QStringLiteral("f(a)"));
+    EXPECT_EQ(caret(), 4);
+    EXPECT_EQ(view->lastFlashedIndex(), 1);
+
+    setText(QStringLiteral("(a))"), 3);
+    const int beeps = view->beepCount();
+    type(QStringLiteral(")"), Qt::Key_ParenRight);
+    EXPECT_EQ(view->string(), QStringLiteral("(a)))"));
+    EXPECT_GT(view->beepCount(), beeps);
+}
+
+TEST_F(EditorBehaviourTest, JumpFromEndSkipsNestedBlocks)
+{
+    const QString text = QStringLiteral("BEGIN\n BEGIN\n END;\nEND");
+    setText(text, text.size());
+    key(Qt::Key_BracketRight, Qt::AltModifier, QStringLiteral("]"));
+    EXPECT_EQ(caret(), 5);
+    setText(text, text.size());
+    key(Qt::Key_BracketRight, Qt::AltModifier | Qt::ShiftModifier, QStringLiteral("]"));
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{0, text.size()}));
+
+    setText(QStringLiteral("x (a(b)c) y"), 2);
+    key(Qt::Key_BracketRight, Qt::AltModifier, QStringLiteral("]"));
+    EXPECT_EQ(caret(), 9);
+    setText(QStringLiteral("()"), 1);
+    key(Qt::Key_BracketRight, Qt::AltModifier, QStringLiteral("]"));
+    EXPECT_EQ(caret(), 1);
+}
+
+TEST_F(EditorBehaviourTest, CopyWithoutSelectionCopiesTheLine)
+{
+    setText(QStringLiteral("one\ntwo\nthree"), 5);
+    key(Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("two\n"));
+}
+
+TEST_F(EditorBehaviourTest, PasteIsDebouncedAndNormalisedInMemory)
+{
+    setText(QString(), 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\rc"));
+    view->pasteText();
+    QThread::msleep(50);
+    view->pasteText();
+    EXPECT_EQ(view->string(), QStringLiteral("a\nb\nc"));
+    // The clipboard keeps what it held.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\r\nb\rc"));
+    QThread::msleep(200);
+    view->pasteText();
+    EXPECT_EQ(view->string(), QStringLiteral("a\nb\nca\nb\nc"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("a\nb\nc"));
+}
+
+TEST_F(EditorBehaviourTest, PastedTabsBecomeSpaces)
+{
+    preferences.tabs = 4;
+    setText(QString(), 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\tx"));
+    view->pasteText();
+    EXPECT_EQ(view->string(), QStringLiteral("    x"));
+}
+
+TEST_F(EditorBehaviourTest, CommentingChangesOnlyTheCaretLineAndUndoes)
+{
+    setText(QStringLiteral("a\nb\nc"), 2);
+    view->commentUncomment();
+    EXPECT_EQ(view->string(), QStringLiteral("a\n-- b\nc"));
+    view->commentUncomment();
+    EXPECT_EQ(view->string(), QStringLiteral("a\nb\nc"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("a\n-- b\nc"));
+}
+
+TEST_F(EditorBehaviourTest, TabIndentsSelectedLinesAndShiftTabOutdents)
+{
+    setText(QStringLiteral("a\nb"), 0);
+    view->setSelectedRange(QBNXRange{0, 3});
+    key(Qt::Key_Tab);
+    EXPECT_EQ(view->string(), QStringLiteral("\ta\n\tb"));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(view->string(), QStringLiteral("a\nb"));
+}
+
+TEST_F(EditorBehaviourTest, TwoSelectionsCopiedPasteOneIntoEachOfTwoCarets)
+{
+    setText(QStringLiteral("ab cd\nx\ny"), 0);
+    view->setSelectedRanges(QList<QBNXRange>{{0, 2}, {3, 2}});
+    view->copy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(data->text(), QStringLiteral("ab\ncd"));
+    const QString plist =
+        QString::fromUtf8(data->data(QStringLiteral("com.apple.cocoa.pasteboard.multiple-text-selection")));
+    EXPECT_EQ(plist.count(QStringLiteral("<integer>1</integer>")), 2);
+
+    view->setSelectedRanges(QList<QBNXRange>{{7, 0}, {9, 0}});
+    view->pasteText();
+    EXPECT_EQ(view->string(), QStringLiteral("ab cd\nxab\nycd"));
+}
+
+TEST_F(EditorBehaviourTest, ReturnKeepsTheIndentAndAltReturnDoesNot)
+{
+    setText(QStringLiteral("    x"), 5);
+    key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(view->string(), QStringLiteral("    x\n    "));
+    setText(QStringLiteral("    x"), 5);
+    key(Qt::Key_Return, Qt::AltModifier, QStringLiteral("\r"));
+    EXPECT_EQ(view->string(), QStringLiteral("    x\n"));
+}
+
+TEST_F(EditorBehaviourTest, FormatReplacesTheTextAsOneUndoableEdit)
+{
+    FormattingMenuDelegate menuDelegate;
+    view->setMenuDelegate(&menuDelegate);
+    setText(QStringLiteral("select 1"), 0);
+    view->onFormatQuery();
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT 1"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("select 1"));
+    view->setMenuDelegate(nullptr);
+}
+
+// ---- Keyword case while typing ----
+
+TEST_F(EditorBehaviourTest, KeywordsAndNamesTakeTheirCaseAfterASeparator)
+{
+    MorrowApplicationPreferences& shared = MorrowApplicationPreferences::sharedInstance();
+    shared.setFormatCaseDuringTyping(true);
+    shared.setFormatCaseAfterWordCompletion(true);
+    shared.setQueryFormatterKeywordsAction(1);
+    shared.setQueryFormatterTablesAndColumnsAction(3);
+    preferences.autocomplete = false;
+
+    setText(QString(), 0);
+    type(QStringLiteral("select"));
+    EXPECT_EQ(view->string(), QStringLiteral("select"));
+    type(QStringLiteral(" "), Qt::Key_Space);
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT "));
+
+    setText(QString(), 0);
+    type(QStringLiteral("customers.id"));
+    type(QStringLiteral(" "), Qt::Key_Space);
+    EXPECT_EQ(view->string(), QStringLiteral("Customers.id "));
+
+    // Several carets change together, in one undo step.
+    setText(QStringLiteral("select\nselect"), 0);
+    view->setSelectedRanges(QList<QBNXRange>{{6, 0}, {13, 0}});
+    view->handleAutoCapitalizeKeywords(false);
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT\nSELECT"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("select\nselect"));
+
+    shared.setFormatCaseDuringTyping(false);
+    shared.setQueryFormatterKeywordsAction(0);
+    shared.setQueryFormatterTablesAndColumnsAction(0);
+}
+
+// ---- Completion session ----
+
+TEST_F(EditorBehaviourTest, FullStopAsksAtOnceAndBracketNever)
+{
+    setText(QStringLiteral("x"), 1);
+    type(QStringLiteral("."), Qt::Key_Period);
+    ASSERT_TRUE(view->completionTimer()->isActive());
+    EXPECT_EQ(view->completionTimer()->interval(), 0);
+    view->invalidateAutocomplete();
+    type(QStringLiteral("("), Qt::Key_ParenLeft);
+    EXPECT_FALSE(view->completionTimer()->isActive());
+    type(QStringLiteral("a"));
+    EXPECT_TRUE(view->completionTimer()->isActive());
+    EXPECT_EQ(view->completionTimer()->interval(), 1250);
+}
+
+TEST_F(EditorBehaviourTest, TimerAnswerWithALetterAfterTheCaretIsNotShown)
+{
+    setText(QStringLiteral("SELECT cu x"), 9);
+    view->setSelectedRange(QBNXRange{9, 0});
+    view->setFocus();
+    setText(QStringLiteral("SELECT cux"), 9);
+    view->doCompletion(true);
+    spin();
+    EXPECT_EQ(view->completionsWindow(), nullptr);
+}
+
+TEST_F(EditorBehaviourTest, ManualCompletionPreviewsAndInsertsTheEntry)
+{
+    setText(QStringLiteral("SELECT * FROM cu"), 16);
+    view->complete();
+    spin();
+    ASSERT_TRUE(view->isAutocompleteWindowVisible());
+    // The rest of the selected entry stands after the caret as a preview.
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM customers"));
+    EXPECT_EQ(caret(), 16);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM cu"));
+    EXPECT_FALSE(view->isAutocompleteWindowVisible());
+
+    view->complete();
+    spin();
+    ASSERT_TRUE(view->isAutocompleteWindowVisible());
+    key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM customers"));
+    EXPECT_EQ(caret(), 23);
+    EXPECT_EQ(view->completionsWindow(), nullptr);
+}
+
+// ---- Popup ----
+
+TEST(QBTextViewCompletionsWindowTest, NavigationWrapsAndPagesAreThrottled)
+{
+    QWidget host;
+    host.resize(400, 300);
+    QBTextViewCompletionsWindow window(&host);
+    QList<QBAutocompleteEntryPtr> entries;
+    for (int i = 0; i < 30; ++i) {
+        auto entry = std::make_shared<QBAutocompleteEntry>();
+        entry->setText(QStringLiteral("table%1").arg(i));
+        entry->setCompletionType(QBCompletionTypeTables);
+        entries.append(entry);
+    }
+    window.setCompletions(entries, QString(), QString(), QString());
+    ASSERT_TRUE(window.updateWindowLocation(QRect(100, 100, 2, 16)));
+    QApplication::processEvents();
+    window.selectRow(29);
+    window.navigateToNextCompletion();
+    EXPECT_EQ(window.selectedRow(), 0);
+    window.navigateToPreviousCompletion();
+    EXPECT_EQ(window.selectedRow(), 29);
+
+    window.selectRow(0);
+    window.completionsTableView()->scrollToTop();
+    window.scrollPageDown();
+    const int afterOne = window.selectedRow();
+    EXPECT_GT(afterOne, 0);
+    window.scrollPageDown();
+    EXPECT_EQ(window.selectedRow(), afterOne);
+    QThread::msleep(220);
+    window.scrollPageDown();
+    EXPECT_GT(window.selectedRow(), afterOne);
+}
+
+TEST(QBTextViewCompletionsWindowTest, OpensAboveTheCaretNearTheScreenBottom)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QRect below = QBTextViewCompletionsWindow::frameForCaret(QRect(200, 100, 2, 16), {300, 200}, 0, screen);
+    EXPECT_EQ(below.top(), 116);
+    const QRect above = QBTextViewCompletionsWindow::frameForCaret(QRect(200, 700, 2, 16), {300, 200}, 0, screen);
+    EXPECT_EQ(above.bottom(), 699);
+    EXPECT_EQ(above.left(), 200 - 6 - 23);
+}
+
+TEST(QBTextViewCompletionsWindowTest, InsertionStringAndTypeOfTheSelectedRow)
+{
+    QBTextViewCompletionsWindow window(nullptr);
+    auto entry = std::make_shared<QBAutocompleteEntry>();
+    entry->setText(QStringLiteral("order items"));
+    entry->setTextEscaped(QStringLiteral("\"order items\""));
+    entry->setCompletionType(QBCompletionTypeTables);
+    window.setCompletions({entry}, QString(), QString(), QString());
+    EXPECT_EQ(window.displayForSelectedCompletion(), QStringLiteral("order items"));
+    EXPECT_EQ(window.insertionStringForSelectedCompletion(), QStringLiteral("\"order items\""));
+    EXPECT_EQ(window.insertionComplectionType(), QBCompletionTypeTables);
+    EXPECT_FALSE(window.updateWindowLocation(QRect()));
+    window.setCompletions({}, QString(), QString(), QString());
+    EXPECT_FALSE(window.updateWindowLocation(QRect(1, 1, 2, 16)));
+    window.closeWindow();
+    window.closeWindow();
+    EXPECT_TRUE(window.closing());
+}
+
+// ---- Context menu ----
+
+TEST_F(EditorBehaviourTest, ContextMenuHoldsOneOfEachOwnItemAndOccurrencesAfterPaste)
+{
+    setText(QStringLiteral("select a from schema.table;"), 0);
+    std::unique_ptr<QMenu> first(view->menuForEvent(QPoint(5, 5)));
+    std::unique_ptr<QMenu> menu(view->menuForEvent(QPoint(5, 5)));
+    const QList<QAction*> actions = menu->actions();
+    const auto count = [&](const QString& title) {
+        return std::count_if(actions.cbegin(), actions.cend(), [&](QAction* a) { return a->text() == title; });
+    };
+    EXPECT_EQ(count(QStringLiteral("Debug")), 1);
+    EXPECT_EQ(count(QStringLiteral("Format query")), 1);
+    EXPECT_EQ(count(QStringLiteral("Print")), 1);
+    EXPECT_EQ(actions.last()->text(), QStringLiteral("Debug"));
+    const qsizetype paste = std::find_if(actions.cbegin(), actions.cend(),
+                                         [](QAction* a) { return a->objectName() == QLatin1String("edit-paste"); }) -
+                            actions.cbegin();
+    ASSERT_LT(paste + 1, actions.size());
+    EXPECT_EQ(actions.at(paste + 1)->text(), QStringLiteral("Select All Occurances"));
+
+    view->setReadOnly(true);
+    std::unique_ptr<QMenu> readOnly(view->menuForEvent(QPoint(5, 5)));
+    EXPECT_FALSE(view->formatMenuItem()->isEnabled());
+}
+
+TEST_F(EditorBehaviourTest, SelectAllOccurrencesWorksOnTheDottedWordWithoutItsSemicolon)
+{
+    setText(QStringLiteral("select schema.table; schema.table;"), 0);
+    view->setSelectedRange(QBNXRange{10, 0});
+    const QRect at = view->cursorRect();
+    std::unique_ptr<QMenu> menu(view->menuForEvent(at.center()));
+    const QList<qint64> range = view->selectAllOccurrencesMenuItem()->data().value<QList<qint64>>();
+    ASSERT_EQ(range.size(), 2);
+    EXPECT_EQ(range.at(0), 7);
+    EXPECT_EQ(range.at(1), 12);
+    view->selectAllOccurrencesMenuItem()->trigger();
+    EXPECT_EQ(view->insertionRanges().size(), 2);
+}
+
+// ---- Drops ----
+
+TEST_F(EditorBehaviourTest, DroppedFileReplacesTheTextUndoably)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("q.sql"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT 1;\r\n");
+    file.close();
+    setText(QStringLiteral("old"), 0);
+    bool done = false;
+    bool ok = false;
+    QObject::connect(view.get(), &QBTextView::droppedFileLoaded, [&](bool success) {
+        done = true;
+        ok = success;
+    });
+    view->loadDroppedFile(path);
+    for (int i = 0; i < 200 && !done; ++i)
+        spin(10);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT 1;\n"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("old"));
+
+    done = false;
+    view->loadDroppedFile(dir.path());
+    for (int i = 0; i < 200 && !done; ++i)
+        spin(10);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(view->string(), QStringLiteral("old"));
+}
+
+// ---- Small highlighters and the select-range dialog ----
+
+TEST(SmallHighlightersTest, UnterminatedCommentsAndStrings)
+{
+    XMLHighlighter xml;
+    auto comment = std::make_shared<QBTokenizerToken>(6, QBRange{0, 8});
+    EXPECT_TRUE(xml.needsToExpandParserStringType(comment, QStringLiteral("<!-- abc")));
+    EXPECT_FALSE(xml.needsToExpandParserStringType(comment, QStringLiteral("<!-- -->")));
+    EXPECT_FALSE(xml.shouldAutoCompleteTriggerForPositions({0}));
+    quint64 type = 0;
+    qint64 first = 0;
+    EXPECT_FALSE(xml.arePositionsInCommentOrString({0}, &type, &first));
+
+    JSONHighlighter json;
+    auto string = std::make_shared<QBTokenizerToken>(3, QBRange{0, 3});
+    EXPECT_TRUE(json.needsToExpandParserStringType(string, QStringLiteral("\"ab")));
+    EXPECT_TRUE(json.needsToExpandParserStringType(string, QStringLiteral("\"")));
+    EXPECT_FALSE(json.needsToExpandParserStringType(string, QStringLiteral("\"a\"")));
+    EXPECT_EQ(json.highlighterTitle(), QStringLiteral("JSON"));
+}
+
+TEST(QBSelectTextRangeWindowControllerTest, FieldsReadAsIntegersOrZero)
+{
+    QBSelectTextRangeWindowController empty;
+    empty.accept();
+    EXPECT_EQ(empty.result(), 1);
+    EXPECT_EQ(empty.selectedRange(), (QBRange{0, 0}));
+
+    EXPECT_EQ(QBSelectTextRangeWindowController::parseField(QStringLiteral("+12")), 12);
+    EXPECT_EQ(QBSelectTextRangeWindowController::parseField(QStringLiteral(" 12")), 0);
+    EXPECT_EQ(QBSelectTextRangeWindowController::parseField(QStringLiteral("12a")), 0);
+    EXPECT_EQ(QBSelectTextRangeWindowController::parseField(QStringLiteral("99999999999999999999")), 0);
+
+    QBSelectTextRangeWindowController cancelled;
+    cancelled.locationField()->setText(QStringLiteral("3"));
+    cancelled.onCancel();
+    EXPECT_EQ(cancelled.result(), 0);
+    EXPECT_EQ(cancelled.selectedRange(), (QBRange{0, 0}));
+}
+
+TEST_F(EditorBehaviourTest, TypedRangePastTheEndIsShortened)
+{
+    setText(QStringLiteral("abcdef"), 0);
+    const int beeps = view->beepCount();
+    view->selectTypedRange({2, 10});
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{2, 4}));
+    EXPECT_GT(view->beepCount(), beeps);
+    view->selectTypedRange({50, 1});
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{6, 0}));
+}
+
+TEST_F(EditorBehaviourTest, GoToLineAcceptsOnlyLinesOfTheText)
+{
+    QBGoToLineWindowController sheet(3);
+    EXPECT_EQ(sheet.gotoLineDisplay()->text(), QStringLiteral("Go to line: (1-3)"));
+    EXPECT_TRUE(sheet.acceptButton()->isEnabled());
+    for (const char* refused : {"", "0", "ab", "4"}) {
+        sheet.goToLineTextField()->setText(QString::fromUtf8(refused));
+        EXPECT_FALSE(sheet.acceptButton()->isEnabled()) << refused;
+    }
+    sheet.goToLineTextField()->setText(QStringLiteral("3"));
+    EXPECT_TRUE(sheet.acceptButton()->isEnabled());
+    sheet.onAccept();
+    EXPECT_EQ(sheet.result(), 1);
+
+    setText(QStringLiteral("a\nbb\nccc"), 0);
+    view->goToLine(3);
+    EXPECT_EQ(caret(), 5);
+}
