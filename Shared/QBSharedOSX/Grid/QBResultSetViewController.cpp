@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -242,9 +243,17 @@ void QBResultSetViewController::updateResultGridRowHeight()
 {
     const quint64 padding = MorrowApplicationPreferences::sharedInstance().resultGridPreferences().resultsGridRowPadding();
     m_rowHeight = QBResultsTableView::heightRequiredForFont(m_font, padding);
-    if (m_ruler) {
+    const int height = int(std::lround(m_rowHeight));
+    if (m_ruler && m_ruler->defaultSectionSize() != height) {
         m_ruler->setMinimumSectionSize(1);
-        m_ruler->setDefaultSectionSize(int(std::lround(m_rowHeight)));
+        // Every row changes at once: told row by row, the table would queue a
+        // repaint per row (a signal and 4 bytes each); one relayout does it.
+        {
+            const QSignalBlocker blocker(m_ruler);
+            m_ruler->setDefaultSectionSize(height);
+        }
+        m_table->doItemsLayout();
+        m_ruler->viewport()->update();
     }
 }
 

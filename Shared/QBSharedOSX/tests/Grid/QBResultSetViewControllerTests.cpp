@@ -8,6 +8,8 @@
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 
 #include "MorrowTestSupport.h"
 
@@ -87,6 +89,32 @@ TEST(QBResultSetViewControllerTests, HeightsStackAHeaderEightRowsAndAMargin)
             EXPECT_EQ(grid->resultsTableView()->rowHeight(c.rows - 1), int(std::lround(r)));
         }
     }
+}
+
+TEST(QBResultSetViewControllerTests, ANewRowPaddingResizesEveryShownRowAndTheScrollRange)
+{
+    auto grid = showGrid(makeResultSet({QStringLiteral("id")}, countingRows(1000), true), 600, 300);
+    finishAndTick(*grid);
+    QBResultsTableView* table = grid->resultsTableView();
+    const int before = table->rowHeight(999);
+    const int rangeBefore = table->verticalScrollBar()->maximum();
+
+    auto& preferences = MorrowApplicationPreferences::sharedInstance().resultGridPreferences();
+    const quint64 padding = preferences.resultsGridRowPadding();
+    preferences.setResultsGridRowPadding(padding + 10);
+    QBNotificationCenter::defaultCenter().post(MorrowApplicationPreferences::notificationName());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const int after = int(std::lround(grid->rowHeight()));
+    EXPECT_GT(after, before);
+    EXPECT_EQ(table->rowHeight(0), after);
+    EXPECT_EQ(table->rowHeight(999), after);
+    EXPECT_GT(table->verticalScrollBar()->maximum(), rangeBefore);
+
+    preferences.setResultsGridRowPadding(padding);
+    QBNotificationCenter::defaultCenter().post(MorrowApplicationPreferences::notificationName());
+    QCoreApplication::processEvents();
 }
 
 TEST(QBResultSetViewControllerTests, ArrivingRowsReloadOnlyWhileTheEndIsInView)
