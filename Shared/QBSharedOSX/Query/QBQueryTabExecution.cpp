@@ -91,7 +91,6 @@ struct RunRequest {
     QBRange selection{QBNotFound, 0};
     std::shared_ptr<QBDatabaseResultSetHelper> holder;
     bool expanding = false;
-    QPointer<QWidget> window;
 };
 
 struct RunOutputs {
@@ -217,7 +216,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
             request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         const QString uuid = request.tabDbc->clientUUID();
         logMessage(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
-        prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.window);
+        prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
         outputs.executionError = QBError();
         MorrowDatabaseConnectionPool::executeQuery(clientBlock, QStringLiteral("user query"), copy,
                                                    &outputs.executionError, true, true, uuid, prompts);
@@ -302,8 +301,15 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
                   QStringLiteral("In order to execute a query, you must first select a connection."));
         return;
     }
-    if (!m_executeButton->isEnabled()) {
+    if (!m_executeButton->isEnabled() || (!m_isRunning && m_runState->workerActive.load())) {
         logMessage(QStringLiteral("onExecute - !executeButton.enabled. Not doing anything."));
+        if (!isCancelling() && !m_isRunning && m_runState->workerActive.load()) {
+            // The cancel is done but its run has not returned: a run now would
+            // be dropped, and that run's end would read as this one's.
+            showAlert(QStringLiteral("The previous query is still stopping"),
+                      QStringLiteral("The cancelled query has not returned from the server yet. Run again once it "
+                                     "has stopped."));
+        }
         return;
     }
     if (m_isRunning) {
@@ -326,15 +332,6 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
         return;
     case QBQueryTabSupport::SpecialText::None:
         break;
-    }
-    if (m_runState->workerActive.load()) {
-        // The cancelled run's worker has not returned: running now would
-        // either be dropped or show that run's end as this one's.
-        logMessage(QStringLiteral("startQueryExecution - the previous run is still returning. Not running."));
-        showAlert(QStringLiteral("The previous query is still stopping"),
-                  QStringLiteral("The cancelled query has not returned from the server yet. Run again once it has "
-                                 "stopped."));
-        return;
     }
 
     m_serverAndDatabasePopupButton->setEnabled(false);
@@ -381,7 +378,6 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     request.selection = QBRange{selected.location, selected.length};
     request.holder = m_resultSetHelper;
     request.expanding = expanding;
-    request.window = window();
 
     m_updateResultsTimer->stop();
     m_updateResultsTimer->start();

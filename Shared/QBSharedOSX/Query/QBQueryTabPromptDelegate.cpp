@@ -18,10 +18,10 @@ void QBQueryTabPromptDelegate::setFactory(Factory value)
 }
 
 std::shared_ptr<MorrowDatabaseClientDelegate> QBQueryTabPromptDelegate::delegateForRun(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                                      QWidget* window)
+                                                                                      const QPointer<QObject>& tab)
 {
     if (factory())
-        if (auto delegate = factory()(dbc, window))
+        if (auto delegate = factory()(dbc, tab))
             return delegate;
     return std::make_shared<QBQueryTabPromptDelegate>();
 }

@@ -4,6 +4,7 @@
 
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -11,7 +12,6 @@
 #include <mutex>
 
 class MorrowDBC;
-class QWidget;
 
 // Answers the questions of a client a query tab connects. Without a prompt
 // helper registered by the connection window, nobody can answer them: every
@@ -20,13 +20,15 @@ class QWidget;
 // failed.
 class QBSHARED_EXPORT QBQueryTabPromptDelegate : public MorrowDatabaseClientDelegate {
 public:
-    // Makes the interactive helper for the details and the tab's window.
+    // Makes the interactive helper for the details and the tab, whose
+    // window its sheets go to. Called on the run's worker: the tab pointer
+    // may be kept but only read on the main thread.
     using Factory = std::function<std::shared_ptr<MorrowDatabaseClientDelegate>(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                               QWidget* window)>;
+                                                                               const QPointer<QObject>& tab)>;
     static void setFactory(Factory factory);
     // The registered helper, or a declining one.
     static std::shared_ptr<MorrowDatabaseClientDelegate> delegateForRun(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                        QWidget* window);
+                                                                        const QPointer<QObject>& tab);
 
     QBQueryTabPromptDelegate();
     ~QBQueryTabPromptDelegate() override;

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTextCursor>
 
+#include <cmath>
 #include <mutex>
 
 namespace {

@@ -39,6 +39,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 QueryTabViewControllerDelegate::~QueryTabViewControllerDelegate() = default;
 void QueryTabViewControllerDelegate::queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController*,
                                                                                     const std::shared_ptr<MorrowDBC>&)
@@ -424,7 +427,18 @@ void QBQueryTabViewController::setServerDatabaseButtonTitle()
     if (!m_serverAndDatabasePopupButton)
         return;
     const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
-    m_serverAndDatabasePopupButton->setText(details ? details->serverDatabaseDisplay() : tr("No connection"));
+    if (!details) {
+        m_serverAndDatabasePopupButton->setText(tr("No connection"));
+        return;
+    }
+    // The connection's name (its alias, else its host), then the database.
+    QString title = details->alias().trimmed();
+    if (title.isEmpty())
+        title = details->host();
+    const QString database = details->database();
+    if (!database.isEmpty() && database != title)
+        title = title.isEmpty() ? database : QStringLiteral("%1 — %2").arg(title, database);
+    m_serverAndDatabasePopupButton->setText(title);
 }
 
 void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
@@ -446,7 +460,8 @@ void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
     TabViewController::setDbc(incoming);
     m_completionHelper->setDbc(TabViewController::dbc());
     setServerDatabaseButtonTitle();
-    if (same || !incoming || !isViewLoaded())
+    // A new highlighter for other details, or for the first ones once the view exists.
+    if (!incoming || !isViewLoaded() || (same && m_highlighter))
         return;
     QBTextView* editor = queryTextView();
     m_highlighter = std::make_shared<SQLHighlighter>(editor->document());

@@ -120,7 +120,7 @@ TEST(QBQueryTabSupport, ExecutedRangeRefusesStatementsBeyondTheText)
 TEST(QBQueryTabPromptDelegate, DeclinesEveryQuestionAndSaysWhich)
 {
     QBQueryTabPromptDelegate::setFactory({});
-    const auto delegate = QBQueryTabPromptDelegate::delegateForRun(nullptr, nullptr);
+    const auto delegate = QBQueryTabPromptDelegate::delegateForRun(nullptr, QPointer<QObject>());
     auto* prompts = dynamic_cast<QBQueryTabPromptDelegate*>(delegate.get());
     ASSERT_TRUE(prompts);
     EXPECT_TRUE(prompts->declinedQuestion().isEmpty());

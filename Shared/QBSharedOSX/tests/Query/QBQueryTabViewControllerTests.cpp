@@ -7,6 +7,7 @@
 #include "Query/QueryTabViewControllerDelegate.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/SQLPreferences.h>
@@ -37,6 +38,54 @@ public:
     }
     QStringList titles;
     int menuUpdates = 0;
+};
+
+// Scripted clients with SQLite's dialect: its splitter, tokenizer and escaper.
+class ScriptedSQLDBC : public ScriptedDBC {
+public:
+    ScriptedSQLDBC(std::shared_ptr<ScriptedServer> server, std::shared_ptr<MorrowDBC> dialect)
+        : ScriptedDBC(std::move(server)), m_dialect(std::move(dialect))
+    {
+    }
+    static std::shared_ptr<ScriptedSQLDBC> make(const QString& connectionId, std::shared_ptr<ScriptedServer> server)
+    {
+        const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/morrow-scripted-dialect.sqlite"));
+        auto dbc = std::make_shared<ScriptedSQLDBC>(std::move(server),
+                                                    SQLiteDatabaseConnectionDetails::make(url, url, connectionId));
+        dbc->setConnectionId(connectionId);
+        return dbc;
+    }
+    std::shared_ptr<MorrowDBC> copyWithZone() const override
+    {
+        auto copy = std::make_shared<ScriptedSQLDBC>(server(), m_dialect);
+        copyBaseFieldsTo(*copy);
+        return copy;
+    }
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override
+    {
+        return m_dialect->createPreParserOptions();
+    }
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override
+    {
+        auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
+        splitter->setRequiresFullSplit(requiresFullSplit);
+        return splitter;
+    }
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override { return m_dialect->escaper(); }
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override
+    {
+        return nullptr;
+    }
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override
+    {
+        return connectionId() == other.connectionId();
+    }
+    QStringList sqlKeywords() const override { return m_dialect->sqlKeywords(); }
+    QStringList sqlFunctions() const override { return m_dialect->sqlFunctions(); }
+
+private:
+    std::shared_ptr<MorrowDBC> m_dialect;
 };
 
 QString makeDatabase(const QString& folder)
@@ -185,7 +234,7 @@ TEST_F(QueryTab, CancellingARun)
 
     auto server = std::make_shared<ScriptedServer>();
     server->fillRule = MorrowFillRule{0, 1, false};
-    tab->setDbc(ScriptedDBC::make(QStringLiteral("cancel-tests"), server));
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("cancel-tests"), server));
     tab->setQueryText(QStringLiteral("ROWS 1000 SLOW 20"));
     QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
     tab->onExecute(QVariant());
@@ -215,7 +264,7 @@ TEST_F(QueryTab, ARunWhileTheCancelledOneStillReturnsIsRefused)
 {
     auto server = std::make_shared<ScriptedServer>();
     server->fillRule = MorrowFillRule{0, 1, false};
-    tab->setDbc(ScriptedDBC::make(QStringLiteral("busy-tests"), server));
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("busy-tests"), server));
     tab->setQueryText(QStringLiteral("ROWS 3 SLOW 1500"));
     QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
     tab->onExecute(QVariant());
@@ -237,7 +286,7 @@ TEST_F(QueryTab, LostConnectionOnTheFirstStatementIsTriedTwice)
 {
     SQLPreferences::sharedInstance().setAutomaticReconnect(true);
     auto server = std::make_shared<ScriptedServer>();
-    tab->setDbc(ScriptedDBC::make(QStringLiteral("lost-tests"), server));
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("lost-tests"), server));
     ASSERT_TRUE(run(QStringLiteral("FAIL Lost connection to MySQL server during query")));
     EXPECT_EQ(server->statementsRun.load(), 2);
     EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with error. 0 records. ")));
@@ -253,7 +302,7 @@ TEST_F(QueryTab, LostConnectionOnTheFirstStatementIsTriedTwice)
 TEST_F(QueryTab, SwitchingConnectionReleasesTheOldClient)
 {
     auto server = std::make_shared<ScriptedServer>();
-    tab->setDbc(ScriptedDBC::make(QStringLiteral("switch-tests"), server));
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("switch-tests"), server));
     ASSERT_TRUE(run(QStringLiteral("OK 1")));
     const QString uuid = tab->dbc()->clientUUID();
     ASSERT_FALSE(uuid.isEmpty());
