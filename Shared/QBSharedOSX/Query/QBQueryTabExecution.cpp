@@ -36,6 +36,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QThread>
 #include <QToolButton>

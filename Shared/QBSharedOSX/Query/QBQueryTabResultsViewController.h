@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+class MorrowDBC;
 class MorrowResultSetViewControllerHelper;
 class QBDatabaseResultSet;
 class QBDatabaseResultSetHelper;

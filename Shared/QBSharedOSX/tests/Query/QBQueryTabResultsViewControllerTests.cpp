@@ -1,4 +1,6 @@
+#include "Controls/QBQuerySplitView.h"
 #include "Grid/QBResultSetViewController.h"
+#include "Query/QBResultMessagesTextView.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabResultsViewControllerDelegate.h"
 #include "Query/QBQueryTabSupport.h"

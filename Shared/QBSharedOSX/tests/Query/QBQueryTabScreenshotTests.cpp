@@ -7,12 +7,14 @@
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
 #include "Editor/QBTextView.h"
+#include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Routing/QBResponderChain.h"
 
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 
