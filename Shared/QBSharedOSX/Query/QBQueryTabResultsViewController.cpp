@@ -141,7 +141,7 @@ void QBQueryTabResultsViewController::loadView()
     m_messageTextView = new QBResultMessagesTextView(m_tabView);
     m_messageTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     connect(m_messageTextView, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { textViewClickedOnLink(url.toString()); });
+            [this](const QUrl& url) { textViewClickedOnLink(url.toString(QUrl::FullyDecoded)); });
     m_tabView->addWidget(m_messageTextView);
 
     const struct {

@@ -93,7 +93,8 @@ TEST_P(QueryTabEndToEnd, CtrlReturnRunsTheTypedQueryIntoAGrid)
         DocumentWindow* window = document->window();
         window->resize(1280, 800);
         window->show();
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 
         // The application's run menu item: Ctrl+Return, routed to whoever answers.
         QAction run(QStringLiteral("Run query"), window);

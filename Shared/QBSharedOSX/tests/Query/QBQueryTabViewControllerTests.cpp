@@ -14,7 +14,8 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
-#include <QBCore/Concurrency/QBDispatchGroup.h>
+#include <MorrowCore/Rating/MorrowRateHelper.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include "MorrowTestSupport.h"
 #include "Scripted/ScriptedClient.h"
@@ -87,6 +88,14 @@ public:
 private:
     std::shared_ptr<MorrowDBC> m_dialect;
 };
+
+// The rating counters of these tests stay out of the user's stores.
+void parkRatingCounters()
+{
+    static QTemporaryDir folder;
+    static QBUserDefaults defaults(folder.filePath(QStringLiteral("rating.ini")));
+    MorrowRateHelper::setUp({QBCloudStorage(QString(), QString()), &defaults, QStringLiteral("1")});
+}
 
 QString makeDatabase(const QString& folder)
 {
@@ -172,6 +181,7 @@ TEST_F(QueryTab, EmptyRunAndSpecialWords)
     EXPECT_EQ(menu.titles.value(0), QStringLiteral("Cancel query"));
     EXPECT_EQ(menu.titles.last(), QStringLiteral("Run query"));
 
+    parkRatingCounters();
     tab->setQueryText(QStringLiteral("  RATE;  "));
     const auto holder = tab->resultSetHelper();
     tab->onExecute(QVariant());
@@ -320,6 +330,7 @@ TEST_F(QueryTab, SwitchingConnectionReleasesTheOldClient)
 TEST_F(QueryTab, CollapsedResultsKeepThirtyPointsThroughWindowResizes)
 {
     tab->show();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     tab->expandResults();
     EXPECT_GT(tab->resultsPaneHeight(), 30);
     EXPECT_TRUE(tab->areResultsVisible());
@@ -328,7 +339,7 @@ TEST_F(QueryTab, CollapsedResultsKeepThirtyPointsThroughWindowResizes)
     EXPECT_FALSE(tab->areResultsVisible());
     for (int height : {600, 900, 500}) {
         tab->resize(1280, height);
-        QApplication::processEvents();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
         EXPECT_EQ(tab->resultsPaneHeight(), 30) << height;
     }
     tab->restoreSplitViewSize(300);
