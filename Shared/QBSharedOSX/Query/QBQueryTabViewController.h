@@ -38,7 +38,7 @@ class SQLHighlighter;
 // What a run shares between the tab on the main thread and the threads that
 // work for it. The worker and the cancel queue hold it, never the tab, so a
 // tab that closes mid-run leaves them nothing dangling.
-struct QBQueryTabRunState {
+struct QBSHARED_EXPORT QBQueryTabRunState {
     QBQueryTabRunState();
     ~QBQueryTabRunState();
     std::shared_ptr<MorrowDatabaseClient> currentClient() const;

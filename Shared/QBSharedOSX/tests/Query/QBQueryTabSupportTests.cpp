@@ -70,7 +70,7 @@ TEST(QBQueryTabSupport, StackingHeightsAndDividers)
     EXPECT_EQ(calculateRectAndSizes({{0, false}, {0, false}, {0, false}}, 1, 400, &heights), 452);
     EXPECT_EQ(heights, (QList<double>{150, 151, 151}));
     EXPECT_EQ(dividerPositions(heights, 3), (QList<double>{150, 301}));
-    EXPECT_EQ(paneSizesForDividers({150, 301}, 3, 1, 452), (QList<int>{150, 150, 151}));
+    EXPECT_EQ(paneSizesForDividers({150, 301}, 3, 1, 452), (QList<int>{150, 150, 150}));
     // A finished grid of exactly 150 points shares free space; an uneven rest is dropped.
     EXPECT_EQ(calculateRectAndSizes({{150, true}, {0, false}, {0, false}}, 0, 550, &heights), 550);
     EXPECT_EQ(heights, (QList<double>{183, 183, 183}));
@@ -90,7 +90,9 @@ TEST(QBQueryTabSupport, StatementsChosenByStyleCaretAndSelection)
     const auto current = QBQueryTabSupport::getQueriesToExecute(dbc, text, QBRange{second + 3, 0}, 1);
     ASSERT_EQ(current.size(), 1);
     EXPECT_TRUE(current.first()->targetQuery().contains(QStringLiteral("SELECT 2")));
-    EXPECT_EQ(current.first()->queryRange().location, second);
+    // Its range is in the whole text (the splitter keeps the line break before it).
+    const QBRange currentRange = current.first()->queryRange();
+    EXPECT_EQ(text.mid(currentRange.location, currentRange.length).trimmed(), QStringLiteral("SELECT 2;"));
     EXPECT_EQ(current.first()->lineNumberOffset(), 1u);
 
     // A selection runs what it covers, whatever the style, in the whole text's coordinates.

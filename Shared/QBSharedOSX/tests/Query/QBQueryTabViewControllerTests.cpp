@@ -278,7 +278,8 @@ TEST_F(QueryTab, ARunWhileTheCancelledOneStillReturnsIsRefused)
     tab->setQueryText(QStringLiteral("ROWS 3 SLOW 1500"));
     QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
     tab->onExecute(QVariant());
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab->runState()->currentClient() != nullptr; }));
+    // The statement is under way: its set exists and its first row is slow.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tab->resultSetHelper()->resultSets().isEmpty(); }));
     tab->cancelExecution(QVariant());
     // The cancel completes after a quarter second; the worker sleeps on.
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tab->isCancelling(); }));
