@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -435,6 +436,9 @@ void QBQueryTabViewController::setServerDatabaseButtonTitle()
     QString title = details->alias().trimmed();
     if (title.isEmpty())
         title = details->host();
+    // A file-based connection's host is its path: the file's name says enough.
+    if (title.contains(QLatin1Char('/')))
+        title = QFileInfo(title).fileName();
     const QString database = details->database();
     if (!database.isEmpty() && database != title)
         title = title.isEmpty() ? database : QStringLiteral("%1 — %2").arg(title, database);
