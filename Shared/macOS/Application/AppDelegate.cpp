@@ -24,6 +24,8 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/QBSharedNotifications.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
@@ -136,6 +138,8 @@ void AppDelegate::initialize()
         initializeResources();
         MorrowDocumentController::setSQLiteEnabled(true);
         registerDefaults(QBUserDefaults::standardUserDefaults());
+        // SQL tabs are query tabs: the editor, its runs and their results.
+        SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
         // Each connector library in the registry's order, core before interface.
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();

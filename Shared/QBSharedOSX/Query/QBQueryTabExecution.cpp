@@ -1,0 +1,551 @@
+#include "Query/QBQueryTabViewController.h"
+
+#include "Dialogs/QBDialogProvider.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabProtocol.h"
+#include "Editor/QBTextView.h"
+#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBQueryTabResultsViewController.h"
+#include "Query/QBQueryTabSupport.h"
+#include "Query/QueryTabViewControllerDelegate.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowNoSQLClient.h>
+#include <MorrowCore/Client/MorrowQueryCancelHelper.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Pool/MorrowQueryOperationQueue.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Preferences/SQLPreferences.h>
+#include <MorrowCore/Rating/MorrowRateHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include "Documents/MorrowAppStateHelper.h"
+#include <QBCore/Concurrency/QBAutoreleaseWrapper.h>
+#include <QBCore/Concurrency/QBDispatchGroup.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBPowerManagementHelper.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QScreen>
+#include <QThread>
+#include <QToolButton>
+#include <QUuid>
+
+namespace {
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+// How long a new run waits for the tab's earlier worker before it gives up.
+constexpr double kPreviousRunWaitSeconds = 5.0;
+
+std::atomic<qint64>& runningQueries()
+{
+    static std::atomic<qint64> count{0};
+    return count;
+}
+
+// Enter and exit lines of the traced operations.
+class Trace {
+public:
+    Trace(const char* selector, int number) : m_selector(selector), m_number(number)
+    {
+        logMessage(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBQueryTabViewController"),
+                                                             QString::fromLatin1(m_selector)).arg(m_number));
+    }
+    ~Trace()
+    {
+        const double seconds = m_timer.elapsedSeconds();
+        logMessage(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
+                       .arg(QStringLiteral("QBQueryTabViewController"), QString::fromLatin1(m_selector))
+                       .arg(m_number)
+                       .arg(seconds, 0, 'f', 2)
+                       .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
+    }
+
+private:
+    const char* m_selector;
+    int m_number;
+    MachTimer m_timer = MachTimer::startTimer();
+};
+
+// The request of one run, taken on the main thread.
+struct RunRequest {
+    QPointer<QObject> tab;
+    std::shared_ptr<QBQueryTabRunState> state;
+    std::shared_ptr<MorrowDBC> tabDbc;
+    QString text;
+    qint64 style = 0;
+    QBRange selection{QBNotFound, 0};
+    std::shared_ptr<QBDatabaseResultSetHelper> holder;
+    bool expanding = false;
+};
+
+struct RunOutputs {
+    QBError executionError;
+    std::shared_ptr<MorrowDBC> dbc;
+    std::shared_ptr<MorrowDatabaseClient> client;
+    QBError processError;
+    QList<std::shared_ptr<QBQueryDetails>> statements;
+};
+
+// The results area of a tab, reached from a worker's report on the main thread.
+QBQueryTabResultsViewController* resultsAreaOf(const QPointer<QObject>& tab)
+{
+    auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
+    return controller && !controller->isClosed() ? controller->queryTabResultsViewController() : nullptr;
+}
+
+void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description)
+{
+    QString text = description.trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    QTextCharFormat format;
+    format.setForeground(QBQueryTabSupport::errorMessageColor());
+    auto set = holder.createAndAddResultSet();
+    set->addMessage(QBStyledText(text, format));
+    set->setFinished(true);
+}
+
+// The worker: chooses the statements, runs them through the pool on the
+// tab's dedicated client (twice after a lost connection), and fills the
+// holder. Runs on the run's own thread.
+void doExecute(const RunRequest& request, RunOutputs& outputs)
+{
+    Trace trace("doExecute:queryString:queryExecutionStyle:selectionRange:dbcptr:client:strongResultSetHelper:processError:",
+                2);
+    Q_ASSERT_X(request.holder, "doExecute", "Result set helper cannot be nil");
+    Q_ASSERT_X(request.tabDbc, "doExecute", "dbc cannot be nil.");
+    if (!request.holder || !request.tabDbc)
+        return;
+    const std::shared_ptr<QBQueryTabRunState> state = request.state;
+    const auto statements =
+        QBQueryTabSupport::getQueriesToExecute(request.tabDbc, request.text, request.selection, request.style);
+    outputs.statements = statements;
+    if (statements.isEmpty() || !statements.first() || !statements.last()
+        || statements.first()->queryRange().location == QBNotFound)
+        return;
+    QBRange executed;
+    if (!QBQueryTabSupport::executedRange(statements, request.text, &executed, &outputs.processError)) {
+        logMessage(QStringLiteral("Error: Query range is invalid."));
+        return;
+    }
+    const QString executedText = request.text.mid(executed.location, executed.length);
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryTabViewController"),
+                                           QVariantMap{{QStringLiteral("Action"), QStringLiteral("executeQuery")},
+                                                       {QStringLiteral("ExecuteQuery-Length"), executedText.size()}});
+    if (!request.holder->userSpecifiedQueryModifiers()) {
+        // Re-runs for a server-side sort are not the user's queries.
+        const QString connectionId = request.tabDbc->connectionId();
+        fc_executeOnMainThread([executedText, connectionId] {
+            MorrowQueryHistoryHelper::sharedInstance().addQueryToHistory(executedText, QString(), connectionId);
+        });
+    }
+    state->totalQueriesToExecute = quint64(statements.size());
+    logMessage(QStringLiteral("User is going to execute a query of %1 length. Selection range is: {%2, %3}.")
+                   .arg(executedText.size())
+                   .arg(request.selection.location)
+                   .arg(request.selection.length));
+
+    const QPointer<QObject> tab = request.tab;
+    const auto holder = request.holder;
+    const MorrowQueryDetailsList list = statements;
+    const auto clientBlock = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+        if (!client || (error && !error->isNull()))
+            return;
+        holder->resetForQuery();
+        state->setCurrentClient(client);
+        outputs.client = client;
+        QBPowerManagementHelper::sharedInstance().increase();
+        QBError clientError;
+        QBAutoreleaseWrapper::performBlockInAutoreleasePool(
+            [&] {
+                QBLogHelper::sharedInstance().setCrashDetails(++runningQueries(), QStringLiteral("runningQueriesBlock"));
+                std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
+                client->executeQueryDetails(
+                    list, target,
+                    // Counted here: the status timer reads the counter; the
+                    // worker never waits for the main thread.
+                    [state] { ++state->currentQueryIndex; },
+                    [state, tab] {
+                        if (state->resultsUpdateQueued.exchange(true))
+                            return;
+                        fc_executeOnMainThread([state, tab] {
+                            state->resultsUpdateQueued = false;
+                            if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
+                                area->updateResultDataSet();
+                        });
+                    },
+                    [state, tab] {
+                        if (state->messagesUpdateQueued.exchange(true))
+                            return;
+                        fc_executeOnMainThread([state, tab] {
+                            state->messagesUpdateQueued = false;
+                            if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
+                                area->updateQueryResultMessage(false);
+                        });
+                    },
+                    &clientError);
+                QBLogHelper::sharedInstance().setCrashDetails(--runningQueries(), QStringLiteral("runningQueriesBlock"));
+            },
+            QBApplicationIdentifier + QStringLiteral(".QBQueryTabViewController.doExecute"));
+        if (error && !clientError.isNull())
+            *error = clientError;
+        logMessage(QStringLiteral("Finished executing query. Going to decrease power management."));
+        QBPowerManagementHelper::sharedInstance().decrease();
+    };
+
+    std::shared_ptr<MorrowDatabaseClientDelegate> prompts;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        state->currentQueryIndex = 0;
+        const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
+        if (request.tabDbc->clientUUID().isEmpty())
+            request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        const QString uuid = request.tabDbc->clientUUID();
+        logMessage(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
+        prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
+        outputs.executionError = QBError();
+        MorrowDatabaseConnectionPool::executeQuery(clientBlock, QStringLiteral("user query"), copy,
+                                                   &outputs.executionError, true, true, uuid, prompts);
+        if (const auto client = state->currentClient();
+            client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid) {
+            logMessage(QStringLiteral("WARNING: clientUUID from queryPool has changed."));
+            request.tabDbc->setClientUUID(client->clientUUID());
+        }
+        outputs.dbc = copy;
+        copy->setClientUUID(request.tabDbc->clientUUID());
+        const bool lost = !outputs.executionError.isNull() && SQLPreferences::sharedInstance().automaticReconnect()
+            && MorrowDatabaseClient::shouldReconnectFromError(outputs.executionError)
+            && state->currentQueryIndex.load() < 2 && attempt == 0;
+        if (!lost)
+            break;
+        logMessage(QStringLiteral("doExecute - detected disconnect. Going to call disconnect, then attempt reconnecting."));
+        if (const auto client = state->currentClient())
+            client->disconnect();
+        outputs.executionError = QBError();
+    }
+    if (!outputs.executionError.isNull()) {
+        // A declined prompt explains a failed connect better than the driver does.
+        if (auto declining = std::dynamic_pointer_cast<QBQueryTabPromptDelegate>(prompts))
+            outputs.executionError = QBError::withDescription(
+                outputs.executionError.domain(), outputs.executionError.code(),
+                declining->explainError(outputs.executionError.localizedDescription()),
+                outputs.executionError.userInfo());
+        if (request.holder->resultSets().isEmpty()) {
+            logMessage(QStringLiteral("Error connecting to database: %1.").arg(outputs.executionError.localizedDescription()));
+            addErrorResultSet(*request.holder, outputs.executionError.localizedDescription());
+        }
+    }
+}
+
+} // namespace
+
+void QBQueryTabViewController::onExecute(const QVariant&)
+{
+    startQueryExecution(MorrowApplicationPreferences::sharedInstance().queryExecutionStyle());
+}
+
+void QBQueryTabViewController::onExecuteAllQueries(const QVariant&)
+{
+    startQueryExecution(0);
+}
+
+void QBQueryTabViewController::onExecuteCurrentQuery(const QVariant&)
+{
+    startQueryExecution(1);
+}
+
+void QBQueryTabViewController::startQueryExecution(qint64 queryExecutionStyle)
+{
+    startQueryExecution(queryExecutionStyle, nullptr);
+}
+
+void QBQueryTabViewController::beep()
+{
+    ++m_beepCount;
+    QApplication::beep();
+}
+
+void QBQueryTabViewController::showAlert(const QString& message, const QString& informative)
+{
+    QBAlert alert;
+    alert.messageText = message;
+    alert.informativeText = informative;
+    alert.buttons = {QStringLiteral("OK")};
+    QBDialogProvider::shared().beginAlert(window(), alert, [](int) {});
+}
+
+void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers)
+{
+    Trace trace("startQueryExecution:userSpecifiedQueryModifiers:", 1);
+    loadViewIfNeeded();
+    if (style == 2)
+        style = 0;
+    QBTextView* editor = queryTextView();
+    editor->invalidateAutocomplete();
+    if (!TabViewController::dbc()) {
+        showAlert(QStringLiteral("No connection selected"),
+                  QStringLiteral("In order to execute a query, you must first select a connection."));
+        return;
+    }
+    if (!m_executeButton->isEnabled() || (!m_isRunning && m_runState->workerActive.load())) {
+        logMessage(QStringLiteral("onExecute - !executeButton.enabled. Not doing anything."));
+        if (!isCancelling() && !m_isRunning && m_runState->workerActive.load()) {
+            // The cancel is done but its run has not returned: a run now would
+            // be dropped, and that run's end would read as this one's.
+            showAlert(QStringLiteral("The previous query is still stopping"),
+                      QStringLiteral("The cancelled query has not returned from the server yet. Run again once it "
+                                     "has stopped."));
+        }
+        return;
+    }
+    if (m_isRunning) {
+        cancelExecution(QVariant());
+        return;
+    }
+    const QString text = editor->string();
+    switch (QBQueryTabSupport::specialTextForQuery(text)) {
+    case QBQueryTabSupport::SpecialText::Rate:
+        MorrowRateHelper::promptToRate();
+        return;
+    case QBQueryTabSupport::SpecialText::Screenshot:
+        if (QWidget* w = window()) {
+            w->setGeometry(0, 0, 1007, 767);
+            if (QScreen* screen = w->screen())
+                w->move(screen->availableGeometry().center() - w->rect().center());
+            w->update();
+        }
+        MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+        return;
+    case QBQueryTabSupport::SpecialText::None:
+        break;
+    }
+
+    m_serverAndDatabasePopupButton->setEnabled(false);
+    m_historyButton->setEnabled(false);
+    m_favoriteButton->setEnabled(false);
+    m_isRunning = true;
+    if (m_serverDelegate)
+        m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Cancel query"));
+    updateExecuteButtonTitle();
+    editor->setErrorRanges(std::nullopt);
+    if (delegate() && tabModel())
+        delegate()->tabStartedProcess(tabModel());
+    setStatus(QString(), false);
+    m_runState->currentQueryIndex = 0;
+    m_runState->totalQueriesToExecute = 0;
+    m_queryTabResultsViewController->removeAllResultViews();
+    m_queryTabResultsViewController->prepareForNewQuery();
+
+    // A document-database client gets the JSON tab; that pane belongs to the
+    // NoSQL tab's library, which adds it when it exists.
+    if (m_resultSetHelper) {
+        logMessage(QStringLiteral("QueryTabViewController is going to dealloc resultSet."));
+        releaseResultSetHelperInBackground();
+    }
+    m_runState->setCurrentClient(nullptr);
+    m_resultSetHelper = std::make_shared<QBDatabaseResultSetHelper>();
+    m_resultSetHelper->startInitializeConnectingTimer();
+    m_resultSetHelper->startQueryTimer();
+    m_resultSetHelper->setUserSpecifiedQueryModifiers(modifiers);
+    m_queryTabResultsViewController->setResultSetHelper(m_resultSetHelper);
+
+    bool expanding = false;
+    if (!areResultsVisible()) {
+        expandResults();
+        expanding = true;
+    }
+    const QBNXRange selected = editor->selectedRange();
+    RunRequest request;
+    request.tab = this;
+    request.state = m_runState;
+    request.tabDbc = TabViewController::dbc();
+    request.text = text;
+    request.style = style;
+    request.selection = QBRange{selected.location, selected.length};
+    request.holder = m_resultSetHelper;
+    request.expanding = expanding;
+
+    m_updateResultsTimer->stop();
+    m_updateResultsTimer->start();
+
+    const std::shared_ptr<QBQueryTabRunState> state = m_runState;
+    state->workerActive = true;
+    MorrowQueryOperationQueue::addOperation([request, state] {
+        if (state->closed.load()) {
+            state->workerActive = false;
+            return;
+        }
+        RunOutputs outputs;
+        if (state->queryOperationSemaphore->wait(QBDispatch::timeFromNow(kPreviousRunWaitSeconds)) != 0) {
+            outputs.processError = QBError::withDescription(
+                QBApplicationIdentifier, 1002,
+                QStringLiteral("The previous query of this tab is still stopping, so this query was not run."));
+        } else {
+            doExecute(request, outputs);
+            request.holder->stopQueryTimer();
+            logMessage(QStringLiteral("Finished execution %1").arg(
+                outputs.executionError.isNull()
+                    ? QStringLiteral("with no issues.")
+                    : QStringLiteral(" with error: %1.").arg(outputs.executionError.localizedDescription())));
+        }
+        const QPointer<QObject> tab = request.tab;
+        const bool expanding = request.expanding;
+        fc_executeOnMainThread([tab, outputs, expanding, state] {
+            state->workerActive = false;
+            auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
+            if (!controller || controller->isClosed())
+                return;
+            controller->queryExecutionFinished(outputs.executionError, expanding, outputs.client);
+            if (outputs.processError.isNull() && outputs.dbc)
+                controller->setDbc(outputs.dbc);
+            if (QWidget* w = controller->window())
+                QApplication::alert(w);
+            if (!outputs.processError.isNull())
+                controller->showAlert(outputs.processError.localizedDescription(), QStringLiteral("Failed"));
+            Q_EMIT controller->queryExecutionDidFinish();
+        });
+        if (outputs.processError.code() != 1002)
+            state->queryOperationSemaphore->signal();
+    });
+}
+
+void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool,
+                                                      const std::shared_ptr<MorrowDatabaseClient>&)
+{
+    m_updateResultsTimer->stop();
+    if (delegate() && tabModel())
+        delegate()->tabFinishedProcess(tabModel());
+    const bool failed = !error.isNull();
+    if (failed) {
+        if (delegate() && tabModel())
+            delegate()->tabSetWarning(tabModel(), error.localizedDescription());
+        std::optional<QList<QBRange>> ranges;
+        const QVariant value = error.userInfo().value(QBApplicationIdentifier + QStringLiteral(".queryErrorRanges"));
+        if (value.isValid()) {
+            QList<QBRange> list;
+            for (const QVariant& item : value.toList()) {
+                const QVariantList pair = item.toList();
+                if (pair.size() == 2)
+                    list.append(QBRange{pair.at(0).toLongLong(), pair.at(1).toLongLong()});
+            }
+            ranges = list;
+        }
+        if (QBTextView* editor = queryTextView())
+            editor->setErrorRanges(ranges);
+    }
+    const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
+    const double seconds = m_resultSetHelper ? m_resultSetHelper->totalElapsedSeconds() : 0;
+    const QString text =
+        QBQueryTabSupport::finishedStatusText(m_runState->totalQueriesToExecute.load(), failed, rows, seconds);
+    setStatus(text, failed);
+    m_recordSetTextFieldBackup = text;
+    const bool holderHasResults = m_resultSetHelper && m_resultSetHelper->hasResults();
+    if (failed && !holderHasResults)
+        m_queryTabResultsViewController->setHasUserSwitchTab(false);
+    if (!m_queryTabResultsViewController->hasUserSwitchTab())
+        m_queryTabResultsViewController->selectTab(holderHasResults ? 0 : 1);
+    m_isRunning = false;
+    updateExecuteButtonTitle();
+    if (m_serverDelegate)
+        m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Run query"));
+    m_serverAndDatabasePopupButton->setEnabled(true);
+    updateUIAfterQuery();
+}
+
+void QBQueryTabViewController::updateUIAfterQuery()
+{
+    m_queryTabResultsViewController->updateResultDataSet();
+    m_queryTabResultsViewController->updateQueryResultMessage(true);
+    m_executeButton->setEnabled(true);
+    m_historyButton->setEnabled(true);
+    m_favoriteButton->setEnabled(true);
+}
+
+void QBQueryTabViewController::updateResultsFromTimer()
+{
+    updateResultTimer();
+    if (!m_isRunning)
+        m_updateResultsTimer->stop();
+}
+
+void QBQueryTabViewController::updateResultTimer()
+{
+    Q_ASSERT_X(QBDispatch::isMainThread(), "updateResultTimer", "must be on the main thread.");
+    const MachTimer timer = MachTimer::startTimer();
+    if (!m_isRunning || !m_resultSetHelper)
+        return;
+    quint64 index = m_runState->currentQueryIndex.load();
+    if (index == 0) {
+        // Shown, and stored, as 1 until the client reports a statement.
+        quint64 expected = 0;
+        m_runState->currentQueryIndex.compare_exchange_strong(expected, 1);
+        index = 1;
+    }
+    setStatus(QBQueryTabSupport::runningStatusText(index, m_runState->totalQueriesToExecute.load(),
+                                                   m_resultSetHelper->totalResultCount(),
+                                                   m_resultSetHelper->elapsedSeconds()),
+              false);
+    if (timer.elapsedSeconds() > 0.25)
+        logMessage(QStringLiteral("doUpdateResults took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+}
+
+void QBQueryTabViewController::cancelExecution(const QVariant&)
+{
+    const std::shared_ptr<MorrowDatabaseClient> client = m_runState->currentClient();
+    if (!client) {
+        beep();
+        return;
+    }
+    if (isCancelling()) {
+        logMessage(QStringLiteral("Already cancelling. Not doing anything."));
+        return;
+    }
+    logMessage(QStringLiteral("cancelExecution - entering dispatch group"));
+    m_runState->cancelDispatchGroup->enter();
+    logMessage(QStringLiteral("cancelExecution - did enter dispatch group"));
+    logMessage(QStringLiteral("cancelExecution current query (0x%1) (started).").arg(quintptr(this), 0, 16));
+    updateExecuteButtonTitle();
+    m_executeButton->setEnabled(false);
+    if (m_resultSetHelper)
+        m_resultSetHelper->cancel();
+    const QPointer<QObject> tab(this);
+    const std::shared_ptr<QBQueryTabRunState> state = m_runState;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state, client] {
+        MorrowQueryCancelHelper::beginCancellingClient(client, [](const QBError& error) {
+            if (error.isNull())
+                logMessage(QStringLiteral("Finished cancelling without error."));
+            else
+                logMessage(QStringLiteral("Finished cancelling with error: %1.").arg(error.localizedDescription()));
+        });
+        QThread::msleep(250);
+        fc_executeOnMainThread([tab, state] {
+            logMessage(QStringLiteral("Cancelling current query (finished)."));
+            state->cancelDispatchGroup->leave();
+            auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
+            if (!controller || controller->isClosed())
+                return;
+            if (controller->m_serverDelegate)
+                controller->m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(controller,
+                                                                                           QStringLiteral("Run query"));
+            controller->m_serverAndDatabasePopupButton->setEnabled(true);
+            controller->m_isRunning = false;
+            controller->updateExecuteButtonTitle();
+        });
+    });
+}

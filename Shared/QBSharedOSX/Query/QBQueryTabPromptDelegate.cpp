@@ -1,0 +1,99 @@
+#include "Query/QBQueryTabPromptDelegate.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+
+namespace {
+
+QBQueryTabPromptDelegate::Factory& factory()
+{
+    static QBQueryTabPromptDelegate::Factory instance;
+    return instance;
+}
+
+} // namespace
+
+void QBQueryTabPromptDelegate::setFactory(Factory value)
+{
+    factory() = std::move(value);
+}
+
+std::shared_ptr<MorrowDatabaseClientDelegate> QBQueryTabPromptDelegate::delegateForRun(const std::shared_ptr<MorrowDBC>& dbc,
+                                                                                      const QPointer<QObject>& tab)
+{
+    if (factory())
+        if (auto delegate = factory()(dbc, tab))
+            return delegate;
+    return std::make_shared<QBQueryTabPromptDelegate>();
+}
+
+QBQueryTabPromptDelegate::QBQueryTabPromptDelegate() = default;
+QBQueryTabPromptDelegate::~QBQueryTabPromptDelegate() = default;
+
+void QBQueryTabPromptDelegate::note(const QString& question)
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBQueryTabPromptDelegate declined: %1").arg(question));
+    std::lock_guard lock(m_mutex);
+    m_declined = question;
+}
+
+QString QBQueryTabPromptDelegate::declinedQuestion() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_declined;
+}
+
+QString QBQueryTabPromptDelegate::explainError(const QString& errorText) const
+{
+    const QString question = declinedQuestion();
+    if (question.isEmpty())
+        return errorText;
+    QString text = errorText.trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return QStringLiteral("%1 %2").arg(text, question).trimmed();
+}
+
+std::optional<QString> QBQueryTabPromptDelegate::databaseClientRequestNewPassword(MorrowDatabaseClient&, bool* cancelled)
+{
+    note(QStringLiteral("The server asks for a new password, which can only be given in the connection window."));
+    if (cancelled)
+        *cancelled = true;
+    return std::nullopt;
+}
+
+bool QBQueryTabPromptDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper&, const QString& user,
+                                                               std::function<void(std::optional<QString>)> completion)
+{
+    note(QStringLiteral("No SSH password is saved for %1; connect from the connection window to enter it.").arg(user));
+    completion(std::nullopt);
+    return true;
+}
+
+bool QBQueryTabPromptDelegate::sshTunnelRequestKeyboardAuthWithPrompts(
+    QBChilkatSSHTunnelHelper&, const QStringList&, std::function<void(qint64, QStringList)> completion)
+{
+    note(QStringLiteral("The SSH server asks questions that can only be answered in the connection window."));
+    completion(QBChilkatSSHKeyboardAuthCancelled, {});
+    return true;
+}
+
+bool QBQueryTabPromptDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&,
+                                                              const QString& host, qint64 port,
+                                                              std::function<void(bool)> completion)
+{
+    note(QStringLiteral("The SSH host key of %1:%2 is not trusted yet; connect from the connection window to check "
+                        "and trust it.")
+             .arg(host)
+             .arg(port));
+    completion(false);
+    return true;
+}
+
+bool QBQueryTabPromptDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&,
+                                                                     const QStringList&, const QString& host,
+                                                                     qint64 port, std::function<void(bool)> completion)
+{
+    note(QStringLiteral("The SSH host key of %1:%2 has changed since it was trusted; it is refused.").arg(host).arg(port));
+    completion(false);
+    return true;
+}

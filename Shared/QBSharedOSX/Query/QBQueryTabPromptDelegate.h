@@ -1,0 +1,57 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class MorrowDBC;
+
+// Answers the questions of a client a query tab connects. Without a prompt
+// helper registered by the connection window, nobody can answer them: every
+// question is declined (an unknown or changed host key is not trusted, no
+// password is made up), and the question is kept so the run can say why it
+// failed.
+class QBSHARED_EXPORT QBQueryTabPromptDelegate : public MorrowDatabaseClientDelegate {
+public:
+    // Makes the interactive helper for the details and the tab, whose
+    // window its sheets go to. Called on the run's worker: the tab pointer
+    // may be kept but only read on the main thread.
+    using Factory = std::function<std::shared_ptr<MorrowDatabaseClientDelegate>(const std::shared_ptr<MorrowDBC>& dbc,
+                                                                               const QPointer<QObject>& tab)>;
+    static void setFactory(Factory factory);
+    // The registered helper, or a declining one.
+    static std::shared_ptr<MorrowDatabaseClientDelegate> delegateForRun(const std::shared_ptr<MorrowDBC>& dbc,
+                                                                        const QPointer<QObject>& tab);
+
+    QBQueryTabPromptDelegate();
+    ~QBQueryTabPromptDelegate() override;
+
+    // What was declined, for the run's error; empty when nothing was asked.
+    QString declinedQuestion() const;
+    // The error text with the declined question after it.
+    QString explainError(const QString& errorText) const;
+
+    std::optional<QString> databaseClientRequestNewPassword(MorrowDatabaseClient& client, bool* cancelled) override;
+    bool sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper& tunnel, const QString& user,
+                                         std::function<void(std::optional<QString> password)> completion) override;
+    bool sshTunnelRequestKeyboardAuthWithPrompts(QBChilkatSSHTunnelHelper& tunnel, const QStringList& prompts,
+                                                 std::function<void(qint64 result, QStringList answers)> completion) override;
+    bool sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper& tunnel, const QString& fingerprint,
+                                        const QString& host, qint64 port,
+                                        std::function<void(bool trust)> completion) override;
+    bool sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper& tunnel, const QString& fingerprint,
+                                               const QStringList& previousFingerprints, const QString& host,
+                                               qint64 port, std::function<void(bool trust)> completion) override;
+
+private:
+    void note(const QString& question);
+    mutable std::mutex m_mutex;
+    QString m_declined;
+};

@@ -1,0 +1,223 @@
+#include "Query/QBQueryTabSupport.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <QBCore/Extensions/ColorColorNamed.h>
+#include <QBCore/Extensions/StringVeltrane.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+bool QBIsStringEqualCaseInsensitive(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+namespace QBQueryTabSupport {
+
+SpecialText specialTextForQuery(const QString& text)
+{
+    if (text.size() > kSpecialTextMaximumLength)
+        return SpecialText::None;
+    const QString trimmed = text.trimmed();
+    if (QBIsStringEqualCaseInsensitive(trimmed, QStringLiteral("rate"))
+        || QBIsStringEqualCaseInsensitive(trimmed, QStringLiteral("rate;")))
+        return SpecialText::Rate;
+    if (QBIsStringEqualCaseInsensitive(trimmed, QStringLiteral("screenshot"))
+        || QBIsStringEqualCaseInsensitive(trimmed, QStringLiteral("screenshot;")))
+        return SpecialText::Screenshot;
+    return SpecialText::None;
+}
+
+QString formatCount(quint64 count)
+{
+    // The decimal style of the platform's formatter: grouped, no fraction.
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(qulonglong(count));
+}
+
+QString pluralEnding(quint64 count)
+{
+    return count == 1 ? QString() : QStringLiteral("s");
+}
+
+QString runningStatusText(quint64 statementIndex, quint64 statementCount, quint64 rowTotal, double elapsedSeconds)
+{
+    const QString duration = QBString::stringFromSeconds(elapsedSeconds, false);
+    if (statementCount == 1)
+        return QStringLiteral("Running: %1 record%2. %3.").arg(formatCount(rowTotal), pluralEnding(rowTotal), duration);
+    return QStringLiteral("Running query %1 of %2. %3 record%4. %5.")
+        .arg(formatCount(std::max<quint64>(statementIndex, 1)), formatCount(statementCount), formatCount(rowTotal),
+             pluralEnding(rowTotal), duration);
+}
+
+QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTotal, double totalElapsedSeconds)
+{
+    const QString duration = QBString::stringFromSeconds(totalElapsedSeconds, true);
+    const QString rows = formatCount(rowTotal);
+    const QString plural = pluralEnding(rowTotal);
+    if (statementCount == 1) {
+        if (withError)
+            return QStringLiteral("Finished with error. %1 record%2. %3.").arg(rows, plural, duration);
+        return QStringLiteral("Finished with %1 record%2. %3.").arg(rows, plural, duration);
+    }
+    if (withError)
+        return QStringLiteral("Finished %1 quer%2 with error. %3 record%4. %5.")
+            .arg(QString::number(statementCount), QStringLiteral("ies"), rows, plural, duration);
+    return QStringLiteral("Finished %1 quer%2 with %3 record%4. %5.")
+        .arg(QString::number(statementCount), QStringLiteral("ies"), rows, plural, duration);
+}
+
+QString runButtonTitleWithShortcut(const QString& title, const QString& shortcutDisplay)
+{
+    const QString shortcut = shortcutDisplay.trimmed();
+    if (shortcut.isEmpty())
+        return title;
+    return QStringLiteral("%1%2").arg(title, QStringLiteral(" %1").arg(shortcut));
+}
+
+QBError invalidQueryRangeError()
+{
+    return QBError::withDescription(QBApplicationIdentifier, kInvalidQueryRangeErrorCode,
+                                    QStringLiteral("Query range is invalid for the given input."));
+}
+
+QList<std::shared_ptr<QBQueryDetails>> getQueriesToExecute(const std::shared_ptr<MorrowDBC>& dbc, const QString& text,
+                                                           QBRange selection, qint64 queryExecutionStyle)
+{
+    QList<std::shared_ptr<QBQueryDetails>> taken;
+    if (!dbc)
+        return taken;
+    const bool hasSelection = selection.location != QBNotFound && selection.length > 0
+        && selection.location < text.size();
+    QString toSplit = text;
+    qint64 offset = 0;
+    quint64 lineOffset = 0;
+    if (hasSelection) {
+        offset = selection.location;
+        lineOffset = quint64(QStringView(text).left(offset).count(QChar(10)));
+        const qint64 length = std::min<qint64>(selection.length, text.size() - offset);
+        toSplit = text.mid(offset, length);
+    }
+    const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
+    if (!splitter)
+        return taken;
+    splitter->setQueryToSplit(toSplit);
+    splitter->setProcessingForQueryExecution(true);
+    const QList<std::shared_ptr<QBQueryDetails>> statements = splitter->splitQueries();
+    if (queryExecutionStyle == 0 || hasSelection) {
+        taken = statements;
+    } else {
+        const qint64 caret = selection.location == QBNotFound ? 0 : selection.location;
+        if (auto picked = QBQueryDetails::queryDetailsFromArray(statements, caret, text))
+            taken.append(picked);
+    }
+    for (const auto& statement : taken) {
+        statement->setLineNumberOffset(statement->lineNumberOffset() + lineOffset);
+        QBRange range = statement->queryRange();
+        if (range.location != QBNotFound)
+            range.location += offset;
+        statement->setQueryRange(range);
+    }
+    return taken;
+}
+
+bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>& statements, const QString& text, QBRange* range,
+                   QBError* error)
+{
+    *range = QBRange{QBNotFound, 0};
+    if (statements.isEmpty() || !statements.first() || !statements.last()
+        || statements.first()->queryRange().location == QBNotFound)
+        return true;
+    const QBRange first = statements.first()->queryRange();
+    const QBRange last = statements.last()->queryRange();
+    const qint64 span = last.location + last.length - first.location;
+    if (span < 0 || text.size() < span || text.size() < first.location + span) {
+        if (error)
+            *error = invalidQueryRangeError();
+        return false;
+    }
+    *range = QBRange{first.location, span};
+    return true;
+}
+
+QColor errorMessageColor()
+{
+    return QBColor::colorNamed(QStringLiteral("MorrowResultsErrorMessageColor"), QColor(Qt::red));
+}
+
+} // namespace QBQueryTabSupport
+
+namespace QBResultStacking {
+
+double calculateRectAndSizes(const QList<Grid>& grids, double dividerThickness, double visibleHeight,
+                             QList<double>* heights)
+{
+    heights->clear();
+    if (grids.isEmpty())
+        return 0;
+    const double t = dividerThickness;
+    for (qsizetype i = 0; i < grids.size(); ++i) {
+        const Grid& grid = grids.at(i);
+        double value = kDefaultHeight;
+        if (grid.finished)
+            value = grid.calculatedHeight == 0 ? kDefaultHeight : grid.calculatedHeight;
+        if (i > 0)
+            value += t;
+        heights->append(value);
+    }
+    double total = 0;
+    for (double value : *heights)
+        total += value;
+    if (visibleHeight > total) {
+        const qint64 plain = qint64(kDefaultHeight);
+        const qint64 withDivider = qint64(std::fabs(t + kDefaultHeight));
+        QList<qsizetype> flexible;
+        for (qsizetype i = 0; i < heights->size(); ++i) {
+            const qint64 whole = qint64(heights->at(i));
+            if (whole == plain || whole == withDivider)
+                flexible.append(i);
+        }
+        if (!flexible.isEmpty()) {
+            for (qsizetype i : flexible)
+                total -= double(qint64(heights->at(i)));
+            const qint64 share = qint64(visibleHeight - total) / qint64(flexible.size());
+            for (qsizetype i : flexible)
+                (*heights)[i] = double(share);
+        }
+        return visibleHeight;
+    }
+    return std::max(0.0, total);
+}
+
+QList<double> dividerPositions(const QList<double>& heights, int paneCount)
+{
+    QList<double> positions;
+    double p = 0;
+    for (int i = 0; i + 1 < paneCount && i < heights.size(); ++i) {
+        p += heights.at(i);
+        positions.append(p);
+    }
+    return positions;
+}
+
+QList<int> paneSizesForDividers(const QList<double>& positions, int paneCount, double dividerThickness,
+                                double totalHeight)
+{
+    QList<int> sizes;
+    double start = 0;
+    for (int i = 0; i < paneCount; ++i) {
+        const double end = i < positions.size() ? positions.at(i) : totalHeight;
+        sizes.append(std::max(0, int(std::lround(end - start))));
+        start = end + dividerThickness;
+    }
+    return sizes;
+}
+
+} // namespace QBResultStacking

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QBCore/Platform/QBRange.h>
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class MorrowDBC;
+class QBError;
+class QBQueryDetails;
+class QBDatabaseResultSetHelper;
+
+// Two texts (null taken as empty) of the same length that compare equal
+// without regard to letter case.
+QBSHARED_EXPORT bool QBIsStringEqualCaseInsensitive(const QString& a, const QString& b);
+
+// The texts and choices of a query tab's run that need no widget.
+namespace QBQueryTabSupport {
+
+// Longest editor text that is checked for the special words.
+inline constexpr qsizetype kSpecialTextMaximumLength = 40;
+// Above this the current-statement highlight is switched off.
+inline constexpr qsizetype kLargeTextLimit = 10000000;
+// Code of the processing error of an invalid statement range.
+inline constexpr qint64 kInvalidQueryRangeErrorCode = 1001;
+
+enum class SpecialText { None, Rate, Screenshot };
+// "rate", "screenshot" (with or without ";") in a text of at most 40 characters.
+QBSHARED_EXPORT SpecialText specialTextForQuery(const QString& text);
+
+// Counts with grouping, as every status text shows them.
+QBSHARED_EXPORT QString formatCount(quint64 count);
+// Empty for exactly one, else "s".
+QBSHARED_EXPORT QString pluralEnding(quint64 count);
+
+// The status line while a run is going.
+QBSHARED_EXPORT QString runningStatusText(quint64 statementIndex, quint64 statementCount, quint64 rowTotal,
+                                          double elapsedSeconds);
+// The status line of a finished run.
+QBSHARED_EXPORT QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTotal,
+                                           double totalElapsedSeconds);
+
+// The title followed by a space and the shortcut's display text, when it has one.
+QBSHARED_EXPORT QString runButtonTitleWithShortcut(const QString& title, const QString& shortcutDisplay);
+
+// The error of an invalid statement range (code 1001).
+QBSHARED_EXPORT QBError invalidQueryRangeError();
+
+// The statements to run, in text order, their ranges and lines in the whole
+// text's coordinates: with a selection those inside it; otherwise all of
+// them for style 0, the one at the caret for any other style. Any thread.
+QBSHARED_EXPORT QList<std::shared_ptr<QBQueryDetails>>
+getQueriesToExecute(const std::shared_ptr<MorrowDBC>& dbc, const QString& text, QBRange selection,
+                    qint64 queryExecutionStyle);
+
+// The part of the text the statements span; false (and the processing
+// error) when their ranges do not fit the text. An empty list or one
+// without a located first statement gives an empty range and true.
+QBSHARED_EXPORT bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>& statements, const QString& text,
+                                   QBRange* range, QBError* error);
+
+// The colour of error messages: the application's named colour, else red.
+QBSHARED_EXPORT QColor errorMessageColor();
+
+} // namespace QBQueryTabSupport
+
+// Heights and dividers of the stacked result grids.
+namespace QBResultStacking {
+
+inline constexpr double kDefaultHeight = 150;
+inline constexpr double kMinimumDividerPosition = 40;
+
+struct Grid {
+    double calculatedHeight = 0;
+    bool finished = false;
+};
+
+// Fills the height list (one entry per grid) and returns the document height.
+QBSHARED_EXPORT double calculateRectAndSizes(const QList<Grid>& grids, double dividerThickness,
+                                             double visibleHeight, QList<double>* heights);
+// The divider positions the autosize puts, one per divider.
+QBSHARED_EXPORT QList<double> dividerPositions(const QList<double>& heights, int paneCount);
+// Pane heights that put the dividers at the positions in a split view of the
+// given height.
+QBSHARED_EXPORT QList<int> paneSizesForDividers(const QList<double>& positions, int paneCount, double dividerThickness,
+                                                double totalHeight);
+
+} // namespace QBResultStacking

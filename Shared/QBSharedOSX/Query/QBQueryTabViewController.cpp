@@ -1,0 +1,883 @@
+#include "Query/QBQueryTabViewController.h"
+
+#include "Documents/Document.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabProtocol.h"
+#include "Editor/QBTextView.h"
+#include "Query/QBQueryTabQueryViewController.h"
+#include "Query/QBQueryTabResultsViewController.h"
+#include "Query/QBQueryTabSupport.h"
+#include "Query/QueryTabViewControllerDelegate.h"
+
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowQueryCancelHelper.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <MorrowCore/Theme/CoderTheme.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Concurrency/QBDispatchGroup.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Extensions/StringVeltrane.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/QBCoreConstants.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+QueryTabViewControllerDelegate::~QueryTabViewControllerDelegate() = default;
+void QueryTabViewControllerDelegate::queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController*,
+                                                                                    const std::shared_ptr<MorrowDBC>&)
+{
+}
+
+namespace {
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+// The main window's document answers a query tab through its own operations.
+class DocumentQueryTabDelegate : public QueryTabViewControllerDelegate {
+public:
+    explicit DocumentQueryTabDelegate(Document* document) : m_document(document) {}
+    void requestMainMenuUpdate(QWidget* window) override
+    {
+        if (m_document)
+            m_document->requestMainMenuUpdate(window);
+    }
+    void queryTabViewControllerModifyExecuteMenuString(QBQueryTabViewController*, const QString& title) override
+    {
+        if (m_document)
+            m_document->queryTabModifyExecuteMenuString(title);
+    }
+
+private:
+    QPointer<Document> m_document;
+};
+
+// Lets the tab keep a collapsed results pane collapsed while the window resizes.
+class QBQueryTabMainSplitView : public QBQuerySplitView {
+public:
+    QBQueryTabMainSplitView(QBQueryTabViewController* tab) : QBQuerySplitView(Qt::Vertical), m_tab(tab) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        const int oldPosition = sizes().value(0);
+        QBQuerySplitView::resizeEvent(event);
+        if (event->oldSize().isValid())
+            m_tab->splitViewResizeSubviewsWithOldSize(event->oldSize().height(), event->size().height(), oldPosition);
+    }
+
+private:
+    QBQueryTabViewController* m_tab;
+};
+
+} // namespace
+
+QBQueryTabRunState::QBQueryTabRunState()
+    : queryOperationSemaphore(std::make_unique<QBSemaphore>(
+          QBApplicationIdentifier + QStringLiteral(".queryexecution.queryOperationSemaphore"), 1))
+    , cancelDispatchGroup(
+          std::make_unique<QBDispatchGroup>(QBApplicationIdentifier + QStringLiteral(".queryexecution.cancelDispatchGroup")))
+{
+}
+
+QBQueryTabRunState::~QBQueryTabRunState() = default;
+
+std::shared_ptr<MorrowDatabaseClient> QBQueryTabRunState::currentClient() const
+{
+    std::lock_guard lock(mutex);
+    return client;
+}
+
+void QBQueryTabRunState::setCurrentClient(const std::shared_ptr<MorrowDatabaseClient>& value)
+{
+    std::lock_guard lock(mutex);
+    client = value;
+}
+
+QBQueryTabViewController::QBQueryTabViewController(QWidget* parent)
+    : TabViewController(parent)
+    , m_runState(std::make_shared<QBQueryTabRunState>())
+    , m_completionHelper(std::make_shared<QBTextViewCompletionDelegateHelper>())
+{
+    m_updateResultsTimer = new QTimer(this);
+    m_updateResultsTimer->setInterval(250);
+    connect(m_updateResultsTimer, &QTimer::timeout, this, &QBQueryTabViewController::updateResultsFromTimer);
+    m_splitFinishedDebounce = new QTimer(this);
+    m_splitFinishedDebounce->setSingleShot(true);
+    m_splitFinishedDebounce->setInterval(200);
+    connect(m_splitFinishedDebounce, &QTimer::timeout, this, &QBQueryTabViewController::splitViewFinishedResizing);
+    m_entireSelectionDebounce = new QTimer(this);
+    m_entireSelectionDebounce->setSingleShot(true);
+    m_entireSelectionDebounce->setInterval(1000);
+    connect(m_entireSelectionDebounce, &QTimer::timeout, this, &QBQueryTabViewController::updateEntireQuerySelectionRange);
+}
+
+QBQueryTabViewController::~QBQueryTabViewController()
+{
+    cleanup();
+    logMessage(QStringLiteral("QueryTabViewController dealloc"));
+}
+
+void QBQueryTabViewController::loadView()
+{
+    logMessage(QStringLiteral("QBQueryTabViewController %1 entered loadView")
+                   .arg(QStringLiteral("0x%1").arg(quintptr(this), 0, 16)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("queryToolbar"));
+    auto* toolbarLayout = new QHBoxLayout(toolbar);
+    toolbarLayout->setContentsMargins(10, 5, 10, 5);
+    toolbarLayout->setSpacing(1);
+    m_serverAndDatabasePopupButton = new QPushButton(toolbar);
+    m_serverAndDatabasePopupButton->setFlat(true);
+    m_serverAndDatabasePopupButton->setObjectName(QStringLiteral("serverAndDatabasePopupButton"));
+    connect(m_serverAndDatabasePopupButton, &QPushButton::clicked, this, [this] { showServerDatabaseSelector(); });
+    toolbarLayout->addWidget(m_serverAndDatabasePopupButton);
+    toolbarLayout->addStretch(1);
+    layout->addWidget(toolbar);
+
+    m_mainSplitView = new QBQueryTabMainSplitView(this);
+    m_mainSplitView->setDraggingDelegate(this);
+    m_mainSplitView->setDelegate(this);
+    m_mainSplitView->setChildrenCollapsible(false);
+    m_queryView = new QWidget(m_mainSplitView);
+    m_queryView->setMinimumHeight(int(kMinimumEditorHeight));
+    auto* queryLayout = new QVBoxLayout(m_queryView);
+    queryLayout->setContentsMargins(0, 0, 0, 0);
+    m_resultsView = new QWidget(m_mainSplitView);
+    m_resultsView->setMinimumHeight(int(kCollapsedResultsHeight));
+    auto* resultsLayout = new QVBoxLayout(m_resultsView);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainSplitView->addWidget(m_queryView);
+    m_mainSplitView->addWidget(m_resultsView);
+    m_mainSplitView->setStretchFactor(0, 0);
+    m_mainSplitView->setStretchFactor(1, 1);
+    layout->addWidget(m_mainSplitView, 1);
+
+    auto* statusBar = new QWidget(this);
+    auto* statusLayout = new QHBoxLayout(statusBar);
+    statusLayout->setContentsMargins(8, 3, 8, 3);
+    statusLayout->setSpacing(4);
+    statusLayout->addStretch(1);
+    m_statusIcon = new QLabel(statusBar);
+    m_statusIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(10, 10));
+    m_statusIcon->hide();
+    statusLayout->addWidget(m_statusIcon);
+    m_recordCountTextField = new QLabel(statusBar);
+    m_recordCountTextField->setObjectName(QStringLiteral("recordCountTextField"));
+    m_recordCountTextField->setAlignment(Qt::AlignCenter);
+    statusLayout->addWidget(m_recordCountTextField);
+    statusLayout->addStretch(1);
+    layout->addWidget(statusBar);
+
+    m_queryViewController = new QBQueryTabQueryViewController(m_queryView);
+    m_queryViewController->loadViewIfNeeded();
+    queryLayout->addWidget(m_queryViewController);
+    QBTextView* editor = m_queryViewController->queryTextView();
+
+    loadToolbarControls();
+    toolbarLayout->addWidget(m_favoriteButton);
+    toolbarLayout->addWidget(m_historyButton);
+    toolbarLayout->addSpacing(2);
+    toolbarLayout->addWidget(m_executeButton);
+
+    if (const CoderThemePointer theme = CoderTheme::currentTheme())
+        editor->setFont(theme->font());
+    editor->setCompletionDelegate(m_completionHelper.get());
+    editor->setPreferencesDelegate(&MorrowApplicationPreferences::sharedInstance());
+    connect(editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_isCurrentlySettingQuery)
+            Q_EMIT queryChanged();
+    });
+    connect(editor, &QPlainTextEdit::selectionChanged, this, &QBQueryTabViewController::textViewDidChangeSelection);
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &QBQueryTabViewController::textViewDidChangeSelection);
+
+    QPointer<QBQueryTabViewController> self(this);
+    auto& center = QBNotificationCenter::defaultCenter();
+    m_observers << center.addObserver(QBAutocompleteHelper::AutoCompleteUpdatedNotificationName(), this,
+                                      [self](const QBNotification& note) {
+                                          if (self)
+                                              self->autoCompleteUpdated(note.object.toString());
+                                      });
+    m_observers << center.addObserver(CoderTheme::notificationName(), this, [self](const QBNotification&) {
+        if (self)
+            self->themeChanged();
+    });
+    m_observers << center.addObserver(MorrowApplicationPreferences::notificationName(), this,
+                                      [self](const QBNotification&) {
+                                          if (self)
+                                              self->preferencesChanged();
+                                      });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_applicationIsTerminating = true; });
+
+    m_isRunning = false;
+    m_queryTabResultsViewController = new QBQueryTabResultsViewController(m_resultsView);
+    m_queryTabResultsViewController->setDelegate(this);
+    m_queryTabResultsViewController->loadViewIfNeeded();
+    resultsLayout->addWidget(m_queryTabResultsViewController);
+
+    themeChanged();
+    preferencesChanged();
+    updateExecuteButtonTitle();
+    if (TabViewController::dbc())
+        setDbc(TabViewController::dbc());
+}
+
+void QBQueryTabViewController::loadToolbarControls()
+{
+    m_favoriteButton = new QToolButton(this);
+    m_favoriteButton->setText(QStringLiteral("Favorites"));
+    m_favoriteButton->setAutoRaise(true);
+    m_favoriteButton->setFixedHeight(20);
+    m_historyButton = new QToolButton(this);
+    m_historyButton->setText(QStringLiteral("History"));
+    m_historyButton->setAutoRaise(true);
+    m_historyButton->setFixedHeight(20);
+    connect(m_historyButton, &QToolButton::clicked, this, [this] { showHistory(); });
+
+    m_executeMenu = new QMenu(this);
+    m_executeMenuItem = m_executeMenu->addAction(QStringLiteral("Run"));
+    connect(m_executeMenuItem, &QAction::triggered, this, [this] { onExecute(QVariant()); });
+    m_executeAllMenuItem = m_executeMenu->addAction(QStringLiteral("Run all queries"));
+    connect(m_executeAllMenuItem, &QAction::triggered, this, [this] { onExecuteAllQueries(QVariant()); });
+    m_executeCurrentMenuItem = m_executeMenu->addAction(QStringLiteral("Run current query"));
+    connect(m_executeCurrentMenuItem, &QAction::triggered, this, [this] { onExecuteCurrentQuery(QVariant()); });
+    m_executeMenu->addSeparator();
+    m_formatQueryMenuItem = m_executeMenu->addAction(QStringLiteral("Format query"));
+    connect(m_formatQueryMenuItem, &QAction::triggered, this, [this] { onFormatQuery(QVariant()); });
+    m_favoriteAddCurrentMenuItem = new QAction(QStringLiteral("Add current query as favorite"), this);
+
+    m_executeButton = new QToolButton(this);
+    m_executeButton->setObjectName(QStringLiteral("executeButton"));
+    m_executeButton->setText(QStringLiteral("Execute"));
+    m_executeButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_executeButton->setMenu(m_executeMenu);
+    m_executeButton->setMinimumWidth(80);
+    m_executeButton->setFixedHeight(20);
+    m_executeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(m_executeButton, &QToolButton::clicked, this, [this] { onExecute(QVariant()); });
+}
+
+QBTextView* QBQueryTabViewController::queryTextView() const
+{
+    return m_queryViewController ? m_queryViewController->queryTextView() : nullptr;
+}
+
+void QBQueryTabViewController::setMenuItem(QAction* item, const QString& title, const QString& shortcutDisplay)
+{
+    // The shortcut shows in the menu's key column; the application's menu
+    // owns the key itself, so the two never compete for it.
+    item->setText(shortcutDisplay.isEmpty() ? title : QStringLiteral("%1\t%2").arg(title, shortcutDisplay));
+}
+
+void QBQueryTabViewController::themeChanged()
+{
+    if (m_recordCountTextField)
+        m_recordCountTextField->setForegroundRole(QPalette::WindowText);
+    updateExecuteButtonTitle();
+}
+
+void QBQueryTabViewController::preferencesChanged()
+{
+    if (!m_executeAllMenuItem)
+        return;
+    updateExecuteButtonTitle();
+    updateEntireQuerySelectionRange();
+    const auto& preferences = MorrowApplicationPreferences::sharedInstance();
+    const QString secondary = preferences.shortcutPreferences().queryExecuteSecondaryMenuKeyboardShortcut().shortcutDisplay();
+    setMenuItem(m_executeAllMenuItem, QStringLiteral("Run all queries"), QString());
+    setMenuItem(m_executeCurrentMenuItem, QStringLiteral("Run current query"), QString());
+    switch (preferences.queryExecutionStyle()) {
+    case 0:
+        m_executeAllMenuItem->setVisible(false);
+        m_executeCurrentMenuItem->setVisible(false);
+        break;
+    case 1:
+        m_executeAllMenuItem->setVisible(true);
+        m_executeCurrentMenuItem->setVisible(false);
+        setMenuItem(m_executeAllMenuItem, QStringLiteral("Run all queries"), secondary);
+        break;
+    case 2:
+        m_executeAllMenuItem->setVisible(false);
+        m_executeCurrentMenuItem->setVisible(true);
+        setMenuItem(m_executeCurrentMenuItem, QStringLiteral("Run current query"), secondary);
+        break;
+    default:
+        break;
+    }
+    if (m_highlighter)
+        m_highlighter->setEnabled(preferences.enableSyntaxHighlighting());
+}
+
+void QBQueryTabViewController::setServerDelegate(QObject* delegate)
+{
+    m_serverDelegateObject = delegate;
+    m_documentAdapter.reset();
+    m_serverDelegate = dynamic_cast<QueryTabViewControllerDelegate*>(delegate);
+    if (!m_serverDelegate) {
+        if (auto* document = qobject_cast<Document*>(delegate)) {
+            m_documentAdapter = std::make_unique<DocumentQueryTabDelegate>(document);
+            m_serverDelegate = m_documentAdapter.get();
+        }
+    }
+}
+
+void QBQueryTabViewController::setServerDelegate(QueryTabViewControllerDelegate* delegate)
+{
+    m_serverDelegateObject = nullptr;
+    m_documentAdapter.reset();
+    m_serverDelegate = delegate;
+}
+
+QueryTabViewControllerDelegate* QBQueryTabViewController::serverDelegate() const
+{
+    return m_serverDelegate;
+}
+
+QString QBQueryTabViewController::currentQuery() const
+{
+    QBTextView* editor = queryTextView();
+    return editor ? editor->string() : QString();
+}
+
+void QBQueryTabViewController::setQueryText(const QString& text)
+{
+    loadViewIfNeeded();
+    m_isCurrentlySettingQuery = true;
+    m_queryViewController->setQuery(text);
+    m_isCurrentlySettingQuery = false;
+    updateEntireQuerySelectionRange();
+    updateExecuteButtonTitle();
+}
+
+void QBQueryTabViewController::focusQuery()
+{
+    QPointer<QBQueryTabViewController> self(this);
+    QTimer::singleShot(250, this, [self] {
+        if (self)
+            self->doFocusQuery();
+    });
+}
+
+void QBQueryTabViewController::doFocusQuery()
+{
+    if (m_queryViewController)
+        m_queryViewController->doFocusQuery();
+}
+
+bool QBQueryTabViewController::isQueryFirstResponder() const
+{
+    return m_queryViewController && m_queryViewController->isFirstResponder();
+}
+
+bool QBQueryTabViewController::hasResults() const
+{
+    return m_resultSetHelper && m_resultSetHelper->hasResults();
+}
+
+QWidget* QBQueryTabViewController::windowForDelegateHelper() const
+{
+    return window();
+}
+
+void QBQueryTabViewController::hasLostFocus()
+{
+    if (m_queryTabResultsViewController)
+        m_queryTabResultsViewController->hideOverlayIfRequired();
+    if (m_serverDelegate)
+        m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Run query"));
+}
+
+void QBQueryTabViewController::hasReceivedFocus()
+{
+    if (m_serverDelegate)
+        m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(
+            this, m_isRunning ? QStringLiteral("Cancel query") : QStringLiteral("Run query"));
+    if (m_queryTabResultsViewController)
+        m_queryTabResultsViewController->showOverlayIfRequired();
+}
+
+void QBQueryTabViewController::setServerDatabaseButtonTitle()
+{
+    if (!m_serverAndDatabasePopupButton)
+        return;
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    if (!details) {
+        m_serverAndDatabasePopupButton->setText(tr("No connection"));
+        return;
+    }
+    // The connection's name (its alias, else its host), then the database.
+    QString title = details->alias().trimmed();
+    if (title.isEmpty())
+        title = details->host();
+    // A file-based connection's host is its path: the file's name says enough.
+    if (title.contains(QLatin1Char('/')))
+        title = QFileInfo(title).fileName();
+    const QString database = details->database();
+    if (!database.isEmpty() && database != title)
+        title = title.isEmpty() ? database : QStringLiteral("%1 — %2").arg(title, database);
+    m_serverAndDatabasePopupButton->setText(title);
+}
+
+void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
+{
+    const std::shared_ptr<MorrowDBC> old = TabViewController::dbc();
+    const bool same = old && newDbc && old->isEqualToDatabaseConnectionDetails(*newDbc);
+    std::shared_ptr<MorrowDBC> incoming = newDbc;
+    if (old && !same && !old->clientUUID().isEmpty()) {
+        // Another connection: the old dedicated client goes, and with it its
+        // open transaction and locks, rather than idling until the tab closes.
+        const QString uuid = old->clientUUID();
+        logMessage(QStringLiteral("QueryTabViewController releasing client %1 after a connection change.").arg(uuid));
+        MorrowDatabaseConnectionPool::releaseConnectionByUUID(uuid);
+        if (incoming && incoming->clientUUID() == uuid) {
+            incoming = incoming->copyWithZone();
+            incoming->setClientUUID(QString());
+        }
+    }
+    TabViewController::setDbc(incoming);
+    m_completionHelper->setDbc(TabViewController::dbc());
+    setServerDatabaseButtonTitle();
+    // A new highlighter for other details, or for the first ones once the view exists.
+    if (!incoming || !isViewLoaded() || (same && m_highlighter))
+        return;
+    QBTextView* editor = queryTextView();
+    m_highlighter = std::make_shared<SQLHighlighter>(editor->document());
+    m_highlighter->setSqlPreParsingOptions(incoming->createPreParserOptions());
+    m_highlighter->setSqlDelegate(m_completionHelper.get());
+    m_highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
+    logMessage(QStringLiteral("HIGHLIGHT SETUP: enabled=%1, preParseOptions=%2, sqlDelegate=%3, textStorage=%4")
+                   .arg(int(m_highlighter->enabled()))
+                   .arg(QStringLiteral("0x%1").arg(quintptr(m_highlighter->sqlPreParsingOptions().get()), 0, 16))
+                   .arg(QStringLiteral("0x%1").arg(quintptr(m_completionHelper.get()), 0, 16))
+                   .arg(QStringLiteral("0x%1").arg(quintptr(editor->document()), 0, 16)));
+    editor->setSyntaxHighlighter(m_highlighter);
+    m_queryViewController->highlight();
+    if (const auto cache = incoming->sharedAutocompleteHelper())
+        cache->requestEntriesForDBCIfLoadedFromFileSystem(incoming);
+    if (m_serverDelegate)
+        m_serverDelegate->queryTabViewControllerDatabaseConnectionChanged(this, incoming);
+}
+
+void QBQueryTabViewController::autoCompleteUpdated(const QString& description)
+{
+    Q_ASSERT_X(QBDispatch::isMainThread(), "autoCompleteUpdated", "autoCompleteUpdated must be fired in the main thread.");
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    if (!details || description != details->description() || !m_queryViewController)
+        return;
+    m_queryViewController->highlight();
+}
+
+void QBQueryTabViewController::releaseResultSetHelperInBackground()
+{
+    if (!m_resultSetHelper)
+        return;
+    // Freeing a large result must not hold up the main thread.
+    auto holder = std::move(m_resultSetHelper);
+    m_resultSetHelper.reset();
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Background)->async([holder = std::move(holder)]() mutable {
+        holder.reset();
+    });
+}
+
+void QBQueryTabViewController::cleanup()
+{
+    if (m_isClosed)
+        return;
+    logMessage(QStringLiteral("QueryTabViewController (0x%1) cleanup started.").arg(quintptr(this), 0, 16));
+    m_isClosed = true;
+    m_runState->closed = true;
+    m_updateResultsTimer->stop();
+    m_splitFinishedDebounce->stop();
+    m_entireSelectionDebounce->stop();
+
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    const QString uuid = details ? details->clientUUID() : QString();
+    const std::shared_ptr<MorrowDatabaseClient> client = m_runState->currentClient();
+    if (client && m_isRunning) {
+        if (m_resultSetHelper)
+            m_resultSetHelper->cancel();
+        MorrowQueryCancelHelper::beginCancellingClient(client, [uuid](const QBError&) {
+            if (!uuid.isEmpty())
+                MorrowDatabaseConnectionPool::releaseConnectionByUUID(uuid);
+        });
+    } else if (!uuid.isEmpty()) {
+        MorrowDatabaseConnectionPool::releaseConnectionByUUID(uuid);
+    }
+
+    if (m_querySplitter)
+        m_querySplitter->cancel();
+    m_querySplitter.reset();
+    m_currentQueryMetadata.clear();
+    if (m_queryViewController) {
+        m_queryViewController->cleanup();
+        m_queryViewController->hide();
+    }
+    m_serverDelegate = nullptr;
+    m_documentAdapter.reset();
+    if (m_queryTabResultsViewController) {
+        m_queryTabResultsViewController->removeAllResultViews();
+        m_queryTabResultsViewController->removeAllResultsViewHolder();
+        m_queryTabResultsViewController->close();
+    }
+    for (QBNotificationCenter::ObserverId observer : std::as_const(m_observers))
+        QBNotificationCenter::defaultCenter().removeObserver(observer);
+    m_observers.clear();
+    releaseResultSetHelperInBackground();
+    logMessage(QStringLiteral("QueryTabViewController (0x%1) cleanup completed.").arg(quintptr(this), 0, 16));
+}
+
+// ---- Titles ----
+
+QString QBQueryTabViewController::runButtonTitleWithShortcut(const QString& title) const
+{
+    return QBQueryTabSupport::runButtonTitleWithShortcut(
+        title, MorrowApplicationPreferences::sharedInstance().shortcutPreferences().queryMenuKeyboardShortcut().shortcutDisplay());
+}
+
+bool QBQueryTabViewController::isCancelling() const
+{
+    return m_runState->cancelDispatchGroup->isBusy();
+}
+
+void QBQueryTabViewController::updateExecuteButtonTitle()
+{
+    if (!m_executeButton)
+        return;
+    const auto& preferences = MorrowApplicationPreferences::sharedInstance();
+    setMenuItem(m_formatQueryMenuItem, QStringLiteral("Format query"),
+                preferences.shortcutPreferences().formatQueryKeyboardShortcut().shortcutDisplay());
+    m_executeAllMenuItem->setEnabled(!m_isRunning);
+    m_executeCurrentMenuItem->setEnabled(!m_isRunning);
+    const QString runShortcut = preferences.shortcutPreferences().queryMenuKeyboardShortcut().shortcutDisplay();
+    if (isCancelling()) {
+        m_executeButton->setText(tr("Cancelling"));
+        m_executeButton->adjustSize();
+        setMenuItem(m_executeMenuItem, tr("Cancelling"), runShortcut);
+        return;
+    }
+    QString title;
+    QBTextView* editor = queryTextView();
+    const bool hasSelection = editor && editor->selectedRange().length > 0;
+    if (m_isRunning) {
+        title = tr("Cancel");
+    } else if (hasSelection) {
+        title = tr("Run selected");
+        m_favoriteAddCurrentMenuItem->setText(QStringLiteral("Add selected query as favorite"));
+    } else {
+        title = preferences.queryExecutionStyle() == 1 ? tr("Run current") : tr("Run all");
+        m_favoriteAddCurrentMenuItem->setText(QStringLiteral("Add current query as favorite"));
+    }
+    m_executeButton->setText(runButtonTitleWithShortcut(title));
+    m_executeButton->adjustSize();
+    setMenuItem(m_executeMenuItem, title, runShortcut);
+}
+
+QString QBQueryTabViewController::executeButtonTitle() const
+{
+    return m_executeButton ? m_executeButton->text() : QString();
+}
+
+bool QBQueryTabViewController::isExecuteButtonEnabled() const
+{
+    return m_executeButton && m_executeButton->isEnabled();
+}
+
+QString QBQueryTabViewController::statusText() const
+{
+    return m_recordCountTextField ? m_recordCountTextField->text() : QString();
+}
+
+void QBQueryTabViewController::setStatus(const QString& text, bool warning)
+{
+    if (!m_recordCountTextField)
+        return;
+    m_recordCountTextField->setText(text);
+    m_statusIcon->setVisible(warning);
+}
+
+// ---- The statement under the caret ----
+
+void QBQueryTabViewController::queryForSelectionRange(QBRange editedRange, qint64 startIndex)
+{
+    if (m_querySplitter)
+        m_querySplitter->cancel();
+    m_querySplitter.reset();
+    QBTextView* editor = queryTextView();
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    if (!editor)
+        return;
+    if (MorrowApplicationPreferences::sharedInstance().queryExecutionStyle() == 0 || !details) {
+        editor->setSelectedQueryRange(QBRange{QBNotFound, QBNotFound});
+        return;
+    }
+    const QString text = editor->string();
+    const bool reuse = !m_currentQueryMetadata.isEmpty();
+    m_querySplitter = details->createQuerySplitter(!reuse);
+    if (!m_querySplitter)
+        return;
+    m_querySplitter->setQueryToSplit(text);
+    m_querySplitter->setEditedRange(editedRange);
+    m_querySplitter->setPreviousMetadata(reuse ? std::optional(m_currentQueryMetadata) : std::nullopt);
+    QPointer<QBQueryTabViewController> self(this);
+    m_querySplitter->setCompletionBlock([self](const QList<std::shared_ptr<QBQueryDetails>>& statements) {
+        if (!self || !self->queryTextView())
+            return;
+        QBTextView* view = self->queryTextView();
+        const QString current = view->string();
+        const auto picked = QBQueryDetails::queryDetailsFromArray(statements, view->selectedRange().location, current);
+        self->m_currentQueryMetadata = statements;
+        QBRange range{0, 0};
+        if (picked) {
+            const QString& statement = picked->targetQuery();
+            const qint64 leading = QBString::countWhitespaceAtBeginningOfString(statement);
+            const qint64 trailing = QBString::countWhitespaceAtEndOfString(statement);
+            range = QBRange{picked->queryRange().location + leading,
+                            std::max<qint64>(0, statement.size() - leading - trailing)};
+        }
+        view->setSelectedQueryRange(range);
+        view->viewport()->update();
+    });
+    if (reuse)
+        m_querySplitter->beginSplitQueries(text.size());
+    else
+        m_querySplitter->beginSplitQueries(startIndex == QBNotFound ? text.size() : startIndex);
+}
+
+void QBQueryTabViewController::updateEntireQuerySelectionRange()
+{
+    m_currentQueryMetadata.clear();
+    QBTextView* editor = queryTextView();
+    if (!editor)
+        return;
+    if (editor->string().size() <= QBQueryTabSupport::kLargeTextLimit) {
+        queryForSelectionRange(QBRange{QBNotFound, QBNotFound}, QBNotFound);
+    } else {
+        logMessage(QStringLiteral("updateEntireQuerySelectionRange is disabled (large text)."));
+        if (m_querySplitter)
+            m_querySplitter->cancel();
+        m_querySplitter.reset();
+    }
+}
+
+void QBQueryTabViewController::textViewDidChangeSelection()
+{
+    if (m_isCurrentlySettingQuery || m_isClosed)
+        return;
+    updateExecuteButtonTitle();
+    QBTextView* editor = queryTextView();
+    if (!editor)
+        return;
+    const qint64 length = editor->string().size();
+    if (length > 0 && length <= QBQueryTabSupport::kLargeTextLimit) {
+        const QBRange edited = editor->lastEditedRange();
+        queryForSelectionRange(edited, editor->selectedRange().location);
+        if (edited.location != QBNotFound)
+            m_entireSelectionDebounce->start();
+    } else {
+        editor->setSelectedQueryRange(QBRange{QBNotFound, QBNotFound});
+        editor->viewport()->update();
+    }
+}
+
+// ---- Results pane split ----
+
+double QBQueryTabViewController::resultsPaneHeight() const
+{
+    return m_mainSplitView ? m_mainSplitView->sizes().value(1) : 0;
+}
+
+bool QBQueryTabViewController::areResultsVisible() const
+{
+    return m_queryTabResultsViewController && m_queryTabResultsViewController->areResultsVisible();
+}
+
+void QBQueryTabViewController::setResultsVisible(bool visible)
+{
+    if (visible)
+        expandResults();
+    else
+        collapseResults();
+}
+
+void QBQueryTabViewController::toggleResultsMessagesTab()
+{
+    if (m_queryTabResultsViewController)
+        m_queryTabResultsViewController->toggleResultsMessagesTab();
+}
+
+void QBQueryTabViewController::setDividerPosition(double position)
+{
+    if (!m_mainSplitView)
+        return;
+    const int total = m_mainSplitView->height() - m_mainSplitView->handleWidth();
+    const int editor = std::clamp(int(std::lround(position)), int(kMinimumEditorHeight),
+                                  std::max(int(kMinimumEditorHeight), total - int(kCollapsedResultsHeight)));
+    m_mainSplitView->setSizes({editor, std::max(0, total - editor)});
+    splitViewDidResizeSubviews(m_mainSplitView);
+}
+
+void QBQueryTabViewController::collapseResults()
+{
+    logMessage(QStringLiteral("Collapsing"));
+    if (!m_mainSplitView)
+        return;
+    setDividerPosition(m_mainSplitView->height() - m_mainSplitView->handleWidth() - kCollapsedResultsHeight);
+}
+
+void QBQueryTabViewController::expandResults()
+{
+    expandResults(m_mainSplitView ? m_mainSplitView->height() / 3.0 : 0);
+}
+
+void QBQueryTabViewController::expandResults(double position)
+{
+    logMessage(QStringLiteral("QBQueryTabViewController::expandResults"));
+    setDividerPosition(position);
+    QPointer<QBQueryTabViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_queryViewController)
+            self->m_queryViewController->scrollRangeToVisible();
+    });
+}
+
+void QBQueryTabViewController::restoreSplitViewSize(const QVariant& size)
+{
+    bool ok = false;
+    const double value = size.toDouble(&ok);
+    if (!size.isValid() || !ok || value <= 10)
+        collapseResults();
+    else
+        expandResults(value);
+}
+
+void QBQueryTabViewController::splitViewResizeSubviewsWithOldSize(int oldHeight, int newHeight, int oldDividerPosition)
+{
+    const int t = m_mainSplitView->handleWidth();
+    const int collapsedNew = newHeight - t - int(kCollapsedResultsHeight);
+    const int collapsedOld = oldHeight - t - int(kCollapsedResultsHeight);
+    if ((oldHeight >= newHeight && oldDividerPosition >= collapsedNew) || oldDividerPosition >= collapsedOld) {
+        const int editor = std::max(int(kMinimumEditorHeight), collapsedNew);
+        m_mainSplitView->setSizes({editor, std::max(0, newHeight - t - editor)});
+    }
+    splitViewDidResizeSubviews(m_mainSplitView);
+}
+
+void QBQueryTabViewController::splitViewDidResizeSubviews(QBQuerySplitView*)
+{
+    if (!m_queryTabResultsViewController)
+        return;
+    m_queryTabResultsViewController->updateOverlayIfRequred();
+    if (resultsPaneHeight() <= kCollapsedResultsHeight) {
+        m_queryTabResultsViewController->setResultsDisclosureState(1);
+        m_queryTabResultsViewController->hideOverlayIfRequired();
+    } else {
+        m_queryTabResultsViewController->setResultsDisclosureState(0);
+        m_queryTabResultsViewController->showOverlayIfRequired();
+    }
+    m_splitFinishedDebounce->start();
+}
+
+void QBQueryTabViewController::splitViewFinishedResizing()
+{
+    if (m_serverDelegate)
+        m_serverDelegate->requestMainMenuUpdate(window());
+    if (m_queryTabResultsViewController)
+        m_queryTabResultsViewController->resizeFinished();
+    storeSplitViewPosition(m_mainSplitView);
+}
+
+void QBQueryTabViewController::storeSplitViewPosition(QBQuerySplitView*) {}
+
+void QBQueryTabViewController::userBeganDragging(QBQuerySplitView*)
+{
+    if (m_queryTabResultsViewController)
+        m_queryTabResultsViewController->setIsUserResizingManually(true);
+}
+
+void QBQueryTabViewController::userFinishedDragging(QBQuerySplitView*)
+{
+    if (m_queryTabResultsViewController)
+        m_queryTabResultsViewController->setIsUserResizingManually(false);
+}
+
+void QBQueryTabViewController::horizontalRulerDraggedToPoint(QBHorizontalResizer*, const QPointF& point)
+{
+    if (!m_mainSplitView)
+        return;
+    const QPoint local = m_mainSplitView->mapFrom(window(), point.toPoint());
+    setDividerPosition(local.y());
+}
+
+// ---- Requests of the results area ----
+
+void QBQueryTabViewController::queryTabResultsViewControllerRequrestsHighlightRange(QBQueryTabResultsViewController*,
+                                                                                    QBRange range)
+{
+    QBTextView* editor = queryTextView();
+    if (!editor || range.location == QBNotFound)
+        return;
+    const qint64 length = editor->string().size();
+    if (range.location > length)
+        return;
+    const QBNXRange selection{range.location, std::min(range.length, length - range.location)};
+    editor->setSelectedRange(selection);
+    editor->scrollRangeToVisible(selection);
+    editor->setFocus();
+}
+
+void QBQueryTabViewController::queryTabResultsViewControllerDisplayLabel(QBQueryTabResultsViewController*,
+                                                                         const QString& label)
+{
+    if (!m_recordCountTextField)
+        return;
+    if (label.isNull())
+        m_recordCountTextField->setText(m_recordSetTextFieldBackup);
+    else
+        m_recordCountTextField->setText(label);
+}
+
+void QBQueryTabViewController::queryTabResultsViewControllerRequestsNewTab(QBQueryTabResultsViewController*,
+                                                                           const std::shared_ptr<MorrowQueryLoader>&,
+                                                                           bool, const QString&)
+{
+}
+
+bool QBQueryTabViewController::queryTabResultsViewControllerHandlesCustomQuerySort(QBQueryTabResultsViewController*,
+                                                                                   QBResultSetViewController*,
+                                                                                   const QList<QBSortDescriptor>&)
+{
+    return false;
+}
+
+void QBQueryTabViewController::onFilterResults(const QVariant& sender)
+{
+    if (m_queryTabResultsViewController)
+        m_queryTabResultsViewController->onFilterResults(sender);
+}

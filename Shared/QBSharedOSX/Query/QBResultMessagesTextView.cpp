@@ -1,0 +1,39 @@
+#include "Query/QBResultMessagesTextView.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+QBResultMessagesTextView::QBResultMessagesTextView(QWidget* parent) : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+}
+
+QBResultMessagesTextView::~QBResultMessagesTextView() = default;
+
+QMenu* QBResultMessagesTextView::menuForEvent(const QPoint& position)
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBResultMessagesTextView::menuForEvent: entered"));
+    QMenu* menu = createStandardContextMenu(position);
+    // The line links only select statements: copying or opening them means nothing.
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = actions.size() - 1; i >= 0; --i) {
+        const QString name = actions.at(i)->objectName();
+        if (name == QStringLiteral("link-copy") || name == QStringLiteral("link-open")
+            || actions.at(i)->text().contains(QStringLiteral("Link"), Qt::CaseInsensitive))
+            menu->removeAction(actions.at(i));
+    }
+    return menu;
+}
+
+void QBResultMessagesTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = menuForEvent(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}

@@ -1,0 +1,151 @@
+#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBQueryTabSupport.h"
+
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<MorrowDBC> sqliteDetails()
+{
+    registerMorrowSQLiteCore();
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/morrow-query-support.sqlite"));
+    return SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("support"));
+}
+
+} // namespace
+
+TEST(QBQueryTabSupport, StatusTextsOfRunningAndFinishedRuns)
+{
+    using namespace QBQueryTabSupport;
+    EXPECT_EQ(finishedStatusText(0, false, 0, 0), QStringLiteral("Finished 0 queries with 0 records. 0.000 seconds."));
+    EXPECT_EQ(finishedStatusText(1, false, 1, 1.5), QStringLiteral("Finished with 1 record. 1.500 seconds."));
+    EXPECT_EQ(finishedStatusText(1, true, 0, 0), QStringLiteral("Finished with error. 0 records. 0.000 seconds."));
+    EXPECT_EQ(finishedStatusText(3, true, 1000, 2),
+              QStringLiteral("Finished 3 queries with error. 1,000 records. 2.000 seconds."));
+    EXPECT_EQ(finishedStatusText(2, false, 2, 0), QStringLiteral("Finished 2 queries with 2 records. 0.000 seconds."));
+    // Statement 0 reads as 1; a single statement has its own form.
+    EXPECT_EQ(runningStatusText(0, 5, 1, 3.7), QStringLiteral("Running query 1 of 5. 1 record. 3 seconds."));
+    EXPECT_EQ(runningStatusText(2, 5, 12345, 0), QStringLiteral("Running query 2 of 5. 12,345 records. 0 seconds."));
+    EXPECT_EQ(runningStatusText(1, 1, 7, 0), QStringLiteral("Running: 7 records. 0 seconds."));
+}
+
+TEST(QBQueryTabSupport, RunButtonTitleAndSpecialTexts)
+{
+    using namespace QBQueryTabSupport;
+    EXPECT_EQ(runButtonTitleWithShortcut(QStringLiteral("Run all"), QString()), QStringLiteral("Run all"));
+    EXPECT_EQ(runButtonTitleWithShortcut(QStringLiteral("Run all"), QStringLiteral("  \n")), QStringLiteral("Run all"));
+    EXPECT_EQ(runButtonTitleWithShortcut(QStringLiteral("Cancel"), QStringLiteral(" Ctrl+Return ")),
+              QStringLiteral("Cancel Ctrl+Return"));
+
+    EXPECT_EQ(specialTextForQuery(QStringLiteral("  RaTe;\n")), SpecialText::Rate);
+    EXPECT_EQ(specialTextForQuery(QStringLiteral("screenshot")), SpecialText::Screenshot);
+    EXPECT_EQ(specialTextForQuery(QStringLiteral("rates")), SpecialText::None);
+    // Longer than 40 characters: run as SQL.
+    EXPECT_EQ(specialTextForQuery(QStringLiteral("rate;").leftJustified(41, QLatin1Char(' '))), SpecialText::None);
+    EXPECT_TRUE(QBIsStringEqualCaseInsensitive(QString(), QStringLiteral("")));
+    EXPECT_FALSE(QBIsStringEqualCaseInsensitive(QStringLiteral("Straße"), QStringLiteral("STRASSE")));
+}
+
+TEST(QBQueryTabSupport, StackingHeightsAndDividers)
+{
+    using namespace QBResultStacking;
+    QList<double> heights;
+    // One running grid in 500 points: it takes them all.
+    EXPECT_EQ(calculateRectAndSizes({{0, false}}, 1, 500, &heights), 500);
+    EXPECT_EQ(heights, (QList<double>{500}));
+    // Two finished grids asking for 200 and nothing, at 600.
+    EXPECT_EQ(calculateRectAndSizes({{200, true}, {0, true}}, 1, 600, &heights), 600);
+    EXPECT_EQ(heights, (QList<double>{200, 400}));
+    EXPECT_EQ(dividerPositions(heights, 2), (QList<double>{200}));
+    // Three running grids at 400 do not fit: nothing is shared, the view scrolls.
+    EXPECT_EQ(calculateRectAndSizes({{0, false}, {0, false}, {0, false}}, 1, 400, &heights), 452);
+    EXPECT_EQ(heights, (QList<double>{150, 151, 151}));
+    EXPECT_EQ(dividerPositions(heights, 3), (QList<double>{150, 301}));
+    EXPECT_EQ(paneSizesForDividers({150, 301}, 3, 1, 452), (QList<int>{150, 150, 150}));
+    // A finished grid of exactly 150 points shares free space; an uneven rest is dropped.
+    EXPECT_EQ(calculateRectAndSizes({{150, true}, {0, false}, {0, false}}, 0, 550, &heights), 550);
+    EXPECT_EQ(heights, (QList<double>{183, 183, 183}));
+    EXPECT_EQ(calculateRectAndSizes({}, 1, 500, &heights), 0);
+    EXPECT_TRUE(heights.isEmpty());
+}
+
+TEST(QBQueryTabSupport, StatementsChosenByStyleCaretAndSelection)
+{
+    const auto dbc = sqliteDetails();
+    const QString text = QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;");
+    const qint64 second = text.indexOf(QStringLiteral("SELECT 2"));
+
+    const auto all = QBQueryTabSupport::getQueriesToExecute(dbc, text, QBRange{second + 3, 0}, 0);
+    ASSERT_EQ(all.size(), 3);
+
+    const auto current = QBQueryTabSupport::getQueriesToExecute(dbc, text, QBRange{second + 3, 0}, 1);
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_TRUE(current.first()->targetQuery().contains(QStringLiteral("SELECT 2")));
+    // Its range is in the whole text (the splitter keeps the line break before it).
+    const QBRange currentRange = current.first()->queryRange();
+    EXPECT_EQ(text.mid(currentRange.location, currentRange.length).trimmed(), QStringLiteral("SELECT 2;"));
+    EXPECT_EQ(current.first()->lineNumberOffset(), 1u);
+
+    // A selection runs what it covers, whatever the style, in the whole text's coordinates.
+    const auto selected = QBQueryTabSupport::getQueriesToExecute(dbc, text, QBRange{second, 1000}, 1);
+    ASSERT_EQ(selected.size(), 2);
+    EXPECT_EQ(selected.first()->queryRange().location, second);
+    EXPECT_EQ(selected.first()->lineNumberOffset(), 1u);
+    EXPECT_EQ(selected.last()->lineNumberOffset(), 2u);
+
+    QBRange range;
+    QBError error;
+    EXPECT_TRUE(QBQueryTabSupport::executedRange(selected, text, &range, &error));
+    EXPECT_EQ(text.mid(range.location, range.length).trimmed(), QStringLiteral("SELECT 2;\nSELECT 3;"));
+    EXPECT_TRUE(QBQueryTabSupport::getQueriesToExecute(dbc, QString(), QBRange{0, 0}, 0).isEmpty());
+}
+
+TEST(QBQueryTabSupport, ExecutedRangeRefusesStatementsBeyondTheText)
+{
+    const auto statement = QBQueryDetails::detailsWithQuery(QStringLiteral("SELECT 1"), 0, QBRange{5, 8});
+    QBRange range;
+    QBError error;
+    EXPECT_FALSE(QBQueryTabSupport::executedRange({statement}, QStringLiteral("SELECT 1"), &range, &error));
+    EXPECT_EQ(error.code(), 1001);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Query range is invalid for the given input."));
+}
+
+TEST(QBQueryTabPromptDelegate, DeclinesEveryQuestionAndSaysWhich)
+{
+    QBQueryTabPromptDelegate::setFactory({});
+    const auto delegate = QBQueryTabPromptDelegate::delegateForRun(nullptr, QPointer<QObject>());
+    auto* prompts = dynamic_cast<QBQueryTabPromptDelegate*>(delegate.get());
+    ASSERT_TRUE(prompts);
+    EXPECT_TRUE(prompts->declinedQuestion().isEmpty());
+    EXPECT_EQ(prompts->explainError(QStringLiteral("Access denied")), QStringLiteral("Access denied"));
+
+    QBChilkatSSHTunnelHelper tunnel;
+    std::optional<bool> trusted;
+    ASSERT_TRUE(prompts->sshTunnelVerifyHostFingerprint(tunnel, QStringLiteral("SHA256:abc"),
+                                                        QStringLiteral("db.example"), 22,
+                                                        [&](bool trust) { trusted = trust; }));
+    EXPECT_EQ(trusted, false);
+    EXPECT_TRUE(prompts->declinedQuestion().contains(QStringLiteral("db.example:22")));
+    EXPECT_TRUE(prompts->explainError(QStringLiteral("SSH server host key / fingerprint could not be verified."))
+                    .startsWith(QStringLiteral("SSH server host key / fingerprint could not be verified. The SSH host key")));
+
+    bool answered = false;
+    std::optional<QString> password = QStringLiteral("unset");
+    ASSERT_TRUE(prompts->sshTunnelRequestPasswordForUser(tunnel, QStringLiteral("deploy"),
+                                                         [&](std::optional<QString> value) {
+                                                             answered = true;
+                                                             password = value;
+                                                         }));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(password.has_value());
+    EXPECT_TRUE(prompts->declinedQuestion().contains(QStringLiteral("deploy")));
+}

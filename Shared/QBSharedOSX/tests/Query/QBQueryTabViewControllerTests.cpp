@@ -1,0 +1,354 @@
+#include "QBSharedTestSupport.h"
+
+#include "Editor/QBTextView.h"
+#include "Grid/QBResultSetViewController.h"
+#include "Query/QBQueryTabResultsViewController.h"
+#include "Query/QBQueryTabViewController.h"
+#include "Query/QueryTabViewControllerDelegate.h"
+
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Preferences/SQLPreferences.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowCore/Rating/MorrowRateHelper.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+
+#include "MorrowTestSupport.h"
+#include "Scripted/ScriptedClient.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class MenuTitles : public QueryTabViewControllerDelegate {
+public:
+    void requestMainMenuUpdate(QWidget*) override { ++menuUpdates; }
+    void queryTabViewControllerModifyExecuteMenuString(QBQueryTabViewController*, const QString& title) override
+    {
+        titles.append(title);
+    }
+    QStringList titles;
+    int menuUpdates = 0;
+};
+
+// Scripted clients with SQLite's dialect: its splitter, tokenizer and escaper.
+class ScriptedSQLDBC : public ScriptedDBC {
+public:
+    ScriptedSQLDBC(std::shared_ptr<ScriptedServer> server, std::shared_ptr<MorrowDBC> dialect)
+        : ScriptedDBC(std::move(server)), m_dialect(std::move(dialect))
+    {
+    }
+    static std::shared_ptr<ScriptedSQLDBC> make(const QString& connectionId, std::shared_ptr<ScriptedServer> server)
+    {
+        const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/morrow-scripted-dialect.sqlite"));
+        auto dbc = std::make_shared<ScriptedSQLDBC>(std::move(server),
+                                                    SQLiteDatabaseConnectionDetails::make(url, url, connectionId));
+        dbc->setConnectionId(connectionId);
+        return dbc;
+    }
+    std::shared_ptr<MorrowDBC> copyWithZone() const override
+    {
+        auto copy = std::make_shared<ScriptedSQLDBC>(server(), m_dialect);
+        copyBaseFieldsTo(*copy);
+        return copy;
+    }
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override
+    {
+        return m_dialect->createPreParserOptions();
+    }
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override
+    {
+        auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
+        splitter->setRequiresFullSplit(requiresFullSplit);
+        return splitter;
+    }
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override { return m_dialect->escaper(); }
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override
+    {
+        return nullptr;
+    }
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override
+    {
+        return connectionId() == other.connectionId();
+    }
+    QStringList sqlKeywords() const override { return m_dialect->sqlKeywords(); }
+    QStringList sqlFunctions() const override { return m_dialect->sqlFunctions(); }
+
+private:
+    std::shared_ptr<MorrowDBC> m_dialect;
+};
+
+// The rating counters of these tests stay out of the user's stores.
+void parkRatingCounters()
+{
+    static QTemporaryDir folder;
+    static QBUserDefaults defaults(folder.filePath(QStringLiteral("rating.ini")));
+    MorrowRateHelper::setUp({QBCloudStorage(QString(), QString()), &defaults, QStringLiteral("1")});
+}
+
+QString makeDatabase(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("run.sqlite"));
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const char* sql = "create table t (id integer primary key, name text, amount real);"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000)"
+                      " insert into t select i, 'name ' || i, i * 1.25 from n;";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return path;
+}
+
+class QueryTab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowSQLiteCore();
+        style = MorrowApplicationPreferences::sharedInstance().queryExecutionStyle();
+        path = makeDatabase(folder.path());
+        const QUrl url = QUrl::fromLocalFile(path);
+        sqlite = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("query-tab-tests"));
+        tab = std::make_unique<QBQueryTabViewController>();
+        tab->setServerDelegate(&menu);
+        tab->resize(1280, 800);
+        tab->loadViewIfNeeded();
+    }
+    void TearDown() override
+    {
+        MorrowApplicationPreferences::sharedInstance().setQueryExecutionStyle(style);
+        if (tab) {
+            // A run still going ends before the tab goes.
+            MorrowTest::waitUntil([&] { return !tab->runState()->workerActive.load(); }, std::chrono::seconds(10));
+            tab->cleanup();
+        }
+        tab.reset();
+    }
+    // Starts a run with the text and waits for its end.
+    bool run(const QString& text, qint64 executionStyle = -1, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+    {
+        tab->setQueryText(text);
+        QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
+        if (executionStyle >= 0)
+            tab->startQueryExecution(executionStyle);
+        else
+            tab->onExecute(QVariant());
+        return finished.count() > 0 || finished.wait(int(timeout.count()));
+    }
+    QString messages() const { return tab->queryTabResultsViewController()->messagesText().string(); }
+
+    QTemporaryDir folder;
+    QString path;
+    std::shared_ptr<MorrowDBC> sqlite;
+    RecordingDialogProvider dialogs;
+    MenuTitles menu;
+    std::unique_ptr<QBQueryTabViewController> tab;
+    qint32 style = 0;
+};
+
+} // namespace
+
+TEST_F(QueryTab, WithoutConnectionOnlyAnAlert)
+{
+    tab->setQueryText(QStringLiteral("SELECT 1"));
+    tab->onExecute(QVariant());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("No connection selected"));
+    EXPECT_EQ(dialogs.alerts.first().informativeText,
+              QStringLiteral("In order to execute a query, you must first select a connection."));
+    EXPECT_FALSE(tab->isRunning());
+}
+
+TEST_F(QueryTab, EmptyRunAndSpecialWords)
+{
+    tab->setDbc(sqlite);
+    ASSERT_TRUE(run(QString()));
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished 0 queries with 0 records. ")));
+    EXPECT_TRUE(tab->statusText().endsWith(QStringLiteral(" seconds.")));
+    // It never reached the pool: the details stay the tab's own.
+    EXPECT_TRUE(tab->dbc()->clientUUID().isEmpty());
+    EXPECT_FALSE(tab->isRunning());
+    EXPECT_EQ(menu.titles.value(0), QStringLiteral("Cancel query"));
+    EXPECT_EQ(menu.titles.last(), QStringLiteral("Run query"));
+
+    parkRatingCounters();
+    tab->setQueryText(QStringLiteral("  RATE;  "));
+    const auto holder = tab->resultSetHelper();
+    tab->onExecute(QVariant());
+    EXPECT_FALSE(tab->isRunning());
+    EXPECT_EQ(tab->resultSetHelper(), holder);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(QueryTab, TwoSelectsGiveTwoGridsAndTheirMessages)
+{
+    tab->setDbc(sqlite);
+    ASSERT_TRUE(run(QStringLiteral("SELECT * FROM t;\nSELECT id FROM t WHERE id <= 3;")));
+    const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 2);
+    EXPECT_EQ(grids.at(0)->resultSet()->numberOfRows(), 1000u);
+    EXPECT_EQ(grids.at(1)->resultSet()->numberOfRows(), 3u);
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished 2 queries with 1,003 records. ")));
+    EXPECT_TRUE(messages().contains(QStringLiteral("Connection ready. Took ")));
+    EXPECT_TRUE(messages().contains(QStringLiteral(" (Line 1).")));
+    EXPECT_TRUE(messages().contains(QStringLiteral(" (Line 2).")));
+    EXPECT_TRUE(messages().contains(QStringLiteral("Finished. Total time: ")));
+    EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), 0);
+    // The run gave the tab a dedicated client, kept for the next run.
+    EXPECT_FALSE(tab->dbc()->clientUUID().isEmpty());
+}
+
+TEST_F(QueryTab, CaretStatementAndSelection)
+{
+    MorrowApplicationPreferences::sharedInstance().setQueryExecutionStyle(1);
+    tab->setDbc(sqlite);
+    const QString text = QStringLiteral("SELECT 1 AS a;\nSELECT 2 AS b;\nSELECT 3 AS c;");
+    tab->setQueryText(text);
+    QBTextView* editor = tab->queryTextView();
+    editor->setSelectedRange(QBNXRange{text.indexOf(QStringLiteral("2 AS")), 0});
+    EXPECT_TRUE(tab->executeButtonTitle().startsWith(QStringLiteral("Run current")));
+    QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
+    tab->onExecute(QVariant());
+    ASSERT_TRUE(finished.wait(20000));
+    auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_EQ(grids.first()->resultSet()->columnNames(), QStringList{QStringLiteral("b")});
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 1 record. ")));
+
+    // A selection runs what it covers, and the button says so.
+    editor->setSelectedRange(QBNXRange{0, text.indexOf(QStringLiteral("SELECT 3"))});
+    EXPECT_TRUE(tab->executeButtonTitle().startsWith(QStringLiteral("Run selected")));
+    EXPECT_EQ(tab->favoriteAddCurrentMenuItem()->text(), QStringLiteral("Add selected query as favorite"));
+    tab->onExecute(QVariant());
+    ASSERT_TRUE(finished.wait(20000));
+    grids = tab->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 2);
+    EXPECT_EQ(grids.at(1)->resultSet()->columnNames(), QStringList{QStringLiteral("b")});
+}
+
+TEST_F(QueryTab, CancellingARun)
+{
+    // Before any client exists a cancel only beeps.
+    tab->cancelExecution(QVariant());
+    EXPECT_EQ(tab->beepCount(), 1);
+
+    auto server = std::make_shared<ScriptedServer>();
+    server->fillRule = MorrowFillRule{0, 1, false};
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("cancel-tests"), server));
+    tab->setQueryText(QStringLiteral("ROWS 1000 SLOW 20"));
+    QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
+    tab->onExecute(QVariant());
+    ASSERT_TRUE(tab->isRunning());
+    EXPECT_TRUE(tab->executeButtonTitle().startsWith(QStringLiteral("Cancel")));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab->runState()->currentClient() != nullptr; }));
+
+    LogCapture log;
+    tab->cancelExecution(QVariant());
+    EXPECT_TRUE(tab->isCancelling());
+    EXPECT_EQ(tab->executeButtonTitle(), QStringLiteral("Cancelling"));
+    EXPECT_FALSE(tab->isExecuteButtonEnabled());
+    tab->cancelExecution(QVariant());
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("Already cancelling. Not doing anything.")));
+    // Pressing Execute while the cancel finishes is ignored.
+    tab->onExecute(QVariant());
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("onExecute - !executeButton.enabled. Not doing anything.")));
+
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    EXPECT_FALSE(tab->isRunning());
+    EXPECT_TRUE(tab->isExecuteButtonEnabled());
+    EXPECT_TRUE(messages().contains(QStringLiteral("\n\nCommand cancelled by user.\nFinished. Total time: ")));
+    EXPECT_EQ(tab->beepCount(), 1);
+}
+
+TEST_F(QueryTab, ARunWhileTheCancelledOneStillReturnsIsRefused)
+{
+    auto server = std::make_shared<ScriptedServer>();
+    server->fillRule = MorrowFillRule{0, 1, false};
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("busy-tests"), server));
+    tab->setQueryText(QStringLiteral("ROWS 3 SLOW 1500"));
+    QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
+    tab->onExecute(QVariant());
+    // The statement is under way: its set exists and its first row is slow.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tab->resultSetHelper()->resultSets().isEmpty(); }));
+    tab->cancelExecution(QVariant());
+    // The cancel completes after a quarter second; the worker sleeps on.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tab->isCancelling(); }));
+    ASSERT_FALSE(tab->isRunning());
+    ASSERT_TRUE(tab->runState()->workerActive.load());
+    tab->onExecute(QVariant());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("The previous query is still stopping"));
+    EXPECT_FALSE(tab->isRunning());
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(QueryTab, LostConnectionOnTheFirstStatementIsTriedTwice)
+{
+    SQLPreferences::sharedInstance().setAutomaticReconnect(true);
+    auto server = std::make_shared<ScriptedServer>();
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("lost-tests"), server));
+    ASSERT_TRUE(run(QStringLiteral("FAIL Lost connection to MySQL server during query")));
+    EXPECT_EQ(server->statementsRun.load(), 2);
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with error. 0 records. ")));
+    EXPECT_TRUE(messages().contains(QStringLiteral("Lost connection to MySQL server during query")));
+    EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), 1);
+
+    // After two statements had begun it is not retried.
+    server->statementsRun = 0;
+    ASSERT_TRUE(run(QStringLiteral("OK 1;\nOK 2;\nFAIL Lost connection to MySQL server during query")));
+    EXPECT_EQ(server->statementsRun.load(), 3);
+}
+
+TEST_F(QueryTab, SwitchingConnectionReleasesTheOldClient)
+{
+    auto server = std::make_shared<ScriptedServer>();
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("switch-tests"), server));
+    ASSERT_TRUE(run(QStringLiteral("OK 1")));
+    const QString uuid = tab->dbc()->clientUUID();
+    ASSERT_FALSE(uuid.isEmpty());
+    EXPECT_EQ(server->disconnects.load(), 0);
+
+    // The same connection again keeps the client.
+    tab->setDbc(tab->dbc()->copyWithZone());
+    EXPECT_EQ(tab->dbc()->clientUUID(), uuid);
+
+    tab->setDbc(sqlite);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return server->disconnects.load() == 1; }));
+    EXPECT_TRUE(tab->dbc()->clientUUID().isEmpty());
+}
+
+TEST_F(QueryTab, CollapsedResultsKeepThirtyPointsThroughWindowResizes)
+{
+    tab->show();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    tab->expandResults();
+    EXPECT_GT(tab->resultsPaneHeight(), 30);
+    EXPECT_TRUE(tab->areResultsVisible());
+    tab->collapseResults();
+    EXPECT_EQ(tab->resultsPaneHeight(), 30);
+    EXPECT_FALSE(tab->areResultsVisible());
+    for (int height : {600, 900, 500}) {
+        tab->resize(1280, height);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        EXPECT_EQ(tab->resultsPaneHeight(), 30) << height;
+    }
+    tab->restoreSplitViewSize(300);
+    EXPECT_EQ(tab->mainSplitView()->sizes().value(0), 300);
+    tab->restoreSplitViewSize(10);
+    EXPECT_EQ(tab->resultsPaneHeight(), 30);
+    // A run opens the pane again.
+    tab->setDbc(sqlite);
+    ASSERT_TRUE(run(QStringLiteral("SELECT 1")));
+    EXPECT_GT(tab->resultsPaneHeight(), 30);
+}
