@@ -94,6 +94,9 @@ namespace {
 class DocumentDatabaseDetails : public TestConnectionDetails, public MorrowDBCCollection {
 public:
     using TestConnectionDetails::TestConnectionDetails;
+    // The placeholder connection names a fixed database; this one keeps its own.
+    QString database() const override { return MorrowDBC::database(); }
+    void setDatabase(const QString& value) override { MorrowDBC::setDatabase(value); }
     std::shared_ptr<MorrowDBC> copyWithZone() const override
     {
         auto copy = std::make_shared<DocumentDatabaseDetails>();
