@@ -2,4 +2,5 @@
 
 MorrowDBCProtocol::~MorrowDBCProtocol() = default;
 MorrowDBCFileProtocol::~MorrowDBCFileProtocol() = default;
+MorrowDBCCollection::~MorrowDBCCollection() = default;
 MorrowDBCImportHelperProtocol::~MorrowDBCImportHelperProtocol() = default;

@@ -84,6 +84,34 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QStringList& nameFi
     dialog->open();
 }
 
+void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions& options, SaveCompletion completion)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!options.directory.isEmpty())
+        dialog->setDirectory(options.directory);
+    QStringList filters;
+    for (const QString& extension : options.allowedExtensions)
+        filters.append(QStringLiteral("*.%1").arg(extension));
+    QStringList nameFilters;
+    if (!filters.isEmpty())
+        nameFilters.append(QFileDialog::tr("Scripts (%1)").arg(filters.join(QLatin1Char(' '))));
+    if (filters.isEmpty() || options.allowsOtherFileTypes)
+        nameFilters.append(QFileDialog::tr("All files (*)"));
+    dialog->setNameFilters(nameFilters);
+    if (!options.allowsOtherFileTypes && !options.allowedExtensions.isEmpty())
+        dialog->setDefaultSuffix(options.allowedExtensions.first());
+    dialog->selectFile(options.nameFieldValue);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
+        if (completion)
+            completion(result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString());
+    });
+    dialog->open();
+}
+
 void QBDialogProvider::beginSheet(QWidget*, QDialog* sheet)
 {
     sheet->open();

@@ -28,6 +28,18 @@ struct QBAlert {
     int cancelButton = -1;
 };
 
+// What a save panel proposes.
+struct QBSavePanelOptions {
+    // The folder it opens in; empty leaves it to the platform.
+    QString directory;
+    // The proposed file name.
+    QString nameFieldValue;
+    // Extensions offered first, without dots ("sql"); empty offers every file.
+    QStringList allowedExtensions;
+    // Whether a name with another extension is kept as typed.
+    bool allowsOtherFileTypes = true;
+};
+
 // Every alert and file panel of the interface is opened through the shared
 // provider, so tests answer them without a display. None of them runs a
 // nested event loop: the completion is called when the user has answered.
@@ -35,6 +47,7 @@ class QBSHARED_EXPORT QBDialogProvider {
 public:
     using AlertCompletion = std::function<void(int response)>;
     using OpenCompletion = std::function<void(const QStringList& paths)>;
+    using SaveCompletion = std::function<void(const QString& path)>;
 
     virtual ~QBDialogProvider();
 
@@ -43,6 +56,10 @@ public:
     // Chooses existing files; an empty filter list accepts every file. An
     // empty answer means the user cancelled.
     virtual void beginOpenPanel(QWidget* parent, const QStringList& nameFilters, OpenCompletion completion);
+    // Chooses where to save, as a sheet on the parent's window; an empty
+    // answer means the user cancelled. Replacing an existing file is
+    // confirmed by the panel.
+    virtual void beginSavePanel(QWidget* parent, const QBSavePanelOptions& options, SaveCompletion completion);
 
     // Shows the dialog window-modal over the parent's window with open(); it
     // is ended with done(), whose code its finished() signal carries.

@@ -4,6 +4,9 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Documents/NoSQLDocument.h"
+#include "Documents/QBNoSQLTabViewController.h"
+#include "Documents/TableDesignerDocument.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
 #include "Documents/TabDocument.h"
@@ -12,6 +15,10 @@
 #include "QBSharedNotifications.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowCore/Connections/MorrowSampleConnectionHelper.h>
+#include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBCore/Application/QBAppDetailsHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -21,6 +28,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolBar>
+#include <QVariantAnimation>
 #include <QMimeData>
 #include <QSet>
 #include <QGuiApplication>
@@ -96,6 +108,30 @@ Document::Document(QObject* parent)
     m_window->resize(1280, 800);
     m_window->setAcceptDrops(true);
 
+    // The window's own title: the application's icon and name, then the selected tab.
+    auto* titleBar = new QToolBar(m_window);
+    titleBar->setObjectName(QStringLiteral("documentTitleBar"));
+    titleBar->setMovable(false);
+    titleBar->setFloatable(false);
+    titleBar->toggleViewAction()->setEnabled(false);
+    titleBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto* title = new QWidget(titleBar);
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->addStretch(1);
+    auto* icon = new QLabel(title);
+    const QIcon appIcon = QApplication::windowIcon().isNull() ? m_window->style()->standardIcon(QStyle::SP_ComputerIcon)
+                                                               : QApplication::windowIcon();
+    icon->setPixmap(appIcon.pixmap(16, 16));
+    titleRow->addWidget(icon);
+    m_documentTitleTextField = new QLabel(title);
+    m_documentTitleTextField->setTextFormat(Qt::RichText);
+    titleRow->addWidget(m_documentTitleTextField);
+    titleRow->addStretch(1);
+    titleBar->addWidget(title);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_window->addToolBar(Qt::TopToolBarArea, titleBar);
+
     connect(m_databaseTreeViewController, &QBDatabaseTreeViewController::connectionLoaded, this,
             &Document::connectionLoaded);
     connect(m_window->splitView(), &QSplitter::splitterMoved, this, [this] {
@@ -104,6 +140,7 @@ Document::Document(QObject* parent)
     });
     updateTitle();
     logMessage(QStringLiteral("Document windowControllerDidLoadNib"));
+    fitWindowToScreen();
     // The sheet waits a moment: a restore fills the tree first.
     QPointer<Document> self(this);
     QTimer::singleShot(connectionSheetDelayMs, this, [self] {
@@ -233,6 +270,110 @@ void Document::addNoSQLDocumentToWindow(TabDocument* document)
     attachTabDocument(document, dbc);
 }
 
+void Document::addTableDesignerDocumentToWindow(TableDesignerDocument* document)
+{
+    if (!document)
+        return;
+    std::shared_ptr<MorrowDBC> dbc = m_databaseTreeViewController->connectionDetailsForSelectedEntry();
+    if (!dbc)
+        dbc = m_databaseTreeViewController->connections().value(0);
+    if (TabDocument* selected = m_mainTabController->currentlySelectedDocument())
+        selected->hasLostFocus();
+    document->setParentDocument(this);
+    if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
+        controller->removeDocument(document);
+    if (!m_mainTabController->addTabForTableDesignerDocument(document, dbc))
+        document->deleteLater();
+}
+
+NoSQLDocument* Document::addNoSQLTabWithFilter(const QBNoSQLFilter& filter, const std::shared_ptr<MorrowDBC>& dbc,
+                                               bool executeOnQueryLoaded)
+{
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "addNoSQLTabWithFilter",
+               "addNoSQLTabWithFilter must be on the main thread.");
+    auto* document = new NoSQLDocument();
+    document->setDisplayName(filter.collectionPath().join(QLatin1Char('.')));
+    addNoSQLDocumentToWindow(document);
+    QBNoSQLTabViewController* tab = document->noSQLTabViewController();
+    if (!tab)
+        return document;
+    if (!tab->dbc() && dbc)
+        tab->setDbc(dbc);
+    tab->setFilter(filter, executeOnQueryLoaded);
+    return document;
+}
+
+std::shared_ptr<MorrowDBC> Document::dbcForConnectionId(const QString& connectionId)
+{
+    bool isSample = false;
+    SQLRecentConnectionPointer connection = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(connectionId);
+    if (!connection) {
+        connection = MorrowSampleConnectionHelper::sampleConnectionForId(connectionId);
+        isSample = connection != nullptr;
+    }
+    if (!connection) {
+        logMessage(QStringLiteral("dbcForConnectionId: failed - no recent connection with id %1.").arg(connectionId));
+        return nullptr;
+    }
+    std::shared_ptr<MorrowDBC> dbc = connection->createDatabaseConnectionDetails();
+    if (!dbc) {
+        logMessage(QStringLiteral("dbcForConnectionId: failed - no dbc with id %1.").arg(connectionId));
+        return nullptr;
+    }
+    if (isSample)
+        dbc->setIsSampleDBC(true);
+    return dbc;
+}
+
+Document* Document::documentForConnectionId(const QString& connectionId)
+{
+    const QList<Document*> documents = allDocuments();
+    for (Document* document : documents) {
+        if (document->hasConnectionToConnectionId(connectionId))
+            return document;
+    }
+    return documents.value(0);
+}
+
+namespace {
+
+// The window that holds the connection (a new one when none is open), brought forward.
+Document* documentForRestore(const QString& connectionId)
+{
+    QBDocumentController* controller = QBDocumentController::sharedDocumentController();
+    if (controller && Document::documentForConnectionId(connectionId) == nullptr)
+        controller->newDocument();
+    return Document::documentForConnectionId(connectionId);
+}
+
+} // namespace
+
+bool Document::handleRestoreTabWithQuery(const QString& query, const QString& connectionId, const QString& tabTitle)
+{
+    const std::shared_ptr<MorrowDBC> dbc = dbcForConnectionId(connectionId);
+    if (!dbc)
+        return false;
+    Document* document = documentForRestore(connectionId);
+    if (!document)
+        return false;
+    document->addQueryTabWithText(query, tabTitle, dbc);
+    document->showWindows();
+    return true;
+}
+
+bool Document::handleRestoreTabWithURL(const QUrl& url, const QString& connectionId)
+{
+    const std::shared_ptr<MorrowDBC> dbc = dbcForConnectionId(connectionId);
+    if (!dbc)
+        return false;
+    Document* document = documentForRestore(connectionId);
+    if (!document)
+        return false;
+    document->addQueryTabWithURL(url, dbc);
+    document->showWindows();
+    return true;
+}
+
 void Document::removeDocumentFromWindow(QObject* document)
 {
     if (document && document == m_currentDocument) {
@@ -300,8 +441,33 @@ void Document::updateTitle()
         });
         return;
     }
-    if (m_window)
-        m_window->setWindowTitle(documentTitleString());
+    if (!m_window)
+        return;
+    m_window->setWindowTitle(documentTitleString());
+    QString rich = QBAppDetailsHelper::sharedInstance().appName().toHtmlEscaped();
+    if (const TabDocument* selected = m_mainTabController->currentlySelectedDocument()) {
+        const QColor secondary = m_window->palette().color(QPalette::PlaceholderText);
+        rich += QStringLiteral(" <span style=\"color:%1\">— %2</span>").arg(secondary.name(), selected->tabTitle().toHtmlEscaped());
+    }
+    m_documentTitleTextField->setText(rich);
+    m_documentTitleTextField->adjustSize();
+}
+
+bool Document::fitWindowToScreen()
+{
+    QScreen* screen = m_window ? m_window->screen() : nullptr;
+    if (!screen)
+        return false;
+    if (screen->geometry().contains(m_window->frameGeometry()))
+        return false;
+    logMessage(QStringLiteral("Resizing window to fit within screen."));
+    // The frame around the content is the window manager's; without one yet, the content gets the screen.
+    const QRect frame = m_window->frameGeometry();
+    const QRect content = m_window->geometry();
+    const QMargins margins(content.left() - frame.left(), content.top() - frame.top(), frame.right() - content.right(),
+                           frame.bottom() - content.bottom());
+    m_window->setGeometry(screen->geometry().marginsRemoved(margins));
+    return true;
 }
 
 void Document::postMenuNeedsUpdateNotification()
@@ -407,7 +573,16 @@ void Document::onNewTab(const QVariant&)
         dbc = selected->dbc();
     if (!dbc)
         dbc = m_databaseTreeViewController->connections().value(0);
-    addQueryTabWithText(QString(), QString(), dbc ? dbc->copyWithZone() : nullptr);
+    if (dbc && dynamic_cast<const MorrowDBCCollection*>(dbc.get())) {
+        // A document database opens a document tab on its database.
+        const std::shared_ptr<MorrowDBC> copy = dbc->copyWithZone();
+        QBNoSQLFilter filter;
+        if (!copy->database().isEmpty())
+            filter.setCollectionPath({copy->database()});
+        addNoSQLTabWithFilter(filter, copy, false);
+    } else {
+        addQueryTabWithText(QString(), QString(), dbc ? dbc->copyWithZone() : nullptr);
+    }
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
 }
 
@@ -513,17 +688,56 @@ void Document::doToggleSidebar()
 {
     if (!m_window)
         return;
+    // A slide still under way ends first, so toggles never overlap.
+    if (m_sidebarAnimation)
+        m_sidebarAnimation->setCurrentTime(m_sidebarAnimation->duration());
     QSplitter* split = m_window->splitView();
-    QList<int> sizes = split->sizes();
+    const QList<int> sizes = split->sizes();
     const int total = sizes.value(0) + sizes.value(1);
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(sidebarAnimationMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    QPointer<DocumentWindow> window = m_window;
+    connect(animation, &QVariantAnimation::valueChanged, this, [window](const QVariant& value) {
+        if (window)
+            window->setSplitViewLeadingOffset(value.toInt());
+    });
+    QPointer<Document> self(this);
     if (isSideBarVisible()) {
+        // The tree slides out to the left; then it collapses.
         m_treeViewSplitPosition = sizes.value(0);
-        split->setSizes({0, total});
+        animation->setStartValue(0);
+        animation->setEndValue(-m_treeViewSplitPosition);
+        connect(animation, &QVariantAnimation::finished, this, [self, total] {
+            if (!self || !self->m_window)
+                return;
+            self->m_window->splitView()->setSizes({0, total});
+            self->m_window->setSplitViewLeadingOffset(0);
+            self->postMenuNeedsUpdateNotification();
+            Q_EMIT self->sidebarToggled();
+        });
     } else {
+        // The tree opens off-screen at its width, then slides in.
         const int width = std::max(minimumTreeWidth, m_treeViewSplitPosition);
-        split->setSizes({width, std::max(0, total - width)});
+        m_window->setSplitViewLeadingOffset(-width);
+        split->setSizes({width, std::max(0, total)});
+        animation->setStartValue(-width);
+        animation->setEndValue(0);
+        connect(animation, &QVariantAnimation::finished, this, [self] {
+            if (!self || !self->m_window)
+                return;
+            self->m_window->setSplitViewLeadingOffset(0);
+            self->postMenuNeedsUpdateNotification();
+            Q_EMIT self->sidebarToggled();
+        });
     }
-    postMenuNeedsUpdateNotification();
+    m_sidebarAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool Document::isSidebarAnimating() const
+{
+    return m_sidebarAnimation && m_sidebarAnimation->state() == QAbstractAnimation::Running;
 }
 
 void Document::onCloseTab(const QVariant& sender)
@@ -571,6 +785,18 @@ void Document::onCloseWindow(const QVariant&)
     });
 }
 
+void Document::customSaveDocument(const QVariant&)
+{
+    if (auto* script = qobject_cast<SQLDocument*>(m_mainTabController->currentlySelectedDocument()))
+        script->customSaveDocument();
+}
+
+void Document::customSaveDocumentAs(const QVariant&)
+{
+    if (auto* script = qobject_cast<SQLDocument*>(m_mainTabController->currentlySelectedDocument()))
+        script->customSaveDocumentAs();
+}
+
 bool Document::validateMenuItem(const QByteArray& action, const QString& title) const
 {
     const TabDocument* selected = m_mainTabController->currentlySelectedDocument();
@@ -582,7 +808,7 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
             return action == "onServerDatabaseSelector" || action == "onExecuteQueryMenuItem";
         return type == QStringLiteral("SQLDocument");
     };
-    if (action == "printDocument")
+    if (action == "printDocument" || action == "customSaveDocument" || action == "customSaveDocumentAs")
         return type == QStringLiteral("SQLDocument");
     if (action == "onConnect")
         return canOpenConnectDialog();

@@ -15,6 +15,11 @@
 class DocumentWindow;
 class MainTabViewController;
 class MorrowDBC;
+class NoSQLDocument;
+class QBNoSQLFilter;
+class QLabel;
+class QVariantAnimation;
+class TableDesignerDocument;
 class QBDatabaseTreeViewController;
 class QBWindowController;
 class QMimeData;
@@ -42,6 +47,8 @@ public:
     // Delay between a new window and its connection sheet.
     static constexpr int connectionSheetDelayMs = 250;
     static constexpr int minimumTreeWidth = 210;
+    // How long the tree takes to slide out or in.
+    static constexpr int sidebarAnimationMs = 250;
 
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
@@ -73,6 +80,8 @@ public:
     // the tree's selection, else the selected tab.
     void addSQLDocumentToWindow(TabDocument* document);
     void addNoSQLDocumentToWindow(TabDocument* document);
+    // A designer tab on the details of the tree's selection.
+    void addTableDesignerDocumentToWindow(TableDesignerDocument* document);
     Q_INVOKABLE void removeDocumentFromWindow(QObject* document);
     // A new untitled query tab with the text (the next "Untitled N.sql" when
     // the title is empty); a connection the tree lacks is opened first.
@@ -81,6 +90,24 @@ public:
     // A query tab showing the file.
     SQLDocument* addQueryTabWithURL(const QUrl& url, const std::shared_ptr<MorrowDBC>& dbc,
                                     const QString& tabIdentifier = QString());
+
+    // A document-database tab for the filter, titled with its collection
+    // path; it takes a copy of the details when it has none yet. Unlike a
+    // query tab it adds no tree root and leaves a connection sheet open.
+    NoSQLDocument* addNoSQLTabWithFilter(const QBNoSQLFilter& filter, const std::shared_ptr<MorrowDBC>& dbc,
+                                         bool executeOnQueryLoaded);
+
+    // New details for a saved connection id (else a sample's, marked as
+    // such); null, with the reason logged, when neither has the id.
+    static std::shared_ptr<MorrowDBC> dbcForConnectionId(const QString& connectionId);
+    // The first main window whose tree holds the connection, else the first
+    // main window; null without one.
+    static Document* documentForConnectionId(const QString& connectionId);
+    // Opens a query tab with the text (or the file) on the saved connection,
+    // in the window that holds it (a new window when none is open), and
+    // brings that window forward. False when no connection has the id.
+    static bool handleRestoreTabWithQuery(const QString& query, const QString& connectionId, const QString& tabTitle);
+    static bool handleRestoreTabWithURL(const QUrl& url, const QString& connectionId);
 
     // "<application name>", then " — <selected tab's title>" when a tab is selected.
     QString documentTitleString() const;
@@ -117,6 +144,9 @@ public:
     Q_INVOKABLE void onCloseAllTabs(const QVariant& sender);
     // Closes the window, asking first when tabs are unsaved.
     Q_INVOKABLE void onCloseWindow(const QVariant& sender);
+    // Save and Save As of the selected script.
+    Q_INVOKABLE void customSaveDocument(const QVariant& sender);
+    Q_INVOKABLE void customSaveDocumentAs(const QVariant& sender);
     // Whether the command is enabled now; the item's title decides for the
     // case and tab commands.
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
@@ -125,8 +155,16 @@ public:
     void requestMainMenuUpdate(QObject* sender);
     void queryTabModifyExecuteMenuString(const QString& title);
 
-    // Slides the tree out, or back in at no less than 210 points.
+    // Slides the tree out, or back in at no less than 210 points; the
+    // slide takes sidebarAnimationMs and ends with sidebarToggled().
     void doToggleSidebar();
+    bool isSidebarAnimating() const;
+    // Gives a window whose frame is not wholly on its screen the screen's
+    // whole frame; false when it already fitted.
+    bool fitWindowToScreen();
+    // The title shown in the window: the application's icon and name, and
+    // the selected tab's title.
+    QLabel* documentTitleTextField() const { return m_documentTitleTextField; }
     // The divider position the tree reopens at (a restore sets it).
     void setTreeViewSplitPosition(int position) { m_treeViewSplitPosition = position; }
 
@@ -152,6 +190,8 @@ Q_SIGNALS:
     void documentClosed();
     // A connection sheet was begun (tests and the screenshot run watch it).
     void connectionSheetShown();
+    // The tree finished sliding out or in.
+    void sidebarToggled();
 
 private:
     void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
@@ -163,6 +203,8 @@ private:
     QPointer<QBWindowController> m_connectionWindowController;
     std::function<void(const std::shared_ptr<MorrowDBC>&)> m_initialConnectionBlock;
     QPointer<TabDocument> m_currentDocument;
+    QLabel* m_documentTitleTextField = nullptr;
+    QPointer<QVariantAnimation> m_sidebarAnimation;
     int m_treeViewSplitPosition = 0;
     bool m_hasClosed = false;
 };

@@ -6,20 +6,43 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QSplitter>
 
 DocumentWindow::DocumentWindow(Document* document)
-    : m_document(document)
-    , m_splitView(new QSplitter(Qt::Horizontal, this))
+    : MorrowWindow()
+    , m_document(document)
+    , m_contentView(new QWidget(this))
+    , m_splitView(new QSplitter(Qt::Horizontal, m_contentView))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_splitView->setChildrenCollapsible(true);
     m_splitView->setHandleWidth(1);
-    setCentralWidget(m_splitView);
+    // The split view is placed by hand so that it can slide past the content's leading edge.
+    m_contentView->installEventFilter(this);
+    setCentralWidget(m_contentView);
     QBResponderChain::setDocumentForWindow(this, document);
 }
 
 DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::setSplitViewLeadingOffset(int offset)
+{
+    m_leadingOffset = offset;
+    layoutSplitView();
+}
+
+void DocumentWindow::layoutSplitView()
+{
+    m_splitView->setGeometry(m_leadingOffset, 0, m_contentView->width() - m_leadingOffset, m_contentView->height());
+}
+
+bool DocumentWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_contentView && event->type() == QEvent::Resize)
+        layoutSplitView();
+    return MorrowWindow::eventFilter(watched, event);
+}
 
 void DocumentWindow::closeEvent(QCloseEvent* event)
 {
@@ -29,12 +52,12 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
         m_document->onCloseWindow(QVariant());
         return;
     }
-    QMainWindow::closeEvent(event);
+    MorrowWindow::closeEvent(event);
 }
 
 void DocumentWindow::changeEvent(QEvent* event)
 {
-    QMainWindow::changeEvent(event);
+    MorrowWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_document)
         m_document->postMenuNeedsUpdateNotification();
 }

@@ -2,7 +2,7 @@
 
 #include "QBSharedExport.h"
 
-#include <QMainWindow>
+#include <QBSharedOSX/Windows/MorrowWindow.h>
 #include <QPointer>
 
 class Document;
@@ -10,8 +10,9 @@ class QSplitter;
 
 // The window of one main-window document: the database tree on the left and
 // the tab strip on the right of one splitter. Closing goes through its
-// document, which may ask first.
-class QBSHARED_EXPORT DocumentWindow : public QMainWindow {
+// document, which may ask first. The title is shown in the window's own
+// title field, so the window hides its title text.
+class QBSHARED_EXPORT DocumentWindow : public MorrowWindow {
     Q_OBJECT
 
 public:
@@ -20,8 +21,14 @@ public:
 
     Document* document() const { return m_document; }
     QSplitter* splitView() const { return m_splitView; }
+    // The split view's leading edge relative to the window's content:
+    // negative while the tree slides out to the left, 0 otherwise. The
+    // trailing edge stays with the content's.
+    int splitViewLeadingOffset() const { return m_leadingOffset; }
+    void setSplitViewLeadingOffset(int offset);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Files dropped on the window go to its document, which refuses a drop
@@ -31,5 +38,9 @@ protected:
 
 private:
     QPointer<Document> m_document;
+    void layoutSplitView();
+
+    QWidget* m_contentView;
     QSplitter* m_splitView;
+    int m_leadingOffset = 0;
 };

@@ -5,28 +5,42 @@
 #include "Documents/MainTabViewDelegate.h"
 #include "Documents/MorrowAppStateHelper.h"
 #include "Documents/QBDBCTabColorHelper.h"
+#include "Documents/QBTabView.h"
 #include "Documents/QBTabViewItem.h"
+#include "Documents/QBTableDesignerViewController.h"
+#include "Documents/TableDesignerDocument.h"
 #include "Documents/TabDocument.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QCursor>
+#include <QTimer>
+#include <QStyleOption>
+#include <QMouseEvent>
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -44,16 +58,143 @@ QString plural(qsizetype count)
     return count == 1 ? QString() : QStringLiteral("s");
 }
 
-// Tabs between the two fixed widths, each underlined in its connection's colour.
+// The close button of one tab: drawn and pressable only while the pointer is
+// over its tab, so the bar stays calm until a tab is pointed at.
+class QBTabCloseButton : public QAbstractButton {
+public:
+    explicit QBTabCloseButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setToolTip(MainTabViewController::tr("Close tab"));
+        setAccessibleName(MainTabViewController::tr("Close tab"));
+        resize(sizeHint());
+    }
+
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown)
+    {
+        if (m_shown == shown)
+            return;
+        m_shown = shown;
+        setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        const int width = style()->pixelMetric(QStyle::PM_TabCloseIndicatorWidth, nullptr, this);
+        const int height = style()->pixelMetric(QStyle::PM_TabCloseIndicatorHeight, nullptr, this);
+        return QSize(width, height);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_shown)
+            return;
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        if (isEnabled() && underMouse() && !isChecked() && !isDown())
+            option.state |= QStyle::State_Raised;
+        if (isDown())
+            option.state |= QStyle::State_Sunken;
+        style()->drawPrimitive(QStyle::PE_IndicatorTabClose, &option, &painter, this);
+    }
+
+private:
+    bool m_shown = false;
+};
+
+// The spinning indicator of a tab at work.
+class QBTabProgressIndicator : public QWidget {
+public:
+    explicit QBTabProgressIndicator(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(MainTabViewController::tr("Working"));
+        m_timer.setInterval(80);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_step = (m_step + 1) % kSpokes;
+            update();
+        });
+        resize(sizeHint());
+    }
+
+    QSize sizeHint() const override
+    {
+        const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        return QSize(side, side);
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { m_timer.start(); }
+    void hideEvent(QHideEvent*) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const qreal radius = std::min(area.width(), area.height()) / 2;
+        painter.translate(area.center());
+        QColor color = palette().color(QPalette::WindowText);
+        for (int i = 0; i < kSpokes; ++i) {
+            color.setAlphaF(0.15 + 0.85 * ((i - m_step + kSpokes) % kSpokes) / qreal(kSpokes - 1));
+            painter.setPen(QPen(color, std::max<qreal>(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(0, -radius / 2), QPointF(0, -radius));
+            painter.rotate(360.0 / kSpokes);
+        }
+    }
+
+private:
+    static constexpr int kSpokes = 12;
+    QTimer m_timer;
+    int m_step = 0;
+};
+
+// Tabs between the two fixed widths, each underlined in its connection's
+// colour, with a close button shown only while the pointer is over the tab.
 class QBTabBar : public QTabBar {
 public:
     using ColorForIndex = std::function<QColor(int)>;
+    using FlagForIndex = std::function<bool(int)>;
 
-    QBTabBar(ColorForIndex colorForIndex, QWidget* parent)
+    QBTabBar(ColorForIndex colorForIndex, FlagForIndex hasCloseButton, QWidget* parent)
         : QTabBar(parent)
         , m_colorForIndex(std::move(colorForIndex))
+        , m_hasCloseButton(std::move(hasCloseButton))
     {
+        setMouseTracking(true);
     }
+
+    QTabBar::ButtonPosition closeSide() const
+    {
+        return QTabBar::ButtonPosition(style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, this));
+    }
+    QTabBar::ButtonPosition indicatorSide() const
+    {
+        return closeSide() == QTabBar::LeftSide ? QTabBar::RightSide : QTabBar::LeftSide;
+    }
+    QBTabCloseButton* closeButton(int index) const
+    {
+        return dynamic_cast<QBTabCloseButton*>(tabButton(index, closeSide()));
+    }
+    int hoveredIndex() const { return m_hoveredIndex; }
+
+    // Shows the close button of the tab under the pointer only.
+    void updateCloseButtons()
+    {
+        for (int i = 0; i < count(); ++i) {
+            if (QBTabCloseButton* button = closeButton(i))
+                button->setShown(i == m_hoveredIndex && m_hasCloseButton(i));
+        }
+    }
+
+    std::function<void(int)> onCloseRequested;
 
 protected:
     QSize tabSizeHint(int index) const override
@@ -61,6 +202,40 @@ protected:
         QSize size = QTabBar::tabSizeHint(index);
         size.setWidth(std::clamp(size.width(), kMinimumTabWidth, kMaximumTabWidth));
         return size;
+    }
+
+    void tabInserted(int index) override
+    {
+        QTabBar::tabInserted(index);
+        auto* button = new QBTabCloseButton(this);
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, button] {
+            for (int i = 0; i < count(); ++i) {
+                if (tabButton(i, closeSide()) == button && onCloseRequested) {
+                    onCloseRequested(i);
+                    return;
+                }
+            }
+        });
+        setTabButton(index, closeSide(), button);
+        hover(underMouse() ? tabAt(mapFromGlobal(QCursor::pos())) : -1);
+    }
+
+    void tabRemoved(int index) override
+    {
+        QTabBar::tabRemoved(index);
+        hover(underMouse() ? tabAt(mapFromGlobal(QCursor::pos())) : -1);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QTabBar::mouseMoveEvent(event);
+        hover(tabAt(event->position().toPoint()));
+    }
+
+    void leaveEvent(QEvent* event) override
+    {
+        QTabBar::leaveEvent(event);
+        hover(-1);
     }
 
     void paintEvent(QPaintEvent* event) override
@@ -78,22 +253,36 @@ protected:
     }
 
 private:
+    void hover(int index)
+    {
+        m_hoveredIndex = index;
+        updateCloseButtons();
+    }
+
     ColorForIndex m_colorForIndex;
+    FlagForIndex m_hasCloseButton;
+    int m_hoveredIndex = -1;
 };
 
 } // namespace
 
 MainTabViewController::MainTabViewController(QWidget* parent)
     : QBViewController(parent)
-    , m_tabBar(new QBTabBar([this](int index) { return colorForTabViewItem(m_items.value(index)); }, this))
+    , m_tabBar(new QBTabBar([this](int index) { return colorForTabViewItem(items().value(index)); },
+                            [this](int index) {
+                                QBTabViewItem* item = items().value(index);
+                                return item && item->identifier()->hasCloseButton();
+                            },
+                            this))
     , m_addButton(new QToolButton(this))
-    , m_stack(new QStackedWidget(this))
+    , m_tabView(new QBTabView(this))
     , m_appIconImageView(new QLabel(this))
 {
     logMessage(QStringLiteral("MainTabViewController::loadView - started"));
     m_tabBar->setDocumentMode(true);
     m_tabBar->setExpanding(false);
-    m_tabBar->setTabsClosable(true);
+    // Closing goes through the bar's own hover-only buttons.
+    m_tabBar->setTabsClosable(false);
     m_tabBar->setMovable(true);
     m_tabBar->setUsesScrollButtons(true);
     m_tabBar->setElideMode(Qt::ElideRight);
@@ -115,7 +304,7 @@ MainTabViewController::MainTabViewController(QWidget* parent)
     auto* fade = new QGraphicsOpacityEffect(m_appIconImageView);
     fade->setOpacity(0.03);
     m_appIconImageView->setGraphicsEffect(fade);
-    m_stack->addWidget(m_appIconImageView);
+    m_tabView->addWidget(m_appIconImageView);
 
     auto* barRow = new QHBoxLayout();
     barRow->setContentsMargins(0, 0, 0, 0);
@@ -126,18 +315,18 @@ MainTabViewController::MainTabViewController(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(barRow);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_tabView, 1);
 
     connect(m_tabBar, &QTabBar::currentChanged, this, &MainTabViewController::onCurrentChanged);
     connect(m_tabBar, &QTabBar::tabMoved, this, &MainTabViewController::onTabMoved);
-    connect(m_tabBar, &QTabBar::tabCloseRequested, this, [this](int index) {
-        QBTabViewItem* item = m_items.value(index);
+    static_cast<QBTabBar*>(m_tabBar)->onCloseRequested = [this](int index) {
+        QBTabViewItem* item = items().value(index);
         logMessage(QStringLiteral("Close button of tab %1: asking its document.").arg(item ? item->label() : QString()));
         closeTabWithQuestion(item);
-    });
-    connect(m_tabBar, &QTabBar::tabBarDoubleClicked, this, [this](int index) { renameTabViewItem(m_items.value(index)); });
+    };
+    connect(m_tabBar, &QTabBar::tabBarDoubleClicked, this, [this](int index) { renameTabViewItem(items().value(index)); });
     connect(m_tabBar, &QTabBar::customContextMenuRequested, this, [this](const QPoint& point) {
-        QMenu* menu = contextMenuForItem(m_items.value(m_tabBar->tabAt(point)), this);
+        QMenu* menu = contextMenuForItem(items().value(m_tabBar->tabAt(point)), this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(m_tabBar->mapToGlobal(point));
     });
@@ -160,32 +349,61 @@ void MainTabViewController::setDelegate(MainTabViewDelegate* delegate, QObject* 
     m_delegateObject = delegateObject;
 }
 
+const QList<QBTabViewItem*>& MainTabViewController::items() const
+{
+    return m_tabView->tabViewItems();
+}
+
 TabViewController* MainTabViewController::addTabForDocument(TabDocument* document)
 {
     Q_ASSERT_X(document, "addTabForDocument", "a tab needs its document");
-    auto* model = new TabModel();
     const QString fileName = document->fileURL().isLocalFile() ? QUrl(document->fileURL()).fileName() : QString();
-    model->setTitle(fileName.isEmpty() ? document->displayName() : fileName);
-
     TabViewController* controller = document->makeTabViewController();
+    controller->setServerDelegate(document->parentDocument());
+    return insertTab(document, controller, fileName.isEmpty() ? document->displayName() : fileName);
+}
+
+TabViewController* MainTabViewController::addTabForTableDesignerDocument(TableDesignerDocument* document,
+                                                                         const std::shared_ptr<MorrowDBC>& dbc)
+{
+    Q_ASSERT_X(document, "addTabForTableDesignerDocument", "a tab needs its document");
+    QBError error;
+    const auto make = dbc ? dbc->classOperation(QBSharedDBCOperations::createTableDesignerViewController, &error)
+                          : std::function<QBTableDesignerViewController*(MorrowDBC&)>();
+    QBTableDesignerViewController* controller = make ? make(*dbc) : nullptr;
+    if (!controller) {
+        logMessage(QStringLiteral("No table designer for this connection: %1").arg(error.localizedDescription()));
+        return nullptr;
+    }
+    controller->loadViewIfNeeded();
+    controller->setTable(document->tablePath());
+    controller->setDbc(dbc);
+    insertTab(document, controller, document->displayName());
+    controller->initialize();
+    return controller;
+}
+
+TabViewController* MainTabViewController::insertTab(TabDocument* document, TabViewController* controller, const QString& title)
+{
+    auto* model = new TabModel();
+    model->setTitle(title);
     controller->setDelegate(this, this);
     controller->setTabModel(model);
     controller->setDocument(document);
-    controller->setServerDelegate(document->parentDocument());
     document->setParent(controller);
     document->setTabViewController(controller);
 
     auto* item = new QBTabViewItem(model, this);
     item->setTabViewController(controller);
+    item->setView(controller->view());
     connect(model, &TabModel::changed, this, [this, item] { refreshTab(item); });
     document->loadQueryFromFileIfNeeded();
 
-    m_stack->addWidget(controller->view());
-    m_items.append(item);
+    m_tabView->addTabViewItem(item);
     const int index = m_tabBar->addTab(model->title());
     refreshTab(item);
     m_tabBar->setCurrentIndex(index);
-    if (m_tabBar->currentIndex() == index)
+    if (m_tabBar->currentIndex() == index && m_tabView->selectedTabViewItem() != item)
         onCurrentChanged(index); // the first tab is selected without a change signal
     return controller;
 }
@@ -203,7 +421,7 @@ QList<TabDocument*> MainTabViewController::tabDocuments() const
 QList<TabViewController*> MainTabViewController::allTabViewControllers() const
 {
     QList<TabViewController*> controllers;
-    for (QBTabViewItem* item : m_items) {
+    for (QBTabViewItem* item : items()) {
         if (item->tabViewController())
             controllers.append(item->tabViewController());
     }
@@ -212,12 +430,12 @@ QList<TabViewController*> MainTabViewController::allTabViewControllers() const
 
 int MainTabViewController::selectedIndex() const
 {
-    return m_items.isEmpty() ? -1 : m_tabBar->currentIndex();
+    return items().isEmpty() ? -1 : m_tabBar->currentIndex();
 }
 
 QBTabViewItem* MainTabViewController::currentlySelectedTabViewItem() const
 {
-    return m_items.value(selectedIndex());
+    return items().value(selectedIndex());
 }
 
 TabViewController* MainTabViewController::selectedTabViewController() const
@@ -266,8 +484,8 @@ int MainTabViewController::indexOfTabWithURL(const QUrl& url) const
 {
     if (url.isEmpty())
         return -1;
-    for (int i = 0; i < m_items.size(); ++i) {
-        TabViewController* controller = m_items.at(i)->tabViewController();
+    for (int i = 0; i < items().size(); ++i) {
+        TabViewController* controller = items().at(i)->tabViewController();
         if (controller && controller->document() && controller->document()->fileURL() == url)
             return i;
     }
@@ -277,8 +495,8 @@ int MainTabViewController::indexOfTabWithURL(const QUrl& url) const
 void MainTabViewController::selectTabAtIndex(quint64 index)
 {
     logMessage(QStringLiteral("Want to select tab at index: %1").arg(index));
-    if (index >= quint64(m_items.size())) {
-        logMessage(QStringLiteral("Index %1 is outside of possible tabs (%2).").arg(index).arg(m_items.size()));
+    if (index >= quint64(items().size())) {
+        logMessage(QStringLiteral("Index %1 is outside of possible tabs (%2).").arg(index).arg(items().size()));
         return;
     }
     m_tabBar->setCurrentIndex(int(index));
@@ -286,24 +504,24 @@ void MainTabViewController::selectTabAtIndex(quint64 index)
 
 void MainTabViewController::nextTab()
 {
-    if (m_items.isEmpty())
+    if (items().isEmpty())
         return;
     const int next = m_tabBar->currentIndex() + 1;
-    m_tabBar->setCurrentIndex(next == m_items.size() ? 0 : next);
+    m_tabBar->setCurrentIndex(next == items().size() ? 0 : next);
 }
 
 void MainTabViewController::previousTab()
 {
-    if (m_items.isEmpty())
+    if (items().isEmpty())
         return;
     const int index = m_tabBar->currentIndex();
-    m_tabBar->setCurrentIndex(index == 0 ? int(m_items.size()) - 1 : index - 1);
+    m_tabBar->setCurrentIndex(index == 0 ? int(items().size()) - 1 : index - 1);
 }
 
 void MainTabViewController::selectTabById(const QString& identifier)
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        TabViewController* controller = m_items.at(i)->tabViewController();
+    for (int i = 0; i < items().size(); ++i) {
+        TabViewController* controller = items().at(i)->tabViewController();
         if (controller && controller->tabIdentifier() == identifier) {
             m_tabBar->setCurrentIndex(i);
             return;
@@ -359,8 +577,8 @@ void MainTabViewController::closeTabWithQuestion(QBTabViewItem* item)
 
 void MainTabViewController::closeAllTabs()
 {
-    while (!m_items.isEmpty())
-        actuallyCloseTab(m_items.first());
+    while (!items().isEmpty())
+        actuallyCloseTab(items().first());
 }
 
 void MainTabViewController::onCloseAllTabs()
@@ -395,7 +613,7 @@ void MainTabViewController::closeOtherTabs(QBTabViewItem* kept)
     if (!kept)
         return;
     qsizetype edited = 0;
-    for (QBTabViewItem* item : m_items) {
+    for (QBTabViewItem* item : items()) {
         TabViewController* controller = item->tabViewController();
         if (item != kept && controller && controller->document() && controller->document()->isDocumentEdited())
             ++edited;
@@ -404,7 +622,7 @@ void MainTabViewController::closeOtherTabs(QBTabViewItem* kept)
         doCloseTabsOtherThan(kept);
         return;
     }
-    const qsizetype all = m_items.size();
+    const qsizetype all = items().size();
     QBAlert alert;
     alert.messageText = tr("Unsaved tabs");
     alert.informativeText = QStringLiteral("You have %1 unsaved tab%2. Would you like to review %3 or continue? Any unsaved "
@@ -422,10 +640,10 @@ void MainTabViewController::closeOtherTabs(QBTabViewItem* kept)
 
 void MainTabViewController::doCloseTabsOtherThan(QBTabViewItem* kept)
 {
-    while (m_items.size() > 1) {
-        QBTabViewItem* item = m_items.first();
+    while (items().size() > 1) {
+        QBTabViewItem* item = items().first();
         if (item == kept)
-            item = m_items.last();
+            item = items().last();
         if (item == kept)
             return;
         actuallyCloseTab(item);
@@ -434,32 +652,31 @@ void MainTabViewController::doCloseTabsOtherThan(QBTabViewItem* kept)
 
 void MainTabViewController::actuallyCloseTab(QBTabViewItem* item)
 {
-    const int index = int(m_items.indexOf(item));
+    const int index = int(items().indexOf(item));
     if (index < 0)
         return;
     TabViewController* controller = item->tabViewController();
     if (!controller) {
         logMessage(QStringLiteral("No targetTab [actuallyCloseTab:] — tab was already closed."));
-        m_items.removeAt(index);
+        m_tabView->removeTabViewItem(item);
         m_tabBar->removeTab(index);
         item->deleteLater();
         return;
     }
     QPointer<TabDocument> document = controller->document();
-    m_items.removeAt(index);
+    m_tabView->removeTabViewItem(item);
     m_tabBar->removeTab(index); // selects a neighbour, handing the focus over
-    logMessage(QStringLiteral("Closing tab %1 (%2 tabs left).").arg(item->label()).arg(m_items.size()));
+    logMessage(QStringLiteral("Closing tab %1 (%2 tabs left).").arg(item->label()).arg(items().size()));
     if (document)
         document->close();
-    m_stack->removeWidget(controller);
     item->setTabViewController(nullptr);
     if (MainTabViewDelegate* target = delegate())
-        target->tabDidClose(!m_items.isEmpty(), document);
-    QBLogHelper::sharedInstance().setCrashDetails(QString::number(m_items.size()), QStringLiteral("tabsLeft"));
+        target->tabDidClose(!items().isEmpty(), document);
+    QBLogHelper::sharedInstance().setCrashDetails(QString::number(items().size()), QStringLiteral("tabsLeft"));
     // The document lives inside its controller; both go once the close has run.
     controller->deleteLater();
     item->deleteLater();
-    if (m_items.isEmpty())
+    if (items().isEmpty())
         showAppIcon(true);
 }
 
@@ -473,8 +690,15 @@ void MainTabViewController::renameTabViewItem(QBTabViewItem* item)
 {
     if (!item)
         return;
-    if (!item->tabViewController()) {
+    TabViewController* controller = item->tabViewController();
+    if (!controller) {
         logMessage(QStringLiteral("No targetTab [onRenameTab]"));
+        return;
+    }
+    // A tab showing a file is renamed by moving its file.
+    const QUrl fileURL = controller->document() ? controller->document()->fileURL() : QUrl();
+    if (fileURL.isLocalFile() && !fileURL.toLocalFile().isEmpty()) {
+        renameFileOfItem(item, fileURL);
         return;
     }
     delete m_renameTabWindowController.data();
@@ -485,10 +709,92 @@ void MainTabViewController::renameTabViewItem(QBTabViewItem* item)
     m_renameTabWindowController->beginSheetModalForWindow(window(), [self, target, dialog](int code) {
         if (code != 1 || !self || !target || !dialog)
             return;
-        target->identifier()->setTitle(dialog->tabTitle());
-        if (MainTabViewDelegate* delegate = self->delegate())
-            delegate->tabTitleWasUpdated(target);
+        self->finishRename(target, dialog->tabTitle());
     });
+}
+
+namespace {
+
+// Moves the file to the path, replacing what is there; across file systems
+// the contents are written safely first and the original removed after.
+bool moveFileReplacing(const QString& source, const QString& destination, QString* errorMessage)
+{
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(destination).canonicalFilePath())
+        return true;
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        *errorMessage = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile in(source);
+    QSaveFile out(destination);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *errorMessage = in.errorString();
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly)) {
+        *errorMessage = out.errorString();
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            *errorMessage = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        out.write(chunk);
+    }
+    if (!out.commit()) {
+        *errorMessage = out.errorString();
+        return false;
+    }
+    in.close();
+    QFile::remove(source);
+    return true;
+}
+
+} // namespace
+
+void MainTabViewController::renameFileOfItem(QBTabViewItem* item, const QUrl& fileURL)
+{
+    const QString source = fileURL.toLocalFile();
+    const QFileInfo info(source);
+    QBSavePanelOptions options;
+    options.directory = info.absolutePath();
+    options.nameFieldValue = info.fileName();
+    options.allowedExtensions = {QStringLiteral("sql")};
+    options.allowsOtherFileTypes = true;
+    QPointer<MainTabViewController> self(this);
+    QPointer<QBTabViewItem> target(item);
+    QBDialogProvider::shared().beginSavePanel(window(), options, [self, target, source](const QString& path) {
+        if (path.isEmpty() || !self || !target)
+            return;
+        TabViewController* controller = target->tabViewController();
+        TabDocument* document = controller ? controller->document() : nullptr;
+        if (!document)
+            return;
+        QString errorMessage;
+        if (!moveFileReplacing(source, path, &errorMessage)) {
+            QBAlert alert;
+            alert.style = QBAlert::Style::Critical;
+            alert.messageText = tr("“%1” could not be renamed.").arg(QFileInfo(source).fileName());
+            alert.informativeText = errorMessage;
+            alert.buttons = {tr("OK")};
+            QBDialogProvider::shared().beginAlert(self->window(), alert, {});
+            return;
+        }
+        document->setFileURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        self->finishRename(target, QFileInfo(path).fileName());
+    });
+}
+
+void MainTabViewController::finishRename(QBTabViewItem* item, const QString& title)
+{
+    item->identifier()->setTitle(title);
+    if (MainTabViewDelegate* target = delegate())
+        target->tabTitleWasUpdated(item);
 }
 
 QMenu* MainTabViewController::contextMenuForItem(QBTabViewItem* item, QWidget* parent)
@@ -504,7 +810,7 @@ QMenu* MainTabViewController::contextMenuForItem(QBTabViewItem* item, QWidget* p
     menu->addSeparator();
     menu->addAction(tr("Close tab"), this, [this, target] { closeTabWithQuestion(target); });
     QAction* closeOthers = menu->addAction(tr("Close other tabs"), this, [this, target] { closeOtherTabs(target); });
-    closeOthers->setEnabled(m_items.size() != 1);
+    closeOthers->setEnabled(items().size() != 1);
     menu->addAction(tr("Close all tabs"), this, [this] { onCloseAllTabs(); });
     menu->addSeparator();
     menu->addAction(tr("Switch to tab"), this, [this, target] {
@@ -512,7 +818,7 @@ QMenu* MainTabViewController::contextMenuForItem(QBTabViewItem* item, QWidget* p
             logMessage(QStringLiteral("No targetTab [onSwitchToTabContextMenuItem]"));
             return;
         }
-        m_tabBar->setCurrentIndex(int(m_items.indexOf(target)));
+        m_tabBar->setCurrentIndex(int(items().indexOf(target)));
     });
     menu->addSeparator();
     auto* document = item && item->tabViewController() ? item->tabViewController()->document() : nullptr;
@@ -644,12 +950,13 @@ QColor MainTabViewController::borderColorForTabViewItem(QBTabViewItem* item) con
 
 bool MainTabViewController::isAppIconVisible() const
 {
-    return m_stack->currentWidget() == m_appIconImageView;
+    return m_tabView->currentWidget() == m_appIconImageView;
 }
 
 void MainTabViewController::onCurrentChanged(int index)
 {
-    QBTabViewItem* item = m_items.value(index);
+    QBTabViewItem* item = items().value(index);
+    logMessage(QStringLiteral("tabView:willSelectTabViewItem: %1").arg(item ? item->label() : QStringLiteral("<nil>")));
     if (m_focusedDocument && (!item || !item->tabViewController() || item->tabViewController()->document() != m_focusedDocument))
         m_focusedDocument->hasLostFocus();
     if (!item || !item->tabViewController()) {
@@ -659,7 +966,7 @@ void MainTabViewController::onCurrentChanged(int index)
     logMessage(QStringLiteral("tabView:didSelectTabViewItem: %1").arg(item->label()));
     showAppIcon(false);
     TabViewController* controller = item->tabViewController();
-    m_stack->setCurrentWidget(controller);
+    m_tabView->selectTabViewItem(item);
     m_focusedDocument = controller->document();
     if (MainTabViewDelegate* target = delegate())
         target->tabWasSelected(index, controller->document());
@@ -668,32 +975,55 @@ void MainTabViewController::onCurrentChanged(int index)
 
 void MainTabViewController::onTabMoved(int from, int to)
 {
-    if (from < 0 || to < 0 || from >= m_items.size() || to >= m_items.size())
+    if (from < 0 || to < 0 || from >= items().size() || to >= items().size())
         return;
-    m_items.move(from, to);
-    logMessage(QStringLiteral("tab view did move tab view item %1 to index:%2").arg(m_items.at(to)->label()).arg(to));
+    m_tabView->moveTabViewItem(from, to);
+    logMessage(QStringLiteral("tab view did move tab view item %1 to index:%2").arg(items().at(to)->label()).arg(to));
 }
 
 void MainTabViewController::refreshTab(QBTabViewItem* item)
 {
-    const int index = int(m_items.indexOf(item));
+    const int index = int(items().indexOf(item));
     if (index < 0)
         return;
     TabModel* model = item->identifier();
     m_tabBar->setTabText(index, model->title());
     m_tabBar->setTabToolTip(index, model->title());
-    QIcon icon = model->icon();
-    if (model->isProcessing())
-        icon = QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload));
-    m_tabBar->setTabIcon(index, icon);
-    if (QWidget* button = m_tabBar->tabButton(index, QTabBar::RightSide))
-        button->setVisible(model->hasCloseButton());
+    m_tabBar->setTabIcon(index, model->icon());
+    updateProgressIndicator(item, model->isProcessing());
+    static_cast<QBTabBar*>(m_tabBar)->updateCloseButtons();
     if (MainTabViewDelegate* target = delegate(); target && index == selectedIndex())
         target->tabTitleWasUpdated(item);
+}
+
+void MainTabViewController::updateProgressIndicator(QBTabViewItem* item, bool processing)
+{
+    const int index = int(items().indexOf(item));
+    auto* bar = static_cast<QBTabBar*>(m_tabBar);
+    QWidget* current = m_tabBar->tabButton(index, bar->indicatorSide());
+    if (processing == (current != nullptr))
+        return;
+    if (processing) {
+        m_tabBar->setTabButton(index, bar->indicatorSide(), new QBTabProgressIndicator(m_tabBar));
+        return;
+    }
+    m_tabBar->setTabButton(index, bar->indicatorSide(), nullptr);
+    current->deleteLater();
+}
+
+QWidget* MainTabViewController::progressIndicatorForTab(int index) const
+{
+    return m_tabBar->tabButton(index, static_cast<QBTabBar*>(m_tabBar)->indicatorSide());
+}
+
+QWidget* MainTabViewController::closeButtonForTab(int index) const
+{
+    QBTabCloseButton* button = static_cast<QBTabBar*>(m_tabBar)->closeButton(index);
+    return button && button->isShown() ? button : nullptr;
 }
 
 void MainTabViewController::showAppIcon(bool visible)
 {
     if (visible)
-        m_stack->setCurrentWidget(m_appIconImageView);
+        m_tabView->setCurrentWidget(m_appIconImageView);
 }

@@ -18,7 +18,8 @@ class MorrowRenameTabWindowController;
 class QBTabViewItem;
 class QLabel;
 class QMenu;
-class QStackedWidget;
+class QBTabView;
+class TableDesignerDocument;
 class QTabBar;
 class QToolButton;
 class TabDocument;
@@ -43,9 +44,13 @@ public:
     // Makes the tab of the document (query, NoSQL or any other tab
     // document), selects it and answers its controller.
     TabViewController* addTabForDocument(TabDocument* document);
+    // The designer of the connection's connector for the document's table,
+    // started once its tab is selected; null when the connector has none.
+    TabViewController* addTabForTableDesignerDocument(TableDesignerDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
 
-    qsizetype numberOfTabs() const { return m_items.size(); }
-    QList<QBTabViewItem*> items() const { return m_items; }
+    qsizetype numberOfTabs() const { return items().size(); }
+    const QList<QBTabViewItem*>& items() const;
+    QBTabView* tabView() const { return m_tabView; }
     QList<TabDocument*> tabDocuments() const;
     QList<TabViewController*> allTabViewControllers() const;
     // -1 without tabs.
@@ -102,10 +107,19 @@ public:
     QColor colorForTabViewItem(QBTabViewItem* item) const;
     QColor borderColorForTabViewItem(QBTabViewItem* item) const;
     bool isAppIconVisible() const;
+    // The spinning indicator the bar shows on a tab at work; null when idle.
+    QWidget* progressIndicatorForTab(int index) const;
+    // The tab's close button while it is shown (the pointer is over the tab); else null.
+    QWidget* closeButtonForTab(int index) const;
 
 private:
     void onCurrentChanged(int index);
     void onTabMoved(int from, int to);
+    TabViewController* insertTab(TabDocument* document, TabViewController* controller, const QString& title);
+    void updateProgressIndicator(QBTabViewItem* item, bool processing);
+    // Renames through a save panel: the file moves to the chosen name.
+    void renameFileOfItem(QBTabViewItem* item, const QUrl& fileURL);
+    void finishRename(QBTabViewItem* item, const QString& title);
     void refreshTab(QBTabViewItem* item);
     void showAppIcon(bool visible);
 
@@ -113,9 +127,8 @@ private:
     MainTabViewDelegate* m_delegate = nullptr;
     QTabBar* m_tabBar;
     QToolButton* m_addButton;
-    QStackedWidget* m_stack;
+    QBTabView* m_tabView;
     QLabel* m_appIconImageView;
-    QList<QBTabViewItem*> m_items;
     QPointer<TabDocument> m_focusedDocument;
     QPointer<MorrowRenameTabWindowController> m_renameTabWindowController;
 };

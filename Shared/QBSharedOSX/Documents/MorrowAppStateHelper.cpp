@@ -127,10 +127,13 @@ void MorrowAppStateHelper::saveUIStateNow()
         QJsonArray connections;
         for (const std::shared_ptr<MorrowDBC>& dbc : document->databaseTreeViewController()->connections()) {
             const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(dbc.get());
+            // Only file-based connections are kept; others need not name a saved-connection class.
+            if (!file || !file->actualURL().isLocalFile())
+                continue;
             const std::optional<QString> type = dbc->recentConnectionClass().connectionType
                 ? dbc->recentConnectionClass().connectionType()
                 : std::nullopt;
-            if (!file || !type || !file->actualURL().isLocalFile())
+            if (!type)
                 continue;
             connections.append(QJsonObject{{QStringLiteral("type"), *type},
                                            {QStringLiteral("file"), file->actualURL().toLocalFile()}});

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class TabModel;
 class TabViewController;
@@ -21,8 +22,12 @@ public:
     QString label() const;
     TabViewController* tabViewController() const { return m_tabViewController; }
     void setTabViewController(TabViewController* controller) { m_tabViewController = controller; }
+    // The widget the tab view shows for the item (its controller's view).
+    QWidget* view() const { return m_view; }
+    void setView(QWidget* view) { m_view = view; }
 
 private:
     TabModel* m_identifier;
     QPointer<TabViewController> m_tabViewController;
+    QPointer<QWidget> m_view;
 };

@@ -1,5 +1,6 @@
 #include "SQLDocument.h"
 
+#include "Dialogs/QBDialogProvider.h"
 #include "Documents/MorrowAppStateHelper.h"
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/TabModel.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
@@ -204,16 +207,90 @@ bool SQLDocument::saveToFile(QString* errorMessage)
         return false;
     }
     QBError error;
-    if (!writeSafelyToURL(fileURL(), typeName(), SaveOperation::Save, &error)) {
+    if (!saveToURL(fileURL(), SaveOperation::Save, &error)) {
         if (errorMessage)
             *errorMessage = error.localizedDescription();
         return false;
     }
-    m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
-    updateChangeCount(ChangeType::Cleared);
-    if (tabViewController() && tabViewController()->tabModel())
-        tabViewController()->tabModel()->setIsEdited(false);
     return true;
+}
+
+bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* error)
+{
+    logMessage(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
+    if (!writeSafelyToURL(url, typeName(), operation, error))
+        return false;
+    m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
+    if (operation == SaveOperation::SaveAs && !url.isEmpty()) {
+        setFileURL(url);
+        // The script has a file now: its untitled copy has served its purpose.
+        const QString copy = m_autosaveURL.toLocalFile();
+        if (!copy.isEmpty() && QFileInfo::exists(copy))
+            QFile::remove(copy);
+        m_autosaveURL = QUrl();
+    }
+    updateChangeCount(ChangeType::Cleared);
+    if (tabViewController() && tabViewController()->tabModel()) {
+        tabViewController()->tabModel()->setTitle(QFileInfo(url.toLocalFile()).fileName());
+        tabViewController()->tabModel()->setIsEdited(false);
+    }
+    return true;
+}
+
+void SQLDocument::saveWithCompletion(const std::function<void(bool saved)>& completion)
+{
+    if (fileURL().isEmpty()) {
+        saveDocumentAs(completion);
+        return;
+    }
+    TabDocument::saveWithCompletion(completion);
+}
+
+void SQLDocument::saveDocumentAs(const std::function<void(bool saved)>& completion)
+{
+    logMessage(QStringLiteral("SQLDocument saveDocumentAs:"));
+    logMessage(QStringLiteral("SQLDocument::prepareSavePanel entered"));
+    QBSavePanelOptions options;
+    options.nameFieldValue = proposedSaveName();
+    options.directory = fileURL().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                            : QFileInfo(fileURL().toLocalFile()).absolutePath();
+    options.allowedExtensions = {QStringLiteral("sql")};
+    options.allowsOtherFileTypes = true;
+    logMessage(QStringLiteral("SQLDocument::prepareSavePanel exit with result: YES"));
+    QPointer<SQLDocument> self(this);
+    QBDialogProvider::shared().beginSavePanel(windowForSheet(), options, [self, completion](const QString& path) {
+        if (!self || path.isEmpty()) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        QBError error;
+        if (!self->saveToURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), SaveOperation::SaveAs, &error)) {
+            QBAlert failed;
+            failed.style = QBAlert::Style::Critical;
+            failed.messageText = tr("The document could not be saved.");
+            failed.informativeText = error.localizedDescription();
+            failed.buttons = {tr("OK")};
+            QBDialogProvider::shared().beginAlert(self->windowForSheet(), failed, {});
+            if (completion)
+                completion(false);
+            return;
+        }
+        if (completion)
+            completion(true);
+    });
+}
+
+void SQLDocument::customSaveDocument()
+{
+    logMessage(QStringLiteral("SQLDocument customSaveDocument:"));
+    saveWithCompletion({});
+}
+
+void SQLDocument::customSaveDocumentAs()
+{
+    logMessage(QStringLiteral("SQLDocument customSaveDocumentAs:"));
+    saveDocumentAs();
 }
 
 bool SQLDocument::autosave(QBError* error)

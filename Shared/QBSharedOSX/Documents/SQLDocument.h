@@ -55,6 +55,18 @@ public:
     // The one path every save and autosave writes through.
     bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error);
     bool saveToFile(QString* errorMessage) override;
+    bool canSaveAs() const override { return true; }
+    // Without a file: asks where through the save panel, then saves there.
+    void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
+    // Asks where through the save panel (proposing proposedSaveName() in
+    // the file's folder) and saves there; the tab then shows the file.
+    void saveDocumentAs(const std::function<void(bool saved)>& completion = {});
+    // Writes to the file and makes it the document's file, titling the tab
+    // with its name; false with the error, leaving the document as it was.
+    bool saveToURL(const QUrl& url, SaveOperation operation, QBError* error);
+    // The Save and Save As commands.
+    void customSaveDocument();
+    void customSaveDocumentAs();
     // Writes an edited script: a file in place, an untitled one to its
     // temporary copy. Nothing with autosave files off.
     bool autosave(QBError* error = nullptr);

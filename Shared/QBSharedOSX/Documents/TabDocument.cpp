@@ -106,38 +106,49 @@ void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
         answer(true);
         return;
     }
-    const bool hasFile = fileURL().isValid() && !fileURL().isEmpty();
+    const bool canSave = (fileURL().isValid() && !fileURL().isEmpty()) || canSaveAs();
     QBAlert alert;
     alert.messageText = tr("Do you want to save the changes made to the document “%1”?").arg(tabTitle());
     alert.informativeText = tr("Your changes will be lost if you don’t save them.");
-    // Untitled text is saved from the Save As command; here it can only be kept or dropped.
-    alert.buttons = hasFile ? QStringList{tr("Save"), tr("Cancel"), tr("Don’t Save")}
+    alert.buttons = canSave ? QStringList{tr("Save"), tr("Cancel"), tr("Don’t Save")}
                             : QStringList{tr("Cancel"), tr("Don’t Save")};
+    alert.cancelButton = canSave ? 1 : 0;
     QPointer<TabDocument> self(this);
-    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, hasFile, answer](int response) {
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, canSave, answer](int response) {
         if (!self) {
             answer(false);
             return;
         }
-        const int dontSave = hasFile ? QBAlertFirstButtonReturn + 2 : QBAlertFirstButtonReturn + 1;
+        const int dontSave = canSave ? QBAlertFirstButtonReturn + 2 : QBAlertFirstButtonReturn + 1;
         if (response == dontSave) {
             answer(true);
             return;
         }
-        if (hasFile && response == QBAlertFirstButtonReturn) {
-            QString error;
-            if (self->saveToFile(&error)) {
-                answer(true);
-                return;
-            }
-            QBAlert failed;
-            failed.messageText = tr("The document could not be saved.");
-            failed.informativeText = error;
-            failed.buttons = {tr("OK")};
-            QBDialogProvider::shared().beginAlert(self->windowForSheet(), failed, {});
+        if (canSave && response == QBAlertFirstButtonReturn) {
+            // Closes only once the text is safely written.
+            self->saveWithCompletion([answer](bool saved) { answer(saved); });
+            return;
         }
         answer(false);
     });
+}
+
+void TabDocument::saveWithCompletion(const std::function<void(bool saved)>& completion)
+{
+    QString error;
+    if (saveToFile(&error)) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    QBAlert failed;
+    failed.style = QBAlert::Style::Critical;
+    failed.messageText = tr("The document could not be saved.");
+    failed.informativeText = error;
+    failed.buttons = {tr("OK")};
+    QBDialogProvider::shared().beginAlert(windowForSheet(), failed, {});
+    if (completion)
+        completion(false);
 }
 
 bool TabDocument::saveToFile(QString* errorMessage)

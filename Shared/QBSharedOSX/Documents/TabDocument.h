@@ -61,6 +61,11 @@ public:
     virtual void canCloseDocument(const std::function<void(bool shouldClose)>& answer);
     // Writes the document to its file; false with the error when it cannot.
     virtual bool saveToFile(QString* errorMessage);
+    // Saves the document, asking where first when it has no file yet, and
+    // reports whether it was saved; a failure is shown on the tab's window.
+    virtual void saveWithCompletion(const std::function<void(bool saved)>& completion);
+    // Whether a document without a file can be saved to one the user picks.
+    virtual bool canSaveAs() const { return false; }
     // Ends the document: detaches it from its window.
     virtual void close();
     bool isClosed() const { return m_closed; }

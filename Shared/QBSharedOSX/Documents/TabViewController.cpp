@@ -61,3 +61,26 @@ void TabViewController::setTabIdentifier(const QString& identifier)
 {
     m_tabIdentifier = identifier;
 }
+
+void TabViewController::setProcessing(bool processing)
+{
+    TabProtocol* strip = delegate();
+    if (!strip || !m_tabModel)
+        return;
+    if (processing)
+        strip->tabStartedProcess(m_tabModel);
+    else
+        strip->tabFinishedProcess(m_tabModel);
+}
+
+void TabViewController::setWarning(const QString& errorMessage)
+{
+    if (TabProtocol* strip = delegate(); strip && m_tabModel)
+        strip->tabSetWarning(m_tabModel, errorMessage);
+}
+
+void TabViewController::clearWarning()
+{
+    if (TabProtocol* strip = delegate(); strip && m_tabModel)
+        strip->tabClearWarning(m_tabModel);
+}

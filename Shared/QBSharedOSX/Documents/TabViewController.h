@@ -38,6 +38,13 @@ public:
     QString tabIdentifier() const;
     void setTabIdentifier(const QString& identifier);
 
+    // The tab's own work as its strip shows it: a progress indicator on the
+    // tab while processing (starting clears a warning), the warning icon
+    // after a failure. Nothing happens without a strip.
+    void setProcessing(bool processing);
+    void setWarning(const QString& errorMessage);
+    void clearWarning();
+
     virtual void hasLostFocus() {}
     virtual void hasReceivedFocus() {}
 

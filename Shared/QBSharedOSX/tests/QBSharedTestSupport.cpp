@@ -150,3 +150,10 @@ void RecordingDialogProvider::beginOpenPanel(QWidget*, const QStringList&, OpenC
     if (completion)
         completion(openAnswer);
 }
+
+void RecordingDialogProvider::beginSavePanel(QWidget*, const QBSavePanelOptions& options, SaveCompletion completion)
+{
+    savePanels.append(options);
+    if (completion)
+        completion(saveAnswer);
+}

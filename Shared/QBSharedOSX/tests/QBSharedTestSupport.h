@@ -59,6 +59,7 @@ public:
 
     void beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion) override;
     void beginOpenPanel(QWidget* parent, const QStringList& filters, OpenCompletion completion) override;
+    void beginSavePanel(QWidget* parent, const QBSavePanelOptions& options, SaveCompletion completion) override;
 
     void beginSheet(QWidget* parent, QDialog* sheet) override;
 
@@ -69,6 +70,9 @@ public:
     QStringList openAnswer;
     QList<QBAlert> alerts;
     int openPanels = 0;
+    // The path every save panel answers (empty: cancelled), and what they proposed.
+    QString saveAnswer;
+    QList<QBSavePanelOptions> savePanels;
     // Sheets begun; they are not shown.
     QList<QPointer<QDialog>> sheets;
 };

@@ -1,12 +1,16 @@
 #include "Documents/Document.h"
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
+#include "Documents/NoSQLDocument.h"
+#include "Documents/QBNoSQLTabViewController.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
 #include "QBSharedTestSupport.h"
 #include "Routing/QBResponderChain.h"
 #include "Windows/QBWindowController.h"
 
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
 
@@ -17,6 +21,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QLabel>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 
@@ -40,6 +46,10 @@ TEST(Document, ANumberSenderSelectsThatTabAndAnythingElseIsIgnored)
     document->globalSwitchToSpecificTabEvent(QVariant());
     EXPECT_EQ(document->mainTabController()->selectedIndex(), 4);
     EXPECT_EQ(document->window()->windowTitle(), QApplication::applicationDisplayName() + QStringLiteral(" — Query 5"));
+    // The window's own title field shows the same, after the application's icon.
+    const QString shown = document->documentTitleTextField()->text();
+    EXPECT_TRUE(shown.startsWith(QApplication::applicationDisplayName().toHtmlEscaped())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("— Query 5"))) << shown.toStdString();
 }
 
 TEST(Document, ClosingWithUnsavedTabsAsksAndReviewKeepsTheWindow)
@@ -80,17 +90,19 @@ TEST(Document, AutosaveReachesEveryTab)
 
 namespace {
 
-// A NoSQL tab's document, until the NoSQL tab exists.
-class FakeNoSQLDocument : public TestTabDocument {
+// The details of a document database.
+class DocumentDatabaseDetails : public TestConnectionDetails, public MorrowDBCCollection {
 public:
-    using TestTabDocument::TestTabDocument;
-    QString typeName() const override { return QStringLiteral("NoSQLDocument"); }
-};
-
-class QuerySQLDocument : public TestTabDocument {
-public:
-    using TestTabDocument::TestTabDocument;
-    QString typeName() const override { return QStringLiteral("SQLDocument"); }
+    using TestConnectionDetails::TestConnectionDetails;
+    // The placeholder connection names a fixed database; this one keeps its own.
+    QString database() const override { return MorrowDBC::database(); }
+    void setDatabase(const QString& value) override { MorrowDBC::setDatabase(value); }
+    std::shared_ptr<MorrowDBC> copyWithZone() const override
+    {
+        auto copy = std::make_shared<DocumentDatabaseDetails>();
+        copyBaseFieldsTo(*copy);
+        return copy;
+    }
 };
 
 // Counts the connection sheets the window asks for; they are not shown.
@@ -147,14 +159,30 @@ TEST(Document, AHiddenTreeReopensAtLeast210Wide)
 {
     QBDocumentController controller;
     Document* document = controller.newDocument();
+    QSignalSpy toggled(document, &Document::sidebarToggled);
     for (const auto& [hiddenAt, reopensAt] : {std::pair{150, 210}, std::pair{400, 400}}) {
         document->doToggleSidebar();
+        // The tree slides out to the left before it collapses.
+        EXPECT_TRUE(document->isSidebarAnimating());
+        ASSERT_TRUE(toggled.wait(2000));
         EXPECT_FALSE(document->isSideBarVisible());
+        EXPECT_EQ(document->window()->splitViewLeadingOffset(), 0);
         document->setTreeViewSplitPosition(hiddenAt); // as a restore of a narrower tree sets it
         document->doToggleSidebar();
+        // Open at once but off-screen, then sliding in.
         EXPECT_TRUE(document->isSideBarVisible());
+        EXPECT_EQ(document->window()->splitViewLeadingOffset(), -reopensAt);
+        ASSERT_TRUE(toggled.wait(2000));
+        EXPECT_EQ(document->window()->splitViewLeadingOffset(), 0);
         EXPECT_EQ(document->window()->splitView()->sizes().value(0), reopensAt);
     }
+    // A toggle during a slide ends that slide first.
+    document->doToggleSidebar();
+    document->doToggleSidebar();
+    EXPECT_EQ(toggled.size(), 5);
+    ASSERT_TRUE(toggled.wait(2000));
+    EXPECT_TRUE(document->isSideBarVisible());
+    EXPECT_EQ(document->window()->splitView()->sizes().value(0), 400);
 }
 
 TEST(Document, MenuItemsFollowTheSelectedTabThroughTheRoute)
@@ -168,16 +196,23 @@ TEST(Document, MenuItemsFollowTheSelectedTabThroughTheRoute)
     EXPECT_FALSE(enabled("onFormatQueryMainMenuItem"));
     EXPECT_FALSE(enabled("onExecuteQueryMenuItem"));
 
-    document->addSQLDocumentToWindow(new FakeNoSQLDocument(QStringLiteral("orders")));
+    QBNoSQLFilter filter;
+    filter.setCollectionPath({QStringLiteral("shop"), QStringLiteral("orders")});
+    NoSQLDocument* noSQL = document->addNoSQLTabWithFilter(filter, dummyConnection(QStringLiteral("mongo")), false);
+    EXPECT_EQ(noSQL->tabTitle(), QStringLiteral("shop.orders"));
+    EXPECT_EQ(noSQL->noSQLTabViewController()->selectedCollection(), QStringLiteral("orders"));
+    EXPECT_EQ(noSQL->dbc()->connectionId(), QStringLiteral("mongo"));
     EXPECT_FALSE(enabled("onFormatQueryMainMenuItem"));
+    EXPECT_FALSE(enabled("customSaveDocument"));
     EXPECT_FALSE(enabled("onCommentUncommentMenuItem"));
     EXPECT_FALSE(enabled("onUppercaseText", QStringLiteral("Uppercase selected text")));
     EXPECT_TRUE(enabled("onExecuteQueryMenuItem"));
     EXPECT_TRUE(enabled("onServerDatabaseSelector"));
     EXPECT_FALSE(enabled("onSelectNextTab", QStringLiteral("Select next tab")));
 
-    document->addSQLDocumentToWindow(new QuerySQLDocument(QStringLiteral("Query 1")));
+    document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), nullptr);
     EXPECT_TRUE(enabled("onFormatQueryMainMenuItem"));
+    EXPECT_TRUE(enabled("customSaveDocument"));
     EXPECT_TRUE(enabled("onSelectNextTab", QStringLiteral("Select next tab")));
     EXPECT_FALSE(enabled("noSuchCommand"));
 }
@@ -207,6 +242,54 @@ TEST(Document, NewTabsAreNumberedUntitledScripts)
     EXPECT_EQ(tabs[0]->tabTitle(), QStringLiteral("Untitled %1.sql").arg(first));
     EXPECT_EQ(tabs[1]->tabTitle(), QStringLiteral("Untitled %1.sql").arg(first + 1));
     EXPECT_EQ(tabs[0]->typeName(), QStringLiteral("SQLDocument"));
+}
+
+TEST(Document, ANewTabOnADocumentDatabaseIsADocumentTabOnItsDatabase)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    auto dbc = std::make_shared<DocumentDatabaseDetails>(QStringLiteral("mongo"));
+    dbc->setDatabase(QStringLiteral("shop"));
+    document->openDBC(dbc);
+    document->onNewTab(QVariant());
+    auto* tab = qobject_cast<NoSQLDocument*>(document->mainTabController()->currentlySelectedDocument());
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->noSQLTabViewController()->filter().collectionPath(), QStringList{QStringLiteral("shop")});
+    EXPECT_EQ(tab->tabTitle(), QStringLiteral("shop"));
+    ASSERT_TRUE(tab->dbc());
+    EXPECT_NE(tab->dbc(), dbc); // the tab's own copy
+    EXPECT_EQ(tab->dbc()->connectionId(), QStringLiteral("mongo"));
+}
+
+TEST(Document, LookupsByConnectionIdFindTheWindowHoldingTheConnection)
+{
+    LogCapture log;
+    QBDocumentController controller;
+    Document* first = controller.newDocument();
+    Document* second = controller.newDocument();
+    second->openDBC(dummyConnection(QStringLiteral("orders-db")));
+    EXPECT_EQ(Document::documentForConnectionId(QStringLiteral("orders-db")), second);
+    EXPECT_EQ(Document::documentForConnectionId(QStringLiteral("elsewhere")), first);
+
+    // A connection that no longer exists opens nothing.
+    EXPECT_EQ(Document::dbcForConnectionId(QStringLiteral("no-such-id")), nullptr);
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("dbcForConnectionId: failed - no recent connection with id no-such-id.")));
+    EXPECT_FALSE(Document::handleRestoreTabWithQuery(QStringLiteral("select 1;"), QStringLiteral("no-such-id"), QStringLiteral("Restored")));
+    EXPECT_FALSE(Document::handleRestoreTabWithURL(QUrl::fromLocalFile(QStringLiteral("/tmp/x.sql")), QStringLiteral("no-such-id")));
+    EXPECT_EQ(first->mainTabController()->numberOfTabs() + second->mainTabController()->numberOfTabs(), 0);
+}
+
+TEST(Document, AWindowReachingPastItsScreenIsGivenTheWholeScreen)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    const QRect screen = document->window()->screen()->geometry();
+    document->window()->setGeometry(screen.adjusted(20, 20, -20, -20));
+    EXPECT_FALSE(document->fitWindowToScreen());
+    EXPECT_EQ(document->window()->geometry(), screen.adjusted(20, 20, -20, -20));
+    document->window()->setGeometry(QRect(screen.topLeft() + QPoint(200, 100), screen.size()));
+    EXPECT_TRUE(document->fitWindowToScreen());
+    EXPECT_TRUE(screen.contains(document->window()->frameGeometry()));
 }
 
 namespace {

@@ -1,13 +1,29 @@
 #include "Documents/MainTabViewController.h"
 #include "Documents/MainTabViewDelegate.h"
+#include "Documents/QBClickThroughTabView.h"
+#include "Documents/QBTabView.h"
 #include "Documents/QBTabViewItem.h"
+#include "Documents/QBTableDesignerViewController.h"
+#include "Documents/SQLDocument.h"
+#include "Documents/TableDesignerDocument.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
 #include "QBSharedTestSupport.h"
 
+#include <QBCore/Platform/QBError.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -179,18 +195,69 @@ TEST(MainTabViewController, AnEditedTabAsksBeforeItClosesAndStaysOnCancel)
     tabs.closeTab(); // no tab: only logged
 }
 
-TEST(MainTabViewController, ProcessingAndWarningsReachTheTabModel)
+TEST(MainTabViewController, ARunningTabShowsAProgressIndicatorAndAFailedOneAWarning)
 {
     MainTabViewController tabs;
-    addTabs(tabs, {QStringLiteral("a")});
-    TabModel* model = tabs.selectedTabViewController()->tabModel();
-    tabs.tabSetWarning(model, QStringLiteral("syntax error"));
+    addTabs(tabs, {QStringLiteral("a"), QStringLiteral("b")});
+    TabViewController* running = tabs.allTabViewControllers().at(0);
+    TabModel* model = running->tabModel();
+    running->setWarning(QStringLiteral("syntax error"));
     EXPECT_FALSE(model->icon().isNull());
-    tabs.tabStartedProcess(model);
+    running->setProcessing(true);
     EXPECT_TRUE(model->isProcessing());
     EXPECT_TRUE(model->icon().isNull()); // a new run clears the warning
-    tabs.tabFinishedProcess(model);
+    ASSERT_NE(tabs.progressIndicatorForTab(0), nullptr);
+    EXPECT_EQ(tabs.progressIndicatorForTab(1), nullptr);
+    // The indicator travels with its tab.
+    tabs.tabBar()->moveTab(0, 1);
+    EXPECT_EQ(tabs.progressIndicatorForTab(0), nullptr);
+    EXPECT_NE(tabs.progressIndicatorForTab(1), nullptr);
+    running->setProcessing(false);
     EXPECT_FALSE(model->isProcessing());
+    EXPECT_EQ(tabs.progressIndicatorForTab(1), nullptr);
+    running->setWarning(QStringLiteral("syntax error"));
+    running->clearWarning();
+    EXPECT_TRUE(model->icon().isNull());
+}
+
+TEST(MainTabViewController, ACloseButtonShowsOnlyOnTheTabUnderThePointer)
+{
+    MainTabViewController tabs;
+    tabs.resize(1000, 300);
+    tabs.show();
+    addTabs(tabs, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QTabBar* bar = tabs.tabBar();
+    const auto pointAt = [bar](int index) {
+        const QPoint point = bar->tabRect(index).center();
+        QMouseEvent move(QEvent::MouseMove, point, bar->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+    };
+    const auto shown = [&tabs] {
+        QList<int> indexes;
+        for (int i = 0; i < tabs.numberOfTabs(); ++i) {
+            if (tabs.closeButtonForTab(i))
+                indexes.append(i);
+        }
+        return indexes;
+    };
+    EXPECT_EQ(shown(), QList<int>());
+    pointAt(1);
+    EXPECT_EQ(shown(), QList<int>{1});
+    pointAt(2);
+    EXPECT_EQ(shown(), QList<int>{2});
+
+    auto* button = qobject_cast<QAbstractButton*>(tabs.closeButtonForTab(2));
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(titles(tabs), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_EQ(shown(), QList<int>());
+    // A tab whose model has no close button never shows one.
+    tabs.items().first()->identifier()->setHasCloseButton(false);
+    pointAt(0);
+    EXPECT_EQ(shown(), QList<int>());
 }
 
 TEST(MainTabViewController, ContextMenuDisablesCloseOthersForTheOnlyTab)
@@ -213,4 +280,145 @@ TEST(MainTabViewController, ContextMenuDisablesCloseOthersForTheOnlyTab)
     EXPECT_EQ(entries, (QStringList{QStringLiteral("New query tab"), QStringLiteral("Rename..."), QStringLiteral("Close tab"),
                                     QStringLiteral("Close other tabs"), QStringLiteral("Close all tabs"),
                                     QStringLiteral("Switch to tab"), QStringLiteral("Reload file")}));
+}
+
+TEST(MainTabViewController, RenamingATabWithAFileMovesTheFile)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(QStringLiteral("draft.sql"));
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 1;");
+    }
+    RecordingDialogProvider dialogs;
+    RecordingDelegate delegate;
+    MainTabViewController tabs;
+    tabs.setDelegate(&delegate, &delegate);
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(original), &error);
+    ASSERT_TRUE(document);
+    tabs.addTabForDocument(document);
+    QBTabViewItem* item = tabs.items().first();
+
+    tabs.renameTabViewItem(item); // cancelled
+    ASSERT_EQ(dialogs.savePanels.size(), 1);
+    EXPECT_EQ(dialogs.savePanels[0].nameFieldValue, QStringLiteral("draft.sql"));
+    EXPECT_EQ(dialogs.savePanels[0].directory, QFileInfo(original).absolutePath());
+    EXPECT_EQ(item->label(), QStringLiteral("draft.sql"));
+
+    // A folder that does not exist: the error is shown, nothing moves.
+    dialogs.saveAnswer = folder.filePath(QStringLiteral("missing/final.sql"));
+    tabs.renameTabViewItem(item);
+    EXPECT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(original));
+    EXPECT_EQ(item->label(), QStringLiteral("draft.sql"));
+
+    dialogs.saveAnswer = folder.filePath(QStringLiteral("final.sql"));
+    const int updates = delegate.titleUpdates;
+    tabs.renameTabViewItem(item);
+    EXPECT_FALSE(QFileInfo::exists(original));
+    QFile moved(dialogs.saveAnswer);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), QByteArray("select 1;"));
+    EXPECT_EQ(item->label(), QStringLiteral("final.sql"));
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
+    EXPECT_GT(delegate.titleUpdates, updates);
+}
+
+namespace {
+
+class DesignerDetails : public TestConnectionDetails {
+public:
+    using TestConnectionDetails::TestConnectionDetails;
+};
+
+class RecordingDesigner : public QBTableDesignerViewController {
+public:
+    void initialize() override { ++initialized; }
+    int initialized = 0;
+};
+
+} // namespace
+
+TEST(MainTabViewController, ADesignerTabComesFromTheConnectorWithItsTableAndACopyOfTheConnection)
+{
+    MorrowClassExtensions::registerOperation<DesignerDetails>(QBSharedDBCOperations::createTableDesignerViewController,
+                                                              [](MorrowDBC&) -> QBTableDesignerViewController* {
+                                                                  return new RecordingDesigner;
+                                                              });
+    MainTabViewController tabs;
+    auto* document = new TableDesignerDocument();
+    document->setDisplayName(QStringLiteral("orders"));
+    document->setTablePath({QStringLiteral("main"), QStringLiteral("orders")});
+    auto dbc = std::make_shared<DesignerDetails>(QStringLiteral("shop"));
+    auto* designer = dynamic_cast<RecordingDesigner*>(tabs.addTabForTableDesignerDocument(document, dbc));
+    ASSERT_TRUE(designer);
+    EXPECT_EQ(designer->initialized, 1);
+    EXPECT_EQ(designer->table(), (QStringList{QStringLiteral("main"), QStringLiteral("orders")}));
+    ASSERT_TRUE(designer->dbc());
+    EXPECT_NE(designer->dbc(), dbc);
+    EXPECT_EQ(designer->dbc()->connectionId(), QStringLiteral("shop"));
+    EXPECT_EQ(document->viewController(), designer);
+    EXPECT_EQ(tabs.currentlySelectedDocument(), document);
+    EXPECT_EQ(tabs.tabBar()->tabText(0), QStringLiteral("orders"));
+
+    // A connector without a designer opens no tab.
+    TableDesignerDocument other;
+    EXPECT_EQ(tabs.addTabForTableDesignerDocument(&other, std::make_shared<TestConnectionDetails>(QStringLiteral("x"))), nullptr);
+    EXPECT_EQ(tabs.numberOfTabs(), 1);
+}
+
+TEST(MainTabViewController, TheTabViewLogsSelectionsAndRemovals)
+{
+    LogCapture log;
+    MainTabViewController tabs;
+    addTabs(tabs, {QStringLiteral("a"), QStringLiteral("b")});
+    QBTabViewItem stray(new TabModel());
+    tabs.tabView()->selectTabViewItem(&stray);
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("selectTabViewItem index is <Not found>")));
+    EXPECT_EQ(tabs.tabView()->selectedTabViewItem(), tabs.items().at(1)); // unchanged
+    tabs.selectTabAtIndex(0);
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("selectTabViewItem index is 0")));
+    EXPECT_EQ(tabs.tabView()->selectedTabViewItem(), tabs.items().at(0));
+    tabs.tabView()->removeTabViewItem(nullptr);
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("removeTabViewItem (start): (null) (<nil tabViewItem>)")));
+}
+
+namespace {
+
+class PressRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+} // namespace
+
+TEST(QBClickThroughTabView, ClicksOnEmptyPartsReachTheViewBehindAndControlsKeepTheirs)
+{
+    QWidget host;
+    host.resize(400, 300);
+    auto* behind = new PressRecorder(&host);
+    behind->setGeometry(0, 0, 400, 300);
+    auto* tabView = new QBClickThroughTabView(&host);
+    tabView->setGeometry(0, 0, 400, 300);
+    auto* page = new QWidget();
+    auto* button = new QPushButton(QStringLiteral("Run"), page);
+    button->setGeometry(10, 10, 80, 30);
+    tabView->addWidget(page);
+    host.show();
+
+    EXPECT_EQ(tabView->hitTest(QPoint(200, 200)), behind);
+    EXPECT_EQ(tabView->hitTest(QPoint(20, 20)), button);
+    QTest::mouseClick(tabView, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_EQ(behind->presses, 1);
+
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.size(), 1);
+    EXPECT_EQ(behind->presses, 1);
 }

@@ -1,5 +1,7 @@
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Documents/NoSQLDocument.h"
+#include "Documents/TableDesignerDocument.h"
 #include "Documents/QBDBCTabColorHelper.h"
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/SQLDocument.h"
@@ -118,10 +120,70 @@ TEST_F(SQLDocumentTest, AnUntitledAutosaveWritesItsTempCopyWhichClosingDeletes)
     EXPECT_TRUE(document->fileURL().isEmpty()); // still untitled
 
     RecordingDialogProvider dialogs;
-    dialogs.response = QBAlertFirstButtonReturn + 1; // Don't Save
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
     m_tabs.closeTab();
     EXPECT_EQ(m_tabs.numberOfTabs(), 0);
     EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(SQLDocumentTest, SavingAnEditedUntitledTabOnCloseAsksWhereAndClosesOnlyOnceWritten)
+{
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn; // Save
+    auto* document = new SQLDocument();
+    document->setDisplayName(QStringLiteral("Untitled 3.sql"));
+    m_tabs.addTabForDocument(document);
+    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+    tab->textView()->setPlainText(QStringLiteral("select 42;"));
+    ASSERT_TRUE(document->autosave());
+    const QString copy = document->autosaveURL().toLocalFile();
+
+    // Cancelling the panel keeps the tab and its text.
+    m_tabs.closeTab();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].buttons.first(), QStringLiteral("Save"));
+    ASSERT_EQ(dialogs.savePanels.size(), 1);
+    EXPECT_EQ(dialogs.savePanels[0].nameFieldValue, QStringLiteral("Untitled 3.sql"));
+    EXPECT_EQ(m_tabs.numberOfTabs(), 1);
+
+    // A folder cannot take it: the tab stays, the error is shown.
+    dialogs.saveAnswer = m_folder.path();
+    m_tabs.closeTab();
+    EXPECT_EQ(m_tabs.numberOfTabs(), 1);
+    EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("The document could not be saved."));
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    dialogs.saveAnswer = m_folder.filePath(QStringLiteral("answer.sql"));
+    m_tabs.closeTab();
+    EXPECT_EQ(m_tabs.numberOfTabs(), 0);
+    QFile file(dialogs.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("select 42;"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(SQLDocumentTest, SaveAsTitlesTheTabWithTheFileAndLaterSavesWriteThere)
+{
+    RecordingDialogProvider dialogs;
+    auto* document = new SQLDocument();
+    document->setDisplayName(QStringLiteral("Untitled 4.sql"));
+    m_tabs.addTabForDocument(document);
+    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+    tab->textView()->setPlainText(QStringLiteral("select 1;"));
+    dialogs.saveAnswer = m_folder.filePath(QStringLiteral("report.sql"));
+    document->customSaveDocumentAs();
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
+    EXPECT_EQ(document->tabTitle(), QStringLiteral("report.sql"));
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    tab->textView()->setPlainText(QStringLiteral("select 2;"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    document->customSaveDocument(); // has a file now: no panel
+    EXPECT_EQ(dialogs.savePanels.size(), 1);
+    QFile file(dialogs.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("select 2;"));
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 TEST_F(SQLDocumentTest, AnUntitledTabWithoutTextClosesWithoutAQuestion)
@@ -188,4 +250,22 @@ TEST(QBDBCTabColorHelper, StoresHexTextAndRedrawsOnlyOnRealChanges)
     EXPECT_EQ(colors.colorForId(id).alpha(), 0x80);
     colors.setHexColor(QString(), id);
     EXPECT_FALSE(colors.colorForId(id).isValid());
+}
+
+TEST(TabDocuments, NoSQLAndDesignerDocumentsHaveNoFileForm)
+{
+    NoSQLDocument noSQL;
+    EXPECT_EQ(noSQL.typeName(), QStringLiteral("NoSQLDocument"));
+    noSQL.updateChangeCount(TabDocument::ChangeType::Done);
+    EXPECT_FALSE(noSQL.isDocumentEdited());
+
+    TableDesignerDocument designer;
+    designer.setTablePath({QStringLiteral("main"), QStringLiteral("orders")});
+    QBError error;
+    EXPECT_TRUE(designer.dataOfType(QStringLiteral("TableDesignerDocument"), &error).isEmpty());
+    EXPECT_EQ(error.domain(), QStringLiteral("NSOSStatusErrorDomain"));
+    EXPECT_EQ(error.code(), -4);
+    EXPECT_TRUE(designer.readFromData(QByteArray("anything"), QStringLiteral("TableDesignerDocument"), nullptr));
+    EXPECT_FALSE(TableDesignerDocument::autosavesInPlace());
+    EXPECT_EQ(designer.tablePath(), (QStringList{QStringLiteral("main"), QStringLiteral("orders")}));
 }

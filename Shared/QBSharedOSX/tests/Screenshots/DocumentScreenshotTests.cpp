@@ -16,6 +16,8 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QStyle>
@@ -93,12 +95,19 @@ TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
             ASSERT_TRUE(tab);
         }
         document->mainTabController()->selectTabAtIndex(1);
+        // The first tab is at work.
+        document->mainTabController()->allTabViewControllers().at(0)->setProcessing(true);
         DocumentWindow* window = document->window();
         window->resize(1280, 800);
         window->show();
         QSignalSpy listed(document, &Document::connectionLoaded);
         listed.wait(5000);
         QTest::qWait(100); // the layout settles
+        // The pointer rests on the selected tab, whose close button shows.
+        QTabBar* bar = document->mainTabController()->tabBar();
+        const QPoint over = bar->tabRect(1).center();
+        QMouseEvent move(QEvent::MouseMove, over, bar->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
         const QImage image = window->grab().toImage();
         const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
         QDir().mkpath(folder);

@@ -1,0 +1,42 @@
+#include "NoSQLDocument.h"
+
+#include "Documents/QBNoSQLTabViewController.h"
+
+namespace {
+
+NoSQLDocument::TabFactory& tabFactory()
+{
+    static NoSQLDocument::TabFactory factory;
+    return factory;
+}
+
+} // namespace
+
+NoSQLDocument::NoSQLDocument(QObject* parent)
+    : TabDocument(parent)
+{
+}
+
+NoSQLDocument::~NoSQLDocument() = default;
+
+void NoSQLDocument::setTabFactory(TabFactory factory)
+{
+    tabFactory() = std::move(factory);
+}
+
+TabViewController* NoSQLDocument::makeTabViewController()
+{
+    QBNoSQLTabViewController* controller = tabFactory() ? tabFactory()() : nullptr;
+    return controller ? controller : new QBNoSQLTabViewController();
+}
+
+QBNoSQLTabViewController* NoSQLDocument::noSQLTabViewController() const
+{
+    return qobject_cast<QBNoSQLTabViewController*>(tabViewController());
+}
+
+void NoSQLDocument::showServerDatabaseSelector()
+{
+    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
+        controller->showServerDatabaseSelector();
+}

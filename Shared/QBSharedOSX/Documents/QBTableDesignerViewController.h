@@ -1,0 +1,39 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Documents/TabViewController.h>
+#include <MorrowCore/Client/MorrowClassExtensions.h>
+
+#include <QStringList>
+
+class MorrowDBC;
+
+// The base of the connectors' table designers shown as tabs: the table to
+// design (its path) and a copy of the connection. Each connector's
+// interface library subclasses it, provides initialize() and registers its
+// factory under QBSharedDBCOperations::createTableDesignerViewController.
+class QBSHARED_EXPORT QBTableDesignerViewController : public TabViewController {
+    Q_OBJECT
+
+public:
+    explicit QBTableDesignerViewController(QWidget* parent = nullptr);
+    ~QBTableDesignerViewController() override;
+
+    QStringList table() const { return m_tablePath; }
+    void setTable(const QStringList& tablePath) { m_tablePath = tablePath; }
+    // Starts the designer (loading the table). Every connector's designer
+    // provides it; reaching the base is a programming error that stops.
+    virtual void initialize();
+
+    void hasLostFocus() override;
+    void hasReceivedFocus() override;
+
+private:
+    QStringList m_tablePath;
+};
+
+namespace QBSharedDBCOperations {
+// The connector's table designer for its details; the caller owns it.
+inline constexpr MorrowClassOperation<QBTableDesignerViewController*(MorrowDBC&)> createTableDesignerViewController{
+    "createTableDesignerViewController"};
+} // namespace QBSharedDBCOperations

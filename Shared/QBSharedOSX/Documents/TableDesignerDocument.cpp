@@ -1,0 +1,41 @@
+#include "TableDesignerDocument.h"
+
+#include "Documents/QBTableDesignerViewController.h"
+#include "Documents/TabModel.h"
+#include <QBCore/Platform/QBError.h>
+
+TableDesignerDocument::TableDesignerDocument(QObject* parent)
+    : TabDocument(parent)
+{
+}
+
+TableDesignerDocument::~TableDesignerDocument() = default;
+
+QByteArray TableDesignerDocument::dataOfType(const QString&, QBError* error) const
+{
+    QBSetError(error, QBError::withDescription(QStringLiteral("NSOSStatusErrorDomain"), -4,
+                                               QStringLiteral("A table designer has no file form.")));
+    return QByteArray();
+}
+
+bool TableDesignerDocument::readFromData(const QByteArray&, const QString&, QBError*)
+{
+    return true;
+}
+
+QBTableDesignerViewController* TableDesignerDocument::viewController() const
+{
+    return qobject_cast<QBTableDesignerViewController*>(tabViewController());
+}
+
+void TableDesignerDocument::setViewController(QBTableDesignerViewController* controller)
+{
+    setTabViewController(controller);
+}
+
+QString TableDesignerDocument::tabTitle() const
+{
+    if (viewController() && viewController()->tabModel())
+        return viewController()->tabModel()->title();
+    return displayName();
+}
