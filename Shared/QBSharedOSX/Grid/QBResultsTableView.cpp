@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-QBResultsTableView::QBResultsTableView(QWidget* parent) : QBSpreadSheetTable(parent)
+QBResultsTableView::QBResultsTableView(QWidget* parent) : QBCopyPasteTableView(parent)
 {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -46,7 +46,7 @@ bool QBResultsTableView::validateFindMenuItem(int tag) const
 
 void QBResultsTableView::keyPressEvent(QKeyEvent* event)
 {
-    QBSpreadSheetTable::keyPressEvent(event);
+    QBCopyPasteTableView::keyPressEvent(event);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->key() == Qt::Key_Space && state() != QAbstractItemView::EditingState) {
         if (m_delegate)
