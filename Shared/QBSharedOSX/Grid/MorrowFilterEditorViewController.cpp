@@ -3,6 +3,8 @@
 #include "Grid/QBFilterTableViewLogic.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <functional>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -339,11 +341,11 @@ MorrowFilterEditorViewController::MorrowFilterEditorViewController(MorrowFilterE
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setWidgetResizable(true);
-    m_scrollView->setViewportMargins(0, 5, 0, 5);
     outer->addWidget(m_scrollView);
     m_filterRowsTableView = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_filterRowsTableView);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    // The table's insets of 5 points above and below.
+    m_rowsLayout->setContentsMargins(0, 5, 0, 5);
     m_rowsLayout->setSpacing(int(verticalCellSpacing));
     m_scrollView->setWidget(m_filterRowsTableView);
     m_filterHeaderRow = new MorrowFilterHeaderRow(this);

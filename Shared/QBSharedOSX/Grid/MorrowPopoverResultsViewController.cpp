@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QResizeEvent>
 
 MorrowPopoverResultsViewController::MorrowPopoverResultsViewController(const QStringList& tablePath,
                                                                        std::shared_ptr<QBQueryLoader> queryLoader,

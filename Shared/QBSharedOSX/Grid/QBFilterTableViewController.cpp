@@ -118,7 +118,7 @@ void QBFilterTableViewController::updateFilters(bool clear)
     if (m_filterViewController) {
         for (const auto& row : m_filterViewController->activeFilters()) {
             const QString column = row->columnName().isEmpty() ? QStringLiteral("Any Column") : row->columnName();
-            rules.append({column, row->filterAction(), row->filterValue().isNull() ? QStringLiteral("") : row->filterValue()});
+            rules.append(QStringList{column, row->filterAction(), row->filterValue().isNull() ? QStringLiteral("") : row->filterValue()});
         }
     }
     m_filterLogic.setPredicateValues(rules);

@@ -7,6 +7,7 @@
 #include "Grid/QBResultGridTools.h"
 #include "Grid/QBResultSetExportHelper.h"
 #include "Grid/QBResultSetTableModel.h"
+#include "Grid/QBResultSetViewControllerDelegate.h"
 #include "Grid/QBResultsTableView.h"
 #include "Grid/QBTableLineNumberRulerView.h"
 #include "Controls/MenuMakeSmall.h"
@@ -14,6 +15,7 @@
 #include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Export/JSONExporter.h>
 #include <MorrowCore/Export/XMLExporter.h>
@@ -288,7 +290,6 @@ void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* 
 {
     if (!table)
         return;
-    QBResultGridToolsState& state = tools();
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("ResultSetViewController-ContextMenu"), std::nullopt);
     const bool oneRow = table->selectedRowCount() == 1;
     if (QAction* item = contextMenuItem(QStringLiteral("deleteRowMenuItem")))
@@ -319,7 +320,6 @@ void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* 
                 setItemEnabled(contextMenuItem(field), true);
         }
     }
-    Q_UNUSED(state);
 }
 
 void QBResultSetViewController::showContextMenu(QBResultsTableView* table, const QPoint& mousePoint)

@@ -54,6 +54,11 @@ void QBResultsTableView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F && modifiers == Qt::ControlModifier) {
+        performFindPanelAction();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F && (modifiers & Qt::ControlModifier) && (modifiers & Qt::ShiftModifier)) {
         if (m_delegate)
             m_delegate->resultTableViewToggleFilter(this);
