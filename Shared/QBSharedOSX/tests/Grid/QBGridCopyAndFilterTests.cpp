@@ -106,7 +106,7 @@ TEST(QBGridCopyFormatsTests, UpdatesSetSelectedCellsAndKeepStoredKeysInWhere)
     input.tableName = QStringLiteral("t");
     input.shownValue = [](qint64 r, qint64 c) { return c == 1 && r == 5 ? QBNull() : QVariant(r * 10 + c); };
     input.storedRow = [](qint64 r) { return QVariantList{0, 0, r}; };
-    input.clause = [](const QVariant& v, const QString& name, bool isSet) {
+    input.clause = [](const QVariant& v, const QString& name, bool isSet) -> QString {
         if (isQBNull(v))
             return isSet ? name + QStringLiteral(" = NULL") : name + QStringLiteral(" IS NULL");
         return name + QStringLiteral(" = ") + v.toString();

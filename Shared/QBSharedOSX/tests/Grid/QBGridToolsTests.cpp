@@ -15,6 +15,7 @@
 #include <MorrowCore/Grid/QBSpreadsheetSelectionHelper.h>
 
 #include <MorrowCore/Export/CSVExporter.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
@@ -112,14 +113,6 @@ std::unique_ptr<QBResultSetViewController> gridWithDbc(const std::shared_ptr<QBD
 std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDbc(const QString& path)
 {
     return SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
-}
-
-QList<QVariantList> rowsOf(int count)
-{
-    QList<QVariantList> rows;
-    for (int i = 0; i < count; ++i)
-        rows.append({QVariant(qint64(i)), QVariant(QStringLiteral("name %1").arg(i)), i % 3 == 0 ? QBNull() : QVariant(i * 1.5)});
-    return rows;
 }
 
 } // namespace
