@@ -1,6 +1,7 @@
 #include "Grid/MorrowPopoverResultsViewController.h"
 
 #include "Grid/QBResultGridTools.h"
+#include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -152,6 +153,9 @@ void MorrowPopoverResultsViewController::showResult(const QString& query,
         const QBDatabaseResultSetPtr set = sets.first();
         m_resultSetViewController->setResultSet(set);
         m_resultSetViewController->loadViewIfNeeded();
+        // The view may have loaded before the rows came: its model takes the set now.
+        if (QBResultSetTableModel* model = m_resultSetViewController->tableModel())
+            model->setResultSet(set);
         if (set->canLoadPrimaryKeys() && helper && m_dbc) {
             MorrowQueryRangeHelper ranges(m_dbc);
             const auto tables = ranges.getTablesFromString(query, QBRange{0, query.size()}, m_dbc.get());
@@ -160,6 +164,7 @@ void MorrowPopoverResultsViewController::showResult(const QString& query,
         }
         m_resultSetViewController->updateTableColumnsFromResultSet();
         m_resultSetViewController->updateResults(true);
+        m_resultSetViewController->resizeColumnsIfNeeded(true);
         m_recordCountTextField->setText(QBResultGridTools::recordCountText(qint64(set->numberOfRows())));
     } else {
         m_recordCountTextField->setText(QStringLiteral("0 records."));

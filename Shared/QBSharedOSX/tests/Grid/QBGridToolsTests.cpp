@@ -154,16 +154,18 @@ TEST(QBGridMenuTests, ItemsFollowTheSelectionAndTheResultSet)
     set->setFinished(true);
     grid->onUpdateResults();
     grid->setTargetTablePath({QStringLiteral("t")});
-    table->selectRowColumn(0, 0);
-    table->selectionHelper().addRowRange(QBIndexRange{0, 2}, QBIndexRange{0, 1});
-    grid->setRulerSelectedLineNumbers({1});
+    table->selectRowIndexes({0, 1});
     grid->resultTableViewWillShowMenu(table);
     EXPECT_EQ(grid->contextMenuItem(QStringLiteral("copyMenuItem"))->text(), QStringLiteral("Copy selected as"));
     EXPECT_EQ(grid->contextMenuItem(QStringLiteral("deleteRowMenuItem"))->text(), QStringLiteral("Delete selected rows..."));
     EXPECT_EQ(grid->contextMenuItem(QStringLiteral("duplicateRowMenuItem"))->text(), QStringLiteral("Duplicate selected rows"));
     EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("exportFullResultSetMenuItem"))->isEnabled());
-    EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem"))->isEnabled());
     EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("editRowMenuItem"))->isEnabled());
+    // Only row numbers selected in the ruler count for the selected-rows export.
+    EXPECT_FALSE(grid->contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem"))->isEnabled());
+    grid->setRulerSelectedLineNumbers({1});
+    grid->resultTableViewWillShowMenu(table);
+    EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem"))->isEnabled());
 
     // The header menu: sorts by the clicked column, clears, copies every name.
     QMenu* header = grid->tableHeaderMenu();
