@@ -26,6 +26,7 @@ struct QBResultGridToolsState {
     QPointer<QBSearchTableViewController> searchController;
     QPointer<QBFilterTableViewController> filterViewController;
     QPointer<QBResultsGridChangesViewController> changesViewController;
+    std::shared_ptr<QBResultSetUpdateValueHelper> pendingChanges;
     double topConstraint = 1;
     double bottomConstraint = 0;
     double containerHeight = 0;

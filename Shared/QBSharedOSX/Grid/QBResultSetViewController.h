@@ -33,6 +33,7 @@ class QBTableLineNumberRulerView;
 class MorrowResultsForeignKeyModel;
 class QBExporter;
 class QBResultsGridChangesViewController;
+class QBResultSetUpdateValueHelper;
 class QBResultSetExportHelper;
 struct QBResultGridToolsState;
 class QAction;
@@ -231,6 +232,8 @@ public:
     void hideFilterView();
     void resizeFilterView();
     void addChangesViewController();
+    // The pending edits the changes bar counts; the owner of edits sets it.
+    void setPendingChangesHelper(std::shared_ptr<QBResultSetUpdateValueHelper> helper);
     void hideChangesViewController();
     void restoreFilter(const std::shared_ptr<QBFilterTableViewFilterModel>& filter, bool visible);
     bool filterVisible() const;

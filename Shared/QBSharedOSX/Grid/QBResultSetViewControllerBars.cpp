@@ -275,7 +275,14 @@ void QBResultSetViewController::addChangesViewController()
     }
     state.changesViewController->setFixedHeight(int(state.bottomConstraint));
     state.changesViewController->show();
-    state.changesViewController->updateChangesLabel();
+    state.changesViewController->setUpdateHelper(state.pendingChanges);
+}
+
+void QBResultSetViewController::setPendingChangesHelper(std::shared_ptr<QBResultSetUpdateValueHelper> helper)
+{
+    tools().pendingChanges = std::move(helper);
+    if (tools().changesViewController)
+        tools().changesViewController->setUpdateHelper(tools().pendingChanges);
 }
 
 void QBResultSetViewController::hideChangesViewController()

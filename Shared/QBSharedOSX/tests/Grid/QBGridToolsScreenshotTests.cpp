@@ -7,6 +7,7 @@
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Grid/QBSearchTableViewController.h>
 
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
@@ -72,6 +73,10 @@ TEST(QBGridToolsScreenshotTests, BarsViewerAndPopover)
         MorrowFilterRow* first = editor->filterRows().first().get();
         first->filterValueTextField()->setText(QStringLiteral("Ada"));
         editor->addFilterRow(first);
+        auto pending = std::make_shared<QBResultSetUpdateValueHelper>(grid->resultSet(), nullptr, QStringList{QStringLiteral("orders")});
+        pending->setCellValue(QStringLiteral("Ada King"), QStringLiteral("Ada Lovelace"), 1, 0);
+        pending->setCellValue(QVariant(99.5), QVariant(12.5), 2, 0);
+        grid->setPendingChangesHelper(pending);
         grid->addChangesViewController();
         MorrowTest::pumpEvents(std::chrono::milliseconds(150));
         EXPECT_TRUE(grid->grab().save(shots.filePath(QStringLiteral("grid-filter-bar") + suffix)));

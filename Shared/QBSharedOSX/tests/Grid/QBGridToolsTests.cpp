@@ -16,6 +16,7 @@
 
 #include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
@@ -337,6 +338,10 @@ TEST(QBGridBarTests, FilterNeedsAFinishedResultAndChangesBarLiftsTheTable)
     EXPECT_EQ(grid->bottomConstraint(), 32);
     EXPECT_EQ(grid->resultsTableView()->geometry().bottom(), bottom - 32);
     EXPECT_EQ(grid->changesViewController()->changesLabel()->text(), QStringLiteral("."));
+    auto pending = std::make_shared<QBResultSetUpdateValueHelper>(set, nullptr, QStringList{QStringLiteral("t")});
+    pending->setCellValue(2, 1, 0, 0);
+    grid->setPendingChangesHelper(pending);
+    EXPECT_EQ(grid->changesViewController()->changesLabel()->text(), QStringLiteral("Performing 1 update."));
     grid->hideChangesViewController();
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     EXPECT_EQ(grid->bottomConstraint(), 0);
