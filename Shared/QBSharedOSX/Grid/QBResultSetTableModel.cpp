@@ -168,9 +168,20 @@ QVariant QBResultSetTableModel::headerData(int section, Qt::Orientation orientat
             return QVariant::fromValue(Qt::DescendingOrder);
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        if (role == Qt::ForegroundRole && m_headerColors.contains(section))
+            return m_headerColors.value(section);
         return {};
     }
     if (role == Qt::DisplayRole)
         return QString::number(section + 1);
     return {};
+}
+
+void QBResultSetTableModel::setHeaderTextColor(int column, const QColor& color)
+{
+    if (color.isValid())
+        m_headerColors.insert(column, color);
+    else
+        m_headerColors.remove(column);
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }

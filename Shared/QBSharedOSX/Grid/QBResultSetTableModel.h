@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
     Qt::Alignment columnAlignment(int column) const;
     void setTextColor(const QColor& color) { m_textColor = color; }
     void setNullColor(const QColor& color) { m_nullColor = color; }
+    // A header title's own colour (a found column); invalid removes it.
+    void setHeaderTextColor(int column, const QColor& color);
+    QColor headerTextColor(int column) const { return m_headerColors.value(column); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -63,4 +67,5 @@ private:
     quint64 m_rowCount = 0;
     QColor m_textColor;
     QColor m_nullColor;
+    QHash<int, QColor> m_headerColors;
 };

@@ -145,10 +145,8 @@ void QBResultSetViewController::loadViewIfNeeded()
     if (timer.elapsedSeconds() > 0.5)
         logMessage(QStringLiteral("QBResultSetViewController column loop took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
     m_ruler = new QBTableLineNumberRulerView(m_table);
-    m_ruler->setOnTopBlock([this](QWidget*, const QPoint& point) {
-        if (QMenu* menu = m_table->contextMenu())
-            menu->popup(m_table->viewport()->mapToGlobal(point));
-    });
+    m_ruler->setOnTopBlock([this](QWidget*, const QPoint& point) { showContextMenu(m_table, point); });
+    setUpTools();
     resizeColumnsIfNeeded(false);
     QBLogHelper::sharedInstance().logErrorMessage(
         QStringLiteral("Result set initialization"),
@@ -302,6 +300,7 @@ void QBResultSetViewController::reset()
     updateFilteredSortedTableSet();
     reloadTable();
     m_filterShown = false;
+    hideChangesViewController();
 }
 
 void QBResultSetViewController::cleanup()
@@ -463,13 +462,13 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
         return;
     const auto descriptors = sortDescriptors();
     if (descriptors.isEmpty()) {
-        m_model->setDisplayedRows(std::nullopt);
+        m_model->setDisplayedRows(filteredRows(std::nullopt));
         return;
     }
     MachTimer timer;
     const quint64 column = descriptors.first().key.toULongLong();
-    m_model->setDisplayedRows(QBResultGridSortIndex(*m_resultSet, column, descriptors.first().ascending,
-                                                    m_resultSet->numberOfRows()));
+    m_model->setDisplayedRows(filteredRows(QBResultGridSortIndex(*m_resultSet, column, descriptors.first().ascending,
+                                                                 m_resultSet->numberOfRows())));
     logMessage(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
 }
 
@@ -685,7 +684,8 @@ void QBResultSetViewController::resultTableViewHandleSpacebarAction(QBResultsTab
 
 void QBResultSetViewController::resultTableViewToggleFilter(QBResultsTableView*)
 {
-    m_filterShown = !m_filterShown;
+    filterResults();
+    m_filterShown = filterVisible();
     Q_EMIT filterToggled(m_filterShown);
 }
 

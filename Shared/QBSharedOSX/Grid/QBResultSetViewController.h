@@ -2,7 +2,10 @@
 
 #include "QBSharedExport.h"
 
+#include <QBSharedOSX/Grid/QBCopyPasteTableView.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewController.h>
 #include <QBSharedOSX/Grid/QBResultTableViewDelegate.h>
+#include <QBSharedOSX/Grid/QBSearchTableViewController.h>
 
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBSortDescriptor.h>
@@ -14,6 +17,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,13 +30,25 @@ class QBResultSetTableModel;
 class QBResultSetViewControllerDelegate;
 class QBResultsTableView;
 class QBTableLineNumberRulerView;
+class MorrowResultsForeignKeyModel;
+class QBExporter;
+class QBResultsGridChangesViewController;
+class QBResultSetUpdateValueHelper;
+class QBResultSetExportHelper;
+struct QBResultGridToolsState;
+class QAction;
+class QMenu;
 
 // One result set shown as a spreadsheet grid: a table over the set's rows
 // read in place, row numbers down its left, a header that sorts on the
 // client once the rows are in. While rows arrive, a 0.25-second tick reloads
 // the table only when the user looks at the end of the rows. Main thread
 // only, except resultSetDidReceiveRows.
-class QBSHARED_EXPORT QBResultSetViewController : public QWidget, public QBResultTableViewDelegate {
+class QBSHARED_EXPORT QBResultSetViewController : public QWidget,
+                                                   public QBResultTableViewDelegate,
+                                                   public QBCopyPasteTableViewDelegate,
+                                                   public QBSearchTableViewControllerDelegate,
+                                                   public QBFilterTableViewControllerDelegate {
     Q_OBJECT
 
 public:
@@ -140,7 +156,148 @@ public:
     void resultTableViewHandleSpacebarAction(QBResultsTableView* table) override;
     void resultTableViewToggleFilter(QBResultsTableView* table) override;
     void resultTableViewDidMoveToWindow(QBResultsTableView* table) override;
-    bool isFilterViewShown() const { return m_filterShown; }
+    bool isFilterViewShown() const { return filterVisible(); }
+
+    // Menus and the commands only they carry.
+    QMenu* createMenu();
+    QMenu* createTableHeaderMenu();
+    QMenu* tableHeaderMenu() const;
+    QAction* copyAsMenu();
+    QAction* copyWithHeadersAsMenu();
+    QAction* copyAsInsertMenu();
+    QAction* exportResultSetAsMenu(bool allRows);
+    QAction* createAutosizeColumnsMenu();
+    // The kept items of the context menu, by their field names.
+    QAction* contextMenuItem(const QString& field) const;
+    void resultTableViewWillShowMenu(QBResultsTableView* table) override;
+    void showContextMenu(QBResultsTableView* table, const QPoint& mousePoint);
+    void validateMenu(QMenu* menu, std::optional<int> column);
+    void onCopyColumnName(QAction* sender);
+    void onCopyColumnNamesAsCSV(QAction* sender);
+    void onSortAscending(QAction* sender);
+    void onSortDescending(QAction* sender);
+    void onClearSort();
+    void onFind();
+    void onFindColumnContextMenu();
+    void performFindPanelAction() { onFind(); }
+    void performTextFinderAction() { onFind(); }
+    void onFilterResultsContextMenuItem() { filterResults(); }
+    void filterResults();
+
+    // Copy commands.
+    void onCopyRowsAsCSV();
+    void onCopyRowsAsTSV();
+    void onCopyRowsWithHeadersAsCSV();
+    void onCopyRowsWithHeadersAsTSV();
+    void onCopySelectedResultsWithHeadersAsCSV() { onCopyRowsWithHeadersAsCSV(); }
+    void onCopyRowsAsFormattedText();
+    void onCopyRowsAsFormattedTextMarkdown();
+    void onCopyAsSQLInserts();
+    void onCopyAsSQLInsertsBatch();
+    void onCopyAsSQLUpdates();
+    void displayCopyToClipboardNotification();
+    void showCopiedToast();
+    // Toasts asked for so far (after the quiet delay).
+    int copiedToastCount() const;
+
+    // QBCopyPasteTableViewDelegate
+    QVariant tableViewRawValueForTableColumnIndex(QBCopyPasteTableView* table, qint64 column, quint64 row) override;
+    std::optional<QString> tableViewCopyAsInsertValueForTableColumnIndex(QBCopyPasteTableView* table, qint64 column,
+                                                                         quint64 row) override;
+    QString tableViewCopyAsBatchInsert(QBCopyPasteTableView* table) override;
+
+    // Export.
+    void onExportFullResultSetAsCSV() { promptForExportResultSetAsCSV(false); }
+    void onExportFullResultSetAsXML() { promptForExportResultSetAsXML(false); }
+    void onExportFullResultSetAsJson() { promptForExportResultSetAsJson(false); }
+    void onExportSelectedRowsAsCSV() { promptForExportResultSetAsCSV(true); }
+    void onExportSelectedRowsAsXML() { promptForExportResultSetAsXML(true); }
+    void onExportSelectedRowsAsJson() { promptForExportResultSetAsJson(true); }
+    void onExportCSV() { promptForExportResultSetAsCSV(false); }
+    void onExportXML() { promptForExportResultSetAsXML(false); }
+    void onExportJson() { promptForExportResultSetAsJson(false); }
+    void promptForExportResultSetAsCSV(bool selectedRowsOnly);
+    void promptForExportResultSetAsXML(bool selectedRowsOnly);
+    void promptForExportResultSetAsJson(bool selectedRowsOnly);
+    void doExport(const std::shared_ptr<QBExporter>& exporter, bool selectedRowsOnly, const QString& title,
+                  const QString& path);
+    // The rows an export writes: displayed rows, raw values, NULL as the null object.
+    QVariantList exportData(bool selectedRowsOnly) const;
+    const std::shared_ptr<QBResultSetExportHelper>& exportHelper() const;
+
+    // The bars above and below the table.
+    void showSearchView();
+    void hideSearchView();
+    void showFilterView();
+    void hideFilterView();
+    void resizeFilterView();
+    void addChangesViewController();
+    // The pending edits the changes bar counts; the owner of edits sets it.
+    void setPendingChangesHelper(std::shared_ptr<QBResultSetUpdateValueHelper> helper);
+    void hideChangesViewController();
+    void restoreFilter(const std::shared_ptr<QBFilterTableViewFilterModel>& filter, bool visible);
+    bool filterVisible() const;
+    std::shared_ptr<QBFilterTableViewFilterModel> activeFilter() const;
+    bool offersFinder() const override { return true; }
+    void resultTableViewToggleFinder(QBResultsTableView* table) override;
+    void resultTableViewToggleFinder(QBResultsTableView* table, qint32 searchType);
+    QBSearchTableViewController* searchController() const;
+    QBFilterTableViewController* filterViewController() const;
+    QBResultsGridChangesViewController* changesViewController() const;
+    QWidget* sfContainerView() const;
+    // The gaps above and below the table, in points.
+    double topConstraint() const;
+    double bottomConstraint() const;
+    // The displayed order after the filter in force; none keeps every row.
+    std::optional<std::vector<quint64>> filteredRows(std::optional<std::vector<quint64>> rows) const;
+
+    // QBSearchTableViewControllerDelegate
+    void searchTableViewControllerFinished(QBSearchTableViewController* bar) override;
+    bool searchForString(const QString& text, bool searchForward, qint32 searchType) override;
+    bool searchContentsForString(const QString& text, bool searchForward);
+    bool searchColumnsForString(const QString& text, bool searchForward);
+    qint64 searchColumnCurrentIndex() const;
+    // Bezels shown so far, for the owner's status and for tests.
+    int searchWrappedBezelCount() const;
+
+    // QBFilterTableViewControllerDelegate
+    void filterTableViewControllerClearFilters(QBFilterTableViewController* bar) override;
+    void filterTableViewControllerFinished(QBFilterTableViewController* bar) override;
+    void filterTableViewControllerNumberOfRowsChanged(QBFilterTableViewController* bar) override;
+    void filterTableViewControllerApplyFilter(QBFilterTableViewController* bar) override;
+    void filterTableViewControllerChanged(QBFilterTableViewController* bar) override;
+
+    // Foreign-key links and the cell disclosure.
+    bool enableForeignKeys() const;
+    void setEnableForeignKeys(bool enable);
+    void loadedForeignKeys(const QList<std::shared_ptr<MorrowResultsForeignKeyModel>>& keys);
+    const QList<std::shared_ptr<MorrowResultsForeignKeyModel>>& foreignKeys() const;
+    // The cell whose editor is open, else the keyboard's, else the mouse's.
+    std::optional<QBRowAndCol> mainRowAndCol() const;
+    // Whether a cell shows the disclosure or the foreign-key button.
+    bool showsDisclosureButton(quint64 row, int column) const;
+    std::shared_ptr<MorrowResultsForeignKeyModel> foreignKeyForColumn(quint64 row, int column) const;
+    void cellDisclosureButtonAction();
+    void displayDisclosureForRow(quint64 row, int column);
+    // Runs the jump of a foreign-key button.
+    void openForeignKey(const std::shared_ptr<MorrowResultsForeignKeyModel>& key, quint64 row);
+    // Whether the grid may edit a cell; the owner of edits can change the rule.
+    bool canEditTableColumn(int column, quint64 row) const;
+    // Opens the editors; tests and the owner of the cell editors replace it.
+    struct DisclosureRequest {
+        quint64 row = 0;
+        int column = 0;
+        int editor = 0;
+        int highlighter = 0;
+        QString text;
+        QVariant value;
+        bool readOnly = true;
+    };
+    void setDisclosureOpener(std::function<void(const DisclosureRequest&)> opener);
+    std::optional<QBRowAndCol> editorPopoverRowAndCol() const;
+    void clearEditorPopoverRowAndCol();
+    // Records an editor's value for a cell; the owner of edits supplies it.
+    void setCellValueSetter(std::function<void(const QVariant& value, int column, quint64 row)> setter);
 
 Q_SIGNALS:
     void filterToggled(bool shown);
@@ -184,4 +341,8 @@ private:
     // Set while a first-rows reload is queued, or once rows are shown.
     std::atomic<bool> m_firstRowsQueued{false};
     std::atomic<bool> m_rowsShown{false};
+    // Menus, bars, copy, export, find and disclosure state.
+    QBResultGridToolsState& tools() const;
+    void setUpTools();
+    mutable std::shared_ptr<QBResultGridToolsState> m_tools;
 };

@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-QBResultsTableView::QBResultsTableView(QWidget* parent) : QBSpreadSheetTable(parent)
+QBResultsTableView::QBResultsTableView(QWidget* parent) : QBCopyPasteTableView(parent)
 {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -46,11 +46,16 @@ bool QBResultsTableView::validateFindMenuItem(int tag) const
 
 void QBResultsTableView::keyPressEvent(QKeyEvent* event)
 {
-    QBSpreadSheetTable::keyPressEvent(event);
+    QBCopyPasteTableView::keyPressEvent(event);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->key() == Qt::Key_Space && state() != QAbstractItemView::EditingState) {
         if (m_delegate)
             m_delegate->resultTableViewHandleSpacebarAction(this);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F && modifiers == Qt::ControlModifier) {
+        performFindPanelAction();
         event->accept();
         return;
     }

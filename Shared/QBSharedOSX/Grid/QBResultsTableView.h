@@ -2,7 +2,7 @@
 
 #include "QBSharedExport.h"
 
-#include <QBSharedOSX/Grid/QBSpreadSheetTable.h>
+#include <QBSharedOSX/Grid/QBCopyPasteTableView.h>
 
 #include <QMenu>
 #include <QPointer>
@@ -14,7 +14,7 @@ class QScrollArea;
 // look, the row height for a font, the grid's keys (Space, Ctrl+Shift+F for
 // the filter bar, Ctrl+Return to apply), the cell under the mouse, the
 // context menu, and scrolling handed to an outer scroll area at the ends.
-class QBSHARED_EXPORT QBResultsTableView : public QBSpreadSheetTable {
+class QBSHARED_EXPORT QBResultsTableView : public QBCopyPasteTableView {
     Q_OBJECT
 
 public:

@@ -2,6 +2,7 @@
 
 #include <QBSharedOSX/Grid/QBDisclosureTextFieldCell.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Grid/QBSearchTableViewController.h>
 #include <QBSharedOSX/Grid/QBTableLineNumberRulerView.h>
 
 #include <MorrowCore/Grid/QBSpreadsheetSelectionHelper.h>
@@ -139,18 +140,21 @@ TEST(QBSpreadSheetTableTests, ArrowsStopAtTheEdgesAndCollapseScatteredSelections
     EXPECT_EQ(table->selectedCellCount(), 0u);
 }
 
-TEST(QBSpreadSheetTableTests, CtrlShiftFTogglesTheFilterBar)
+TEST(QBSpreadSheetTableTests, CtrlShiftFBringsUpTheFilterBarAndCtrlFTheFindBar)
 {
     auto grid = gridOf(5, 2);
     QBResultsTableView* table = grid->resultsTableView();
     EXPECT_FALSE(grid->isFilterViewShown());
     QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(grid->isFilterViewShown());
-    QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(grid->isFilterViewShown());
-    table->selectRowColumn(0, 0);
+    // A visible filter bar stays.
+    table->setFocus();
     QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(grid->isFilterViewShown());
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(grid->isFilterViewShown());
+    EXPECT_TRUE(grid->searchController() && !grid->searchController()->isHidden());
 }
 
 TEST(QBSpreadSheetTableTests, RowSelectionChangesAreAnnounced)

@@ -1,0 +1,369 @@
+#include "Grid/QBFilterTableViewLogic.h"
+
+#include "Grid/MorrowFilterEditorViewController.h"
+
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace {
+
+enum class Group { Text, Date, Integer, Decimal, Untyped };
+
+Group groupForType(qint64 type)
+{
+    switch (type) {
+    case MorrowGridDataTypeText:
+    case MorrowGridDataTypeXML:
+    case MorrowGridDataTypeJSON:
+        return Group::Text;
+    case MorrowGridDataTypeDateTime:
+    case MorrowGridDataTypeDate:
+    case MorrowGridDataTypeTime:
+        return Group::Date;
+    case MorrowGridDataTypeBoolean:
+    case MorrowGridDataTypeInteger:
+        return Group::Integer;
+    case MorrowGridDataTypeDecimal:
+        return Group::Decimal;
+    default:
+        return Group::Untyped;
+    }
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QString;
+}
+
+// Case and diacritics folded away, for the text operators.
+QString fold(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+// The value's standard text: NULL as "<null>", numbers in decimal.
+QString textForm(const QVariant& value)
+{
+    if (isQBNull(value))
+        return QStringLiteral("<null>");
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return value.toString();
+}
+
+QBFilterPredicatePtr makePredicate(std::function<bool(const QVariant&)> evaluate, bool nullCheck = false)
+{
+    auto predicate = std::make_shared<QBFilterPredicate>();
+    predicate->evaluate = std::move(evaluate);
+    predicate->QBIsNullCheckPredicate = nullCheck;
+    return predicate;
+}
+
+QBFilterPredicatePtr textTest(const QString& op, const QString& filterValue)
+{
+    const QString needle = fold(filterValue);
+    auto text = [](const QVariant& v) { return fold(textForm(v)); };
+    if (op == QLatin1String("contains"))
+        return makePredicate([=](const QVariant& v) { return !isQBNull(v) && v.isValid() && text(v).contains(needle); });
+    if (op == QLatin1String("begins with"))
+        return makePredicate([=](const QVariant& v) { return !isQBNull(v) && v.isValid() && text(v).startsWith(needle); });
+    if (op == QLatin1String("ends with"))
+        return makePredicate([=](const QVariant& v) { return !isQBNull(v) && v.isValid() && text(v).endsWith(needle); });
+    if (op == QLatin1String("is"))
+        return makePredicate([=](const QVariant& v) { return !isQBNull(v) && v.isValid() && text(v) == needle; });
+    if (op == QLatin1String("is not"))
+        return makePredicate([=](const QVariant& v) { return !isQBNull(v) && v.isValid() && text(v) != needle; });
+    return nullptr;
+}
+
+int comparisonKind(const QString& op)
+{
+    // 0 =, 1 <>, 2 <, 3 <=, 4 >, 5 >=
+    if (op == QLatin1String("is") || op == QLatin1String("="))
+        return 0;
+    if (op == QLatin1String("is not") || op == QLatin1String("<>"))
+        return 1;
+    if (op == QLatin1String("<") || op == QLatin1String("is less than"))
+        return 2;
+    if (op == QLatin1String("<=") || op == QLatin1String("is less than or equal to"))
+        return 3;
+    if (op == QLatin1String(">") || op == QLatin1String("is greater than"))
+        return 4;
+    return 5;
+}
+
+template <typename T>
+bool compare(int kind, const T& a, const T& b)
+{
+    switch (kind) {
+    case 0:
+        return a == b;
+    case 1:
+        return a != b;
+    case 2:
+        return a < b;
+    case 3:
+        return a <= b;
+    case 4:
+        return a > b;
+    default:
+        return a >= b;
+    }
+}
+
+QBFilterPredicatePtr numberTest(const QString& op, double filterNumber)
+{
+    const int kind = comparisonKind(op);
+    return makePredicate([=](const QVariant& v) {
+        if (!isNumber(v))
+            return false;
+        return compare(kind, v.toDouble(), filterNumber);
+    });
+}
+
+std::optional<QDateTime> dateOf(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().startOfDay(Qt::UTC);
+    case QMetaType::QTime:
+        return QDateTime(QDate(2000, 1, 1), v.toTime(), Qt::UTC);
+    case QMetaType::QString: {
+        const QDateTime parsed = QDateTime::fromString(v.toString(), Qt::ISODate);
+        if (parsed.isValid())
+            return parsed;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QBFilterPredicatePtr dateTest(const QString& op, const QString& filterValue)
+{
+    const QLocale locale;
+    const QDateTime target = locale.toDateTime(filterValue, locale.dateTimeFormat(QLocale::LongFormat));
+    if (!target.isValid())
+        return makePredicate([](const QVariant&) { return false; });
+    const int kind = comparisonKind(op);
+    return makePredicate([=](const QVariant& v) {
+        const std::optional<QDateTime> date = dateOf(v);
+        return date && compare(kind, date->toMSecsSinceEpoch(), target.toMSecsSinceEpoch());
+    });
+}
+
+bool isKnownOperator(const QString& op)
+{
+    return QBFilterTableViewLogic::textOperators().contains(op) ||
+           QBFilterTableViewLogic::numberOperators().contains(op);
+}
+
+} // namespace
+
+QString QBFilterTableViewFilterModel::description() const
+{
+    QStringList parts;
+    for (const auto& row : filters)
+        parts.append(row ? row->description() : QString());
+    return parts.join(QStringLiteral("\r\n"));
+}
+
+const QStringList& QBFilterTableViewLogic::textOperators()
+{
+    static const QStringList operators{QStringLiteral("contains"), QStringLiteral("does not contain"),
+                                       QStringLiteral("begins with"), QStringLiteral("ends with"),
+                                       QStringLiteral("is"), QStringLiteral("is not")};
+    return operators;
+}
+
+const QStringList& QBFilterTableViewLogic::numberOperators()
+{
+    static const QStringList operators{
+        QStringLiteral("is less than"), QStringLiteral("is less than or equal to"), QStringLiteral("is greater than"),
+        QStringLiteral("is greater than or equal to"), QStringLiteral("is"), QStringLiteral("is not"),
+        QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
+        QStringLiteral("<>")};
+    return operators;
+}
+
+qint64 QBFilterTableViewLogic::leadingInteger(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return qint64(std::strtoll(bytes.constData(), nullptr, 10));
+}
+
+double QBFilterTableViewLogic::leadingDouble(const QString& text)
+{
+    // Read by hand: strtod would follow the process locale's decimal point.
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? QLocale::c().toDouble(match.captured(1)) : 0.0;
+}
+
+void QBFilterTableViewLogic::setPredicateValues(const std::optional<QList<Rule>>& rules)
+{
+    m_predicateValues = rules;
+    QList<QList<Entry>> columnFilters;
+    for (qsizetype i = 0; i < m_columnNames.size(); ++i)
+        columnFilters.append(QList<Entry>());
+    QList<std::shared_ptr<QBFilterMatchAnyColumn>> anyColumn;
+    if (rules) {
+        for (const Rule& rule : *rules) {
+            const QString column = rule.value(0);
+            const QString clause = rule.value(1);
+            const QString value = rule.value(2);
+            const qsizetype index = m_columnNames.indexOf(column);
+            if (index < 0) {
+                auto any = std::make_shared<QBFilterMatchAnyColumn>();
+                any->filterClause = clause;
+                any->filterValue = value;
+                anyColumn.append(any);
+                continue;
+            }
+            const qint64 type = m_columnTypes.value(index, MorrowGridDataTypeOther);
+            Entry entry;
+            entry.predicate = predicateForFilterClause(clause, value, type, std::nullopt);
+            if (!entry.predicate) {
+                entry.metadata = std::make_shared<QBFilterPredicateMetadata>();
+                entry.metadata->filterClause = clause;
+                entry.metadata->filterValue = value;
+            }
+            columnFilters[index].append(entry);
+        }
+    }
+    m_columnFilters = columnFilters;
+    m_matchAnyColumnFilters = anyColumn;
+}
+
+QBFilterPredicatePtr QBFilterTableViewLogic::predicateForFilterClause(const QString& clause, const QString& value,
+                                                                      qint64 columnType,
+                                                                      const std::optional<QVariant>& target) const
+{
+    const QString op = clause.toLower();
+    if (op == QLatin1String("contains") && value.isEmpty())
+        return makePredicate([](const QVariant& v) { return v.isValid() && !isQBNull(v); });
+    if (op == QLatin1String("is null"))
+        return makePredicate([](const QVariant& v) { return isQBNull(v); }, true);
+    if (op == QLatin1String("is not null"))
+        return makePredicate([](const QVariant& v) { return !isQBNull(v); }, true);
+    if (op == QLatin1String("does not contain")) {
+        return makePredicate([value](const QVariant& v) {
+            return !textForm(v).contains(value, Qt::CaseInsensitive);
+        });
+    }
+    if (target && isQBNull(*target))
+        return makePredicate([](const QVariant&) { return false; });
+    if (!isKnownOperator(op)) {
+        const QString message = QStringLiteral("Invalid expression %1.").arg(op);
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBFilterTableViewLogic: ") + message);
+        qFatal("QBFilterTableViewLogic: %s", qPrintable(message));
+    }
+    const bool textOp = textOperators().contains(op);
+    const bool numberOp = numberOperators().contains(op);
+    if (target && isText(*target))
+        return textOp ? textTest(op, value) : nullptr;
+    if (target && isNumber(*target)) {
+        if (numberOp)
+            return numberTest(op, double(leadingInteger(value)));
+        return textOp ? textTest(op, value) : nullptr;
+    }
+    switch (groupForType(columnType)) {
+    case Group::Text:
+        return textOp ? textTest(op, value) : nullptr;
+    case Group::Date:
+        return numberOp ? dateTest(op, value) : nullptr;
+    case Group::Integer:
+        return numberOp ? numberTest(op, double(leadingInteger(value))) : nullptr;
+    case Group::Decimal:
+        return numberOp ? numberTest(op, leadingDouble(value)) : nullptr;
+    case Group::Untyped:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool QBFilterTableViewLogic::doesRowMatchFilter(const QVariantList& row)
+{
+    if (row.isEmpty())
+        return false;
+    for (const auto& any : m_matchAnyColumnFilters)
+        any->hasMatched = false;
+    bool matched = false;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        const QVariant& v = row[c];
+        if (c < m_columnFilters.size()) {
+            for (const Entry& entry : m_columnFilters[c]) {
+                QBFilterPredicatePtr predicate = entry.predicate;
+                bool nullCheck = predicate && predicate->QBIsNullCheckPredicate;
+                if (!predicate && entry.metadata) {
+                    predicate = predicateForFilterClause(entry.metadata->filterClause, entry.metadata->filterValue,
+                                                         MorrowGridDataTypeOther, v);
+                    const QString op = entry.metadata->filterClause.toLower();
+                    nullCheck = op == QLatin1String("is null") || op == QLatin1String("is not null");
+                }
+                if (!predicate)
+                    continue;
+                if (isQBNull(v) && !nullCheck && !m_matchAnyFilters)
+                    return false;
+                if (predicate->evaluate(v))
+                    matched = true;
+                else if (!m_matchAnyFilters)
+                    return false;
+            }
+        }
+        const qint64 type = m_columnTypes.value(c, MorrowGridDataTypeOther);
+        for (const auto& any : m_matchAnyColumnFilters) {
+            if (any->hasMatched)
+                continue;
+            const QBFilterPredicatePtr predicate = predicateForFilterClause(any->filterClause, any->filterValue, type, v);
+            if (predicate && v.metaType().id() != QMetaType::QByteArray && predicate->evaluate(v)) {
+                any->hasMatched = true;
+                matched = true;
+            }
+        }
+    }
+    for (const auto& any : m_matchAnyColumnFilters) {
+        if (any->hasMatched)
+            matched = true;
+        else if (!m_matchAnyFilters)
+            return false;
+    }
+    return m_matchAnyFilters ? matched : true;
+}

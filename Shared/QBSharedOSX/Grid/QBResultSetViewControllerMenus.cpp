@@ -1,0 +1,741 @@
+// The grid's menus, sorting commands, copy commands and export.
+#include "Grid/QBResultGridToolsState.h"
+
+#include "Grid/QBExportCSVViewController.h"
+#include "Grid/MorrowPreviewImageWindowController.h"
+#include "Grid/QBGridFileServices.h"
+#include "Grid/QBResultGridTools.h"
+#include "Grid/QBResultSetExportHelper.h"
+#include "Grid/QBResultSetTableModel.h"
+#include "Grid/QBResultSetViewControllerDelegate.h"
+#include "Grid/QBResultsTableView.h"
+#include "Grid/QBTableLineNumberRulerView.h"
+#include "Controls/MenuMakeSmall.h"
+#include "Dialogs/QBDialogProvider.h"
+#include "Sheets/QBProgressWindowController.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Export/CSVExporter.h>
+#include <MorrowCore/Export/JSONExporter.h>
+#include <MorrowCore/Export/XMLExporter.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <MorrowCore/Grid/QBEditRowHelper.h>
+#include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Schema/QBDefaultValue.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QHeaderView>
+
+namespace {
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+QAction* addItem(QMenu* menu, const QString& title, std::function<void()> action,
+                 const QKeySequence& key = QKeySequence())
+{
+    QAction* item = menu->addAction(title);
+    item->setShortcut(key);
+    QObject::connect(item, &QAction::triggered, menu, [action] { action(); });
+    return item;
+}
+
+// The user's shortcut, when one is set.
+void applyShortcut(QAction* item, const QBKeyboardShortcut& shortcut)
+{
+    if (!shortcut.menuItemKeyEquivalent().isEmpty())
+        item->setShortcut(shortcut.keySequence());
+}
+
+// A disabled item also loses its action, so nothing enables it again.
+void setItemEnabled(QAction* item, bool enabled)
+{
+    if (item)
+        item->setEnabled(enabled);
+}
+
+} // namespace
+
+QBResultGridToolsState& QBResultSetViewController::tools() const
+{
+    if (!m_tools)
+        m_tools = std::make_shared<QBResultGridToolsState>();
+    return *m_tools;
+}
+
+void QBResultSetViewController::setUpTools()
+{
+    QBResultGridToolsState& state = tools();
+    m_table->setTableCopyPasteDelegate(this);
+    m_table->setContextMenu(createMenu());
+    state.headerMenu = createTableHeaderMenu();
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& point) {
+        const int logical = header->logicalIndexAt(point);
+        validateMenu(tools().headerMenu, logical >= 0 ? std::optional<int>(logical) : std::nullopt);
+        tools().headerMenu->popup(header->mapToGlobal(point));
+    });
+    connect(m_table, &QBCopyPasteTableView::copiedToClipboard, this,
+            &QBResultSetViewController::displayCopyToClipboardNotification);
+    state.disclosureOpener = [this](const DisclosureRequest& request) {
+        if (request.editor != int(QBResultGridTools::DisclosureEditor::Image))
+            return;
+        auto* viewer = new MorrowPreviewImageWindowController;
+        viewer->setIsReadOnly(request.readOnly);
+        viewer->setData(request.value.toByteArray());
+        viewer->windowDidLoad();
+        QPointer<QBResultSetViewController> self(this);
+        viewer->beginSheetModalForWindow(this, [self, viewer](int) {
+            if (self)
+                self->clearEditorPopoverRowAndCol();
+            viewer->deleteLater();
+        });
+    };
+    state.copiedToastTimer.setSingleShot(true);
+    state.copiedToastTimer.setInterval(500);
+    connect(&state.copiedToastTimer, &QTimer::timeout, this, &QBResultSetViewController::showCopiedToast);
+    // The find and filter keys work wherever the focus is inside the grid.
+    for (const QString& field : {QStringLiteral("searchResultsMenuItem"), QStringLiteral("filterMenuItem")}) {
+        if (QAction* item = contextMenuItem(field)) {
+            item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(item);
+        }
+    }
+}
+
+QAction* QBResultSetViewController::contextMenuItem(const QString& field) const
+{
+    return tools().items.value(field);
+}
+
+QMenu* QBResultSetViewController::tableHeaderMenu() const
+{
+    return tools().headerMenu;
+}
+
+QAction* QBResultSetViewController::copyAsMenu()
+{
+    auto* submenu = new QMenu(QStringLiteral("Copy as"), this);
+    addItem(submenu, QStringLiteral("Comma separated"), [this] { onCopyRowsAsCSV(); }, QKeySequence::Copy);
+    addItem(submenu, QStringLiteral("Tab separated"), [this] { onCopyRowsAsTSV(); });
+    QAction* item = submenu->menuAction();
+    item->setText(QStringLiteral("Copy selected as"));
+    return item;
+}
+
+QAction* QBResultSetViewController::copyWithHeadersAsMenu()
+{
+    auto* submenu = new QMenu(QStringLiteral("Copy as"), this);
+    QAction* csv = addItem(submenu, QStringLiteral("Comma separated"), [this] { onCopyRowsWithHeadersAsCSV(); });
+    applyShortcut(csv, MorrowApplicationPreferences::sharedInstance().shortcutPreferences().resultsCopySelectedWithHeadersAsCSVShortcut());
+    addItem(submenu, QStringLiteral("Tab separated"), [this] { onCopyRowsWithHeadersAsTSV(); });
+    submenu->addSeparator();
+    addItem(submenu, QStringLiteral("Formatted text (Monospace)"), [this] { onCopyRowsAsFormattedText(); });
+    addItem(submenu, QStringLiteral("Formatted text (Markdown)"), [this] { onCopyRowsAsFormattedTextMarkdown(); });
+    QAction* item = submenu->menuAction();
+    item->setText(QStringLiteral("Copy selected with headers as"));
+    return item;
+}
+
+QAction* QBResultSetViewController::copyAsInsertMenu()
+{
+    auto* submenu = new QMenu(QStringLiteral("Copy as insert"), this);
+    addItem(submenu, QStringLiteral("Individual"), [this] { onCopyAsSQLInserts(); });
+    addItem(submenu, QStringLiteral("Batch"), [this] { onCopyAsSQLInsertsBatch(); });
+    QAction* item = submenu->menuAction();
+    item->setText(QStringLiteral("Copy selected as insert"));
+    return item;
+}
+
+QAction* QBResultSetViewController::exportResultSetAsMenu(bool allRows)
+{
+    auto* submenu = new QMenu(QStringLiteral("Export as"), this);
+    const MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    if (allRows) {
+        applyShortcut(addItem(submenu, QStringLiteral("CSV..."), [this] { onExportFullResultSetAsCSV(); }),
+                      shortcuts.exportResultSetAsCSVShortcut());
+        applyShortcut(addItem(submenu, QStringLiteral("Json..."), [this] { onExportFullResultSetAsJson(); }),
+                      shortcuts.exportResultSetAsJSONShortcut());
+        applyShortcut(addItem(submenu, QStringLiteral("XML..."), [this] { onExportFullResultSetAsXML(); }),
+                      shortcuts.exportResultSetAsXMLShortcut());
+    } else {
+        addItem(submenu, QStringLiteral("CSV..."), [this] { onExportSelectedRowsAsCSV(); });
+        addItem(submenu, QStringLiteral("Json..."), [this] { onExportSelectedRowsAsJson(); });
+        addItem(submenu, QStringLiteral("XML..."), [this] { onExportSelectedRowsAsXML(); });
+    }
+    QAction* item = submenu->menuAction();
+    item->setText(QStringLiteral("Export %1 as").arg(allRows ? QStringLiteral("results") : QStringLiteral("selected rows")));
+    return item;
+}
+
+QAction* QBResultSetViewController::createAutosizeColumnsMenu()
+{
+    auto* submenu = new QMenu(QStringLiteral("Autosize columns"), this);
+    addItem(submenu, QStringLiteral("To content"), [this] { onAutosizeColumnsToFitData(); });
+    addItem(submenu, QStringLiteral("Equally"), [this] { onAutosizeColumns(); });
+    return submenu->menuAction();
+}
+
+QMenu* QBResultSetViewController::createMenu()
+{
+    QBResultGridToolsState& state = tools();
+    auto* menu = new QMenu(QStringLiteral("Menu"), this);
+    const MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    state.items[QStringLiteral("searchResultsMenuItem")] =
+        addItem(menu, QStringLiteral("Search results"), [this] { onFind(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* findColumn = addItem(menu, QStringLiteral("Find column"), [this] { onFindColumnContextMenu(); });
+    applyShortcut(findColumn, shortcuts.findColumnShortcut());
+    state.items[QStringLiteral("findColumnMenuItem")] = findColumn;
+    state.items[QStringLiteral("filterMenuItem")] = addItem(menu, QStringLiteral("Filter"),
+                                                            [this] { onFilterResultsContextMenuItem(); },
+                                                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    menu->addSeparator();
+    QAction* copy = copyAsMenu();
+    QAction* copyWithHeaders = copyWithHeadersAsMenu();
+    QAction* copyInsert = copyAsInsertMenu();
+    menu->addAction(copy);
+    menu->addAction(copyWithHeaders);
+    menu->addAction(copyInsert);
+    QAction* copyUpdate = addItem(menu, QStringLiteral("Copy selected as update"), [this] { onCopyAsSQLUpdates(); });
+    state.items[QStringLiteral("copyMenuItem")] = copy;
+    state.items[QStringLiteral("copyWithHeadersMenuItem")] = copyWithHeaders;
+    state.items[QStringLiteral("copyAsInsertMenuItem")] = copyInsert;
+    state.items[QStringLiteral("copyAsUpdateMenuItem")] = copyUpdate;
+    menu->addSeparator();
+
+    // Made in either case; shown only when the connection may write.
+    auto* rowItems = new QMenu(this);
+    QAction* edit = rowItems->addAction(QStringLiteral("Edit selected row..."));
+    QAction* remove = rowItems->addAction(QStringLiteral("Delete row"));
+    QAction* duplicate = rowItems->addAction(QStringLiteral("Duplicate row"));
+    QAction* insert = rowItems->addAction(QStringLiteral("Insert row"));
+    for (QAction* item : {edit, remove, duplicate, insert}) {
+        item->setEnabled(false);
+        // The row commands belong to the owner of edits; they reach it through the routing.
+        item->setProperty("QBGridRowCommand", true);
+    }
+    edit->setObjectName(QStringLiteral("onEditRow"));
+    remove->setObjectName(QStringLiteral("onDeleteRowContextMenuItem"));
+    duplicate->setObjectName(QStringLiteral("onDuplicateRow"));
+    insert->setObjectName(QStringLiteral("onInsertRow"));
+    state.items[QStringLiteral("editRowMenuItem")] = edit;
+    state.items[QStringLiteral("deleteRowMenuItem")] = remove;
+    state.items[QStringLiteral("duplicateRowMenuItem")] = duplicate;
+    state.items[QStringLiteral("insertRowMenuItem")] = insert;
+    if (!(m_dbc && m_dbc->readOnly())) {
+        for (QAction* item : {edit, remove, duplicate, insert})
+            menu->addAction(item);
+        menu->addSeparator();
+    }
+    QAction* exportAll = exportResultSetAsMenu(true);
+    QAction* exportSelected = exportResultSetAsMenu(false);
+    menu->addAction(exportAll);
+    menu->addAction(exportSelected);
+    state.items[QStringLiteral("exportFullResultSetMenuItem")] = exportAll;
+    state.items[QStringLiteral("exportSelectedRowsMenuItem")] = exportSelected;
+    state.menu = menu;
+    return menu;
+}
+
+QMenu* QBResultSetViewController::createTableHeaderMenu()
+{
+    auto* menu = new QMenu(QStringLiteral("Menu"), this);
+    addItem(menu, QStringLiteral("Copy column name"), [this, menu] {
+        onCopyColumnName(menu->actions().value(0));
+    });
+    addItem(menu, QStringLiteral("Copy column names as CSV"), [this, menu] {
+        onCopyColumnNamesAsCSV(menu->actions().value(1));
+    });
+    menu->addSeparator();
+    addItem(menu, QStringLiteral("Sort ascending"), [this, menu] { onSortAscending(menu->actions().value(3)); });
+    addItem(menu, QStringLiteral("Sort descending"), [this, menu] { onSortDescending(menu->actions().value(4)); });
+    addItem(menu, QStringLiteral("Clear sorting"), [this] { onClearSort(); });
+    menu->addSeparator();
+    addItem(menu, QStringLiteral("Search results"), [this] { onFind(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* findColumn = addItem(menu, QStringLiteral("Find column"), [this] { onFindColumnContextMenu(); });
+    applyShortcut(findColumn, MorrowApplicationPreferences::sharedInstance().shortcutPreferences().findColumnShortcut());
+    addItem(menu, QStringLiteral("Filter"), [this] { onFilterResultsContextMenuItem(); },
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    menu->addSeparator();
+    menu->addAction(createAutosizeColumnsMenu());
+    QBMenu::makeSmall(menu);
+    return menu;
+}
+
+void QBResultSetViewController::validateMenu(QMenu* menu, std::optional<int> column)
+{
+    if (!menu)
+        return;
+    for (QAction* item : menu->actions()) {
+        item->setData(column ? QVariant(*column) : QVariant());
+        if (item->text() == QLatin1String("Clear sorting"))
+            item->setEnabled(!sortDescriptors().isEmpty());
+    }
+}
+
+void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* table)
+{
+    if (!table)
+        return;
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("ResultSetViewController-ContextMenu"), std::nullopt);
+    const bool oneRow = table->selectedRowCount() == 1;
+    if (QAction* item = contextMenuItem(QStringLiteral("deleteRowMenuItem")))
+        item->setText(oneRow ? QStringLiteral("Delete selected row...") : QStringLiteral("Delete selected rows..."));
+    if (QAction* item = contextMenuItem(QStringLiteral("duplicateRowMenuItem")))
+        item->setText(oneRow ? QStringLiteral("Duplicate selected row") : QStringLiteral("Duplicate selected rows"));
+    const bool anySelected = table->selectedCellCount() > 0;
+    const QString scope = anySelected ? QStringLiteral("selected") : QStringLiteral("all");
+    contextMenuItem(QStringLiteral("copyMenuItem"))->setText(QStringLiteral("Copy %1 as").arg(scope));
+    contextMenuItem(QStringLiteral("copyWithHeadersMenuItem"))->setText(QStringLiteral("Copy %1 with headers as").arg(scope));
+    contextMenuItem(QStringLiteral("copyAsInsertMenuItem"))->setText(QStringLiteral("Copy %1 as insert").arg(scope));
+    contextMenuItem(QStringLiteral("copyAsUpdateMenuItem"))->setText(QStringLiteral("Copy %1 as update").arg(scope));
+    const bool hasRows = m_resultSet && m_resultSet->numberOfRows() > 0;
+    const bool finished = m_resultSet && m_resultSet->finished();
+    for (const QString& field : {QStringLiteral("copyMenuItem"), QStringLiteral("copyWithHeadersMenuItem"),
+                                 QStringLiteral("copyAsInsertMenuItem"), QStringLiteral("copyAsUpdateMenuItem")})
+        setItemEnabled(contextMenuItem(field), hasRows);
+    setItemEnabled(contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem")), !rulerSelectedLineNumbers().empty());
+    setItemEnabled(contextMenuItem(QStringLiteral("exportFullResultSetMenuItem")), hasRows && finished);
+    for (const QString& field : {QStringLiteral("editRowMenuItem"), QStringLiteral("deleteRowMenuItem"),
+                                 QStringLiteral("duplicateRowMenuItem"), QStringLiteral("insertRowMenuItem")})
+        setItemEnabled(contextMenuItem(field), false);
+    if (!m_targetTablePath.isEmpty() && finished) {
+        setItemEnabled(contextMenuItem(QStringLiteral("insertRowMenuItem")), true);
+        if (anySelected) {
+            for (const QString& field : {QStringLiteral("duplicateRowMenuItem"), QStringLiteral("deleteRowMenuItem"),
+                                         QStringLiteral("editRowMenuItem")})
+                setItemEnabled(contextMenuItem(field), true);
+        }
+    }
+}
+
+void QBResultSetViewController::showContextMenu(QBResultsTableView* table, const QPoint& mousePoint)
+{
+    if (!table)
+        return;
+    logMessage(QStringLiteral("QBResultSetViewController Going to show context menu."));
+    QMenu* menu = table->contextMenu();
+    if (!menu)
+        return;
+    resultTableViewWillShowMenu(table);
+    menu->popup(table->mapToGlobal(mousePoint), menu->actions().value(0));
+}
+
+void QBResultSetViewController::onCopyColumnName(QAction* sender)
+{
+    if (!sender || !sender->data().isValid() || !m_model)
+        return;
+    const int column = sender->data().toInt();
+    QApplication::clipboard()->setText(m_model->headerData(column, Qt::Horizontal).toString());
+}
+
+void QBResultSetViewController::onCopyColumnNamesAsCSV(QAction* sender)
+{
+    if (!sender || !sender->data().isValid() || !m_resultSet)
+        return;
+    QApplication::clipboard()->setText(m_resultSet->columnNames().join(QStringLiteral(", ")));
+}
+
+void QBResultSetViewController::onSortAscending(QAction* sender)
+{
+    if (!sender || !sender->data().isValid())
+        return;
+    setSortDescriptor(QBSortDescriptor{columnIdentifier(sender->data().toInt()), true});
+}
+
+void QBResultSetViewController::onSortDescending(QAction* sender)
+{
+    if (!sender || !sender->data().isValid())
+        return;
+    setSortDescriptor(QBSortDescriptor{columnIdentifier(sender->data().toInt()), false});
+}
+
+void QBResultSetViewController::onClearSort()
+{
+    const bool hadSort = !sortDescriptors().isEmpty();
+    setSortDescriptor(std::nullopt);
+    if (hadSort && m_model) {
+        // No header change reports an empty sort: the rows go back to their order here.
+        if (!(m_delegate && m_delegate->resultSetViewControllerHandleCustomSort(this, {})))
+            updateFilteredSortedTableSet();
+        m_table->viewport()->update();
+    }
+}
+
+void QBResultSetViewController::onFind()
+{
+    resultTableViewToggleFinder(m_table, QBSearchTableViewController::SearchContents);
+}
+
+void QBResultSetViewController::onFindColumnContextMenu()
+{
+    resultTableViewToggleFinder(m_table, QBSearchTableViewController::SearchColumns);
+}
+
+void QBResultSetViewController::filterResults()
+{
+    hideSearchView();
+    if (!filterViewController() || filterViewController()->isHidden()) {
+        showFilterView();
+        if (m_delegate && filterVisible())
+            m_delegate->resultSetViewControllerAppliedFilter(this, activeFilter());
+    }
+    logMessage(QStringLiteral("Should display filter"));
+}
+
+// Copy commands
+
+void QBResultSetViewController::onCopyRowsAsCSV()
+{
+    m_table->copySelectionWithHeaders(false, u',', u'"', true);
+}
+
+void QBResultSetViewController::onCopyRowsAsTSV()
+{
+    m_table->copySelectionWithHeaders(false, u'\t', u'"', true);
+}
+
+void QBResultSetViewController::onCopyRowsWithHeadersAsCSV()
+{
+    m_table->copySelectionWithHeaders(true, u',', u'"', true);
+}
+
+void QBResultSetViewController::onCopyRowsWithHeadersAsTSV()
+{
+    m_table->copySelectionWithHeaders(true, u'\t', u'"', true);
+}
+
+void QBResultSetViewController::onCopyRowsAsFormattedText()
+{
+    m_table->copyFormattedTextWithHeaders(true, false);
+}
+
+void QBResultSetViewController::onCopyRowsAsFormattedTextMarkdown()
+{
+    m_table->copyFormattedTextWithHeaders(true, true);
+}
+
+namespace {
+std::shared_ptr<MorrowEscapingProtocol> escaperOf(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return dbc ? dbc->escaper() : nullptr;
+}
+} // namespace
+
+void QBResultSetViewController::onCopyAsSQLInserts()
+{
+    const bool selectedAll = m_table->selectedCellCount() == 0;
+    if (selectedAll)
+        m_table->selectAll();
+    const auto escaper = escaperOf(m_dbc);
+    const QString table = escaper ? QBResultGridTools::escapePath(*escaper, m_targetTablePath) : QString();
+    m_table->copySelectionAsSQLInserts(table, false, nullptr, [escaper](const QString& name) {
+        return escaper ? QBResultGridTools::escapeName(*escaper, name) : name;
+    });
+    if (selectedAll)
+        m_table->deselectAll();
+}
+
+void QBResultSetViewController::onCopyAsSQLInsertsBatch()
+{
+    const bool selectedAll = m_table->selectedCellCount() == 0;
+    if (selectedAll)
+        m_table->selectAll();
+    const auto escaper = escaperOf(m_dbc);
+    const QString table = escaper ? QBResultGridTools::escapePath(*escaper, m_targetTablePath) : QString();
+    m_table->copySelectionAsSQLInserts(table, true, nullptr, [escaper](const QString& name) {
+        return escaper ? QBResultGridTools::escapeName(*escaper, name) : name;
+    });
+    if (selectedAll)
+        m_table->deselectAll();
+}
+
+void QBResultSetViewController::onCopyAsSQLUpdates()
+{
+    if (!m_table || !m_resultSet)
+        return;
+    const bool selectedAll = m_table->selectedCellCount() == 0;
+    if (selectedAll)
+        m_table->selectAll();
+    const auto escaper = escaperOf(m_dbc);
+    std::shared_ptr<QBEditRowHelper> helper = m_dbc ? m_dbc->createEditRowHelper() : nullptr;
+    if (helper) {
+        helper->setDbc(m_dbc);
+        helper->setTablePath(m_targetTablePath);
+        helper->setIsInsert(false);
+        QBError ignored;
+        helper->loadTableColumns(m_resultSet->columnNames(), &ignored);
+    }
+    QBResultGridTools::UpdateCopyInput input;
+    input.cells = m_table->selectedCells();
+    input.headerTitles = m_table->columnTitles();
+    input.columnNames = m_resultSet->columnNames();
+    input.keyColumns = m_resultSet->primaryKeyColumnIndexes();
+    const QString table = escaper ? QBResultGridTools::escapePath(*escaper, m_targetTablePath) : QString();
+    input.tableName = table.isEmpty() ? QStringLiteral("<TABLE>") : table;
+    input.shownValue = [this](qint64 row, qint64 column) { return cellDataRowForIndex(quint64(row), quint64(column)); };
+    input.storedRow = [this](qint64 row) {
+        const auto stored = m_resultSet->dataRowForIndex(rowIndexForDisplayedRow(quint64(row)));
+        QVariantList values;
+        if (stored) {
+            for (quint64 i = 0; i < stored->count(); ++i)
+                values.append(stored->objectAtIndex(qint64(i)));
+        }
+        return values;
+    };
+    input.clause = [helper, escaper](const QVariant& value, const QString& name, bool isSet) {
+        if (helper)
+            return helper->clauseForValue(value, name, isSet);
+        const QString escaped = escaper ? QBResultGridTools::escapeName(*escaper, name) : name;
+        if (!value.isValid() || isQBNull(value))
+            return isSet ? QStringLiteral("%1 = NULL").arg(escaped) : QStringLiteral("%1 IS NULL").arg(escaped);
+        return QStringLiteral("%1 = %2").arg(escaped, escaper ? escaper->escapeColumnValue(value) : value.toString());
+    };
+    input.escapeName = [escaper](const QString& name) {
+        return escaper ? QBResultGridTools::escapeName(*escaper, name) : name;
+    };
+    QApplication::clipboard()->setText(QBResultGridTools::updateStatements(input));
+    if (selectedAll)
+        m_table->deselectAll();
+    displayCopyToClipboardNotification();
+}
+
+void QBResultSetViewController::displayCopyToClipboardNotification()
+{
+    tools().copiedToastTimer.start();
+}
+
+void QBResultSetViewController::showCopiedToast()
+{
+    ++tools().copiedToasts;
+    ToastManager::sharedInstance().showToastInWindow(window(), QStringLiteral("Copied to clipboard"),
+                                                     QStringLiteral("The results have been copied to your clipboard."));
+}
+
+int QBResultSetViewController::copiedToastCount() const
+{
+    return tools().copiedToasts;
+}
+
+QVariant QBResultSetViewController::tableViewRawValueForTableColumnIndex(QBCopyPasteTableView*, qint64 column,
+                                                                         quint64 row)
+{
+    if (row >= resultTableRowCount()) {
+        logMessage(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        return QVariant();
+    }
+    const QVariant value = cellDataRowForIndex(row, quint64(column));
+    if (isQBNull(value))
+        return QVariant();
+    if (isQBDefaultValue(value))
+        return QStringLiteral("DEFAULT");
+    return value;
+}
+
+std::optional<QString> QBResultSetViewController::tableViewCopyAsInsertValueForTableColumnIndex(QBCopyPasteTableView*,
+                                                                                                qint64 column,
+                                                                                                quint64 row)
+{
+    if (row >= resultTableRowCount()) {
+        logMessage(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        return std::nullopt;
+    }
+    const QVariant raw = cellDataRowForIndex(row, quint64(column));
+    if (!raw.isValid() || isQBNull(raw))
+        return std::nullopt;
+    std::optional<QString> text;
+    if (m_helper)
+        text = m_helper->stringValueForObject(raw, column, true, false);
+    else
+        text = QBCopyPasteTableView::valueText(raw);
+    if (!text)
+        return std::nullopt;
+    const int type = raw.metaType().id();
+    const bool isText = type == QMetaType::QString && !isQBDefaultValue(raw);
+    const bool isDate = type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime;
+    const auto escaper = escaperOf(m_dbc);
+    if ((isText || isDate) && escaper) {
+        // A text that reads NULL is still a text in an INSERT.
+        QString escaped = isText ? escaper->escapeStringLiteral(*text) : escaper->escapeColumnValue(*text);
+        if (isText && !raw.toString().isEmpty() && (escaped.contains(u'\n') || escaped.contains(u'\r')) && m_dbc) {
+            const MorrowDatabaseClientClass client = m_dbc->databaseClientClass();
+            if (client.replaceNewlineWithSQL)
+                escaped = client.replaceNewlineWithSQL(escaped);
+        }
+        return escaped;
+    }
+    return text;
+}
+
+QString QBResultSetViewController::tableViewCopyAsBatchInsert(QBCopyPasteTableView*)
+{
+    if (!m_dbc || !m_table)
+        return QString();
+    const std::shared_ptr<SQLCopyAsInsertHelper> helper = m_dbc->createCopyAsInsertHelper();
+    if (!helper)
+        return QString();
+    const auto escaper = escaperOf(m_dbc);
+    return helper->generateBatchInsertStatement(
+        m_table->selectedCells(), m_targetTablePath.join(u'.'), m_table->columnTitles(),
+        [this](qint64 row, qint64 column) {
+            return tableViewCopyAsInsertValueForTableColumnIndex(m_table, column, quint64(row));
+        },
+        [escaper](const QString& name) { return escaper ? QBResultGridTools::escapeName(*escaper, name) : name; });
+}
+
+// Export
+
+const std::shared_ptr<QBResultSetExportHelper>& QBResultSetViewController::exportHelper() const
+{
+    return tools().exportHelper;
+}
+
+namespace {
+struct ExportFormat {
+    QString title;
+    QString filter;
+    QString extension;
+    QString label;
+};
+const ExportFormat csvFormat{QStringLiteral("Export results to CSV"), QStringLiteral("CSV files (*.csv)"),
+                             QStringLiteral("csv"), QStringLiteral("Exporting to CSV. Please wait.")};
+const ExportFormat xmlFormat{QStringLiteral("Export results to XML"), QStringLiteral("XML files (*.xml)"),
+                             QStringLiteral("xml"), QStringLiteral("Exporting to XML. Please wait.")};
+const ExportFormat jsonFormat{QStringLiteral("Export results to JSON"), QStringLiteral("JSON files (*.json)"),
+                              QStringLiteral("json"), QStringLiteral("Exporting to JSON. Please wait.")};
+} // namespace
+
+void QBResultSetViewController::promptForExportResultSetAsCSV(bool selectedRowsOnly)
+{
+    auto* options = new QBExportCSVViewController;
+    QPointer<QBExportCSVViewController> kept(options);
+    QPointer<QBResultSetViewController> self(this);
+    QBGridFileServices::shared().beginSavePanel(
+        this, csvFormat.title, QStringLiteral("results.csv"), {csvFormat.filter}, options,
+        [self, kept, selectedRowsOnly](const QString& path) {
+            if (!self || path.isEmpty() || !kept)
+                return;
+            kept->storeSettings();
+            auto exporter = std::make_shared<CSVExporter>();
+            exporter->setQualifier(kept->qualifier());
+            exporter->setSeparator(kept->seperator());
+            exporter->setIncludeHeaders(kept->includeColumnNames());
+            exporter->setNullString(kept->nullAsBlankString() ? QStringLiteral("") : QStringLiteral("NULL"));
+            exporter->setNumberFormatter(kept->numberFormatter());
+            self->doExport(exporter, selectedRowsOnly, csvFormat.label, path);
+        });
+}
+
+void QBResultSetViewController::promptForExportResultSetAsXML(bool selectedRowsOnly)
+{
+    QPointer<QBResultSetViewController> self(this);
+    QBGridFileServices::shared().beginSavePanel(this, xmlFormat.title, QStringLiteral("results.xml"), {xmlFormat.filter},
+                                                nullptr, [self, selectedRowsOnly](const QString& path) {
+                                                    if (self && !path.isEmpty())
+                                                        self->doExport(std::make_shared<XMLExporter>(),
+                                                                       selectedRowsOnly, xmlFormat.label, path);
+                                                });
+}
+
+void QBResultSetViewController::promptForExportResultSetAsJson(bool selectedRowsOnly)
+{
+    QPointer<QBResultSetViewController> self(this);
+    QBGridFileServices::shared().beginSavePanel(this, jsonFormat.title, QStringLiteral("results.json"),
+                                                {jsonFormat.filter}, nullptr,
+                                                [self, selectedRowsOnly](const QString& path) {
+                                                    if (self && !path.isEmpty())
+                                                        self->doExport(std::make_shared<JSONExporter>(),
+                                                                       selectedRowsOnly, jsonFormat.label, path);
+                                                });
+}
+
+QVariantList QBResultSetViewController::exportData(bool selectedRowsOnly) const
+{
+    QVariantList data;
+    if (!m_resultSet)
+        return data;
+    const qint64 columns = m_resultSet->columnNames().size();
+    const quint64 rows = resultTableRowCount();
+    const std::set<quint64> selected = selectedRowsOnly ? rulerSelectedLineNumbers() : std::set<quint64>();
+    auto* self = const_cast<QBResultSetViewController*>(this);
+    auto exportRow = [&](quint64 row) {
+        QVariantList values;
+        values.reserve(columns);
+        for (qint64 column = 0; column < columns; ++column) {
+            const QVariant value = self->tableViewRawValueForTableColumnIndex(m_table, column, row);
+            values.append(value.isValid() ? value : QBNull());
+        }
+        data.append(QVariant(values));
+    };
+    if (selectedRowsOnly) {
+        for (quint64 row : selected) {
+            if (row < rows)
+                exportRow(row);
+        }
+    } else {
+        for (quint64 row = 0; row < rows; ++row)
+            exportRow(row);
+    }
+    return data;
+}
+
+void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& exporter, bool selectedRowsOnly,
+                                         const QString& title, const QString& path)
+{
+    if (!m_resultSet)
+        return;
+    auto* sheet = new QBProgressWindowController;
+    QPointer<QBProgressWindowController> progress(sheet);
+    sheet->setLabelString(title);
+    sheet->setProgress(0);
+    sheet->beginSheetModalForWindow(this, [sheet](int) { sheet->deleteLater(); });
+    const QVariantList data = exportData(selectedRowsOnly);
+    QPointer<QBResultSetViewController> self(this);
+    auto finish = [self, progress] {
+        if (progress)
+            progress->endSheetWithReturnCode(0);
+        if (self)
+            self->tools().exportHelper.reset();
+    };
+    auto helper = std::make_shared<QBResultSetExportHelper>(
+        path, exporter, m_resultSet->columnNames(), data,
+        [self, finish](const QString& written) {
+            fc_executeOnMainThread([self, finish, written] {
+                if (!self)
+                    return;
+                finish();
+                QBGridFileServices::shared().revealInFileViewer(written);
+            });
+        },
+        [self, finish](const std::optional<QBError>& error) {
+            fc_executeOnMainThread([self, finish, error] {
+                finish();
+                if (self && error) {
+                    QBAlert alert;
+                    alert.messageText = QStringLiteral("Failed to export");
+                    alert.informativeText = error->localizedDescription();
+                    QBDialogProvider::shared().beginAlert(self, alert, nullptr);
+                }
+            });
+        });
+    tools().exportHelper = helper;
+    helper->beginExport([progress](double percent, const QString&) {
+        fc_executeOnMainThread([progress, percent] {
+            if (progress)
+                progress->setProgress(percent);
+        });
+    });
+}

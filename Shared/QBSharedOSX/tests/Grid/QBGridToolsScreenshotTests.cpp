@@ -1,0 +1,124 @@
+#include "Grid/GridTestSupport.h"
+
+#include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
+#include <QBSharedOSX/Grid/MorrowPopoverResultsViewController.h>
+#include <QBSharedOSX/Grid/MorrowPreviewImageWindowController.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Grid/QBSearchTableViewController.h>
+
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+
+#include "MorrowTestSupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace GridTest;
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::AlternateBase, QColor(38, 38, 40));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Button, QColor(50, 50, 52));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Highlight, QColor(42, 110, 210));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QList<QVariantList> orders()
+{
+    QList<QVariantList> rows;
+    const QStringList names{QStringLiteral("Ada Lovelace"), QStringLiteral("Grace Hopper"), QStringLiteral("Alan Turing"),
+                            QStringLiteral("Edsger Dijkstra"), QStringLiteral("Barbara Liskov")};
+    for (int i = 0; i < 40; ++i)
+        rows.append({QVariant(qint64(1000 + i)), names[i % names.size()], QVariant(12.5 * (i + 1)),
+                     QStringLiteral("2024-03-%1 10:15:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))});
+    return rows;
+}
+
+} // namespace
+
+TEST(QBGridToolsScreenshotTests, BarsViewerAndPopover)
+{
+    const QDir shots(QStringLiteral(MORROW_SCREENSHOT_DIR));
+    QDir().mkpath(shots.path());
+    const QPalette original = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : original);
+        const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral(".png");
+        auto grid = showGrid(makeResultSet({QStringLiteral("id"), QStringLiteral("customer"), QStringLiteral("total"),
+                                            QStringLiteral("ordered_at")},
+                                           orders(), true));
+        grid->showFilterView();
+        auto* editor = grid->filterViewController()->filterViewController();
+        MorrowFilterRow* first = editor->filterRows().first().get();
+        first->filterValueTextField()->setText(QStringLiteral("Ada"));
+        editor->addFilterRow(first);
+        auto pending = std::make_shared<QBResultSetUpdateValueHelper>(grid->resultSet(), nullptr, QStringList{QStringLiteral("orders")});
+        pending->setCellValue(QStringLiteral("Ada King"), QStringLiteral("Ada Lovelace"), 1, 0);
+        pending->setCellValue(QVariant(99.5), QVariant(12.5), 2, 0);
+        grid->setPendingChangesHelper(pending);
+        grid->addChangesViewController();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        EXPECT_TRUE(grid->grab().save(shots.filePath(QStringLiteral("grid-filter-bar") + suffix)));
+
+        grid->onFind();
+        grid->searchController()->searchField()->setText(QStringLiteral("Hopper"));
+        grid->searchController()->onSearchForward();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        EXPECT_TRUE(grid->grab().save(shots.filePath(QStringLiteral("grid-find-bar") + suffix)));
+
+        QImage picture(240, 160, QImage::Format_ARGB32);
+        picture.fill(QColor(70, 130, 180));
+        {
+            QPainter painter(&picture);
+            painter.setBrush(QColor(250, 200, 60));
+            painter.drawEllipse(QPoint(120, 80), 50, 50);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        MorrowPreviewImageWindowController viewer;
+        viewer.setIsReadOnly(true);
+        viewer.setData(png);
+        viewer.windowDidLoad();
+        viewer.resize(560, 420);
+        viewer.show();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(30));
+        EXPECT_TRUE(viewer.grab().save(shots.filePath(QStringLiteral("binary-viewer") + suffix)));
+    }
+    QApplication::setPalette(original);
+
+    QTemporaryDir folder;
+    const QString path = makeDatabase(folder.path(), QStringLiteral("CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT);"
+                                                                    "INSERT INTO customers VALUES (1, 'Ada'), (2, 'Grace');"));
+    auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
+    MorrowPopoverResultsViewController popover({QStringLiteral("main"), QStringLiteral("customers")},
+                                               std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("SELECT * FROM customers")),
+                                               dbc);
+    popover.resize(480, 300);
+    popover.show();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !popover.isLoading(); }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_TRUE(popover.grab().save(shots.filePath(QStringLiteral("popover-results.png"))));
+}
