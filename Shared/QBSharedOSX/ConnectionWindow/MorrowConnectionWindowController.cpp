@@ -308,7 +308,7 @@ void MorrowConnectionWindowController::windowDidLoad()
     m_connectionsListView = new MorrowConnectionsListView(this, m_contentView);
     auto* column = static_cast<QVBoxLayout*>(m_contentView->layout());
     // Between the two lines: toolbar, line, [list], line, status bar.
-    column->removeItem(column->itemAt(2));
+    delete column->takeAt(2);
     column->insertWidget(2, m_connectionsListView, 1);
     updateConnections();
     m_connectButton->setEnabled(false);

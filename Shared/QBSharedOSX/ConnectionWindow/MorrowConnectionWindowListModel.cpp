@@ -158,7 +158,7 @@ void MorrowConnectionWindowController::updateFilteredConnectionModels()
             QVariantList matches;
             for (const QVariant& value : section->entries()) {
                 const auto model = MorrowConnectionModelVariant::fromVariant(value);
-                if (!model)
+                if (!model || MorrowConnectionsListView::isPlaceholder(model))
                     continue;
                 const auto status = model->pingStatus();
                 if (containsText(model->alias(), text) || containsText(model->serverHost(), text)

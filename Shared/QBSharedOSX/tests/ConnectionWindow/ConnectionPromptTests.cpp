@@ -5,6 +5,7 @@
 #include "ConnectionWindow/MorrowConnectingWindowController.h"
 #include "ConnectionWindow/MorrowConnectionHeaderView.h"
 #include "ConnectionWindow/MorrowConnectionViewCell.h"
+#include "ConnectionWindow/MorrowDynamicFieldViewController.h"
 #include "ConnectionWindow/MorrowDynamicFieldWindowController.h"
 #include "ConnectionWindow/MorrowEditConnectionGroupWindowController.h"
 #include "ConnectionWindow/MorrowRemoveConnectionAndMoveChildrenWindowController.h"
@@ -396,13 +397,15 @@ TEST(ConnectionCells, TextsOfAnItem)
     sample.setIsSampleConnection(true);
     EXPECT_EQ(MorrowConnectionViewListCell::detailsText(sample), QStringLiteral("User: Sample user\r\nPassword specified: No"));
     EXPECT_EQ(MorrowConnectionViewListCell::namePlainText(sample), QStringLiteral("Demo"));
-    MorrowConnectionViewGridCell grid;
-    grid.setRepresentedObject(std::make_shared<MorrowConnectionModel>(sample.recentConnection()));
-    EXPECT_FALSE(grid.view()->editButton->isHidden());
+    // The item belongs to its view.
+    auto* grid = new MorrowConnectionViewGridCell;
+    std::unique_ptr<QWidget> view(grid->view());
+    grid->setRepresentedObject(std::make_shared<MorrowConnectionModel>(sample.recentConnection()));
+    EXPECT_FALSE(grid->view()->editButton->isHidden());
     auto sampleModel = std::make_shared<MorrowConnectionModel>(sample.recentConnection());
     sampleModel->setIsSampleConnection(true);
-    grid.setRepresentedObject(sampleModel);
-    EXPECT_TRUE(grid.view()->editButton->isHidden());
+    grid->setRepresentedObject(sampleModel);
+    EXPECT_TRUE(grid->view()->editButton->isHidden());
 }
 
 TEST(ConnectingSheet, ShowsTagsNameAndHostAndCancelsOnlyThroughItsCallback)

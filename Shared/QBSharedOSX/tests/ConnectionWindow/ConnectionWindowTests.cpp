@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ using namespace ConnectionWindowTest;
 
 namespace {
 
-class ConnectionWindowTest : public ::testing::Test {
+class ConnectionWindowSheet : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -82,7 +83,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConnectionWindowTest, SearchKeepsTheSectionsAndCountsWhatMatches)
+TEST_F(ConnectionWindowSheet, SearchKeepsTheSectionsAndCountsWhatMatches)
 {
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("prod orders"), QStringLiteral("A")));
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.3"), QStringLiteral("staging"), QStringLiteral("B")));
@@ -110,7 +111,7 @@ TEST_F(ConnectionWindowTest, SearchKeepsTheSectionsAndCountsWhatMatches)
     EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("3 servers."));
 }
 
-TEST_F(ConnectionWindowTest, AnUngroupedConnectionLandsAtTheEndOfTheFirstSection)
+TEST_F(ConnectionWindowSheet, AnUngroupedConnectionLandsAtTheEndOfTheFirstSection)
 {
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("first"), QStringLiteral("A")));
     addGroup(QStringLiteral("Work"), {});
@@ -121,7 +122,7 @@ TEST_F(ConnectionWindowTest, AnUngroupedConnectionLandsAtTheEndOfTheFirstSection
     EXPECT_TRUE(ids(section(QStringLiteral("Work"))).isEmpty());
 }
 
-TEST_F(ConnectionWindowTest, HeadersCountTheirConnectionsAndTheSampleGroupIsNeverAMoveTarget)
+TEST_F(ConnectionWindowSheet, HeadersCountTheirConnectionsAndTheSampleGroupIsNeverAMoveTarget)
 {
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("one"), QStringLiteral("A")));
     addGroup(QStringLiteral("Work"), {QStringLiteral("A")});
@@ -155,7 +156,7 @@ TEST_F(ConnectionWindowTest, HeadersCountTheirConnectionsAndTheSampleGroupIsNeve
     EXPECT_EQ(view->numberOfItemsInSection(0), 0);
 }
 
-TEST_F(ConnectionWindowTest, CopyURIIsOfferedForPostgreSQLAndNotForSQLite)
+TEST_F(ConnectionWindowSheet, CopyURIIsOfferedForPostgreSQLAndNotForSQLite)
 {
     auto postgres = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("h"), QString(), QStringLiteral("P"));
     postgres->setServerPort(5433);
@@ -180,7 +181,7 @@ TEST_F(ConnectionWindowTest, CopyURIIsOfferedForPostgreSQLAndNotForSQLite)
     EXPECT_TRUE(window->editButton()->isEnabled());
 }
 
-TEST_F(ConnectionWindowTest, ANewOrderIsStoredAsTheSectionsShowIt)
+TEST_F(ConnectionWindowSheet, ANewOrderIsStoredAsTheSectionsShowIt)
 {
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A")));
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.3"), QStringLiteral("b"), QStringLiteral("B")));
@@ -205,7 +206,7 @@ TEST_F(ConnectionWindowTest, ANewOrderIsStoredAsTheSectionsShowIt)
     }
 }
 
-TEST_F(ConnectionWindowTest, RememberedEmptyPasswordConnectsWithoutAPrompt)
+TEST_F(ConnectionWindowSheet, RememberedEmptyPasswordConnectsWithoutAPrompt)
 {
     auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
     connection->setRememberPassword(true);
@@ -227,7 +228,7 @@ TEST_F(ConnectionWindowTest, RememberedEmptyPasswordConnectsWithoutAPrompt)
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(MorrowConnectionWindowController::connectedToDBC());
 }
 
-TEST_F(ConnectionWindowTest, AFastFailureKeepsTheSheetUpForASecondAndLeavesTheWindowIdle)
+TEST_F(ConnectionWindowSheet, AFastFailureKeepsTheSheetUpForASecondAndLeavesTheWindowIdle)
 {
     auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
     connection->setPassword(QStringLiteral("pw"));
@@ -254,7 +255,7 @@ TEST_F(ConnectionWindowTest, AFastFailureKeepsTheSheetUpForASecondAndLeavesTheWi
         EXPECT_FALSE(line.contains(QStringLiteral("pw'"))) << line.toStdString();
 }
 
-TEST_F(ConnectionWindowTest, CancelMakesTheWindowIdleAtOnceAndTheLateClientIsClosed)
+TEST_F(ConnectionWindowSheet, CancelMakesTheWindowIdleAtOnceAndTheLateClientIsClosed)
 {
     auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
     connection->setPassword(QStringLiteral("pw"));
@@ -274,7 +275,7 @@ TEST_F(ConnectionWindowTest, CancelMakesTheWindowIdleAtOnceAndTheLateClientIsClo
     EXPECT_EQ(MorrowConnectionWindowController::connectedToDBC(), nullptr);
 }
 
-TEST_F(ConnectionWindowTest, APromptedPasswordWithRememberIsStoredBeforeConnecting)
+TEST_F(ConnectionWindowSheet, APromptedPasswordWithRememberIsStoredBeforeConnecting)
 {
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A")));
     clientScript().error = QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("refused"));

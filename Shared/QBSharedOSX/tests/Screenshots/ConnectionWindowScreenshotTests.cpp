@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -79,7 +80,7 @@ protected:
         auto shop = makeConnection(QStringLiteral("SQLiteRecentConnection"), QString(), QStringLiteral("Shop"), QStringLiteral("D"));
         shop->database = QDir::temp().filePath(QStringLiteral("shop.sqlite"));
         for (const auto& connection : {orders, reporting, local, shop})
-            save(connection);
+            ConnectionWindowTest::save(connection);
         addGroup(QStringLiteral("Production"), {QStringLiteral("A"), QStringLiteral("B")});
         addGroup(QStringLiteral("Archive"), {});
         TestStores::samples() = {makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("Sample store"), QStringLiteral("S"))};
