@@ -6,6 +6,8 @@
 #include "ConnectionWindow/MorrowConnectionWindowController.h"
 #include "ConnectionWindow/MorrowDynamicFieldWindowController.h"
 #include "ConnectionWindow/MorrowEditConnectionGroupWindowController.h"
+#include "ConnectionWindow/MorrowRemoveConnectionAndMoveChildrenWindowController.h"
+#include "ConnectionWindow/QBPasswordExpiredWindowController.h"
 #include "ConnectionWindow/QBPasswordRequiredWindowController.h"
 #include "ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h"
 
@@ -156,6 +158,22 @@ TEST_P(ConnectionWindowScreenshot, ConnectingSheetAndPrompts)
     required.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&required));
     save(required.grab().toImage(), QStringLiteral("password-required"));
+
+    QBPasswordExpiredWindowController expired;
+    expired.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&expired));
+    save(expired.grab().toImage(), QStringLiteral("password-expired"));
+
+    auto archive = std::make_shared<MorrowConnectionGroup>(QStringLiteral("a"), QStringLiteral("Archive"), 2);
+    MorrowConnectionGroupEntry entry;
+    entry.setConnectionId(QStringLiteral("A"));
+    archive->addGroupEntry(entry);
+    MorrowRemoveConnectionAndMoveChildrenWindowController remove(
+        archive, {std::make_shared<MorrowConnectionGroup>(QStringLiteral("my-connections"), QStringLiteral("My connections"), 0),
+                  std::make_shared<MorrowConnectionGroup>(QStringLiteral("p"), QStringLiteral("Production"), 1), archive});
+    remove.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&remove));
+    save(remove.grab().toImage(), QStringLiteral("remove-group"));
 
     MorrowEditConnectionGroupWindowController group(std::make_shared<MorrowConnectionGroup>(QStringLiteral("g"), QStringLiteral("Production"), 1));
     group.show();
