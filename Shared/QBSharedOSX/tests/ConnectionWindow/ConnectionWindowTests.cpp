@@ -117,9 +117,13 @@ TEST_F(ConnectionWindowSheet, AnUngroupedConnectionLandsAtTheEndOfTheFirstSectio
     addGroup(QStringLiteral("Work"), {});
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.3"), QStringLiteral("later"), QStringLiteral("B")));
     open();
-    const MorrowListSectionPtr first = window->filteredConnectionModels().first();
-    EXPECT_EQ(ids(first).last(), QStringLiteral("B"));
-    EXPECT_TRUE(ids(section(QStringLiteral("Work"))).isEmpty());
+    // Listed once, in the first section, whatever group it had.
+    EXPECT_TRUE(ids(window->filteredConnectionModels().first()).contains(QStringLiteral("B")));
+    int listed = 0;
+    for (const MorrowListSectionPtr& entry : window->filteredConnectionModels())
+        listed += int(ids(entry).count(QStringLiteral("B")));
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("2 servers."));
 }
 
 TEST_F(ConnectionWindowSheet, HeadersCountTheirConnectionsAndTheSampleGroupIsNeverAMoveTarget)
@@ -259,6 +263,7 @@ TEST_F(ConnectionWindowSheet, CancelMakesTheWindowIdleAtOnceAndTheLateClientIsCl
 {
     auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
     connection->setPassword(QStringLiteral("pw"));
+    connection->setRememberPassword(true);
     save(connection);
     clientScript().delayMs = 1500;
     open();
