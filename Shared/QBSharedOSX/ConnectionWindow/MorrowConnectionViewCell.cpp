@@ -277,6 +277,8 @@ MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
     row->addWidget(m_view->statusImageView, 0, Qt::AlignVCenter);
     row->addWidget(m_statusTextField, 33);
     row->addWidget(m_detailsTextField, 37);
+    // A long error wraps instead of running under the details.
+    m_statusTextField->setWordWrap(true);
     for (QLabel* label : {m_view->nameTextField, m_statusTextField, m_detailsTextField}) {
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -120,9 +120,11 @@ TEST_P(ConnectionWindowScreenshot, WindowWithGroupsAsListAndGrid)
                 window.recentConnectionChanged(model, std::make_shared<MorrowConnectionPortTesterResult>(
                                                           QStringLiteral("127.0.0.1"), true, 5432, MorrowConnectionResultStatus::online,
                                                           QStringLiteral("127.0.0.1:5432"), QBError()));
-    window.connectionsListView()->selectConnectionModelById(QStringLiteral("B"));
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    window.connectionsListView()->selectConnectionModelById(QStringLiteral("B"));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     save(window.grab().toImage(), QStringLiteral("connection-window-list"));
+    // The switch keeps the selection.
     window.onListStyleSegmentedControl(1);
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));
     save(window.grab().toImage(), QStringLiteral("connection-window-grid"));
