@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <thread>
+#include <vector>
 
 namespace ConnectionWindowTest {
 
@@ -233,6 +234,12 @@ TestStores::~TestStores()
     MorrowConnectionStores::setCurrent(parkedStores());
     MorrowConnectionGroupHelper::sharedInstance().resetForStores();
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
+    // The change stamp is written a moment after the last save, on a timer
+    // thread that may still hold these stores: they outlive the test.
+    static std::vector<std::shared_ptr<void>> retired;
+    retired.push_back(std::shared_ptr<QBUserDefaults>(std::move(m_userDefaults)));
+    retired.push_back(std::shared_ptr<QBCloudKeyValueStore>(std::move(m_keyValueStore)));
+    retired.push_back(std::shared_ptr<SQLRemovedConnectionHelper>(std::move(m_removed)));
 }
 
 void save(const SQLRecentConnectionPointer& connection, const QString& groupId)
