@@ -1,9 +1,9 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "ConnectionWindow/ConnectionWindowControlling.h"
-#include "ConnectionWindow/MorrowSSHDelegateHelperProtocol.h"
-#include "Windows/QBWindowController.h"
+#include <QBSharedOSX/ConnectionWindow/ConnectionWindowControlling.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>

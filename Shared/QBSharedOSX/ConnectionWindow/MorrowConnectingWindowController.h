@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Windows/QBFlatWindow.h"
+#include <QBSharedOSX/Windows/QBFlatWindow.h>
 
 #include <MorrowHelpers/Connections/MorrowConnectionModel.h>
 

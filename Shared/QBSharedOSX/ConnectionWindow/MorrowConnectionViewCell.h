@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "ConnectionWindow/MorrowIndexPath.h"
+#include <QBSharedOSX/ConnectionWindow/MorrowIndexPath.h>
 
 #include <MorrowHelpers/Connections/MorrowConnectionModel.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "ConnectionWindow/ConnectionWindowController.h"
-#include "ConnectionWindow/MorrowConnectingWindowController.h"
-#include "ConnectionWindow/MorrowEditConnectionGroupWindowController.h"
-#include "ConnectionWindow/MorrowConnectionsListView.h"
+#include <QBSharedOSX/ConnectionWindow/ConnectionWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectingWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowEditConnectionGroupWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectionsListView.h>
 
 #include <MorrowHelpers/Connections/MorrowConnectionModel.h>
 #include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>

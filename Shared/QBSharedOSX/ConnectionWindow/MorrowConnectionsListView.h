@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "ConnectionWindow/MorrowIndexPath.h"
-#include "ConnectionWindow/QBCollectionViewWithKeyEvents.h"
+#include <QBSharedOSX/ConnectionWindow/MorrowIndexPath.h>
+#include <QBSharedOSX/ConnectionWindow/QBCollectionViewWithKeyEvents.h>
 
 #include <MorrowCore/Connections/MorrowConnectionGroup.h>
 #include <MorrowCore/Connections/MorrowConnectionWindowListSection.h>

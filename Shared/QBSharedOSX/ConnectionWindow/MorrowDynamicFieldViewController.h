@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "ConnectionWindow/MorrowFieldDetails.h"
+#include <QBSharedOSX/ConnectionWindow/MorrowFieldDetails.h>
 
 #include <QList>
 #include <QStringList>

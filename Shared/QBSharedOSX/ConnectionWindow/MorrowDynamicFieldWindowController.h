@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "ConnectionWindow/MorrowFieldDetails.h"
-#include "Windows/QBWindowController.h"
+#include <QBSharedOSX/ConnectionWindow/MorrowFieldDetails.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QStringList>
 
