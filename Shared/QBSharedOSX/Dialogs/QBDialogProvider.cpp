@@ -112,6 +112,40 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
     dialog->open();
 }
 
+void QBDialogProvider::beginOpenPanel(QWidget* parent, const QBOpenPanelOptions& options, OpenCompletion completion)
+{
+    auto* dialog = new QFileDialog(parent, options.title, options.directory);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The platform's own panel cannot hold an accessory view.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, options.accessoryView != nullptr);
+    if (!options.canChooseFiles)
+        dialog->setFileMode(QFileDialog::Directory);
+    else if (options.allowsMultipleSelection)
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    // Qt chooses either files or folders; a panel that allows both lets the
+    // user type or pick a folder's path as well.
+    if (options.canChooseFiles && options.canChooseDirectories)
+        dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::ReadOnly, !options.canCreateDirectories);
+    if (!options.nameFilters.isEmpty())
+        dialog->setNameFilters(options.nameFilters);
+    if (!options.message.isEmpty())
+        dialog->setLabelText(QFileDialog::LookIn, options.message);
+    if (options.accessoryView) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+            grid->addWidget(options.accessoryView, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            options.accessoryView->setParent(dialog);
+    }
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
+        if (completion)
+            completion(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+    });
+    dialog->open();
+}
+
 void QBDialogProvider::beginSheet(QWidget*, QDialog* sheet)
 {
     sheet->open();

@@ -40,6 +40,21 @@ struct QBSavePanelOptions {
     bool allowsOtherFileTypes = true;
 };
 
+// What an open panel offers beyond the file filters.
+struct QBOpenPanelOptions {
+    QString title;
+    QString message;
+    // The folder the panel opens in; empty leaves it to the platform.
+    QString directory;
+    bool canChooseFiles = true;
+    bool canChooseDirectories = false;
+    bool allowsMultipleSelection = false;
+    bool canCreateDirectories = true;
+    QStringList nameFilters;
+    // Shown beside the panel's own controls; the panel takes ownership.
+    QWidget* accessoryView = nullptr;
+};
+
 // Every alert and file panel of the interface is opened through the shared
 // provider, so tests answer them without a display. None of them runs a
 // nested event loop: the completion is called when the user has answered.
@@ -60,6 +75,8 @@ public:
     // answer means the user cancelled. Replacing an existing file is
     // confirmed by the panel.
     virtual void beginSavePanel(QWidget* parent, const QBSavePanelOptions& options, SaveCompletion completion);
+    // The same with the panel's options; an empty answer means cancelled.
+    virtual void beginOpenPanel(QWidget* parent, const QBOpenPanelOptions& options, OpenCompletion completion);
 
     // Shows the dialog window-modal over the parent's window with open(); it
     // is ended with done(), whose code its finished() signal carries.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Windows/QBDimView.h"
+#include <QBSharedOSX/Windows/QBDimView.h>
 
 #include <QDialog>
 #include <QPointer>

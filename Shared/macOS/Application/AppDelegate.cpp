@@ -21,6 +21,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectionWindowController.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
@@ -144,6 +145,7 @@ void AppDelegate::initialize()
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
+        MorrowConnectionWindowController::registerAsConnectionSheet();
     });
 }
 

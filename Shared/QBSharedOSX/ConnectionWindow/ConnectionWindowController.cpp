@@ -1,0 +1,114 @@
+#include "ConnectionWindow/ConnectionWindowController.h"
+
+#include "ConnectionWindow/MorrowSSHDelegateHelper.h"
+#include "Documents/QBDBCTabColorHelper.h"
+
+#include <QBCore/Extensions/ColorHex.h>
+
+ConnectionWindowControlling::~ConnectionWindowControlling() = default;
+
+void ConnectionWindowControlling::setDBC(const std::shared_ptr<MorrowDBC>&) {}
+
+
+ConnectionWindowSSHDelegate::ConnectionWindowSSHDelegate(MorrowSSHDelegateHelperProtocol* protocol, QPointer<QObject> guard,
+                                                         std::shared_ptr<MorrowDBC> dbc)
+    : m_protocol(protocol)
+    , m_guard(std::move(guard))
+    , m_dbc(std::move(dbc))
+{
+}
+
+std::shared_ptr<MorrowSSHDelegateHelper> ConnectionWindowSSHDelegate::helper() const
+{
+    return MorrowSSHDelegateHelper::create(m_dbc, m_protocol, m_guard);
+}
+
+bool ConnectionWindowSSHDelegate::checkFileAccessError(const QBError& error, const std::shared_ptr<MorrowDBC>& dbc) const
+{
+    return MorrowSSHDelegateHelper::create(dbc, m_protocol, m_guard)->checkFileAccessError(error);
+}
+
+std::optional<QString> ConnectionWindowSSHDelegate::databaseClientRequestNewPassword(MorrowDatabaseClient& client, bool* cancelled)
+{
+    return helper()->databaseClientRequestNewPassword(client, cancelled);
+}
+
+bool ConnectionWindowSSHDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper& tunnel, const QString& user,
+                                                                  std::function<void(std::optional<QString>)> completion)
+{
+    return helper()->sshTunnelRequestPasswordForUser(tunnel, user, std::move(completion));
+}
+
+bool ConnectionWindowSSHDelegate::sshTunnelRequestKeyboardAuthWithPrompts(QBChilkatSSHTunnelHelper& tunnel,
+                                                                          const QStringList& prompts,
+                                                                          std::function<void(qint64, QStringList)> completion)
+{
+    return helper()->sshTunnelRequestKeyboardAuthWithPrompts(tunnel, prompts, std::move(completion));
+}
+
+bool ConnectionWindowSSHDelegate::sshTunnelRequestPrivateKeyURLForUser(QBChilkatSSHTunnelHelper& tunnel, const QString& user,
+                                                                       std::function<void(QUrl)> completion)
+{
+    return helper()->sshTunnelRequestPrivateKeyURLForUser(tunnel, user, std::move(completion));
+}
+
+bool ConnectionWindowSSHDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper& tunnel, const QString& fingerprint,
+                                                                 const QString& host, qint64 port,
+                                                                 std::function<void(bool)> completion)
+{
+    return helper()->sshTunnelVerifyHostFingerprint(tunnel, fingerprint, host, port, std::move(completion));
+}
+
+bool ConnectionWindowSSHDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper& tunnel,
+                                                                        const QString& fingerprint, const QStringList& previous,
+                                                                        const QString& host, qint64 port,
+                                                                        std::function<void(bool)> completion)
+{
+    return helper()->sshTunnelVerifyChangedHostFingerprint(tunnel, fingerprint, previous, host, port, std::move(completion));
+}
+
+bool ConnectionWindowSSHDelegate::sshTunnelRequestSecureURLForPath(QBChilkatSSHTunnelHelper& tunnel, const QString& path,
+                                                                   std::function<void(QUrl)> completion)
+{
+    return helper()->sshTunnelRequestSecureURLForPath(tunnel, path, std::move(completion));
+}
+
+ConnectionWindowController::ConnectionWindowController(QWidget* parent)
+    : QBWindowController(parent)
+    , m_selfGuard(this)
+{
+    customInit();
+}
+
+ConnectionWindowController::~ConnectionWindowController() = default;
+
+void ConnectionWindowController::customInit()
+{
+    if (!m_initialized)
+        m_initialized = true;
+}
+
+void ConnectionWindowController::saveConnectionTabColor(const SQLRecentConnectionPointer& recentConnection,
+                                                        const QColor& color)
+{
+    if (!recentConnection)
+        return;
+    QBDBCTabColorHelper::sharedInstance().setHexColor(color.isValid() ? QBColor::hexadecimalValue(color) : QString(),
+                                                      recentConnection->connectionId());
+}
+
+std::shared_ptr<ConnectionWindowSSHDelegate> ConnectionWindowController::sshDelegateForDBC(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return std::make_shared<ConnectionWindowSSHDelegate>(this, m_selfGuard, dbc);
+}
+
+bool ConnectionWindowController::checkFileAccessError(const QBError& error, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    // A copy of the guard taken at construction: this runs on the connecting thread.
+    return ConnectionWindowSSHDelegate(this, m_selfGuard, dbc).checkFileAccessError(error, dbc);
+}
+
+QWidget* ConnectionWindowController::windowForDelegateHelper(MorrowSSHDelegateHelper&)
+{
+    return this;
+}

@@ -1,0 +1,406 @@
+#include "ConnectionWindow/MorrowConnectionViewCell.h"
+
+#include "ConnectionWindow/MorrowConnectionWindowImages.h"
+#include "ConnectionWindow/QBConnectionColorView.h"
+#include "Documents/QBDBCTabColorHelper.h"
+
+#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/QBCoreConstants.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString markerHtml(const QString& marker)
+{
+    return QStringLiteral("<span style=\"font-size:11px; font-weight:bold; color:#aaaaaa;\">%1&nbsp;</span>").arg(marker);
+}
+
+QPixmap iconFor(const MorrowConnectionModel& model, const QSize& size)
+{
+    QPixmap icon;
+    if (auto connection = std::dynamic_pointer_cast<SQLRecentConnection>(model.recentConnection()))
+        icon = MorrowConnectionWindowImages::imageNamed(connection->iconName());
+    if (icon.isNull())
+        icon = MorrowConnectionWindowImages::imageNamed(QStringLiteral("AppIcon"));
+    return icon.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QLabel* displayText(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QString greyColor()
+{
+    const QPalette palette = QApplication::palette();
+    const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return dark ? QStringLiteral("#9a9a9a") : QStringLiteral("#7a7a7a");
+}
+
+QString htmlLines(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+} // namespace
+
+MorrowConnectionViewCellView::MorrowConnectionViewCellView(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+void MorrowConnectionViewCellView::setSelected(bool value)
+{
+    m_selected = value;
+    update();
+}
+
+void MorrowConnectionViewCellView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_enabled)
+        return;
+    m_pressPosition = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+void MorrowConnectionViewCellView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_enabled || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance())
+        Q_EMIT dragStarted();
+}
+
+void MorrowConnectionViewCellView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click only: a third click of the same burst does not connect again.
+    if (!m_enabled || event->button() != Qt::LeftButton)
+        return;
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("NSApp sendAction: collectionItemViewDoubleClick"));
+    Q_EMIT doubleClicked();
+}
+
+void MorrowConnectionViewCellView::contextMenuEvent(QContextMenuEvent* event)
+{
+    Q_EMIT contextMenuRequested(event->globalPos());
+}
+
+void MorrowConnectionViewCellView::paintEvent(QPaintEvent*)
+{
+    if (!m_selected)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    painter.fillPath(path, palette().color(QPalette::Highlight).lighter(hasFocus() ? 100 : 110));
+}
+
+MorrowConnectionViewCell::MorrowConnectionViewCell(MorrowConnectionViewCellView* view)
+    : QObject(view)
+    , m_view(view)
+{
+}
+
+MorrowConnectionViewCell::~MorrowConnectionViewCell() = default;
+
+QString MorrowConnectionViewCell::editButtonNotificationName()
+{
+    return QBApplicationIdentifier + QStringLiteral(".connecticonvieweditbuttonclicked");
+}
+
+void MorrowConnectionViewCell::setSelected(bool selected)
+{
+    m_view->setSelected(selected);
+    const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::WindowText;
+    for (QLabel* label : m_view->findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, m_view->palette().color(role));
+        label->setPalette(palette);
+    }
+}
+
+void MorrowConnectionViewCell::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_view->setEnabled(enabled);
+}
+
+void MorrowConnectionViewCell::clickedConfiguration()
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("clickedConfiguration"));
+    if (!m_enabled) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Not enabled. Doing nothing."));
+        return;
+    }
+    QBNotificationCenter::defaultCenter().post(editButtonNotificationName(), QVariant::fromValue(m_indexPath));
+}
+
+void MorrowConnectionViewCell::configureWithModel(const MorrowConnectionModelPtr&) {}
+
+QString MorrowConnectionViewCell::titleName(const MorrowConnectionModel& model)
+{
+    const auto connection = model.recentConnection();
+    const QString alias = connection->alias().value_or(QString());
+    if (!alias.isEmpty())
+        return alias;
+    if (connection->isFileBasedConnection())
+        return QStringLiteral("SQLite");
+    return model.serverHost();
+}
+
+QString MorrowConnectionViewCell::titlePlainText(const MorrowConnectionModel& model)
+{
+    const auto connection = model.recentConnection();
+    QString text;
+    if (connection->sshTunnelDetails())
+        text += QStringLiteral("SSH ");
+    if (connection->isSSLConfigured())
+        text += QStringLiteral("SSL ");
+    return text + titleName(model);
+}
+
+QString MorrowConnectionViewCell::attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle)
+{
+    const auto connection = model.recentConnection();
+    QString html;
+    if (connection->sshTunnelDetails())
+        html += markerHtml(QStringLiteral("SSH"));
+    if (connection->isSSLConfigured())
+        html += markerHtml(QStringLiteral("SSL"));
+    const QString name = titleName(model).toHtmlEscaped();
+    html += boldTitle ? QStringLiteral("<span style=\"font-size:14px; font-weight:bold;\">%1</span>").arg(name) : name;
+    return html;
+}
+
+QString MorrowConnectionViewCell::statusImageName(const MorrowConnectionModel& model)
+{
+    const auto status = model.pingStatus();
+    switch (status ? status->connectionResultStatus() : MorrowConnectionResultStatus::undetermined) {
+    case MorrowConnectionResultStatus::online:
+        return QStringLiteral("ConnectionWindowStatusOnline");
+    case MorrowConnectionResultStatus::partial:
+        return QStringLiteral("ConnectionWindowStatusPartial");
+    case MorrowConnectionResultStatus::offline:
+        return QStringLiteral("ConnectionWindowStatusOffline");
+    default:
+        return QStringLiteral("ConnectionWindowStatusUnknown");
+    }
+}
+
+QString MorrowConnectionViewCell::hostText(const MorrowConnectionModel& model)
+{
+    const auto status = model.pingStatus();
+    if (!status || status->connectionResultStatus() == MorrowConnectionResultStatus::undetermined
+        || status->hostDisplay().isNull())
+        return QStringLiteral("searching");
+    return status->hostDisplay();
+}
+
+void MorrowConnectionViewCell::setRepresentedObject(const MorrowConnectionModelPtr& model)
+{
+    m_model = model;
+    if (!model)
+        return;
+    if (m_view->imageView)
+        m_view->imageView->setPixmap(iconFor(*model, m_view->imageView->size()));
+    if (m_view->nameTextField) {
+        m_view->nameTextField->setTextFormat(Qt::RichText);
+        m_view->nameTextField->setText(attributedTitleStringForConnectionModel(*model, false));
+    }
+    if (m_view->connectionColorView)
+        m_view->connectionColorView->setBackgroundColor(QBDBCTabColorHelper::sharedInstance().colorForId(model->connectionId()));
+    if (m_view->statusImageView)
+        m_view->statusImageView->setPixmap(
+            MorrowConnectionWindowImages::imageNamed(statusImageName(*model)).scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (m_view->ipTextField)
+        m_view->ipTextField->setText(hostText(*model));
+    configureWithModel(model);
+    if (m_view->editButton)
+        m_view->editButton->setVisible(!model->isSampleConnection());
+}
+
+// List form.
+
+MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
+    : MorrowConnectionViewCell(new MorrowConnectionViewCellView(parent))
+    , m_statusTextField(displayText(m_view))
+    , m_detailsTextField(displayText(m_view))
+{
+    m_view->setFixedHeight(50);
+    m_view->imageView = new QLabel(m_view);
+    m_view->imageView->setFixedSize(40, 40);
+    m_view->imageView->setScaledContents(true);
+    m_view->imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_view->nameTextField = displayText(m_view);
+    m_view->nameTextField->setAccessibleName(QStringLiteral("Server name-alias"));
+    m_view->statusImageView = new QLabel(m_view);
+    m_view->statusImageView->setFixedSize(24, 24);
+    m_view->statusImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_view->connectionColorView = new QBConnectionColorView(m_view);
+    m_view->connectionColorView->setFixedSize(40, 4);
+
+    // Icon 12 from the left with its colour bar under it; name 0.3 of the
+    // width; status icon; status 0.333; details to 12 from the right.
+    auto* row = new QHBoxLayout(m_view);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(0);
+    auto* iconColumn = new QVBoxLayout;
+    iconColumn->setSpacing(0);
+    iconColumn->addStretch();
+    iconColumn->addWidget(m_view->imageView);
+    iconColumn->addWidget(m_view->connectionColorView);
+    iconColumn->addStretch();
+    row->addLayout(iconColumn);
+    row->addSpacing(12);
+    row->addWidget(m_view->nameTextField, 30);
+    row->addSpacing(1);
+    row->addWidget(m_view->statusImageView, 0, Qt::AlignVCenter);
+    row->addWidget(m_statusTextField, 33);
+    row->addWidget(m_detailsTextField, 37);
+    // A long error wraps instead of running under the details.
+    m_statusTextField->setWordWrap(true);
+    for (QLabel* label : {m_view->nameTextField, m_statusTextField, m_detailsTextField}) {
+        label->setMinimumWidth(0);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+}
+
+QString MorrowConnectionViewListCell::statusPlainText(const MorrowConnectionModel& model)
+{
+    const auto status = model.pingStatus();
+    if (status && !status->error().isNull())
+        return status->error().localizedDescription();
+    if (status && !status->hostDisplay().isEmpty()) {
+        if (model.recentConnection()->isFileBasedConnection())
+            return QStringLiteral("File exists and read access is available.");
+        return QStringLiteral("Online\r\n") + status->hostDisplay();
+    }
+    return QStringLiteral("Searching");
+}
+
+QString MorrowConnectionViewListCell::namePlainText(const MorrowConnectionModel& model)
+{
+    QString text = titlePlainText(model);
+    if (model.isSampleConnection())
+        return text;
+    const auto connection = model.recentConnection();
+    if (connection->isFileBasedConnection())
+        return text + QStringLiteral("\r\n") + connection->localFileURL().value_or(QUrl()).toLocalFile();
+    return text + QStringLiteral("\r\n") + model.serverHost();
+}
+
+QString MorrowConnectionViewListCell::detailsText(const MorrowConnectionModel& model)
+{
+    const auto connection = model.recentConnection();
+    if (connection->isFileBasedConnection())
+        return QString();
+    const QString user = model.isSampleConnection() ? QStringLiteral("Sample user") : connection->username().value_or(QString());
+    // Whether a password is kept, never the password.
+    const bool hasPassword = !connection->password().value_or(QString()).isEmpty();
+    QString text = QStringLiteral("User: %1\r\nPassword specified: %2").arg(user, hasPassword ? QStringLiteral("Yes") : QStringLiteral("No"));
+    if (connection->readOnly())
+        text = QStringLiteral("%1\nRead only").arg(text);
+    return text;
+}
+
+void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionModelPtr& model)
+{
+    m_view->setAccessibleName(model->alias().value_or(model->serverHost()));
+    const QString grey = greyColor();
+    const QString status = statusPlainText(*model);
+    if (status.startsWith(QStringLiteral("Online\r\n")))
+        m_statusTextField->setText(QStringLiteral("Online<br><span style=\"color:%1;\">%2</span>")
+                                       .arg(grey, status.mid(8).toHtmlEscaped()));
+    else if (status == u"Searching")
+        m_statusTextField->setText(QStringLiteral("<span style=\"color:%1;\">Searching</span>").arg(grey));
+    else
+        m_statusTextField->setText(htmlLines(status));
+
+    QString name = attributedTitleStringForConnectionModel(*model, true);
+    const QString full = namePlainText(*model);
+    const qsizetype lineBreak = full.indexOf(QStringLiteral("\r\n"));
+    if (lineBreak >= 0) {
+        const QFontMetrics metrics(m_view->nameTextField->font());
+        const QString second = metrics.elidedText(full.mid(lineBreak + 2), Qt::ElideRight, qMax(80, m_view->width() * 3 / 10));
+        name += QStringLiteral("<br><span style=\"color:%1;\">%2</span>").arg(grey, second.toHtmlEscaped());
+    }
+    m_view->nameTextField->setText(name);
+    m_detailsTextField->setText(htmlLines(detailsText(*model)));
+}
+
+// Grid form.
+
+MorrowConnectionViewGridCell::MorrowConnectionViewGridCell(QWidget* parent)
+    : MorrowConnectionViewCell(new MorrowConnectionViewCellView(parent))
+{
+    m_view->setFixedSize(140, 160);
+    m_view->imageView = new QLabel(m_view);
+    m_view->imageView->setGeometry(38, 10, 64, 64);
+    m_view->imageView->setScaledContents(true);
+    m_view->imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_view->connectionColorView = new QBConnectionColorView(m_view);
+    m_view->connectionColorView->setGeometry(38, 74, 64, 4);
+    m_view->nameTextField = displayText(m_view);
+    m_view->nameTextField->setGeometry(6, 84, 128, 34);
+    m_view->nameTextField->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_view->nameTextField->setWordWrap(true);
+    m_view->statusImageView = new QLabel(m_view);
+    m_view->statusImageView->setGeometry(8, 124, 24, 24);
+    m_view->statusImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_view->ipTextField = displayText(m_view);
+    m_view->ipTextField->setGeometry(32, 124, 82, 24);
+    QFont small = m_view->ipTextField->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_view->ipTextField->setFont(small);
+    m_view->editButton = new QToolButton(m_view);
+    m_view->editButton->setGeometry(114, 126, 20, 20);
+    m_view->editButton->setAutoRaise(true);
+    m_view->editButton->setIcon(QIcon(MorrowConnectionWindowImages::imageNamed(QStringLiteral("ConnectionWindowEditSection"))));
+    m_view->editButton->setToolTip(tr("Edit"));
+    connect(m_view->editButton, &QToolButton::clicked, this, &MorrowConnectionViewCell::clickedConfiguration);
+}
+
+// Empty item.
+
+MorrowConnectionViewEmptyCell::MorrowConnectionViewEmptyCell(bool gridForm, QWidget* parent)
+    : QWidget(parent)
+    , m_gridForm(gridForm)
+{
+    if (gridForm)
+        setFixedSize(140, 160);
+    else
+        setFixedHeight(50);
+}
+
+void MorrowConnectionViewEmptyCell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = palette().color(QPalette::WindowText);
+    color.setAlphaF(0.25);
+    painter.setPen(QPen(color, 1, Qt::DashLine));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(6.5, 6.5, -6.5, -6.5), 6, 6);
+    color.setAlphaF(0.55);
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignCenter, m_gridForm ? tr("No connections") : tr("No connections in this group"));
+}

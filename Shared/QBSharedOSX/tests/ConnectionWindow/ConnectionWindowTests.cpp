@@ -1,0 +1,301 @@
+// The connection window over saved connections in the real keyring: its
+// sections, search, headers, item menu and the connect flow.
+#include "ConnectionWindowTestSupport.h"
+
+#include "ConnectionWindow/MorrowConnectingWindowController.h"
+#include "ConnectionWindow/MorrowConnectionHeaderView.h"
+#include "ConnectionWindow/MorrowConnectionModelVariant.h"
+#include "ConnectionWindow/MorrowConnectionWindowController.h"
+#include "ConnectionWindow/QBPasswordRequiredWindowController.h"
+
+#include "MorrowTestSupport.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ConnectionWindowTest;
+
+namespace {
+
+class ConnectionWindowSheet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+        stores = std::make_unique<TestStores>();
+        clientScript().delayMs = 0;
+        clientScript().error = QBError();
+        clientScript().connects = 0;
+        clientScript().disconnects = 0;
+        MorrowConnectionWindowController::setConnectedToDBC(nullptr);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->endSheetWithReturnCode(0);
+        window.reset();
+        stores.reset();
+    }
+
+    void open()
+    {
+        window = std::make_unique<MorrowConnectionWindowController>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    MorrowListSectionPtr section(const QString& title)
+    {
+        for (const MorrowListSectionPtr& candidate : window->filteredConnectionModels())
+            if (candidate->sectionTitle() == title)
+                return candidate;
+        return nullptr;
+    }
+
+    QStringList ids(const MorrowListSectionPtr& section)
+    {
+        QStringList result;
+        for (const QVariant& value : section->entries())
+            if (auto model = MorrowConnectionModelVariant::fromVariant(value); model && !MorrowConnectionsListView::isPlaceholder(model))
+                result.append(model->connectionId());
+        return result;
+    }
+
+    ConnectionDialogs dialogs;
+    LogCapture log;
+    std::unique_ptr<TestStores> stores;
+    std::unique_ptr<MorrowConnectionWindowController> window;
+};
+
+} // namespace
+
+TEST_F(ConnectionWindowSheet, SearchKeepsTheSectionsAndCountsWhatMatches)
+{
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("prod orders"), QStringLiteral("A")));
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.3"), QStringLiteral("staging"), QStringLiteral("B")));
+    addGroup(QStringLiteral("Work"), {QStringLiteral("A")});
+    TestStores::samples() = {makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.4"), QStringLiteral("Demo"), QStringLiteral("S"))};
+    open();
+    const qsizetype sections = window->filteredConnectionModels().size();
+    EXPECT_EQ(sections, 3);
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("3 servers."));
+
+    window->searchField()->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(window->filteredConnectionModels().size(), sections);
+    for (const MorrowListSectionPtr& entry : window->filteredConnectionModels())
+        EXPECT_TRUE(entry->entries().isEmpty()) << entry->sectionTitle().toStdString();
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("0 servers."));
+
+    window->searchField()->setText(QStringLiteral("PROD"));
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("1 server."));
+    EXPECT_EQ(ids(section(QStringLiteral("Work"))), QStringList{QStringLiteral("A")});
+    // A match on the host, and samples are counted.
+    window->searchField()->setText(QStringLiteral("127.0.0.4"));
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("1 server."));
+    EXPECT_EQ(ids(section(QStringLiteral("Sample connections"))), QStringList{QStringLiteral("S")});
+    window->searchField()->clear();
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("3 servers."));
+}
+
+TEST_F(ConnectionWindowSheet, AnUngroupedConnectionLandsAtTheEndOfTheFirstSection)
+{
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("first"), QStringLiteral("A")));
+    addGroup(QStringLiteral("Work"), {});
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.3"), QStringLiteral("later"), QStringLiteral("B")));
+    open();
+    // Listed once, in the first section, whatever group it had.
+    EXPECT_TRUE(ids(window->filteredConnectionModels().first()).contains(QStringLiteral("B")));
+    int listed = 0;
+    for (const MorrowListSectionPtr& entry : window->filteredConnectionModels())
+        listed += int(ids(entry).count(QStringLiteral("B")));
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("2 servers."));
+}
+
+TEST_F(ConnectionWindowSheet, HeadersCountTheirConnectionsAndTheSampleGroupIsNeverAMoveTarget)
+{
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("one"), QStringLiteral("A")));
+    addGroup(QStringLiteral("Work"), {QStringLiteral("A")});
+    open();
+    QBCollectionViewWithKeyEvents* view = window->connectionsListView()->currentCollectionView();
+    ASSERT_EQ(view->numberOfSections(), 3);
+    auto* mine = qobject_cast<MorrowConnectionHeaderView*>(view->headerWidget(0));
+    auto* work = qobject_cast<MorrowConnectionHeaderView*>(view->headerWidget(1));
+    auto* samples = qobject_cast<MorrowConnectionHeaderView*>(view->headerWidget(2));
+    ASSERT_TRUE(mine && work && samples);
+    EXPECT_EQ(mine->titleText(), QStringLiteral("MY CONNECTIONS (0 connections)"));
+    EXPECT_EQ(work->titleText(), QStringLiteral("WORK (1 connection)"));
+    // The empty group shows one empty item to drop onto.
+    EXPECT_EQ(view->numberOfItemsInSection(0), 1);
+    EXPECT_TRUE(mine->moveUpButton()->isHidden());
+    EXPECT_FALSE(mine->moveDownButton()->isHidden());
+    EXPECT_FALSE(work->moveUpButton()->isHidden());
+    EXPECT_TRUE(work->moveDownButton()->isHidden());
+    EXPECT_TRUE(samples->removeButton()->isHidden());
+    EXPECT_TRUE(samples->editButton()->isHidden());
+    // Nothing is dropped into the samples.
+    EXPECT_FALSE(window->connectionsListView()->canDragItem(*view, {2, 0}));
+
+    // Filtered, the headers offer neither edit nor removal.
+    window->searchField()->setText(QStringLiteral("one"));
+    view = window->connectionsListView()->currentCollectionView();
+    auto* filtered = qobject_cast<MorrowConnectionHeaderView*>(view->headerWidget(1));
+    ASSERT_NE(filtered, nullptr);
+    EXPECT_TRUE(filtered->editButton()->isHidden());
+    EXPECT_TRUE(filtered->removeButton()->isHidden());
+    EXPECT_EQ(view->numberOfItemsInSection(0), 0);
+}
+
+TEST_F(ConnectionWindowSheet, CopyURIIsOfferedForPostgreSQLAndNotForSQLite)
+{
+    auto postgres = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("h"), QString(), QStringLiteral("P"));
+    postgres->setServerPort(5433);
+    postgres->database = QStringLiteral("db");
+    postgres->setPassword(QStringLiteral("never-copied"));
+    postgres->setRememberPassword(true);
+    save(postgres);
+    auto file = makeConnection(QStringLiteral("SQLiteRecentConnection"), QString(), QStringLiteral("shop"), QStringLiteral("F"));
+    file->database = QStringLiteral("/tmp/shop.sqlite");
+    save(file);
+    open();
+    MorrowConnectionsListView* list = window->connectionsListView();
+    list->selectConnectionModelById(QStringLiteral("P"));
+    list->validateMenu();
+    EXPECT_TRUE(list->menuAction(QStringLiteral("Copy URI"))->isEnabled());
+    list->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("postgresql://u@h:5433/db"));
+    list->selectConnectionModelById(QStringLiteral("F"));
+    list->validateMenu();
+    EXPECT_FALSE(list->menuAction(QStringLiteral("Copy URI"))->isEnabled());
+    EXPECT_TRUE(list->menuAction(QStringLiteral("Refresh"))->isEnabled());
+    EXPECT_TRUE(window->editButton()->isEnabled());
+}
+
+TEST_F(ConnectionWindowSheet, ANewOrderIsStoredAsTheSectionsShowIt)
+{
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A")));
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.3"), QStringLiteral("b"), QStringLiteral("B")));
+    const QString work = addGroup(QStringLiteral("Work"), {QStringLiteral("A"), QStringLiteral("B")});
+    open();
+    MorrowListSections sections = window->connectionModels();
+    ASSERT_EQ(sections.size(), 3);
+    // Work above My connections, its two entries swapped.
+    std::swap(sections[0], sections[1]);
+    sections[0]->entries().swapItemsAt(0, 1);
+    window->collectionListUpdateGroup(sections);
+    MorrowConnectionGroupHelper::sharedInstance().resetForStores();
+    for (const MorrowConnectionGroupPointer& group : MorrowConnectionGroupHelper::sharedInstance().groups()) {
+        if (group->groupId() == work) {
+            EXPECT_EQ(group->sortOrder(), 0u);
+            ASSERT_EQ(group->groupEntries().size(), 2);
+            EXPECT_EQ(group->groupEntries().at(0).connectionId(), QStringLiteral("B"));
+            EXPECT_EQ(group->groupEntries().at(1).sortOrder(), 1u);
+        } else if (group->groupId() == QStringLiteral("my-connections")) {
+            EXPECT_EQ(group->sortOrder(), 1u);
+        }
+    }
+}
+
+TEST_F(ConnectionWindowSheet, RememberedEmptyPasswordConnectsWithoutAPrompt)
+{
+    auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
+    connection->setRememberPassword(true);
+    connection->setPassword(QString());
+    save(connection);
+    open();
+    int code = -1;
+    window->beginSheetModalForWindow(nullptr, [&](int returnCode) { code = returnCode; });
+    window->connectToRecentConnectionById(QStringLiteral("A"));
+    EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("Connecting to server. Please wait."));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }));
+    EXPECT_EQ(code, 1);
+    for (const QPointer<QDialog>& sheet : dialogs.sheets)
+        EXPECT_EQ(qobject_cast<QBPasswordRequiredWindowController*>(sheet.data()), nullptr);
+    EXPECT_EQ(clientScript().connects.load(), 1);
+    EXPECT_TRUE(clientScript().lastPassword.isEmpty());
+    ASSERT_NE(MorrowConnectionWindowController::connectedToDBC(), nullptr);
+    EXPECT_EQ(MorrowConnectionWindowController::connectedToDBC()->connectionId(), QStringLiteral("A"));
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(MorrowConnectionWindowController::connectedToDBC());
+}
+
+TEST_F(ConnectionWindowSheet, AFastFailureKeepsTheSheetUpForASecondAndLeavesTheWindowIdle)
+{
+    auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
+    connection->setPassword(QStringLiteral("pw"));
+    connection->setRememberPassword(true);
+    save(connection);
+    clientScript().error = QBError::withDescription(QStringLiteral("test"), 7, QStringLiteral("Access denied for user 'u'"));
+    open();
+    QElapsedTimer timer;
+    timer.start();
+    window->connectToRecentConnectionById(QStringLiteral("A"));
+    QPointer<MorrowConnectingWindowController> sheet = window->connectingWindowController();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window->isConnecting(); }));
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_TRUE(!sheet || sheet->windowHasClosed());
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Connection failed."));
+    EXPECT_EQ(dialogs.alerts.last().informativeText, QStringLiteral("Access denied for user 'u'"));
+    EXPECT_EQ(window->dbc(), nullptr);
+    EXPECT_FALSE(window->windowHasClosed());
+    // The failed client is closed off the main thread.
+    EXPECT_TRUE(MorrowTest::waitUntil([] { return clientScript().disconnects.load() >= 1; }));
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(QStringLiteral("pw'"))) << line.toStdString();
+}
+
+TEST_F(ConnectionWindowSheet, CancelMakesTheWindowIdleAtOnceAndTheLateClientIsClosed)
+{
+    auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
+    connection->setPassword(QStringLiteral("pw"));
+    connection->setRememberPassword(true);
+    save(connection);
+    clientScript().delayMs = 1500;
+    open();
+    window->connectToRecentConnectionById(QStringLiteral("A"));
+    ASSERT_TRUE(window->isConnecting());
+    window->connectingWindowController()->onClose();
+    EXPECT_FALSE(window->isConnecting());
+    EXPECT_NE(window->serversTextField()->text(), QStringLiteral("Connecting to server. Please wait."));
+    const int alertsBefore = int(dialogs.alerts.size());
+    ASSERT_TRUE(MorrowTest::waitUntil([] { return clientScript().disconnects.load() >= 1; }, std::chrono::seconds(5)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_EQ(dialogs.alerts.size(), alertsBefore);
+    EXPECT_FALSE(window->windowHasClosed());
+    EXPECT_EQ(MorrowConnectionWindowController::connectedToDBC(), nullptr);
+}
+
+TEST_F(ConnectionWindowSheet, APromptedPasswordWithRememberIsStoredBeforeConnecting)
+{
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A")));
+    clientScript().error = QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("refused"));
+    open();
+    window->connectToRecentConnectionById(QStringLiteral("A"));
+    ASSERT_FALSE(dialogs.sheets.isEmpty());
+    auto* prompt = qobject_cast<QBPasswordRequiredWindowController*>(dialogs.sheets.last().data());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->infoString(), QStringLiteral("A password may be required to connect to 'a'. Please enter a valid password."));
+    prompt->passwordTextField()->setText(QStringLiteral("typed"));
+    prompt->rememberPasswordCell()->setChecked(true);
+    prompt->onAccept();
+    const auto stored = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(QStringLiteral("A"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->rememberPassword());
+    EXPECT_EQ(stored->password(), QStringLiteral("typed"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window->isConnecting(); }));
+}

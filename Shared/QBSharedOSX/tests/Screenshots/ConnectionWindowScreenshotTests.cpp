@@ -1,0 +1,187 @@
+// Renders the connection window with groups as a list and as a grid, and
+// its prompts and connecting sheet, in light and dark palettes.
+#include "ConnectionWindow/ConnectionWindowTestSupport.h"
+
+#include "ConnectionWindow/MorrowConnectingWindowController.h"
+#include "ConnectionWindow/MorrowConnectionWindowController.h"
+#include "ConnectionWindow/MorrowDynamicFieldWindowController.h"
+#include "ConnectionWindow/MorrowEditConnectionGroupWindowController.h"
+#include "ConnectionWindow/MorrowRemoveConnectionAndMoveChildrenWindowController.h"
+#include "ConnectionWindow/QBPasswordExpiredWindowController.h"
+#include "ConnectionWindow/QBPasswordRequiredWindowController.h"
+#include "ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h"
+
+#include "MorrowTestSupport.h"
+
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <MorrowHelpers/Connections/MorrowConnectionPortTesterResult.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ConnectionWindowTest;
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
+    palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x77, 0x77, 0x77));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x77, 0x77, 0x77));
+    return palette;
+}
+
+class ConnectionWindowScreenshot : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+        m_previousStyle = QApplication::style()->name();
+        m_previousPalette = QApplication::palette();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+        stores = std::make_unique<TestStores>();
+        fill();
+    }
+    void TearDown() override
+    {
+        stores.reset();
+        if (!m_previousStyle.isEmpty()) {
+            QApplication::setStyle(QStyleFactory::create(m_previousStyle));
+            QApplication::setPalette(m_previousPalette);
+        }
+    }
+
+    void fill()
+    {
+        auto orders = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("Orders (production)"), QStringLiteral("A"));
+        orders->setSshTunnelModel(std::make_shared<MorrowSSHTunnelModel>());
+        orders->ssl = true;
+        orders->setPassword(QStringLiteral("x"));
+        orders->setRememberPassword(true);
+        orders->setTabColorHex(QStringLiteral("#d9534f"));
+        auto reporting = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1:5433"), QStringLiteral("Reporting replica"), QStringLiteral("B"));
+        reporting->setReadOnly(true);
+        auto local = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QString(), QStringLiteral("C"));
+        auto shop = makeConnection(QStringLiteral("SQLiteRecentConnection"), QString(), QStringLiteral("Shop"), QStringLiteral("D"));
+        shop->database = QDir::temp().filePath(QStringLiteral("shop.sqlite"));
+        for (const auto& connection : {orders, reporting, local, shop})
+            ConnectionWindowTest::save(connection);
+        addGroup(QStringLiteral("Production"), {QStringLiteral("A"), QStringLiteral("B")});
+        addGroup(QStringLiteral("Archive"), {});
+        TestStores::samples() = {makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("Sample store"), QStringLiteral("S"))};
+    }
+
+    void save(const QImage& image, const QString& name)
+    {
+        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/QBShared-") + name + (GetParam() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        ASSERT_TRUE(image.save(file)) << file.toStdString();
+    }
+
+    ConnectionDialogs dialogs;
+    std::unique_ptr<TestStores> stores;
+
+private:
+    QString m_previousStyle;
+    QPalette m_previousPalette;
+};
+
+} // namespace
+
+TEST_P(ConnectionWindowScreenshot, WindowWithGroupsAsListAndGrid)
+{
+    MorrowConnectionWindowController window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.onListStyleSegmentedControl(0);
+    // Reachability results as the tester brings them.
+    for (const MorrowListSectionPtr& section : window.connectionModels())
+        for (const QVariant& value : section->entries())
+            if (auto model = value.value<MorrowConnectionModelPtr>(); model && model->connectionId() == QStringLiteral("A"))
+                window.recentConnectionChanged(model, std::make_shared<MorrowConnectionPortTesterResult>(
+                                                          QStringLiteral("127.0.0.1"), true, 5432, MorrowConnectionResultStatus::online,
+                                                          QStringLiteral("127.0.0.1:5432"), QBError()));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    window.connectionsListView()->selectConnectionModelById(QStringLiteral("B"));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    save(window.grab().toImage(), QStringLiteral("connection-window-list"));
+    // The switch keeps the selection.
+    window.onListStyleSegmentedControl(1);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    save(window.grab().toImage(), QStringLiteral("connection-window-grid"));
+    window.onListStyleSegmentedControl(0);
+    window.endSheetWithReturnCode(0);
+}
+
+TEST_P(ConnectionWindowScreenshot, ConnectingSheetAndPrompts)
+{
+    auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("db.internal.example.com"), QStringLiteral("Orders (production)"));
+    connection->setSshTunnelModel(std::make_shared<MorrowSSHTunnelModel>());
+    MorrowConnectingWindowController connecting(std::make_shared<MorrowConnectionModel>(connection), [] {});
+    connecting.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&connecting));
+    save(connecting.grab().toImage(), QStringLiteral("connecting-sheet"));
+
+    QBSSHTunnelRequestPasswordWindowController password(
+        QStringLiteral("The SSH host at bastion.example.com is requesting a password. Please enter a valid password for the user deploy."));
+    password.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&password));
+    save(password.grab().toImage(), QStringLiteral("ssh-password"));
+
+    MorrowDynamicFieldWindowController prompts({MorrowFieldDetails(QStringLiteral("Password:")),
+                                                MorrowFieldDetails(QStringLiteral("Verification code:"))},
+                                               QStringLiteral("Prompts"));
+    prompts.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prompts));
+    save(prompts.grab().toImage(), QStringLiteral("ssh-prompts"));
+
+    QBPasswordRequiredWindowController required;
+    required.setIcon(MorrowConnectionWindowController::imageNamed(QStringLiteral("AppIcon")));
+    required.setInfoString(QStringLiteral("A password may be required to connect to 'Orders (production)'. Please enter a valid password."));
+    required.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&required));
+    save(required.grab().toImage(), QStringLiteral("password-required"));
+
+    QBPasswordExpiredWindowController expired;
+    expired.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&expired));
+    save(expired.grab().toImage(), QStringLiteral("password-expired"));
+
+    auto archive = std::make_shared<MorrowConnectionGroup>(QStringLiteral("a"), QStringLiteral("Archive"), 2);
+    MorrowConnectionGroupEntry entry;
+    entry.setConnectionId(QStringLiteral("A"));
+    archive->addGroupEntry(entry);
+    MorrowRemoveConnectionAndMoveChildrenWindowController remove(
+        archive, {std::make_shared<MorrowConnectionGroup>(QStringLiteral("my-connections"), QStringLiteral("My connections"), 0),
+                  std::make_shared<MorrowConnectionGroup>(QStringLiteral("p"), QStringLiteral("Production"), 1), archive});
+    remove.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&remove));
+    save(remove.grab().toImage(), QStringLiteral("remove-group"));
+
+    MorrowEditConnectionGroupWindowController group(std::make_shared<MorrowConnectionGroup>(QStringLiteral("g"), QStringLiteral("Production"), 1));
+    group.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&group));
+    save(group.grab().toImage(), QStringLiteral("connection-group"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, ConnectionWindowScreenshot, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
