@@ -8,6 +8,7 @@
 #include "MorrowBuildInfo.h"
 #include <MorrowCore/Client/QBConnectionLogHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/PreferencePanes/ShortcutRecorder.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
@@ -81,6 +82,7 @@ AppDelegate::~AppDelegate()
     QBResponderChain::removeApplicationTarget(this);
     QBResponderChain::removeApplicationTarget(m_documentController);
     delete m_documentController;
+    delete m_preferencesWindowController.data();
 }
 
 QString AppDelegate::getSource()
@@ -140,6 +142,8 @@ void AppDelegate::initialize()
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
+        // The shortcut recorder of the Keyboard settings.
+        KeyboardShortcutRecorderClasses::registerBuiltInRecorder();
     });
 }
 
