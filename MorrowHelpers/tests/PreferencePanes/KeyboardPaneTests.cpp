@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "MorrowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,16 +235,16 @@ TEST(KeyEventHandler, everyKeyReachesTheOwnerOnceAndAWindowlessViewTakesNoFocus)
     KeyView* view = handler.makeView(&window);
     layout->addWidget(view);
     window.show();
-    QTRY_VERIFY(view->hasFocus());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window.focusWidget() == view; }));
     QTest::keyClick(view, Qt::Key_A);
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_EQ(keys, (QList<int>{Qt::Key_A, Qt::Key_Tab}));
-    EXPECT_TRUE(view->hasFocus()) << "Tab was consumed, not used to move the focus";
+    EXPECT_EQ(window.focusWidget(), view) << "Tab was consumed, not used to move the focus";
     EXPECT_TRUE(other->text().isEmpty());
 
     std::unique_ptr<KeyView> alone(handler.makeView());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(alone->hasFocus());
+    EXPECT_EQ(alone->focusWidget(), nullptr);
 }
 
 } // namespace

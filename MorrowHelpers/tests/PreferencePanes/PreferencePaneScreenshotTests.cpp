@@ -5,7 +5,7 @@
 #include "PreferencePanes/QueryFormatterPreferencesViewController.h"
 #include "PreferencePanes/SecurityPreferencesViewController.h"
 
-#include "Controls/ControlsTestSupport.h"
+#include "../Controls/ControlsTestSupport.h"
 #include "PreferencePaneTestSupport.h"
 
 #include <QApplication>

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <thread>
 
+#include "MorrowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,7 +96,7 @@ TEST(AutoUpdatePane, anAnswerFromAWorkerReachesTheFormOnTheMainThread)
 
         delegate.answer(c.version, c.available);
         EXPECT_TRUE(form->isChecking()) << "nothing is touched from the worker";
-        QTRY_VERIFY(!form->isChecking());
+        ASSERT_TRUE(MorrowTest::waitUntil([form] { return !form->isChecking(); }));
         EXPECT_TRUE(check->isEnabled());
         EXPECT_EQ(form->checkResultMessage().value_or(QString()), c.message);
         auto* download = form->findChild<QPushButton*>(QStringLiteral("downloadUpdate"));
@@ -279,7 +281,7 @@ TEST(GeneralPane, delayFieldTakesOnlyNonNegativeNumbers)
     EXPECT_EQ(GeneralPreferencesView::delayText(0.123456), QLocale().toString(0.123));
     for (const QString& refused : {QStringLiteral("-1"), QStringLiteral("soon"), QString()}) {
         field->setText(refused);
-        emit field->editingFinished();
+        Q_EMIT field->editingFinished();
         EXPECT_EQ(field->text(), GeneralPreferencesView::delayText(0.5)) << refused.toStdString();
     }
     field->setText(QLocale().toString(0.0));

@@ -8,13 +8,13 @@
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QColor>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QPointer>
 
 #include <limits>
 
 class QBFontPickerTextField;
-class QColorDialog;
-class QFontDialog;
 class QPushButton;
 class QTableView;
 class QTabWidget;

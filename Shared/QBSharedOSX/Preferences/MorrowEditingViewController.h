@@ -16,7 +16,7 @@ class QBResultsTableView;
 class QBTableLineNumberRulerView;
 class QCheckBox;
 class QComboBox;
-class QFontDialog;
+#include <QFontDialog>
 class MorrowEditingPreviewModel;
 
 // The Results grid pane: the grid's font, padding, lines, row colours,

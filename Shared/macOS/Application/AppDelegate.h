@@ -133,7 +133,7 @@ public:
     Q_INVOKABLE void onEmail(const QVariant& sender);
     // Shows the settings window, made on first use and kept for the process.
     Q_INVOKABLE void onPreferences(const QVariant& sender);
-    MorrowModernPreferencesWindowController* preferencesWindowController() const { return m_preferencesWindowController; }
+    MorrowModernPreferencesWindowController* preferencesWindowController() const;
     void showAlertWithTitle(const QString& title, const QString& message);
     // Puts a tab document that asked for a window into a main window.
     void SQLDocumentNeedsWindow(QObject* tabDocument);
@@ -174,5 +174,6 @@ private:
     Workspace m_workspace;
     std::function<void()> m_terminator;
     QList<quint64> m_observers;
-    QPointer<MorrowModernPreferencesWindowController> m_preferencesWindowController;
+    // The settings window (a MorrowModernPreferencesWindowController).
+    QPointer<QWidget> m_preferencesWindowController;
 };

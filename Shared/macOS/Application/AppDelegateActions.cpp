@@ -143,6 +143,11 @@ void AppDelegate::SQLDocumentNeedsWindow(QObject* tabDocument)
     main->addSQLDocumentToWindow(document);
 }
 
+MorrowModernPreferencesWindowController* AppDelegate::preferencesWindowController() const
+{
+    return static_cast<MorrowModernPreferencesWindowController*>(m_preferencesWindowController.data());
+}
+
 void AppDelegate::onPreferences(const QVariant&)
 {
     QBLogHelper& log = QBLogHelper::sharedInstance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings/SettingsContentViewController.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -9,7 +11,6 @@ class QFrame;
 class QListView;
 class QPushButton;
 class QSplitter;
-class SettingsContentViewController;
 class SettingsSidebarViewController;
 
 // One entry of the settings sidebar.

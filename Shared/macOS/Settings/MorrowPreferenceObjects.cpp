@@ -47,7 +47,7 @@ QVariant MorrowShortcutPreferencesObject::valueForKeyPath(const QString& keyPath
         return {};
     const QBKeyboardShortcut& shortcut = m_preferences.shortcut(*command);
     if (member.isEmpty())
-        return shortcut.keyEquivalent() + QLatin1Char('/') + QString::number(shortcut.keyEquivalentMask());
+        return QString(shortcut.keyEquivalent() + QLatin1Char('/') + QString::number(shortcut.keyEquivalentMask()));
     if (member == QStringLiteral("keyEquivalent"))
         return shortcut.keyEquivalent().isNull() ? QString(QLatin1String("")) : shortcut.keyEquivalent();
     if (member == QStringLiteral("keyEquivalentMask"))

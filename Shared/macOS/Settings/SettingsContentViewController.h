@@ -3,8 +3,12 @@
 #include "Settings/SettingsServices.h"
 
 #include <MorrowHelpers/PreferencePanes/AutoUpdatePreferencesViewController.h>
+#include <MorrowHelpers/PreferencePanes/GeneralPreferencesViewController.h>
+#include <MorrowHelpers/PreferencePanes/KeyboardPreferencesViewController.h>
+#include <MorrowHelpers/PreferencePanes/QueryFormatterPreferencesViewController.h>
 #include <MorrowHelpers/PreferencePanes/SecurityPreferencesViewController.h>
 #include <QBSharedOSX/Preferences/MorrowAppearanceViewController.h>
+#include <QBSharedOSX/Preferences/MorrowEditingViewController.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -12,11 +16,7 @@
 #include <functional>
 #include <memory>
 
-class GeneralPreferencesViewController;
-class KeyboardPreferencesViewController;
-class MorrowEditingViewController;
 class MorrowShortcutPreferencesObject;
-class QueryFormatterPreferencesViewController;
 class QScrollArea;
 
 // The content area of the settings window: the seven panes, created once at

@@ -22,6 +22,8 @@
 
 #include <atomic>
 
+#include "MorrowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,7 +168,7 @@ TEST_F(SettingsWindowTest, updateAnswerWithoutACheckerComesFromTheBackground)
         EXPECT_FALSE(available);
         called = true;
     });
-    QTRY_VERIFY(called.load());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return called.load(); }));
     EXPECT_FALSE(onMain.load());
 }
 
