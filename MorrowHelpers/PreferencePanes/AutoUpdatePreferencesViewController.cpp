@@ -69,7 +69,7 @@ AutoUpdatePreferencesView::AutoUpdatePreferencesView(AutoUpdatePreferencesModel*
         m_downloadButton = new QPushButton(tr("Download Update"));
         m_downloadButton->setObjectName(QStringLiteral("downloadUpdate"));
         connect(m_downloadButton, &QPushButton::clicked, this, &AutoUpdatePreferencesView::downloadUpdate);
-        update->addRow(m_downloadButton);
+        update->addRow(MorrowPreferenceForm::makeRow({m_downloadButton}));
     } else if (model->channel() == AutoUpdateChannel::macAppStore) {
         auto* note = new QLabel(tr("Updates are handled automatically by the Mac App Store."));
         MorrowPreferenceForm::makeSecondary(note);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMutex>
+#include <QStyle>
 #include <QToolButton>
 
 #include <map>
@@ -67,9 +68,7 @@ GeneralPreferencesView::GeneralPreferencesView(GeneralPreferencesModel* model, Q
 {
     QVBoxLayout* column = nullptr;
     QWidget* form = MorrowPreferenceForm::makeForm(&column);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(form);
+    MorrowPreferenceForm::hostScrolling(this, form);
     GeneralPreferencesModel* m = model;
 
     auto toggle = [this, m](QFormLayout* rows, const QString& title, const QString& identifier, bool (GeneralPreferencesModel::*get)() const,
@@ -104,9 +103,10 @@ GeneralPreferencesView::GeneralPreferencesView(GeneralPreferencesModel* model, Q
     auto helpButton = [](GeneralPreferencesViewController::HelpArticle article) {
         auto* button = new QToolButton;
         button->setAutoRaise(true);
-        button->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
-        button->setText(QStringLiteral("ⓘ"));
-        button->setToolButtonStyle(QIcon::hasThemeIcon(QStringLiteral("help-about")) ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+        button->setIcon(QIcon::fromTheme(QStringLiteral("help-about"),
+                                         button->style()->standardIcon(QStyle::SP_MessageBoxInformation)));
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(QObject::tr("Learn more"));
         QObject::connect(button, &QToolButton::clicked, button, [article] { GeneralPreferencesViewController::openHelpArticle(article); });
         return button;
     };

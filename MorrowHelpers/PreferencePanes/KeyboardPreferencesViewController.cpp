@@ -161,14 +161,7 @@ KeyboardPreferencesView::KeyboardPreferencesView(KeyboardPreferencesModel* model
 {
     QVBoxLayout* column = nullptr;
     QWidget* form = MorrowPreferenceForm::makeForm(&column);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    MorrowPreferenceForm::hostScrolling(this, form);
 
     QFormLayout* shortcuts = MorrowPreferenceForm::addSection(column, tr("Keyboard shortcuts"));
     m_refusal = new QLabel;
@@ -190,6 +183,7 @@ KeyboardPreferencesView::KeyboardPreferencesView(KeyboardPreferencesModel* model
         rowLayout->addStretch(1);
         rowLayout->addWidget(capture, 0, Qt::AlignVCenter);
         shortcuts->addRow(row);
+        row->setMinimumWidth(420);
         if (ShortcutRecorderView* recorder = capture->recorder()) {
             connect(recorder, &ShortcutRecorderView::shortcutRefused, this, [this, item](const QString& explanation) {
                 m_refusal->setText(QStringLiteral("%1: %2").arg(item->label(), explanation));

@@ -2,7 +2,9 @@
 
 #include <QFormLayout>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 
 MorrowPreferencesViewProtocol::~MorrowPreferencesViewProtocol() = default;
 
@@ -67,18 +69,51 @@ QFormLayout* addSection(QVBoxLayout* column, const QString& title)
     frame->setBackgroundRole(QPalette::AlternateBase);
     auto* rows = new QFormLayout(frame);
     rows->setContentsMargins(12, 10, 12, 10);
-    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     rows->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(frame);
     return rows;
 }
 
+QColor secondaryColor(const QPalette& palette)
+{
+    // Halfway between the text and its background reads as secondary in
+    // light and dark palettes alike.
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor back = palette.color(QPalette::Window);
+    return QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2, (text.blue() + back.blue()) / 2);
+}
+
 void makeSecondary(QWidget* widget)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    palette.setColor(QPalette::Text, palette.color(QPalette::PlaceholderText));
+    palette.setColor(QPalette::WindowText, secondaryColor(palette));
+    palette.setColor(QPalette::Text, secondaryColor(palette));
     widget->setPalette(palette);
+}
+
+QWidget* makeRow(const QList<QWidget*>& widgets, int spacing)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return row;
+}
+
+void hostScrolling(QWidget* host, QWidget* form)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(form);
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 }
 
 QWidget* makeCaption(const QString& text)

@@ -4,7 +4,10 @@
 
 #include <QBCore/Platform/QBError.h>
 
+#include <QColor>
+#include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -87,5 +90,10 @@ MORROWHELPERS_EXPORT QFormLayout* addSection(QVBoxLayout* column, const QString&
 MORROWHELPERS_EXPORT QWidget* makeCaption(const QString& text);
 // Text in the secondary colour.
 MORROWHELPERS_EXPORT void makeSecondary(QWidget* widget);
+MORROWHELPERS_EXPORT QColor secondaryColor(const QPalette& palette);
+// A row holding the widgets at their natural width, left-aligned.
+MORROWHELPERS_EXPORT QWidget* makeRow(const QList<QWidget*>& widgets, int spacing = 6);
+// The form inside a vertical scroll view that fills the widget.
+MORROWHELPERS_EXPORT void hostScrolling(QWidget* host, QWidget* form);
 
 } // namespace MorrowPreferenceForm

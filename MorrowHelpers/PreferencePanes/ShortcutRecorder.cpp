@@ -69,6 +69,14 @@ ShortcutRecorderView::MenuProvider& menuProvider()
     return provider;
 }
 
+// Halfway between the text and the field: readable in light and dark alike.
+QColor placeholderColor(const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    return QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2, (text.blue() + base.blue()) / 2);
+}
+
 KeyboardShortcutRecorderClasses& registry()
 {
     static KeyboardShortcutRecorderClasses classes;
@@ -394,12 +402,12 @@ void ShortcutRecorderView::paintEvent(QPaintEvent*)
         color = QColor(0xD0, 0x30, 0x30);
     } else if (m_recording) {
         text = tr("Type shortcut");
-        color = pal.color(QPalette::PlaceholderText);
+        color = placeholderColor(pal);
     } else if (m_value) {
         text = m_value->displayText();
     } else {
         text = tr("Record shortcut");
-        color = pal.color(QPalette::PlaceholderText);
+        color = placeholderColor(pal);
     }
     if (m_recording && !m_refusal.isEmpty())
         painter.fillPath(path, pal.color(QPalette::Base));

@@ -468,6 +468,7 @@ void MorrowAppearanceViewController::updateUI()
     updateFontSize(theme->font());
     m_colorTable->verticalHeader()->setDefaultSectionSize(int(std::ceil(m_themeRowHeight)));
     m_colorModel->reload();
+    m_colorTable->resizeColumnToContents(0);
     updateFontDisplayForCurrentTheme();
     m_backgroundWell->setIcon(swatch(theme->backgroundColor()));
     m_selectionWell->setIcon(swatch(theme->selectionColor()));

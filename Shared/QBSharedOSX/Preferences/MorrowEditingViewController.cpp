@@ -346,7 +346,8 @@ void MorrowEditingViewController::refreshPreview()
     } else {
         formatter.setUsesGroupingSeparator(false);
     }
-    formatter.setMaximumFractionDigits(17);
+    // Enough digits for any sample, few enough that binary fractions do not show.
+    formatter.setMaximumFractionDigits(10);
     m_formatter = formatter;
     m_model->reload();
     m_table->verticalHeader()->setDefaultSectionSize(int(std::ceil(m_rowHeight)));
@@ -407,8 +408,7 @@ MorrowEditingViewController::PreviewCell MorrowEditingViewController::previewCel
     } else if (column == 0) {
         cell.color = selected ? QColor(Qt::white) : QBTableResources::primaryKeyColor();
     } else if (header.compare(QStringLiteral("Favorite number"), Qt::CaseInsensitive) == 0) {
-        cell.text = value.typeId() == QMetaType::Double ? m_formatter.stringFromNumber(value.toDouble())
-                                                        : m_formatter.stringFromNumber(value.toLongLong());
+        cell.text = m_formatter.stringFromNumber(value.toDouble());
         if (rightAlign)
             cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
     }

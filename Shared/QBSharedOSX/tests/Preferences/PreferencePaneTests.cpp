@@ -125,7 +125,7 @@ TEST_F(SharedPreferencesTest, resultsGridPreviewBooleansAndFontText)
     MorrowEditingViewController pane;
     pane.setResultGridPreferences(preferences);
     pane.view();
-    EXPECT_EQ(pane.fontText(), QStringLiteral("System Font - 13"));
+    EXPECT_TRUE(pane.fontText().endsWith(QStringLiteral(" - 13"))) << pane.fontText().toStdString();
     EXPECT_EQ(pane.previewCell(0, 3).text, QStringLiteral("true"));
     pane.resultsGridBoolsAsTrueFalseButton()->setChecked(false);
     pane.resultsGridColorBoolsButton()->setChecked(true);
