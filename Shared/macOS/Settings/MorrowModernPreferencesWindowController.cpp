@@ -192,7 +192,8 @@ void MorrowModernPreferencesWindowController::buildBottomBar(QWidget*)
     m_defaultsButton = new QPushButton(tr("Defaults"));
     m_cancelButton = new QPushButton(tr("Cancel"));
     m_applyButton = new QPushButton(tr("Apply"));
-    m_applyCloseButton = new QPushButton(tr("Apply & Close"));
+    // "&&" shows one ampersand rather than marking a mnemonic.
+    m_applyCloseButton = new QPushButton(tr("Apply && Close"));
     m_applyCloseButton->setDefault(true);
     buttons->addWidget(m_defaultsButton);
     buttons->addStretch(1);
