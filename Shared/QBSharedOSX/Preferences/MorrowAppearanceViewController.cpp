@@ -468,7 +468,12 @@ void MorrowAppearanceViewController::updateUI()
     updateFontSize(theme->font());
     m_colorTable->verticalHeader()->setDefaultSectionSize(int(std::ceil(m_themeRowHeight)));
     m_colorModel->reload();
-    m_colorTable->resizeColumnToContents(0);
+    // Wide enough for the longest label in the theme's font, shown or not yet.
+    int labelWidth = 0;
+    const QFontMetrics metrics(theme->font());
+    for (int row = 0; row < colorRowCount; ++row)
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(colorLabel(row)));
+    m_colorTable->setColumnWidth(0, labelWidth + 16);
     updateFontDisplayForCurrentTheme();
     m_backgroundWell->setIcon(swatch(theme->backgroundColor()));
     m_selectionWell->setIcon(swatch(theme->selectionColor()));
