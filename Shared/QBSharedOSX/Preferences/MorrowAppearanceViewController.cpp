@@ -49,6 +49,10 @@ const ColorRow kColorRows[MorrowAppearanceViewController::colorRowCount] = {
      [](CoderTheme& t, const QColor& c) { t.setQueryInCursorRangeBackgroundColor(c); }},
 };
 
+// The swatch comes first and keeps a fixed width; the names take the rest.
+constexpr int kColorColumn = 0;
+constexpr int kNameColumn = 1;
+
 QIcon swatch(const QColor& color)
 {
     QPixmap pixmap(28, 14);
@@ -119,9 +123,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::UserRole)
-            return section == 0 ? QStringLiteral("colorName") : QStringLiteral("color");
+            return section == kNameColumn ? QStringLiteral("colorName") : QStringLiteral("color");
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return section == 0 ? QObject::tr("Element") : QObject::tr("Color");
+            return section == kNameColumn ? QObject::tr("Element") : QObject::tr("Color");
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     QVariant data(const QModelIndex& index, int role) const override
@@ -130,7 +134,7 @@ public:
         if (!theme || !index.isValid())
             return {};
         const int row = index.row();
-        if (index.column() == 0) {
+        if (index.column() == kNameColumn) {
             switch (role) {
             case Qt::DisplayRole:
                 return MorrowAppearanceViewController::colorLabel(row);
@@ -155,7 +159,7 @@ public:
         beginResetModel();
         endResetModel();
     }
-    void reloadRow(int row) { Q_EMIT dataChanged(index(row, 0), index(row, 1)); }
+    void reloadRow(int row) { Q_EMIT dataChanged(index(row, kColorColumn), index(row, kNameColumn)); }
 
 private:
     MorrowAppearanceViewController* m_pane;
@@ -468,12 +472,7 @@ void MorrowAppearanceViewController::updateUI()
     updateFontSize(theme->font());
     m_colorTable->verticalHeader()->setDefaultSectionSize(int(std::ceil(m_themeRowHeight)));
     m_colorModel->reload();
-    // Wide enough for the longest label in the theme's font, shown or not yet.
-    int labelWidth = 0;
-    const QFontMetrics metrics(theme->font());
-    for (int row = 0; row < colorRowCount; ++row)
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(colorLabel(row)));
-    m_colorTable->setColumnWidth(0, labelWidth + 16);
+    m_colorTable->setColumnWidth(kColorColumn, 56);
     updateFontDisplayForCurrentTheme();
     m_backgroundWell->setIcon(swatch(theme->backgroundColor()));
     m_selectionWell->setIcon(swatch(theme->selectionColor()));

@@ -291,13 +291,13 @@ TEST_F(AppearancePaneTest, openingTheColourPanelChangesNothingUntilTheUserPicks)
     pane.selectThemeNamed(QStringLiteral("Default"));
     const CoderThemePointer theme = pane.selectedTheme();
     const QColor before = theme->keywordColor();
-    pane.tableViewDidClickedRow(pane.themeDetailsTable(), 3, 1);
+    pane.tableViewDidClickedRow(pane.themeDetailsTable(), 3, 0);
     EXPECT_EQ(pane.currentEditingColorRow(), 3);
     ASSERT_NE(pane.colorPanel(), nullptr);
     EXPECT_EQ(theme->keywordColor(), before);
     pane.colorPanel()->setCurrentColor(QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(theme->keywordColor(), QColor(0x12, 0x34, 0x56));
-    pane.tableViewDidClickedRow(pane.themeDetailsTable(), 4, 0);
+    pane.tableViewDidClickedRow(pane.themeDetailsTable(), 4, 1);
     EXPECT_EQ(pane.currentEditingColorRow(), 3) << "only the colour column opens the panel";
     EXPECT_EQ(MorrowAppearanceViewController::colorLabel(12), QStringLiteral("Query in cursor range (background)"));
 }
