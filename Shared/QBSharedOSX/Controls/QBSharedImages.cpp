@@ -24,6 +24,28 @@ QPixmap closeButton(bool hover)
     return pixmap;
 }
 
+// The font field's picker button: a grey disc with a letter, drawn at twice
+// its 12-point size for sharp edges.
+QPixmap fontPickerButton()
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x8a, 0x8a, 0x8e));
+    painter.drawEllipse(QRectF(1, 1, 22, 22));
+    QFont font = painter.font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
+    painter.end();
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap imageNamed(const QString& name)
@@ -35,6 +57,8 @@ QPixmap imageNamed(const QString& name)
         return closeButton(false);
     if (name == u"CloseButtonHover")
         return closeButton(true);
+    if (name == u"QBFontPickerTextFieldButton")
+        return fontPickerButton();
     if (name == u"blank") {
         QPixmap blank(14, 14);
         blank.fill(Qt::transparent);

@@ -8,6 +8,7 @@
 #include "MorrowBuildInfo.h"
 #include <MorrowCore/Client/QBConnectionLogHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/PreferencePanes/ShortcutRecorder.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
@@ -84,6 +85,7 @@ AppDelegate::~AppDelegate()
     QBResponderChain::removeApplicationTarget(this);
     QBResponderChain::removeApplicationTarget(m_documentController);
     delete m_documentController;
+    delete m_preferencesWindowController.data();
 }
 
 QString AppDelegate::getSource()
@@ -146,6 +148,8 @@ void AppDelegate::initialize()
         registerMorrowSQLiteUI();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
         MorrowConnectionWindowController::registerAsConnectionSheet();
+        // The shortcut recorder of the Keyboard settings.
+        KeyboardShortcutRecorderClasses::registerBuiltInRecorder();
     });
 }
 

@@ -17,6 +17,7 @@
 class Document;
 class MorrowDocumentController;
 class MorrowHotKeyMonitor;
+class MorrowModernPreferencesWindowController;
 class QAction;
 class QBKeyboardShortcut;
 class QBUserDefaults;
@@ -51,6 +52,7 @@ public:
         QAction* closeTabMenuItem = nullptr;
         QAction* closeWindowMenuItem = nullptr;
         QAction* quitMenuItem = nullptr;
+        QAction* preferencesMenuItem = nullptr;
         QAction* connectMenuItem = nullptr;
         QAction* executeQueryMenuItem = nullptr;
         QAction* commentUncommentQueryMenuItem = nullptr;
@@ -129,6 +131,9 @@ public:
     Q_INVOKABLE void onOpenHistoryFolderMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onOpenFavoritesFolderMenuItem(const QVariant& sender);
     Q_INVOKABLE void onEmail(const QVariant& sender);
+    // Shows the settings window, made on first use and kept for the process.
+    Q_INVOKABLE void onPreferences(const QVariant& sender);
+    MorrowModernPreferencesWindowController* preferencesWindowController() const;
     void showAlertWithTitle(const QString& title, const QString& message);
     // Puts a tab document that asked for a window into a main window.
     void SQLDocumentNeedsWindow(QObject* tabDocument);
@@ -169,4 +174,6 @@ private:
     Workspace m_workspace;
     std::function<void()> m_terminator;
     QList<quint64> m_observers;
+    // The settings window (a MorrowModernPreferencesWindowController).
+    QPointer<QWidget> m_preferencesWindowController;
 };

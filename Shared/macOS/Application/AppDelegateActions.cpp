@@ -4,6 +4,7 @@
 #include "Logging/MorrowFileLogger.h"
 #include "Logging/MorrowLogHelperDelegateCrashReporter.h"
 #include "MorrowBuildInfo.h"
+#include "Settings/MorrowModernPreferencesWindowController.h"
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -12,6 +13,7 @@
 #include <QBSharedOSX/Documents/TabDocument.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -139,4 +141,32 @@ void AppDelegate::SQLDocumentNeedsWindow(QObject* tabDocument)
     m_documentController->removeDocument(document);
     main->showWindows();
     main->addSQLDocumentToWindow(document);
+}
+
+MorrowModernPreferencesWindowController* AppDelegate::preferencesWindowController() const
+{
+    return static_cast<MorrowModernPreferencesWindowController*>(m_preferencesWindowController.data());
+}
+
+void AppDelegate::onPreferences(const QVariant&)
+{
+    QBLogHelper& log = QBLogHelper::sharedInstance();
+    log.logMessage(QStringLiteral("onPreferences"));
+    if (m_preferencesWindowController) {
+        log.logMessage(QStringLiteral("onPreferences - showing existing window"));
+        m_preferencesWindowController->show();
+        m_preferencesWindowController->raise();
+        m_preferencesWindowController->activateWindow();
+        return;
+    }
+    log.logMessage(QStringLiteral("onPreferences - creating new window"));
+    // The Auto update pane shows this build's number beside its version.
+    qApp->setProperty("CFBundleVersion", QString::fromLatin1(MorrowBuildInfo::build));
+    m_preferencesWindowController = new MorrowModernPreferencesWindowController;
+    m_preferencesWindowController->show();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = m_preferencesWindowController->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_preferencesWindowController->move(frame.topLeft());
+    }
 }

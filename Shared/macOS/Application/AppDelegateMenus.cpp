@@ -5,6 +5,7 @@
 #include "MorrowBuildInfo.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBKeyboardShortcut.h>
+#include <MorrowHelpers/PreferencePanes/ShortcutRecorder.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
@@ -59,6 +60,9 @@ void AppDelegate::buildMenuItems()
     items.quitMenuItem = addRoutedAction(tr("Quit Morrow Bench"), "onTerminate");
     items.quitMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     items.quitMenuItem->setMenuRole(QAction::QuitRole);
+    items.preferencesMenuItem = addRoutedAction(tr("Settings…"), "onPreferences");
+    items.preferencesMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    items.preferencesMenuItem->setMenuRole(QAction::PreferencesRole);
 
     items.connectMenuItem = addRoutedAction(tr("Connect…"), "onConnect");
     items.executeQueryMenuItem = addRoutedAction(tr("Run query"), "onExecuteQueryMenuItem");
@@ -103,6 +107,10 @@ void AppDelegate::buildMenuItems()
     }
     if (!QLatin1String(MorrowBuildInfo::supportEmail).isEmpty())
         items.webMenuItems.append(addRoutedAction(tr("Email Support…"), "onEmail"));
+
+    // A shortcut recorded in the settings may not be one a menu item bears.
+    QPointer<AppDelegate> self(this);
+    ShortcutRecorderView::setMenuProvider([self] { return self ? self->findChildren<QAction*>() : QList<QAction*>(); });
 }
 
 void AppDelegate::populateMenuBar(QMenuBar* menuBar)
@@ -127,7 +135,7 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
         });
     };
     addMenu(tr("&File"), {items.newWindowMenuItem, items.openMenuItem, items.connectMenuItem, nullptr, items.closeTabMenuItem,
-                          items.closeWindowMenuItem, nullptr, items.quitMenuItem});
+                          items.closeWindowMenuItem, nullptr, items.preferencesMenuItem, nullptr, items.quitMenuItem});
     addMenu(tr("&Query"), {items.executeQueryMenuItem, items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr,
                            items.makeUppercaseMenuItem, items.makeLowercaseMenuItem});
     addMenu(tr("&Results"), {items.findColumnMenuItem, items.doCopyResultsAsCSVWithHeadersMenuItem, nullptr,

@@ -1,0 +1,112 @@
+// The Appearance and Results grid panes, and the two stand-alone panes, with
+// realistic content in light and dark palettes, for a person to look at.
+#include "Preferences/MorrowAppearanceViewController.h"
+#include "Preferences/MorrowEditingViewController.h"
+#include "Preferences/MorrowGeneralViewController.h"
+#include "Preferences/SQLFormatterPreferencesViewController.h"
+
+#include "QBSharedTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
+    palette.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+    palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x77, 0x77, 0x77));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x77, 0x77, 0x77));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x77, 0x77, 0x77));
+    return palette;
+}
+
+class PreferencePaneScreenshot : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        savedStyle = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        savedPalette = QApplication::palette();
+        QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+        QBDialogProvider::setShared(&dialogs);
+    }
+    void TearDown() override
+    {
+        QBDialogProvider::setShared(nullptr);
+        QApplication::setPalette(savedPalette);
+        QApplication::setStyle(savedStyle);
+    }
+    void shoot(QWidget& pane, const QString& name)
+    {
+        pane.resize(650, 510);
+        pane.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(pane.grab().save(QStringLiteral("%1/SettingsPane-%2-%3.png").arg(folder, name, GetParam() ? "dark" : "light")));
+    }
+    RecordingDialogProvider dialogs;
+    QString savedStyle;
+    QPalette savedPalette;
+};
+
+TEST_P(PreferencePaneScreenshot, appearance)
+{
+    QTemporaryDir folder;
+    CoderTheme::setThemesPaths(folder.filePath(QStringLiteral("user/")), folder.filePath(QStringLiteral("old/")), QString());
+    CoderTheme::setCurrentThemeByName(QStringLiteral("Default"), QStringLiteral("Dark"));
+    {
+        MorrowAppearanceViewController pane;
+        pane.view();
+        QCoreApplication::processEvents();
+        pane.onSegmentedControl(0);
+        pane.selectThemeNamed(GetParam() ? QStringLiteral("Dark") : QStringLiteral("Default"));
+        shoot(pane, QStringLiteral("Appearance"));
+    }
+    CoderTheme::setThemesPaths({}, {}, {});
+    CoderTheme::initializeAllThemes();
+}
+
+TEST_P(PreferencePaneScreenshot, resultsGrid)
+{
+    MorrowResultGridPreferences preferences;
+    preferences.setResultsGridThousandsSeparator(QStringLiteral(","));
+    preferences.setResultsGridHasVerticalGrid(true);
+    MorrowEditingViewController pane;
+    pane.setResultGridPreferences(preferences);
+    pane.view();
+    shoot(pane, QStringLiteral("ResultsGrid"));
+}
+
+TEST_P(PreferencePaneScreenshot, formatterCaseAndGeneral)
+{
+    SQLFormatterPreferencesViewController formatter;
+    formatter.view();
+    shoot(formatter, QStringLiteral("FormatterCase"));
+    MorrowGeneralViewController general;
+    general.view();
+    shoot(general, QStringLiteral("GeneralClassic"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PreferencePaneScreenshot, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "dark" : "light"; });
+
+} // namespace

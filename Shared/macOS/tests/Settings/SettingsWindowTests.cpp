@@ -1,0 +1,219 @@
+#include "Settings/MorrowModernPreferencesWindowController.h"
+#include "Settings/SettingsContentViewController.h"
+
+#include "MorrowBenchTestSupport.h"
+
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/PreferencePanes/GeneralPreferencesViewController.h>
+#include <MorrowHelpers/PreferencePanes/KeyboardPreferencesViewController.h>
+#include <QBSharedOSX/Preferences/MorrowEditingViewController.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+#include "MorrowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A settings window over the shared preferences, which are put back afterwards.
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { SettingsContentViewController::setTerminator([this] { ++terminations; }); }
+    void TearDown() override
+    {
+        SettingsContentViewController::setTerminator(nullptr);
+        MorrowApplicationPreferences::sharedInstance() = saved;
+    }
+    std::unique_ptr<MorrowModernPreferencesWindowController> openWindow()
+    {
+        auto window = std::make_unique<MorrowModernPreferencesWindowController>();
+        window->show();
+        QCoreApplication::processEvents();
+        return window;
+    }
+    MorrowApplicationPreferences& preferences() { return MorrowApplicationPreferences::sharedInstance(); }
+
+    AnsweringDialogs dialogs;
+    MorrowApplicationPreferences saved = MorrowApplicationPreferences::sharedInstance();
+    int terminations = 0;
+};
+
+TEST_F(SettingsWindowTest, sidebarListsTheSevenSectionsAndShowsTheFirst)
+{
+    auto window = openWindow();
+    const QList<SettingsSidebarItem>& items = window->sidebarItems();
+    ASSERT_EQ(items.size(), 7);
+    EXPECT_EQ(items.at(3).title(), QStringLiteral("Keyboard shortcuts"));
+    EXPECT_EQ(items.at(6).iconName(), QStringLiteral("arrow.triangle.2.circlepath"));
+    SettingsContentViewController* content = window->contentViewController();
+    EXPECT_EQ(content->currentSection(), 0);
+    EXPECT_EQ(content->currentContentView(), content->generalViewController());
+    EXPECT_EQ(window->sidebar()->width(), 250);
+    window->resize(2000, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->sidebar()->width(), 250);
+    EXPECT_EQ(window->minimumSize(), QSize(700, 450));
+
+    window->sidebar()->selectRow(2);
+    EXPECT_EQ(content->currentContentView(), content->resultGridEditorViewController());
+    EXPECT_FALSE(content->isShowingInScrollView());
+    EXPECT_EQ(content->currentContentView()->geometry().top(), 40);
+    content->updateContentForSection(42);
+    EXPECT_EQ(content->currentContentView(), content->generalViewController());
+}
+
+TEST_F(SettingsWindowTest, storedValuesAreNormalisedOnTheWayBack)
+{
+    preferences().setTabsAsSpaceCount(5);
+    preferences().autocompletePreferences().setInsertionKeys(6);
+    preferences().setAutocompleteDelay(-1);
+    preferences().setDisableAutosaveFiles(true);
+    auto window = openWindow();
+    GeneralPreferencesViewController* general = window->contentViewController()->generalViewController();
+    EXPECT_EQ(general->tabStyle(), 0);
+    EXPECT_EQ(general->autocompleteInsertionKeys(), 12);
+    EXPECT_FALSE(general->enableAutosave());
+    ASSERT_TRUE(window->contentViewController()->tryApply());
+    EXPECT_EQ(preferences().tabsAsSpaceCount(), 0u);
+    EXPECT_EQ(preferences().autocompletePreferences().insertionKeys(), 12);
+    EXPECT_EQ(preferences().autocompleteDelay(), 1.25);
+    EXPECT_TRUE(preferences().disableAutosaveFiles());
+}
+
+TEST_F(SettingsWindowTest, oneInvalidPaneBlocksEveryPanesChange)
+{
+    preferences().setShowLineNumbers(true);
+    auto window = openWindow();
+    SettingsContentViewController* content = window->contentViewController();
+    content->generalViewController()->form()->findChild<QCheckBox*>(QStringLiteral("showLineNumbers"))->setChecked(false);
+    MorrowEditingViewController* grid = content->resultGridEditorViewController();
+    grid->resultsGridDecimalSeparatorComboBox()->setCurrentText(QStringLiteral("Comma"));
+    grid->resultsGridThousandsSeparatorComboBox()->setCurrentText(QStringLiteral(","));
+
+    window->applyCloseButton()->click();
+    EXPECT_TRUE(window->isVisible()) << "the window stays open";
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, MorrowEditingViewController::validationMessage());
+    EXPECT_TRUE(preferences().showLineNumbers());
+    EXPECT_NE(preferences().resultGridPreferences().resultsGridDecimalSeperator(), QStringLiteral("Comma"));
+
+    grid->resultsGridThousandsSeparatorComboBox()->setCurrentText(QStringLiteral("Period"));
+    window->applyCloseButton()->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(preferences().showLineNumbers());
+    EXPECT_EQ(preferences().resultGridPreferences().resultsGridDecimalSeperator(), QStringLiteral("Comma"));
+}
+
+TEST_F(SettingsWindowTest, cancelKeepsTheEditsForTheNextShowingAndEscapeCancels)
+{
+    preferences().setShowLineNumbers(true);
+    auto window = openWindow();
+    auto* box = window->contentViewController()->generalViewController()->form()->findChild<QCheckBox*>(QStringLiteral("showLineNumbers"));
+    box->setChecked(false);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(preferences().showLineNumbers());
+    window->show();
+    EXPECT_FALSE(box->isChecked());
+
+    dialogs.response = QBAlertSecondButtonReturn;
+    window->defaultsButton()->click();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Reset all settings to defaults?"));
+    EXPECT_FALSE(box->isChecked()) << "Cancel in the alert changes nothing";
+}
+
+TEST_F(SettingsWindowTest, clearConnectionsAnsweredWithCancelRemovesNothing)
+{
+    auto window = openWindow();
+    dialogs.response = QBAlertSecondButtonReturn;
+    window->contentViewController()->clearAllConnections();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Clear connections?"));
+    EXPECT_EQ(dialogs.alerts.first().buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(SettingsWindowTest, withoutAStoreNoMasterPasswordCanBeSet)
+{
+    auto window = openWindow();
+    SettingsContentViewController* content = window->contentViewController();
+    EXPECT_FALSE(content->hasMasterPassword());
+    EXPECT_FALSE(content->canSetMasterPassword());
+    content->setMasterPassword();
+    EXPECT_FALSE(content->hasMasterPassword());
+}
+
+TEST_F(SettingsWindowTest, updateAnswerWithoutACheckerComesFromTheBackground)
+{
+    auto window = openWindow();
+    std::atomic<bool> onMain{true};
+    std::atomic<bool> called{false};
+    window->contentViewController()->checkForUpdateWithCompletion([&](std::optional<QString> version, bool available) {
+        onMain = QThread::currentThread() == qApp->thread();
+        EXPECT_FALSE(version.has_value());
+        EXPECT_FALSE(available);
+        called = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return called.load(); }));
+    EXPECT_FALSE(onMain.load());
+}
+
+TEST_F(SettingsWindowTest, aShortcutInUseIsRefusedAndANewOneReachesTheMenusAtOnce)
+{
+    LaunchedShell shell;
+    QMenuBar menuBar;
+    shell.delegate().populateMenuBar(&menuBar);
+    shell.delegate().onPreferences(QVariant());
+    MorrowModernPreferencesWindowController* window = shell.delegate().preferencesWindowController();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    shell.delegate().onPreferences(QVariant());
+    EXPECT_EQ(shell.delegate().preferencesWindowController(), window) << "one window for the process";
+
+    window->sidebar()->selectRow(3);
+    KeyboardPreferencesViewController* keyboard = window->contentViewController()->keyboardViewController();
+    KeyboardShortcutCaptureView* connect = keyboard->form()->captureView(QStringLiteral("connect"));
+    ASSERT_NE(connect->recorder(), nullptr);
+    connect->recorder()->setRecording(true);
+    QTest::keyClick(connect->recorder(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(connect->recorder()->lastRefusal(),
+              QStringLiteral("This shortcut cannot be used because it is already used by the menu item “Quit Morrow Bench”."));
+    EXPECT_TRUE(keyboard->form()->refusalLabel()->text().endsWith(connect->recorder()->lastRefusal()));
+
+    QTest::keyClick(connect->recorder(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(connect->recorder()->lastRefusal().isEmpty());
+    window->applyButton()->click();
+    EXPECT_EQ(shell.delegate().menuItems().connectMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+    EXPECT_EQ(MorrowApplicationPreferences::sharedInstance().shortcutPreferences().connectShortcut().keyEquivalent(), QStringLiteral("j"));
+}
+
+// Each section of the window at its own size, for a person to look at.
+TEST_F(SettingsWindowTest, screenshotOfEverySection)
+{
+    auto window = openWindow();
+    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    for (const SettingsSidebarItem& item : window->sidebarItems()) {
+        window->sidebar()->selectRow(int(item.section()));
+        QCoreApplication::processEvents();
+        QString name = item.title();
+        name.replace(QLatin1Char(' '), QLatin1Char('-'));
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/SettingsWindow-%2.png").arg(folder, name)));
+    }
+}
+
+} // namespace
