@@ -1,0 +1,603 @@
+#include "QBDatabaseTreeEntry.h"
+
+#include "MorrowDatabaseTreeStandardEntries.h"
+#include "QBDatabaseTreeSearchScope.h"
+
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCollator>
+#include <QFile>
+#include <QHash>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <mutex>
+
+QBDatabaseTreeEntryProtocol::~QBDatabaseTreeEntryProtocol() = default;
+QBDatabaseTreeEntryServerProtocol::~QBDatabaseTreeEntryServerProtocol() = default;
+QBDatabaseTreeEntryDatbaseProtocol::~QBDatabaseTreeEntryDatbaseProtocol() = default;
+QBDatabaseTreeSearchProtocol::~QBDatabaseTreeSearchProtocol() = default;
+QBDatabaseTreeEntryHasSQLObjectTypeProtocol::~QBDatabaseTreeEntryHasSQLObjectTypeProtocol() = default;
+MorrowDatabaseTreeEntryAddsObjectProtocol::~MorrowDatabaseTreeEntryAddsObjectProtocol() = default;
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeSearchProtocol::treeEntryForMetadataObject(const MorrowMetadataObject&)
+{
+    return nullptr;
+}
+
+namespace {
+
+bool onMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+struct EntryClassRegistry {
+    std::mutex mutex;
+    QHash<QString, QBDatabaseTreeEntry::Factory> factories;
+};
+
+EntryClassRegistry& registry()
+{
+    static EntryClassRegistry* registry = [] {
+        auto* made = new EntryClassRegistry;
+        made->factories.insert(QStringLiteral("QBDatabaseTreeEntry"),
+                               [] { return QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>(); });
+        registerStandardTreeEntryClasses([made](const QString& name, QBDatabaseTreeEntry::Factory factory) {
+            made->factories.insert(name, std::move(factory));
+        });
+        return made;
+    }();
+    return *registry;
+}
+
+// The platform's text form of a range: "{location, length}".
+QString rangeText(const QBRange& range)
+{
+    return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
+}
+
+QBRange rangeFromText(const QString& text)
+{
+    static const QRegularExpression numbers(QStringLiteral("-?\\d+"));
+    QList<qint64> values;
+    for (auto match = numbers.globalMatch(text); match.hasNext() && values.size() < 2;)
+        values.append(match.next().captured().toLongLong());
+    return QBRange{values.value(0, 0), values.value(1, 0)};
+}
+
+} // namespace
+
+QVariantMap QBDatabaseTreeEntrySearchResult::dictionaryRepresentation() const
+{
+    QVariantList positions;
+    for (qint64 position : highlightFuzzyMatch)
+        positions.append(position);
+    return {{QStringLiteral("searchHighlightRange"), rangeText(highlightRange)},
+            {QStringLiteral("searchFuzzyMatch"), positions}};
+}
+
+std::shared_ptr<QBDatabaseTreeEntrySearchResult> QBDatabaseTreeEntrySearchResult::fromDictionary(const QVariantMap& dictionary)
+{
+    auto result = std::make_shared<QBDatabaseTreeEntrySearchResult>();
+    result->highlightRange = QBRange{0, 0};
+    if (dictionary.contains(QStringLiteral("searchHighlightRange")))
+        result->highlightRange = rangeFromText(dictionary.value(QStringLiteral("searchHighlightRange")).toString());
+    for (const QVariant& position : dictionary.value(QStringLiteral("searchFuzzyMatch")).toList())
+        result->highlightFuzzyMatch.append(position.toLongLong());
+    return result;
+}
+
+void DatabaseTreeDragDropEntry::setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+}
+
+bool QBIsStringArrayEqual(const std::optional<QStringList>& first, const std::optional<QStringList>& second)
+{
+    if (!first && !second)
+        return true;
+    const QStringList a = first.value_or(QStringList());
+    const QStringList b = second.value_or(QStringList());
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].isNull() && b[i].isNull())
+            continue;
+        if (a[i].size() != b[i].size() || a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+QBDatabaseTreeEntry::QBDatabaseTreeEntry() = default;
+QBDatabaseTreeEntry::~QBDatabaseTreeEntry() = default;
+
+void QBDatabaseTreeEntry::registerEntryClass(const QString& className, Factory factory)
+{
+    EntryClassRegistry& classes = registry();
+    std::lock_guard lock(classes.mutex);
+    classes.factories.insert(className, std::move(factory));
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::createEntryOfClass(const QString& className)
+{
+    Factory factory;
+    {
+        EntryClassRegistry& classes = registry();
+        std::lock_guard lock(classes.mutex);
+        factory = classes.factories.value(className);
+    }
+    return factory ? factory() : nullptr;
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                      const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntryPointer entry = createEntryOfClass(dictionary.value(QStringLiteral("entryClass")).toString());
+    if (entry)
+        entry->initWithDictionaryRepresentation(dictionary, dbc);
+    return entry;
+}
+
+QIcon QBDatabaseTreeEntry::databaseTreeImageNamed(const QString& name)
+{
+    // Our own resources first, then the theme's icon of the same kind.
+    static const QHash<QString, QString> themeNames = {
+        {QStringLiteral("DatabaseTree-Database"), QStringLiteral("network-server-database")},
+        {QStringLiteral("DatabaseTree-Table"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("DatabaseTree-View"), QStringLiteral("view-list-details")},
+        {QStringLiteral("DatabaseTree-Folder"), QStringLiteral("folder")},
+        {QStringLiteral("DatabaseTree-Error"), QStringLiteral("dialog-error")},
+        {QStringLiteral("DatabaseTree-Tree"), QStringLiteral("view-list-tree")},
+        {QStringLiteral("DatabaseTree-Search"), QStringLiteral("edit-find")},
+    };
+    const QString resource = QStringLiteral(":/QBShared/Tree/%1.svg").arg(name);
+    if (QFile::exists(resource))
+        return QIcon(resource);
+    const QString theme = themeNames.value(name);
+    return theme.isEmpty() ? QIcon() : QIcon::fromTheme(theme);
+}
+
+bool QBDatabaseTreeEntry::displayNameLessThan(const QString& first, const QString& second)
+{
+    const qsizetype firstParts = first.count(u'.');
+    const qsizetype secondParts = second.count(u'.');
+    if (firstParts != secondParts)
+        return firstParts < secondParts;
+    thread_local QCollator collator = [] {
+        QCollator made;
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        made.setNumericMode(true);
+        return made;
+    }();
+    return collator.compare(first, second) < 0;
+}
+
+QBDatabaseTreeEntryList QBDatabaseTreeEntry::sortEntries(const QBDatabaseTreeEntryList& entries)
+{
+    QBDatabaseTreeEntryList sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+        return displayNameLessThan(a->displayName(), b->displayName());
+    });
+    return sorted;
+}
+
+void QBDatabaseTreeEntry::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                           const std::shared_ptr<MorrowDBC>& dbc)
+{
+    setDbc(dbc ? dbc->copyWithZone() : nullptr);
+    m_isSelected = dictionary.value(QStringLiteral("selected")).toBool();
+    m_expanded = dictionary.value(QStringLiteral("expanded")).toBool();
+    setDisplayName(dictionary.value(QStringLiteral("displayName")).toString());
+    m_details = dictionary.value(QStringLiteral("details")).toString();
+    if (dictionary.contains(QStringLiteral("searchResult")))
+        m_searchResult = QBDatabaseTreeEntrySearchResult::fromDictionary(dictionary.value(QStringLiteral("searchResult")).toMap());
+    if (!dictionary.contains(QStringLiteral("children"))) {
+        m_children.reset();
+        return;
+    }
+    QBDatabaseTreeEntryList children;
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    for (const QVariant& value : dictionary.value(QStringLiteral("children")).toList()) {
+        const QVariantMap childDictionary = value.toMap();
+        QBDatabaseTreeEntryPointer child =
+            createEntryOfClass(childDictionary.value(QStringLiteral("entryClass")).toString());
+        if (!child)
+            continue;
+        child->initWithDictionaryRepresentation(childDictionary, m_dbc);
+        child->setParent(self);
+        child->setDelegate(weakDelegate());
+        children.append(child);
+    }
+    m_children = children;
+}
+
+QVariantMap QBDatabaseTreeEntry::dictionaryRepresentation() const
+{
+    QVariantMap dictionary{{QStringLiteral("entryClass"), className()},
+                           {QStringLiteral("displayName"), displayName().isNull() ? QString(QStringLiteral("")) : displayName()},
+                           {QStringLiteral("details"), details().isNull() ? QString(QStringLiteral("")) : details()},
+                           {QStringLiteral("expanded"), m_expanded},
+                           {QStringLiteral("selected"), m_isSelected}};
+    if (m_searchResult)
+        dictionary.insert(QStringLiteral("searchResult"), m_searchResult->dictionaryRepresentation());
+    if (const auto& children = childTreeEntries()) {
+        QVariantList list;
+        quint64 index = 0;
+        for (const QBDatabaseTreeEntryPointer& child : *children) {
+            QVariantMap childDictionary = child->dictionaryRepresentation();
+            childDictionary.insert(QStringLiteral("index"), index++);
+            list.append(childDictionary);
+        }
+        dictionary.insert(QStringLiteral("children"), list);
+    }
+    return dictionary;
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::copy() const
+{
+    QBDatabaseTreeEntryPointer made = createEntryOfClass(className());
+    if (!made)
+        return nullptr;
+    made->initWithDictionaryRepresentation(dictionaryRepresentation(), m_dbc);
+    made->setDelegate(weakDelegate());
+    if (m_searchResult)
+        made->setSearchResult(std::make_shared<QBDatabaseTreeEntrySearchResult>(*m_searchResult));
+    return made;
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::createErrorDetailsTreeEntry(const QBError& error)
+{
+    auto entry = create<QBDatabaseTreeEntryErrorDetails>();
+    entry->setErrorDetails(error);
+    entry->setDbc(m_dbc);
+    entry->setParent(shared_from_this());
+    entry->setDelegate(weakDelegate());
+    return entry;
+}
+
+bool QBDatabaseTreeEntry::loadEntriesAsync(bool)
+{
+    return false;
+}
+
+QBSemaphore& QBDatabaseTreeEntry::loadSemaphore()
+{
+    if (!m_loadSemaphore)
+        m_loadSemaphore = std::make_unique<QBSemaphore>(className(), 1);
+    return *m_loadSemaphore;
+}
+
+bool QBDatabaseTreeEntry::loadChildrenAsync(bool force, ChildLoader loader,
+                                            std::function<QBDatabaseTreeEntryList(const QBDatabaseTreeEntryList&)> sort)
+{
+    if (childTreeEntries() && !force)
+        return false;
+    if (loadSemaphore().wait(QBDispatchTimeNow) != 0)
+        return true;
+    m_isLoadingAsync = true;
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    if (auto reportTo = delegate())
+        reportTo->databaseTreeEntryDidBeginLoading(self);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = self;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakSelf, loader = std::move(loader),
+                                                                           sort = std::move(sort)] {
+        QBError error;
+        QBDatabaseTreeEntryList loaded = loader(&error);
+        // The hand-over does not wait: a worker never blocks on the main thread.
+        fc_executeOnMainThread([weakSelf, loaded = std::move(loaded), error, sort] {
+            const QBDatabaseTreeEntryPointer entry = weakSelf.lock();
+            if (!entry)
+                return;
+            if (!error.isNull()) {
+                entry->setChildTreeEntries(QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)});
+            } else {
+                for (const QBDatabaseTreeEntryPointer& child : loaded) {
+                    child->setParent(entry);
+                    child->setDelegate(entry->weakDelegate());
+                }
+                entry->setChildTreeEntries(sort ? sort(loaded) : sortEntries(loaded));
+            }
+            entry->m_isLoadingAsync = false;
+            if (auto reportTo = entry->delegate())
+                reportTo->databaseTreeEntryDidFinishLoading(entry);
+            entry->loadSemaphore().signal();
+        });
+    });
+    return true;
+}
+
+bool QBDatabaseTreeEntry::poolExecuteQuery(const QueryBlock& block, const QString& queryIdentifier,
+                                           const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled,
+                                           const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
+{
+    return MorrowDatabaseConnectionPool::executeQuery(block, queryIdentifier, dbc, error, allowPooled, false, QString(),
+                                                      sshDelegate);
+}
+
+bool QBDatabaseTreeEntry::executeQueryBlock(const QueryBlock& block, const QString& queryIdentifier,
+                                            const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled)
+{
+    QBError local;
+    QBError* out = error ? error : &local;
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegate;
+    if (auto reportTo = delegate())
+        sshDelegate = reportTo->sshDelegateForDBC(dbc);
+    bool result = poolExecuteQuery(block, queryIdentifier, dbc, out, allowPooled, sshDelegate);
+    if (!out->isNull() && MorrowDatabaseClient::shouldReconnectFromError(*out)) {
+        *out = QBError();
+        result = poolExecuteQuery(block, queryIdentifier, dbc, out, allowPooled, sshDelegate);
+    }
+    return result;
+}
+
+void QBDatabaseTreeEntry::removeChild(const QBDatabaseTreeEntryPointer& child)
+{
+    if (onMainThread()) {
+        removeChildOnMainThread(child);
+        return;
+    }
+    // Never waits for the main thread, which may itself be waiting on the pool.
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    fc_executeOnMainThread([weakSelf, child] {
+        if (const QBDatabaseTreeEntryPointer self = weakSelf.lock())
+            self->removeChildOnMainThread(child);
+    });
+}
+
+void QBDatabaseTreeEntry::removeChildOnMainThread(const QBDatabaseTreeEntryPointer& child)
+{
+    const auto& children = childTreeEntries();
+    if (!children || !child || !children->contains(child))
+        return;
+    if (auto reportTo = delegate())
+        reportTo->databaseTreeRemoveEntry(child, shared_from_this());
+    QBDatabaseTreeEntryList remaining = *childTreeEntries();
+    remaining.removeAll(child);
+    setChildTreeEntries(remaining);
+}
+
+void QBDatabaseTreeEntry::cleanup()
+{
+    if (const auto& children = childTreeEntries()) {
+        for (const QBDatabaseTreeEntryPointer& child : *children)
+            child->cleanup();
+    }
+    m_parent.reset();
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::rootParentNode()
+{
+    QBDatabaseTreeEntryPointer node = shared_from_this();
+    while (QBDatabaseTreeEntryPointer up = node->parent())
+        node = up;
+    return node;
+}
+
+std::weak_ptr<QBDatabaseTreeEntryProtocol> QBDatabaseTreeEntry::weakDelegate() const
+{
+    std::lock_guard lock(m_delegateMutex);
+    return m_delegate;
+}
+
+void QBDatabaseTreeEntry::setDelegate(const std::weak_ptr<QBDatabaseTreeEntryProtocol>& delegate)
+{
+    {
+        std::lock_guard lock(m_delegateMutex);
+        m_delegate = delegate;
+    }
+    if (const auto& children = childTreeEntries()) {
+        for (const QBDatabaseTreeEntryPointer& child : *children)
+            child->setDelegate(delegate);
+    }
+}
+
+void QBDatabaseTreeEntry::setDelegate(const std::weak_ptr<QBDatabaseTreeEntryProtocol>& delegate, bool recursivly)
+{
+    setDelegate(delegate);
+    if (recursivly) {
+        if (const auto& children = childTreeEntries()) {
+            for (const QBDatabaseTreeEntryPointer& child : *children)
+                child->setDelegate(delegate, true);
+        }
+    }
+}
+
+void QBDatabaseTreeEntry::setIsSelected(bool selected, bool recursivly)
+{
+    m_isSelected = selected;
+    if (!recursivly)
+        return;
+    if (const auto& children = childTreeEntries()) {
+        for (const QBDatabaseTreeEntryPointer& child : *children)
+            child->setIsSelected(selected, true);
+    }
+}
+
+void QBDatabaseTreeEntry::recursivlyProcessNotification(const QBNotification& notification)
+{
+    if (notification.name == MorrowDatabaseNotificationHelper::objectAddedNotificationName()
+        && dynamic_cast<MorrowDatabaseTreeEntryAddsObjectProtocol*>(this)) {
+        handleAddObjectNotification(notification);
+    } else if (notification.name == MorrowDatabaseNotificationHelper::objectRemovedNotificationName()
+               && dynamic_cast<QBDatabaseTreeEntryHasSQLObjectTypeProtocol*>(this)) {
+        handleRemoveObjectNotification(notification);
+    }
+    // The children as they stood before: a removal below does not disturb the walk.
+    const QBDatabaseTreeEntryList children = childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    for (const QBDatabaseTreeEntryPointer& child : children)
+        child->recursivlyProcessNotification(notification);
+}
+
+void QBDatabaseTreeEntry::handleAddObjectNotification(const QBNotification& notification)
+{
+    const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
+    auto* adds = dynamic_cast<MorrowDatabaseTreeEntryAddsObjectProtocol*>(this);
+    if (!object || !adds || !object->dbc() || !m_dbc || !object->dbc()->isEqualToDatabaseConnectionDetails(*m_dbc))
+        return;
+    bool alreadyExists = false;
+    if (QBDatabaseTreeEntryPointer added = adds->addObject(object->objectPath(), qint32(object->objectType()), &alreadyExists)) {
+        if (auto reportTo = delegate())
+            reportTo->databaseTreeAddEntry(added, shared_from_this());
+    }
+}
+
+void QBDatabaseTreeEntry::handleRemoveObjectNotification(const QBNotification& notification)
+{
+    const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
+    auto* typed = dynamic_cast<QBDatabaseTreeEntryHasSQLObjectTypeProtocol*>(this);
+    if (!object || !typed || !object->dbc() || !m_dbc || !object->dbc()->isEqualToDatabaseConnectionDetails(*m_dbc))
+        return;
+    if (typed->SQLObjectType() != qint32(object->objectType()))
+        return;
+    const QStringList path = typed->SQLObjectPath();
+    bool remove = QBIsStringArrayEqual(path, object->objectPath());
+    if (!remove && object->objectPath().size() == 1) {
+        for (const QString& schema : m_dbc->defaultSchemas()) {
+            if (QBIsStringArrayEqual(path, QStringList{schema, object->objectPath().first()})) {
+                remove = true;
+                break;
+            }
+        }
+    }
+    if (!remove)
+        return;
+    if (QBDatabaseTreeEntryPointer up = parent())
+        up->removeChild(shared_from_this());
+    if (const std::shared_ptr<QBAutocompleteHelper> helper = m_dbc->sharedAutocompleteHelper())
+        helper->debounceRequestEntriesForDBC(m_dbc);
+}
+
+void QBDatabaseTreeEntry::onDoubleClicked()
+{
+    if (!canHaveChildren())
+        return;
+    if (auto reportTo = delegate())
+        reportTo->toggleTreeNodeExpanded(shared_from_this());
+}
+
+void QBDatabaseTreeEntry::cmdDown()
+{
+    QApplication::beep();
+}
+
+void QBDatabaseTreeEntry::cmdRight()
+{
+    QApplication::beep();
+}
+
+void QBDatabaseTreeEntry::copyToClipboard()
+{
+    QApplication::beep();
+}
+
+bool QBDatabaseTreeEntry::hasMenu()
+{
+    std::unique_ptr<QMenu> made(menu(nullptr));
+    return made && !made->actions().isEmpty();
+}
+
+QMenu* QBDatabaseTreeEntry::menu(QWidget*)
+{
+    return nullptr;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> QBDatabaseTreeEntry::searchScope()
+{
+    return nullptr;
+}
+
+QObject* QBDatabaseTreeEntry::contextHelper()
+{
+    if (m_internalContextHelper)
+        return m_internalContextHelper;
+    if (!m_dbc) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("ContextHelper called before database connection details were set."));
+        return nullptr;
+    }
+    if (auto reportTo = delegate())
+        m_internalContextHelper = reportTo->databaseTreeContextHelperForEntry(shared_from_this());
+    return m_internalContextHelper;
+}
+
+QAction* QBDatabaseTreeEntry::makeMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
+                                           QObject* parent, bool withTarget)
+{
+    auto* item = new QAction(title, parent);
+    item->setProperty("action", action);
+    item->setData(representedObject);
+    if (withTarget) {
+        if (QObject* target = contextHelper())
+            item->setProperty("target", QVariant::fromValue(target));
+    }
+    return item;
+}
+
+QAction* QBDatabaseTreeEntry::refreshMenuItem(QObject* parent)
+{
+    QAction* item = makeMenuItem(QStringLiteral("Refresh"), "refreshDatabaseTreeItem", QVariant::fromValue(shared_from_this()), parent);
+    item->setVisible(!m_isSearchResult);
+    return item;
+}
+
+QAction* QBDatabaseTreeEntry::connectMenuItem(QObject* parent)
+{
+    return makeMenuItem(QStringLiteral("Connect..."), "openConnectionDialog", QVariant(), parent);
+}
+
+QAction* QBDatabaseTreeEntry::disconnectMenuItem(QObject* parent)
+{
+    return makeMenuItem(QStringLiteral("Disconnect"), "disconnectFromServer", QVariant::fromValue(shared_from_this()), parent);
+}
+
+QAction* QBDatabaseTreeEntry::closeConnectionsMenuItem(QObject* parent)
+{
+    return makeMenuItem(QStringLiteral("Close open connections"), "closeOpenConnections",
+                        QVariant::fromValue(shared_from_this()), parent);
+}
+
+QAction* QBDatabaseTreeEntry::newQueryMenuItem(QObject* parent)
+{
+    return makeMenuItem(QStringLiteral("New query"), "addQueryTab", QString(QStringLiteral("")), parent);
+}
+
+QMenu* QBDatabaseTreeEntry::importMenuItem(QWidget* parent)
+{
+    auto* submenu = new QMenu(QObject::tr("Import"), parent);
+    const QVariant self = QVariant::fromValue(shared_from_this());
+    submenu->addAction(makeMenuItem(QStringLiteral("From CSV..."), "importFromCSV", self, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("From JSON..."), "importFromJSON", self, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("From SQL..."), "importFromSQL", self, submenu));
+    return submenu;
+}
+
+QMenu* QBDatabaseTreeEntry::createScriptToOptionsMenu(const QString& title, const QString& tabTitle,
+                                                      const std::shared_ptr<QBQueryLoader>& queryLoader, QWidget* parent)
+{
+    auto* submenu = new QMenu(title, parent);
+    auto model = std::make_shared<QBDatabaseTreeNewTableQueryLoaderModel>();
+    model->queryLoader = queryLoader;
+    model->tabTitle = tabTitle;
+    submenu->addAction(makeMenuItem(QStringLiteral("New query window"), "addQueryTabWithQueryLoader",
+                                    QVariant::fromValue(model), submenu));
+    submenu->addSeparator();
+    submenu->addAction(makeMenuItem(QStringLiteral("File"), "exportQueryToFileWithQueryLoader",
+                                    QVariant::fromValue(queryLoader), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("Clipboard"), "exportQueryToClipboardWithQueryLoader",
+                                    QVariant::fromValue(queryLoader), submenu));
+    return submenu;
+}
