@@ -21,6 +21,9 @@
 #include <QFile>
 #include <QHash>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -153,23 +156,97 @@ QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::treeEntryFromDictionaryRepresent
     return entry;
 }
 
+namespace {
+
+// Our own small drawings, used when the icon theme has none of the kind.
+QIcon drawnTreeImage(const QString& name)
+{
+    static const QHash<QString, QColor> tints = {
+        {QStringLiteral("DatabaseTree-Database"), QColor(0x3c, 0x8d, 0xde)}, {QStringLiteral("DatabaseTree-Table"), QColor(0x4f, 0xa3, 0x6b)},
+        {QStringLiteral("DatabaseTree-View"), QColor(0x8e, 0x6b, 0xc9)},     {QStringLiteral("DatabaseTree-Column"), QColor(0x9a, 0x9a, 0x9a)},
+        {QStringLiteral("DatabaseTree-Folder"), QColor(0xd9, 0xa4, 0x41)},   {QStringLiteral("DatabaseTree-Error"), QColor(0xd9, 0x4c, 0x41)},
+        {QStringLiteral("DatabaseTree-Schema"), QColor(0x5d, 0x8a, 0xa8)},   {QStringLiteral("DatabaseTree-Tree"), QColor(0x8a, 0x8a, 0x8a)},
+        {QStringLiteral("DatabaseTree-Search"), QColor(0x8a, 0x8a, 0x8a)},   {QStringLiteral("DatabaseTree-Function"), QColor(0xc0, 0x6b, 0x3a)},
+        {QStringLiteral("DatabaseTree-StoredProcedure"), QColor(0xc0, 0x6b, 0x3a)},
+    };
+    if (!tints.contains(name))
+        return QIcon();
+    const QColor tint = tints.value(name);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tint.darker(130), 2));
+    painter.setBrush(tint);
+    if (name == u"DatabaseTree-Database") {
+        painter.drawRect(QRectF(6, 8, 20, 17));
+        painter.drawEllipse(QRectF(6, 20, 20, 8));
+        painter.setBrush(tint.lighter(130));
+        painter.drawEllipse(QRectF(6, 4, 20, 8));
+    } else if (name == u"DatabaseTree-Table" || name == u"DatabaseTree-View") {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(4, 6, 24, 20), 2, 2);
+        painter.fillRect(QRectF(5, 7, 22, 5), tint);
+        painter.drawLine(QPointF(4, 18), QPointF(28, 18));
+        painter.drawLine(QPointF(14, 12), QPointF(14, 26));
+    } else if (name == u"DatabaseTree-Column") {
+        painter.drawRoundedRect(QRectF(11, 5, 10, 22), 2, 2);
+    } else if (name == u"DatabaseTree-Folder" || name == u"DatabaseTree-Schema") {
+        QPainterPath path;
+        path.moveTo(4, 9);
+        path.lineTo(12, 9);
+        path.lineTo(15, 12);
+        path.lineTo(28, 12);
+        path.lineTo(28, 26);
+        path.lineTo(4, 26);
+        path.closeSubpath();
+        painter.drawPath(path);
+    } else if (name == u"DatabaseTree-Error") {
+        painter.drawEllipse(QRectF(5, 5, 22, 22));
+        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(16, 10), QPointF(16, 17));
+        painter.drawPoint(QPointF(16, 22));
+    } else if (name == u"DatabaseTree-Search") {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(tint, 3));
+        painter.drawEllipse(QRectF(6, 6, 14, 14));
+        painter.drawLine(QPointF(18, 18), QPointF(26, 26));
+    } else if (name == u"DatabaseTree-Tree") {
+        painter.setPen(QPen(tint, 3, Qt::SolidLine, Qt::RoundCap));
+        for (const int y : {8, 16, 24})
+            painter.drawLine(QPointF(y == 8 ? 6 : 12, y), QPointF(26, y));
+    } else {
+        painter.drawRoundedRect(QRectF(7, 7, 18, 18), 4, 4);
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
 QIcon QBDatabaseTreeEntry::databaseTreeImageNamed(const QString& name)
 {
-    // Our own resources first, then the theme's icon of the same kind.
     static const QHash<QString, QString> themeNames = {
         {QStringLiteral("DatabaseTree-Database"), QStringLiteral("network-server-database")},
-        {QStringLiteral("DatabaseTree-Table"), QStringLiteral("x-office-spreadsheet")},
-        {QStringLiteral("DatabaseTree-View"), QStringLiteral("view-list-details")},
         {QStringLiteral("DatabaseTree-Folder"), QStringLiteral("folder")},
         {QStringLiteral("DatabaseTree-Error"), QStringLiteral("dialog-error")},
-        {QStringLiteral("DatabaseTree-Tree"), QStringLiteral("view-list-tree")},
         {QStringLiteral("DatabaseTree-Search"), QStringLiteral("edit-find")},
     };
     const QString resource = QStringLiteral(":/QBShared/Tree/%1.svg").arg(name);
     if (QFile::exists(resource))
         return QIcon(resource);
     const QString theme = themeNames.value(name);
-    return theme.isEmpty() ? QIcon() : QIcon::fromTheme(theme);
+    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
+        return QIcon::fromTheme(theme);
+    // Drawings are made once; QIcon shares them.
+    static QHash<QString, QIcon> drawn;
+    // Pixmaps belong to the main thread; entries ask for their images there.
+    if (!onMainThread())
+        return QIcon();
+    auto found = drawn.find(name);
+    if (found == drawn.end())
+        found = drawn.insert(name, drawnTreeImage(name));
+    return *found;
 }
 
 bool QBDatabaseTreeEntry::displayNameLessThan(const QString& first, const QString& second)

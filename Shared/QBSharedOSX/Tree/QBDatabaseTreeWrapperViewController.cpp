@@ -280,16 +280,11 @@ void QBDatabaseTreeWrapperViewController::toggleTreeNodeExpanded(const QBDatabas
         m_outline->expand(index);
 }
 
-void QBDatabaseTreeWrapperViewController::restoreSelectedRow(const QModelIndex& remembered)
-{
-    Q_UNUSED(remembered)
-}
-
 void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer& entry)
 {
     const QModelIndexList selected = m_outline->selectionModel()->selectedRows();
     const int row = selected.isEmpty() ? -1 : flatRow(m_outline, selected.first());
-    m_model->reloadItem(entry, true);
+    reloadKeepingFlags(entry);
     if (entry->isLoadingAsync() && entry->expanded())
         m_outline->showSpinnerForEntry(entry.get());
     if (row >= 0) {
@@ -304,7 +299,7 @@ void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidFinishLoading(cons
     const QModelIndexList selected = m_outline->selectionModel()->selectedRows();
     const int row = selected.isEmpty() ? -1 : flatRow(m_outline, selected.first());
     m_outline->hideSpinnerForDatabaseTreeEntry(entry.get());
-    m_model->reloadItem(entry, true);
+    reloadKeepingFlags(entry);
     const QPointer<QBDatabaseTreeWrapperViewController> weak(this);
     QTimer::singleShot(0, this, [weak, entry, row] {
         if (!weak)
@@ -364,8 +359,18 @@ void QBDatabaseTreeWrapperViewController::onExpanded(const QModelIndex& index)
         m_delegate->outlineViewItemDidExpand();
 }
 
+void QBDatabaseTreeWrapperViewController::reloadKeepingFlags(const QBDatabaseTreeEntryPointer& entry)
+{
+    // Rows taken out and put back are no collapse by the user: the saved flags stay.
+    m_reloading = true;
+    m_model->reloadItem(entry, true);
+    m_reloading = false;
+}
+
 void QBDatabaseTreeWrapperViewController::onCollapsed(const QModelIndex& index)
 {
+    if (m_reloading)
+        return;
     const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
     if (!entry)
         return;

@@ -104,7 +104,7 @@ private:
     void onExpanded(const QModelIndex& index);
     void onCollapsed(const QModelIndex& index);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void restoreSelectedRow(const QModelIndex& remembered);
+    void reloadKeepingFlags(const QBDatabaseTreeEntryPointer& entry);
     bool windowShowsSheet() const;
 
     QBDatabaseTreeViewController* m_databaseTreeViewController;
@@ -115,4 +115,5 @@ private:
     QBDatabaseTreeWrapperViewControllerDelegate* m_delegate = nullptr;
     std::shared_ptr<Relay> m_relay;
     bool m_closed = false;
+    bool m_reloading = false;
 };
