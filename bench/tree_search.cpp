@@ -50,9 +50,9 @@ void fillStore(MorrowMetadataStore& store)
             const QString schema = QStringLiteral("schema%1").arg(s);
             for (int t = 0; t < TablesPerSchema; ++t) {
                 const QString table = QStringLiteral("table_%1_%2").arg(s).arg(t);
-                store.insertObjectWithDatabaseName(QString(), std::nullopt, 4, table, schema, std::nullopt, std::nullopt, false, 0);
+                store.insertObjectWithDatabaseName(QStringLiteral("warehouse"), std::nullopt, 4, table, schema, std::nullopt, std::nullopt, false, 0);
                 for (int c = 0; c < ColumnsPerTable; ++c) {
-                    store.insertObjectWithDatabaseName(QString(), std::nullopt, 8,
+                    store.insertObjectWithDatabaseName(QStringLiteral("warehouse"), std::nullopt, 8,
                                                        QStringLiteral("%1_%2").arg(words.at(c % words.size())).arg(c), schema,
                                                        table, QStringLiteral("integer"), false, c);
                 }

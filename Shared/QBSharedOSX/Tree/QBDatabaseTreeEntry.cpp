@@ -255,13 +255,41 @@ bool QBDatabaseTreeEntry::displayNameLessThan(const QString& first, const QStrin
     const qsizetype secondParts = second.count(u'.');
     if (firstParts != secondParts)
         return firstParts < secondParts;
-    thread_local QCollator collator = [] {
-        QCollator made;
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        made.setNumericMode(true);
-        return made;
-    }();
-    return collator.compare(first, second) < 0;
+    // Ignoring case, with runs of digits compared by value (t2 before t10),
+    // whatever the locale's collation offers.
+    qsizetype a = 0;
+    qsizetype b = 0;
+    while (a < first.size() && b < second.size()) {
+        if (first.at(a).isDigit() && second.at(b).isDigit()) {
+            qsizetype aEnd = a;
+            qsizetype bEnd = b;
+            while (aEnd < first.size() && first.at(aEnd).isDigit())
+                ++aEnd;
+            while (bEnd < second.size() && second.at(bEnd).isDigit())
+                ++bEnd;
+            // Compare the runs without their leading zeros: longer is larger, else digit by digit.
+            QStringView aRun = QStringView(first).mid(a, aEnd - a);
+            QStringView bRun = QStringView(second).mid(b, bEnd - b);
+            while (aRun.size() > 1 && aRun.front() == u'0')
+                aRun = aRun.mid(1);
+            while (bRun.size() > 1 && bRun.front() == u'0')
+                bRun = bRun.mid(1);
+            if (aRun.size() != bRun.size())
+                return aRun.size() < bRun.size();
+            if (const int order = aRun.compare(bRun); order != 0)
+                return order < 0;
+            a = aEnd;
+            b = bEnd;
+            continue;
+        }
+        const QChar x = first.at(a).toCaseFolded();
+        const QChar y = second.at(b).toCaseFolded();
+        if (x != y)
+            return x < y;
+        ++a;
+        ++b;
+    }
+    return (first.size() - a) < (second.size() - b);
 }
 
 QBDatabaseTreeEntryList QBDatabaseTreeEntry::sortEntries(const QBDatabaseTreeEntryList& entries)

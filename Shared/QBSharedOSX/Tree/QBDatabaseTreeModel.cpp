@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QSize>
 
+#include <utility>
+
 QBDatabaseTreeModel::QBDatabaseTreeModel(QObject* parent)
     : QAbstractItemModel(parent)
 {
@@ -91,6 +93,27 @@ QModelIndex QBDatabaseTreeModel::indexForNode(const Node* node) const
 
 QModelIndex QBDatabaseTreeModel::indexForEntry(const QBDatabaseTreeEntry* entry) const
 {
+    if (!entry)
+        return QModelIndex();
+    if (Node* node = m_nodes.value(entry))
+        return indexForNode(node);
+    // Rows below parents the outline has not asked for yet: read those parents' children now.
+    QList<const QBDatabaseTreeEntry*> chain;
+    Node* known = nullptr;
+    for (QBDatabaseTreeEntryPointer up = entry->parent(); up && !known; up = up->parent()) {
+        chain.prepend(up.get());
+        known = m_nodes.value(up.get());
+    }
+    if (!known)
+        return QModelIndex();
+    chain.removeFirst();
+    Node* node = populatedNode(known);
+    for (const QBDatabaseTreeEntry* step : std::as_const(chain)) {
+        Node* next = m_nodes.value(step);
+        if (!next || next->parent != node)
+            return QModelIndex();
+        node = populatedNode(next);
+    }
     return indexForNode(m_nodes.value(entry));
 }
 

@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStackedWidget>
@@ -38,6 +39,23 @@
 DatabaseTreeViewControllerDelegate::~DatabaseTreeViewControllerDelegate() = default;
 
 namespace {
+
+// The two-item bar of the panel: the items draw themselves; the bar adds a
+// one-point separator line along its top and bottom edges.
+class QBDatabaseTreeTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTabBar::paintEvent(event);
+        QPainter painter(this);
+        const QColor line = palette().color(QPalette::Mid);
+        painter.fillRect(QRect(0, 0, width(), 1), line);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+    }
+};
 
 std::shared_ptr<QBQueryLoader> loaderFromSender(const QVariant& sender)
 {
@@ -60,7 +78,7 @@ bool sameText(const QString& first, const QString& second)
 
 QBDatabaseTreeViewController::QBDatabaseTreeViewController(QWidget* parent)
     : QWidget(parent)
-    , m_tabBar(new QTabBar(this))
+    , m_tabBar(new QBDatabaseTreeTabBar(this))
     , m_tabView(new QStackedWidget(this))
     , m_treeWrapperViewController(new QBDatabaseTreeWrapperViewController(this))
     , m_searchViewController(new QBDatabaseTreeScopeTabViewController(this))

@@ -279,7 +279,7 @@ protected:
         auto store = MorrowMetadataStore::storeForConnectionId(id);
         store->performBatch([&] {
             for (const MorrowMetadataObject& object : objects)
-                store->insertObjectWithDatabaseName(QString(), std::nullopt, object.objectType, object.name, object.schemaName,
+                store->insertObjectWithDatabaseName(QStringLiteral("main"), std::nullopt, object.objectType, object.name, object.schemaName,
                                                     object.tableName, object.details, false, 0);
         });
         return id;
@@ -361,7 +361,7 @@ TEST_F(TreeSearchTest, AnInvalidPatternKeepsTheResultsAndHitsInOneStoreSkipTheTr
     EXPECT_EQ(childRows(results, sales), (QStringList{QStringLiteral("orders"), QStringLiteral("payments")}));
     EXPECT_EQ(childRows(results, results->index(1, 0, sales)), QStringList{QStringLiteral("order_id")});
     const auto hit = results->entryForIndex(results->index(0, 0, sales));
-    ASSERT_TRUE(hit->searchResult());
+    ASSERT_TRUE(hit && hit->searchResult());
     EXPECT_EQ(hit->searchResult()->highlightRange, (QBRange{0, 5}));
 
     // Closing a connection drops its results without a new search.

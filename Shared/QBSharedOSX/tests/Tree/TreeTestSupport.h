@@ -26,6 +26,8 @@ public:
     }
     QString description() const override { return QStringLiteral("tree-test %1 %2").arg(connectionId(), database()); }
     QStringList defaultSchemas() const override { return m_defaultSchemas; }
+    QString database() const override { return MorrowDBC::database(); }
+    void setDatabase(const QString& value) override { MorrowDBC::setDatabase(value); }
     std::shared_ptr<MorrowDBC> copyWithZone() const override
     {
         auto copy = std::make_shared<TreeTestDBC>(connectionId());
