@@ -23,6 +23,8 @@ const QString ConnectionId = QStringLiteral("bench-tree-search");
 
 class BenchDBC : public MorrowDummyDBC {
 public:
+    QString database() const override { return MorrowDBC::database(); }
+    void setDatabase(const QString& value) override { MorrowDBC::setDatabase(value); }
     std::shared_ptr<MorrowDBC> copyWithZone() const override
     {
         auto copy = std::make_shared<BenchDBC>();
@@ -77,6 +79,7 @@ void TypedLetterToResultTree(benchmark::State& state)
     }
     auto dbc = std::make_shared<BenchDBC>();
     dbc->setConnectionId(ConnectionId);
+    dbc->setDatabase(QStringLiteral("warehouse"));
     auto root = QBDatabaseTreeEntry::create<QBCatalogServerRoot>();
     root->setDbc(dbc);
     root->setDisplayName(QStringLiteral("warehouse"));
@@ -119,8 +122,29 @@ void TypedLetterToResultTree(benchmark::State& state)
     MorrowMetadataStore::removeStoreForConnectionId(ConnectionId);
 }
 
+// The store's part alone: the name search the page asks for one letter.
+void StoreSearchForOneLetter(benchmark::State& state)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    MorrowMetadataStore::removeStoreForConnectionId(ConnectionId);
+    auto store = MorrowMetadataStore::storeForConnectionId(ConnectionId);
+    store->deleteStore();
+    MorrowMetadataStore::removeStoreForConnectionId(ConnectionId);
+    store = MorrowMetadataStore::storeForConnectionId(ConnectionId);
+    fillStore(*store);
+    qint64 hits = 0;
+    for (auto _ : state)
+        hits = store->searchWithQuery(QStringLiteral("s"), QStringLiteral("warehouse"), std::nullopt,
+                                      QBDatabaseTreeScopeTabViewController::kMetadataSearchLimit)
+                   .size();
+    state.counters["hits"] = double(hits);
+    store->deleteStore();
+    MorrowMetadataStore::removeStoreForConnectionId(ConnectionId);
+}
+
 } // namespace
 
+BENCHMARK(StoreSearchForOneLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(TypedLetterToResultTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3);
 
 int main(int argc, char** argv)

@@ -175,6 +175,12 @@ QString QBCatalogServerRoot::displayName() const
     return QBCatalogTreeEntries::titleForConnection(*dbc());
 }
 
+QIcon QBCatalogServerRoot::image() const
+{
+    const QIcon stored = QBDatabaseTreeEntry::image();
+    return stored.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")) : stored;
+}
+
 std::shared_ptr<QBDatabaseTreeSearchScope> QBCatalogServerRoot::searchScope()
 {
     if (!m_scope && dbc()) {

@@ -58,6 +58,7 @@ public:
     double tableCellHeight() const override { return 34; }
     QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
     QString displayName() const override;
+    QIcon image() const override;
     bool loadEntriesAsync(bool force) override;
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QStringList allDatabaseNames() const override { return {}; }
