@@ -399,3 +399,35 @@ TEST(DatabaseTreeCells, HighlightRangesFollowTheSearchResult)
     EXPECT_TRUE(MorrowDatabaseTreeCellView::highlightedRanges(QStringLiteral("orders"), nullptr).isEmpty());
     EXPECT_EQ(MorrowDatabaseTreeCellView::highlightColor(), QColor::fromRgbF(1, 1, 0, 0.25f));
 }
+
+TEST_F(TreeOutlineTest, TheSavedTreeComesBackWithoutItsSelectionAndSkipsWhatItCannotRebuild)
+{
+    const QVariantMap root = {{QStringLiteral("entryClass"), QStringLiteral("SearchableRoot")},
+                              {QStringLiteral("displayName"), QStringLiteral("server")},
+                              {QStringLiteral("selected"), true},
+                              {QStringLiteral("children"), QVariantList{QVariantMap{{QStringLiteral("entryClass"), QStringLiteral("QBDatabaseTreeEntry")},
+                                                                                    {QStringLiteral("displayName"), QStringLiteral("db")},
+                                                                                    {QStringLiteral("selected"), true}}}}};
+    const QVariantList saved = {
+        QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("entries"), root}},
+        QVariantMap{{QStringLiteral("index"), 1}, {QStringLiteral("connectionId"), QStringLiteral("deleted")}, {QStringLiteral("entries"), root}},
+        QVariantMap{{QStringLiteral("index"), 2}, {QStringLiteral("connectionId"), QStringLiteral("kept")},
+                    {QStringLiteral("entries"), QVariantMap{{QStringLiteral("entryClass"), QStringLiteral("GoneClass")}}}},
+        QVariantMap{{QStringLiteral("index"), 3}, {QStringLiteral("connectionId"), QStringLiteral("kept")}, {QStringLiteral("entries"), root}},
+    };
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        return id == u"kept" ? std::make_shared<TreeTestDBC>(id) : nullptr;
+    });
+    m_panel.restoreDatabaseTreeDictonaryRepresentation(saved);
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({});
+    ASSERT_EQ(m_panel.rootTreeEntries().size(), 1);
+    const QBDatabaseTreeEntryPointer restored = m_panel.rootTreeEntries().first();
+    EXPECT_EQ(restored->dbc()->connectionId(), QStringLiteral("kept"));
+    EXPECT_FALSE(restored->isSelected());
+    EXPECT_FALSE(restored->childTreeEntries()->first()->isSelected());
+    // Saved again: one item per root, with its connection id and position.
+    const QVariantList again = m_panel.databaseTreeDictonaryRepresentation();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().toMap().value(QStringLiteral("connectionId")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(again.first().toMap().value(QStringLiteral("index")).toInt(), 0);
+}
