@@ -1,174 +1,572 @@
 #include "QBDatabaseTreeViewController.h"
 
+#include "MorrowDatabaseTreeStandardEntries.h"
+#include "QBCatalogTreeEntries.h"
+#include "QBDatabaseTreeModel.h"
+
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
-#include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
-#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
-#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Platform/QBDispatch.h>
-#include <QBCore/Platform/QBError.h>
+#include <QBCore/Extensions/StringMD5.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
-#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-
-#include <QHeaderView>
-#include <QTreeWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <typeinfo>
+
+DatabaseTreeViewControllerDelegate::~DatabaseTreeViewControllerDelegate() = default;
 
 namespace {
 
-const QString kListTables = QStringLiteral("DatabaseTree_ListTables");
-const QString kColumnsInTable = QStringLiteral("DatabaseTree_ColumnsInTable");
+// The two-item bar of the panel: the items draw themselves; the bar adds a
+// one-point separator line along its top and bottom edges.
+class QBDatabaseTreeTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
 
-// The table name is filled in as a quoted literal by the connector's escaper,
-// in one pass, so a name never adds SQL or another placeholder.
-std::optional<QString> columnsQuery(const QString& text, const QString& table, const MorrowEscapingProtocol& escaper,
-                                    QBError* error)
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTabBar::paintEvent(event);
+        QPainter painter(this);
+        const QColor line = palette().color(QPalette::Mid);
+        painter.fillRect(QRect(0, 0, width(), 1), line);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+    }
+};
+
+std::shared_ptr<QBQueryLoader> loaderFromSender(const QVariant& sender)
 {
-    return MorrowQueryTemplate::fill(text, {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)}},
-                                     escaper, error);
+    if (sender.canConvert<std::shared_ptr<QBQueryLoader>>())
+        return sender.value<std::shared_ptr<QBQueryLoader>>();
+    return nullptr;
+}
+
+QBDatabaseTreeEntryPointer entryFromSender(const QVariant& sender)
+{
+    return sender.canConvert<QBDatabaseTreeEntryPointer>() ? sender.value<QBDatabaseTreeEntryPointer>() : nullptr;
+}
+
+bool sameText(const QString& first, const QString& second)
+{
+    return (first.isEmpty() && second.isEmpty()) || first == second;
 }
 
 } // namespace
 
 QBDatabaseTreeViewController::QBDatabaseTreeViewController(QWidget* parent)
     : QWidget(parent)
-    , m_tree(new QTreeWidget(this))
+    , m_tabBar(new QBDatabaseTreeTabBar(this))
+    , m_tabView(new QStackedWidget(this))
+    , m_treeWrapperViewController(new QBDatabaseTreeWrapperViewController(this))
+    , m_searchViewController(new QBDatabaseTreeScopeTabViewController(this))
 {
-    m_tree->setHeaderHidden(true);
-    m_tree->setColumnCount(2);
-    m_tree->header()->setStretchLastSection(false);
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    m_tree->setUniformRowHeights(true);
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("DatabaseTreeViewController %1 init").arg(quintptr(this), 0, 16));
+    QBCatalogTreeEntries::registerClasses();
+    // The two-item bar: icons only, titles as tool tips.
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setExpanding(true);
+    m_tabBar->setDocumentMode(true);
+    const QList<std::pair<QString, QString>> items = {{QStringLiteral("DatabaseTree-Tree"), QStringLiteral("Database tree")},
+                                                      {QStringLiteral("DatabaseTree-Search"), QStringLiteral("Search")}};
+    for (const auto& [image, title] : items) {
+        const QIcon icon = QBDatabaseTreeEntry::databaseTreeImageNamed(image);
+        const int index = icon.isNull() ? m_tabBar->addTab(title) : m_tabBar->addTab(icon, QString());
+        m_tabBar->setTabToolTip(index, title);
+    }
+    m_treeWrapperViewController->setDelegate(this);
+    m_searchViewController->setDelegate(this);
+    m_tabView->addWidget(m_treeWrapperViewController);
+    m_tabView->addWidget(m_searchViewController);
+    const QPointer<QStackedWidget> pages(m_tabView);
+    connect(m_tabBar, &QTabBar::currentChanged, this, [pages](int index) {
+        if (pages)
+            pages->setCurrentIndex(index);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_tree);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabBar);
+    layout->addWidget(m_tabView, 1);
 }
 
-QBDatabaseTreeViewController::~QBDatabaseTreeViewController() = default;
+QBDatabaseTreeViewController::~QBDatabaseTreeViewController()
+{
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries)
+        root->cleanup();
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("DatabaseTreeViewController %1 dealloc.").arg(quintptr(this), 0, 16));
+}
 
 QString QBDatabaseTreeViewController::titleForConnection(const MorrowDBC& dbc)
 {
-    if (const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(&dbc); file && file->actualURL().isLocalFile())
-        return QFileInfo(file->actualURL().toLocalFile()).fileName();
-    if (!dbc.alias().isEmpty())
-        return dbc.alias();
-    return dbc.description();
+    return QBCatalogTreeEntries::titleForConnection(dbc);
 }
 
-QList<std::shared_ptr<MorrowDBC>> QBDatabaseTreeViewController::connections() const
+QList<std::shared_ptr<MorrowDBC>> QBDatabaseTreeViewController::allConnections() const
 {
-    return m_connections;
+    QList<std::shared_ptr<MorrowDBC>> list;
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
+        if (root->dbc())
+            list.append(root->dbc());
+    }
+    return list;
 }
 
 QList<QUrl> QBDatabaseTreeViewController::connectionFileURLs() const
 {
     QList<QUrl> urls;
-    for (const std::shared_ptr<MorrowDBC>& dbc : m_connections) {
+    for (const std::shared_ptr<MorrowDBC>& dbc : allConnections()) {
         if (const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(dbc.get()))
             urls.append(file->actualURL());
     }
     return urls;
 }
 
+void QBDatabaseTreeViewController::setRoots(const QBDatabaseTreeEntryList& roots)
+{
+    m_databaseTreeEntries = roots;
+    m_searchViewController->setHasPossibleSearchEntriesChanged(true);
+    m_treeWrapperViewController->setDatabaseTreeEntries(roots);
+    m_treeWrapperViewController->reloadData();
+}
+
 void QBDatabaseTreeViewController::initializeWithConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
 {
+    Q_ASSERT_X(dbc, "initializeWithConnectionDetails", "ConnectionDetails cannot be nil.");
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "initializeWithConnectionDetails",
+               "initializeWithConnectionDetails must be called on the main thread.");
     if (!dbc)
         return;
-    m_connections.append(dbc);
-    auto* root = new QTreeWidgetItem(m_tree, {titleForConnection(*dbc)});
-    QFont bold = root->font(0);
-    bold.setBold(true);
-    root->setFont(0, bold);
-    root->setToolTip(0, dbc->description());
+    QBDatabaseTreeEntryPointer root;
+    if (const auto factory = dbc->classOperation(QBSharedDBCOperations::createRootDatabaseTreeNode))
+        root = factory(*dbc);
+    if (!root) {
+        root = QBDatabaseTreeEntry::create<QBCatalogServerRoot>();
+        root->setDisplayName(titleForConnection(*dbc));
+    } else {
+        root->setDisplayName(dbc->host());
+    }
     root->setExpanded(true);
+    root->setCanHaveChildren(true);
+    root->setImage(QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")));
+    root->setDelegate(m_treeWrapperViewController->entryDelegate());
+    root->setDbc(dbc->copyWithZone());
+    QBDatabaseTreeEntryList roots = m_databaseTreeEntries;
+    roots.append(root);
+    setRoots(roots);
+    m_treeWrapperViewController->recursiveExpandIfNeeded(root);
+}
 
-    std::weak_ptr<int> alive = m_lifetime;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([this, alive, dbc, root] {
-        QString errorMessage;
-        QList<Table> tables = loadTables(dbc, &errorMessage);
-        fc_executeOnMainThread([this, alive, dbc, root, tables = std::move(tables), errorMessage] {
-            // Roots go only with the panel itself.
-            if (alive.expired())
-                return;
-            showTables(root, tables, errorMessage);
-            Q_EMIT connectionLoaded(dbc);
-        });
-    });
+QVariantList QBDatabaseTreeViewController::databaseTreeDictonaryRepresentation() const
+{
+    QVariantList list;
+    quint64 index = 0;
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
+        QVariantMap item{{QStringLiteral("index"), index++}, {QStringLiteral("entries"), root->dictionaryRepresentation()}};
+        if (root->dbc())
+            item.insert(QStringLiteral("connectionId"), root->dbc()->connectionId());
+        list.append(item);
+    }
+    return list;
+}
+
+void QBDatabaseTreeViewController::restoreDatabaseTreeDictonaryRepresentation(const QVariantList& representation)
+{
+    QBLogHelper& log = QBLogHelper::sharedInstance();
+    QBDatabaseTreeEntryList roots;
+    for (const QVariant& value : representation) {
+        const QVariantMap item = value.toMap();
+        const QString connectionId = item.value(QStringLiteral("connectionId")).toString();
+        if (connectionId.isEmpty()) {
+            log.logMessage(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. No connectionId."));
+            continue;
+        }
+        const std::shared_ptr<MorrowDBC> dbc = MorrowDatabaseTreeEntryServerRoot::resolveRecentConnection(connectionId);
+        if (!dbc) {
+            log.logMessage(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. No dbc for connectionId."));
+            continue;
+        }
+        const QBDatabaseTreeEntryPointer root =
+            QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(item.value(QStringLiteral("entries")).toMap(), dbc);
+        if (!root) {
+            log.logMessage(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. Failed to create tree entry."));
+            continue;
+        }
+        root->setIsSelected(false, true);
+        roots.append(root);
+    }
+    for (const QBDatabaseTreeEntryPointer& root : roots)
+        root->setDelegate(m_treeWrapperViewController->entryDelegate(), true);
+    setRoots(roots);
+    for (const QBDatabaseTreeEntryPointer& root : roots)
+        m_treeWrapperViewController->recursiveExpandIfNeeded(root);
+}
+
+void QBDatabaseTreeViewController::close()
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBDatabaseTreeView %1 is closing.").arg(quintptr(this), 0, 16));
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries)
+        root->cleanup();
+    m_databaseTreeEntries.clear();
+    m_searchViewController->close();
+    m_treeWrapperViewController->close();
+}
+
+bool QBDatabaseTreeViewController::searchPageShown() const
+{
+    return m_tabBar->currentIndex() == 1;
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeViewController::currentlySelectedDatabaseTreeEntry() const
+{
+    return searchPageShown() ? m_searchViewController->currentlySelectedDatabaseTreeEntry()
+                             : m_treeWrapperViewController->currentlySelectedDatabaseTreeEntry();
 }
 
 std::shared_ptr<MorrowDBC> QBDatabaseTreeViewController::connectionDetailsForSelectedEntry() const
 {
-    QTreeWidgetItem* item = m_tree->currentItem();
-    while (item && item->parent())
-        item = item->parent();
-    const int index = item ? m_tree->indexOfTopLevelItem(item) : -1;
-    return index >= 0 ? m_connections.value(index) : nullptr;
+    return searchPageShown() ? m_searchViewController->connectionDetailsForSelectedEntry()
+                             : m_treeWrapperViewController->connectionDetailsForSelectedEntry();
 }
 
-QList<QBDatabaseTreeViewController::Table> QBDatabaseTreeViewController::loadTables(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                                     QString* errorMessage)
+std::shared_ptr<MorrowDBC> QBDatabaseTreeViewController::connectionDetailsFirstDatabase() const
 {
-    QList<Table> tables;
-    const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = dbc->queryLoader();
-    const std::optional<QString> listTables = queries ? queries->queryByTitle(kListTables) : std::nullopt;
-    const std::optional<QString> listColumns = queries ? queries->queryByTitle(kColumnsInTable) : std::nullopt;
-    if (!listTables) {
-        *errorMessage = QObject::tr("This connection cannot list its tables.");
-        return tables;
-    }
-    QBError error;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            std::shared_ptr<DatabaseResultSet> cursor = client->executeQuery(*listTables, blockError);
-            while (cursor && cursor->next(blockError))
-                tables.append(Table{cursor->stringForColumnIndex(0).value_or(QString()), {}});
-            if (!listColumns || (blockError && !blockError->isNull()))
-                return;
-            const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
-            for (Table& table : tables) {
-                const std::optional<QString> query =
-                    escaper ? columnsQuery(*listColumns, table.name, *escaper, blockError) : std::nullopt;
-                if (!query)
-                    return;
-                std::shared_ptr<DatabaseResultSet> columns = client->executeQuery(*query, blockError);
-                while (columns && columns->next(blockError)) {
-                    table.columns.append(Column{columns->stringForColumnIndex(0).value_or(QString()),
-                                                columns->stringForColumnIndex(1).value_or(QString()),
-                                                columns->stringForColumnIndex(3).value_or(QString()) != u"0"});
-                }
+    return searchPageShown() ? m_searchViewController->connectionDetailsFirstDatabase()
+                             : m_treeWrapperViewController->connectionDetailsFirstDatabase();
+}
+
+std::shared_ptr<MorrowDBC> QBDatabaseTreeViewController::connectionDetailsForRootEntry() const
+{
+    return searchPageShown() ? m_searchViewController->connectionDetailsForRootEntry()
+                             : m_treeWrapperViewController->connectionDetailsForRootEntry();
+}
+
+void QBDatabaseTreeViewController::deselectAll()
+{
+    if (searchPageShown())
+        m_searchViewController->deselectAll();
+    else
+        m_treeWrapperViewController->deselectAll();
+}
+
+QSet<QString> QBDatabaseTreeViewController::databasesForConnection(const std::shared_ptr<MorrowDBC>& dbc) const
+{
+    QSet<QString> names;
+    if (!dbc)
+        return names;
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
+        if (!root->dbc())
+            continue;
+        const std::shared_ptr<MorrowDBC> serverOnly = root->dbc()->copyWithZone();
+        serverOnly->setDatabase(QString());
+        if (!dbc->isEqualToDatabaseConnectionDetails(*serverOnly))
+            continue;
+        if (auto* server = dynamic_cast<MorrowDatabaseTreeEntryServerRoot*>(root.get())) {
+            for (const QString& name : server->allDatabaseNames()) {
+                if (!name.isEmpty())
+                    names.insert(name);
             }
-        },
-        QStringLiteral("QBDatabaseTreeViewController:loadTables"), dbc, &error);
-    if (!error.isNull())
-        *errorMessage = error.localizedDescription();
-    return tables;
-}
-
-void QBDatabaseTreeViewController::showTables(QTreeWidgetItem* root, const QList<Table>& tables, const QString& errorMessage)
-{
-    if (!errorMessage.isEmpty()) {
-        auto* item = new QTreeWidgetItem(root, {errorMessage});
-        item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
-        return;
-    }
-    auto* group = new QTreeWidgetItem(root, {tr("Tables"), QString::number(tables.size())});
-    group->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    group->setForeground(1, palette().brush(QPalette::PlaceholderText));
-    group->setExpanded(true);
-    for (const Table& table : tables) {
-        auto* item = new QTreeWidgetItem(group, {table.name});
-        item->setToolTip(0, tr("%n column(s)", nullptr, int(table.columns.size())));
-        for (const Column& column : table.columns) {
-            auto* child = new QTreeWidgetItem(item, {column.name, column.isPrimaryKey ? column.type + tr(", key") : column.type});
-            child->setForeground(1, palette().brush(QPalette::PlaceholderText));
         }
     }
-    if (!tables.isEmpty() && group->childCount() > 0)
-        group->child(0)->setExpanded(true);
+    return names;
+}
+
+void QBDatabaseTreeViewController::reloadData()
+{
+    m_searchViewController->reloadData();
+    m_treeWrapperViewController->reloadData();
+}
+
+bool QBDatabaseTreeViewController::becomeFirstResponder()
+{
+    return m_treeWrapperViewController->becomeFirstResponder();
+}
+
+void QBDatabaseTreeViewController::focusSearchPanel()
+{
+    m_tabBar->setCurrentIndex(1);
+    m_tabView->setCurrentIndex(1);
+    m_searchViewController->focusOnSearchInput();
+}
+
+void QBDatabaseTreeViewController::focusDatabaseTree()
+{
+    m_tabBar->setCurrentIndex(0);
+    m_tabView->setCurrentIndex(0);
+}
+
+void QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification()
+{
+    QBNotificationCenter::defaultCenter().post(QBApplicationIdentifier + QStringLiteral(".databaseTreeNeedsUpdate"));
+}
+
+void QBDatabaseTreeViewController::openConnectionDialog(const QVariant& sender)
+{
+    if (m_delegate)
+        m_delegate->openConnectionDialog(sender);
+    else if (auto* document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window())))
+        document->openConnectionDialog(sender);
+}
+
+void QBDatabaseTreeViewController::disconnectFromServer(const QVariant&)
+{
+    const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
+    if (!selected || !selected->dbc())
+        return;
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(selected->dbc());
+    if (dynamic_cast<MorrowDatabaseTreeEntryServerRoot*>(selected.get())) {
+        for (const QBDatabaseTreeEntryPointer& child : selected->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            if (child->dbc())
+                MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(child->dbc());
+        }
+    }
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("DatabaseTreeViewController - Disconnect from server (%1).")
+                                                 .arg(QBString::MD5String(selected->dbc()->description())));
+    QBDatabaseTreeEntryPointer found;
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
+        // The selected entry must be of the root's class or a subclass of it.
+        if (typeid(*root) != typeid(*selected) || !root->dbc())
+            continue;
+        if (!sameText(root->dbc()->connectionId(), selected->dbc()->connectionId())
+            || !sameText(root->dbc()->database(), selected->dbc()->database()))
+            continue;
+        found = root;
+        break;
+    }
+    if (!found) {
+        QApplication::beep();
+        return;
+    }
+    QBDatabaseTreeEntryList roots = m_databaseTreeEntries;
+    roots.removeAll(found);
+    found->cleanup();
+    setRoots(roots);
+    const bool anotherOpen = std::any_of(roots.begin(), roots.end(), [&](const QBDatabaseTreeEntryPointer& root) {
+        return root->dbc() && sameText(root->dbc()->connectionId(), found->dbc()->connectionId());
+    });
+    if (!anotherOpen && m_delegate)
+        m_delegate->disconnectedConnectionDBC(found->dbc(), true);
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+}
+
+void QBDatabaseTreeViewController::refreshDatabaseTreeItem(const QVariant& sender)
+{
+    if (const QBDatabaseTreeEntryPointer entry = entryFromSender(sender))
+        doRefreshDatabaseTreeEntry(entry);
+}
+
+void QBDatabaseTreeViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry)
+{
+    m_treeWrapperViewController->doRefreshDatabaseTreeEntry(entry);
+    if (entry && entry->dbc()) {
+        if (const std::shared_ptr<QBAutocompleteHelper> helper = entry->dbc()->sharedAutocompleteHelper())
+            helper->debounceRequestEntriesForDBC(entry->dbc());
+    }
+}
+
+void QBDatabaseTreeViewController::showErrorDetails(const QVariant&)
+{
+    auto error = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(currentlySelectedDatabaseTreeEntry());
+    // An error rebuilt from a saved tree has no error object: nothing to show.
+    if (!error || !error->errorDetails())
+        return;
+    QBAlert alert;
+    alert.messageText = error->errorDetails()->localizedDescription();
+    alert.style = QBAlert::Style::Critical;
+    QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
+}
+
+void QBDatabaseTreeViewController::addNewTab(const std::shared_ptr<QBQueryLoader>& loader, const QString& title, bool execute)
+{
+    const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
+    if (!selected || !loader)
+        return;
+    if (m_delegate) {
+        m_delegate->databaseTreeViewControllerAddNewQueryTab(this, loader, title, selected->dbc(), execute);
+        return;
+    }
+    // Without a delegate the window's document opens the tab once the text is loaded.
+    const QPointer<Document> document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window()));
+    if (!document)
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = selected->dbc() ? selected->dbc()->copyWithZone() : nullptr;
+    loader->loadQueryWithCompletionBlock([document, dbc, title, execute](bool success, const QString& query, bool, const QBError&) {
+        if (!success)
+            return;
+        fc_executeOnMainThread(QPointer<QObject>(document.data()), [document, dbc, title, query, execute] {
+            if (!document || !document->addQueryTabWithText(query, title, dbc))
+                return;
+            if (execute)
+                document->onExecuteQueryMenuItem(QVariant());
+        });
+    });
+}
+
+void QBDatabaseTreeViewController::addQueryTab(const QVariant& sender)
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("addQueryTab sender: %1").arg(sender.toString()));
+    addNewTab(std::make_shared<MorrowStaticQueryLoader>(sender.toString()), QString(), false);
+}
+
+void QBDatabaseTreeViewController::addNoSQLTab(const QVariant& sender, bool execute)
+{
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("addNoSQLTab sender: %1").arg(sender.typeName() ? sender.typeName() : ""));
+    const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
+    if (selected && m_delegate)
+        m_delegate->databaseTreeViewControllerAddNewNoSQLTab(this, sender, selected->dbc(), execute);
+}
+
+void QBDatabaseTreeViewController::executeQueryTab(const QVariant& sender)
+{
+    executeQueryTab(sender, QString());
+}
+
+void QBDatabaseTreeViewController::executeQueryTab(const QVariant& sender, const QString& tabTitle)
+{
+    QString title = tabTitle;
+    QString query;
+    if (sender.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap dictionary = sender.toMap();
+        title = dictionary.value(QBApplicationIdentifier + QStringLiteral(".executeQueryTitle")).toString();
+        query = dictionary.value(QBApplicationIdentifier + QStringLiteral(".executeQueryQuery")).toString();
+    } else if (sender.typeId() == QMetaType::QString) {
+        query = sender.toString();
+    }
+    addNewTab(std::make_shared<MorrowStaticQueryLoader>(query), title, true);
+}
+
+void QBDatabaseTreeViewController::addQueryTabWithQueryLoader(const QVariant& sender)
+{
+    if (sender.canConvert<std::shared_ptr<QBDatabaseTreeNewTableQueryLoaderModel>>()) {
+        if (const auto model = sender.value<std::shared_ptr<QBDatabaseTreeNewTableQueryLoaderModel>>()) {
+            addNewTab(model->queryLoader, model->tabTitle, false);
+            return;
+        }
+    }
+    if (const std::shared_ptr<QBQueryLoader> loader = loaderFromSender(sender))
+        addNewTab(loader, QString(), false);
+}
+
+void QBDatabaseTreeViewController::addAndExecuteQueryTabWithQueryLoader(const QVariant& sender)
+{
+    const std::shared_ptr<QBQueryLoader> loader = loaderFromSender(sender);
+    if (!loader) {
+        QApplication::beep();
+        QBLogHelper::sharedInstance().logMessage(
+            QStringLiteral("%1 - sender in not a valid type.").arg(QStringLiteral("QBDatabaseTreeViewController:addAndExecuteQueryTabWithQueryLoader:")));
+        return;
+    }
+    addNewTab(loader, loader->queryTitle(), true);
+}
+
+void QBDatabaseTreeViewController::exportQueryToFileWithQueryLoader(const QVariant& sender)
+{
+    const std::shared_ptr<QBQueryLoader> loader = loaderFromSender(sender);
+    if (!loader)
+        return;
+    const QPointer<QBDatabaseTreeViewController> weak(this);
+    loader->loadQueryWithCompletionBlock([weak](bool success, const QString& query, bool, const QBError&) {
+        if (!success)
+            return;
+        fc_executeOnMainThread(QPointer<QObject>(weak.data()), [weak, query] {
+            if (!weak)
+                return;
+            // A window-modal save panel; the write is atomic and the old file stays whole on failure.
+            auto* panel = new QFileDialog(weak, QStringLiteral("Save query"));
+            panel->setAcceptMode(QFileDialog::AcceptSave);
+            panel->setNameFilters({QStringLiteral("SQL (*.sql)"), QStringLiteral("Text (*.txt)")});
+            panel->setDefaultSuffix(QStringLiteral("sql"));
+            panel->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(panel, &QFileDialog::fileSelected, panel, [query](const QString& path) {
+                QSaveFile file(path);
+                if (file.open(QIODevice::WriteOnly) && file.write(query.toUtf8()) >= 0 && file.commit())
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+            });
+            panel->open();
+        });
+    });
+}
+
+void QBDatabaseTreeViewController::exportQueryToClipboardWithQueryLoader(const QVariant& sender)
+{
+    const std::shared_ptr<QBQueryLoader> loader = loaderFromSender(sender);
+    if (!loader)
+        return;
+    const QPointer<QBDatabaseTreeViewController> weak(this);
+    loader->loadQueryWithCompletionBlock([weak](bool success, const QString& query, bool, const QBError&) {
+        if (!success)
+            return;
+        fc_executeOnMainThread(QPointer<QObject>(weak.data()), [query] { QApplication::clipboard()->setText(query); });
+    });
+}
+
+void QBDatabaseTreeViewController::onFocusDatabaseTreeSearchMenu(const QVariant&)
+{
+    focusSearchPanel();
+}
+
+void QBDatabaseTreeViewController::onFocusDatabaseTreeMenu(const QVariant&)
+{
+    focusDatabaseTree();
+}
+
+void QBDatabaseTreeViewController::outlineViewWantsSearchPanel(QBOutlineView*)
+{
+    focusSearchPanel();
+}
+
+void QBDatabaseTreeViewController::selectedConnectionChanged(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    if (m_delegate)
+        m_delegate->selectedConnectionChanged(dbc);
+}
+
+QMenu* QBDatabaseTreeViewController::menuForEmptySelection(QWidget* parent)
+{
+    auto* menu = new QMenu(QStringLiteral("Root"), parent);
+    QAction* item = menu->addAction(QStringLiteral("Connect..."));
+    item->setProperty("action", QByteArrayLiteral("openConnectionDialog"));
+    item->setProperty("target", QVariant::fromValue<QObject*>(this));
+    return menu;
+}
+
+void QBDatabaseTreeViewController::outlineViewItemDidExpand()
+{
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+}
+
+void QBDatabaseTreeViewController::databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&)
+{
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+}
+
+void QBDatabaseTreeViewController::databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry)
+{
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    if (entry && m_databaseTreeEntries.contains(entry) && !m_announcedRoots.contains(entry.get())) {
+        m_announcedRoots.insert(entry.get());
+        Q_EMIT connectionLoaded(entry->dbc());
+    }
 }

@@ -1,61 +1,144 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeScopeTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+
+#include <MorrowCore/Client/MorrowClassExtensions.h>
 
 #include <QList>
+#include <QSet>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QBDatabaseTreeViewController;
+class QBQueryLoader;
+class QBNoSQLFilter;
+class QStackedWidget;
+class QTabBar;
 
-// The database tree panel of a main window: one root per opened connection,
-// its tables below it and their columns below them, read through the
-// connection pool on a worker with the connector's catalogue queries.
-class QBSHARED_EXPORT QBDatabaseTreeViewController : public QWidget {
+// The connector's root entry for its details; registered by the connector's
+// interface library on its details class. Without one a connection gets the
+// catalogue tree of its tables and columns.
+namespace QBSharedDBCOperations {
+inline constexpr MorrowClassOperation<QBDatabaseTreeEntryPointer(MorrowDBC&)> createRootDatabaseTreeNode{
+    "createRootDatabaseTreeNode"};
+} // namespace QBSharedDBCOperations
+
+// What the tree panel asks of the window's document.
+class QBSHARED_EXPORT DatabaseTreeViewControllerDelegate {
+public:
+    virtual ~DatabaseTreeViewControllerDelegate();
+    virtual void selectedConnectionChanged(const std::shared_ptr<MorrowDBC>& dbc) = 0;
+    virtual void openConnectionDialog(const QVariant& sender) = 0;
+    virtual void databaseTreeViewControllerAddNewQueryTab(QBDatabaseTreeViewController* panel,
+                                                          const std::shared_ptr<QBQueryLoader>& loader, const QString& tabTitle,
+                                                          const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded) = 0;
+    virtual void databaseTreeViewControllerAlterTable(QBDatabaseTreeViewController* panel, const QStringList& tablePath,
+                                                      bool isNewTable, const QVariant& parameters,
+                                                      const std::shared_ptr<MorrowDBC>& dbc) = 0;
+    virtual void databaseTreeViewControllerAddNewNoSQLTab(QBDatabaseTreeViewController* panel, const QVariant& filter,
+                                                          const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded) = 0;
+    virtual void disconnectedConnectionDBC(const std::shared_ptr<MorrowDBC>& dbc, bool wasLastConnectionToThisServer) = 0;
+};
+
+// The left-hand panel of a main window: the roots of the connections opened
+// in it, shown by the tree outline on the "Database tree" page and searched
+// on the "Search" page. Context actions end here and become calls of the
+// delegate (the document). Main thread only.
+class QBSHARED_EXPORT QBDatabaseTreeViewController : public QWidget,
+                                                    public QBDatabaseTreeWrapperViewControllerDelegate,
+                                                    public QBDatabaseTreeScopeTabViewControllerDelegate {
     Q_OBJECT
 
 public:
-    struct Column {
-        QString name;
-        QString type;
-        bool isPrimaryKey = false;
-    };
-    struct Table {
-        QString name;
-        QList<Column> columns;
-    };
-
     explicit QBDatabaseTreeViewController(QWidget* parent = nullptr);
     ~QBDatabaseTreeViewController() override;
 
-    // Adds a root for the connection and starts loading its tables.
+    void setDelegate(DatabaseTreeViewControllerDelegate* delegate) { m_delegate = delegate; }
+    DatabaseTreeViewControllerDelegate* delegate() const { return m_delegate; }
+
+    // Adds the root of a newly opened connection and starts loading it.
     void initializeWithConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc);
-    QList<std::shared_ptr<MorrowDBC>> connections() const;
-    // The connection of the root above the selected entry; null without a selection.
-    std::shared_ptr<MorrowDBC> connectionDetailsForSelectedEntry() const;
+    // The saved tree: one dictionary per root ("index", "connectionId", "entries").
+    QVariantList databaseTreeDictonaryRepresentation() const;
+    // Replaces the roots by the saved ones, with fresh details from the
+    // saved connections (MorrowDatabaseTreeEntryServerRoot's resolver).
+    void restoreDatabaseTreeDictonaryRepresentation(const QVariantList& representation);
+    void close();
+
+    // The details of every root that has them, in root order.
+    QList<std::shared_ptr<MorrowDBC>> connections() const { return allConnections(); }
     // The user's file behind each file-based connection.
     QList<QUrl> connectionFileURLs() const;
-    // The root's title: the file's name for a file-based connection, else
-    // its alias, else its description.
     static QString titleForConnection(const MorrowDBC& dbc);
-    // Lists the tables and their columns on the calling thread (a worker).
-    static QList<Table> loadTables(const std::shared_ptr<MorrowDBC>& dbc, QString* errorMessage);
 
-    QTreeWidget* outlineView() const { return m_tree; }
+    QBDatabaseTreeEntryPointer currentlySelectedDatabaseTreeEntry() const;
+    std::shared_ptr<MorrowDBC> connectionDetailsForSelectedEntry() const;
+    std::shared_ptr<MorrowDBC> connectionDetailsFirstDatabase() const;
+    std::shared_ptr<MorrowDBC> connectionDetailsForRootEntry() const;
+    void deselectAll();
+    QSet<QString> databasesForConnection(const std::shared_ptr<MorrowDBC>& dbc) const;
+    void reloadData();
+    bool becomeFirstResponder();
+    void focusSearchPanel();
+    void focusDatabaseTree();
+    // Posts "<application identifier>.databaseTreeNeedsUpdate".
+    static void sendDatabaseTreeNeedsUpdateNotification();
+
+    QBDatabaseTreeWrapperViewController* treeWrapperViewController() const { return m_treeWrapperViewController; }
+    QBDatabaseTreeScopeTabViewController* searchViewController() const { return m_searchViewController; }
+    QBOutlineView* outlineView() const { return m_treeWrapperViewController->databaseOutlineView(); }
+    QTabBar* tabBar() const { return m_tabBar; }
+
+    // Actions; the sender is the one argument (a menu item's represented object).
+    Q_INVOKABLE void openConnectionDialog(const QVariant& sender);
+    Q_INVOKABLE void disconnectFromServer(const QVariant& sender);
+    Q_INVOKABLE void refreshDatabaseTreeItem(const QVariant& sender);
+    void doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry);
+    Q_INVOKABLE void showErrorDetails(const QVariant& sender);
+    Q_INVOKABLE void addQueryTab(const QVariant& sender);
+    Q_INVOKABLE void addNoSQLTab(const QVariant& sender, bool execute = false);
+    Q_INVOKABLE void executeQueryTab(const QVariant& sender);
+    void executeQueryTab(const QVariant& sender, const QString& tabTitle);
+    Q_INVOKABLE void addQueryTabWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void addAndExecuteQueryTabWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void exportQueryToFileWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void exportQueryToClipboardWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void onFocusDatabaseTreeSearchMenu(const QVariant& sender);
+    Q_INVOKABLE void onFocusDatabaseTreeMenu(const QVariant& sender);
+
+    // QBDatabaseTreeWrapperViewControllerDelegate
+    void outlineViewWantsSearchPanel(QBOutlineView* outline) override;
+    void selectedConnectionChanged(const std::shared_ptr<MorrowDBC>& dbc) override;
+    QMenu* menuForEmptySelection(QWidget* parent) override;
+    void outlineViewItemDidExpand() override;
+    void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent) override;
+    void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry) override;
+    // QBDatabaseTreeScopeTabViewControllerDelegate
+    QList<std::shared_ptr<MorrowDBC>> allConnections() const override;
+    QBDatabaseTreeEntryList rootTreeEntries() const override { return m_databaseTreeEntries; }
 
 Q_SIGNALS:
-    // The first listing of a connection arrived (or failed, with its message shown).
+    // A root's first load ended (its tables are listed, or its error shown).
     void connectionLoaded(const std::shared_ptr<MorrowDBC>& dbc);
 
 private:
-    void showTables(QTreeWidgetItem* root, const QList<Table>& tables, const QString& errorMessage);
+    void setRoots(const QBDatabaseTreeEntryList& roots);
+    void addNewTab(const std::shared_ptr<QBQueryLoader>& loader, const QString& title, bool execute);
+    bool searchPageShown() const;
 
-    QTreeWidget* m_tree;
-    QList<std::shared_ptr<MorrowDBC>> m_connections;
-    // Tells workers' results whether the panel still exists.
-    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    QTabBar* m_tabBar;
+    QStackedWidget* m_tabView;
+    QBDatabaseTreeWrapperViewController* m_treeWrapperViewController;
+    QBDatabaseTreeScopeTabViewController* m_searchViewController;
+    QBDatabaseTreeEntryList m_databaseTreeEntries;
+    QSet<const QBDatabaseTreeEntry*> m_announcedRoots;
+    DatabaseTreeViewControllerDelegate* m_delegate = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QFile>
-#include <QTreeWidget>
+#include <QAbstractItemModel>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ TEST(MorrowDocumentController, FilesOpenInOrderAndAMissingOneDoesNotStopTheOther
     controller->openFiles({first});
     EXPECT_EQ(document->databaseTreeViewController()->connections().size(), 2);
     // No listing is left running when the test ends.
-    const QTreeWidget* tree = document->databaseTreeViewController()->outlineView();
+    const QAbstractItemModel* tree = document->databaseTreeViewController()->outlineView()->model();
     EXPECT_TRUE(MorrowTest::waitUntil([tree] {
-        return tree->topLevelItemCount() == 2 && tree->topLevelItem(0)->childCount() > 0 && tree->topLevelItem(1)->childCount() > 0;
+        return tree->rowCount() == 2 && tree->rowCount(tree->index(0, 0)) > 0 && tree->rowCount(tree->index(1, 0)) > 0;
     }, std::chrono::seconds(20)));
     EXPECT_TRUE(shell.logText().contains(QStringLiteral("Open files: ") + first));
 }

@@ -7,12 +7,12 @@
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include "MorrowTestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -37,16 +37,16 @@ QString makeStore(const QTemporaryDir& folder, const QString& name = QStringLite
 bool waitForListing(Document* document)
 {
     return MorrowTest::waitUntil([document] {
-        const QTreeWidget* tree = document->databaseTreeViewController()->outlineView();
-        return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > 0;
+        const QAbstractItemModel* tree = document->databaseTreeViewController()->outlineView()->model();
+        return tree->rowCount() > 0 && tree->rowCount(tree->index(0, 0)) > 0;
     }, std::chrono::seconds(20));
 }
 
-QStringList childTexts(const QTreeWidgetItem* item)
+QStringList childTexts(const QModelIndex& item)
 {
     QStringList texts;
-    for (int i = 0; item && i < item->childCount(); ++i)
-        texts.append(item->child(i)->text(0));
+    for (int i = 0; item.isValid() && i < item.model()->rowCount(item); ++i)
+        texts.append(item.model()->index(i, 0, item).data().toString());
     return texts;
 }
 
@@ -86,17 +86,17 @@ TEST_F(MorrowSQLiteMacOSTest, AnOpenedFileListsItsTablesAndColumnsInANewMainWind
     QObject::connect(document, &Document::connectionLoaded, [&] { loaded = true; });
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(20)));
 
-    QTreeWidget* tree = document->databaseTreeViewController()->outlineView();
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    EXPECT_EQ(root->text(0), QStringLiteral("store.sqlite"));
-    ASSERT_EQ(root->childCount(), 1);
-    QTreeWidgetItem* tables = root->child(0);
+    const QAbstractItemModel* tree = document->databaseTreeViewController()->outlineView()->model();
+    ASSERT_EQ(tree->rowCount(), 1);
+    const QModelIndex root = tree->index(0, 0);
+    EXPECT_EQ(root.data().toString(), QStringLiteral("store.sqlite"));
+    ASSERT_EQ(tree->rowCount(root), 1);
+    const QModelIndex tables = tree->index(0, 0, root);
     // Views are not tables; a name with a quote is read, not injected.
     EXPECT_EQ(childTexts(tables), (QStringList{QStringLiteral("customers"), QStringLiteral("it's quoted"), QStringLiteral("orders")}));
-    EXPECT_EQ(childTexts(tables->child(0)), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("country")}));
-    EXPECT_EQ(tables->child(0)->child(0)->text(1), QStringLiteral("INTEGER, key"));
-    EXPECT_EQ(childTexts(tables->child(1)), QStringList{QStringLiteral("value")});
+    EXPECT_EQ(childTexts(tree->index(0, 0, tables)), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("country")}));
+    EXPECT_EQ(tree->index(0, 0, tree->index(0, 0, tables)).data(QBDatabaseTreeModel::DetailsRole).toString(), QStringLiteral("INTEGER, key"));
+    EXPECT_EQ(childTexts(tree->index(1, 0, tables)), QStringList{QStringLiteral("value")});
     EXPECT_TRUE(document->hasConnectionToConnectionFileURL(QUrl::fromLocalFile(path)));
 
     // The state written now brings the same window and file back.

@@ -1,0 +1,331 @@
+#include "MorrowDatabaseTreeStandardEntries.h"
+
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Formatter/MorrowQueryFormatter.h>
+#include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowCore/QueryLoaders/SQLDefaultQueryActionHelper.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Utilities/QBMustBeOverridden.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMetaObject>
+
+#include <mutex>
+
+void registerStandardTreeEntryClasses(const std::function<void(const QString&, QBDatabaseTreeEntry::Factory)>& add)
+{
+    add(QStringLiteral("MorrowDatabaseTreeEntryServerRoot"),
+        [] { return QBDatabaseTreeEntry::create<MorrowDatabaseTreeEntryServerRoot>(); });
+    add(QStringLiteral("MorrowDatabaseTreeEntryTable"), [] { return QBDatabaseTreeEntry::create<MorrowDatabaseTreeEntryTable>(); });
+    add(QStringLiteral("MorrowDatabaseTreeEntryColumn"), [] { return QBDatabaseTreeEntry::create<MorrowDatabaseTreeEntryColumn>(); });
+    add(QStringLiteral("QBDatabaseTreeEntryErrorDetails"),
+        [] { return QBDatabaseTreeEntry::create<QBDatabaseTreeEntryErrorDetails>(); });
+}
+
+namespace {
+
+std::mutex& resolverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+MorrowDatabaseTreeEntryServerRoot::RecentConnectionResolver& resolver()
+{
+    static MorrowDatabaseTreeEntryServerRoot::RecentConnectionResolver resolver;
+    return resolver;
+}
+
+std::function<Qt::KeyboardModifiers()>& modifiersProvider()
+{
+    static std::function<Qt::KeyboardModifiers()> provider = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    return provider;
+}
+
+// Sends an action to the entry's context helper, else along the responder chain.
+void sendToHelper(QObject* helper, const char* action, const QVariant& sender)
+{
+    if (helper && QMetaObject::invokeMethod(helper, action, Q_ARG(QVariant, sender)))
+        return;
+    QBResponderChain::sendAction(action, sender);
+}
+
+} // namespace
+
+MorrowDatabaseTreeEntryServerRoot::MorrowDatabaseTreeEntryServerRoot() = default;
+MorrowDatabaseTreeEntryServerRoot::~MorrowDatabaseTreeEntryServerRoot() = default;
+
+QString MorrowDatabaseTreeEntryServerRoot::connectionHasChangedNotificationName()
+{
+    return QBApplicationIdentifier + QStringLiteral(".connectionHasChanged");
+}
+
+void MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver(RecentConnectionResolver value)
+{
+    std::lock_guard lock(resolverMutex());
+    resolver() = std::move(value);
+}
+
+std::shared_ptr<MorrowDBC> MorrowDatabaseTreeEntryServerRoot::resolveRecentConnection(const QString& connectionId)
+{
+    RecentConnectionResolver found;
+    {
+        std::lock_guard lock(resolverMutex());
+        found = resolver();
+    }
+    return found ? found(connectionId) : nullptr;
+}
+
+void MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(const QBDatabaseTreeEntryList&)
+{
+    QBRaiseMustBeOverridden(className(), QStringLiteral("initWithSearchResults:"));
+}
+
+QStringList MorrowDatabaseTreeEntryServerRoot::allDatabaseNames() const
+{
+    QBRaiseMustBeOverridden(className(), QStringLiteral("allDatabaseNames"));
+}
+
+QVariantMap MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("allDatabaseNames"), allDatabaseNames());
+    return dictionary;
+}
+
+void MorrowDatabaseTreeEntryServerRoot::customInitNotifications()
+{
+    // The walk changes children, which live on the main thread: it moves
+    // there, holding the root weakly.
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    for (const QString& name : {MorrowDatabaseNotificationHelper::objectAddedNotificationName(),
+                                MorrowDatabaseNotificationHelper::objectRemovedNotificationName(),
+                                MorrowDatabaseNotificationHelper::objectAlteredNotificationName()}) {
+        m_observations.emplace_back(center, center.addObserver(name, [weakSelf](const QBNotification& notification) {
+            fc_executeOnMainThread([weakSelf, notification] {
+                if (const QBDatabaseTreeEntryPointer self = weakSelf.lock())
+                    self->recursivlyProcessNotification(notification);
+            });
+        }));
+    }
+    m_observations.emplace_back(center, center.addObserver(connectionHasChangedNotificationName(),
+                                                           [weakSelf](const QBNotification& notification) {
+        fc_executeOnMainThread([weakSelf, notification] {
+            if (auto self = std::static_pointer_cast<MorrowDatabaseTreeEntryServerRoot>(weakSelf.lock()))
+                self->onDatabaseConnectionHasBeenModified(notification);
+        });
+    }));
+}
+
+void MorrowDatabaseTreeEntryServerRoot::onDatabaseConnectionHasBeenModified(const QBNotification& notification)
+{
+    const QString changed = notification.object.toString();
+    if (!dbc() || changed != dbc()->connectionId())
+        return;
+    const std::shared_ptr<MorrowDBC> fresh = resolveRecentConnection(changed);
+    if (!fresh)
+        return;
+    setDbc(fresh);
+    loadEntriesAsync(true);
+}
+
+void MorrowDatabaseTreeEntryTable::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                    const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    const QStringList path = dictionary.value(QStringLiteral("tablePath")).toStringList();
+    if (!path.isEmpty()) {
+        m_tablePath = path;
+        return;
+    }
+    const QString name = dictionary.value(QStringLiteral("tableName")).toString();
+    if (!name.isEmpty())
+        m_tablePath = QStringList{name};
+    else
+        m_tablePath.reset();
+}
+
+QVariantMap MorrowDatabaseTreeEntryTable::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    if (m_tablePath)
+        dictionary.insert(QStringLiteral("tablePath"), *m_tablePath);
+    return dictionary;
+}
+
+void MorrowDatabaseTreeEntryTable::setModifiersProvider(std::function<Qt::KeyboardModifiers()> provider)
+{
+    modifiersProvider() = provider ? std::move(provider) : [] { return QGuiApplication::queryKeyboardModifiers(); };
+}
+
+std::shared_ptr<QBQueryLoader> MorrowDatabaseTreeEntryTable::queryLoaderForSelectFromTree()
+{
+    const bool alt = modifiersProvider()().testFlag(Qt::AltModifier);
+    auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc().get());
+    if (!protocol)
+        return nullptr;
+    const QStringList path = m_tablePath.value_or(QStringList());
+    std::shared_ptr<QBQueryLoader> loader = protocol->queryLoaderForSelectFrom(path, alt, 1000);
+    if (!loader)
+        return nullptr;
+    loader->setQueryTitle(path.join(u'.'));
+    if (alt) {
+        auto formatted = std::make_shared<MorrowDatabaseTreeQueryLoader>(loader, dbc());
+        formatted->setQueryTitle(loader->queryTitle());
+        return formatted;
+    }
+    return loader;
+}
+
+std::shared_ptr<QBQueryLoader> MorrowDatabaseTreeEntryTable::defaultActionQueryLoader()
+{
+    const QStringList path = m_tablePath.value_or(QStringList());
+    const std::optional<QString> stored = dbc() ? SQLDefaultQueryActionHelper::queryForObject(path, *dbc()) : std::nullopt;
+    if (stored && !stored->isEmpty()) {
+        auto loader = std::make_shared<MorrowStaticQueryLoader>(
+            QStringLiteral("-- Custom query set via 'Set default query' context menu item.\n\n%1").arg(*stored));
+        loader->setQueryTitle(path.join(u'.'));
+        return loader;
+    }
+    return queryLoaderForSelectFromTree();
+}
+
+void MorrowDatabaseTreeEntryTable::runDefaultAction()
+{
+    if (std::shared_ptr<QBQueryLoader> loader = defaultActionQueryLoader())
+        sendToHelper(contextHelper(), "addAndExecuteQueryTabWithQueryLoader", QVariant::fromValue(loader));
+}
+
+QAction* MorrowDatabaseTreeEntryTable::menuItemForRunCustomDefaultQuery(QObject* parent)
+{
+    const QStringList path = m_tablePath.value_or(QStringList());
+    const std::optional<QString> stored = dbc() ? SQLDefaultQueryActionHelper::queryForObject(path, *dbc()) : std::nullopt;
+    if (stored && !stored->isEmpty()) {
+        return makeMenuItem(QStringLiteral("Run default query"), "onRunDefaultQueryMenuItem",
+                            QVariant::fromValue(std::shared_ptr<QBQueryLoader>(std::make_shared<MorrowStaticQueryLoader>(*stored))),
+                            parent);
+    }
+    return makeMenuItem(QStringLiteral("Run default query"), "onRunDefaultQueryMenuItem", QVariant(), parent, false);
+}
+
+QAction* MorrowDatabaseTreeEntryTable::menuItemForSetDefaultQuery(QObject* parent)
+{
+    return makeMenuItem(QStringLiteral("Set default query..."), "onSetDefaultQueryMenuItem",
+                        QVariant::fromValue(shared_from_this()), parent);
+}
+
+void MorrowDatabaseTreeEntryTable::copyToClipboard()
+{
+    QApplication::clipboard()->setText(displayName());
+}
+
+void MorrowDatabaseTreeEntryTable::tableRenamed(const QString&)
+{
+    QBRaiseMustBeOverridden(className(), QStringLiteral("tableRenamed:"));
+}
+
+void MorrowDatabaseTreeEntryTable::recursivlyProcessNotification(const QBNotification& notification)
+{
+    if (notification.name == MorrowDatabaseNotificationHelper::objectAlteredNotificationName())
+        onObjectWasAlteredNotification(notification);
+    QBDatabaseTreeEntry::recursivlyProcessNotification(notification);
+}
+
+void MorrowDatabaseTreeEntryTable::onObjectWasAlteredNotification(const QBNotification& notification)
+{
+    const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
+    if (!object || !object->dbc() || !dbc() || !object->dbc()->isEqualToDatabaseConnectionDetails(*dbc()))
+        return;
+    if (QBIsStringArrayEqual(object->objectPath(), m_tablePath))
+        loadEntriesAsync(true);
+}
+
+void MorrowDatabaseTreeEntryColumn::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                     const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_columnName = dictionary.value(QStringLiteral("columnName"), QStringLiteral("")).toString();
+}
+
+QVariantMap MorrowDatabaseTreeEntryColumn::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("columnName"), m_columnName.isNull() ? QStringLiteral("") : m_columnName);
+    return dictionary;
+}
+
+void MorrowDatabaseTreeEntryColumn::copyToClipboard()
+{
+    QApplication::clipboard()->setText(displayName());
+}
+
+QIcon QBDatabaseTreeEntryErrorDetails::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Error"));
+}
+
+bool QBDatabaseTreeEntryErrorDetails::prepareCell(QVariantMap* cell)
+{
+    if (cell)
+        cell->insert(QStringLiteral("textColor"), QColor::fromRgbF(1, 1, 1, 0.99));
+    return true;
+}
+
+void QBDatabaseTreeEntryErrorDetails::onDoubleClicked()
+{
+    sendToHelper(contextHelper(), "showErrorDetails", QVariant::fromValue(shared_from_this()));
+}
+
+QMenu* QBDatabaseTreeEntryErrorDetails::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(makeMenuItem(QObject::tr("Details"), "showErrorDetails", QVariant::fromValue(shared_from_this()), made, false));
+    return made;
+}
+
+MorrowDatabaseTreeQueryLoader::MorrowDatabaseTreeQueryLoader(const std::shared_ptr<QBQueryLoader>& queryLoader,
+                                                             const std::shared_ptr<MorrowDBC>& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_queryLoader(queryLoader)
+{
+    if (m_queryLoader)
+        setQueryTitle(m_queryLoader->queryTitle());
+}
+
+std::optional<QString> MorrowDatabaseTreeQueryLoader::loadQuery(QBError* error)
+{
+    QBError own;
+    std::optional<QString> text = m_queryLoader ? m_queryLoader->loadQuery(&own) : std::nullopt;
+    if (own.isNull() && text && !text->isEmpty() && dbc()) {
+        auto settings = std::make_shared<MorrowQueryFormatterSettings>();
+        settings->dbc = dbc();
+        const MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+        settings->tabString = preferences.tabString();
+        QBTextViewCompletionDelegateHelper helper;
+        helper.setDbc(dbc()->copyWithZone());
+        settings->keywords = helper.keywords().value_or(QStringList());
+        settings->functions = helper.functions().value_or(QStringList());
+        settings->tablesAndColumns = helper.allSchemasTablesAndColumnNames().value_or(QStringList());
+        settings->keywordAction = preferences.queryFormatterKeywordsAction();
+        settings->functionAction = preferences.queryFormatterFunctionsAction();
+        settings->tablesAndColumnsAction = preferences.queryFormatterTablesAndColumnsAction();
+        text = MorrowQueryFormatter::prettyPrintQuery(*text, settings);
+    }
+    if (error && !own.isNull())
+        *error = own;
+    return text;
+}

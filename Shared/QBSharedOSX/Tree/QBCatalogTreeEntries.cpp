@@ -1,0 +1,364 @@
+#include "QBCatalogTreeEntries.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+const QString kListTables = QStringLiteral("DatabaseTree_ListTables");
+const QString kColumnsInTable = QStringLiteral("DatabaseTree_ColumnsInTable");
+
+// The table name is filled in as a quoted literal by the connector's
+// escaper, in one pass, so a name never adds SQL or another placeholder.
+std::optional<QString> columnsQuery(const QString& text, const QString& table, const MorrowEscapingProtocol& escaper,
+                                    QBError* error)
+{
+    return MorrowQueryTemplate::fill(text, {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)}}, escaper,
+                                     error);
+}
+
+// Runs on the worker: the columns of one table, as entries of the details.
+QBDatabaseTreeEntryList readColumns(const std::shared_ptr<MorrowDatabaseClient>& client, const QString& query,
+                                    const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+{
+    QBDatabaseTreeEntryList columns;
+    std::shared_ptr<DatabaseResultSet> cursor = client->executeQuery(query, error);
+    while (cursor && cursor->next(error)) {
+        auto column = QBDatabaseTreeEntry::create<QBCatalogColumn>();
+        const QString name = cursor->stringForColumnIndex(0).value_or(QString());
+        const QString type = cursor->stringForColumnIndex(1).value_or(QString());
+        const bool key = cursor->stringForColumnIndex(3).value_or(QString()) != u"0";
+        column->setColumnName(name);
+        column->setDisplayName(name);
+        column->setDetails(key ? type + QObject::tr(", key") : type);
+        column->setDbc(dbc->copyWithZone());
+        column->setChildTreeEntries(QBDatabaseTreeEntryList());
+        columns.append(column);
+    }
+    return columns;
+}
+
+bool acceptsConnection(const QString& connectionId, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return dbc && dbc->connectionId() == connectionId;
+}
+
+} // namespace
+
+namespace QBCatalogTreeEntries {
+
+void registerClasses()
+{
+    static const bool registered = [] {
+        QBDatabaseTreeEntry::registerEntryClass(QStringLiteral("QBCatalogServerRoot"),
+                                                [] { return QBDatabaseTreeEntry::create<QBCatalogServerRoot>(); });
+        QBDatabaseTreeEntry::registerEntryClass(QStringLiteral("QBCatalogFolder"),
+                                                [] { return QBDatabaseTreeEntry::create<QBCatalogFolder>(); });
+        QBDatabaseTreeEntry::registerEntryClass(QStringLiteral("QBCatalogTable"),
+                                                [] { return QBDatabaseTreeEntry::create<QBCatalogTable>(); });
+        QBDatabaseTreeEntry::registerEntryClass(QStringLiteral("QBCatalogColumn"),
+                                                [] { return QBDatabaseTreeEntry::create<QBCatalogColumn>(); });
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+QString titleForConnection(const MorrowDBC& dbc)
+{
+    if (const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(&dbc); file && file->actualURL().isLocalFile())
+        return QFileInfo(file->actualURL().toLocalFile()).fileName();
+    if (!dbc.alias().isEmpty())
+        return dbc.alias();
+    return dbc.description();
+}
+
+} // namespace QBCatalogTreeEntries
+
+QIcon QBCatalogColumn::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Column"));
+}
+
+QIcon QBCatalogTable::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table"));
+}
+
+bool QBCatalogTable::loadEntriesAsync(bool force)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc() ? dbc()->copyWithZone() : nullptr;
+    const QString table = tablePath().value_or(QStringList()).value(0);
+    const QString identifier = QStringLiteral("%1:%2").arg(className(), QStringLiteral("loadEntriesAsync:"));
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    return loadChildrenAsync(force, [weakSelf, details, table, identifier](QBError* error) {
+        QBDatabaseTreeEntryList columns;
+        const QBDatabaseTreeEntryPointer self = weakSelf.lock();
+        const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = details ? details->queryLoader() : nullptr;
+        const std::optional<QString> listColumns = queries ? queries->queryByTitle(kColumnsInTable) : std::nullopt;
+        const std::shared_ptr<MorrowEscapingProtocol> escaper = details ? details->escaper() : nullptr;
+        if (!self || !listColumns || !escaper)
+            return columns;
+        const std::optional<QString> query = columnsQuery(*listColumns, table, *escaper, error);
+        if (!query)
+            return columns;
+        self->executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            // The block may run twice (a lost connection is retried).
+            columns = readColumns(client, *query, details, blockError);
+        }, identifier, details, error);
+        return columns;
+    }, [](const QBDatabaseTreeEntryList& loaded) { return loaded; });
+}
+
+void QBCatalogTable::tableRenamed(const QString& newName)
+{
+    setTablePath(QStringList{newName});
+    setDisplayName(newName);
+}
+
+std::optional<QString> QBCatalogTable::dragDropString() const
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc() ? dbc()->escaper() : nullptr;
+    if (!escaper)
+        return displayName();
+    return escaper->escapeObjectPath(tablePath().value_or(QStringList{displayName()}));
+}
+
+QMenu* QBCatalogTable::menu(QWidget* parent)
+{
+    auto* made = new QMenu(parent);
+    made->addAction(menuItemForRunCustomDefaultQuery(made));
+    made->addAction(menuItemForSetDefaultQuery(made));
+    made->addSeparator();
+    made->addAction(newQueryMenuItem(made));
+    made->addAction(refreshMenuItem(made));
+    return made;
+}
+
+QIcon QBCatalogFolder::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
+}
+
+QMenu* QBCatalogFolder::menu(QWidget* parent)
+{
+    auto* made = new QMenu(parent);
+    made->addAction(newQueryMenuItem(made));
+    return made;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> QBCatalogFolder::searchScope()
+{
+    if (!m_scope) {
+        const QBDatabaseTreeEntryPointer root = parent();
+        auto rootScope = root ? root->searchScope() : nullptr;
+        m_scope = std::make_shared<QBDatabaseTreeSearchScope>(
+            3, displayName(), rootScope, false,
+            [](const QString& entryType, const std::shared_ptr<MorrowDBC>&, const QStringList&) { return entryType == u"TABLE"; });
+    }
+    return m_scope;
+}
+
+QString QBCatalogServerRoot::displayName() const
+{
+    const QString stored = QBDatabaseTreeEntry::displayName();
+    if (!stored.isEmpty() || !dbc())
+        return stored;
+    return QBCatalogTreeEntries::titleForConnection(*dbc());
+}
+
+QIcon QBCatalogServerRoot::image() const
+{
+    const QIcon stored = QBDatabaseTreeEntry::image();
+    return stored.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")) : stored;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> QBCatalogServerRoot::searchScope()
+{
+    if (!m_scope && dbc()) {
+        const QString connectionId = dbc()->connectionId();
+        m_scope = std::make_shared<QBDatabaseTreeSearchScope>(
+            0, connectionId, nullptr, true,
+            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return acceptsConnection(connectionId, details);
+            });
+    }
+    return m_scope;
+}
+
+bool QBCatalogServerRoot::loadEntriesAsync(bool force)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc() ? dbc()->copyWithZone() : nullptr;
+    const QString identifier = QStringLiteral("%1:%2").arg(className(), QStringLiteral("loadEntriesAsync:"));
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    return loadChildrenAsync(force, [weakSelf, details, identifier](QBError* error) -> QBDatabaseTreeEntryList {
+        const QBDatabaseTreeEntryPointer self = weakSelf.lock();
+        const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = details ? details->queryLoader() : nullptr;
+        const std::optional<QString> listTables = queries ? queries->queryByTitle(kListTables) : std::nullopt;
+        const std::optional<QString> listColumns = queries ? queries->queryByTitle(kColumnsInTable) : std::nullopt;
+        if (!self || !listTables) {
+            if (error)
+                *error = QBError::withDescription(QStringLiteral("QBDatabaseTree"), 0, QObject::tr("This connection cannot list its tables."));
+            return {};
+        }
+        const std::shared_ptr<MorrowEscapingProtocol> escaper = details->escaper();
+        QBDatabaseTreeEntryList tables;
+        self->executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            tables.clear();
+            std::shared_ptr<DatabaseResultSet> cursor = client->executeQuery(*listTables, blockError);
+            while (cursor && cursor->next(blockError)) {
+                auto table = QBDatabaseTreeEntry::create<QBCatalogTable>();
+                const QString name = cursor->stringForColumnIndex(0).value_or(QString());
+                table->setTablePath(QStringList{name});
+                table->setDisplayName(name);
+                table->setDbc(details->copyWithZone());
+                tables.append(table);
+            }
+            if (!listColumns || !escaper || (blockError && !blockError->isNull()))
+                return;
+            for (const QBDatabaseTreeEntryPointer& entry : tables) {
+                const std::optional<QString> query = columnsQuery(*listColumns, entry->displayName(), *escaper, blockError);
+                if (!query)
+                    return;
+                QBDatabaseTreeEntryList columns = readColumns(client, *query, details, blockError);
+                for (const QBDatabaseTreeEntryPointer& column : columns)
+                    column->setParent(entry);
+                entry->setChildTreeEntries(columns);
+                entry->setDetails(QObject::tr("%n column(s)", nullptr, int(columns.size())));
+            }
+        }, identifier, details, error);
+        if (error && !error->isNull())
+            return {};
+        auto folder = QBDatabaseTreeEntry::create<QBCatalogFolder>();
+        folder->setDisplayName(QObject::tr("Tables"));
+        folder->setDetails(QString::number(tables.size()));
+        folder->setDbc(details->copyWithZone());
+        folder->setExpanded(true);
+        const QBDatabaseTreeEntryList sorted = QBDatabaseTreeEntry::sortEntries(tables);
+        for (const QBDatabaseTreeEntryPointer& table : sorted)
+            table->setParent(folder);
+        folder->setChildTreeEntries(sorted);
+        return {folder};
+    }, [](const QBDatabaseTreeEntryList& loaded) { return loaded; });
+}
+
+void QBCatalogServerRoot::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
+{
+    for (const QBDatabaseTreeEntryPointer& entry : entries)
+        entry->setParent(shared_from_this());
+    setChildTreeEntries(entries);
+    setIsSearchResult(true);
+    setExpanded(true);
+}
+
+QMenu* QBCatalogServerRoot::menu(QWidget* parent)
+{
+    auto* made = new QMenu(parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addAction(refreshMenuItem(made));
+    made->addSeparator();
+    made->addAction(connectMenuItem(made));
+    made->addAction(disconnectMenuItem(made));
+    return made;
+}
+
+QBDatabaseTreeEntryPointer QBCatalogServerRoot::copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                                      qint32 searchType, bool ignoreCase)
+{
+    const auto inScope = [&](const QString& type, const QStringList& path) {
+        return scope.isEmpty()
+            || std::any_of(scope.begin(), scope.end(), [&](const auto& level) { return level->validateEntryType(type, dbc(), path); });
+    };
+    QBDatabaseTreeEntryList hits;
+    for (const QBDatabaseTreeEntryPointer& folder : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        for (const QBDatabaseTreeEntryPointer& table : folder->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            const QStringList path{table->displayName()};
+            QBDatabaseTreeEntryList columnHits;
+            if (inScope(QStringLiteral("COLUMN"), path)) {
+                for (const QBDatabaseTreeEntryPointer& column : table->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+                    if (auto result = QBDatabaseTreeSearchMatches(column->displayName(), text, searchType, ignoreCase)) {
+                        QBDatabaseTreeEntryPointer found = column->copy();
+                        found->setIsSearchResult(true);
+                        found->setSearchResult(result);
+                        columnHits.append(found);
+                    }
+                }
+            }
+            auto tableResult = inScope(QStringLiteral("TABLE"), path)
+                ? QBDatabaseTreeSearchMatches(table->displayName(), text, searchType, ignoreCase)
+                : nullptr;
+            if (!tableResult && columnHits.isEmpty())
+                continue;
+            auto found = QBDatabaseTreeEntry::create<QBCatalogTable>();
+            found->setTablePath(path);
+            found->setDisplayName(table->displayName());
+            found->setDetails(table->details());
+            found->setDbc(dbc() ? dbc()->copyWithZone() : nullptr);
+            found->setIsSearchResult(true);
+            found->setSearchResult(tableResult);
+            found->setExpanded(!columnHits.isEmpty());
+            for (const QBDatabaseTreeEntryPointer& column : columnHits)
+                column->setParent(found);
+            found->setChildTreeEntries(columnHits);
+            hits.append(found);
+        }
+    }
+    if (hits.isEmpty())
+        return nullptr;
+    auto made = QBDatabaseTreeEntry::create<QBCatalogServerRoot>();
+    made->setDbc(dbc() ? dbc()->copyWithZone() : nullptr);
+    made->setDisplayName(QBDatabaseTreeEntry::displayName());
+    made->setDetails(details());
+    made->setImage(image());
+    made->setDelegate(weakDelegate());
+    made->initWithSearchResults(hits);
+    return made;
+}
+
+QBDatabaseTreeEntryPointer QBCatalogServerRoot::treeEntryForMetadataObject(const MorrowMetadataObject& object)
+{
+    if (object.objectType == 4 || object.objectType == 512) {
+        auto table = QBDatabaseTreeEntry::create<QBCatalogTable>();
+        table->setTablePath(object.schemaName && !object.schemaName->isEmpty() ? QStringList{*object.schemaName, object.name}
+                                                                               : QStringList{object.name});
+        table->setDbc(dbc() ? dbc()->copyWithZone() : nullptr);
+        return table;
+    }
+    if (object.objectType == 8) {
+        auto column = QBDatabaseTreeEntry::create<QBCatalogColumn>();
+        column->setColumnName(object.name);
+        column->setDisplayName(object.name);
+        column->setDetails(object.columnType.value_or(object.details.value_or(QStringLiteral("Column"))));
+        column->setDbc(dbc() ? dbc()->copyWithZone() : nullptr);
+        column->setChildTreeEntries(QBDatabaseTreeEntryList());
+        return column;
+    }
+    return nullptr;
+}
+
+QBDatabaseTreeEntryPointer QBCatalogServerRoot::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
+{
+    auto made = QBDatabaseTreeEntry::create<QBCatalogServerRoot>();
+    made->setDbc(dbc() ? dbc()->copyWithZone() : nullptr);
+    made->setDisplayName(QBDatabaseTreeEntry::displayName());
+    made->setDetails(details());
+    made->setImage(image());
+    QBDatabaseTreeEntryList children;
+    for (const QBDatabaseTreeEntryPointer& node : nodes) {
+        QBDatabaseTreeEntryPointer child = node->copy();
+        if (!child)
+            continue;
+        child->setParent(made);
+        children.append(child);
+    }
+    made->setChildTreeEntries(children);
+    return made;
+}

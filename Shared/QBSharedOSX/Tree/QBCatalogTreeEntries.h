@@ -1,0 +1,78 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+class MorrowDBC;
+
+// The tree of a connection whose connector brings no tree entries of its
+// own: its tables (through the connector's "DatabaseTree_ListTables" query)
+// in a "Tables" folder, and each table's columns (through
+// "DatabaseTree_ColumnsInTable"). The first load lists the tables with their
+// columns in one run; a refreshed table lists its columns again.
+namespace QBCatalogTreeEntries {
+// Adds the classes to the tree-state class table; later calls do nothing.
+QBSHARED_EXPORT void registerClasses();
+// The root's title: the file's name for a file-based connection, else its alias, else its description.
+QBSHARED_EXPORT QString titleForConnection(const MorrowDBC& dbc);
+} // namespace QBCatalogTreeEntries
+
+class QBSHARED_EXPORT QBCatalogColumn : public MorrowDatabaseTreeEntryColumn {
+public:
+    QString className() const override { return QStringLiteral("QBCatalogColumn"); }
+    double tableCellHeight() const override { return 26; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
+    QIcon image() const override;
+};
+
+class QBSHARED_EXPORT QBCatalogTable : public MorrowDatabaseTreeEntryTable {
+public:
+    QString className() const override { return QStringLiteral("QBCatalogTable"); }
+    void customInit() override { setCanHaveChildren(true); }
+    QIcon image() const override;
+    bool loadEntriesAsync(bool force) override;
+    void tableRenamed(const QString& newName) override;
+    QMenu* menu(QWidget* parent) override;
+    std::optional<QString> dragDropString() const override;
+};
+
+class QBSHARED_EXPORT QBCatalogFolder : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("QBCatalogFolder"); }
+    void customInit() override { setCanHaveChildren(true); }
+    QIcon image() const override;
+    QMenu* menu(QWidget* parent) override;
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+private:
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_scope;
+};
+
+class QBSHARED_EXPORT QBCatalogServerRoot : public MorrowDatabaseTreeEntryServerRoot,
+                                            public QBDatabaseTreeSearchProtocol,
+                                            public QBDatabaseTreeEntryServerProtocol {
+public:
+    QString className() const override { return QStringLiteral("QBCatalogServerRoot"); }
+    void customInit() override { setCanHaveChildren(true); }
+    double tableCellHeight() const override { return 34; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
+    QString displayName() const override;
+    QIcon image() const override;
+    bool loadEntriesAsync(bool force) override;
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
+    QStringList allDatabaseNames() const override { return {}; }
+    QMenu* menu(QWidget* parent) override;
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+    // QBDatabaseTreeSearchProtocol
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
+    bool answersTreeEntryForMetadataObject() const override { return true; }
+    // QBDatabaseTreeEntryServerProtocol
+    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
+
+private:
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_scope;
+};

@@ -1,0 +1,516 @@
+#include "QBDatabaseTreeWrapperViewController.h"
+
+#include "MorrowDatabaseTreeCellView.h"
+#include "MorrowDatabaseTreeStandardEntries.h"
+#include "QBDatabaseTreeModel.h"
+#include "QBDatabaseTreeViewController.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Controls/MenuMakeSmall.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QBDatabaseTreeWrapperViewControllerDelegate::~QBDatabaseTreeWrapperViewControllerDelegate() = default;
+
+namespace QBDatabaseTreeMenuRouting {
+
+void performAction(QAction* item, QWidget* window)
+{
+    const QByteArray action = item->property("action").toByteArray();
+    if (action.isEmpty())
+        return;
+    if (auto* target = item->property("target").value<QObject*>()) {
+        if (QMetaObject::invokeMethod(target, action.constData(), Q_ARG(QVariant, item->data())))
+            return;
+    }
+    QBResponderChain::sendAction(action, item->data(), window);
+}
+
+void connectMenu(QMenu* menu, QWidget* window)
+{
+    if (!menu)
+        return;
+    QPointer<QWidget> weakWindow(window);
+    for (QAction* item : menu->actions()) {
+        if (QMenu* submenu = item->menu()) {
+            connectMenu(submenu, window);
+            continue;
+        }
+        QObject::connect(item, &QAction::triggered, item, [item, weakWindow] { performAction(item, weakWindow); });
+    }
+}
+
+} // namespace QBDatabaseTreeMenuRouting
+
+// What the entries hold as their delegate: any thread may call it, and it
+// carries each report to the wrapper on the main thread while the wrapper lives.
+class QBDatabaseTreeWrapperViewController::Relay : public QBDatabaseTreeEntryProtocol {
+public:
+    explicit Relay(QBDatabaseTreeWrapperViewController* wrapper)
+        : m_wrapper(wrapper)
+    {
+    }
+
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegateForDBC(const std::shared_ptr<MorrowDBC>&) override
+    {
+        // The connecting prompts are the connection window's; without them the pool asks no questions.
+        return nullptr;
+    }
+    void toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer& entry) override
+    {
+        post([entry](QBDatabaseTreeWrapperViewController* wrapper) { wrapper->toggleTreeNodeExpanded(entry); });
+    }
+    void databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer& entry) override
+    {
+        post([entry](QBDatabaseTreeWrapperViewController* wrapper) { wrapper->databaseTreeEntryDidBeginLoading(entry); });
+    }
+    void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry) override
+    {
+        post([entry](QBDatabaseTreeWrapperViewController* wrapper) { wrapper->databaseTreeEntryDidFinishLoading(entry); });
+    }
+    void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent) override
+    {
+        post([entry, parent](QBDatabaseTreeWrapperViewController* wrapper) { wrapper->databaseTreeAddEntry(entry, parent); });
+    }
+    void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent) override
+    {
+        post([entry, parent](QBDatabaseTreeWrapperViewController* wrapper) { wrapper->databaseTreeRemoveEntry(entry, parent); });
+    }
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer& entry) override
+    {
+        if (QThread::currentThread() != qApp->thread() || !m_wrapper)
+            return nullptr;
+        return m_wrapper->databaseTreeContextHelperForEntry(entry);
+    }
+
+private:
+    void post(std::function<void(QBDatabaseTreeWrapperViewController*)> work)
+    {
+        const QPointer<QBDatabaseTreeWrapperViewController> wrapper = m_wrapper;
+        fc_executeOnMainThread(QPointer<QObject>(wrapper.data()), [wrapper, work = std::move(work)] {
+            if (wrapper)
+                work(wrapper.data());
+        });
+    }
+
+    // Read only on the main thread.
+    QPointer<QBDatabaseTreeWrapperViewController> m_wrapper;
+};
+
+namespace {
+
+int flatRow(QTreeView* view, const QModelIndex& index)
+{
+    if (!index.isValid())
+        return -1;
+    int row = 0;
+    for (QModelIndex above = view->indexAbove(index); above.isValid(); above = view->indexAbove(above))
+        ++row;
+    return row;
+}
+
+QModelIndex indexAtFlatRow(QTreeView* view, int row)
+{
+    if (row < 0 || !view->model())
+        return QModelIndex();
+    QModelIndex index = view->model()->index(0, 0);
+    for (int i = 0; i < row && index.isValid(); ++i)
+        index = view->indexBelow(index);
+    return index;
+}
+
+} // namespace
+
+QBDatabaseTreeWrapperViewController::QBDatabaseTreeWrapperViewController(QBDatabaseTreeViewController* databaseTreeViewController,
+                                                                         QWidget* parent)
+    : QWidget(parent)
+    , m_databaseTreeViewController(databaseTreeViewController)
+    , m_outline(new QBOutlineView(this))
+    , m_model(new QBDatabaseTreeModel(this))
+{
+    m_relay = std::make_shared<Relay>(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_outline);
+    m_outline->setModel(m_model);
+    m_outline->setItemDelegate(new MorrowDatabaseTreeCellView(m_outline));
+    m_outline->setQbOutlineViewDelegate(this);
+    m_outline->setMenuDelegate(this);
+    m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_outline->setObjectName(QStringLiteral("databaseOutlineViewColumn"));
+    connect(m_outline, &QTreeView::expanded, this, &QBDatabaseTreeWrapperViewController::onExpanded);
+    connect(m_outline, &QTreeView::collapsed, this, &QBDatabaseTreeWrapperViewController::onCollapsed);
+    connect(m_outline, &QTreeView::doubleClicked, this, [this] { onDoubleClickOutlineView(); });
+    connect(m_outline, &QBOutlineView::contextButtonClicked, this, &QBDatabaseTreeWrapperViewController::displayContextMenuForRow);
+    connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &QBDatabaseTreeWrapperViewController::onSelectionChanged);
+}
+
+QBDatabaseTreeWrapperViewController::~QBDatabaseTreeWrapperViewController() = default;
+
+std::weak_ptr<QBDatabaseTreeEntryProtocol> QBDatabaseTreeWrapperViewController::entryDelegate() const
+{
+    return std::static_pointer_cast<QBDatabaseTreeEntryProtocol>(m_relay);
+}
+
+void QBDatabaseTreeWrapperViewController::setDatabaseTreeEntries(const QBDatabaseTreeEntryList& entries)
+{
+    m_databaseTreeEntries = entries;
+}
+
+void QBDatabaseTreeWrapperViewController::reloadData()
+{
+    m_model->setRootEntries(m_databaseTreeEntries);
+}
+
+void QBDatabaseTreeWrapperViewController::recursiveExpandIfNeeded(const QBDatabaseTreeEntryPointer& entry)
+{
+    m_outline->recursiveExpandIfNeeded(entry);
+}
+
+void QBDatabaseTreeWrapperViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry)
+{
+    if (!entry)
+        return;
+    const bool wasExpanded = entry->expanded();
+    // Collapsing clears the flags of the whole subtree, so only the entry opens again.
+    const QModelIndex index = m_model->indexForEntry(entry.get());
+    if (index.isValid()) {
+        std::function<void(const QModelIndex&)> collapseAll = [&](const QModelIndex& at) {
+            for (int row = 0; row < m_model->rowCount(at); ++row)
+                collapseAll(m_model->index(row, 0, at));
+            if (m_outline->isExpanded(at))
+                m_outline->collapse(at);
+        };
+        collapseAll(index);
+    }
+    QBOutlineView::recursivlyClearExpanded(entry);
+    entry->setExpanded(wasExpanded);
+    const bool started = entry->loadEntriesAsync(true);
+    if (!started && wasExpanded)
+        m_outline->recursiveExpandIfNeeded(entry);
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeWrapperViewController::currentlySelectedDatabaseTreeEntry() const
+{
+    const QModelIndexList rows = m_outline->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : m_model->entryForIndex(rows.first());
+}
+
+std::shared_ptr<MorrowDBC> QBDatabaseTreeWrapperViewController::connectionDetailsForSelectedEntry() const
+{
+    const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry();
+    return entry && entry->dbc() ? entry->dbc()->copyWithZone() : nullptr;
+}
+
+std::shared_ptr<MorrowDBC> QBDatabaseTreeWrapperViewController::connectionDetailsFirstDatabase() const
+{
+    const QBDatabaseTreeEntryPointer first = m_model->entryForIndex(m_model->index(0, 0));
+    if (!first || !std::dynamic_pointer_cast<MorrowDatabaseTreeEntryServerRoot>(first))
+        return nullptr;
+    const QBDatabaseTreeEntryList children = first->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    const std::shared_ptr<MorrowDBC> dbc = children.isEmpty() ? first->dbc() : children.first()->dbc();
+    return dbc ? dbc->copyWithZone() : nullptr;
+}
+
+std::shared_ptr<MorrowDBC> QBDatabaseTreeWrapperViewController::connectionDetailsForRootEntry() const
+{
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
+        if (root->dbc() && !root->dbc()->database().isEmpty())
+            return root->dbc()->copyWithZone();
+        if (!root->canHaveChildren())
+            continue;
+        for (const QBDatabaseTreeEntryPointer& child : root->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            if (child->dbc() && !child->dbc()->database().isEmpty())
+                return child->dbc()->copyWithZone();
+        }
+    }
+    return nullptr;
+}
+
+void QBDatabaseTreeWrapperViewController::deselectAll()
+{
+    m_outline->clearSelection();
+}
+
+bool QBDatabaseTreeWrapperViewController::becomeFirstResponder()
+{
+    m_outline->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void QBDatabaseTreeWrapperViewController::close()
+{
+    m_closed = true;
+    m_databaseTreeEntries.clear();
+    m_model->setRootEntries({});
+    m_outline->setQbOutlineViewDelegate(nullptr);
+    m_outline->setMenuDelegate(nullptr);
+}
+
+QColor QBDatabaseTreeWrapperViewController::databaseTreeMainTextColor() const
+{
+    return m_outline->mainTextColor();
+}
+
+QColor QBDatabaseTreeWrapperViewController::detailTextColor(bool highlighted) const
+{
+    return m_outline->detailTextColor(highlighted);
+}
+
+void QBDatabaseTreeWrapperViewController::toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer& entry)
+{
+    const QModelIndex index = m_model->indexForEntry(entry.get());
+    if (!index.isValid())
+        return;
+    if (m_outline->isExpanded(index))
+        m_outline->collapse(index);
+    else
+        m_outline->expand(index);
+}
+
+void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer& entry)
+{
+    const QModelIndexList selected = m_outline->selectionModel()->selectedRows();
+    const int row = selected.isEmpty() ? -1 : flatRow(m_outline, selected.first());
+    reloadKeepingFlags(entry);
+    if (entry->isLoadingAsync() && entry->expanded())
+        m_outline->showSpinnerForEntry(entry.get());
+    if (row >= 0) {
+        const QModelIndex again = indexAtFlatRow(m_outline, row);
+        if (again.isValid())
+            m_outline->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry)
+{
+    const QModelIndexList selected = m_outline->selectionModel()->selectedRows();
+    const int row = selected.isEmpty() ? -1 : flatRow(m_outline, selected.first());
+    m_outline->hideSpinnerForDatabaseTreeEntry(entry.get());
+    reloadKeepingFlags(entry);
+    const QPointer<QBDatabaseTreeWrapperViewController> weak(this);
+    QTimer::singleShot(0, this, [weak, entry, row] {
+        if (!weak)
+            return;
+        weak->m_outline->recursiveExpandIfNeeded(entry);
+        if (row >= 0) {
+            const QModelIndex again = indexAtFlatRow(weak->m_outline, row);
+            if (again.isValid())
+                weak->m_outline->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    });
+    if (m_delegate)
+        m_delegate->databaseTreeEntryDidFinishLoading(entry);
+}
+
+void QBDatabaseTreeWrapperViewController::databaseTreeAddEntry(const QBDatabaseTreeEntryPointer& entry,
+                                                               const QBDatabaseTreeEntryPointer& parent)
+{
+    const qsizetype index = parent ? parent->childTreeEntries().value_or(QBDatabaseTreeEntryList()).indexOf(entry) : -1;
+    if (index < 0)
+        return;
+    m_model->insertEntry(parent, int(index));
+    if (m_delegate)
+        m_delegate->databaseTreeAddEntry(entry, parent);
+}
+
+void QBDatabaseTreeWrapperViewController::databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer& entry,
+                                                                  const QBDatabaseTreeEntryPointer& parent)
+{
+    m_model->removeEntry(entry, parent);
+    if (m_delegate)
+        m_delegate->databaseTreeRemoveEntry(entry, parent);
+}
+
+QObject* QBDatabaseTreeWrapperViewController::databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer& entry)
+{
+    if (!entry || !entry->dbc()) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("databaseTreeContextHelperForEntry database connection is null."));
+        return nullptr;
+    }
+    // Connectors' context helpers come later; until then the panel answers the actions itself.
+    return m_databaseTreeViewController;
+}
+
+void QBDatabaseTreeWrapperViewController::onExpanded(const QModelIndex& index)
+{
+    const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
+    if (!entry)
+        return;
+    entry->loadEntriesAsync(false);
+    entry->setExpanded(true);
+    if (entry->isLoadingAsync()) {
+        m_outline->showSpinnerForEntry(entry.get());
+        m_model->refreshRow(entry.get());
+    }
+    if (m_delegate)
+        m_delegate->outlineViewItemDidExpand();
+}
+
+void QBDatabaseTreeWrapperViewController::reloadKeepingFlags(const QBDatabaseTreeEntryPointer& entry)
+{
+    // Rows taken out and put back are no collapse by the user: the saved flags stay.
+    m_reloading = true;
+    m_model->reloadItem(entry, true);
+    m_reloading = false;
+}
+
+void QBDatabaseTreeWrapperViewController::onCollapsed(const QModelIndex& index)
+{
+    if (m_reloading)
+        return;
+    const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
+    if (!entry)
+        return;
+    QBOutlineView::recursivlyClearExpanded(entry);
+    m_outline->recursivlyHideSpinnersForDatabaseTreeEntry(entry);
+    entry->setExpanded(false);
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+}
+
+void QBDatabaseTreeWrapperViewController::onSelectionChanged(const QItemSelection&, const QItemSelection& deselected)
+{
+    for (const QModelIndex& index : deselected.indexes()) {
+        if (const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index))
+            entry->setIsSelected(false);
+    }
+    const QModelIndexList rows = m_outline->selectionModel()->selectedRows();
+    const QBDatabaseTreeEntryPointer entry = rows.isEmpty() ? nullptr : m_model->entryForIndex(rows.first());
+    if (!entry) {
+        if (m_delegate)
+            m_delegate->selectedConnectionChanged(nullptr);
+        return;
+    }
+    const QString description = entry->dbc() ? entry->dbc()->description() : QString();
+    if (description != m_databaseConnectionDetailsDescription) {
+        m_databaseConnectionDetailsDescription = description;
+        if (m_delegate)
+            m_delegate->selectedConnectionChanged(entry->dbc());
+    }
+    for (const QModelIndex& index : rows) {
+        if (const QBDatabaseTreeEntryPointer selected = m_model->entryForIndex(index))
+            selected->setIsSelected(true);
+    }
+}
+
+bool QBDatabaseTreeWrapperViewController::windowShowsSheet() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->parentWidget() && modal->parentWidget()->window() == window();
+}
+
+QMenu* QBDatabaseTreeWrapperViewController::menuForEvent(const QPoint& viewportPosition, Qt::MouseButton button,
+                                                        Qt::KeyboardModifiers modifiers)
+{
+    QBLogHelper& log = QBLogHelper::sharedInstance();
+    if (windowShowsSheet()) {
+        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent entered but doing nothing. A sheet is open."));
+        return nullptr;
+    }
+    log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent"));
+    if (!(button == Qt::RightButton || (button == Qt::LeftButton && modifiers.testFlag(Qt::MetaModifier)))) {
+        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - returning nil"));
+        return nullptr;
+    }
+    log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent (entered if section)"));
+    becomeFirstResponder();
+    const QModelIndex index = m_outline->indexAt(viewportPosition);
+    const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
+    QMenu* menu = nullptr;
+    if (entry) {
+        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - Adding menu for %1").arg(entry->displayName()));
+        const QModelIndexList rows = m_outline->selectionModel()->selectedRows();
+        if (rows.isEmpty() || rows.first() != index)
+            m_outline->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        menu = entry->menu(this);
+    } else {
+        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - no item. Adding connect menu"));
+        menu = m_delegate ? m_delegate->menuForEmptySelection(this) : nullptr;
+    }
+    if (menu) {
+        QBMenu::makeSmall(menu);
+        QBDatabaseTreeMenuRouting::connectMenu(menu, window());
+    }
+    log.logEvent(QStringLiteral("QBDatabaseTreeViewController"),
+                 QVariantMap{{QStringLiteral("Action"), QStringLiteral("DisplayContext")}, {QStringLiteral("From"), QStringLiteral("menuForEvent")}});
+    return menu;
+}
+
+void QBDatabaseTreeWrapperViewController::displayContextMenuForRow(const QModelIndex& index)
+{
+    if (windowShowsSheet()) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("displayContextMenuForOutlineView exiting. There is currently a sheet open."));
+        return;
+    }
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("displayContextMenuForOutlineView"));
+    m_outline->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
+    QMenu* menu = entry ? entry->menu(this) : nullptr;
+    if (!menu)
+        return;
+    QBMenu::makeSmall(menu);
+    QBDatabaseTreeMenuRouting::connectMenu(menu, window());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QRect row = m_outline->visualRect(index);
+    menu->popup(m_outline->viewport()->mapToGlobal(QPoint(row.left() + 15, row.top() + int(entry->tableCellHeight()) + 5)));
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBDatabaseTreeViewController"),
+                                           QVariantMap{{QStringLiteral("Action"), QStringLiteral("DisplayContext")},
+                                                       {QStringLiteral("From"), QStringLiteral("IconDropdown")}});
+}
+
+void QBDatabaseTreeWrapperViewController::onDoubleClickOutlineView()
+{
+    if (const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry())
+        entry->onDoubleClicked();
+}
+
+void QBDatabaseTreeWrapperViewController::outlineViewBecameFirstReponder(QBOutlineView* outline)
+{
+    if (m_delegate)
+        m_delegate->outlineViewBecameFirstReponder(outline);
+}
+
+bool QBDatabaseTreeWrapperViewController::outlineViewCmdDown(QBOutlineView*)
+{
+    if (const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry())
+        entry->cmdDown();
+    else
+        QApplication::beep();
+    return true;
+}
+
+bool QBDatabaseTreeWrapperViewController::outlineViewCmdRight(QBOutlineView*)
+{
+    if (const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry())
+        entry->cmdRight();
+    else
+        QApplication::beep();
+    return true;
+}
+
+void QBDatabaseTreeWrapperViewController::outlineViewWantsSearchPanel(QBOutlineView* outline)
+{
+    if (m_delegate)
+        m_delegate->outlineViewWantsSearchPanel(outline);
+}
+
+bool QBDatabaseTreeWrapperViewController::outlineViewCopyToClipboard(QBOutlineView*)
+{
+    if (const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry())
+        entry->copyToClipboard();
+    else
+        QApplication::beep();
+    return true;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
+
+#include <QWidget>
+
+#include <memory>
+
+class MorrowDBC;
+class QBDatabaseTreeModel;
+class QBDatabaseTreeViewController;
+class QMenu;
+
+// What the outline controller tells its owner (the tree panel or the search
+// page). Every member but the first two is optional.
+class QBSHARED_EXPORT QBDatabaseTreeWrapperViewControllerDelegate {
+public:
+    virtual ~QBDatabaseTreeWrapperViewControllerDelegate();
+    virtual void outlineViewWantsSearchPanel(QBOutlineView* outline) = 0;
+    virtual void selectedConnectionChanged(const std::shared_ptr<MorrowDBC>& dbc) = 0;
+    // Owned by the caller; null for none.
+    virtual QMenu* menuForEmptySelection(QWidget* parent) { Q_UNUSED(parent) return nullptr; }
+    virtual void outlineViewItemDidExpand() {}
+    virtual void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) {}
+    virtual void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) {}
+    virtual void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer&) {}
+    virtual void outlineViewBecameFirstReponder(QBOutlineView*) {}
+};
+
+// Sends the actions of a menu built by tree entries: to an item's target
+// when it has one, else along the responder chain of the window.
+namespace QBDatabaseTreeMenuRouting {
+QBSHARED_EXPORT void connectMenu(QMenu* menu, QWidget* window);
+QBSHARED_EXPORT void performAction(QAction* item, QWidget* window);
+} // namespace QBDatabaseTreeMenuRouting
+
+// The outline of the database tree: the model over the root entries, the
+// cells, and the delegate every shown entry reports to. Entries report from
+// any thread; every report is carried out on the main thread. The entries'
+// expanded and selected flags follow the outline, so that a saved tree opens
+// the same rows again.
+class QBSHARED_EXPORT QBDatabaseTreeWrapperViewController : public QWidget,
+                                                           public QBOutlineViewDelegate,
+                                                           public OutlineViewWithMenuDelegate {
+    Q_OBJECT
+
+public:
+    explicit QBDatabaseTreeWrapperViewController(QBDatabaseTreeViewController* databaseTreeViewController,
+                                                 QWidget* parent = nullptr);
+    ~QBDatabaseTreeWrapperViewController() override;
+
+    void setDelegate(QBDatabaseTreeWrapperViewControllerDelegate* delegate) { m_delegate = delegate; }
+    QBDatabaseTreeWrapperViewControllerDelegate* delegate() const { return m_delegate; }
+    // What entries hold as their delegate.
+    std::weak_ptr<QBDatabaseTreeEntryProtocol> entryDelegate() const;
+
+    void setDatabaseTreeEntries(const QBDatabaseTreeEntryList& entries);
+    const QBDatabaseTreeEntryList& databaseTreeEntries() const { return m_databaseTreeEntries; }
+    const QBDatabaseTreeEntryList& currentTreeEntries() const { return m_databaseTreeEntries; }
+    void reloadData();
+    void recursiveExpandIfNeeded(const QBDatabaseTreeEntryPointer& entry);
+    void doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry);
+
+    QBDatabaseTreeEntryPointer currentlySelectedDatabaseTreeEntry() const;
+    std::shared_ptr<MorrowDBC> connectionDetailsForSelectedEntry() const;
+    std::shared_ptr<MorrowDBC> connectionDetailsFirstDatabase() const;
+    std::shared_ptr<MorrowDBC> connectionDetailsForRootEntry() const;
+    void deselectAll();
+    bool becomeFirstResponder();
+    void close();
+
+    QBOutlineView* databaseOutlineView() const { return m_outline; }
+    QBDatabaseTreeModel* treeModel() const { return m_model; }
+    QColor databaseTreeMainTextColor() const;
+    QColor detailTextColor(bool highlighted) const;
+
+    // The entry protocol, carried out on the main thread.
+    void toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer& entry);
+    void databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer& entry);
+    void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry);
+    void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent);
+    void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent);
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer& entry);
+
+    // Pops the row's menu up under its icon (the context button).
+    void displayContextMenuForRow(const QModelIndex& index);
+    void onDoubleClickOutlineView();
+
+    // QBOutlineViewDelegate
+    void outlineViewBecameFirstReponder(QBOutlineView* outline) override;
+    bool outlineViewCmdDown(QBOutlineView* outline) override;
+    bool outlineViewCmdRight(QBOutlineView* outline) override;
+    bool respondsToWantsSearchPanel() const override { return true; }
+    void outlineViewWantsSearchPanel(QBOutlineView* outline) override;
+    bool outlineViewCopyToClipboard(QBOutlineView* outline) override;
+    // OutlineViewWithMenuDelegate
+    QMenu* menuForEvent(const QPoint& viewportPosition, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    class Relay;
+
+    void onExpanded(const QModelIndex& index);
+    void onCollapsed(const QModelIndex& index);
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void reloadKeepingFlags(const QBDatabaseTreeEntryPointer& entry);
+    bool windowShowsSheet() const;
+
+    QBDatabaseTreeViewController* m_databaseTreeViewController;
+    QBOutlineView* m_outline;
+    QBDatabaseTreeModel* m_model;
+    QString m_databaseConnectionDetailsDescription;
+    QBDatabaseTreeEntryList m_databaseTreeEntries;
+    QBDatabaseTreeWrapperViewControllerDelegate* m_delegate = nullptr;
+    std::shared_ptr<Relay> m_relay;
+    bool m_closed = false;
+    bool m_reloading = false;
+};
