@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,22 @@ public:
     void setTextColor(const QColor& color) { m_textColor = color; }
     void setNullColor(const QColor& color) { m_nullColor = color; }
 
+    // What grid editing adds: pending values over the stored ones, the
+    // cells that may be edited, and typed values. Positions are displayed ones.
+    struct EditingHooks {
+        std::function<std::optional<QVariant>(quint64 row, quint64 column, int role)> data;
+        std::function<QVariant(quint64 row, quint64 column)> value;
+        std::function<bool(quint64 row, quint64 column)> canEdit;
+        std::function<void(quint64 row, quint64 column, const QVariant& value)> setValue;
+    };
+    void setEditingHooks(EditingHooks hooks) { m_editing = std::move(hooks); }
+    const std::optional<std::vector<quint64>>& displayedRows() const { return m_displayed; }
+    // Cells changed in place: the views draw them again.
+    void refreshRow(int row);
+    void refreshAll();
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -63,4 +80,5 @@ private:
     quint64 m_rowCount = 0;
     QColor m_textColor;
     QColor m_nullColor;
+    EditingHooks m_editing;
 };

@@ -22,6 +22,7 @@
 class MorrowDBC;
 class MorrowResultSetViewControllerHelper;
 class QBDatabaseResultSet;
+class QBResultSetEditController;
 class QBResultSetTableModel;
 class QBResultSetViewControllerDelegate;
 class QBResultsTableView;
@@ -141,6 +142,11 @@ public:
     void resultTableViewToggleFilter(QBResultsTableView* table) override;
     void resultTableViewDidMoveToWindow(QBResultsTableView* table) override;
     bool isFilterViewShown() const { return m_filterShown; }
+    void resultTableViewHandleApplyAction(QBResultsTableView* table) override;
+    bool resultTableViewShouldEditCell(QBResultsTableView* table, qint64 row, qint64 column) override;
+
+    // Cell editing, row commands and pending changes; made on first use.
+    QBResultSetEditController* editController();
 
 Q_SIGNALS:
     void filterToggled(bool shown);
@@ -150,6 +156,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class QBResultSetEditController;
     void reloadTable();
     void updateColumnAlignments();
     bool isDarkPalette() const;
@@ -176,6 +183,7 @@ private:
     bool m_isDeselecting = false;
     bool m_sortPrototypes = false;
     bool m_filterShown = false;
+    QBResultSetEditController* m_editController = nullptr;
     quint64 m_reloadCount = 0;
     double m_rowHeight = 0;
     QFont m_font;
