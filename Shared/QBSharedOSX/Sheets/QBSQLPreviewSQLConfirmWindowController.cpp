@@ -8,6 +8,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatter.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -100,7 +101,12 @@ void QBSQLPreviewSQLConfirmWindowController::buildInterface()
 {
     m_iconImageView = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize) * 2;
-    m_iconImageView->setPixmap(qApp->windowIcon().pixmap(iconSize, iconSize));
+    // Connection types carry no icon of their own here: the saved-connection default.
+    const QImage icon = SQLRecentConnection::iconLarge();
+    if (!icon.isNull())
+        m_iconImageView->setPixmap(QPixmap::fromImage(icon).scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        m_iconImageView->setPixmap(qApp->windowIcon().pixmap(iconSize, iconSize));
     m_iconImageView->setFixedSize(iconSize, iconSize);
 
     m_titleTextField = new QLabel(this);

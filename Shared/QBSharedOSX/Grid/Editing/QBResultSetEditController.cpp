@@ -404,19 +404,20 @@ void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 co
 
     const quint64 index = rowIndexForDisplayedRow(row);
     const QVariant original = storedCell(index, column);
-    if (sameValue(converted, original)) {
-        log(QStringLiteral("QBResultSetViewController setObjectValue: new object is equal to old object. Doing nothing."));
-        return;
-    }
-    if (sameNumber(converted, original)) {
-        log(QStringLiteral(
-            "QBResultSetViewController setObjectValue: new object is equal to old object (number). Doing nothing."));
-        return;
-    }
+    // In a new row the word default stands for the column's default.
     QVariant stored = converted;
     if (m_updateHelper->insertRowsIndexSet().count(index) && isText(stored)
         && stored.toString().compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
         stored = QBDefaultValue::defaultValueVariant();
+    if (sameValue(stored, original)) {
+        log(QStringLiteral("QBResultSetViewController setObjectValue: new object is equal to old object. Doing nothing."));
+        return;
+    }
+    if (sameNumber(stored, original)) {
+        log(QStringLiteral(
+            "QBResultSetViewController setObjectValue: new object is equal to old object (number). Doing nothing."));
+        return;
+    }
     m_updateHelper->setCellValue(stored, original, column, index);
     addChangesViewController();
     updateChangesLabel();
@@ -986,15 +987,17 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     const auto& set = m_grid->resultSet();
     for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
         set->updateColumn(entry.column(), entry.row(), entry.updatedValue());
+    // The INSERTs run latest row first, so the records come in that order:
+    // each new row takes the record of its own statement, once.
     qsizetype next = 0;
     const std::set<quint64> inserted = m_updateHelper->insertRowsIndexSet();
-    for (quint64 index : inserted) {
-        const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(index);
+    for (auto it = inserted.crbegin(); it != inserted.crend(); ++it) {
+        const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(*it);
         if (!row)
             continue;
         row->setIsNewRow(false);
         if (next < insertedRecords.size()) {
-            updateInsertedRow(index, insertedRecords.at(next));
+            updateInsertedRow(*it, insertedRecords.at(next));
             ++next;
         }
     }

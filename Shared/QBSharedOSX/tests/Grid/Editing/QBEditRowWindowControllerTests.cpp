@@ -174,8 +174,8 @@ TEST_F(EditRowWindowTest, ImportingAFileOfDigitsStoresANumber)
 TEST_F(EditRowWindowTest, AFailedAcceptKeepsTheWindowOpenWithTheValues)
 {
     auto window = open(true);
-    window->selectField(0);
-    window->previewTextView()->setPlainText(QStringLiteral("5"));
+    window->selectField(2);
+    window->previewTextView()->setPlainText(QStringLiteral("memo"));
     // name is NOT NULL: the INSERT fails.
     window->selectField(1);
     window->nullButton()->setChecked(true);
@@ -185,14 +185,14 @@ TEST_F(EditRowWindowTest, AFailedAcceptKeepsTheWindowOpenWithTheValues)
     EXPECT_EQ(code, -1);
     EXPECT_TRUE(window->acceptButton()->isEnabled());
     EXPECT_TRUE(window->cancelButton()->isEnabled());
-    EXPECT_EQ(helper->tableColumns().at(0)->columnCurrentValue().toString(), QStringLiteral("5"));
+    EXPECT_EQ(helper->tableColumns().at(2)->columnCurrentValue().toString(), QStringLiteral("memo"));
 
     window->selectField(1);
     window->previewTextView()->setPlainText(QStringLiteral("cap"));
     window->onAccept();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(10)));
     EXPECT_EQ(code, QBModalResponseOK);
-    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM t WHERE id = 5")), QVariantList{QStringLiteral("cap")});
+    EXPECT_EQ(column(path, QStringLiteral("SELECT note FROM t WHERE name = 'cap'")), QVariantList{QStringLiteral("memo")});
 }
 
 } // namespace

@@ -150,14 +150,22 @@ TEST_F(EditingGridTest, ApplyWritesEditsAndInsertsAndTakesTheStoredRowBack)
     model->setData(model->index(3, 1), QStringLiteral("ruler"));
     model->setData(model->index(3, 2), QStringLiteral("5"));
     model->setData(model->index(3, 3), QStringLiteral("NULL"));
+    editing().onInsertRow();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    model->setData(model->index(4, 1), QStringLiteral("clip"));
+    EXPECT_EQ(editing().changesSummaryText(), QStringLiteral("Performing 1 update and inserting 2 rows."));
     applyAndWait();
 
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << qPrintable(dialogs.alerts.value(0).informativeText);
-    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items ORDER BY id")),
-              (QVariantList{QStringLiteral("pen"), QStringLiteral("blue ink"), QStringLiteral("pad"), QStringLiteral("ruler")}));
-    // The database's key reaches the new row, which is an ordinary row now.
-    EXPECT_EQ(cell(3, 0).toLongLong(), 4);
-    EXPECT_FALSE(edit.grid->resultSet()->dataRowForIndex(3)->isNewRow());
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items WHERE id <= 3 ORDER BY id")),
+              (QVariantList{QStringLiteral("pen"), QStringLiteral("blue ink"), QStringLiteral("pad")}));
+    // Each new row takes the key the database gave its own row.
+    for (const quint64 row : {3u, 4u}) {
+        const QString name = cell(row, 1).toString();
+        EXPECT_EQ(column(path, QStringLiteral("SELECT id FROM items WHERE name = '%1'").arg(name)),
+                  QVariantList{cell(row, 0)}) << qPrintable(name);
+        EXPECT_FALSE(edit.grid->resultSet()->dataRowForIndex(row)->isNewRow());
+    }
     EXPECT_EQ(pending().numberOfUpdates() + pending().numberOfInserts(), 0u);
     EXPECT_FALSE(editing().isChangesViewShown());
 }

@@ -12,6 +12,7 @@
 #include "MorrowTestSupport.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ protected:
         path = GridTest::makeDatabase(folder.path(), QStringLiteral(
             "CREATE TABLE t(id INTEGER PRIMARY KEY, v INTEGER); INSERT INTO t VALUES (1, 10), (2, 20);"));
         dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
+        dbc->setConnectionId(QStringLiteral("preview-%1").arg(QFileInfo(folder.path()).fileName()));
         QBDialogProvider::setShared(&dialogs);
     }
     void TearDown() override { QBDialogProvider::setShared(nullptr); }
