@@ -41,6 +41,14 @@ protected:
     void TearDown() override { QBDialogProvider::setShared(nullptr); }
 
     QBResultSetEditController& editing() { return *edit.editing; }
+    // The new row reaches the table a moment after the command.
+    void insertRow()
+    {
+        const quint64 rows = edit.grid->resultTableRowCount();
+        editing().onInsertRow();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == rows + 1; }));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    }
     QBResultSetUpdateValueHelper& pending() { return *edit.editing->updateHelper(); }
     QVariant cell(quint64 row, quint64 column) { return edit.grid->cellDataRowForIndex(row, column); }
     // Waits for a direct apply to end either way.
@@ -116,8 +124,7 @@ TEST_F(EditingGridTest, DiscardRestoresValuesAndDropsNewRows)
     QAbstractItemModel* model = edit.grid->resultsTableView()->model();
     model->setData(model->index(0, 1), QStringLiteral("quill"));
     model->setData(model->index(1, 2), QStringLiteral("9"));
-    editing().onInsertRow();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    insertRow();
     EXPECT_EQ(edit.grid->resultTableRowCount(), 4u);
     EXPECT_TRUE(isQBDefaultValue(cell(3, 1)));
     EXPECT_EQ(editing().changesSummaryText(), QStringLiteral("Performing 2 updates and inserting 1 row."));
@@ -133,8 +140,7 @@ TEST_F(EditingGridTest, DiscardRestoresValuesAndDropsNewRows)
 
 TEST_F(EditingGridTest, ApplyShortcutNeedsEditedCells)
 {
-    editing().onInsertRow();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    insertRow();
     edit.grid->resultTableViewHandleApplyAction(edit.grid->resultsTableView());
     EXPECT_EQ(editing().beepCount(), 1);
     EXPECT_FALSE(editing().progressWindowController());
@@ -145,13 +151,11 @@ TEST_F(EditingGridTest, ApplyWritesEditsAndInsertsAndTakesTheStoredRowBack)
     QSignalSpy added(&editing(), &QBResultSetEditController::changesViewRequested);
     QAbstractItemModel* model = edit.grid->resultsTableView()->model();
     model->setData(model->index(1, 1), QStringLiteral("blue ink"));
-    editing().onInsertRow();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    insertRow();
     model->setData(model->index(3, 1), QStringLiteral("ruler"));
     model->setData(model->index(3, 2), QStringLiteral("5"));
     model->setData(model->index(3, 3), QStringLiteral("NULL"));
-    editing().onInsertRow();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    insertRow();
     model->setData(model->index(4, 1), QStringLiteral("clip"));
     EXPECT_EQ(editing().changesSummaryText(), QStringLiteral("Performing 1 update and inserting 2 rows."));
     applyAndWait();
