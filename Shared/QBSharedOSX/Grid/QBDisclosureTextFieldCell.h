@@ -32,6 +32,7 @@ public:
     ~QBDisclosureTextFieldCell() override;
 
     void setStateProvider(StateProvider provider) { m_stateProvider = std::move(provider); }
+    const StateProvider& stateProvider() const { return m_stateProvider; }
     void setHighlightColor(const QColor& color) { m_highlightColor = color; }
     QColor highlightColor() const { return m_highlightColor; }
 

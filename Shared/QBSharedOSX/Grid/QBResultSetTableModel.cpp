@@ -93,6 +93,8 @@ QVariant QBResultSetTableModel::cellValue(quint64 row, quint64 column) const
 {
     if (!m_resultSet || row >= m_rowCount)
         return {};
+    if (m_editing.value)
+        return m_editing.value(row, column);
     return m_resultSet->cellAt(rowIndexForDisplayedRow(row), column);
 }
 
@@ -143,6 +145,10 @@ QVariant QBResultSetTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (m_editing.data) {
+        if (std::optional<QVariant> edited = m_editing.data(quint64(index.row()), quint64(index.column()), role))
+            return *edited;
+    }
     switch (role) {
     case Qt::DisplayRole:
         return displayText(quint64(index.row()), quint64(index.column()));
@@ -184,4 +190,32 @@ void QBResultSetTableModel::setHeaderTextColor(int column, const QColor& color)
     else
         m_headerColors.remove(column);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void QBResultSetTableModel::refreshRow(int row)
+{
+    if (row >= 0 && quint64(row) < m_rowCount && !m_columnNames.isEmpty())
+        Q_EMIT dataChanged(index(row, 0), index(row, int(m_columnNames.size() - 1)));
+}
+
+void QBResultSetTableModel::refreshAll()
+{
+    if (m_rowCount > 0 && !m_columnNames.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rowCount - 1), int(m_columnNames.size() - 1)));
+}
+
+Qt::ItemFlags QBResultSetTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_editing.canEdit && m_editing.canEdit(quint64(index.row()), quint64(index.column())))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool QBResultSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_editing.setValue)
+        return false;
+    m_editing.setValue(quint64(index.row()), quint64(index.column()), value);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,22 @@ public:
     void setHeaderTextColor(int column, const QColor& color);
     QColor headerTextColor(int column) const { return m_headerColors.value(column); }
 
+    // What grid editing adds: pending values over the stored ones, the
+    // cells that may be edited, and typed values. Positions are displayed ones.
+    struct EditingHooks {
+        std::function<std::optional<QVariant>(quint64 row, quint64 column, int role)> data;
+        std::function<QVariant(quint64 row, quint64 column)> value;
+        std::function<bool(quint64 row, quint64 column)> canEdit;
+        std::function<void(quint64 row, quint64 column, const QVariant& value)> setValue;
+    };
+    void setEditingHooks(EditingHooks hooks) { m_editing = std::move(hooks); }
+    const std::optional<std::vector<quint64>>& displayedRows() const { return m_displayed; }
+    // Cells changed in place: the views draw them again.
+    void refreshRow(int row);
+    void refreshAll();
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -68,4 +85,5 @@ private:
     QColor m_textColor;
     QColor m_nullColor;
     QHash<int, QColor> m_headerColors;
+    EditingHooks m_editing;
 };

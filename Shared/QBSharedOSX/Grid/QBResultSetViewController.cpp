@@ -1,6 +1,7 @@
 #include "Grid/QBResultSetViewController.h"
 
 #include "Grid/QBDisclosureTextFieldCell.h"
+#include "Grid/Editing/QBResultSetEditController.h"
 #include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewControllerDelegate.h"
 #include "Grid/QBResultsTableView.h"
@@ -156,6 +157,7 @@ void QBResultSetViewController::loadViewIfNeeded()
         timer.elapsedSeconds(), 0.5);
     if (m_resultSet && m_resultSet->finished())
         m_ruler->updateLines(true);
+    editController()->viewDidLoad();
 
     preferencesChanged();
     QPointer<QBResultSetViewController> self(this);
@@ -707,4 +709,21 @@ void QBResultSetViewController::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         themeChanged();
+}
+
+QBResultSetEditController* QBResultSetViewController::editController()
+{
+    if (!m_editController)
+        m_editController = new QBResultSetEditController(this);
+    return m_editController;
+}
+
+void QBResultSetViewController::resultTableViewHandleApplyAction(QBResultsTableView*)
+{
+    editController()->resultTableViewHandleApplyAction();
+}
+
+bool QBResultSetViewController::resultTableViewShouldEditCell(QBResultsTableView*, qint64 row, qint64 column)
+{
+    return row >= 0 && column >= 0 && editController()->shouldEditTableColumn(quint64(row), quint64(column));
 }

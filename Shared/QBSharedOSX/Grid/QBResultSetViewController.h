@@ -26,6 +26,7 @@
 class MorrowDBC;
 class MorrowResultSetViewControllerHelper;
 class QBDatabaseResultSet;
+class QBResultSetEditController;
 class QBResultSetTableModel;
 class QBResultSetViewControllerDelegate;
 class QBResultsTableView;
@@ -298,6 +299,11 @@ public:
     void clearEditorPopoverRowAndCol();
     // Records an editor's value for a cell; the owner of edits supplies it.
     void setCellValueSetter(std::function<void(const QVariant& value, int column, quint64 row)> setter);
+    void resultTableViewHandleApplyAction(QBResultsTableView* table) override;
+    bool resultTableViewShouldEditCell(QBResultsTableView* table, qint64 row, qint64 column) override;
+
+    // Cell editing, row commands and pending changes; made on first use.
+    QBResultSetEditController* editController();
 
 Q_SIGNALS:
     void filterToggled(bool shown);
@@ -307,6 +313,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class QBResultSetEditController;
     void reloadTable();
     void updateColumnAlignments();
     bool isDarkPalette() const;
@@ -333,6 +340,7 @@ private:
     bool m_isDeselecting = false;
     bool m_sortPrototypes = false;
     bool m_filterShown = false;
+    QBResultSetEditController* m_editController = nullptr;
     quint64 m_reloadCount = 0;
     double m_rowHeight = 0;
     QFont m_font;

@@ -18,3 +18,8 @@ void QBResultTableViewDelegate::resultTableViewToggleFilter(QBResultsTableView*)
 void QBResultTableViewDelegate::resultTableViewDidMoveToWindow(QBResultsTableView*) {}
 
 void QBResultTableViewDelegate::resultTableViewHandleApplyAction(QBResultsTableView*) {}
+
+bool QBResultTableViewDelegate::resultTableViewShouldEditCell(QBResultsTableView*, qint64, qint64)
+{
+    return false;
+}

@@ -20,4 +20,6 @@ public:
     // The table entered (or left) a window.
     virtual void resultTableViewDidMoveToWindow(QBResultsTableView* table);
     virtual void resultTableViewHandleApplyAction(QBResultsTableView* table);
+    // Whether the cell (displayed position) may be edited in place; none by default.
+    virtual bool resultTableViewShouldEditCell(QBResultsTableView* table, qint64 row, qint64 column);
 };

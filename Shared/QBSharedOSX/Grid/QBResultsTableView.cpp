@@ -182,3 +182,8 @@ int QBResultsTableView::sizeHintForColumn(int column) const
     const int header = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12;
     return platform < header ? header + 10 : platform;
 }
+
+bool QBResultsTableView::shouldEditCell(qint64 row, qint64 column)
+{
+    return m_delegate && m_delegate->resultTableViewShouldEditCell(this, row, column);
+}

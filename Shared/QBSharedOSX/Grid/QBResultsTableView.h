@@ -35,6 +35,7 @@ public:
     // The find command: toggles the find bar when the delegate offers one.
     void performFindPanelAction();
     bool validateFindMenuItem(int tag) const;
+    bool shouldEditCell(qint64 row, qint64 column) override;
 
 Q_SIGNALS:
     void didMoveToWindow();

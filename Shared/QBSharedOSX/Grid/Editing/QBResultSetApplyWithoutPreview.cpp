@@ -1,0 +1,101 @@
+#include "Grid/Editing/QBResultSetApplyWithoutPreview.h"
+
+#include "Grid/Editing/QBSQLStatementRunner.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBMinimumDelay.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+
+namespace {
+
+void log(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+} // namespace
+
+QBResultSetApplyWithoutPreview::QBResultSetApplyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader,
+                                                               std::shared_ptr<MorrowDBC> dbc)
+    : m_queryLoader(std::move(queryLoader)), m_dbc(std::move(dbc))
+{
+}
+
+QBResultSetApplyWithoutPreview::~QBResultSetApplyWithoutPreview() = default;
+
+void QBResultSetApplyWithoutPreview::beginApplying(Completion completion, InsertedRecordBlock onInsertedRecord,
+                                                   ErrorBlock onError)
+{
+    const QBMinimumDelay delay(minimumDuration);
+    std::weak_ptr<QBResultSetApplyWithoutPreview> weakSelf = weak_from_this();
+    QBDispatch::globalQueue()->async([weakSelf, completion = std::move(completion),
+                                      onInsertedRecord = std::move(onInsertedRecord), onError = std::move(onError),
+                                      delay] {
+        const std::shared_ptr<QBResultSetApplyWithoutPreview> self = weakSelf.lock();
+        if (!self)
+            return;
+        self->run(completion, onInsertedRecord, onError, delay);
+    });
+    log(QStringLiteral("applyWithoutPreview exited (thread may not be finished)."));
+}
+
+void QBResultSetApplyWithoutPreview::run(const Completion& completion, const InsertedRecordBlock& onInsertedRecord,
+                                         const ErrorBlock& onError, const QBMinimumDelay& rest)
+{
+    log(QStringLiteral("applyWithoutPreview - background thread"));
+    auto semaphore = std::make_shared<QBSemaphore>(QString(), 0);
+
+    QBError loadError;
+    const std::optional<QString> text = m_queryLoader ? m_queryLoader->loadQuery(&loadError) : std::nullopt;
+    if (loadError || !text) {
+        rest.waitIfNeeded();
+        fc_executeOnMainThread([onError, semaphore] {
+            onError(QBError::withDescription(QBApplicationIdentifier, 0, QStringLiteral("Failed to generate query.")),
+                    QStringLiteral("Failed to generate query"));
+            semaphore->signal();
+        });
+        log(QStringLiteral("applyWithoutPreview - had error: %1").arg(loadError.localizedDescription()));
+        semaphore->wait(QBDispatchTimeForever);
+        log(QStringLiteral("applyWithoutPreview: thread finished."));
+        return;
+    }
+
+    log(QStringLiteral("applyWithoutPreview - going to split query"));
+    const QList<QBQueryDetailsPointer> statements = QBSQLStatementRunner::splitStatements(m_dbc, *text);
+
+    log(QStringLiteral("applyWithoutPreview - going to begin databasePool executeQuery"));
+    QBError poolError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            log(QStringLiteral("applyWithoutPreview - inside executeQueryBlock"));
+            QBSQLStatementRunner::runStatements(
+                client, statements, true,
+                [&](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& statementClient) {
+                    if (onInsertedRecord && QBSQLStatementRunner::isInsertStatement(statement))
+                        onInsertedRecord(statement, statementClient);
+                },
+                blockError);
+        },
+        QStringLiteral("QBResultSetApplyWithoutPreview"), m_dbc, &poolError);
+    log(QStringLiteral("applyWithoutPreview - finished executeQuery"));
+    rest.waitIfNeeded();
+
+    const QString applied = *text;
+    fc_executeOnMainThread([completion, onError, poolError, applied, semaphore] {
+        if (poolError)
+            onError(poolError, QStringLiteral("Failed to run update"));
+        else
+            completion(applied);
+        semaphore->signal();
+    });
+    semaphore->wait(QBDispatchTimeForever);
+    log(QStringLiteral("applyWithoutPreview: thread finished."));
+}

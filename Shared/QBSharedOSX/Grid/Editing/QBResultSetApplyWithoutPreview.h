@@ -1,0 +1,48 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+class MorrowDatabaseClient;
+class QBError;
+class QBMinimumDelay;
+class QBQueryLoader;
+
+// Writes a grid's pending changes at once, without showing the SQL: loads
+// the text, splits it, and runs every statement in one transaction on a
+// pooled client in the background. Exactly one of the completion and the
+// error block is called, on the main thread, for every run whose work
+// starts while the applier exists; each run lasts at least a second, so
+// the caller's progress sheet never flashes. Make it with std::make_shared.
+class QBSHARED_EXPORT QBResultSetApplyWithoutPreview
+    : public std::enable_shared_from_this<QBResultSetApplyWithoutPreview> {
+public:
+    static constexpr double minimumDuration = 1.0;
+
+    using Completion = std::function<void(const QString& appliedText)>;
+    // On the statement thread, inside the open transaction, after each INSERT.
+    using InsertedRecordBlock =
+        std::function<void(const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client)>;
+    using ErrorBlock = std::function<void(const QBError& error, const QString& title)>;
+
+    QBResultSetApplyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader, std::shared_ptr<MorrowDBC> dbc);
+    ~QBResultSetApplyWithoutPreview();
+
+    // Starts the run and returns at once.
+    void beginApplying(Completion completion, InsertedRecordBlock onInsertedRecord, ErrorBlock onError);
+
+    const std::shared_ptr<QBQueryLoader>& queryLoader() const { return m_queryLoader; }
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+
+private:
+    void run(const Completion& completion, const InsertedRecordBlock& onInsertedRecord, const ErrorBlock& onError,
+             const QBMinimumDelay& rest);
+
+    std::shared_ptr<QBQueryLoader> m_queryLoader;
+    std::shared_ptr<MorrowDBC> m_dbc;
+};

@@ -1,0 +1,1037 @@
+#include "Grid/Editing/QBResultSetEditController.h"
+
+#include "Dialogs/QBDialogProvider.h"
+#include "Grid/Editing/QBEditRowWindowController.h"
+#include "Grid/Editing/QBResultSetApplyWithoutPreview.h"
+#include "Grid/QBDisclosureTextFieldCell.h"
+#include "Grid/QBResultSetTableModel.h"
+#include "Grid/QBResultSetViewController.h"
+#include "Grid/QBResultsTableView.h"
+#include "Grid/QBTableLineNumberRulerView.h"
+#include "Sheets/QBProgressWindowController.h"
+#include "Sheets/QBSQLPreviewSQLConfirmWindowController.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Client/MorrowSQLClient.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
+#include <MorrowCore/Grid/QBEditRowHelper.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
+#include <MorrowCore/Schema/QBDefaultValue.h>
+#include <MorrowCore/SQL/SQLObjectType.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Grid/QBTableResources.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Text/QBStyledText.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+
+constexpr qint64 kBooleanType = 9;
+constexpr qint64 kEnumerationType = 8;
+
+void log(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+bool isBinary(const QVariant& value)
+{
+    return value.isValid() && value.metaType() == QMetaType::fromType<QByteArray>();
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QString>();
+}
+
+// Whether a typed value would store what the cell already holds.
+bool sameValue(const QVariant& typed, const QVariant& stored)
+{
+    const bool typedMissing = !typed.isValid();
+    const bool storedMissing = !stored.isValid();
+    if (typedMissing || storedMissing)
+        return typedMissing && storedMissing;
+    if (isQBNull(typed) || isQBNull(stored))
+        return isQBNull(typed) && isQBNull(stored);
+    if (isQBDefaultValue(typed) || isQBDefaultValue(stored))
+        return isQBDefaultValue(typed) && isQBDefaultValue(stored);
+    return typed.metaType() == stored.metaType() && typed == stored;
+}
+
+// "42" typed over the number 42 changes nothing.
+bool sameNumber(const QVariant& typed, const QVariant& stored)
+{
+    if (!isNumber(stored) || !isText(typed))
+        return false;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(typed.toString().trimmed(), &ok);
+    if (!ok)
+        return false;
+    if (stored.metaType().id() == QMetaType::LongLong || stored.metaType().id() == QMetaType::Int) {
+        bool integer = false;
+        const qint64 value = typed.toString().trimmed().toLongLong(&integer);
+        if (integer)
+            return value == stored.toLongLong();
+    }
+    return number == stored.toDouble();
+}
+
+QColor markerColor(const QBStyledText& marker)
+{
+    return marker.length() > 0 ? marker.attributesAtIndex(0).foreground().color() : QColor();
+}
+
+class HelperDelegate : public MorrowResultSetViewControllerHelperDelegate {
+public:
+    explicit HelperDelegate(QBResultSetEditController* controller) : m_controller(controller) {}
+    void loadedPrimaryKeysForTablePath(const QStringList& tablePath, const QSet<QString>& primaryKeys) override
+    {
+        if (m_controller)
+            m_controller->loadedPrimaryKeysForTablePath(tablePath, primaryKeys);
+    }
+    void loadedForeignKeys(const QList<std::shared_ptr<MorrowForeignKeyModel>>&) override {}
+
+private:
+    QPointer<QBResultSetEditController> m_controller;
+};
+
+} // namespace
+
+QBResultSetEditController::QBResultSetEditController(QBResultSetViewController* grid)
+    : QObject(grid), m_grid(grid), m_insertedRecordsMutex(std::make_shared<std::mutex>()),
+      m_insertedRecords(std::make_shared<QList<QVariantMap>>())
+{
+}
+
+QBResultSetEditController::~QBResultSetEditController() = default;
+
+void QBResultSetEditController::viewDidLoad()
+{
+    QBResultSetTableModel* model = m_grid->tableModel();
+    if (!model)
+        return;
+    // The model and this controller are both children of the grid; whichever
+    // goes first, the hooks stop answering.
+    const QPointer<QBResultSetEditController> self(this);
+    QBResultSetTableModel::EditingHooks hooks;
+    hooks.data = [self](quint64 row, quint64 column, int role) -> std::optional<QVariant> {
+        return self ? self->cellData(row, column, role) : std::nullopt;
+    };
+    hooks.value = [self](quint64 row, quint64 column) { return self ? self->cellValue(row, column) : QVariant(); };
+    hooks.canEdit = [self](quint64 row, quint64 column) { return self && self->shouldEditTableColumn(row, column); };
+    hooks.setValue = [self](quint64 row, quint64 column, const QVariant& value) {
+        if (self)
+            self->setObjectValue(value, column, row);
+    };
+    model->setEditingHooks(hooks);
+
+    QBDisclosureTextFieldCell* cell = m_grid->resultsTableView()->cell();
+    const QBDisclosureTextFieldCell::StateProvider tableState = cell->stateProvider();
+    cell->setStateProvider([self, tableState](int row, int column) {
+        QBDisclosureTextFieldCell::State state = tableState ? tableState(row, column) : QBDisclosureTextFieldCell::State();
+        if (self && self->m_updateHelper) {
+            const quint64 index = self->rowIndexForDisplayedRow(quint64(row));
+            state.isEdited = self->m_updateHelper->isCellModified(quint64(column), index);
+            state.isInserted = self->m_updateHelper->insertRowsIndexSet().count(index) > 0;
+        }
+        return state;
+    });
+}
+
+QBSQLPreviewSQLConfirmWindowController* QBResultSetEditController::sqlConfirmWindow() const
+{
+    return m_sqlConfirmWindow;
+}
+
+QBEditRowWindowController* QBResultSetEditController::editRowWindowController() const
+{
+    return m_editRowWindowController;
+}
+
+QBProgressWindowController* QBResultSetEditController::progressWindowController() const
+{
+    return m_progressWindowController;
+}
+
+QWidget* QBResultSetEditController::window() const
+{
+    return m_grid->window();
+}
+
+void QBResultSetEditController::beep()
+{
+    ++m_beepCount;
+    QApplication::beep();
+}
+
+quint64 QBResultSetEditController::rowIndexForDisplayedRow(quint64 row) const
+{
+    return m_grid->rowIndexForDisplayedRow(row);
+}
+
+QVariant QBResultSetEditController::storedCell(quint64 rowIndex, quint64 column) const
+{
+    const auto& set = m_grid->resultSet();
+    return set ? set->cellAt(rowIndex, column) : QVariant();
+}
+
+bool QBResultSetEditController::hasRowBinaryData(quint64 rowIndex) const
+{
+    const auto& set = m_grid->resultSet();
+    if (!set)
+        return false;
+    const quint64 columns = set->columnCount();
+    for (quint64 column = 0; column < columns; ++column) {
+        if (isBinary(set->cellAt(rowIndex, column)))
+            return true;
+    }
+    return false;
+}
+
+// Cells
+
+QVariant QBResultSetEditController::cellValue(quint64 row, quint64 column) const
+{
+    const quint64 index = rowIndexForDisplayedRow(row);
+    QVariant pending;
+    if (m_updateHelper && m_updateHelper->isCellModified(column, index, &pending))
+        return pending;
+    return storedCell(index, column);
+}
+
+std::optional<QVariant> QBResultSetEditController::cellData(quint64 row, quint64 column, int role) const
+{
+    const auto& helper = m_grid->resultSetHelper();
+    const auto& set = m_grid->resultSet();
+    if (!set)
+        return std::nullopt;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const QVariant value = cellValue(row, column);
+        if (!value.isValid())
+            return std::nullopt;
+        if (isQBDefaultValue(value))
+            return QVariant(QStringLiteral("DEFAULT"));
+        if (isQBNull(value))
+            return QVariant(QStringLiteral("NULL"));
+        const bool truncate = role == Qt::DisplayRole;
+        std::optional<QString> text =
+            helper ? helper->stringValueForObject(value, qint64(column), false, truncate) : std::optional(value.toString());
+        if (!text)
+            return QVariant(QStringLiteral("NULL"));
+        if (role == Qt::DisplayRole && helper && helper->dataTypeForTableColumnIndex(qint64(column), value) == kBooleanType
+            && !MorrowApplicationPreferences::sharedInstance().resultGridPreferences().resultsGridBoolsAsTrueFalse()) {
+            const QString lower = text->trimmed().toLower();
+            const bool truth = lower == QLatin1String("true") || lower == QLatin1String("yes")
+                || (lower.toLongLong() != 0);
+            text = truth ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        return QVariant(*text);
+    }
+    case Qt::ForegroundRole: {
+        const QVariant value = cellValue(row, column);
+        if (isQBDefaultValue(value))
+            return QVariant(markerColor(QBTableResources::defaultValueAttributedString()));
+        if (!value.isValid() || isQBNull(value))
+            return std::nullopt;
+        if (helper && MorrowApplicationPreferences::sharedInstance().resultGridPreferences().resultsGridColorBools()
+            && helper->dataTypeForTableColumnIndex(qint64(column), value) == kBooleanType) {
+            const QString lower = value.toString().trimmed().toLower();
+            const bool truth = lower == QLatin1String("true") || lower == QLatin1String("yes") || lower.toLongLong() != 0;
+            return QVariant(truth ? QBTableResources::booleanTrueColor() : QBTableResources::booleanFalseColor());
+        }
+        const std::optional<std::set<quint64>> keys = set->primaryKeyColumnIndexes();
+        if (keys && keys->count(column))
+            return QVariant(QBTableResources::primaryKeyColor());
+        return std::nullopt;
+    }
+    case Qt::ToolTipRole: {
+        const QString tip = toolTipForCell(row, column);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QString QBResultSetEditController::toolTipForCell(quint64 row, quint64 column) const
+{
+    if (row >= m_grid->resultTableRowCount()) {
+        log(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        return QString();
+    }
+    const QVariant value = cellValue(row, column);
+    if (!value.isValid() || isQBNull(value))
+        return QString();
+    if (isQBDefaultValue(value))
+        return QStringLiteral("DEFAULT");
+    const auto& helper = m_grid->resultSetHelper();
+    if (!helper)
+        return value.toString();
+    return helper->stringValueForObject(value, qint64(column), false, false).value_or(QString());
+}
+
+double QBResultSetEditController::heightOfRow() const
+{
+    if (m_grid->rowHeight() != 0)
+        return m_grid->rowHeight();
+    QBResultsTableView* table = m_grid->resultsTableView();
+    return table ? table->verticalHeader()->defaultSectionSize() + 2 : 0;
+}
+
+bool QBResultSetEditController::canEditTableColumn(quint64 row, quint64 column) const
+{
+    if (m_grid->targetTablePath().isEmpty() || !m_updateHelper)
+        return false;
+    if (row >= m_grid->resultTableRowCount()) {
+        log(QStringLiteral("Row past end of available rows."));
+        return false;
+    }
+    const quint64 index = rowIndexForDisplayedRow(row);
+    if (isBinary(storedCell(index, column)))
+        return false;
+    const std::optional<std::set<quint64>> keys = m_grid->resultSet()->primaryKeyColumnIndexes();
+    if (keys && !keys->empty())
+        return true;
+    return !hasRowBinaryData(index);
+}
+
+bool QBResultSetEditController::tableViewCanEditTableColumn(quint64 row, quint64 column) const
+{
+    const auto& dbc = m_grid->dbc();
+    if (dbc && dbc->readOnly())
+        return false;
+    return canEditTableColumn(row, column);
+}
+
+bool QBResultSetEditController::shouldEditTableColumn(quint64 row, quint64 column) const
+{
+    const auto& dbc = m_grid->dbc();
+    if ((dbc && dbc->readOnly()) || !m_updateHelper)
+        return false;
+    if (row >= m_grid->resultTableRowCount()) {
+        log(QStringLiteral("Row past end of available rows."));
+        return false;
+    }
+    if (!tableViewCanEditTableColumn(row, column))
+        return false;
+    const auto& helper = m_grid->resultSetHelper();
+    if (helper && helper->dataTypeForTableColumnIndex(qint64(column), cellValue(row, column)) == kEnumerationType)
+        return false;
+    return true;
+}
+
+void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 column, quint64 row)
+{
+    const auto& set = m_grid->resultSet();
+    if (!set || !m_updateHelper)
+        return;
+    if (value.metaType() == QMetaType::fromType<QBStyledText>())
+        return;
+    if (row >= m_grid->resultTableRowCount() || column >= set->columnCount()) {
+        log(QStringLiteral("Row past end of available rows."));
+        return;
+    }
+    const QList<QBSortDescriptor> descriptors = m_grid->sortDescriptors();
+    log(QStringLiteral("QBResultSetViewController setObjectValue:forTableColumn:row: (%1,%2) isFiltered: %3, isSorted: "
+                       "%4. dbc class: %5.")
+            .arg(column)
+            .arg(row)
+            .arg(QStringLiteral("NO"), descriptors.isEmpty() ? QStringLiteral("NO") : QStringLiteral("YES"),
+                 m_grid->dbc() ? QString::fromLatin1(typeid(*m_grid->dbc()).name()) : QStringLiteral("nil")));
+    QStringList sortKeys;
+    for (const QBSortDescriptor& descriptor : descriptors)
+        sortKeys.append(descriptor.key);
+    log(QStringLiteral("QBResultSetViewController setObjectValue:forTableColumn:row: sortDescriptors are: %1.")
+            .arg(sortKeys.isEmpty() ? QStringLiteral("<empty>") : sortKeys.join(QStringLiteral(", "))));
+    // The statement and the values may hold personal data: only their sizes go to the log.
+    const std::optional<QString> query = set->executedQuery();
+    log(QStringLiteral("QBResultSetViewController setObjectValue: - query was %1 characters long.")
+            .arg(query ? query->size() : 0));
+    QStringList keys;
+    if (const auto indexes = set->primaryKeyColumnIndexes())
+        for (quint64 index : *indexes)
+            keys.append(QString::number(index));
+    log(QStringLiteral("QBResultSetViewController setObjectValue: - columns are: %1. PK columns: %2.")
+            .arg(set->columnNames().join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
+
+    QVariant typed = value;
+    if (isText(typed) && typed.toString().compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
+        typed = QBNull();
+    const auto& helper = m_grid->resultSetHelper();
+    const QVariant converted = helper ? helper->processSetObject(typed, qint64(column)) : typed;
+    log(QStringLiteral("QBResultSetViewController want to setObjectValue of %1 characters (row %2).")
+            .arg(converted.toString().size())
+            .arg(row));
+
+    const quint64 index = rowIndexForDisplayedRow(row);
+    const QVariant original = storedCell(index, column);
+    // In a new row the word default stands for the column's default.
+    QVariant stored = converted;
+    if (m_updateHelper->insertRowsIndexSet().count(index) && isText(stored)
+        && stored.toString().compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
+        stored = QBDefaultValue::defaultValueVariant();
+    if (sameValue(stored, original)) {
+        log(QStringLiteral("QBResultSetViewController setObjectValue: new object is equal to old object. Doing nothing."));
+        return;
+    }
+    if (sameNumber(stored, original)) {
+        log(QStringLiteral(
+            "QBResultSetViewController setObjectValue: new object is equal to old object (number). Doing nothing."));
+        return;
+    }
+    m_updateHelper->setCellValue(stored, original, column, index);
+    addChangesViewController();
+    updateChangesLabel();
+    if (QBResultSetTableModel* model = m_grid->tableModel())
+        model->refreshRow(int(row));
+}
+
+// Keys
+
+std::shared_ptr<MorrowResultSetViewControllerHelperDelegate> QBResultSetEditController::helperDelegate()
+{
+    if (!m_helperDelegate)
+        m_helperDelegate = std::make_shared<HelperDelegate>(this);
+    return m_helperDelegate;
+}
+
+void QBResultSetEditController::beginLoadingPrimaryKeys(const QStringList& tablePath)
+{
+    const auto& helper = m_grid->resultSetHelper();
+    if (!helper)
+        return;
+    helper->setDelegate(helperDelegate());
+    helper->beginLoadingPrimaryKeys(tablePath);
+}
+
+void QBResultSetEditController::loadedPrimaryKeysForTablePath(const QStringList& tablePath,
+                                                              const QSet<QString>& primaryKeys)
+{
+    const auto& dbc = m_grid->dbc();
+    if (tablePath.isEmpty() || !dbc || !m_grid->resultSet())
+        return;
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
+    QStringList unescaped = escaper ? escaper->unescapeTablePathsAsArray(tablePath) : QStringList();
+    m_grid->setTargetTablePath(unescaped.isEmpty() ? tablePath : unescaped);
+    QString database;
+    const QStringList withoutDatabase = escaper ? escaper->removeDatabaseFromObjectPath(tablePath, &database) : tablePath;
+    std::shared_ptr<MorrowDBC> copy = dbc->copyWithZone();
+    if (!database.isEmpty())
+        copy->setDatabase(database);
+    m_updateHelper = std::make_shared<QBResultSetUpdateValueHelper>(m_grid->resultSet(), copy, withoutDatabase);
+    if (!primaryKeys.isEmpty()) {
+        QStringList names(primaryKeys.begin(), primaryKeys.end());
+        names.sort();
+        m_grid->resultSet()->setPrimaryKeyColumnNames(names);
+        reloadTable();
+    }
+    Q_EMIT editingEnabled();
+}
+
+// Changes bar
+
+QString QBResultSetEditController::changesSummaryText(quint64 numberOfUpdates, quint64 numberOfInserts)
+{
+    QStringList phrases;
+    if (numberOfUpdates != 0)
+        phrases.append(QStringLiteral("Performing %1 update%2")
+                           .arg(numberOfUpdates)
+                           .arg(numberOfUpdates == 1 ? QString() : QStringLiteral("s")));
+    if (numberOfInserts != 0)
+        phrases.append(QStringLiteral("inserting %1 row%2")
+                           .arg(numberOfInserts)
+                           .arg(numberOfInserts == 1 ? QString() : QStringLiteral("s")));
+    QString text = QStringLiteral("%1.").arg(phrases.join(QStringLiteral(" and ")));
+    text[0] = text.at(0).toUpper();
+    return text;
+}
+
+QString QBResultSetEditController::changesSummaryText() const
+{
+    return m_updateHelper ? changesSummaryText(m_updateHelper->numberOfUpdates(), m_updateHelper->numberOfInserts())
+                          : changesSummaryText(0, 0);
+}
+
+void QBResultSetEditController::addChangesViewController()
+{
+    if (!m_changesViewShown) {
+        m_changesViewShown = true;
+        Q_EMIT changesViewRequested(true);
+    }
+}
+
+void QBResultSetEditController::hideChangesViewController()
+{
+    if (m_changesViewShown) {
+        m_changesViewShown = false;
+        Q_EMIT changesViewRequested(false);
+    }
+}
+
+void QBResultSetEditController::updateChangesLabel()
+{
+    Q_EMIT pendingChangesChanged();
+}
+
+void QBResultSetEditController::reloadTable()
+{
+    m_grid->reloadTable();
+    if (QBResultSetTableModel* model = m_grid->tableModel())
+        model->refreshAll();
+}
+
+QList<quint64> QBResultSetEditController::selectedDisplayedRows() const
+{
+    QList<quint64> rows;
+    if (QBResultsTableView* table = m_grid->resultsTableView())
+        for (quint64 row : table->selectedRowIndexSet())
+            rows.append(row);
+    return rows;
+}
+
+// Rows go to the end of the displayed order too, even when it is sorted.
+void QBResultSetEditController::refreshDisplayedRows(const std::set<quint64>& removed, const QList<quint64>& appended)
+{
+    QBResultSetTableModel* model = m_grid->tableModel();
+    if (!model || !model->hasDisplayedRows())
+        return;
+    std::vector<quint64> rows;
+    for (quint64 index : *model->displayedRows()) {
+        if (removed.count(index))
+            continue;
+        rows.push_back(index - quint64(std::distance(removed.begin(), removed.lower_bound(index))));
+    }
+    for (quint64 index : appended)
+        rows.push_back(index);
+    model->setDisplayedRows(std::move(rows));
+}
+
+void QBResultSetEditController::appendRows(const QList<QBDatabaseResultSetRowPtr>& rows)
+{
+    const auto& set = m_grid->resultSet();
+    const quint64 first = set->numberOfRows();
+    set->addRows(rows);
+    QList<quint64> indexes;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        indexes.append(first + quint64(i));
+        m_updateHelper->addInsertRowIndex(first + quint64(i));
+    }
+    refreshDisplayedRows({}, indexes);
+}
+
+void QBResultSetEditController::removeRowIndexes(const std::set<quint64>& rows)
+{
+    m_updateHelper->removeRows(rows);
+    m_grid->resultSet()->removeRows(rows);
+    refreshDisplayedRows(rows, {});
+}
+
+// Row commands
+
+void QBResultSetEditController::onEditRow()
+{
+    const QList<quint64> selected = selectedDisplayedRows();
+    const auto& set = m_grid->resultSet();
+    if (selected.isEmpty() || !set || !m_updateHelper)
+        return;
+    const quint64 row = selected.first();
+    if (row >= m_grid->resultTableRowCount()) {
+        log(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        return;
+    }
+    const quint64 index = rowIndexForDisplayedRow(row);
+    const QBDatabaseResultSetRowPtr rowObject = set->dataRowForIndex(index);
+    if (!rowObject)
+        return;
+    const QStringList names = set->columnNames();
+    QVariantMap initial;
+    for (qsizetype column = 0; column < names.size(); ++column)
+        initial.insert(names.at(column), rowObject->objectAtIndex(column));
+
+    log(QStringLiteral("onEditRow for %1").arg(m_grid->targetTablePath().join(u'.')));
+    std::shared_ptr<QBEditRowHelper> editRowHelper = m_grid->dbc()->createEditRowHelper();
+    editRowHelper->setDbc(m_grid->dbc());
+    editRowHelper->setTablePath(m_grid->targetTablePath());
+    editRowHelper->setInitialColumnValues(initial);
+    editRowHelper->setIsInsert(rowObject->isNewRow());
+    QBError error;
+    editRowHelper->loadTableColumns(names, &error);
+    if (error) {
+        QBAlert alert;
+        alert.messageText = QStringLiteral("Failed to load table details");
+        alert.informativeText = error.localizedDescription();
+        QBDialogProvider::shared().beginAlert(window(), alert, nullptr);
+        return;
+    }
+    // Columns start from the row as the grid shows it.
+    for (const QBEditRowColumnPtr& column : editRowHelper->tableColumns()) {
+        const qsizetype position = names.indexOf(column->columnName());
+        if (position < 0)
+            continue;
+        const QVariant value = cellValue(row, quint64(position));
+        column->setInitialColumnValue(rowObject->objectAtIndex(position));
+        column->setColumnCurrentValue(value);
+    }
+
+    auto* window = new QBEditRowWindowController();
+    window->setPerformChangesOnApply(false);
+    window->setEditRowHelper(editRowHelper);
+    m_editRowWindowController = window;
+    const QPointer<QBResultSetEditController> self(this);
+    const QPointer<QBEditRowWindowController> sheet(window);
+    window->beginSheetModalForWindow(m_grid->resultsTableView(), [self, sheet, editRowHelper, names, index](int code) {
+        if (sheet)
+            sheet->deleteLater();
+        if (!self || code != QBModalResponseOK)
+            return;
+        const QList<QBEditRowColumnPtr> columns = editRowHelper->tableColumns();
+        for (const QBEditRowColumnPtr& column : columns) {
+            if (!column->hasBeenModified())
+                continue;
+            const qsizetype position = names.indexOf(column->columnName());
+            if (position < 0)
+                continue;
+            self->m_updateHelper->setCellValue(column->columnCurrentValue(), column->initialColumnValue(),
+                                               quint64(position), index);
+        }
+        if (self->m_updateHelper->numberOfUpdates() > 0 || self->m_updateHelper->numberOfInserts() > 0)
+            self->addChangesViewController();
+        self->updateChangesLabel();
+        self->reloadTable();
+    });
+}
+
+void QBResultSetEditController::onInsertRow()
+{
+    const auto& set = m_grid->resultSet();
+    if (!set || !m_updateHelper)
+        return;
+    const auto& helper = m_grid->resultSetHelper();
+    const bool defaults = !helper || helper->supportsDefaultValues();
+    const quint64 columns = set->columnCount();
+    QBDatabaseResultSetRowPtr row = QBDatabaseResultSetRow::arrayWithCapacity(qint64(columns));
+    for (quint64 column = 0; column < columns; ++column)
+        row->addObject(defaults ? QBDefaultValue::defaultValueVariant() : QBNull());
+    row->setIsNewRow(true);
+    appendRows({row});
+    m_grid->resizeColumnsIfNeeded(true);
+    addChangesViewController();
+    updateChangesLabel();
+
+    const QPointer<QBResultSetEditController> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (!self)
+            return;
+        self->reloadTable();
+        QBResultsTableView* table = self->m_grid->resultsTableView();
+        if (!table || table->model()->rowCount() == 0)
+            return;
+        const int last = table->model()->rowCount() - 1;
+        table->scrollToBottom();
+        table->selectRowColumn(last, 0);
+        const QModelIndex cell = table->model()->index(last, 0);
+        table->scrollTo(cell);
+        table->edit(cell);
+    });
+}
+
+void QBResultSetEditController::onDuplicateRow()
+{
+    const auto& set = m_grid->resultSet();
+    const QList<quint64> selected = selectedDisplayedRows();
+    if (!set || !m_updateHelper || selected.isEmpty())
+        return;
+    const std::optional<std::set<quint64>> keys = set->primaryKeyColumnIndexes();
+    QList<QBDatabaseResultSetRowPtr> copies;
+    for (quint64 position : selected) {
+        const quint64 index = rowIndexForDisplayedRow(position);
+        const QBDatabaseResultSetRowPtr existing = set->dataRowForIndex(index);
+        if (!existing) {
+            log(QStringLiteral("existingRow is nil. Cannot add."));
+            continue;
+        }
+        QBDatabaseResultSetRowPtr copy = existing->copy();
+        if (!copy) {
+            log(QStringLiteral("newRow is nil. Cannot add."));
+            continue;
+        }
+        copy->setIsNewRow(true);
+        for (qint64 column = 0; column < qint64(copy->count()); ++column) {
+            if (keys && keys->count(quint64(column)))
+                copy->setObject(QBDefaultValue::defaultValueVariant(), column);
+            else
+                copy->setObject(cellValue(position, quint64(column)), column);
+        }
+        copies.append(copy);
+    }
+    if (copies.isEmpty()) {
+        log(QStringLiteral("No newRows (count == 0)"));
+        return;
+    }
+    m_grid->deselectAll();
+    appendRows(copies);
+    addChangesViewController();
+    updateChangesLabel();
+    const QPointer<QBResultSetEditController> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (!self)
+            return;
+        self->reloadTable();
+        if (QBResultsTableView* table = self->m_grid->resultsTableView())
+            table->scrollToBottom();
+    });
+}
+
+void QBResultSetEditController::onDeleteRow()
+{
+    log(QStringLiteral("onDeleteRow:"));
+    const auto hideWhenEmpty = [this] {
+        if (m_updateHelper && m_updateHelper->numberOfInserts() == 0 && m_updateHelper->numberOfUpdates() == 0)
+            hideChangesViewController();
+    };
+    const auto& set = m_grid->resultSet();
+    const QList<quint64> selected = selectedDisplayedRows();
+    if (!set || !m_updateHelper || selected.isEmpty()) {
+        hideWhenEmpty();
+        return;
+    }
+    std::set<quint64> newRows;
+    std::set<quint64> storedRows;
+    for (quint64 position : selected) {
+        const quint64 index = rowIndexForDisplayedRow(position);
+        const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(index);
+        if (row && row->isNewRow())
+            newRows.insert(index);
+        else
+            storedRows.insert(index);
+    }
+    const QStringList targetTablePath = m_grid->targetTablePath();
+    log(QStringLiteral("Want to delete rows in table: %1").arg(targetTablePath.join(u'.')));
+
+    if (newRows.size() == size_t(selected.size())) {
+        log(QStringLiteral("onDeleteRow: only deleting `new rows`"));
+        m_grid->deselectAll();
+        removeRowIndexes(newRows);
+        reloadTable();
+        updateChangesLabel();
+        hideWhenEmpty();
+        return;
+    }
+
+    const qint64 count = selected.size();
+    const QString plural = count == 1 ? QString() : QStringLiteral("s");
+    const QString table = targetTablePath.join(u'.');
+    QBSQLPreviewSQLConfirmWindowController* confirm =
+        QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_grid->dbc());
+    confirm->setTitle(QStringLiteral("Do you really want to delete %1 row%2 from the table '%3'?").arg(count).arg(plural, table),
+                      QStringLiteral("Once the rows have been removed, they cannot be recovered."),
+                      QStringLiteral("Delete"),
+                      QStringLiteral("Dropping %1 row%2 from '%3'").arg(count).arg(plural, table),
+                      QStringLiteral("remove rows"));
+    std::optional<std::set<quint64>> keys = set->primaryKeyColumnIndexes();
+    std::set<quint64> keyColumns;
+    if (keys && !keys->empty()) {
+        keyColumns = *keys;
+    } else {
+        for (quint64 column = 0; column < set->columnCount(); ++column)
+            keyColumns.insert(column);
+    }
+    const QStringList names = set->columnNames();
+    QStringList keyNames;
+    for (quint64 column : keyColumns)
+        keyNames.append(names.value(qsizetype(column)));
+    QList<QVariantList> data;
+    for (quint64 position : selected) {
+        const quint64 index = rowIndexForDisplayedRow(position);
+        QVariantList values;
+        for (quint64 column : keyColumns)
+            values.append(storedCell(index, column));
+        data.append(values);
+    }
+    confirm->setQueryLoader(m_grid->resultSetHelper()->createQueryLoaderForDeleteFromTablePath(targetTablePath,
+                                                                                               keyNames, data));
+    m_sqlConfirmWindow = confirm;
+    std::set<quint64> all = newRows;
+    all.insert(storedRows.begin(), storedRows.end());
+    const quint64 firstSelected = selected.first();
+    const QPointer<QBResultSetEditController> self(this);
+    const QPointer<QBSQLPreviewSQLConfirmWindowController> sheet(confirm);
+    confirm->beginSheetModalForWindow(m_grid->resultsTableView(), [self, sheet, all, newRows, count, firstSelected,
+                                                                   targetTablePath](int code) {
+        if (sheet)
+            sheet->deleteLater();
+        if (!self || code != QBModalResponseOK)
+            return;
+        self->m_grid->deselectAll();
+        if (!newRows.empty())
+            log(QStringLiteral("onDeleteRow: deleting %1 `new rows`, then going to delete some from database.")
+                    .arg(newRows.size()));
+        self->removeRowIndexes(all);
+        if (!newRows.empty())
+            self->updateChangesLabel();
+        self->postRowsNotification(MorrowDatabaseNotificationHelper::rowsRemovedFromTableNotificationName(),
+                                   quint64(count) - quint64(newRows.size()));
+        self->reloadTable();
+        QBResultsTableView* table = self->m_grid->resultsTableView();
+        if (QBTableLineNumberRulerView* ruler = self->m_grid->lineNumberView())
+            ruler->clearLineSelections();
+        const qint64 rows = table ? table->model()->rowCount() : 0;
+        if (rows > 0) {
+            qint64 line = rows == 1 ? 0 : qint64(firstSelected);
+            while (line >= rows && line > 0)
+                --line;
+            table->selectRowIndexes({quint64(line)}, false);
+            table->scrollTo(table->model()->index(int(line), 0));
+        }
+        if (self->m_updateHelper->numberOfInserts() == 0 && self->m_updateHelper->numberOfUpdates() == 0)
+            self->hideChangesViewController();
+    });
+    hideWhenEmpty();
+}
+
+// Pending changes
+
+void QBResultSetEditController::resultsGridChangesViewControllerDidCancel(QBResultsGridChangesViewController*)
+{
+    log(QStringLiteral("resultsGridChangesViewControllerDidCancel"));
+    if (!m_updateHelper)
+        return;
+    const auto& set = m_grid->resultSet();
+    for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
+        set->updateColumn(entry.column(), entry.row(), entry.origionalValue());
+    const std::set<quint64> inserted = m_updateHelper->insertRowsIndexSet();
+    set->removeRows(inserted);
+    refreshDisplayedRows(inserted, {});
+    m_updateHelper->clear();
+    hideChangesViewController();
+    updateChangesLabel();
+    reloadTable();
+}
+
+void QBResultSetEditController::resultsGridChangesViewControllerDidPreviewAndApply(QBResultsGridChangesViewController*,
+                                                                                   std::shared_ptr<QBQueryLoader> queryLoader)
+{
+    if (!m_updateHelper)
+        return;
+    QBSQLPreviewSQLConfirmWindowController* confirm =
+        QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_updateHelper->dbc());
+    confirm->setTitle(QStringLiteral("Confirm changes"), QStringLiteral("The following changes will be applied."),
+                      QStringLiteral("Apply"), QStringLiteral("Performing updates"), QStringLiteral("Update records"));
+    confirm->setQueryLoader(std::move(queryLoader));
+    confirm->resize(1024, 600);
+    m_sqlConfirmWindow = confirm;
+
+    auto records = std::make_shared<QList<QVariantMap>>();
+    auto mutex = std::make_shared<std::mutex>();
+    m_insertedRecords = records;
+    m_insertedRecordsMutex = mutex;
+    const std::weak_ptr<QList<QVariantMap>> weakRecords = records;
+    const QStringList tablePath = m_grid->targetTablePath();
+    confirm->setExecutedSingleQueryBlock(
+        [weakRecords, mutex, tablePath](const QString&, const std::shared_ptr<MorrowDatabaseClient>& client) {
+            const std::shared_ptr<QList<QVariantMap>> list = weakRecords.lock();
+            auto* sqlClient = dynamic_cast<MorrowSQLClient*>(client.get());
+            if (!list || !sqlClient)
+                return;
+            QBError error;
+            const std::optional<QVariantMap> record = sqlClient->getLastInsertedRowForTable(tablePath, &error);
+            if (record && !record->isEmpty()) {
+                const std::lock_guard lock(*mutex);
+                list->append(*record);
+            }
+        });
+    const QPointer<QBResultSetEditController> self(this);
+    const QPointer<QBSQLPreviewSQLConfirmWindowController> sheet(confirm);
+    confirm->beginSheetModalForWindow(m_grid->resultsTableView(), [self, sheet, records, mutex](int code) {
+        if (sheet)
+            sheet->deleteLater();
+        if (!self || code != QBModalResponseOK)
+            return;
+        QList<QVariantMap> copy;
+        {
+            const std::lock_guard lock(*mutex);
+            copy = *records;
+        }
+        self->handleRecordsUpdatedSuccessfully(copy);
+    });
+}
+
+void QBResultSetEditController::resultsGridChangesViewControllerDidApply(QBResultsGridChangesViewController*,
+                                                                         std::shared_ptr<QBQueryLoader> queryLoader)
+{
+    applyWithoutPreview(std::move(queryLoader));
+}
+
+void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader)
+{
+    if (!m_updateHelper)
+        return;
+    log(QStringLiteral("applyWithoutPreview entered."));
+    endProgressSheet();
+    auto* progress = new QBProgressWindowController();
+    progress->setLabelString(QStringLiteral("Updating records"));
+    progress->beginSheetModalForWindow(m_grid->resultsTableView(), nullptr);
+    m_progressWindowController = progress;
+
+    auto records = std::make_shared<QList<QVariantMap>>();
+    auto mutex = std::make_shared<std::mutex>();
+    m_insertedRecords = records;
+    m_insertedRecordsMutex = mutex;
+    const std::weak_ptr<QList<QVariantMap>> weakRecords = records;
+    const QStringList tablePath = m_grid->targetTablePath();
+    m_applyWithoutPreviewHelper =
+        std::make_shared<QBResultSetApplyWithoutPreview>(std::move(queryLoader), m_updateHelper->dbc()->copyWithZone());
+    const QPointer<QBResultSetEditController> self(this);
+    const std::shared_ptr<MorrowDBC> gridDbc = m_grid->dbc();
+    m_applyWithoutPreviewHelper->beginApplying(
+        [self, records, mutex, gridDbc](const QString& text) {
+            if (!self)
+                return;
+            self->endProgressSheet();
+            QList<QVariantMap> copy;
+            {
+                const std::lock_guard lock(*mutex);
+                copy = *records;
+            }
+            self->handleRecordsUpdatedSuccessfully(copy);
+            if (gridDbc)
+                MorrowQueryHistoryHelper::sharedInstance().addQueryToHistory(text, QStringLiteral("Update records"),
+                                                                             gridDbc->connectionId());
+        },
+        [weakRecords, mutex, tablePath](const QString&, const std::shared_ptr<MorrowDatabaseClient>& client) {
+            const std::shared_ptr<QList<QVariantMap>> list = weakRecords.lock();
+            auto* sqlClient = dynamic_cast<MorrowSQLClient*>(client.get());
+            if (!list || !sqlClient)
+                return;
+            QBError error;
+            const std::optional<QVariantMap> record = sqlClient->getLastInsertedRowForTable(tablePath, &error);
+            if (record && !record->isEmpty()) {
+                const std::lock_guard lock(*mutex);
+                list->append(*record);
+            }
+        },
+        [self](const QBError& error, const QString& title) {
+            if (!self)
+                return;
+            self->endProgressSheet();
+            QBAlert alert;
+            alert.messageText = title;
+            alert.informativeText = error.localizedDescription();
+            QBDialogProvider::shared().beginAlert(self->window(), alert, nullptr);
+        });
+}
+
+void QBResultSetEditController::endProgressSheet()
+{
+    if (QBProgressWindowController* progress = m_progressWindowController) {
+        progress->endSheetWithReturnCode(QBModalResponseCancel);
+        progress->deleteLater();
+    }
+    m_progressWindowController = nullptr;
+}
+
+void QBResultSetEditController::resultTableViewHandleApplyAction()
+{
+    if (m_updateHelper && m_updateHelper->numberOfUpdates() > 0) {
+        if (std::shared_ptr<QBQueryLoader> loader = m_updateHelper->createQueryLoader()) {
+            applyWithoutPreview(loader);
+            return;
+        }
+    }
+    beep();
+}
+
+void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVariantMap>& insertedRecords)
+{
+    if (!m_updateHelper)
+        return;
+    const auto& set = m_grid->resultSet();
+    for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
+        set->updateColumn(entry.column(), entry.row(), entry.updatedValue());
+    // The INSERTs run latest row first, so the records come in that order:
+    // each new row takes the record of its own statement, once.
+    qsizetype next = 0;
+    const std::set<quint64> inserted = m_updateHelper->insertRowsIndexSet();
+    for (auto it = inserted.crbegin(); it != inserted.crend(); ++it) {
+        const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(*it);
+        if (!row)
+            continue;
+        row->setIsNewRow(false);
+        if (next < insertedRecords.size()) {
+            updateInsertedRow(*it, insertedRecords.at(next));
+            ++next;
+        }
+    }
+    postRowsNotification(MorrowDatabaseNotificationHelper::rowsAddedToTableNotificationName(), quint64(inserted.size()));
+    m_updateHelper->clear();
+    m_grid->deselectAll();
+    if (QBTableLineNumberRulerView* ruler = m_grid->lineNumberView())
+        ruler->clearLineSelections();
+    reloadTable();
+    hideChangesViewController();
+    updateChangesLabel();
+}
+
+void QBResultSetEditController::updateInsertedRow(quint64 rowIndex, const QVariantMap& insertedRecord)
+{
+    const auto& set = m_grid->resultSet();
+    if (insertedRecord.isEmpty() || !set || rowIndex >= set->numberOfRows())
+        return;
+    const QStringList names = set->columnNames();
+    for (auto it = insertedRecord.cbegin(); it != insertedRecord.cend(); ++it) {
+        const qsizetype column = names.indexOf(it.key());
+        if (column < 0)
+            continue;
+        const QVariant& value = it.value();
+        const bool null = !value.isValid() || isQBNull(value)
+            || (isText(value) && value.toString().compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0);
+        set->updateColumn(quint64(column), rowIndex, null ? QBNull() : value);
+    }
+}
+
+void QBResultSetEditController::postRowsNotification(const QString& name, quint64 affectedRows)
+{
+    auto helper = std::make_shared<MorrowDatabaseNotificationHelper>(m_grid->dbc(), m_grid->targetTablePath(),
+                                                                      SQLObjectTypeTable);
+    helper->setAffectedRows(affectedRows);
+    QBNotificationCenter::defaultCenter().post(name, QVariant::fromValue(helper));
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include "Grid/Editing/QBResultsGridChangesViewControllerDelegate.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+
+class MorrowResultSetViewControllerHelperDelegate;
+class QBDatabaseResultSetRow;
+class QBEditRowWindowController;
+class QBProgressWindowController;
+class QBQueryLoader;
+class QBResultSetApplyWithoutPreview;
+class QBResultSetUpdateValueHelper;
+class QBResultSetViewController;
+class QBSQLPreviewSQLConfirmWindowController;
+class MorrowDatabaseClient;
+
+// The editing side of one result grid: which cells may change, how a typed
+// value becomes a pending change, the row commands (edit in the edit-row
+// window, insert, duplicate, delete), and applying or discarding the pending
+// changes with or without a preview. Pending changes live in updateHelper,
+// keyed by result-set row index; the grid's table works in displayed
+// positions, and every operation here says which one it takes. The
+// changes bar itself belongs to the grid; this side only asks for it
+// (changesViewRequested) and reports the counts. Main thread only.
+class QBSHARED_EXPORT QBResultSetEditController : public QObject, public QBResultsGridChangesViewControllerDelegate {
+    Q_OBJECT
+
+public:
+    explicit QBResultSetEditController(QBResultSetViewController* grid);
+    ~QBResultSetEditController() override;
+
+    // Hooks the grid's model and cells once its view exists.
+    void viewDidLoad();
+
+    // ---- Cells (displayed positions) ----
+    // A cell's display text, colour or tooltip where editing decides it.
+    std::optional<QVariant> cellData(quint64 row, quint64 column, int role) const;
+    // The cell's value with its pending change.
+    QVariant cellValue(quint64 row, quint64 column) const;
+    // Whether the cell's row may be edited at all (keys loaded, not binary).
+    bool canEditTableColumn(quint64 row, quint64 column) const;
+    // The same, and never on a read-only connection.
+    bool tableViewCanEditTableColumn(quint64 row, quint64 column) const;
+    // Whether typing into the cell in place may start (never for enumerations).
+    bool shouldEditTableColumn(quint64 row, quint64 column) const;
+    // Records a typed or edited value as a pending change.
+    void setObjectValue(const QVariant& value, quint64 column, quint64 row);
+    QString toolTipForCell(quint64 row, quint64 column) const;
+    double heightOfRow() const;
+
+    // ---- Keys ----
+    // Asks the grid's helper for the table's keys; they arrive in
+    // loadedPrimaryKeysForTablePath.
+    void beginLoadingPrimaryKeys(const QStringList& tablePath);
+    void loadedPrimaryKeysForTablePath(const QStringList& tablePath, const QSet<QString>& primaryKeys);
+    std::shared_ptr<MorrowResultSetViewControllerHelperDelegate> helperDelegate();
+
+    // ---- Row commands ----
+    void onEditRow();
+    void onInsertRow();
+    void onDuplicateRow();
+    void onDeleteRowContextMenuItem() { onDeleteRow(); }
+    void onDeleteRow();
+
+    // ---- Pending changes ----
+    void resultsGridChangesViewControllerDidCancel(QBResultsGridChangesViewController* bar) override;
+    void resultsGridChangesViewControllerDidPreviewAndApply(QBResultsGridChangesViewController* bar,
+                                                            std::shared_ptr<QBQueryLoader> queryLoader) override;
+    void resultsGridChangesViewControllerDidApply(QBResultsGridChangesViewController* bar,
+                                                  std::shared_ptr<QBQueryLoader> queryLoader) override;
+    void applyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader);
+    // Ctrl+Return: applies edited cells at once; beeps when there are none.
+    void resultTableViewHandleApplyAction();
+    void handleRecordsUpdatedSuccessfully(const QList<QVariantMap>& insertedRecords);
+    void updateInsertedRow(quint64 rowIndex, const QVariantMap& insertedRecord);
+
+    // The changes bar's text: "Performing 3 updates and inserting 2 rows."
+    static QString changesSummaryText(quint64 numberOfUpdates, quint64 numberOfInserts);
+    QString changesSummaryText() const;
+    bool isChangesViewShown() const { return m_changesViewShown; }
+
+    const std::shared_ptr<QBResultSetUpdateValueHelper>& updateHelper() const { return m_updateHelper; }
+    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const;
+    QBEditRowWindowController* editRowWindowController() const;
+    QBProgressWindowController* progressWindowController() const;
+    const std::shared_ptr<QBResultSetApplyWithoutPreview>& applyWithoutPreviewHelper() const
+    {
+        return m_applyWithoutPreviewHelper;
+    }
+    int beepCount() const { return m_beepCount; }
+
+Q_SIGNALS:
+    // The grid should show (true) or hide (false) its changes bar.
+    void changesViewRequested(bool shown);
+    // The pending counts changed; the bar rebuilds its text.
+    void pendingChangesChanged();
+    // Editing became possible (the keys arrived).
+    void editingEnabled();
+
+private:
+    void beep();
+    void endProgressSheet();
+    void addChangesViewController();
+    void hideChangesViewController();
+    void updateChangesLabel();
+    void reloadTable();
+    void refreshDisplayedRows(const std::set<quint64>& removed, const QList<quint64>& appended);
+    void appendRows(const QList<std::shared_ptr<QBDatabaseResultSetRow>>& rows);
+    void removeRowIndexes(const std::set<quint64>& rows);
+    QList<quint64> selectedDisplayedRows() const;
+    quint64 rowIndexForDisplayedRow(quint64 row) const;
+    bool hasRowBinaryData(quint64 rowIndex) const;
+    QVariant storedCell(quint64 rowIndex, quint64 column) const;
+    void postRowsNotification(const QString& name, quint64 affectedRows);
+    QWidget* window() const;
+
+    QBResultSetViewController* m_grid;
+    std::shared_ptr<QBResultSetUpdateValueHelper> m_updateHelper;
+    std::shared_ptr<MorrowResultSetViewControllerHelperDelegate> m_helperDelegate;
+    QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
+    QPointer<QBEditRowWindowController> m_editRowWindowController;
+    QPointer<QBProgressWindowController> m_progressWindowController;
+    std::shared_ptr<QBResultSetApplyWithoutPreview> m_applyWithoutPreviewHelper;
+    // Filled on the statement thread, read on the main thread after the run.
+    std::shared_ptr<std::mutex> m_insertedRecordsMutex;
+    std::shared_ptr<QList<QVariantMap>> m_insertedRecords;
+    bool m_changesViewShown = false;
+    int m_beepCount = 0;
+};

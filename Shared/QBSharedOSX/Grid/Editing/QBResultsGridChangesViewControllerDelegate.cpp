@@ -1,0 +1,3 @@
+#include "Grid/Editing/QBResultsGridChangesViewControllerDelegate.h"
+
+QBResultsGridChangesViewControllerDelegate::~QBResultsGridChangesViewControllerDelegate() = default;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <MorrowCore/Client/QBQueryDetails.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+class MorrowDatabaseClient;
+class QBError;
+
+// Runs generated change statements one after another on a client, inside
+// one transaction when asked. A transaction that cannot begin runs nothing;
+// the first failing statement stops the run and rolls the transaction back;
+// a failed commit is rolled back too, so nothing is left half applied.
+class QBSHARED_EXPORT QBSQLStatementRunner {
+public:
+    // After each statement that ran without error: its text and the client.
+    using StatementBlock = std::function<void(const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client)>;
+
+    QBSQLStatementRunner() = delete;
+
+    // False with the error set on the first failure.
+    static bool runStatements(const std::shared_ptr<MorrowDatabaseClient>& client,
+                              const QList<QBQueryDetailsPointer>& statements, bool useTransaction,
+                              const StatementBlock& afterStatement, QBError* error);
+    // The statements of the text as the connection's splitter for execution cuts them.
+    static QList<QBQueryDetailsPointer> splitStatements(const std::shared_ptr<MorrowDBC>& dbc, const QString& text);
+    // Whether a statement, trimmed and ignoring case, begins with "insert".
+    static bool isInsertStatement(const QString& statement);
+};

@@ -1,0 +1,245 @@
+#include "Grid/Editing/EditingTestSupport.h"
+#include "Grid/GridTestSupport.h"
+#include "QBSharedTestSupport.h"
+
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowCore/Schema/QBDefaultValue.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include "MorrowTestSupport.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace EditingTest;
+
+namespace {
+
+const QString kItems = QStringLiteral(
+    "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER CHECK (qty >= 0), data BLOB);"
+    "INSERT INTO items VALUES (1, 'pen', 42, NULL), (2, 'ink', 7, NULL), (3, 'pad', 3, x'0102');");
+
+class EditingGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = GridTest::makeDatabase(folder.path(), kItems);
+        edit = makeEditableGrid(path, QStringLiteral("items"));
+        QBDialogProvider::setShared(&dialogs);
+    }
+    void TearDown() override { QBDialogProvider::setShared(nullptr); }
+
+    QBResultSetEditController& editing() { return *edit.editing; }
+    // The new row reaches the table a moment after the command.
+    void insertRow()
+    {
+        const quint64 rows = edit.grid->resultTableRowCount();
+        editing().onInsertRow();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == rows + 1; }));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    }
+    QBResultSetUpdateValueHelper& pending() { return *edit.editing->updateHelper(); }
+    QVariant cell(quint64 row, quint64 column) { return edit.grid->cellDataRowForIndex(row, column); }
+    // Waits for a direct apply to end either way.
+    void applyAndWait()
+    {
+        editing().applyWithoutPreview(pending().createQueryLoader());
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !editing().progressWindowController(); },
+                                          std::chrono::seconds(10)));
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    EditableGrid edit;
+    RecordingDialogProvider dialogs;
+};
+
+TEST_F(EditingGridTest, TypedValuesBecomePendingChangesOnlyWhenTheyChangeSomething)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    ASSERT_TRUE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(table->model()->flags(table->model()->index(2, 3)) & Qt::ItemIsEditable) << "binary cell";
+    EXPECT_TRUE(editing().shouldEditTableColumn(2, 1)) << "the rest of a keyed row with binary data";
+
+    // The same number typed again records nothing.
+    table->model()->setData(table->model()->index(0, 2), QStringLiteral("42"));
+    EXPECT_EQ(pending().numberOfUpdates(), 0u);
+
+    // null in any case becomes SQL NULL.
+    table->model()->setData(table->model()->index(0, 1), QStringLiteral("null"));
+    ASSERT_EQ(pending().numberOfUpdates(), 1u);
+    EXPECT_TRUE(isQBNull(cell(0, 1)));
+    EXPECT_EQ(table->model()->data(table->model()->index(0, 1)).toString(), QStringLiteral("NULL"));
+    EXPECT_EQ(edit.grid->resultSet()->cellAt(0, 1).toString(), QStringLiteral("pen")) << "stored value untouched";
+
+    // Typing the stored value back leaves the earlier pending value.
+    table->model()->setData(table->model()->index(0, 1), QStringLiteral("pen"));
+    EXPECT_EQ(pending().numberOfUpdates(), 1u);
+    EXPECT_TRUE(isQBNull(cell(0, 1)));
+
+    table->model()->setData(table->model()->index(1, 2), QStringLiteral("8"));
+    EXPECT_EQ(editing().changesSummaryText(), QStringLiteral("Performing 2 updates."));
+    EXPECT_TRUE(editing().isChangesViewShown());
+}
+
+TEST_F(EditingGridTest, ReadOnlyConnectionsEditNothing)
+{
+    edit.dbc->setReadOnly(1);
+    EXPECT_TRUE(editing().canEditTableColumn(0, 1));
+    EXPECT_FALSE(editing().tableViewCanEditTableColumn(0, 1));
+    EXPECT_FALSE(editing().shouldEditTableColumn(0, 1));
+}
+
+TEST(QBResultSetEditControllerTests, ChangesSummaryCountsUpdatesAndInserts)
+{
+    const struct {
+        quint64 updates;
+        quint64 inserts;
+        const char* text;
+    } cases[] = {
+        {3, 2, "Performing 3 updates and inserting 2 rows."},
+        {0, 1, "Inserting 1 row."},
+        {1, 0, "Performing 1 update."},
+        {2, 0, "Performing 2 updates."},
+        {0, 0, "."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QBResultSetEditController::changesSummaryText(c.updates, c.inserts), QString::fromLatin1(c.text));
+}
+
+TEST_F(EditingGridTest, DiscardRestoresValuesAndDropsNewRows)
+{
+    QSignalSpy bar(&editing(), &QBResultSetEditController::changesViewRequested);
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(0, 1), QStringLiteral("quill"));
+    model->setData(model->index(1, 2), QStringLiteral("9"));
+    insertRow();
+    EXPECT_EQ(edit.grid->resultTableRowCount(), 4u);
+    EXPECT_TRUE(isQBDefaultValue(cell(3, 1)));
+    EXPECT_EQ(editing().changesSummaryText(), QStringLiteral("Performing 2 updates and inserting 1 row."));
+
+    editing().resultsGridChangesViewControllerDidCancel(nullptr);
+    EXPECT_EQ(edit.grid->resultTableRowCount(), 3u);
+    EXPECT_EQ(cell(0, 1).toString(), QStringLiteral("pen"));
+    EXPECT_EQ(cell(1, 2).toLongLong(), 7);
+    EXPECT_EQ(pending().numberOfUpdates() + pending().numberOfInserts(), 0u);
+    ASSERT_GE(bar.count(), 2);
+    EXPECT_FALSE(bar.last().first().toBool());
+}
+
+TEST_F(EditingGridTest, ApplyShortcutNeedsEditedCells)
+{
+    insertRow();
+    edit.grid->resultTableViewHandleApplyAction(edit.grid->resultsTableView());
+    EXPECT_EQ(editing().beepCount(), 1);
+    EXPECT_FALSE(editing().progressWindowController());
+}
+
+TEST_F(EditingGridTest, ApplyWritesEditsAndInsertsAndTakesTheStoredRowBack)
+{
+    QSignalSpy added(&editing(), &QBResultSetEditController::changesViewRequested);
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(1, 1), QStringLiteral("blue ink"));
+    insertRow();
+    model->setData(model->index(3, 1), QStringLiteral("ruler"));
+    model->setData(model->index(3, 2), QStringLiteral("5"));
+    model->setData(model->index(3, 3), QStringLiteral("NULL"));
+    insertRow();
+    model->setData(model->index(4, 1), QStringLiteral("clip"));
+    EXPECT_EQ(editing().changesSummaryText(), QStringLiteral("Performing 1 update and inserting 2 rows."));
+    applyAndWait();
+
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << qPrintable(dialogs.alerts.value(0).informativeText);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items WHERE id <= 3 ORDER BY id")),
+              (QVariantList{QStringLiteral("pen"), QStringLiteral("blue ink"), QStringLiteral("pad")}));
+    // Each new row takes the key the database gave its own row.
+    for (const quint64 row : {3u, 4u}) {
+        const QString name = cell(row, 1).toString();
+        EXPECT_EQ(column(path, QStringLiteral("SELECT id FROM items WHERE name = '%1'").arg(name)),
+                  QVariantList{cell(row, 0)}) << qPrintable(name);
+        EXPECT_FALSE(edit.grid->resultSet()->dataRowForIndex(row)->isNewRow());
+    }
+    EXPECT_EQ(pending().numberOfUpdates() + pending().numberOfInserts(), 0u);
+    EXPECT_FALSE(editing().isChangesViewShown());
+}
+
+TEST_F(EditingGridTest, AFailedApplyKeepsTheEditsPending)
+{
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(0, 1), QStringLiteral("quill"));
+    model->setData(model->index(1, 2), QStringLiteral("-1"));
+    applyAndWait();
+
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Failed to run update"));
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items WHERE id = 1")), QVariantList{QStringLiteral("pen")})
+        << "the first update was rolled back";
+    EXPECT_EQ(pending().numberOfUpdates(), 2u);
+    EXPECT_TRUE(editing().isChangesViewShown());
+    EXPECT_EQ(cell(0, 1).toString(), QStringLiteral("quill"));
+}
+
+TEST_F(EditingGridTest, DuplicatedRowsGetDefaultKeysAndDeletingOnlyNewRowsAsksNothing)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    table->selectRowIndexes({0, 1});
+    editing().onDuplicateRow();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+    ASSERT_EQ(edit.grid->resultTableRowCount(), 5u);
+    EXPECT_TRUE(isQBDefaultValue(cell(3, 0)));
+    EXPECT_EQ(cell(3, 1).toString(), QStringLiteral("pen"));
+    EXPECT_EQ(cell(4, 1).toString(), QStringLiteral("ink"));
+    EXPECT_EQ(pending().numberOfInserts(), 2u);
+
+    table->selectRowIndexes({3, 4});
+    editing().onDeleteRow();
+    EXPECT_FALSE(editing().sqlConfirmWindow());
+    EXPECT_EQ(edit.grid->resultTableRowCount(), 3u);
+    EXPECT_EQ(pending().numberOfInserts(), 0u);
+    EXPECT_FALSE(editing().isChangesViewShown());
+    EXPECT_EQ(column(path, QStringLiteral("SELECT count(*) FROM items")), QVariantList{qint64(3)});
+}
+
+TEST_F(EditingGridTest, DeletingStoredRowsRunsAfterConfirmation)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    table->selectRowIndexes({1});
+    editing().onDeleteRow();
+    QBSQLPreviewSQLConfirmWindowController* confirm = editing().sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->titleText(), QStringLiteral("Do you really want to delete 1 row from the table 'items'?"));
+    EXPECT_EQ(confirm->acceptTitle(), QStringLiteral("Delete"));
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }));
+    confirm->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(column(path, QStringLiteral("SELECT id FROM items ORDER BY id")), (QVariantList{qint64(1), qint64(3)}));
+    EXPECT_EQ(cell(1, 1).toString(), QStringLiteral("pad"));
+}
+
+TEST(QBResultSetEditControllerTests, EditingOneOfTwoIdenticalKeylessRowsChangesOneRow)
+{
+    QTemporaryDir folder;
+    const QString path = GridTest::makeDatabase(folder.path(), QStringLiteral(
+        "CREATE TABLE pairs(a TEXT, b INTEGER); INSERT INTO pairs VALUES ('x', 1), ('x', 1);"));
+    EditableGrid edit = makeEditableGrid(path, QStringLiteral("pairs"));
+    ASSERT_TRUE(edit.editing->shouldEditTableColumn(1, 1));
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(1, 1), QStringLiteral("5"));
+    edit.editing->applyWithoutPreview(edit.editing->updateHelper()->createQueryLoader());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !edit.editing->progressWindowController(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(column(path, QStringLiteral("SELECT b FROM pairs ORDER BY b")), (QVariantList{qint64(1), qint64(5)}));
+}
+
+} // namespace
