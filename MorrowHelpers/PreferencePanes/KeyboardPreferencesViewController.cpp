@@ -275,6 +275,45 @@ void KeyboardPreferencesViewController::loadView()
     setHostedView(new KeyboardPreferencesView(m_model));
 }
 
+namespace {
+
+// The shortcut a row would store: the recorder is the source whenever it exists.
+std::pair<QString, quint64> pendingShortcut(const KeyboardShortcutItem& row)
+{
+    if (ShortcutRecorderView* recorder = row.recorderView()) {
+        if (const std::optional<ShortcutRecorderValue>& value = recorder->shortcutValue())
+            return {value->keyCodeString, value->modifierFlags};
+        return {};
+    }
+    return {row.keyEquivalent(), row.modifierFlags()};
+}
+
+} // namespace
+
+std::optional<QBError> KeyboardPreferencesViewController::validationError() const
+{
+    if (!m_model)
+        return std::nullopt;
+    // The recorder checks a new shortcut against the menus only; two rows
+    // edited to one key would leave Qt with an ambiguous shortcut that fires
+    // neither command.
+    const QList<KeyboardShortcutItem*>& rows = m_model->shortcuts();
+    for (qsizetype first = 0; first < rows.size(); ++first) {
+        const auto [key, mask] = pendingShortcut(*rows[first]);
+        if (key.isEmpty())
+            continue;
+        for (qsizetype second = first + 1; second < rows.size(); ++second) {
+            const auto [otherKey, otherMask] = pendingShortcut(*rows[second]);
+            if (mask == otherMask && key.compare(otherKey, Qt::CaseInsensitive) == 0)
+                return QBError::withDescription(
+                    QStringLiteral("KeyboardPreferencesViewController"), 1,
+                    tr("“%1” and “%2” have the same shortcut. Give one of them another shortcut.")
+                        .arg(rows[first]->label(), rows[second]->label()));
+        }
+    }
+    return std::nullopt;
+}
+
 void KeyboardPreferencesViewController::applyChanges()
 {
     if (!m_model)
@@ -283,18 +322,7 @@ void KeyboardPreferencesViewController::applyChanges()
         const QString property = KeyboardPreferences::propertyForId(row->id());
         if (!m_shortcutPreferences || property.isEmpty() || !m_shortcutPreferences->valueForKeyPath(property).isValid())
             continue;
-        QString key;
-        quint64 mask = 0;
-        if (ShortcutRecorderView* recorder = row->recorderView()) {
-            // The recorder is the source of a row's shortcut whenever it exists.
-            if (const std::optional<ShortcutRecorderValue>& value = recorder->shortcutValue()) {
-                key = value->keyCodeString;
-                mask = value->modifierFlags;
-            }
-        } else {
-            key = row->keyEquivalent();
-            mask = row->modifierFlags();
-        }
+        const auto [key, mask] = pendingShortcut(*row);
         m_shortcutPreferences->setValueForKeyPath(property + QStringLiteral(".keyEquivalent"), key.isNull() ? QString(QLatin1String("")) : key);
         m_shortcutPreferences->setValueForKeyPath(property + QStringLiteral(".keyEquivalentMask"), QVariant::fromValue<quint64>(mask));
     }

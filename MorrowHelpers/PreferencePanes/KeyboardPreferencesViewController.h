@@ -110,7 +110,8 @@ public:
 
     void applyChanges() override;
     void applyDefaults() override;
-    std::optional<QBError> validationError() const override { return std::nullopt; }
+    // Two commands edited to one shortcut.
+    std::optional<QBError> validationError() const override;
     std::optional<bool> isScrollable() const override { return false; }
 
 protected:

@@ -164,6 +164,32 @@ TEST(ShortcutRecorderMissing, everyRowSaysSoAndApplyingKeepsTheLoadedShortcuts)
     EXPECT_EQ(shortcuts->mask(QStringLiteral("connectShortcut")), kCommand | kShift);
 }
 
+TEST(KeyboardPane, twoCommandsEditedToOneShortcutBlockApplyingUntilOneMoves)
+{
+    KeyboardShortcutRecorderClasses::unregister();
+    auto shortcuts = std::make_shared<MapKeyValueObject>();
+    for (const auto& command : KeyboardPreferences::commands())
+        shortcuts->setShortcut(QString::fromLatin1(command.property), QString(), 0);
+    KeyboardPreferencesViewController pane;
+    pane.setShortcutPreferences(shortcuts);
+    pane.view();
+    const QList<KeyboardShortcutItem*>& rows = pane.model()->shortcuts();
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_FALSE(pane.validationError().has_value()) << "empty shortcuts never clash";
+
+    rows[0]->setKeyEquivalent(QStringLiteral("K"));
+    rows[0]->setModifierFlags(kCommand);
+    rows[1]->setKeyEquivalent(QStringLiteral("k"));
+    rows[1]->setModifierFlags(kCommand | kShift);
+    EXPECT_FALSE(pane.validationError().has_value()) << "other modifiers";
+
+    rows[1]->setModifierFlags(kCommand);
+    const std::optional<QBError> error = pane.validationError();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->localizedDescription().contains(rows[0]->label()));
+    EXPECT_TRUE(error->localizedDescription().contains(rows[1]->label()));
+}
+
 TEST(KeyboardPane, csvTextsLoadByNameOrCharacterAndApplyAsCharacters)
 {
     const struct {
