@@ -3,7 +3,6 @@
 #include "QBSharedExport.h"
 
 #include <QPlainTextEdit>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -44,7 +43,7 @@ private:
     void layoutGutter();
 
     std::function<void()> m_cancelBlock;
-    QPointer<NoodleLineNumberView> m_lineNumberView;
+    NoodleLineNumberView* m_lineNumberView = nullptr; // a child of the view
     bool m_isCancelling = false;
     bool m_highlightQueued = false;
     std::shared_ptr<QBSyntaxHighlighter> m_syntaxHighlighter;

@@ -177,7 +177,7 @@ public:
     bool printDocument(QPrinter* printer);
     // The host's find action (the signal below), then the selection goes into the find bar's field.
     void performFindPanelAction();
-    void setFindBarSearchField(QLineEdit* field) { m_findBarSearchField = field; }
+    void setFindBarSearchField(QLineEdit* field);
     // Undo and redo end a completion session first.
     void undo();
     void redo();

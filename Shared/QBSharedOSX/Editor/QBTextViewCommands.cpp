@@ -180,6 +180,11 @@ bool QBTextView::printDocument(QPrinter* printer)
 
 // ---- Find bar ----
 
+void QBTextView::setFindBarSearchField(QLineEdit* field)
+{
+    m_findBarSearchField = field;
+}
+
 void QBTextView::performFindPanelAction()
 {
     Q_EMIT findPanelActionRequested();
