@@ -716,10 +716,19 @@ TEST_F(EditorBehaviourTest, CopyCarriesRtfWithTheHighlightColours)
     const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
     EXPECT_TRUE(rtf.endsWith("}"));
-    const QColor keyword = CoderTheme::currentTheme()->keywordColor();
-    const QByteArray entry = "\\red" + QByteArray::number(keyword.red()) + "\\green" + QByteArray::number(keyword.green()) +
-                             "\\blue" + QByteArray::number(keyword.blue()) + ";";
-    EXPECT_TRUE(rtf.contains(entry)) << rtf.constData();
+    // Every colour the highlighter gave the text is in the colour table.
+    const QBStyledText styled = view->syntaxHighlighter()->highlightedAttributedStringForRange({0, 17});
+    int colours = 0;
+    for (const QBStyledText::Run& run : styled.runs()) {
+        if (run.format.foreground().style() == Qt::NoBrush)
+            continue;
+        const QColor c = run.format.foreground().color();
+        const QByteArray entry = "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+                                 "\\blue" + QByteArray::number(c.blue()) + ";";
+        EXPECT_TRUE(rtf.contains(entry)) << rtf.constData();
+        ++colours;
+    }
+    EXPECT_GE(colours, 2);
     EXPECT_TRUE(rtf.contains("SELECT"));
     EXPECT_TRUE(data->hasHtml());
     EXPECT_EQ(data->text(), QStringLiteral("SELECT 'x' FROM t"));
