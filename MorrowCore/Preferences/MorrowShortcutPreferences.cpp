@@ -59,6 +59,46 @@ const std::array<MorrowShortcutPreferences::CommandInfo, MorrowShortcutCommandCo
     return table;
 }
 
+const std::array<MorrowShortcutPreferences::EditorCommandInfo, MorrowEditorShortcutCommandCount>&
+MorrowShortcutPreferences::editorCommands()
+{
+    using C = MorrowEditorShortcutCommand;
+    constexpr quint64 kOption = QBEventModifierFlagOption;
+    static const std::array<EditorCommandInfo, MorrowEditorShortcutCommandCount> table = {{
+        {C::JumpToMatchingBracket, pref("EditorJumpToMatchingBracketShortcutKey"), QStringLiteral("Jump to Matching Bracket"),
+         QStringLiteral("]"), kOption},
+        {C::SelectToMatchingBracket, pref("EditorSelectToMatchingBracketShortcutKey"),
+         QStringLiteral("Select to Matching Bracket"), QStringLiteral("]"), kOption | QBEventModifierFlagShift},
+        {C::InsertLineFeed, pref("EditorInsertLineFeedShortcutKey"), QStringLiteral("Insert Line Break Without Indent"),
+         QStringLiteral("RETURN"), kOption},
+    }};
+    return table;
+}
+
+const MorrowShortcutPreferences::EditorCommandInfo& MorrowShortcutPreferences::editorInfo(MorrowEditorShortcutCommand command)
+{
+    return editorCommands()[size_t(command)];
+}
+
+const QBKeyboardShortcut& MorrowShortcutPreferences::editorShortcut(MorrowEditorShortcutCommand command) const
+{
+    const std::optional<QBKeyboardShortcut>& stored = m_editorShortcuts[size_t(command)];
+    if (stored)
+        return *stored;
+    static const std::array<QBKeyboardShortcut, MorrowEditorShortcutCommandCount> defaults = [] {
+        std::array<QBKeyboardShortcut, MorrowEditorShortcutCommandCount> result;
+        for (const EditorCommandInfo& info : editorCommands())
+            result[size_t(info.command)] = QBKeyboardShortcut(info.defaultKeyEquivalent, info.defaultMask);
+        return result;
+    }();
+    return defaults[size_t(command)];
+}
+
+void MorrowShortcutPreferences::setEditorShortcut(MorrowEditorShortcutCommand command, const QBKeyboardShortcut& value)
+{
+    m_editorShortcuts[size_t(command)] = value;
+}
+
 const MorrowShortcutPreferences::CommandInfo& MorrowShortcutPreferences::info(MorrowShortcutCommand command)
 {
     return commands()[size_t(command)];
@@ -118,6 +158,9 @@ void MorrowShortcutPreferences::loadFromDefaults(const QBUserDefaults& defaults)
         setShortcut(command.command, keyboardShortcutWithEquivalent(defaults, equivalentKey, equivalentKey + QStringLiteral("Mask"),
                                                                     command.defaultKeyEquivalent, command.defaultMask));
     }
+    for (const EditorCommandInfo& command : editorCommands())
+        setEditorShortcut(command.command,
+                          keyboardShortcut(defaults, command.storageKey, command.defaultKeyEquivalent, command.defaultMask));
     m_enableCmdNumberTabSwitch = true;
     if (MorrowPreferenceValues::hasValue(defaults, enableCmdNumberTabSwitchKey))
         m_enableCmdNumberTabSwitch = defaults.boolForKey(enableCmdNumberTabSwitchKey);
@@ -129,6 +172,8 @@ void MorrowShortcutPreferences::saveToDefaults(QBUserDefaults& defaults) const
         const QString equivalentKey = equivalentKeyOf(command);
         saveLegacyShortcut(shortcut(command.command), defaults, equivalentKey, equivalentKey + QStringLiteral("Mask"));
     }
+    for (const EditorCommandInfo& command : editorCommands())
+        saveShortcut(editorShortcut(command.command), defaults, command.storageKey);
     defaults.setBool(m_enableCmdNumberTabSwitch, enableCmdNumberTabSwitchKey);
 }
 
@@ -158,6 +203,8 @@ QJsonObject MorrowShortcutPreferences::toDictionary() const
     QJsonObject section;
     for (const CommandInfo& command : commands())
         section.insert(command.cloudMember, dictionaryForShortcut(shortcut(command.command)));
+    for (const EditorCommandInfo& command : editorCommands())
+        section.insert(command.storageKey, dictionaryForShortcut(editorShortcut(command.command)));
     section.insert(enableCmdNumberTabSwitchKey, m_enableCmdNumberTabSwitch);
     return section;
 }
@@ -170,6 +217,12 @@ void MorrowShortcutPreferences::loadFromDictionary(const std::optional<QJsonObje
         setShortcut(command.command,
                     shortcutFromDictionary(entry.isObject() ? std::optional<QJsonObject>(entry.toObject()) : std::nullopt,
                                            command.defaultKeyEquivalent, command.defaultMask));
+    }
+    for (const EditorCommandInfo& command : editorCommands()) {
+        const QJsonValue entry = members.value(command.storageKey);
+        setEditorShortcut(command.command,
+                          shortcutFromDictionary(entry.isObject() ? std::optional<QJsonObject>(entry.toObject()) : std::nullopt,
+                                                 command.defaultKeyEquivalent, command.defaultMask));
     }
     m_enableCmdNumberTabSwitch = true;
     if (members.contains(enableCmdNumberTabSwitchKey))

@@ -33,6 +33,16 @@ enum class MorrowShortcutCommand {
 };
 inline constexpr int MorrowShortcutCommandCount = 18;
 
+// Chords the SQL editor handles itself. Their macOS forms hold Control, which
+// here is the Meta key most desktops keep for themselves, so they default to
+// Option (Alt), which no Ctrl (Command) chord uses.
+enum class MorrowEditorShortcutCommand {
+    JumpToMatchingBracket,
+    SelectToMatchingBracket,
+    InsertLineFeed,
+};
+inline constexpr int MorrowEditorShortcutCommandCount = 3;
+
 // The user's shortcut for each command and the switch for Command+1 to
 // Command+9 tab switching. Each shortcut takes three user-defaults keys: the
 // key equivalent under E, the mask under E + "Mask" and a cleared flag under
@@ -51,6 +61,17 @@ public:
     static const std::array<CommandInfo, MorrowShortcutCommandCount>& commands();
     static const CommandInfo& info(MorrowShortcutCommand command);
     static const QString enableCmdNumberTabSwitchKey;
+
+    struct EditorCommandInfo {
+        MorrowEditorShortcutCommand command;
+        // The base key B; the shortcut is stored as E = B + "Equivalent" and its mask.
+        QString storageKey;
+        QString title;
+        QString defaultKeyEquivalent;
+        quint64 defaultMask;
+    };
+    static const std::array<EditorCommandInfo, MorrowEditorShortcutCommandCount>& editorCommands();
+    static const EditorCommandInfo& editorInfo(MorrowEditorShortcutCommand command);
 
     void loadFromDefaults(const QBUserDefaults& defaults);
     void saveToDefaults(QBUserDefaults& defaults) const;
@@ -113,10 +134,15 @@ public:
     const QBKeyboardShortcut& exportResultSetAsXMLShortcut() const { return shortcut(MorrowShortcutCommand::ExportResultSetAsXML); }
     void setExportResultSetAsXMLShortcut(const QBKeyboardShortcut& v) { setShortcut(MorrowShortcutCommand::ExportResultSetAsXML, v); }
 
+    // The editor's chords; each starts at its default.
+    const QBKeyboardShortcut& editorShortcut(MorrowEditorShortcutCommand command) const;
+    void setEditorShortcut(MorrowEditorShortcutCommand command, const QBKeyboardShortcut& value);
+
     bool enableCmdNumberTabSwitch() const { return m_enableCmdNumberTabSwitch; }
     void setEnableCmdNumberTabSwitch(bool value) { m_enableCmdNumberTabSwitch = value; }
 
 private:
     std::array<QBKeyboardShortcut, MorrowShortcutCommandCount> m_shortcuts;
+    std::array<std::optional<QBKeyboardShortcut>, MorrowEditorShortcutCommandCount> m_editorShortcuts;
     bool m_enableCmdNumberTabSwitch = false;
 };

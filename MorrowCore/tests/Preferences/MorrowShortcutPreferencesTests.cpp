@@ -170,3 +170,45 @@ TEST(QBKeyboardShortcut, CaseInsensitiveEquality)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShortcutTest, EditorChordsDefaultToOptionAndAreRebindable)
+{
+    using E = MorrowEditorShortcutCommand;
+    constexpr quint64 kOption = QBEventModifierFlagOption;
+    MorrowShortcutPreferences preferences;
+    preferences.loadFromDefaults(defaults);
+    // Option (Alt), so no chord collides with a Ctrl (Command) one.
+    EXPECT_EQ(preferences.editorShortcut(E::JumpToMatchingBracket).keySequence(), QKeySequence(Qt::ALT | Qt::Key_BracketRight));
+    EXPECT_EQ(preferences.editorShortcut(E::SelectToMatchingBracket).keySequence(),
+              QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BracketRight));
+    EXPECT_EQ(preferences.editorShortcut(E::InsertLineFeed).keySequence(), QKeySequence(Qt::ALT | Qt::Key_Return));
+    for (const auto& command : MorrowShortcutPreferences::commands()) {
+        const QKeySequence menu = preferences.shortcut(command.command).keySequence();
+        for (const auto& editor : MorrowShortcutPreferences::editorCommands())
+            EXPECT_NE(menu, preferences.editorShortcut(editor.command).keySequence()) << editor.title.toStdString();
+    }
+
+    preferences.setEditorShortcut(E::JumpToMatchingBracket, QBKeyboardShortcut(QStringLiteral("m"), kOption));
+    preferences.setEditorShortcut(E::InsertLineFeed, QBKeyboardShortcut(QStringLiteral(""), 0));
+    preferences.saveToDefaults(defaults);
+    QBUserDefaults reopened(folder.filePath(QStringLiteral("defaults.ini")));
+    MorrowShortcutPreferences loaded;
+    loaded.loadFromDefaults(reopened);
+    EXPECT_EQ(loaded.editorShortcut(E::JumpToMatchingBracket), QBKeyboardShortcut(QStringLiteral("m"), kOption));
+    EXPECT_TRUE(loaded.editorShortcut(E::InsertLineFeed).keyEquivalent().isEmpty());
+    EXPECT_EQ(loaded.editorShortcut(E::SelectToMatchingBracket),
+              QBKeyboardShortcut(QStringLiteral("]"), kOption | QBEventModifierFlagShift));
+
+    // The cloud copy carries them too; a missing entry is the default.
+    MorrowShortcutPreferences cloud;
+    cloud.loadFromDictionary(loaded.toDictionary());
+    EXPECT_EQ(cloud.editorShortcut(E::JumpToMatchingBracket), QBKeyboardShortcut(QStringLiteral("m"), kOption));
+    EXPECT_TRUE(cloud.editorShortcut(E::InsertLineFeed).keyEquivalent().isEmpty());
+    MorrowShortcutPreferences empty;
+    empty.loadFromDictionary(QJsonObject());
+    EXPECT_EQ(empty.editorShortcut(E::InsertLineFeed), QBKeyboardShortcut(QStringLiteral("RETURN"), kOption));
+}
+
+} // namespace

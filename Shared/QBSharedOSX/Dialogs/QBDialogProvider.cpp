@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 #include <atomic>
@@ -143,6 +144,16 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QBOpenPanelOptions&
         if (completion)
             completion(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
     });
+    dialog->open();
+}
+
+void QBDialogProvider::beginPrintDialog(QWidget* parent, QPrinter* printer, PrintCompletion completion)
+{
+    auto* dialog = new QPrintDialog(printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [completion](int result) { completion(result == QDialog::Accepted); });
     dialog->open();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // The platform's alert responses: the first button answers 1000, the
@@ -81,6 +82,12 @@ public:
     // Shows the dialog window-modal over the parent's window with open(); it
     // is ended with done(), whose code its finished() signal carries.
     virtual void beginSheet(QWidget* parent, QDialog* sheet);
+
+    // The print dialog for the printer, window-modal over the parent's
+    // window; the completion says whether the user chose to print. The
+    // printer must outlive the answer.
+    using PrintCompletion = std::function<void(bool accepted)>;
+    virtual void beginPrintDialog(QWidget* parent, QPrinter* printer, PrintCompletion completion);
 
     // The installed provider, else the one that shows real dialogs.
     static QBDialogProvider& shared();

@@ -79,33 +79,25 @@ void QBTextView::customInit()
     m_debugMenu = new QMenu(QStringLiteral("Debug"), this);
     m_debugMenuItem = m_debugMenu->menuAction();
     m_debugMenuItem->setData(1000);
-    m_debugMenu->addAction(QStringLiteral("Load Foreign Keys"));
-    m_debugMenu->addAction(QStringLiteral("Autocomplete"));
+    connect(m_printMenuItem, &QAction::triggered, this, &QBTextView::onPrint);
+    connect(m_debugMenu->addAction(QStringLiteral("Load Foreign Keys")), &QAction::triggered, this,
+            &QBTextView::onDebugLoadForeignKeys);
+    connect(m_debugMenu->addAction(QStringLiteral("Autocomplete")), &QAction::triggered, this,
+            &QBTextView::onDebugAutocomplete);
     QAction* syntaxDebug = m_debugMenu->addAction(QStringLiteral("Syntax Highlight"));
     syntaxDebug->setCheckable(true);
-    connect(syntaxDebug, &QAction::triggered, this, [this](bool on) {
-        if (m_syntaxHighlighter) {
-            m_syntaxHighlighter->setDebugEnabled(on);
-            highlightCurrentVisibileRange(true);
-        }
-    });
-    connect(m_debugMenu->addAction(QStringLiteral("Force Re-highlight")), &QAction::triggered, this, [this]() {
-        if (m_syntaxHighlighter) {
-            m_syntaxHighlighter->invalidateAllSyntax();
-            highlightCurrentVisibileRange(true);
-        }
-    });
+    connect(syntaxDebug, &QAction::triggered, this, &QBTextView::onToggleSyntaxHighlightDebug);
+    connect(m_debugMenu->addAction(QStringLiteral("Force Re-highlight")), &QAction::triggered, this,
+            &QBTextView::onRehighlight);
     connect(m_debugMenu->addAction(QStringLiteral("Select Range")), &QAction::triggered, this,
             &QBTextView::onSelectRange);
 
     m_completionTimer = new QTimer(this);
     m_completionTimer->setSingleShot(true);
     connect(m_completionTimer, &QTimer::timeout, this, [this]() { doCompletion(true); });
-    m_editorShortcuts[size_t(EditorCommand::JumpToMatchingBracket)] = {QKeySequence(Qt::ALT | Qt::Key_BracketRight)};
-    m_editorShortcuts[size_t(EditorCommand::SelectToMatchingBracket)] = {
-        QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BraceRight)};
-    m_editorShortcuts[size_t(EditorCommand::InsertLineFeed)] = {QKeySequence(Qt::ALT | Qt::Key_Return),
-                                                                QKeySequence(Qt::ALT | Qt::Key_Enter)};
+    static_assert(int(EditorCommand::InsertLineFeed) == int(MorrowEditorShortcutCommand::InsertLineFeed) &&
+                  int(EditorCommand::SelectToMatchingBracket) == int(MorrowEditorShortcutCommand::SelectToMatchingBracket));
+    applyEditorShortcutPreferences();
 
     m_highlightTimer = new QTimer(this);
     m_highlightTimer->setSingleShot(true);
@@ -182,6 +174,7 @@ void QBTextView::applicationPreferencesChanged()
 
     const QBKeyboardShortcut& format = preferences.shortcutPreferences().formatQueryKeyboardShortcut();
     m_formatMenuItem->setShortcut(format.keyEquivalent().isEmpty() ? QKeySequence() : format.keySequence());
+    applyEditorShortcutPreferences();
 
     if (preferences.showLineNumbers())
         enableLineNumbers();

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QTextCursor>
+#include <QVariantMap>
 
 #include <QKeySequence>
 
@@ -27,11 +28,14 @@ class QBTextViewCompletionDelegate;
 class QBTextViewMenuHelperDelegate;
 class QElapsedTimer;
 class QBHighlightRectCache;
+class QBStyledText;
 class QBSyntaxHighlighter;
 class QBTextStorage;
 class QBTextViewLayoutManager;
 class QBTextViewPreferencesDelegate;
+class QLineEdit;
 class QMenu;
+class QPrinter;
 class QTimer;
 
 // The SQL editor of every query tab: the multi-cursor text view with indent
@@ -140,6 +144,9 @@ public:
     // multiple-selection list when there are several ranges.
     void copyMultiCursorToClipboard() override;
     static QByteArray plistForMultiContentSelectionArray(const QList<qint64>& counts);
+    // The coloured text as RTF in the font, every run on the background;
+    // characters beyond ASCII are written as \u escapes.
+    static QByteArray rtfData(const QBStyledText& text, const QFont& font, const QColor& background);
     // The caret's line with its line feed, when nothing is selected.
     void copyCurrentLine();
     void onShiftLeft();
@@ -164,6 +171,27 @@ public:
     // Not owned; cleared by its owner before it goes.
     void setMenuDelegate(QBTextViewMenuHelperDelegate* delegate) { m_menuDelegate = delegate; }
     int beepCount() const { return m_beepCount; }
+    // Prints the text in the printer theme's colours on white. Without a
+    // printer the print dialog is asked first (through the dialog provider).
+    void onPrint();
+    bool printDocument(QPrinter* printer);
+    // The host's find action (the signal below), then the selection goes into the find bar's field.
+    void performFindPanelAction();
+    void setFindBarSearchField(QLineEdit* field);
+    // Undo and redo end a completion session first.
+    void undo();
+    void redo();
+    void onUndo();
+    void onRedo();
+    // Debug commands of the context menu.
+    void onToggleSyntaxHighlightDebug(bool on);
+    void onRehighlight();
+    // The request the completion source would get, and its answer with the
+    // connection's foreign keys: "query", "range", "entries", "foreignKeys".
+    void debugAutocomplete(const std::function<void(const QVariantMap&)>& block);
+    // Shows the dictionary above as JSON, read-only, in a sheet.
+    void onDebugAutocomplete();
+    void onDebugLoadForeignKeys();
     void beep() override;
 
     // ---- Keys ----
@@ -181,6 +209,14 @@ public:
     QChar lastCharacter() const;
     // The partner character flashed last (the find indicator); QBNotFound when none.
     qint64 lastFlashedIndex() const { return m_lastFlashedIndex; }
+    // True while the find indicator is drawn over that character.
+    bool isFlashing() const;
+    // Inserts the string in place of the selection and leaves the caret before it.
+    void insertTextAfterInsertionPoint(const QString& string);
+    // The last key presses the editor examined, newest first, at most 50.
+    void addToDebugHistory(const QVariantMap& record);
+    const QList<QVariantMap>& debugHistory() const { return m_debugHistory; }
+    static QString debugTimeDisplay();
     // Inserts typed text: drives completion requests and the popup.
     void insertText(const QString& text, QBNXRange replacementRange = QBNXRange{QBNXNotFound, 0}) override;
     using QBVerticalIndentTextView::insertText;
@@ -222,6 +258,8 @@ public:
     static constexpr qint64 maximumDroppedFileSize = 64 * 1024 * 1024;
 
 Q_SIGNALS:
+    // The find command: the host shows its find bar.
+    void findPanelActionRequested();
     // A dropped file was read (or refused) and the text replaced when it had any.
     void droppedFileLoaded(bool success);
 
@@ -263,6 +301,9 @@ private:
     void textContentsChanged(int position, int removed, int added);
     void applySelectionPalette();
     void forgetTemporaryString();
+    void recordKeyPress(const QKeyEvent* event);
+    void applyEditorShortcutPreferences();
+    void drawFlash(QPainter& painter);
     void fixScrollerPositionBug(bool fixGutter);
 
     bool m_didRunCustomInit = false;
@@ -308,6 +349,11 @@ private:
     qint64 m_insertPartialWordLocation = 0;
     std::unique_ptr<QElapsedTimer> m_lastPasteTime;
     qint64 m_lastFlashedIndex = QBNotFound;
+    QTimer* m_flashTimer = nullptr;
+    QPointer<QLineEdit> m_findBarSearchField;
+    QList<QVariantMap> m_debugHistory;
+    // The undo steps right after the preview went in: while they are the same, the preview is the last edit.
+    int m_previewUndoSteps = -1;
     int m_beepCount = 0;
     std::array<QList<QKeySequence>, 3> m_editorShortcuts;
 };

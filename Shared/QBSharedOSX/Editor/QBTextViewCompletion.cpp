@@ -178,6 +178,7 @@ void QBTextView::navigateCompletion()
             replaceUndoable({m_insertPartialWordLocation, 0}, preview);
             didChangeText();
             m_partialWordCompletionRange = QBRange{m_insertPartialWordLocation, preview.size()};
+            m_previewUndoSteps = document()->availableUndoSteps();
         }
     }
     highlightCurrentVisibileRange();

@@ -160,9 +160,12 @@ void QBTextView::copyMultiCursorToClipboard()
         beep();
         return;
     }
+    const CoderThemePointer theme = CoderTheme::currentTheme();
+    const QColor background = theme ? theme->backgroundColor() : QColor(Qt::white);
     auto* data = new QMimeData;
     data->setText(pieces.join(u'\n'));
-    data->setHtml(QBAttributedString::htmlString(coloured, CoderTheme::currentTheme()->backgroundColor().name()));
+    data->setData(QStringLiteral("text/rtf"), rtfData(coloured, theme ? theme->font() : font(), background));
+    data->setHtml(QBAttributedString::htmlString(coloured, background.name()));
     if (counts.size() > 1)
         data->setData(multipleTextSelectionType, plistForMultiContentSelectionArray(counts));
     QGuiApplication::clipboard()->setMimeData(data);
@@ -352,12 +355,6 @@ QChar QBTextView::lastCharacter() const
     const QString text = string();
     const qint64 caret = selectedRange().location;
     return caret > 0 && caret <= text.size() ? text.at(caret - 1) : QChar();
-}
-
-void QBTextView::flashCharacter(qint64 index)
-{
-    m_lastFlashedIndex = index;
-    viewport()->update();
 }
 
 qint64 QBTextView::findPartner(QChar bracket, qint64 position, bool right)
@@ -594,7 +591,13 @@ bool QBTextView::processKeyEvent(QKeyEvent* event, bool* isCommentOrString)
     if (modifiers == Qt::NoModifier && !inside && highlightMatchingBracketIfRequired(event))
         return true;
 
-    const QKeySequence chord(event->keyCombination());
+    // Shift turns ] into } and the keypad's Enter is Return: the chords name the plain keys.
+    QKeyCombination combination = event->keyCombination();
+    if (combination.key() == Qt::Key_BraceRight && (modifiers & Qt::ShiftModifier))
+        combination = QKeyCombination(combination.keyboardModifiers(), Qt::Key_BracketRight);
+    else if (combination.key() == Qt::Key_Enter)
+        combination = QKeyCombination(combination.keyboardModifiers() & ~Qt::KeypadModifier, Qt::Key_Return);
+    const QKeySequence chord(combination);
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (isReturn && !m_completionsWindow) {
         if (editorShortcuts(EditorCommand::InsertLineFeed).contains(chord)) {
@@ -1002,5 +1005,15 @@ void QBTextView::loadDroppedFile(const QString& path)
 void QBTextView::mousePressEvent(QMouseEvent* event)
 {
     invalidateAutocomplete();
+    const QBRange temporary = temporaryStringRange();
+    const bool adopt = (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+                       temporary.location != QBNotFound && temporary.length > 0;
+    if (adopt)
+        forgetTemporaryString();
     QBVerticalIndentTextView::mousePressEvent(event);
+    if (adopt && QBTextViewCompletionRules::rangeInside(temporary, textLength())) {
+        // A click makes the temporary text ordinary, selected text.
+        setSelectedRange(QBNXRange{temporary.location, temporary.length});
+        highlightCurrentVisibileRange(true);
+    }
 }

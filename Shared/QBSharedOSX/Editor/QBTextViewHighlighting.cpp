@@ -246,6 +246,7 @@ void QBTextView::paintEvent(QPaintEvent* event)
     QBTextViewLayoutManager::drawErrorUnderlines(painter, first,
                                                  blockBoundingGeometry(first).translated(contentOffset()).top(),
                                                  contentOffset().x(), event->rect());
+    drawFlash(painter);
 }
 
 // ---- Error marks ----
@@ -421,6 +422,14 @@ void QBTextView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QBTextView::keyPressEvent(QKeyEvent* event)
 {
+    const bool undoKey = event->matches(QKeySequence::Undo);
+    if ((undoKey || event->matches(QKeySequence::Redo)) && !isReadOnly()) {
+        undoKey ? undo() : redo();
+        event->accept();
+        return;
+    }
+    if (!hasMultipleInsertions())
+        recordKeyPress(event);
     if (processKeyDown(event)) {
         event->accept();
         return;

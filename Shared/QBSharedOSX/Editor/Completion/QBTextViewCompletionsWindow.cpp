@@ -1,6 +1,12 @@
 #include "Editor/Completion/QBTextViewCompletionsWindow.h"
 
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryRequireTextEscaped.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
+#include <MorrowCore/SQL/SQLParserTokenizerToken.h>
+#include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 
 #include <QAbstractListModel>
@@ -86,7 +92,9 @@ public:
         const QString text = entry.text();
         QRectF textRect(row.left() + 20, row.top(), row.width() - 22, row.height());
         // Matched letters get a light background of the name colour.
-        QColor matchColor = name;
+        const bool boundJoin =
+            entry.completionType() == QBCompletionTypeJoin && dynamic_cast<const QBAutocompleteEntryDBC*>(&entry);
+        QColor matchColor = boundJoin ? QGuiApplication::palette().color(QPalette::Highlight) : name;
         matchColor.setAlphaF(0.25f);
         const auto markRange = [&](qint64 from, qint64 length) {
             const qreal x = metrics.horizontalAdvance(text.left(from));
@@ -110,6 +118,26 @@ public:
                 markRange(at, typed.size());
                 marked = true;
             }
+        }
+        if (boundJoin) {
+            // A join reads as SQL: each word in its colour, clipped at the right.
+            const QBStyledText styled = QBTextViewCompletionsWindow::highlightJoinString(entry);
+            const QString elided = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+            qreal x = textRect.left();
+            for (const QBStyledText::Run& run : styled.runs()) {
+                if (run.range.location >= elided.size())
+                    break;
+                QString piece = text.mid(run.range.location, run.range.length);
+                if (run.range.end() > elided.size())
+                    piece = elided.mid(run.range.location);
+                const QBrush brush = run.format.foreground();
+                painter->setPen(brush.style() != Qt::NoBrush ? brush.color() : theme->plainTextColor());
+                painter->drawText(QRectF(x, textRect.top(), textRect.right() - x, textRect.height()),
+                                  Qt::AlignVCenter | Qt::AlignLeft, piece);
+                x += metrics.horizontalAdvance(piece);
+            }
+            painter->restore();
+            return;
         }
         painter->setPen(name);
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
@@ -233,6 +261,74 @@ QString QBTextViewCompletionsWindow::typeWord(const QBAutocompleteEntry& entry)
     default:
         return QString();
     }
+}
+
+QBStyledText QBTextViewCompletionsWindow::highlightJoinString(const QBAutocompleteEntry& entry)
+{
+    const QString text = entry.text();
+    QBStyledText styled(text);
+    const CoderThemePointer theme = CoderTheme::currentTheme();
+    const auto* bound = dynamic_cast<const QBAutocompleteEntryDBC*>(&entry);
+    if (!theme || text.isEmpty())
+        return styled;
+    const auto dimmed = [](QColor color) {
+        color.setAlphaF(0.6f);
+        return color;
+    };
+    const QColor plain = dimmed(theme->plainTextColor());
+    const QColor keyword = dimmed(theme->keywordColor());
+    const QColor tableDim = dimmed(theme->tableNameColor());
+    const QColor columnDim = dimmed(theme->columnNameColor());
+    const qint64 length = text.size();
+    // Each colouring replaces the attributes from its start, so later words repaint onward.
+    const auto paint = [&styled](QBRange range, const QColor& color) {
+        QTextCharFormat format;
+        format.setForeground(color);
+        styled.setAttributes(format, range);
+    };
+    bool joinSeen = false;
+    bool fromSeen = false;
+    const SQLMetadataTokenizerOptionsPointer options =
+        bound && bound->dbc() ? bound->dbc()->createPreParserOptions() : std::make_shared<SQLMetadataTokenizerOptions>();
+    SQLMetadataTokenizer tokenizer(text, options);
+    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool&) {
+        const quint64 type = token->type();
+        if (type >= SQLParsingStateSingleLineCommentDashDash && type <= SQLParsingStateSquareBracketQuoted)
+            return;
+        const QBRange tokenRange = token->range();
+        if (tokenRange.location < 0 || tokenRange.end() > length)
+            return;
+        const QString tokenText = text.mid(tokenRange.location, tokenRange.length);
+        QBWhitespaceTokenizer words(tokenText, QStringLiteral("(),"), true);
+        words.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& wordToken, quint64, bool&) {
+            const QBRange wordRange = wordToken->range();
+            const QString word = tokenText.mid(wordRange.location, wordRange.length);
+            const qint64 at = tokenRange.location + wordRange.location;
+            const QBRange toEnd{at, length - at};
+            const auto is = [&word](const char* name) { return word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+            if (word == QLatin1String("=")) {
+                paint({at, word.size()}, plain);
+            } else if (is("AS") || is("ON")) {
+                paint(toEnd, keyword);
+            } else if (is("JOIN") && !joinSeen) {
+                joinSeen = true;
+                paint(toEnd, keyword);
+            } else if (is("FROM") && !fromSeen) {
+                fromSeen = true;
+                paint(toEnd, keyword);
+            } else if (!joinSeen || !fromSeen) {
+                const qsizetype dot = word.indexOf(u'.');
+                if (dot < 0) {
+                    paint(toEnd, joinSeen ? tableDim : theme->tableNameColor());
+                } else {
+                    paint({at, dot}, tableDim);
+                    paint({at + dot, 1}, plain);
+                    paint({at + dot + 1, length - at - dot - 1}, joinSeen ? columnDim : theme->columnNameColor());
+                }
+            }
+        });
+    });
+    return styled;
 }
 
 QColor QBTextViewCompletionsWindow::nameColor(qint32 completionType)

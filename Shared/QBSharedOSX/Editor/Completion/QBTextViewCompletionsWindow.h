@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
+#include <QBCore/Text/QBStyledText.h>
 
 #include <QFont>
 #include <QList>
@@ -67,6 +68,10 @@ public:
     // The type word, name colour and mark of a completion type.
     static QString typeWord(const QBAutocompleteEntry& entry);
     static QColor nameColor(qint32 completionType);
+    // A join suggestion coloured word by word: keywords from AS, ON, JOIN or
+    // FROM on dimmed, tables and columns in their colours (full strength
+    // before the JOIN), "=" dimmed. Comments and quoted text keep no colour.
+    static QBStyledText highlightJoinString(const QBAutocompleteEntry& entry);
 
     // Closes once; a second call does nothing.
     void closeWindow();

@@ -4,6 +4,9 @@
 // image where they stand on screen.
 #include "Editor/Completion/QBTextViewCompletionsWindow.h"
 #include "Editor/QBTextView.h"
+#include "QBSharedTestSupport.h"
+
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDialog>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -46,6 +50,11 @@ public:
                 {"CURSOR", QBCompletionTypeKeywords, "", ""},
             };
             QList<QBAutocompleteEntryPtr> entries;
+            // A join suggestion, coloured word by word.
+            auto join = std::make_shared<QBAutocompleteEntryDBC>(nullptr);
+            join->setText(QStringLiteral("customers c ON c.id = o.customer_id"));
+            join->setCompletionType(QBCompletionTypeJoin);
+            entries.append(join);
             for (const Row& row : rows) {
                 auto entry = std::make_shared<QBAutocompleteEntry>();
                 entry->setText(QString::fromUtf8(row.text));
@@ -144,6 +153,22 @@ TEST_P(QBTextViewCompletionScreenshot, RendersThePopupAndTheContextMenu)
         paintWindowOver(withMenu, view, *menu);
         ASSERT_TRUE(withMenu.save(folder + QStringLiteral("/QBTextView-contextmenu") + suffix));
         menu->hide();
+
+        // The Autocomplete item of the Debug menu: the request and its answer as JSON.
+        RecordingDialogProvider provider;
+        view.onDebugAutocomplete();
+        const qint64 waitUntil = QDateTime::currentMSecsSinceEpoch() + 2000;
+        while (provider.sheets.isEmpty() && QDateTime::currentMSecsSinceEpoch() < waitUntil)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(provider.sheets.size(), 1);
+        QDialog* sheet = provider.sheets.first();
+        sheet->setStyle(style);
+        for (QWidget* child : sheet->findChildren<QWidget*>())
+            child->setStyle(style);
+        sheet->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(sheet->grab().toImage().save(folder + QStringLiteral("/QBTextView-debugautocomplete") + suffix));
+        delete sheet;
         view.setCompletionDelegate(nullptr);
         view.setPreferencesDelegate(nullptr);
         view.setStyle(nullptr);

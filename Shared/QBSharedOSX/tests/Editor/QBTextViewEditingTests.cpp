@@ -9,8 +9,14 @@
 #include "Editor/QBTextViewMenuHelperDelegate.h"
 #include "Editor/XMLHighlighter.h"
 #include "Editor/JSONHighlighter.h"
+#include "Editor/HTMLHighlighter.h"
+#include "Editor/HTMLParserStringType.h"
+#include "Editor/QBHighlightableTextView.h"
+#include "QBSharedTestSupport.h"
 
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
@@ -24,6 +30,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -692,4 +702,358 @@ TEST_F(EditorBehaviourTest, GoToLineAcceptsOnlyLinesOfTheText)
     setText(QStringLiteral("a\nbb\nccc"), 0);
     view->goToLine(3);
     EXPECT_EQ(caret(), 5);
+}
+
+// ---- Rich copy, printing, find bar ----
+
+TEST_F(EditorBehaviourTest, CopyCarriesRtfWithTheHighlightColours)
+{
+    setText(QStringLiteral("SELECT 'x' FROM t"), 0);
+    view->setSelectedRange(QBNXRange{0, 17});
+    view->copyMultiCursorToClipboard();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasFormat(QStringLiteral("text/rtf")));
+    const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
+    EXPECT_TRUE(rtf.endsWith("}"));
+    // Every colour the highlighter gave the text is in the colour table.
+    const QBStyledText styled = view->syntaxHighlighter()->highlightedAttributedStringForRange({0, 17});
+    int colours = 0;
+    for (const QBStyledText::Run& run : styled.runs()) {
+        if (run.format.foreground().style() == Qt::NoBrush)
+            continue;
+        const QColor c = run.format.foreground().color();
+        const QByteArray entry = "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+                                 "\\blue" + QByteArray::number(c.blue()) + ";";
+        EXPECT_TRUE(rtf.contains(entry)) << rtf.constData();
+        ++colours;
+    }
+    EXPECT_GE(colours, 2);
+    EXPECT_TRUE(rtf.contains("SELECT"));
+    EXPECT_TRUE(data->hasHtml());
+    EXPECT_EQ(data->text(), QStringLiteral("SELECT 'x' FROM t"));
+}
+
+TEST(QBTextViewRtfTest, EscapesControlCharactersAndWritesUnicode)
+{
+    QTextCharFormat red;
+    red.setForeground(QColor(200, 10, 20));
+    QBStyledText text(QStringLiteral("a{b}\\c\n\t\u00e9\u4e2d"), red);
+    const QByteArray rtf = QBTextView::rtfData(text, QFont(QStringLiteral("Monospace"), 11), QColor(1, 2, 3));
+    EXPECT_TRUE(rtf.contains("a\\{b\\}\\\\c\\par\n\\tab \\u233?\\u20013?")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\colortbl;\\red1\\green2\\blue3;\\red200\\green10\\blue20;}"));
+    EXPECT_TRUE(rtf.contains("\\cf2\\cb1"));
+    EXPECT_TRUE(rtf.contains("\\fs22"));
+}
+
+namespace {
+
+class PrintingProvider : public RecordingDialogProvider {
+public:
+    void beginPrintDialog(QWidget*, QPrinter* printer, PrintCompletion completion) override
+    {
+        ++printDialogs;
+        if (accept) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(path);
+        }
+        completion(accept);
+    }
+    QString path;
+    bool accept = true;
+    int printDialogs = 0;
+};
+
+} // namespace
+
+TEST_F(EditorBehaviourTest, PrintWritesEveryPageAndKeepsTheHighlighterTheme)
+{
+    QTemporaryDir folder;
+    PrintingProvider provider;
+    provider.path = folder.filePath(QStringLiteral("query.pdf"));
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines.append(QStringLiteral("SELECT %1 FROM orders; -- line %1").arg(i));
+    setText(lines.join(u'\n'), 0);
+    const CoderThemePointer before = view->syntaxHighlighter()->theme();
+
+    provider.accept = false;
+    view->onPrint();
+    EXPECT_FALSE(QFile::exists(provider.path));
+
+    provider.accept = true;
+    view->printMenuItem()->trigger();
+    EXPECT_EQ(provider.printDialogs, 2);
+    QFile pdf(provider.path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // 150 lines do not fit one page inside the margins.
+    EXPECT_GE(bytes.count("/Type /Page\n"), 3);
+    EXPECT_EQ(view->syntaxHighlighter()->theme(), before);
+    EXPECT_EQ(view->string(), lines.join(u'\n'));
+}
+
+TEST_F(EditorBehaviourTest, FindPutsTheSelectionIntoTheFindBar)
+{
+    QLineEdit field;
+    field.setText(QStringLiteral("old"));
+    view->setFindBarSearchField(&field);
+    int requests = 0;
+    QObject::connect(view.get(), &QBTextView::findPanelActionRequested, [&requests]() { ++requests; });
+    setText(QStringLiteral("SELECT * FROM orders"), 3);
+    view->performFindPanelAction();
+    EXPECT_EQ(field.text(), QStringLiteral("old"));
+    view->setSelectedRange(QBNXRange{14, 6});
+    view->performFindPanelAction();
+    EXPECT_EQ(field.text(), QStringLiteral("orders"));
+    EXPECT_EQ(requests, 2);
+}
+
+// ---- Undo, debug commands, flash, history ----
+
+TEST_F(EditorBehaviourTest, UndoDuringAPreviewUndoesTheUsersEditNotThePreview)
+{
+    setText(QStringLiteral("SELECT * FROM "), 14);
+    type(QStringLiteral("cu"));
+    view->invalidateAutocomplete();
+    view->complete();
+    spin();
+    ASSERT_TRUE(view->isAutocompleteWindowVisible());
+    ASSERT_EQ(view->string(), QStringLiteral("SELECT * FROM customers"));
+    key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    EXPECT_EQ(view->completionsWindow(), nullptr);
+    const QString text = view->string();
+    EXPECT_LT(text.size(), 16);
+    EXPECT_TRUE(QStringLiteral("SELECT * FROM cu").startsWith(text)) << text.toStdString();
+    // Redo brings back what was typed, never the preview.
+    view->redo();
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM cu"));
+}
+
+TEST_F(EditorBehaviourTest, DebugAutocompleteShowsTheRequestAndItsAnswer)
+{
+    RecordingDialogProvider provider;
+    setText(QStringLiteral("SELECT * FROM cu"), 16);
+    std::optional<QVariantMap> answer;
+    view->debugAutocomplete([&answer](const QVariantMap& dictionary) { answer = dictionary; });
+    spin();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->value(QStringLiteral("query")).toString(), QStringLiteral("SELECT * FROM cu"));
+    EXPECT_EQ(answer->value(QStringLiteral("range")).toString(), QStringLiteral("{16, 0}"));
+    const QVariantList entries = answer->value(QStringLiteral("entries")).toList();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(answer->value(QStringLiteral("foreignKeys")).toList().size(), 0);
+
+    view->onDebugAutocomplete();
+    spin();
+    ASSERT_EQ(provider.sheets.size(), 1);
+    auto* shown = provider.sheets.first()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isReadOnly());
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("\"query\": \"SELECT * FROM cu\"")));
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("customers")));
+    delete provider.sheets.first();
+}
+
+namespace {
+
+class ForeignKeyMenuDelegate : public FormattingMenuDelegate {
+public:
+    bool debugLoadForeignKeys() override
+    {
+        ++loads;
+        return true;
+    }
+    int loads = 0;
+};
+
+} // namespace
+
+TEST_F(EditorBehaviourTest, LoadForeignKeysAsksTheMenuDelegateOrBeeps)
+{
+    const int beeps = view->beepCount();
+    view->onDebugLoadForeignKeys();
+    EXPECT_EQ(view->beepCount(), beeps + 1);
+    ForeignKeyMenuDelegate delegate;
+    view->setMenuDelegate(&delegate);
+    view->onDebugLoadForeignKeys();
+    EXPECT_EQ(delegate.loads, 1);
+    EXPECT_EQ(view->beepCount(), beeps + 1);
+    view->setMenuDelegate(nullptr);
+}
+
+TEST_F(EditorBehaviourTest, MatchingBracketFlashIsDrawnThenFades)
+{
+    setText(QStringLiteral("f(abc"), 5);
+    type(QStringLiteral(")"), Qt::Key_ParenRight);
+    ASSERT_EQ(view->lastFlashedIndex(), 1);
+    ASSERT_TRUE(view->isFlashing());
+    QTextCursor cursor(view->document());
+    cursor.setPosition(1);
+    const QRect caret = view->cursorRect(cursor);
+    const QImage image = view->viewport()->grab().toImage();
+    bool yellow = false;
+    for (int x = caret.left(); x < caret.left() + 8 && !yellow; ++x) {
+        for (int y = caret.top(); y < caret.bottom() && !yellow; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            yellow = c.red() > 230 && c.green() > 200 && c.blue() < 40;
+        }
+    }
+    EXPECT_TRUE(yellow);
+    spin(800);
+    EXPECT_FALSE(view->isFlashing());
+}
+
+TEST_F(EditorBehaviourTest, ClickOnATemporaryStringMakesItSelectedText)
+{
+    setText(QStringLiteral("xyz"), 3);
+    view->insertTemporaryString(QStringLiteral("abc"), QBRange{0, 0});
+    ASSERT_EQ(view->string(), QStringLiteral("abcxyz"));
+    const QPoint point = view->cursorRect(view->textCursor()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, point, view->viewport()->mapToGlobal(point), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, view->viewport()->mapToGlobal(point), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+    EXPECT_TRUE(view->temporaryString().isEmpty());
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{0, 3}));
+    // It is the user's text now: removing the temporary string leaves it.
+    view->removeTemporaryString();
+    EXPECT_EQ(view->string(), QStringLiteral("abcxyz"));
+}
+
+TEST_F(EditorBehaviourTest, TextInsertedAfterTheCaretLeavesTheCaretBeforeIt)
+{
+    setText(QStringLiteral("abcd"), 1);
+    view->setSelectedRange(QBNXRange{1, 2});
+    view->insertTextAfterInsertionPoint(QStringLiteral("XY"));
+    EXPECT_EQ(view->string(), QStringLiteral("aXYd"));
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{1, 0}));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("abcd"));
+}
+
+TEST_F(EditorBehaviourTest, KeyHistoryKeepsTheFiftyNewest)
+{
+    preferences.autocomplete = false;
+    setText(QString(), 0);
+    for (int i = 0; i < 51; ++i)
+        type(QStringLiteral("a"));
+    ASSERT_EQ(view->debugHistory().size(), 50);
+    const QVariantMap newest = view->debugHistory().first();
+    EXPECT_EQ(newest.value(QStringLiteral("length")).toLongLong(), 50);
+    EXPECT_EQ(newest.value(QStringLiteral("characters")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(newest.value(QStringLiteral("selectionRange")).toString(), QStringLiteral("{50, 0}"));
+    EXPECT_EQ(newest.value(QStringLiteral("x.completionsWindow.isVisible")).toString(), QStringLiteral("NO"));
+    EXPECT_FALSE(newest.value(QStringLiteral("flags")).toMap().value(QStringLiteral("shift")).toBool());
+    // The first press fell out; the second (at length 1) is the oldest kept.
+    EXPECT_EQ(view->debugHistory().last().value(QStringLiteral("length")).toLongLong(), 1);
+    key(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    const QVariantMap flags = view->debugHistory().first().value(QStringLiteral("flags")).toMap();
+    EXPECT_TRUE(flags.value(QStringLiteral("shift")).toBool());
+    EXPECT_TRUE(flags.value(QStringLiteral("cmd")).toBool());
+    EXPECT_FALSE(flags.value(QStringLiteral("control")).toBool());
+    EXPECT_EQ(flags.value(QStringLiteral("raw")).toULongLong(), QBEventModifierFlagShift | QBEventModifierFlagCommand);
+    EXPECT_EQ(view->debugHistory().first().value(QStringLiteral("characters")).toString(), QStringLiteral("nil"));
+}
+
+TEST_F(EditorBehaviourTest, EditorChordsFollowTheShortcutPreferences)
+{
+    MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    const QBKeyboardShortcut saved = shortcuts.editorShortcut(MorrowEditorShortcutCommand::JumpToMatchingBracket);
+    shortcuts.setEditorShortcut(MorrowEditorShortcutCommand::JumpToMatchingBracket,
+                                QBKeyboardShortcut(QStringLiteral("m"), QBEventModifierFlagOption));
+    view->applicationPreferencesChanged();
+    setText(QStringLiteral("x (a(b)c) y"), 2);
+    key(Qt::Key_BracketRight, Qt::AltModifier);
+    EXPECT_EQ(caret(), 2);
+    key(Qt::Key_M, Qt::AltModifier, QStringLiteral("m"));
+    EXPECT_EQ(caret(), 9);
+    // Shift makes "]" a "}" on the keyboard; the chord still matches.
+    setText(QStringLiteral("x (a) y"), 2);
+    key(Qt::Key_BraceRight, Qt::AltModifier | Qt::ShiftModifier, QStringLiteral("}"));
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{2, 3}));
+    shortcuts.setEditorShortcut(MorrowEditorShortcutCommand::JumpToMatchingBracket, saved);
+    view->applicationPreferencesChanged();
+}
+
+// ---- Small highlighters and the highlightable view ----
+
+TEST(SmallHighlightersTest, HtmlAndJavascriptHighlighters)
+{
+    HTMLHighlighter html;
+    EXPECT_NE(html.preParser(), nullptr);
+    const auto token = [](quint64 type) { return std::make_shared<HTMLParserStringType>(type, QBRange{3, 4}); };
+    EXPECT_TRUE(html.needsToExpandParserStringType(token(HTMLParsingStateComment), QStringLiteral("<!-- a")));
+    EXPECT_FALSE(html.needsToExpandParserStringType(token(HTMLParsingStateComment), QStringLiteral("<!-- a -->")));
+    EXPECT_FALSE(html.needsToExpandParserStringType(token(HTMLParsingStateJavascript), QStringLiteral("x")));
+    EXPECT_FALSE(html.shouldAutoCompleteTriggerForPositions({0}));
+    quint64 resultType = 0;
+    qint64 first = 0;
+    EXPECT_FALSE(html.arePositionsInCommentOrString({0}, &resultType, &first));
+    EXPECT_EQ(token(HTMLParsingStateComment)->description(), QStringLiteral("HTMLParsingStateComment {3, 4}"));
+    EXPECT_EQ(token(9)->description(), QStringLiteral("Unknown html type {3, 4}"));
+    EXPECT_EQ(JavascriptHighlighter().highlighterTitle(), QStringLiteral("Javscript"));
+}
+
+TEST(QBHighlightableTextViewTest, EscapeRunsTheCancelBlockOnce)
+{
+    QBHighlightableTextView view;
+    view.setPlainText(QStringLiteral("<a>"));
+    int runs = 0;
+    view.setCancelBlock([&]() {
+        ++runs;
+        view.cancel();
+    });
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&view, &escape);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_FALSE(view.isCancelling());
+
+    view.setSyntaxHighlighter(std::make_shared<XMLHighlighter>(view.document()));
+    QTextCursor cursor(view.document());
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    view.highlight();
+    EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("a"));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("<a>"));
+    EXPECT_NE(view.lineNumberView(), nullptr);
+}
+
+// ---- Join suggestions in the popup ----
+
+TEST(QBTextViewCompletionsWindowTest, JoinSuggestionsAreColouredWordByWord)
+{
+    const CoderThemePointer theme = CoderTheme::currentTheme();
+    QBAutocompleteEntryDBC entry(nullptr);
+    const QString text = QStringLiteral("orders o JOIN customers c ON o.customer_id = c.id");
+    entry.setText(text);
+    entry.setCompletionType(QBCompletionTypeJoin);
+    const QBStyledText styled = QBTextViewCompletionsWindow::highlightJoinString(entry);
+    ASSERT_EQ(styled.string(), text);
+    const auto colorAt = [&](const QString& piece, qsizetype offset = 0) {
+        return styled.attributesAtIndex(text.indexOf(piece) + offset).foreground().color();
+    };
+    const auto dim = [](QColor color) {
+        color.setAlphaF(0.6f);
+        return color;
+    };
+    EXPECT_EQ(colorAt(QStringLiteral("orders")), theme->tableNameColor());
+    EXPECT_EQ(colorAt(QStringLiteral("JOIN")), dim(theme->keywordColor()));
+    EXPECT_EQ(colorAt(QStringLiteral("customers")), dim(theme->tableNameColor()));
+    EXPECT_EQ(colorAt(QStringLiteral("ON")), dim(theme->keywordColor()));
+    EXPECT_EQ(colorAt(QStringLiteral("o.customer_id")), dim(theme->tableNameColor()));
+    EXPECT_EQ(colorAt(QStringLiteral("o.customer_id"), 1), dim(theme->plainTextColor()));
+    EXPECT_EQ(colorAt(QStringLiteral("customer_id")), dim(theme->columnNameColor()));
+    EXPECT_EQ(colorAt(QStringLiteral("=")), dim(theme->plainTextColor()));
+    EXPECT_EQ(colorAt(QStringLiteral("c.id"), 2), dim(theme->columnNameColor()));
+
+    // Before any JOIN a dotted name takes the full column colour.
+    entry.setText(QStringLiteral("a.b /* x */"));
+    const QBStyledText plain = QBTextViewCompletionsWindow::highlightJoinString(entry);
+    EXPECT_EQ(plain.attributesAtIndex(2).foreground().color(), theme->columnNameColor());
 }
