@@ -625,13 +625,13 @@ bool QBTextView::processKeyEvent(QKeyEvent* event, bool* isCommentOrString)
     if (characters.size() != 1)
         return false;
     const QChar typed = characters.at(0);
-    const QString text = string();
     if (inside) {
         if (lastCharacter() == u'\\')
             return false;
-        if (resultType != 2 || firstLocation < 0 || firstLocation >= text.size())
+        if (resultType != 2 || firstLocation < 0 || firstLocation >= textLength())
             return false;
-        const QChar opening = text.at(firstLocation);
+        // One character, not a copy of the whole text on every keystroke.
+        const QChar opening = document()->characterAt(int(firstLocation));
         if ((opening == u'\'' && typed == u'\'') || (opening == u'"' && typed == u'"')) {
             const bool pairs = m_preferencesDelegate && m_preferencesDelegate->shouldInsertClosingBracketsAndQuotes();
             if (pairs && handleReplaceQuoteIfNeeded(typed, firstLocation))
