@@ -144,7 +144,7 @@ Document::Document(QObject* parent)
     // The sheet waits a moment: a restore fills the tree first.
     QPointer<Document> self(this);
     QTimer::singleShot(connectionSheetDelayMs, this, [self] {
-        if (self)
+        if (self && !self->m_expectsConnection)
             self->initializeConnectionDialog();
     });
 }

@@ -116,6 +116,9 @@ public:
 
     // The connection sheet (when no restored connection is in the tree).
     void initializeConnectionDialog();
+    // A connection is on its way to this new window (a file being prepared):
+    // the connection sheet is not offered meanwhile.
+    void expectConnection() { m_expectsConnection = true; }
     void openConnectionDialogWithBlock(std::function<void(const std::shared_ptr<MorrowDBC>&)> block, bool isInitialLaunch);
     // Opens the connection in this window: a tree root, the title, a state save.
     Q_INVOKABLE void openDBC(std::shared_ptr<MorrowDBC> dbc);
@@ -203,6 +206,7 @@ private:
     QPointer<QBWindowController> m_connectionWindowController;
     std::function<void(const std::shared_ptr<MorrowDBC>&)> m_initialConnectionBlock;
     QPointer<TabDocument> m_currentDocument;
+    bool m_expectsConnection = false;
     QLabel* m_documentTitleTextField = nullptr;
     QPointer<QVariantAnimation> m_sidebarAnimation;
     int m_treeViewSplitPosition = 0;

@@ -259,12 +259,16 @@ void AppDelegate::openAtLaunch()
     // A first start: the sample database, made on a worker when missing, in
     // a window shown at once.
     m_documentController->newDocument();
+    // The sample opens in this window: no connection sheet while it is made.
+    const QPointer<Document> window = qobject_cast<Document*>(m_documentController->currentDocument());
+    if (window)
+        window->expectConnection();
     const QString sample = MorrowSampleDatabase::defaultPath();
     QPointer<AppDelegate> self(this);
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([self, sample, finish] {
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([self, sample, finish, window] {
         QBError error;
         const bool ready = MorrowSampleDatabase::ensure(sample, &error);
-        fc_executeOnMainThread([self, sample, finish, ready, error] {
+        fc_executeOnMainThread([self, sample, finish, ready, error, window] {
             if (!self)
                 return;
             if (ready) {
@@ -272,6 +276,8 @@ void AppDelegate::openAtLaunch()
                 return;
             }
             logMessage(QStringLiteral("The sample database could not be made: %1").arg(error.localizedDescription()));
+            if (window)
+                window->initializeConnectionDialog();
             finish({});
         });
     });

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,7 +150,10 @@ TEST(Menus, TabItemsNeedTwoTabsAndTheSidebarItemFollowsTheWindow)
     EXPECT_EQ(items.hideShowSidebarMenuItem->text(), QStringLiteral("Hide Database Tree"));
     EXPECT_FALSE(items.hideShowSidebarMenuItem->isEnabled());
     EXPECT_EQ(items.hideShowResultsMenuItem->text(), QStringLiteral("Hide Results"));
+    // The tree slides away; the title follows once it is gone.
+    QSignalSpy slid(document, &Document::sidebarToggled);
     document->onHideShowSidebar(QVariant());
+    ASSERT_TRUE(slid.wait(2000));
     shell.delegate().updateDocumentBasedMenuItem(document->window());
     EXPECT_EQ(items.hideShowSidebarMenuItem->text(), QStringLiteral("Show Database Tree"));
     EXPECT_TRUE(items.hideShowSidebarMenuItem->isEnabled());

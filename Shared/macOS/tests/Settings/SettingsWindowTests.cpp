@@ -35,7 +35,9 @@ protected:
     void TearDown() override
     {
         SettingsContentViewController::setTerminator(nullptr);
+        // Written back too: tests that start the shell later read the stored values.
         MorrowApplicationPreferences::sharedInstance() = saved;
+        MorrowApplicationPreferences::sharedInstance().updateAndNotify();
     }
     std::unique_ptr<MorrowModernPreferencesWindowController> openWindow()
     {
