@@ -17,6 +17,7 @@ class MainTabViewController;
 class MorrowDBC;
 class NoSQLDocument;
 class QBNoSQLFilter;
+class QBSidebarSegmentedControl;
 class QLabel;
 class QVariantAnimation;
 class TableDesignerDocument;
@@ -140,6 +141,9 @@ public:
     // A query tab's history; another kind of tab first gets a new query tab.
     Q_INVOKABLE void onShowHistoryMenuItem(const QVariant& sender);
     Q_INVOKABLE void onToggleResultsMessagesMainMenuItem(const QVariant& sender);
+    // The toolbar's panel switches: the clicked segment toggles the tree
+    // (0) or the selected query tab's results (1).
+    Q_INVOKABLE void onToolbarSegmentedControl(const QVariant& sender);
     Q_INVOKABLE void onCloseTab(const QVariant& sender);
     Q_INVOKABLE void onCloseAllTabs(const QVariant& sender);
     // Closes the window, asking first when tabs are unsaved.
@@ -158,6 +162,12 @@ public:
     // Slides the tree out, or back in at no less than 210 points; the
     // slide takes sidebarAnimationMs and ends with sidebarToggled().
     void doToggleSidebar();
+    // The toolbar's segments follow the tree, the selected tab and its results.
+    QBSidebarSegmentedControl* sidebarSegmentedControl() const { return m_sidebarSegmentedControl; }
+    void updateSidebarSegmentedButton();
+    void updateDatabaseTreeSidebarState();
+    // The window became the active one.
+    void windowDidBecomeMain();
     bool isSidebarAnimating() const;
     // Gives a window whose frame is not wholly on its screen the screen's
     // whole frame; false when it already fitted.
@@ -184,6 +194,9 @@ public:
     void mainTabViewControllerWantsNewQueryDocument(MainTabViewController* controller) override;
     void tabDidClose(bool tabsRemain, TabDocument* closedDocument) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // The tables of an opened connection are listed (or its error is shown).
     void connectionLoaded();
@@ -196,6 +209,7 @@ Q_SIGNALS:
 private:
     void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
     void openDroppedFile(const QUrl& url);
+    void onSplitViewDidResize();
 
     QPointer<DocumentWindow> m_window;
     MainTabViewController* m_mainTabController = nullptr;
@@ -204,8 +218,10 @@ private:
     std::function<void(const std::shared_ptr<MorrowDBC>&)> m_initialConnectionBlock;
     QPointer<TabDocument> m_currentDocument;
     QLabel* m_documentTitleTextField = nullptr;
+    QBSidebarSegmentedControl* m_sidebarSegmentedControl = nullptr;
     QPointer<QVariantAnimation> m_sidebarAnimation;
     int m_treeViewSplitPosition = 0;
+    int m_lastTreeViewSplitPosition = -1;
     bool m_hasClosed = false;
 };
 

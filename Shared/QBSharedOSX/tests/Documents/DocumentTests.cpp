@@ -4,6 +4,8 @@
 #include "Documents/NoSQLDocument.h"
 #include "Documents/QBNoSQLTabViewController.h"
 #include "Documents/QBDocumentController.h"
+#include "Documents/QBScriptTabViewController.h"
+#include "Documents/QBSidebarSegmentedControl.h"
 #include "Documents/SQLDocument.h"
 #include "QBSharedTestSupport.h"
 #include "Routing/QBResponderChain.h"
@@ -11,6 +13,7 @@
 
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
 
@@ -25,6 +28,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -385,4 +389,113 @@ TEST_F(DocumentDrops, TheWindowRefusesADropThatOpensNothingAndAcceptsOneThatOpen
     EXPECT_FALSE(drop({QUrl::fromLocalFile(QStringLiteral("/dev/zero"))}));
     EXPECT_TRUE(drop({QUrl::fromLocalFile(write(m_folder.filePath(QStringLiteral("c.sql")), "select 3;"))}));
     EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 1);
+}
+
+namespace {
+
+// A query tab with a results pane to show or hide.
+class ResultsTab : public QBScriptTabViewController {
+public:
+    bool areResultsVisible() const override { return m_visible; }
+    void setResultsVisible(bool visible) override { m_visible = visible; }
+
+private:
+    bool m_visible = true;
+};
+
+class DocumentToolbar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SQLDocument::setTabFactory([] { return new ResultsTab(); });
+        document = controller.newDocument();
+        control = document->sidebarSegmentedControl();
+        ASSERT_TRUE(control);
+    }
+    void TearDown() override { SQLDocument::setTabFactory({}); }
+
+    // Image and enabled state of a segment, as one value to compare.
+    std::pair<QString, bool> segment(int index) const
+    {
+        return {control->imageName(index), control->isEnabledForSegment(index)};
+    }
+    QColor pressedAccent() const { return control->palette().color(QPalette::Active, QPalette::Highlight).darker(115); }
+
+    QBDocumentController controller;
+    Document* document = nullptr;
+    QBSidebarSegmentedControl* control = nullptr;
+};
+
+} // namespace
+
+TEST_F(DocumentToolbar, SegmentsFollowTheSelectedKindOfTab)
+{
+    using Seg = QBSidebarSegmentedControl;
+    const std::pair<QString, bool> bottomOff{QStringLiteral("SidebarBottom-Off"), false};
+    const std::pair<QString, bool> rightOff{QStringLiteral("SidebarRight-Off"), false};
+    // No tab: only the tree's segment acts; the open tree is tinted a lighter accent.
+    EXPECT_EQ(segment(Seg::TreeSegment), std::pair(QStringLiteral("SidebarLeft-On"), true));
+    EXPECT_EQ(control->tint(Seg::TreeSegment), QBColor::lighterColor(pressedAccent()));
+    EXPECT_EQ(segment(Seg::ResultsSegment), bottomOff);
+    EXPECT_EQ(segment(Seg::RightPanelSegment), rightOff);
+
+    // A query tab showing its results.
+    SQLDocument* query = document->addQueryTabWithText(QStringLiteral("select 1"), QStringLiteral("Q"), nullptr);
+    ASSERT_TRUE(query);
+    EXPECT_EQ(segment(Seg::ResultsSegment), std::pair(QStringLiteral("SidebarBottom-On"), true));
+    EXPECT_EQ(control->tint(Seg::ResultsSegment), pressedAccent());
+    EXPECT_TRUE(query->property("areResultsVisible").toBool());
+
+    // Another kind of tab: the results segment is off and disabled.
+    QBNoSQLFilter filter;
+    filter.setCollectionPath({QStringLiteral("shop"), QStringLiteral("orders")});
+    document->addNoSQLTabWithFilter(filter, dummyConnection(QStringLiteral("mongo")), false);
+    EXPECT_EQ(segment(Seg::ResultsSegment), bottomOff);
+    EXPECT_FALSE(control->tint(Seg::ResultsSegment).isValid());
+    EXPECT_EQ(segment(Seg::RightPanelSegment), rightOff);
+
+    // Back on the query tab, after its results were hidden elsewhere.
+    static_cast<ResultsTab*>(query->tabViewController())->setResultsVisible(false);
+    document->mainTabController()->selectTabAtIndex(0);
+    EXPECT_EQ(segment(Seg::ResultsSegment), std::pair(QStringLiteral("SidebarBottom-Off"), true));
+
+    // Closing every tab returns to the empty state.
+    document->mainTabController()->closeAllTabs();
+    EXPECT_EQ(segment(Seg::ResultsSegment), bottomOff);
+    EXPECT_EQ(segment(Seg::TreeSegment), std::pair(QStringLiteral("SidebarLeft-On"), true));
+}
+
+TEST_F(DocumentToolbar, ClickingASegmentTogglesItsPanel)
+{
+    using Seg = QBSidebarSegmentedControl;
+    SQLDocument* query = document->addQueryTabWithText(QStringLiteral("select 1"), QStringLiteral("Q"), nullptr);
+    ASSERT_TRUE(query);
+
+    control->button(Seg::ResultsSegment)->click();
+    EXPECT_EQ(control->selectedSegment(), int(Seg::ResultsSegment));
+    EXPECT_FALSE(query->areResultsVisible());
+    EXPECT_EQ(control->imageName(Seg::ResultsSegment), QStringLiteral("SidebarBottom-Off"));
+    control->button(Seg::ResultsSegment)->click();
+    EXPECT_TRUE(query->areResultsVisible());
+    EXPECT_EQ(control->imageName(Seg::ResultsSegment), QStringLiteral("SidebarBottom-On"));
+
+    // The tree slides out, then its segment turns off without a tint; and back.
+    QSignalSpy toggled(document, &Document::sidebarToggled);
+    control->button(Seg::TreeSegment)->click();
+    EXPECT_TRUE(document->isSidebarAnimating());
+    ASSERT_TRUE(toggled.wait(2000));
+    EXPECT_FALSE(document->isSideBarVisible());
+    EXPECT_EQ(control->imageName(Seg::TreeSegment), QStringLiteral("SidebarLeft-Off"));
+    EXPECT_FALSE(control->tint(Seg::TreeSegment).isValid());
+    control->button(Seg::TreeSegment)->click();
+    ASSERT_TRUE(toggled.wait(2000));
+    EXPECT_TRUE(document->isSideBarVisible());
+    EXPECT_EQ(control->imageName(Seg::TreeSegment), QStringLiteral("SidebarLeft-On"));
+
+    // The right segment and senders that are not a segment's number do nothing.
+    for (const QVariant& sender : {QVariant(int(Seg::RightPanelSegment)), QVariant(QStringLiteral("1")), QVariant()})
+        document->onToolbarSegmentedControl(sender);
+    EXPECT_TRUE(query->areResultsVisible());
+    EXPECT_TRUE(document->isSideBarVisible());
+    EXPECT_FALSE(document->isSidebarAnimating());
 }
