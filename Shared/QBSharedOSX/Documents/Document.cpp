@@ -151,9 +151,13 @@ Document::Document(QObject* parent)
     m_documentTitleTextField->setTextFormat(Qt::RichText);
     titleRow->addWidget(m_documentTitleTextField);
     titleRow->addStretch(1);
+    m_sidebarSegmentedControl = new QBSidebarSegmentedControl(titleBar);
+    // As wide as the switches on the right, so the title stays centred on the window.
+    auto* balance = new QWidget(titleBar);
+    balance->setFixedWidth(m_sidebarSegmentedControl->sizeHint().width());
+    titleBar->addWidget(balance);
     titleBar->addWidget(title);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_sidebarSegmentedControl = new QBSidebarSegmentedControl(titleBar);
     titleBar->addWidget(m_sidebarSegmentedControl);
     connect(m_sidebarSegmentedControl, &QBSidebarSegmentedControl::segmentClicked, this,
             [this](int segment) { onToolbarSegmentedControl(segment); });

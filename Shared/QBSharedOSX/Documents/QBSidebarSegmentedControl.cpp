@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QToolButton>
 
 namespace {
@@ -94,10 +95,18 @@ void QBSidebarSegmentedControl::refreshIcon(int segment)
     const QImage shape = image.toImage();
     const bool tinted = m_tints[segment].isValid();
     const QColor normal = tinted ? m_tints[segment] : palette().color(QPalette::Active, QPalette::ButtonText);
-    const QColor disabled = palette().color(QPalette::Disabled, QPalette::ButtonText);
+    // Faded text rather than the palette's disabled colour, which many dark palettes leave as bright as the active one.
+    const QImage disabledShape = QBImage::tintImageWithColor(shape, palette().color(QPalette::Active, QPalette::ButtonText));
+    QImage disabled(disabledShape.size(), QImage::Format_ARGB32_Premultiplied);
+    disabled.setDevicePixelRatio(disabledShape.devicePixelRatio());
+    disabled.fill(Qt::transparent);
+    QPainter painter(&disabled);
+    painter.setOpacity(0.3);
+    painter.drawImage(QPointF(0, 0), disabledShape);
+    painter.end();
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(QBImage::tintImageWithColor(shape, normal)), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(QBImage::tintImageWithColor(shape, disabled)), QIcon::Disabled);
+    icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
     button(segment)->setIcon(icon);
 }
 
