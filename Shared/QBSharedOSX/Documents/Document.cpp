@@ -8,6 +8,7 @@
 #include "Documents/QBNoSQLTabViewController.h"
 #include "Documents/QBSidebarSegmentedControl.h"
 #include "Documents/TableDesignerDocument.h"
+#include "Documents/QBTableDesignerViewController.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
 #include "Documents/TabDocument.h"
@@ -18,6 +19,7 @@
 #include "Tree/QBDatabaseTreeViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/MorrowSampleConnectionHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
@@ -936,6 +938,41 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
         || title.compare(QStringLiteral("Select previous tab"), Qt::CaseInsensitive) == 0)
         return m_mainTabController->numberOfTabs() >= 2;
     return true;
+}
+
+QBWindowController* Document::tableWindowController() const
+{
+    return m_tableWindowController;
+}
+
+void Document::alterTable(const QStringList& table, bool isNewTable, const QVariantMap& parameters,
+                          const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QWidget* window = windowForSheet();
+    if (!dbc || !window)
+        return;
+    QBError error;
+    const auto make = dbc->classOperation(QBSharedDBCOperations::createTableDesignerWindowController, &error);
+    QBWindowController* controller = make ? make(*dbc, table, isNewTable, parameters) : nullptr;
+    if (!controller) {
+        logMessage(QStringLiteral("No table designer window for this connection: %1").arg(error.localizedDescription()));
+        return;
+    }
+    // The window keeps a sheet that never ends from outliving it.
+    if (!controller->parentWidget())
+        controller->setParent(window, controller->windowFlags());
+    m_tableWindowController = controller;
+    controller->setGeometry(0, 0, 1024, 600);
+    QPointer<QBWindowController> held = controller;
+    controller->beginSheetModalForWindow(window, [held, table, isNewTable, dbc](int code) {
+        if (held)
+            held->deleteLater();
+        if (code != QBModalResponseOK)
+            return;
+        if (isNewTable)
+            MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(table, SQLObjectTypeTable, dbc);
+        dbc->enqueueAutocompleteUpdate();
+    });
 }
 
 void Document::requestMainMenuUpdate(QObject* sender)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -155,6 +156,12 @@ public:
     // case and tab commands.
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
 
+    // The connector's designer for the table as a sheet on this window; a
+    // new table saved is announced, and either way the completion data refreshes.
+    void alterTable(const QStringList& table, bool isNewTable, const QVariantMap& parameters,
+                    const std::shared_ptr<MorrowDBC>& dbc);
+    QBWindowController* tableWindowController() const;
+
     // Called by query tabs.
     void requestMainMenuUpdate(QObject* sender);
     void queryTabModifyExecuteMenuString(const QString& title);
@@ -215,6 +222,7 @@ private:
     MainTabViewController* m_mainTabController = nullptr;
     QBDatabaseTreeViewController* m_databaseTreeViewController = nullptr;
     QPointer<QBWindowController> m_connectionWindowController;
+    QPointer<QBWindowController> m_tableWindowController;
     std::function<void(const std::shared_ptr<MorrowDBC>&)> m_initialConnectionBlock;
     QPointer<TabDocument> m_currentDocument;
     QLabel* m_documentTitleTextField = nullptr;

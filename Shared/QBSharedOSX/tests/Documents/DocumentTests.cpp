@@ -6,12 +6,15 @@
 #include "Documents/QBDocumentController.h"
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/QBSidebarSegmentedControl.h"
+#include "Documents/QBTableDesignerViewController.h"
 #include "Documents/SQLDocument.h"
 #include "QBSharedTestSupport.h"
 #include "Routing/QBResponderChain.h"
 #include "Windows/QBWindowController.h"
 
+#include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -24,6 +27,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -498,4 +502,63 @@ TEST_F(DocumentToolbar, ClickingASegmentTogglesItsPanel)
     EXPECT_TRUE(query->areResultsVisible());
     EXPECT_TRUE(document->isSideBarVisible());
     EXPECT_FALSE(document->isSidebarAnimating());
+}
+
+namespace {
+
+class DesignerWindowDetails : public TestConnectionDetails {
+public:
+    using TestConnectionDetails::TestConnectionDetails;
+};
+
+} // namespace
+
+TEST(Document, ATableDesignerSheetAnnouncesOnlyANewTableItSaved)
+{
+    struct Made {
+        QStringList table;
+        bool isNewTable = false;
+        QVariantMap parameters;
+    };
+    QList<Made> made;
+    MorrowClassExtensions::registerOperation<DesignerWindowDetails>(
+        QBSharedDBCOperations::createTableDesignerWindowController,
+        [&made](MorrowDBC&, const QStringList& table, bool isNewTable, const QVariantMap& parameters) -> QBWindowController* {
+            made.append({table, isNewTable, parameters});
+            return new QBWindowController();
+        });
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->window()->show();
+    QList<QStringList> added;
+    const auto id = QBNotificationCenter::defaultCenter().addObserver(
+        MorrowDatabaseNotificationHelper::objectAddedNotificationName(), [&added](const QBNotification& note) {
+            if (const auto helper = MorrowDatabaseNotificationHelper::fromNotificationObject(note.object)) {
+                EXPECT_EQ(helper->objectType(), SQLObjectTypeTable);
+                added.append(helper->objectPath());
+            }
+        });
+    auto dbc = std::make_shared<DesignerWindowDetails>(QStringLiteral("shop"));
+    const QStringList table{QStringLiteral("main"), QStringLiteral("orders")};
+    // New and saved, new and cancelled, altered and saved.
+    for (const auto& [isNew, code, announced] : {std::tuple{true, 1, 1}, std::tuple{true, 0, 1}, std::tuple{false, 1, 1}}) {
+        document->alterTable(table, isNew, {{QStringLiteral("schema"), QStringLiteral("main")}}, dbc);
+        QPointer<QBWindowController> sheet = document->tableWindowController();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->size(), QSize(1024, 600));
+        sheet->endSheetWithReturnCode(code);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet, 2000);
+        EXPECT_EQ(added.size(), announced);
+    }
+    QBNotificationCenter::defaultCenter().removeObserver(id);
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_EQ(made[0].table, table);
+    EXPECT_TRUE(made[0].isNewTable);
+    EXPECT_FALSE(made[2].isNewTable);
+    EXPECT_EQ(made[0].parameters.value(QStringLiteral("schema")), QStringLiteral("main"));
+    EXPECT_EQ(added.value(0), table);
+
+    // A connector without a designer window shows no sheet.
+    document->alterTable(table, true, {}, std::make_shared<TestConnectionDetails>(QStringLiteral("x")));
+    EXPECT_FALSE(document->tableWindowController());
 }
