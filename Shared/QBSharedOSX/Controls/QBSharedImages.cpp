@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace QBSharedImages {
 
@@ -46,6 +47,46 @@ QPixmap fontPickerButton()
     return pixmap;
 }
 
+// A window outline with one panel marked: filled when on, a divider when off.
+// Drawn in black at twice the size; users tint it.
+QPixmap sidebarImage(Qt::Edge edge, bool on)
+{
+    QPixmap pixmap(40, 32);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(1.5, 2.5, 17, 11);
+    QRectF panel;
+    QLineF divider;
+    switch (edge) {
+    case Qt::LeftEdge:
+        panel = QRectF(frame.left(), frame.top(), 6, frame.height());
+        divider = QLineF(panel.topRight(), panel.bottomRight());
+        break;
+    case Qt::BottomEdge:
+        panel = QRectF(frame.left(), frame.bottom() - 4, frame.width(), 4);
+        divider = QLineF(panel.topLeft(), panel.topRight());
+        break;
+    default:
+        panel = QRectF(frame.right() - 6, frame.top(), 6, frame.height());
+        divider = QLineF(panel.topLeft(), panel.bottomLeft());
+        break;
+    }
+    if (on) {
+        QPainterPath clip;
+        clip.addRoundedRect(frame, 2.5, 2.5);
+        painter.setClipPath(clip);
+        painter.fillRect(panel, Qt::black);
+        painter.setClipping(false);
+    }
+    painter.setPen(QPen(Qt::black, 1.2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, 2.5, 2.5);
+    painter.drawLine(divider);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap imageNamed(const QString& name)
@@ -59,6 +100,12 @@ QPixmap imageNamed(const QString& name)
         return closeButton(true);
     if (name == u"QBFontPickerTextFieldButton")
         return fontPickerButton();
+    if (name == u"SidebarLeft-On" || name == u"SidebarLeft-Off")
+        return sidebarImage(Qt::LeftEdge, name.endsWith(u"-On"));
+    if (name == u"SidebarBottom-On" || name == u"SidebarBottom-Off")
+        return sidebarImage(Qt::BottomEdge, name.endsWith(u"-On"));
+    if (name == u"SidebarRight-Off")
+        return sidebarImage(Qt::RightEdge, false);
     if (name == u"blank") {
         QPixmap blank(14, 14);
         blank.fill(Qt::transparent);

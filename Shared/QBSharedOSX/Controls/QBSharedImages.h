@@ -7,7 +7,9 @@
 
 // Named images of the shared interface: a resource ":/QBShared/Images/<name>.png"
 // when one is shipped, else the few drawn here ("CloseButtonActive",
-// "CloseButtonHover", "QBFontPickerTextFieldButton", "blank"); a null pixmap for any other name.
+// "CloseButtonHover", "QBFontPickerTextFieldButton", "blank", and the black
+// panel images "SidebarLeft-On", "SidebarLeft-Off", "SidebarBottom-On",
+// "SidebarBottom-Off", "SidebarRight-Off"); a null pixmap for any other name.
 namespace QBSharedImages {
 QBSHARED_EXPORT QPixmap imageNamed(const QString& name);
 }

@@ -6,21 +6,26 @@
 #include "Documents/MorrowAppStateHelper.h"
 #include "Documents/NoSQLDocument.h"
 #include "Documents/QBNoSQLTabViewController.h"
+#include "Documents/QBSidebarSegmentedControl.h"
 #include "Documents/TableDesignerDocument.h"
+#include "Documents/QBTableDesignerViewController.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
 #include "Documents/TabDocument.h"
 #include "Documents/TabViewController.h"
 #include "Windows/QBWindowController.h"
+#include "Controls/QBSharedImages.h"
 #include "QBSharedNotifications.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/MorrowSampleConnectionHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBCore/Application/QBAppDetailsHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -86,11 +91,31 @@ QString className(const MorrowDBC& dbc)
     return name;
 }
 
+// The window's toolbar cannot show its panels' state without these.
+void checkSidebarImages()
+{
+    static const bool checked = [] {
+        for (const char* name : {"SidebarLeft-Off", "SidebarLeft-On", "SidebarBottom-Off", "SidebarBottom-On"}) {
+            if (QBSharedImages::imageNamed(QString::fromLatin1(name)).isNull())
+                qFatal("Image %s does not exist.", name);
+        }
+        return true;
+    }();
+    Q_UNUSED(checked);
+}
+
+// The tint of an open panel's image: the accent colour as it looks pressed.
+QColor pressedAccentColor(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::Active, QPalette::Highlight).darker(115);
+}
+
 } // namespace
 
 Document::Document(QObject* parent)
     : QObject(parent)
 {
+    checkSidebarImages();
     logMessage(QStringLiteral("Document init called. %1 time.").arg(initCount.fetch_add(1)));
     logMessage(QStringLiteral("Document (%1) awakeFromNib.").arg(quintptr(this), 0, 16));
     m_window = new DocumentWindow(this);
@@ -128,8 +153,18 @@ Document::Document(QObject* parent)
     m_documentTitleTextField->setTextFormat(Qt::RichText);
     titleRow->addWidget(m_documentTitleTextField);
     titleRow->addStretch(1);
+    m_sidebarSegmentedControl = new QBSidebarSegmentedControl(titleBar);
+    // As wide as the switches on the right, so the title stays centred on the window.
+    auto* balance = new QWidget(titleBar);
+    balance->setFixedWidth(m_sidebarSegmentedControl->sizeHint().width());
+    titleBar->addWidget(balance);
     titleBar->addWidget(title);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titleBar->addWidget(m_sidebarSegmentedControl);
+    connect(m_sidebarSegmentedControl, &QBSidebarSegmentedControl::segmentClicked, this,
+            [this](int segment) { onToolbarSegmentedControl(segment); });
+    // The tree's width tells when it opened or closed, whoever moved the divider.
+    m_databaseTreeViewController->installEventFilter(this);
     m_window->addToolBar(Qt::TopToolBarArea, titleBar);
 
     connect(m_databaseTreeViewController, &QBDatabaseTreeViewController::connectionLoaded, this,
@@ -138,6 +173,7 @@ Document::Document(QObject* parent)
         MorrowAppStateHelper::sharedInstance().queueSaveUIState();
         postMenuNeedsUpdateNotification();
     });
+    updateSidebarSegmentedButton();
     updateTitle();
     logMessage(QStringLiteral("Document windowControllerDidLoadNib"));
     fitWindowToScreen();
@@ -151,6 +187,8 @@ Document::Document(QObject* parent)
 
 Document::~Document()
 {
+    if (m_window && m_databaseTreeViewController)
+        m_databaseTreeViewController->removeEventFilter(this);
     delete m_window.data();
 }
 
@@ -649,10 +687,84 @@ void Document::onHideShowSidebar(const QVariant&)
 
 void Document::onHideShowResults(const QVariant&)
 {
-    if (TabViewController* tab = m_mainTabController->selectedTabViewController();
-        tab && tab->document() && tab->document()->typeName() == QStringLiteral("SQLDocument"))
-        tab->setResultsVisible(!tab->areResultsVisible());
+    if (auto* query = qobject_cast<SQLDocument*>(m_mainTabController->currentlySelectedDocument())) {
+        query->toggleResults();
+        updateSidebarSegmentedButton();
+    }
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+}
+
+void Document::onToolbarSegmentedControl(const QVariant& sender)
+{
+    // The control sends the clicked segment's number; anything else selects none.
+    if (sender.typeId() != QMetaType::Int)
+        return;
+    const int segment = sender.toInt();
+    if (segment == QBSidebarSegmentedControl::TreeSegment)
+        onHideShowSidebar(sender);
+    else if (segment == QBSidebarSegmentedControl::ResultsSegment)
+        onHideShowResults(sender);
+}
+
+void Document::updateDatabaseTreeSidebarState()
+{
+    if (!m_sidebarSegmentedControl)
+        return;
+    if (isSideBarVisible())
+        m_sidebarSegmentedControl->setImage(QBSidebarSegmentedControl::TreeSegment, QStringLiteral("SidebarLeft-On"),
+                                            QBColor::lighterColor(pressedAccentColor(m_sidebarSegmentedControl)));
+    else
+        m_sidebarSegmentedControl->setImage(QBSidebarSegmentedControl::TreeSegment, QStringLiteral("SidebarLeft-Off"));
+}
+
+void Document::updateSidebarSegmentedButton()
+{
+    if (!m_sidebarSegmentedControl)
+        return;
+    QBSidebarSegmentedControl* control = m_sidebarSegmentedControl;
+    control->setEnabled(QBSidebarSegmentedControl::TreeSegment, true);
+    updateDatabaseTreeSidebarState();
+    // No right-hand panel exists yet, so its segment never acts.
+    control->setImage(QBSidebarSegmentedControl::RightPanelSegment, QStringLiteral("SidebarRight-Off"));
+    control->setEnabled(QBSidebarSegmentedControl::RightPanelSegment, false);
+    const auto* query = qobject_cast<const SQLDocument*>(m_mainTabController->currentlySelectedDocument());
+    if (m_mainTabController->numberOfTabs() > 0 && query) {
+        control->setEnabled(QBSidebarSegmentedControl::ResultsSegment, true);
+        if (query->areResultsVisible())
+            control->setImage(QBSidebarSegmentedControl::ResultsSegment, QStringLiteral("SidebarBottom-On"),
+                              pressedAccentColor(control));
+        else
+            control->setImage(QBSidebarSegmentedControl::ResultsSegment, QStringLiteral("SidebarBottom-Off"));
+        return;
+    }
+    control->setImage(QBSidebarSegmentedControl::ResultsSegment, QStringLiteral("SidebarBottom-Off"));
+    control->setEnabled(QBSidebarSegmentedControl::ResultsSegment, false);
+}
+
+void Document::windowDidBecomeMain()
+{
+    postMenuNeedsUpdateNotification();
+    updateSidebarSegmentedButton();
+}
+
+void Document::onSplitViewDidResize()
+{
+    if (!m_window)
+        return;
+    const int position = m_window->splitView()->sizes().value(0);
+    if (position == m_lastTreeViewSplitPosition)
+        return;
+    if (m_lastTreeViewSplitPosition <= 0 || position == 0)
+        updateDatabaseTreeSidebarState();
+    m_lastTreeViewSplitPosition = position;
+}
+
+bool Document::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_databaseTreeViewController
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        onSplitViewDidResize();
+    return QObject::eventFilter(watched, event);
 }
 
 void Document::onServerDatabaseSelector(const QVariant&)
@@ -828,6 +940,41 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
     return true;
 }
 
+QBWindowController* Document::tableWindowController() const
+{
+    return m_tableWindowController;
+}
+
+void Document::alterTable(const QStringList& table, bool isNewTable, const QVariantMap& parameters,
+                          const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QWidget* window = windowForSheet();
+    if (!dbc || !window)
+        return;
+    QBError error;
+    const auto make = dbc->classOperation(QBSharedDBCOperations::createTableDesignerWindowController, &error);
+    QBWindowController* controller = make ? make(*dbc, table, isNewTable, parameters) : nullptr;
+    if (!controller) {
+        logMessage(QStringLiteral("No table designer window for this connection: %1").arg(error.localizedDescription()));
+        return;
+    }
+    // The window keeps a sheet that never ends from outliving it.
+    if (!controller->parentWidget())
+        controller->setParent(window, controller->windowFlags());
+    m_tableWindowController = controller;
+    controller->setGeometry(0, 0, 1024, 600);
+    QPointer<QBWindowController> held = controller;
+    controller->beginSheetModalForWindow(window, [held, table, isNewTable, dbc](int code) {
+        if (held)
+            held->deleteLater();
+        if (code != QBModalResponseOK)
+            return;
+        if (isNewTable)
+            MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(table, SQLObjectTypeTable, dbc);
+        dbc->enqueueAutocompleteUpdate();
+    });
+}
+
 void Document::requestMainMenuUpdate(QObject* sender)
 {
     QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationMenuNeedsUpdate(),
@@ -950,6 +1097,7 @@ void Document::tabWasSelected(int index, TabDocument* document)
                        .arg(self->m_mainTabController->numberOfUnsavedDocuments()));
     });
     postMenuNeedsUpdateNotification();
+    updateSidebarSegmentedButton();
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
 }
 
@@ -967,6 +1115,7 @@ void Document::tabDidClose(bool, TabDocument* closedDocument)
         closedDocument->hasLostFocus();
     updateTitle();
     postMenuNeedsUpdateNotification();
+    updateSidebarSegmentedButton();
     if (m_window)
         m_window->setWindowModified(isDocumentEdited());
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();

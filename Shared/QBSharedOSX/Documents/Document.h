@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ class MainTabViewController;
 class MorrowDBC;
 class NoSQLDocument;
 class QBNoSQLFilter;
+class QBSidebarSegmentedControl;
 class QLabel;
 class QVariantAnimation;
 class TableDesignerDocument;
@@ -143,6 +145,9 @@ public:
     // A query tab's history; another kind of tab first gets a new query tab.
     Q_INVOKABLE void onShowHistoryMenuItem(const QVariant& sender);
     Q_INVOKABLE void onToggleResultsMessagesMainMenuItem(const QVariant& sender);
+    // The toolbar's panel switches: the clicked segment toggles the tree
+    // (0) or the selected query tab's results (1).
+    Q_INVOKABLE void onToolbarSegmentedControl(const QVariant& sender);
     Q_INVOKABLE void onCloseTab(const QVariant& sender);
     Q_INVOKABLE void onCloseAllTabs(const QVariant& sender);
     // Closes the window, asking first when tabs are unsaved.
@@ -154,6 +159,12 @@ public:
     // case and tab commands.
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
 
+    // The connector's designer for the table as a sheet on this window; a
+    // new table saved is announced, and either way the completion data refreshes.
+    void alterTable(const QStringList& table, bool isNewTable, const QVariantMap& parameters,
+                    const std::shared_ptr<MorrowDBC>& dbc);
+    QBWindowController* tableWindowController() const;
+
     // Called by query tabs.
     void requestMainMenuUpdate(QObject* sender);
     void queryTabModifyExecuteMenuString(const QString& title);
@@ -161,6 +172,12 @@ public:
     // Slides the tree out, or back in at no less than 210 points; the
     // slide takes sidebarAnimationMs and ends with sidebarToggled().
     void doToggleSidebar();
+    // The toolbar's segments follow the tree, the selected tab and its results.
+    QBSidebarSegmentedControl* sidebarSegmentedControl() const { return m_sidebarSegmentedControl; }
+    void updateSidebarSegmentedButton();
+    void updateDatabaseTreeSidebarState();
+    // The window became the active one.
+    void windowDidBecomeMain();
     bool isSidebarAnimating() const;
     // Gives a window whose frame is not wholly on its screen the screen's
     // whole frame; false when it already fitted.
@@ -187,6 +204,9 @@ public:
     void mainTabViewControllerWantsNewQueryDocument(MainTabViewController* controller) override;
     void tabDidClose(bool tabsRemain, TabDocument* closedDocument) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // The tables of an opened connection are listed (or its error is shown).
     void connectionLoaded();
@@ -199,17 +219,21 @@ Q_SIGNALS:
 private:
     void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
     void openDroppedFile(const QUrl& url);
+    void onSplitViewDidResize();
 
     QPointer<DocumentWindow> m_window;
     MainTabViewController* m_mainTabController = nullptr;
     QBDatabaseTreeViewController* m_databaseTreeViewController = nullptr;
     QPointer<QBWindowController> m_connectionWindowController;
+    QPointer<QBWindowController> m_tableWindowController;
     std::function<void(const std::shared_ptr<MorrowDBC>&)> m_initialConnectionBlock;
     QPointer<TabDocument> m_currentDocument;
     bool m_expectsConnection = false;
     QLabel* m_documentTitleTextField = nullptr;
+    QBSidebarSegmentedControl* m_sidebarSegmentedControl = nullptr;
     QPointer<QVariantAnimation> m_sidebarAnimation;
     int m_treeViewSplitPosition = 0;
+    int m_lastTreeViewSplitPosition = -1;
     bool m_hasClosed = false;
 };
 

@@ -59,7 +59,7 @@ void DocumentWindow::changeEvent(QEvent* event)
 {
     MorrowWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_document)
-        m_document->postMenuNeedsUpdateNotification();
+        m_document->windowDidBecomeMain();
 }
 
 void DocumentWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -5,8 +5,10 @@
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 
 #include <QStringList>
+#include <QVariantMap>
 
 class MorrowDBC;
+class QBWindowController;
 
 // The base of the connectors' table designers shown as tabs: the table to
 // design (its path) and a copy of the connection. Each connector's
@@ -36,4 +38,9 @@ namespace QBSharedDBCOperations {
 // The connector's table designer for its details; the caller owns it.
 inline constexpr MorrowClassOperation<QBTableDesignerViewController*(MorrowDBC&)> createTableDesignerViewController{
     "createTableDesignerViewController"};
+// The connector's designer window for a table (new or existing) with its own
+// parameters; it ends with code 1 once the change was applied. The caller owns it.
+inline constexpr MorrowClassOperation<QBWindowController*(MorrowDBC&, const QStringList& table, bool isNewTable,
+                                                          const QVariantMap& parameters)>
+    createTableDesignerWindowController{"createTableDesignerWindowController"};
 } // namespace QBSharedDBCOperations

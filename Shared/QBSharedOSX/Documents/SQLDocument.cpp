@@ -379,3 +379,15 @@ bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* er
     *text = decoded;
     return true;
 }
+
+bool SQLDocument::areResultsVisible() const
+{
+    const TabViewController* tab = tabViewController();
+    return tab && tab->areResultsVisible();
+}
+
+void SQLDocument::toggleResults()
+{
+    if (TabViewController* tab = tabViewController())
+        tab->setResultsVisible(!tab->areResultsVisible());
+}

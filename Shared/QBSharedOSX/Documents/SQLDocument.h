@@ -18,6 +18,7 @@ class QTimer;
 // read on a worker.
 class QBSHARED_EXPORT SQLDocument : public TabDocument {
     Q_OBJECT
+    Q_PROPERTY(bool areResultsVisible READ areResultsVisible)
 
 public:
     enum class SaveOperation { Save, SaveAs, SaveTo, Autosave, AutosaveElsewhere, AutosaveAs };
@@ -73,6 +74,10 @@ public:
     // The name the save panel proposes.
     QString proposedSaveName() const;
     void close() override;
+
+    // The results pane of the tab below its query.
+    bool areResultsVisible() const;
+    void toggleResults();
 
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }

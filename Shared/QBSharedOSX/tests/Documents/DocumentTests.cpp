@@ -4,13 +4,19 @@
 #include "Documents/NoSQLDocument.h"
 #include "Documents/QBNoSQLTabViewController.h"
 #include "Documents/QBDocumentController.h"
+#include "Documents/QBScriptTabViewController.h"
+#include "Documents/QBSidebarSegmentedControl.h"
+#include "Documents/QBTableDesignerViewController.h"
 #include "Documents/SQLDocument.h"
 #include "QBSharedTestSupport.h"
 #include "Routing/QBResponderChain.h"
 #include "Windows/QBWindowController.h"
 
+#include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
 
@@ -21,10 +27,12 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -385,4 +393,172 @@ TEST_F(DocumentDrops, TheWindowRefusesADropThatOpensNothingAndAcceptsOneThatOpen
     EXPECT_FALSE(drop({QUrl::fromLocalFile(QStringLiteral("/dev/zero"))}));
     EXPECT_TRUE(drop({QUrl::fromLocalFile(write(m_folder.filePath(QStringLiteral("c.sql")), "select 3;"))}));
     EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 1);
+}
+
+namespace {
+
+// A query tab with a results pane to show or hide.
+class ResultsTab : public QBScriptTabViewController {
+public:
+    bool areResultsVisible() const override { return m_visible; }
+    void setResultsVisible(bool visible) override { m_visible = visible; }
+
+private:
+    bool m_visible = true;
+};
+
+class DocumentToolbar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SQLDocument::setTabFactory([] { return new ResultsTab(); });
+        document = controller.newDocument();
+        control = document->sidebarSegmentedControl();
+        ASSERT_TRUE(control);
+    }
+    void TearDown() override { SQLDocument::setTabFactory({}); }
+
+    // Image and enabled state of a segment, as one value to compare.
+    std::pair<QString, bool> segment(int index) const
+    {
+        return {control->imageName(index), control->isEnabledForSegment(index)};
+    }
+    QColor pressedAccent() const { return control->palette().color(QPalette::Active, QPalette::Highlight).darker(115); }
+
+    QBDocumentController controller;
+    Document* document = nullptr;
+    QBSidebarSegmentedControl* control = nullptr;
+};
+
+} // namespace
+
+TEST_F(DocumentToolbar, SegmentsFollowTheSelectedKindOfTab)
+{
+    using Seg = QBSidebarSegmentedControl;
+    const std::pair<QString, bool> bottomOff{QStringLiteral("SidebarBottom-Off"), false};
+    const std::pair<QString, bool> rightOff{QStringLiteral("SidebarRight-Off"), false};
+    // No tab: only the tree's segment acts; the open tree is tinted a lighter accent.
+    EXPECT_EQ(segment(Seg::TreeSegment), std::pair(QStringLiteral("SidebarLeft-On"), true));
+    EXPECT_EQ(control->tint(Seg::TreeSegment), QBColor::lighterColor(pressedAccent()));
+    EXPECT_EQ(segment(Seg::ResultsSegment), bottomOff);
+    EXPECT_EQ(segment(Seg::RightPanelSegment), rightOff);
+
+    // A query tab showing its results.
+    SQLDocument* query = document->addQueryTabWithText(QStringLiteral("select 1"), QStringLiteral("Q"), nullptr);
+    ASSERT_TRUE(query);
+    EXPECT_EQ(segment(Seg::ResultsSegment), std::pair(QStringLiteral("SidebarBottom-On"), true));
+    EXPECT_EQ(control->tint(Seg::ResultsSegment), pressedAccent());
+    EXPECT_TRUE(query->property("areResultsVisible").toBool());
+
+    // Another kind of tab: the results segment is off and disabled.
+    QBNoSQLFilter filter;
+    filter.setCollectionPath({QStringLiteral("shop"), QStringLiteral("orders")});
+    document->addNoSQLTabWithFilter(filter, dummyConnection(QStringLiteral("mongo")), false);
+    EXPECT_EQ(segment(Seg::ResultsSegment), bottomOff);
+    EXPECT_FALSE(control->tint(Seg::ResultsSegment).isValid());
+    EXPECT_EQ(segment(Seg::RightPanelSegment), rightOff);
+
+    // Back on the query tab, after its results were hidden elsewhere.
+    static_cast<ResultsTab*>(query->tabViewController())->setResultsVisible(false);
+    document->mainTabController()->selectTabAtIndex(0);
+    EXPECT_EQ(segment(Seg::ResultsSegment), std::pair(QStringLiteral("SidebarBottom-Off"), true));
+
+    // Closing every tab returns to the empty state.
+    document->mainTabController()->closeAllTabs();
+    EXPECT_EQ(segment(Seg::ResultsSegment), bottomOff);
+    EXPECT_EQ(segment(Seg::TreeSegment), std::pair(QStringLiteral("SidebarLeft-On"), true));
+}
+
+TEST_F(DocumentToolbar, ClickingASegmentTogglesItsPanel)
+{
+    using Seg = QBSidebarSegmentedControl;
+    SQLDocument* query = document->addQueryTabWithText(QStringLiteral("select 1"), QStringLiteral("Q"), nullptr);
+    ASSERT_TRUE(query);
+
+    control->button(Seg::ResultsSegment)->click();
+    EXPECT_EQ(control->selectedSegment(), int(Seg::ResultsSegment));
+    EXPECT_FALSE(query->areResultsVisible());
+    EXPECT_EQ(control->imageName(Seg::ResultsSegment), QStringLiteral("SidebarBottom-Off"));
+    control->button(Seg::ResultsSegment)->click();
+    EXPECT_TRUE(query->areResultsVisible());
+    EXPECT_EQ(control->imageName(Seg::ResultsSegment), QStringLiteral("SidebarBottom-On"));
+
+    // The tree slides out, then its segment turns off without a tint; and back.
+    QSignalSpy toggled(document, &Document::sidebarToggled);
+    control->button(Seg::TreeSegment)->click();
+    EXPECT_TRUE(document->isSidebarAnimating());
+    ASSERT_TRUE(toggled.wait(2000));
+    EXPECT_FALSE(document->isSideBarVisible());
+    EXPECT_EQ(control->imageName(Seg::TreeSegment), QStringLiteral("SidebarLeft-Off"));
+    EXPECT_FALSE(control->tint(Seg::TreeSegment).isValid());
+    control->button(Seg::TreeSegment)->click();
+    ASSERT_TRUE(toggled.wait(2000));
+    EXPECT_TRUE(document->isSideBarVisible());
+    EXPECT_EQ(control->imageName(Seg::TreeSegment), QStringLiteral("SidebarLeft-On"));
+
+    // The right segment and senders that are not a segment's number do nothing.
+    for (const QVariant& sender : {QVariant(int(Seg::RightPanelSegment)), QVariant(QStringLiteral("1")), QVariant()})
+        document->onToolbarSegmentedControl(sender);
+    EXPECT_TRUE(query->areResultsVisible());
+    EXPECT_TRUE(document->isSideBarVisible());
+    EXPECT_FALSE(document->isSidebarAnimating());
+}
+
+namespace {
+
+class DesignerWindowDetails : public TestConnectionDetails {
+public:
+    using TestConnectionDetails::TestConnectionDetails;
+};
+
+} // namespace
+
+TEST(Document, ATableDesignerSheetAnnouncesOnlyANewTableItSaved)
+{
+    struct Made {
+        QStringList table;
+        bool isNewTable = false;
+        QVariantMap parameters;
+    };
+    QList<Made> made;
+    MorrowClassExtensions::registerOperation<DesignerWindowDetails>(
+        QBSharedDBCOperations::createTableDesignerWindowController,
+        [&made](MorrowDBC&, const QStringList& table, bool isNewTable, const QVariantMap& parameters) -> QBWindowController* {
+            made.append({table, isNewTable, parameters});
+            return new QBWindowController();
+        });
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->window()->show();
+    QList<QStringList> added;
+    const auto id = QBNotificationCenter::defaultCenter().addObserver(
+        MorrowDatabaseNotificationHelper::objectAddedNotificationName(), [&added](const QBNotification& note) {
+            if (const auto helper = MorrowDatabaseNotificationHelper::fromNotificationObject(note.object)) {
+                EXPECT_EQ(helper->objectType(), SQLObjectTypeTable);
+                added.append(helper->objectPath());
+            }
+        });
+    auto dbc = std::make_shared<DesignerWindowDetails>(QStringLiteral("shop"));
+    const QStringList table{QStringLiteral("main"), QStringLiteral("orders")};
+    // New and saved, new and cancelled, altered and saved.
+    for (const auto& [isNew, code, announced] : {std::tuple{true, 1, 1}, std::tuple{true, 0, 1}, std::tuple{false, 1, 1}}) {
+        document->alterTable(table, isNew, {{QStringLiteral("schema"), QStringLiteral("main")}}, dbc);
+        QPointer<QBWindowController> sheet = document->tableWindowController();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->size(), QSize(1024, 600));
+        sheet->endSheetWithReturnCode(code);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet, 2000);
+        EXPECT_EQ(added.size(), announced);
+    }
+    QBNotificationCenter::defaultCenter().removeObserver(id);
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_EQ(made[0].table, table);
+    EXPECT_TRUE(made[0].isNewTable);
+    EXPECT_FALSE(made[2].isNewTable);
+    EXPECT_EQ(made[0].parameters.value(QStringLiteral("schema")), QStringLiteral("main"));
+    EXPECT_EQ(added.value(0), table);
+
+    // A connector without a designer window shows no sheet.
+    document->alterTable(table, true, {}, std::make_shared<TestConnectionDetails>(QStringLiteral("x")));
+    EXPECT_FALSE(document->tableWindowController());
 }
