@@ -27,12 +27,13 @@ public:
     {
         const QString key = dir + QStringLiteral("/key.pem");
         const QString cert = dir + QStringLiteral("/cert.pem");
-        const int rc = QProcess::execute(QStringLiteral("openssl"),
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
                                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                                           QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
                                           QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
                                           QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
-        if (rc != 0)
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
             return;
         QFile keyFile(key), certFile(cert);
         if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
@@ -207,35 +208,39 @@ TEST_F(UpdateHelperTest, FetchesOverVerifiedTlsAndTimesOut)
     helper.setUpdateListURL(server.url(QStringLiteral("/versions.json")));
     helper.setTransferTimeout(1500);
 
-    const auto check = [&] {
+    const auto check = [&](QBUpdateHelper& checker) {
         Outcome outcome;
         QElapsedTimer timer;
         timer.start();
-        helper.checkForUpdate([&](std::optional<QString> display, double build) { outcome = {true, std::move(display), build}; });
+        checker.checkForUpdate([&](std::optional<QString> display, double build) { outcome = {true, std::move(display), build}; });
         EXPECT_TRUE(MorrowTest::waitUntil([&] { return outcome.called; }, std::chrono::seconds(10)));
         EXPECT_LT(timer.elapsed(), 8000);
         return outcome;
     };
 
-    // The server's certificate is not trusted by default: verification refuses it.
-    Outcome outcome = check();
-    EXPECT_EQ(outcome.display, std::nullopt);
-    EXPECT_FALSE(helper.isUpdateAvailable());
-
     helper.setSslConfiguration(server.trustingConfiguration());
-    outcome = check();
-    EXPECT_EQ(outcome.display, QStringLiteral("5.2"));
+    Outcome outcome = check(helper);
+    EXPECT_EQ(outcome.display, QStringLiteral("5.2")) << log.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(helper.isUpdateAvailable());
     EXPECT_GE(server.requests, 1);
 
+    // Another client without the test's CA: verification refuses the server.
+    QBUpdateHelper untrusting;
+    untrusting.setUserDefaults(defaults.get());
+    untrusting.setUpdateHost(QStringLiteral("localhost"));
+    untrusting.setUpdateListURL(server.url(QStringLiteral("/versions.json")));
+    outcome = check(untrusting);
+    EXPECT_EQ(outcome.display, std::nullopt);
+    EXPECT_FALSE(untrusting.isUpdateAvailable());
+
     server.answer = false;
     helper.setLocalBuild(QStringLiteral("250"));
-    outcome = check();
+    outcome = check(helper);
     EXPECT_EQ(outcome.display, std::nullopt);
     EXPECT_EQ(helper.lastFailure(), QStringLiteral("QBUpdateHelper:processUpdateData - Failed to download update data."));
     EXPECT_TRUE(helper.isUpdateAvailable()) << "a failed check keeps the offer";
 
     helper.setUpdateListURL(QUrl(QStringLiteral("http://localhost:%1/versions.json").arg(server.serverPort())));
-    outcome = check();
+    outcome = check(helper);
     EXPECT_EQ(outcome.display, std::nullopt);
 }
