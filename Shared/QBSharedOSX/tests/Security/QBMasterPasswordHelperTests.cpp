@@ -1,4 +1,5 @@
 #include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
+#include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
 #include <QBSharedOSX/Security/SetMasterPasswordWindowController.h>
 
 #include "QBSharedTestSupport.h"
@@ -14,6 +15,7 @@
 #include <QStyleFactory>
 #include <QtTest/QTest>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -239,4 +241,82 @@ TEST(QBMasterPasswordSheet, Screenshot)
     }
     QApplication::setStyle(QStyleFactory::create(previousStyle));
     QApplication::setPalette(previousPalette);
+}
+
+TEST(QBRequestMasterPassword, WrongShakesRightUnlocksForgotWipesOnlyWhenConfirmed)
+{
+    auto store = std::make_shared<MemoryStore>();
+    QBMasterPasswordHelper helper(store);
+    ASSERT_TRUE(helper.setMasterPassword(QStringLiteral("Tulip-42")));
+    int removals = 0;
+
+    QBRequestMasterPasswordWindowController prompt(helper, [&] { ++removals; });
+    std::optional<int> code;
+    prompt.beginCenterWindow(nullptr, [&](int c) { code = c; });
+    EXPECT_FALSE(prompt.displayTextField()->text().contains(QStringLiteral("{PRODUCT_NAME}")));
+    prompt.userEnteredMasterPasswordTextField()->setText(QStringLiteral("tulip-42"));
+    prompt.onAccept();
+    EXPECT_EQ(prompt.shakeCount(), 1);
+    EXPECT_FALSE(code);
+
+    prompt.onForgot();
+    ASSERT_TRUE(prompt.forgotMasterPasswordConfirmWindow());
+    prompt.forgotMasterPasswordConfirmWindow()->onCancel();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(removals, 0);
+    EXPECT_FALSE(code);
+    EXPECT_TRUE(helper.hasMasterPassword());
+
+    prompt.userEnteredMasterPasswordTextField()->setText(QStringLiteral("Tulip-42"));
+    prompt.onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, 1);
+
+    QBRequestMasterPasswordWindowController forgotten(helper, [&] { ++removals; });
+    code.reset();
+    forgotten.beginCenterWindow(nullptr, [&](int c) { code = c; });
+    forgotten.onForgot();
+    ASSERT_TRUE(forgotten.forgotMasterPasswordConfirmWindow());
+    forgotten.forgotMasterPasswordConfirmWindow()->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(removals, 1);
+    EXPECT_FALSE(helper.hasMasterPassword());
+    EXPECT_TRUE(store->items.empty());
+}
+
+TEST(QBRequestMasterPassword, AnUnreadableKeychainStillAsksAndAcceptsNoEntry)
+{
+    QBMasterPasswordHelper helper(std::make_shared<ThrowingStore>(Throw::Standard));
+    QBRequestMasterPasswordWindowController prompt(helper, [] {});
+    std::optional<int> code;
+    prompt.beginCenterWindow(nullptr, [&](int c) { code = c; });
+    EXPECT_FALSE(prompt.statusTextField()->text().isEmpty());
+    prompt.onAccept();
+    prompt.userEnteredMasterPasswordTextField()->setText(QStringLiteral("guess"));
+    prompt.onAccept();
+    EXPECT_EQ(prompt.shakeCount(), 2);
+    prompt.onCancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, 0);
+
+    QBMasterPasswordHelper open(std::make_shared<MemoryStore>());
+    EXPECT_TRUE(QBRequestMasterPasswordWindowController::requestAtLaunch(open));
+}
+
+TEST(QBRequestMasterPassword, Screenshot)
+{
+    QBMasterPasswordHelper helper(std::make_shared<MemoryStore>());
+    ASSERT_TRUE(helper.setMasterPassword(QStringLiteral("Tulip-42"), false));
+    QBRequestMasterPasswordWindowController prompt(helper, [] {});
+    prompt.userEnteredMasterPasswordTextField()->setText(QStringLiteral("secret"));
+    prompt.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prompt));
+    QBForgotMasterPasswordConfirmWindow confirm;
+    confirm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&confirm));
+    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(prompt.grab().toImage().save(folder + QStringLiteral("/QBShared-master-password-prompt.png")));
+    EXPECT_TRUE(confirm.grab().toImage().save(folder + QStringLiteral("/QBShared-master-password-forgot.png")));
 }
