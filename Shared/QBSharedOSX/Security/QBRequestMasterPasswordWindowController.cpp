@@ -72,6 +72,8 @@ QBRequestMasterPasswordWindowController::QBRequestMasterPasswordWindowController
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     column->addWidget(m_status);
+    // Shown only while it has something to say.
+    m_status->setVisible(m_helper.readFailed());
     if (m_helper.readFailed())
         m_status->setText(tr("The master password could not be read from the keychain."));
 
@@ -109,11 +111,11 @@ void QBRequestMasterPasswordWindowController::onAccept()
         endSheetWithReturnCode(1);
         return;
     case QBMasterPasswordHelper::Verdict::Wrong:
-        m_status->clear();
         break;
     case QBMasterPasswordHelper::Verdict::TooSoon:
         m_status->setText(tr("Too many wrong entries. Try again in %n second(s).", nullptr,
                              int((m_helper.waitBeforeNextAttempt().count() + 999) / 1000)));
+        m_status->show();
         break;
     }
     m_field->selectAll();
@@ -139,6 +141,7 @@ void QBRequestMasterPasswordWindowController::onForgot()
         QBError error;
         if (!m_helper.setMasterPassword(QString(), true, &error))
             m_status->setText(tr("The master password could not be removed from the keychain: %1").arg(error.localizedDescription()));
+        m_status->setVisible(!m_status->text().isEmpty());
         endSheetWithReturnCode(1);
     });
 }

@@ -1,4 +1,5 @@
 #include <QBSharedOSX/Application/QBMainThreadChecker.h>
+#include <QBSharedOSX/Application/QBOSXHelper.h>
 
 #include "QBSharedTestSupport.h"
 
@@ -107,4 +108,13 @@ TEST_F(WatchdogTest, TheLoopChecksOnItsOwnThreadUntilTheExit)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return exited.load(); }));
     EXPECT_FALSE(checker.isRunning());
     EXPECT_TRUE(log.hasMessage(kFrozen));
+}
+
+TEST(QBOSXHelper, NamesTheUserAndFlagsOnlyTheAffectedReleases)
+{
+    EXPECT_FALSE(QBOSXHelper::sharedInstance().currentUsername().isEmpty());
+    EXPECT_TRUE(QBOSXHelper::versionNeedsHackFix(QStringLiteral("Version 10.11 (Build 15A284)")));
+    EXPECT_TRUE(QBOSXHelper::versionNeedsHackFix(QStringLiteral("Version 10.10.2 (Build 14C109)")));
+    EXPECT_FALSE(QBOSXHelper::versionNeedsHackFix(QStringLiteral("Version 10.11.4 (Build 15E65)")));
+    EXPECT_FALSE(QBOSXHelper::yosemiteHackFix());
 }
