@@ -2,6 +2,8 @@
 
 #include <QBCore/Platform/QBUserDefaults.h>
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -94,6 +96,16 @@ AnalyticsService::AnalyticsService(const QString& appId, bool enabled, const std
     m_batchTimer.setInterval(int(m_options.batchInterval * 1000));
     connect(&m_batchTimer, &QTimer::timeout, this, &AnalyticsService::processBatch);
     m_batchTimer.start();
+    // The application's will-terminate and will-resign-active moments.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &AnalyticsService::appWillTerminate);
+        if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+            connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    appWillResignActive();
+            });
+        }
+    }
     if (m_enabled)
         beginSession({});
 }
@@ -368,6 +380,8 @@ QString AnalyticsService::resetUserId()
 
 void AnalyticsService::appWillResignActive()
 {
+    if (!m_enabled)
+        return;
     flushEventsWithCompletion({});
     console(QStringLiteral("All pending events sent successfully on app background"));
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -64,7 +65,7 @@ public:
     // Replaces (and deletes) the shared client; tests use it to start afresh.
     static void setShared(AnalyticsService* service);
 
-    bool enabled() const { return m_enabled; }
+    bool enabled() const { return m_enabled.load(); }
     // Off drops what is queued; on opens the session.
     void setEnabled(bool enabled);
 
@@ -108,7 +109,7 @@ private:
     QString m_userId;
     QString m_sessionId;
     bool m_debug = false;
-    bool m_enabled = false;
+    std::atomic<bool> m_enabled{false};
     bool m_hasSentSessionStart = false;
     bool m_isSendingSessionStart = false;
     QList<AnalyticsEventPtr> m_pendingAfterSessionStart;
