@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,6 +45,36 @@ SetMasterPasswordWindowController::SetMasterPasswordWindowController(QBMasterPas
     m_existing->setEnabled(existing);
     m_existingLabel->setEnabled(existing);
     (existing ? m_existing : m_new)->setFocus();
+}
+
+SetMasterPasswordWindowController* SetMasterPasswordWindowController::beginForWindow(QWidget* parent, QBMasterPasswordHelper& helper,
+                                                                                   std::function<void(bool saved)> done)
+{
+    auto* sheet = new SetMasterPasswordWindowController(helper);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> owner(parent);
+    sheet->beginSheetModalForWindow(parent, [sheet, &helper, owner, done = std::move(done)](int code) {
+        if (code != 1) {
+            if (done)
+                done(false);
+            return;
+        }
+        QBError error;
+        const bool saved = helper.setMasterPassword(sheet->newMasterPassword(), true, &error);
+        if (!saved) {
+            auto* alert = new QMessageBox(QMessageBox::Critical, tr("Master Password"),
+                                          tr("The master password could not be saved to the keychain, so the next launch "
+                                             "will not ask for it.\n\n%1").arg(error.localizedDescription()),
+                                          QMessageBox::Ok, owner ? owner->window() : nullptr);
+            alert->setObjectName(QStringLiteral("masterPasswordSaveFailure"));
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->setWindowModality(Qt::WindowModal);
+            alert->open();
+        }
+        if (done)
+            done(saved);
+    });
+    return sheet;
 }
 
 bool SetMasterPasswordWindowController::hasMasterPassword() const

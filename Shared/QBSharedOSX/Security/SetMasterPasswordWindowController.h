@@ -4,6 +4,8 @@
 
 #include "Windows/QBWindowController.h"
 
+#include <functional>
+
 class QBMasterPasswordHelper;
 class QLabel;
 class QLineEdit;
@@ -15,6 +17,12 @@ class QBSHARED_EXPORT SetMasterPasswordWindowController : public QBWindowControl
 
 public:
     explicit SetMasterPasswordWindowController(QBMasterPasswordHelper& helper, QWidget* parent = nullptr);
+
+    // Begins the sheet on the window; on OK stores the new password and, when
+    // the keychain refuses it, says so in an alert instead of leaving the
+    // user believing the next launch is locked. Done receives whether it was saved.
+    static SetMasterPasswordWindowController* beginForWindow(QWidget* parent, QBMasterPasswordHelper& helper,
+                                                             std::function<void(bool saved)> done = {});
 
     bool hasMasterPassword() const;
     QString newMasterPassword() const;

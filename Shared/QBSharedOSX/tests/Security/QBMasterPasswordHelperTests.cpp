@@ -15,6 +15,7 @@
 #include <QStyleFactory>
 #include <QtTest/QTest>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QUuid>
 
@@ -319,4 +320,26 @@ TEST(QBRequestMasterPassword, Screenshot)
     QDir().mkpath(folder);
     EXPECT_TRUE(prompt.grab().toImage().save(folder + QStringLiteral("/QBShared-master-password-prompt.png")));
     EXPECT_TRUE(confirm.grab().toImage().save(folder + QStringLiteral("/QBShared-master-password-forgot.png")));
+}
+
+TEST(QBMasterPasswordSheet, AFailedSaveIsShownToTheUser)
+{
+    auto store = std::make_shared<MemoryStore>();
+    store->failWrites = true;
+    QBMasterPasswordHelper helper(store);
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    std::optional<bool> saved;
+    SetMasterPasswordWindowController* sheet = SetMasterPasswordWindowController::beginForWindow(&host, helper, [&](bool ok) { saved = ok; });
+    sheet->newMasterPasswordTextField()->setText(QStringLiteral("new-one"));
+    sheet->confirmNewMasterPasswordTextField()->setText(QStringLiteral("new-one"));
+    sheet->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return saved.has_value(); }));
+    EXPECT_FALSE(*saved);
+    auto* alert = host.findChild<QMessageBox*>(QStringLiteral("masterPasswordSaveFailure"));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->text().contains(QStringLiteral("keyring is locked")));
+    EXPECT_TRUE(store->items.empty());
+    delete alert;
 }
