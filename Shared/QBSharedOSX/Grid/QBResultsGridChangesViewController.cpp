@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QBResultsGridChangesViewControllerDelegate::~QBResultsGridChangesViewControllerDelegate() = default;
-
 QBResultsGridChangesViewController::QBResultsGridChangesViewController(
     QBResultsGridChangesViewControllerDelegate* delegate, QWidget* parent)
     : QWidget(parent), m_delegate(delegate)

@@ -1,26 +1,15 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include "Grid/Editing/QBResultsGridChangesViewControllerDelegate.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class MorrowQueryLoader;
 class QBResultSetUpdateValueHelper;
-class QBResultsGridChangesViewController;
 class QLabel;
 class QPushButton;
-
-class QBSHARED_EXPORT QBResultsGridChangesViewControllerDelegate {
-public:
-    virtual ~QBResultsGridChangesViewControllerDelegate();
-    virtual void resultsGridChangesViewControllerDidCancel(QBResultsGridChangesViewController* bar) = 0;
-    virtual void resultsGridChangesViewControllerDidPreviewAndApply(QBResultsGridChangesViewController* bar,
-                                                                   const std::shared_ptr<MorrowQueryLoader>& loader) = 0;
-    virtual void resultsGridChangesViewControllerDidApply(QBResultsGridChangesViewController* bar,
-                                                         const std::shared_ptr<MorrowQueryLoader>& loader) = 0;
-};
 
 // The thin bar under a grid with pending edits: how many, and preview and
 // apply, apply, or discard. It reads the counts from the edit store and

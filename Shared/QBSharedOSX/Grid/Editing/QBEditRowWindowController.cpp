@@ -505,7 +505,7 @@ void QBEditRowWindowController::onImport()
     if (!selectedColumn())
         return;
     const QPointer<QBEditRowWindowController> self(this);
-    QBDialogProvider::shared().beginOpenPanel(this, {}, [self](const QStringList& paths) {
+    QBDialogProvider::shared().beginOpenPanel(this, QStringList(), [self](const QStringList& paths) {
         if (self && !paths.isEmpty())
             self->importFromFile(paths.first());
     });
