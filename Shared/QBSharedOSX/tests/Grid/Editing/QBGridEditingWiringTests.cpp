@@ -51,10 +51,13 @@ protected:
         ASSERT_TRUE(item->isEnabled()) << qPrintable(field);
         item->trigger();
     }
+    // Rows reach the table a moment after the command, and an insert then opens its editor.
     bool waitForRows(quint64 rows)
     {
-        return MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == rows; },
-                                     std::chrono::seconds(10));
+        const bool reached = MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == rows; },
+                                                   std::chrono::seconds(10));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        return reached;
     }
     QBResultsGridChangesViewController* bar() const { return edit.grid->changesViewController(); }
     bool barShown() const { return bar() && bar()->isVisible(); }
@@ -192,11 +195,9 @@ TEST_F(GridEditingWiringTest, PreviewAndApplyButtonShowsTheSQLAndWritesOnAccept)
     confirm->windowDidLoad();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }));
     confirm->onAccept();
-    ASSERT_TRUE(MorrowTest::waitUntil(
-        [&] { return column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")) == QVariantList{qint64(11)}; },
-        std::chrono::seconds(10)));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !barShown(); }, std::chrono::seconds(10)));
     EXPECT_EQ(pending().numberOfUpdates(), 0u);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")), QVariantList{qint64(11)});
 }
 
 QPalette darkPalette()
