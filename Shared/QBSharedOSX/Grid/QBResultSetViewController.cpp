@@ -74,6 +74,10 @@ QBResultSetViewController::~QBResultSetViewController()
 {
     if (m_observingPreferences)
         QBNotificationCenter::defaultCenter().removeObserver(m_preferencesObserver);
+    // An open cell editor commits as the child widgets go; by then the edits
+    // must no longer reach this half-destroyed grid.
+    delete m_editController;
+    m_editController = nullptr;
 }
 
 void QBResultSetViewController::setResultSet(std::shared_ptr<QBDatabaseResultSet> resultSet)

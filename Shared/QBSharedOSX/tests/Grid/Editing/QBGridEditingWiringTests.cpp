@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -107,6 +108,20 @@ TEST_F(GridEditingWiringTest, MenuRowItemsRunTheRowCommands)
     confirm->onAccept();
     ASSERT_TRUE(waitForRows(2));
     EXPECT_EQ(column(path, QStringLiteral("SELECT id FROM items ORDER BY id")), (QVariantList{qint64(1), qint64(3)}));
+}
+
+TEST_F(GridEditingWiringTest, TheInsertedRowsEditorKeepsToItsCell)
+{
+    trigger(QStringLiteral("insertRowMenuItem"));
+    ASSERT_TRUE(waitForRows(4));
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    const QRect cellRect = table->visualRect(table->model()->index(3, 0));
+    EXPECT_LE(editor->geometry().right(), cellRect.right());
+    editor->setText(QStringLiteral("a value much wider than the narrow key column"));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_LE(editor->geometry().right(), cellRect.right());
 }
 
 TEST_F(GridEditingWiringTest, RowItemsStayInertWithoutATargetTable)
