@@ -1,6 +1,7 @@
 #include "Grid/QBDisclosureTextFieldCell.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -147,4 +148,27 @@ QSize QBDisclosureTextFieldCell::sizeHint(const QStyleOptionViewItem& option, co
 {
     const QString shown = displayText(index.data(Qt::DisplayRole).toString());
     return QSize(option.fontMetrics.horizontalAdvance(shown) + 4, option.fontMetrics.height());
+}
+
+QWidget* QBDisclosureTextFieldCell::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                                 const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // Qt's text editor widens itself with its text over the next columns.
+    if (editor && editor->inherits("QExpandingLineEdit")) {
+        delete editor;
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        return line;
+    }
+    return editor;
+}
+
+void QBDisclosureTextFieldCell::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                     const QModelIndex&) const
+{
+    if (!editor)
+        return;
+    editor->setMinimumWidth(0);
+    editor->setGeometry(option.rect);
 }

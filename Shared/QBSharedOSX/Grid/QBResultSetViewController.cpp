@@ -4,6 +4,7 @@
 #include "Grid/Editing/QBResultSetEditController.h"
 #include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewControllerDelegate.h"
+#include "Grid/QBResultsGridChangesViewController.h"
 #include "Grid/QBResultsTableView.h"
 #include "Grid/QBTableLineNumberRulerView.h"
 
@@ -73,6 +74,10 @@ QBResultSetViewController::~QBResultSetViewController()
 {
     if (m_observingPreferences)
         QBNotificationCenter::defaultCenter().removeObserver(m_preferencesObserver);
+    // An open cell editor commits as the child widgets go; by then the edits
+    // must no longer reach this half-destroyed grid.
+    delete m_editController;
+    m_editController = nullptr;
 }
 
 void QBResultSetViewController::setResultSet(std::shared_ptr<QBDatabaseResultSet> resultSet)
@@ -713,8 +718,26 @@ void QBResultSetViewController::changeEvent(QEvent* event)
 
 QBResultSetEditController* QBResultSetViewController::editController()
 {
-    if (!m_editController)
-        m_editController = new QBResultSetEditController(this);
+    if (m_editController)
+        return m_editController;
+    m_editController = new QBResultSetEditController(this);
+    connect(m_editController, &QBResultSetEditController::changesViewRequested, this, [this](bool shown) {
+        if (shown)
+            addChangesViewController();
+        else
+            hideChangesViewController();
+    });
+    connect(m_editController, &QBResultSetEditController::pendingChangesChanged, this, [this] {
+        // A reset hides the bar while edits may still be pending; the next edit brings it back.
+        QBResultsGridChangesViewController* bar = m_tools ? changesViewController() : nullptr;
+        if (m_editController->isChangesViewShown() && (!bar || bar->isHidden()))
+            addChangesViewController();
+        else if (bar)
+            bar->updateChangesLabel();
+    });
+    // The store is made when the table's keys arrive, and again for each new target table.
+    connect(m_editController, &QBResultSetEditController::editingEnabled, this,
+            [this] { setPendingChangesHelper(m_editController->updateHelper()); });
     return m_editController;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Bezels/QBHighlightBezelWindowController.h"
 #include "Bezels/QBSearchWrappedBezelController.h"
+#include "Grid/Editing/QBResultSetEditController.h"
 #include "Grid/QBFilterTableViewController.h"
 #include "Grid/QBResultGridTools.h"
 #include "Grid/QBResultSetTableModel.h"
@@ -267,7 +268,7 @@ void QBResultSetViewController::addChangesViewController()
     state.bottomConstraint = 32;
     if (!state.changesViewController)
         state.changesViewController =
-            new QBResultsGridChangesViewController(dynamic_cast<QBResultsGridChangesViewControllerDelegate*>(this), this);
+            new QBResultsGridChangesViewController(editController(), this);
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     if (layout) {
         layout->removeWidget(state.changesViewController);

@@ -1,6 +1,7 @@
 // The grid's menus, sorting commands, copy commands and export.
 #include "Grid/QBResultGridToolsState.h"
 
+#include "Grid/Editing/QBResultSetEditController.h"
 #include "Grid/QBExportCSVViewController.h"
 #include "Grid/MorrowPreviewImageWindowController.h"
 #include "Grid/QBGridFileServices.h"
@@ -222,11 +223,8 @@ QMenu* QBResultSetViewController::createMenu()
     QAction* remove = rowItems->addAction(QStringLiteral("Delete row"));
     QAction* duplicate = rowItems->addAction(QStringLiteral("Duplicate row"));
     QAction* insert = rowItems->addAction(QStringLiteral("Insert row"));
-    for (QAction* item : {edit, remove, duplicate, insert}) {
+    for (QAction* item : {edit, remove, duplicate, insert})
         item->setEnabled(false);
-        // The row commands belong to the owner of edits; they reach it through the routing.
-        item->setProperty("QBGridRowCommand", true);
-    }
     edit->setObjectName(QStringLiteral("onEditRow"));
     remove->setObjectName(QStringLiteral("onDeleteRowContextMenuItem"));
     duplicate->setObjectName(QStringLiteral("onDuplicateRow"));
@@ -235,6 +233,10 @@ QMenu* QBResultSetViewController::createMenu()
     state.items[QStringLiteral("deleteRowMenuItem")] = remove;
     state.items[QStringLiteral("duplicateRowMenuItem")] = duplicate;
     state.items[QStringLiteral("insertRowMenuItem")] = insert;
+    connect(edit, &QAction::triggered, this, [this] { editController()->onEditRow(); });
+    connect(remove, &QAction::triggered, this, [this] { editController()->onDeleteRowContextMenuItem(); });
+    connect(duplicate, &QAction::triggered, this, [this] { editController()->onDuplicateRow(); });
+    connect(insert, &QAction::triggered, this, [this] { editController()->onInsertRow(); });
     if (!(m_dbc && m_dbc->readOnly())) {
         for (QAction* item : {edit, remove, duplicate, insert})
             menu->addAction(item);

@@ -31,7 +31,8 @@ QBResultsGridChangesViewController::QBResultsGridChangesViewController(
     for (QPushButton* button : {m_cancelButton, m_applyButton, m_previewAndApplyButton})
         button->setAutoDefault(false);
     row->addWidget(m_cancelButton);
-    row->addWidget(m_changesLabel);
+    // Placed at its own height, so sizing it to its text keeps it centred.
+    row->addWidget(m_changesLabel, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(m_applyButton);
     row->addWidget(m_previewAndApplyButton);

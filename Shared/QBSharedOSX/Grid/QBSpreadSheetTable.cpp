@@ -190,6 +190,8 @@ void QBSpreadSheetTable::selectRowIndexes(const std::set<quint64>& rows, bool ex
     if (extend)
         throw std::logic_error(
             "QBSpreadSheetTable only supports selectRowIndexes:byExtendingSelection when byExtendingSelection is NO.");
+    // Not extending: the rows replace the selection.
+    m_selection->clearSelection();
     const qint64 columns = columnCountInTable();
     for (quint64 row : rows) {
         if (columns > 0)

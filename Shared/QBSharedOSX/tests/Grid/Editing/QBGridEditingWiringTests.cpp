@@ -1,0 +1,264 @@
+#include "Grid/Editing/EditingTestSupport.h"
+#include "Grid/GridTestSupport.h"
+#include "QBSharedTestSupport.h"
+
+#include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBResultsGridChangesViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+
+#include "MorrowTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace EditingTest;
+
+namespace {
+
+const QString kItems = QStringLiteral(
+    "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+    "INSERT INTO items VALUES (1, 'pen', 42), (2, 'ink', 7), (3, 'pad', 3);");
+
+class GridEditingWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = GridTest::makeDatabase(folder.path(), kItems);
+        edit = makeEditableGrid(path, QStringLiteral("items"));
+        QBDialogProvider::setShared(&dialogs);
+    }
+    void TearDown() override { QBDialogProvider::setShared(nullptr); }
+
+    // Picks the item as a user would: the menu is validated for the selection first.
+    void trigger(const QString& field)
+    {
+        edit.grid->resultTableViewWillShowMenu(edit.grid->resultsTableView());
+        QAction* item = edit.grid->contextMenuItem(field);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->isEnabled()) << qPrintable(field);
+        item->trigger();
+    }
+    // Rows reach the table a moment after the command, and an insert then opens its editor.
+    bool waitForRows(quint64 rows)
+    {
+        const bool reached = MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == rows; },
+                                                   std::chrono::seconds(10));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        return reached;
+    }
+    QBResultsGridChangesViewController* bar() const { return edit.grid->changesViewController(); }
+    bool barShown() const { return bar() && bar()->isVisible(); }
+    QVariant cell(quint64 row, quint64 column) { return edit.grid->cellDataRowForIndex(row, column); }
+    QBResultSetUpdateValueHelper& pending() { return *edit.editing->updateHelper(); }
+
+    QTemporaryDir folder;
+    QString path;
+    EditableGrid edit;
+    RecordingDialogProvider dialogs;
+};
+
+TEST_F(GridEditingWiringTest, MenuRowItemsRunTheRowCommands)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    EXPECT_FALSE(barShown());
+
+    trigger(QStringLiteral("insertRowMenuItem"));
+    ASSERT_TRUE(waitForRows(4));
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(bar()->changesLabel()->text(), QStringLiteral("Inserting 1 row."));
+
+    table->selectRowIndexes({0});
+    trigger(QStringLiteral("duplicateRowMenuItem"));
+    ASSERT_TRUE(waitForRows(5));
+    EXPECT_EQ(cell(4, 1).toString(), QStringLiteral("pen"));
+    EXPECT_EQ(bar()->changesLabel()->text(), QStringLiteral("Inserting 2 rows."));
+
+    // Deleting only new rows needs no database and takes the bar away.
+    table->selectRowIndexes({3, 4});
+    trigger(QStringLiteral("deleteRowMenuItem"));
+    ASSERT_TRUE(waitForRows(3));
+    EXPECT_FALSE(edit.editing->sqlConfirmWindow());
+    EXPECT_FALSE(barShown());
+
+    table->selectRowIndexes({1});
+    trigger(QStringLiteral("editRowMenuItem"));
+    ASSERT_TRUE(edit.editing->editRowWindowController());
+    edit.editing->editRowWindowController()->hide();
+
+    table->selectRowIndexes({1});
+    trigger(QStringLiteral("deleteRowMenuItem"));
+    QBSQLPreviewSQLConfirmWindowController* confirm = edit.editing->sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }));
+    confirm->onAccept();
+    ASSERT_TRUE(waitForRows(2));
+    EXPECT_EQ(column(path, QStringLiteral("SELECT id FROM items ORDER BY id")), (QVariantList{qint64(1), qint64(3)}));
+}
+
+TEST_F(GridEditingWiringTest, TheInsertedRowsEditorKeepsToItsCell)
+{
+    trigger(QStringLiteral("insertRowMenuItem"));
+    ASSERT_TRUE(waitForRows(4));
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    const QRect cellRect = table->visualRect(table->model()->index(3, 0));
+    EXPECT_LE(editor->geometry().right(), cellRect.right());
+    editor->setText(QStringLiteral("a value much wider than the narrow key column"));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_LE(editor->geometry().right(), cellRect.right());
+}
+
+TEST_F(GridEditingWiringTest, RowItemsStayInertWithoutATargetTable)
+{
+    edit.grid->setTargetTablePath({});
+    edit.grid->resultsTableView()->selectRowIndexes({0});
+    edit.grid->resultTableViewWillShowMenu(edit.grid->resultsTableView());
+    for (const char* field : {"insertRowMenuItem", "duplicateRowMenuItem", "deleteRowMenuItem", "editRowMenuItem"}) {
+        QAction* item = edit.grid->contextMenuItem(QString::fromLatin1(field));
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->isEnabled()) << field;
+        item->trigger();
+    }
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(edit.grid->resultTableRowCount(), 3u);
+    EXPECT_FALSE(edit.editing->sqlConfirmWindow());
+    EXPECT_FALSE(edit.editing->editRowWindowController());
+}
+
+TEST_F(GridEditingWiringTest, DiscardButtonRestoresAndTheBarComesBackForNewEdits)
+{
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(0, 1), QStringLiteral("quill"));
+    model->setData(model->index(1, 2), QStringLiteral("9"));
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(bar()->updateHelper(), edit.editing->updateHelper()) << "the bar counts the edits the grid holds";
+    EXPECT_EQ(bar()->changesLabel()->text(), edit.editing->changesSummaryText());
+    EXPECT_EQ(bar()->changesLabel()->text(), QStringLiteral("Performing 2 updates."));
+    EXPECT_EQ(edit.grid->bottomConstraint(), 32);
+
+    QBResultsGridChangesViewController* first = bar();
+    bar()->cancelButton()->click();
+    EXPECT_FALSE(barShown());
+    EXPECT_EQ(edit.grid->bottomConstraint(), 0);
+    EXPECT_EQ(cell(0, 1).toString(), QStringLiteral("pen"));
+    EXPECT_EQ(cell(1, 2).toLongLong(), 7);
+    EXPECT_EQ(pending().numberOfUpdates(), 0u);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items ORDER BY id")),
+              (QVariantList{QStringLiteral("pen"), QStringLiteral("ink"), QStringLiteral("pad")}));
+
+    model->setData(model->index(2, 1), QStringLiteral("block"));
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(bar(), first);
+    EXPECT_EQ(bar()->changesLabel()->text(), QStringLiteral("Performing 1 update."));
+
+    // A reset hides the bar; the next edit shows it again.
+    edit.grid->reset();
+    EXPECT_FALSE(barShown());
+    model->setData(model->index(1, 1), QStringLiteral("ink2"));
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(bar()->changesLabel()->text(), QStringLiteral("Performing 2 updates."));
+}
+
+TEST_F(GridEditingWiringTest, ApplyButtonWritesTheEdits)
+{
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(1, 1), QStringLiteral("blue ink"));
+    edit.grid->resultsTableView()->selectRowIndexes({0});
+    trigger(QStringLiteral("insertRowMenuItem"));
+    ASSERT_TRUE(waitForRows(4));
+    model->setData(model->index(3, 1), QStringLiteral("ruler"));
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(bar()->changesLabel()->text(), QStringLiteral("Performing 1 update and inserting 1 row."));
+
+    bar()->applyButton()->click();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !edit.editing->progressWindowController(); },
+                                      std::chrono::seconds(10)));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << qPrintable(dialogs.alerts.value(0).informativeText);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items ORDER BY id")),
+              (QVariantList{QStringLiteral("pen"), QStringLiteral("blue ink"), QStringLiteral("pad"),
+                            QStringLiteral("ruler")}));
+    EXPECT_FALSE(barShown());
+    EXPECT_EQ(pending().numberOfUpdates() + pending().numberOfInserts(), 0u);
+}
+
+TEST_F(GridEditingWiringTest, PreviewAndApplyButtonShowsTheSQLAndWritesOnAccept)
+{
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(2, 2), QStringLiteral("11"));
+    ASSERT_TRUE(barShown());
+    bar()->previewAndApplyButton()->click();
+    QBSQLPreviewSQLConfirmWindowController* confirm = edit.editing->sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")), QVariantList{qint64(3)})
+        << "nothing is written before the preview is accepted";
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }));
+    confirm->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !barShown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(pending().numberOfUpdates(), 0u);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")), QVariantList{qint64(11)});
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::AlternateBase, QColor(38, 38, 40));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Button, QColor(50, 50, 52));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Highlight, QColor(42, 110, 210));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+TEST(QBGridEditingWiringScreenshotTests, GridWithPendingEditsAndTheChangesBar)
+{
+    QTemporaryDir folder;
+    const QString path = GridTest::makeDatabase(folder.path(), kItems);
+    const QDir shots(QStringLiteral(MORROW_SCREENSHOT_DIR));
+    QDir().mkpath(shots.path());
+    RecordingDialogProvider dialogs;
+    QBDialogProvider::setShared(&dialogs);
+    const QPalette original = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : original);
+        EditableGrid edit = makeEditableGrid(path, QStringLiteral("items"));
+        edit.grid->resize(900, 400);
+        QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), QStringLiteral("fountain pen"));
+        model->setData(model->index(1, 2), QStringLiteral("12"));
+        edit.grid->resultTableViewWillShowMenu(edit.grid->resultsTableView());
+        edit.grid->contextMenuItem(QStringLiteral("insertRowMenuItem"))->trigger();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == 4; }));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        model->setData(model->index(3, 1), QStringLiteral("ruler"));
+        edit.grid->resultsTableView()->selectRowColumn(0, 1);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        ASSERT_TRUE(edit.grid->changesViewController() && edit.grid->changesViewController()->isVisible());
+        EXPECT_TRUE(edit.grid->grab().save(shots.filePath(dark ? QStringLiteral("grid-changes-bar-dark.png")
+                                                               : QStringLiteral("grid-changes-bar.png"))));
+    }
+    QApplication::setPalette(original);
+    QBDialogProvider::setShared(nullptr);
+}
+
+} // namespace
