@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,13 @@ int main(int argc, char** argv)
     // Widget tests never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each test process gets a home of its own (its children share it), so
+    // preferences one test stores never reach another program's tests.
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/morrow-test-home-XXXXXX"));
+    if (qEnvironmentVariableIsEmpty("MORROW_TEST_HOME") && home.isValid()) {
+        qputenv("MORROW_TEST_HOME", home.path().toLocal8Bit());
+        qputenv("HOME", home.path().toLocal8Bit());
+    }
     // Tests must never touch the user's own files.
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);

@@ -258,9 +258,8 @@ void AppDelegate::openAtLaunch()
     }
     // A first start: the sample database, made on a worker when missing, in
     // a window shown at once.
-    m_documentController->newDocument();
     // The sample opens in this window: no connection sheet while it is made.
-    const QPointer<Document> window = qobject_cast<Document*>(m_documentController->currentDocument());
+    const QPointer<Document> window = m_documentController->newDocument();
     if (window)
         window->expectConnection();
     const QString sample = MorrowSampleDatabase::defaultPath();
