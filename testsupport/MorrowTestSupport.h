@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,6 +20,9 @@ bool runningInCI();
 
 // The address of a test server exported by scripts/test, or empty.
 QString serverAddress(const char* environmentVariable);
+
+// The dark palette the screenshot tests render with.
+QPalette darkPalette();
 
 } // namespace MorrowTest
 

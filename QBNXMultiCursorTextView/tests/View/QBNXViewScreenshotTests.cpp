@@ -49,22 +49,7 @@ SELECT t.region,
  ORDER BY t.region, t.revenue DESC;
 )";
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
-    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    return palette;
-}
+using MorrowTest::darkPalette;
 
 } // namespace
 

@@ -22,6 +22,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "MorrowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,24 +73,7 @@ public:
     std::shared_ptr<MorrowDBC> dbc() const override { return nullptr; }
 };
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x55));
-    palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
-    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    // Disabled menu items are drawn etched with Light: keep that dark.
-    palette.setColor(QPalette::Light, QColor(0x35, 0x35, 0x35));
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
-    return palette;
-}
+using MorrowTest::darkPalette;
 
 void paintWindowOver(QImage& image, const QWidget& view, QWidget& window)
 {

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "MorrowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,18 +71,7 @@ private:
     QBHighlightWordCachePointer m_cache;
 };
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x55));
-    return palette;
-}
+using MorrowTest::darkPalette;
 
 } // namespace
 

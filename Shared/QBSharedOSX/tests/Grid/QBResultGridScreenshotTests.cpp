@@ -19,20 +19,7 @@ using namespace GridTest;
 
 namespace {
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(40, 40, 42));
-    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Base, QColor(30, 30, 32));
-    palette.setColor(QPalette::AlternateBase, QColor(38, 38, 40));
-    palette.setColor(QPalette::Text, QColor(230, 230, 230));
-    palette.setColor(QPalette::Button, QColor(50, 50, 52));
-    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Highlight, QColor(42, 110, 210));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
+using MorrowTest::darkPalette;
 
 TEST(QBResultGridScreenshotTests, AGridWithNullsNumbersAndASortedColumn)
 {

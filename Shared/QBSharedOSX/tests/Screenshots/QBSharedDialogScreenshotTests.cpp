@@ -31,26 +31,7 @@
 
 namespace {
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
-    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    palette.setColor(QPalette::ToolTipBase, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ToolTipText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x77, 0x77, 0x77));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x77, 0x77, 0x77));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x77, 0x77, 0x77));
-    return palette;
-}
+using MorrowTest::darkPalette;
 
 // An application icon for the progress sheet, as the program sets one.
 QIcon sampleAppIcon()

@@ -24,22 +24,7 @@
 
 namespace {
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
-    palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-    palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
-    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
-    palette.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
-    return palette;
-}
+using MorrowTest::darkPalette;
 
 class TreeScreenshot : public ::testing::TestWithParam<bool> {};
 
