@@ -3,6 +3,7 @@
 #include "QBNXViewFixture.h"
 
 #include "Model/QBNXOccurrences.h"
+#include "MorrowTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
