@@ -14,6 +14,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 
 #include "BenchSupport.h"
+#include "FetchTable.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -29,48 +30,9 @@
 
 namespace {
 
-constexpr qint64 kRows = 1'000'000;
+using FetchTable::kRows;
 constexpr int kColumns = 10;
 
-// Four integers, three doubles and three short texts per row.
-qint64 makeTable(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                 "CREATE TABLE t(id INTEGER, a INTEGER, b INTEGER, c INTEGER, x REAL, y REAL, z REAL,"
-                 " name TEXT, code TEXT, note TEXT); BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    qint64 payload = 0;
-    for (qint64 row = 0; row < kRows; ++row) {
-        char name[32];
-        char code[16];
-        char note[32];
-        const int nameLength = std::snprintf(name, sizeof name, "name-%lld", static_cast<long long>(row));
-        const int codeLength = std::snprintf(code, sizeof code, "%llx", static_cast<long long>(row % 97));
-        const int noteLength = std::snprintf(note, sizeof note, "note %lld", static_cast<long long>(row % 1000));
-        sqlite3_bind_int64(insert, 1, row);
-        sqlite3_bind_int64(insert, 2, row * 7);
-        sqlite3_bind_int64(insert, 3, row % 1000);
-        sqlite3_bind_int64(insert, 4, -row);
-        sqlite3_bind_double(insert, 5, double(row) * 0.5);
-        sqlite3_bind_double(insert, 6, double(row) / 3.0);
-        sqlite3_bind_double(insert, 7, 1e6 + double(row));
-        sqlite3_bind_text(insert, 8, name, nameLength, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 9, code, codeLength, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 10, note, noteLength, SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-        payload += 7 * 8 + nameLength + codeLength + noteLength;
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return payload;
-}
 
 // The baseline: every column into locals, nothing kept.
 qint64 rawFetch(const QString& path)
@@ -128,7 +90,7 @@ void BM_SQLiteFetch(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("fetch.db"));
-    const qint64 payloadBytes = makeTable(path);
+    const qint64 payloadBytes = FetchTable::make(path);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
 
     double poolSeconds = 0;
@@ -193,7 +155,7 @@ void BM_SQLiteFetchWarm(benchmark::State& state)
     mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("fetch.db"));
-    makeTable(path);
+    FetchTable::make(path);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
     poolFetch(dbc).reset();
 

@@ -2,16 +2,12 @@
 
 #include <QBCore/Platform/QBUserDefaults.h>
 
+#include "Https/LocalHttpsServer.h"
 #include "MorrowTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSslCertificate>
-#include <QSslKey>
-#include <QSslSocket>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -19,76 +15,19 @@
 
 namespace {
 
-// An HTTPS server of the test's own, with a certificate made for it; it
-// records each request's path and body.
-class LocalHttpsServer : public QTcpServer {
+// Records each request's path and body and answers with its status.
+class AnalyticsServer : public MorrowTest::LocalHttpsServer {
 public:
-    explicit LocalHttpsServer(const QString& dir)
+    explicit AnalyticsServer(const QString& dir)
+        : LocalHttpsServer(dir, [this](const QByteArray& path, const QByteArray& body) -> std::optional<QByteArray> {
+              requests.append({path, body});
+              return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 0\r\n\r\n";
+          })
     {
-        const QString key = dir + QStringLiteral("/key.pem");
-        const QString cert = dir + QStringLiteral("/cert.pem");
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                       QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            return;
-        QFile keyFile(key), certFile(cert);
-        if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
-            return;
-        m_key = QSslKey(keyFile.readAll(), QSsl::Rsa);
-        m_certificate = QSslCertificate(certFile.readAll());
-        listen(QHostAddress::LocalHost);
     }
-
-    bool ready() const { return isListening() && !m_certificate.isNull(); }
-    QSslConfiguration trustingConfiguration() const
-    {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates({m_certificate});
-        return configuration;
-    }
-    QString origin() const { return QStringLiteral("https://localhost:%1").arg(serverPort()); }
 
     QList<QPair<QByteArray, QByteArray>> requests; // path, body
     int status = 200;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        socket->setLocalCertificate(m_certificate);
-        socket->setPrivateKey(m_key);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            qsizetype length = 0;
-            for (const QByteArray& line : buffer->left(end).split('\n')) {
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            }
-            if (buffer->size() < end + 4 + length)
-                return;
-            const QByteArray path = buffer->left(buffer->indexOf("\r\n")).split(' ').value(1);
-            requests.append({path, buffer->mid(end + 4, length)});
-            buffer->remove(0, end + 4 + length);
-            socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 0\r\n\r\n");
-        });
-        socket->startServerEncryption();
-    }
-
-private:
-    QSslKey m_key;
-    QSslCertificate m_certificate;
 };
 
 class AnalyticsTest : public ::testing::Test {
@@ -121,7 +60,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<QBUserDefaults> defaults;
-    LocalHttpsServer server{dir.path()};
+    AnalyticsServer server{dir.path()};
 };
 
 const AnalyticsParameters kDetails{{QStringLiteral("operation"), QStringLiteral("readMasterPassword")},

@@ -42,6 +42,9 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <functional>
+#include <mutex>
+
 namespace {
 
 constexpr qint64 kBooleanType = 9;
@@ -132,11 +135,45 @@ private:
     QPointer<QBResultSetEditController> m_controller;
 };
 
+// The rows the database stored for each INSERT: gathered on the worker that
+// runs the statements, read on the main thread once they are done.
+class InsertedRows {
+public:
+    using Collector = std::function<void(const QString&, const std::shared_ptr<MorrowDatabaseClient>&)>;
+
+    // Run after each statement; asks the client for the row it last inserted into the table.
+    static Collector collector(const std::shared_ptr<InsertedRows>& rows, QStringList tablePath)
+    {
+        return [weak = std::weak_ptr<InsertedRows>(rows), tablePath = std::move(tablePath)](
+                   const QString&, const std::shared_ptr<MorrowDatabaseClient>& client) {
+            const std::shared_ptr<InsertedRows> list = weak.lock();
+            auto* sqlClient = dynamic_cast<MorrowSQLClient*>(client.get());
+            if (!list || !sqlClient)
+                return;
+            QBError error;
+            const std::optional<QVariantMap> record = sqlClient->getLastInsertedRowForTable(tablePath, &error);
+            if (record && !record->isEmpty()) {
+                const std::lock_guard lock(list->m_mutex);
+                list->m_rows.append(*record);
+            }
+        };
+    }
+
+    QList<QVariantMap> take() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_rows;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<QVariantMap> m_rows;
+};
+
 } // namespace
 
 QBResultSetEditController::QBResultSetEditController(QBResultSetViewController* grid)
-    : QObject(grid), m_grid(grid), m_insertedRecordsMutex(std::make_shared<std::mutex>()),
-      m_insertedRecords(std::make_shared<QList<QVariantMap>>())
+    : QObject(grid), m_grid(grid)
 {
 }
 
@@ -860,38 +897,17 @@ void QBResultSetEditController::resultsGridChangesViewControllerDidPreviewAndApp
     confirm->resize(1024, 600);
     m_sqlConfirmWindow = confirm;
 
-    auto records = std::make_shared<QList<QVariantMap>>();
-    auto mutex = std::make_shared<std::mutex>();
-    m_insertedRecords = records;
-    m_insertedRecordsMutex = mutex;
-    const std::weak_ptr<QList<QVariantMap>> weakRecords = records;
-    const QStringList tablePath = m_grid->targetTablePath();
+    const auto records = std::make_shared<InsertedRows>();
     confirm->setExecutedSingleQueryBlock(
-        [weakRecords, mutex, tablePath](const QString&, const std::shared_ptr<MorrowDatabaseClient>& client) {
-            const std::shared_ptr<QList<QVariantMap>> list = weakRecords.lock();
-            auto* sqlClient = dynamic_cast<MorrowSQLClient*>(client.get());
-            if (!list || !sqlClient)
-                return;
-            QBError error;
-            const std::optional<QVariantMap> record = sqlClient->getLastInsertedRowForTable(tablePath, &error);
-            if (record && !record->isEmpty()) {
-                const std::lock_guard lock(*mutex);
-                list->append(*record);
-            }
-        });
+        InsertedRows::collector(records, m_grid->targetTablePath()));
     const QPointer<QBResultSetEditController> self(this);
     const QPointer<QBSQLPreviewSQLConfirmWindowController> sheet(confirm);
-    confirm->beginSheetModalForWindow(m_grid->resultsTableView(), [self, sheet, records, mutex](int code) {
+    confirm->beginSheetModalForWindow(m_grid->resultsTableView(), [self, sheet, records](int code) {
         if (sheet)
             sheet->deleteLater();
         if (!self || code != QBModalResponseOK)
             return;
-        QList<QVariantMap> copy;
-        {
-            const std::lock_guard lock(*mutex);
-            copy = *records;
-        }
-        self->handleRecordsUpdatedSuccessfully(copy);
+        self->handleRecordsUpdatedSuccessfully(records->take());
     });
 }
 
@@ -912,43 +928,22 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
     progress->beginSheetModalForWindow(m_grid->resultsTableView(), nullptr);
     m_progressWindowController = progress;
 
-    auto records = std::make_shared<QList<QVariantMap>>();
-    auto mutex = std::make_shared<std::mutex>();
-    m_insertedRecords = records;
-    m_insertedRecordsMutex = mutex;
-    const std::weak_ptr<QList<QVariantMap>> weakRecords = records;
-    const QStringList tablePath = m_grid->targetTablePath();
+    const auto records = std::make_shared<InsertedRows>();
     m_applyWithoutPreviewHelper =
         std::make_shared<QBResultSetApplyWithoutPreview>(std::move(queryLoader), m_updateHelper->dbc()->copyWithZone());
     const QPointer<QBResultSetEditController> self(this);
     const std::shared_ptr<MorrowDBC> gridDbc = m_grid->dbc();
     m_applyWithoutPreviewHelper->beginApplying(
-        [self, records, mutex, gridDbc](const QString& text) {
+        [self, records, gridDbc](const QString& text) {
             if (!self)
                 return;
             self->endProgressSheet();
-            QList<QVariantMap> copy;
-            {
-                const std::lock_guard lock(*mutex);
-                copy = *records;
-            }
-            self->handleRecordsUpdatedSuccessfully(copy);
+            self->handleRecordsUpdatedSuccessfully(records->take());
             if (gridDbc)
                 MorrowQueryHistoryHelper::sharedInstance().addQueryToHistory(text, QStringLiteral("Update records"),
                                                                              gridDbc->connectionId());
         },
-        [weakRecords, mutex, tablePath](const QString&, const std::shared_ptr<MorrowDatabaseClient>& client) {
-            const std::shared_ptr<QList<QVariantMap>> list = weakRecords.lock();
-            auto* sqlClient = dynamic_cast<MorrowSQLClient*>(client.get());
-            if (!list || !sqlClient)
-                return;
-            QBError error;
-            const std::optional<QVariantMap> record = sqlClient->getLastInsertedRowForTable(tablePath, &error);
-            if (record && !record->isEmpty()) {
-                const std::lock_guard lock(*mutex);
-                list->append(*record);
-            }
-        },
+        InsertedRows::collector(records, m_grid->targetTablePath()),
         [self](const QBError& error, const QString& title) {
             if (!self)
                 return;

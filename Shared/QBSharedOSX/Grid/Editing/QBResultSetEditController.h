@@ -13,7 +13,6 @@
 #include <QVariantMap>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 
@@ -136,8 +135,6 @@ private:
     QPointer<QBProgressWindowController> m_progressWindowController;
     std::shared_ptr<QBResultSetApplyWithoutPreview> m_applyWithoutPreviewHelper;
     // Filled on the statement thread, read on the main thread after the run.
-    std::shared_ptr<std::mutex> m_insertedRecordsMutex;
-    std::shared_ptr<QList<QVariantMap>> m_insertedRecords;
     bool m_changesViewShown = false;
     int m_beepCount = 0;
 };

@@ -5,88 +5,35 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
+#include "Https/LocalHttpsServer.h"
 #include "MorrowTestSupport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QSslCertificate>
-#include <QSslKey>
-#include <QSslSocket>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// An HTTPS server of the test's own, with a certificate made for it.
-class LocalHttpsServer : public QTcpServer {
+// Counts requests and answers each with its body, unless told not to answer.
+class UpdateServer : public MorrowTest::LocalHttpsServer {
 public:
-    explicit LocalHttpsServer(const QString& dir)
+    explicit UpdateServer(const QString& dir)
+        : LocalHttpsServer(dir, [this](const QByteArray&, const QByteArray&) -> std::optional<QByteArray> {
+              ++requests;
+              if (!answer)
+                  return std::nullopt;
+              return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+          })
     {
-        const QString key = dir + QStringLiteral("/key.pem");
-        const QString cert = dir + QStringLiteral("/cert.pem");
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                                         {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                                          QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
-                                          QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                                          QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            return;
-        QFile keyFile(key), certFile(cert);
-        if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
-            return;
-        m_key = QSslKey(keyFile.readAll(), QSsl::Rsa);
-        m_certificate = QSslCertificate(certFile.readAll());
-        listen(QHostAddress::LocalHost);
     }
 
-    bool ready() const { return isListening() && !m_certificate.isNull(); }
-    // A client configuration that trusts this server only.
-    QSslConfiguration trustingConfiguration() const
-    {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates({m_certificate});
-        return configuration;
-    }
-    QUrl url(const QString& path) const { return QUrl(QStringLiteral("https://localhost:%1%2").arg(serverPort()).arg(path)); }
+    QUrl url(const QString& path) const { return QUrl(origin() + path); }
 
     QByteArray body;
     bool answer = true;
     int requests = 0;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        socket->setLocalCertificate(m_certificate);
-        socket->setPrivateKey(m_key);
-        auto* buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
-        connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            if (!buffer->contains("\r\n\r\n"))
-                return;
-            ++requests;
-            buffer->clear();
-            if (!answer)
-                return;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-        socket->startServerEncryption();
-    }
-
-private:
-    QSslKey m_key;
-    QSslCertificate m_certificate;
 };
 
 QByteArray versionList(const QString& build, const QString& display, const QString& download)
@@ -202,7 +149,7 @@ TEST_F(UpdateHelperTest, BadListsFailWithTheirLineAndKeepTheOffer)
 
 TEST_F(UpdateHelperTest, FetchesOverVerifiedTlsAndTimesOut)
 {
-    LocalHttpsServer server(dir.path());
+    UpdateServer server(dir.path());
     ASSERT_TRUE(server.ready());
     server.body = versionList(QStringLiteral("250"), QStringLiteral("5.2"), kDownload);
     helper.setUpdateListURL(server.url(QStringLiteral("/versions.json")));
