@@ -206,7 +206,7 @@ GeneralPreferencesView::GeneralPreferencesView(GeneralPreferencesModel* model, Q
                                                    &GeneralPreferencesModel::appShutdownStyle, &GeneralPreferencesModel::setAppShutdownStyle));
         misc->addRow(MorrowPreferenceForm::makeCaption(
             tr("Clean shutdown will close all windows and tabs, while Save state will restore windows and tabs on startup.")));
-        toggle(misc, tr("Synchronize preferences via iCloud"), QStringLiteral("iCloudSync"), &GeneralPreferencesModel::syncVia_iCloud,
+        toggle(misc, tr("Synchronize preferences via the cloud folder"), QStringLiteral("iCloudSync"), &GeneralPreferencesModel::syncVia_iCloud,
                &GeneralPreferencesModel::setSyncVia_iCloud);
         toggle(misc, tr("Disable sample connections"), QString(), &GeneralPreferencesModel::disableSampleConnections,
                &GeneralPreferencesModel::setDisableSampleConnections);

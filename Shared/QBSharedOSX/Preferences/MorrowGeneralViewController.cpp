@@ -116,7 +116,7 @@ void MorrowGeneralViewController::loadView()
         m_shutdown = new QComboBox;
         m_shutdown->addItems({tr("Clean shutdown"), tr("Save and restore state")});
     }
-    m_sync = new QCheckBox(tr("Synchronize preferences via iCloud"));
+    m_sync = new QCheckBox(tr("Synchronize preferences via the cloud folder"));
     m_disableSamples = new QCheckBox(tr("Disable sample connections"));
     m_disableFeedback = new QCheckBox(tr("Disable feedback"));
 
