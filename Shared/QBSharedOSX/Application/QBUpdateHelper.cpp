@@ -4,6 +4,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -159,7 +160,7 @@ void QBUpdateHelper::processUpdateData(const std::optional<QByteArray>& data, co
             m_updateVersionDisplay.clear();
             log(QStringLiteral("QBUpdateHelper - User has choosen to hide this version."));
         } else {
-            QBNotificationCenter::defaultCenter().post(QBDatabaseTreeNeedsUpdateNotification);
+            QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
             sendUpdateAvailableNotification();
         }
     } else {
@@ -186,5 +187,5 @@ void QBUpdateHelper::disableUpdatesForThisVersion()
     defaults().setObject(m_updateVersionDisplay, hiddenVersionKey());
     defaults().synchronize();
     m_updateVersionDisplay.clear();
-    QBNotificationCenter::defaultCenter().post(QBDatabaseTreeNeedsUpdateNotification);
+    QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
 }

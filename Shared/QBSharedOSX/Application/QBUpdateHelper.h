@@ -14,9 +14,6 @@
 class QBUserDefaults;
 class QNetworkAccessManager;
 
-// Posted when the database tree should rebuild its roots (the update entry
-// comes or goes).
-inline const QString QBDatabaseTreeNeedsUpdateNotification = QStringLiteral("QBDatabaseTreeNeedsUpdateNotification");
 
 // Checks the published version list over HTTPS and remembers a newer build
 // on offer. Lives on the main thread; the transfer itself is asynchronous.

@@ -79,7 +79,7 @@ void QBTextView::customInit()
     m_debugMenu = new QMenu(QStringLiteral("Debug"), this);
     m_debugMenuItem = m_debugMenu->menuAction();
     m_debugMenuItem->setData(1000);
-    connect(m_printMenuItem, &QAction::triggered, this, &QBTextView::onPrint);
+    connect(m_printMenuItem, &QAction::triggered, this, qOverload<>(&QBTextView::onPrint));
     connect(m_debugMenu->addAction(QStringLiteral("Load Foreign Keys")), &QAction::triggered, this,
             &QBTextView::onDebugLoadForeignKeys);
     connect(m_debugMenu->addAction(QStringLiteral("Autocomplete")), &QAction::triggered, this,

@@ -30,6 +30,7 @@ class QElapsedTimer;
 class QBHighlightRectCache;
 class QBStyledText;
 class QBSyntaxHighlighter;
+class QBTextFindBar;
 class QBTextStorage;
 class QBTextViewLayoutManager;
 class QBTextViewPreferencesDelegate;
@@ -178,6 +179,17 @@ public:
     // The host's find action (the signal below), then the selection goes into the find bar's field.
     void performFindPanelAction();
     void setFindBarSearchField(QLineEdit* field);
+    // The view's own find bar, made by the first find when no host gave a field.
+    QBTextFindBar* findBar() const { return m_findBar; }
+
+    // The application menu's commands, as the responder chain delivers them.
+    Q_INVOKABLE void onShiftLeft(const QVariant& sender);
+    Q_INVOKABLE void onShiftRight(const QVariant& sender);
+    Q_INVOKABLE void onGoToLine(const QVariant& sender);
+    Q_INVOKABLE void onPrint(const QVariant& sender);
+    Q_INVOKABLE void performFindPanelAction(const QVariant& sender);
+    // Shifting needs an editable text; the other commands are always there.
+    Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
     // Undo and redo end a completion session first.
     void undo();
     void redo();
@@ -351,6 +363,7 @@ private:
     qint64 m_lastFlashedIndex = QBNotFound;
     QTimer* m_flashTimer = nullptr;
     QPointer<QLineEdit> m_findBarSearchField;
+    QPointer<QBTextFindBar> m_findBar;
     QList<QVariantMap> m_debugHistory;
     // The undo steps right after the preview went in: while they are the same, the preview is the last edit.
     int m_previewUndoSteps = -1;

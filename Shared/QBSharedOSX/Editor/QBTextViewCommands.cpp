@@ -2,6 +2,7 @@
 // find bar, the undo hooks, the debug menu, the bracket flash and the key history.
 #include "Editor/JSONHighlighter.h"
 #include "Editor/QBTextView.h"
+#include "Editor/QBTextFindBar.h"
 #include "Editor/QBTextViewMenuHelperDelegate.h"
 #include "Dialogs/QBDialogProvider.h"
 
@@ -188,9 +189,49 @@ void QBTextView::setFindBarSearchField(QLineEdit* field)
 void QBTextView::performFindPanelAction()
 {
     Q_EMIT findPanelActionRequested();
+    // Without a host's bar the view shows its own over the text.
+    if (!m_findBarSearchField) {
+        if (!m_findBar)
+            m_findBar = new QBTextFindBar(this);
+        m_findBarSearchField = m_findBar->searchField();
+    }
     const QBNXRange selection = selectedRange();
     if (selection.length > 0 && m_findBarSearchField)
         m_findBarSearchField->setText(string().mid(selection.location, selection.length));
+    if (m_findBar && m_findBarSearchField == m_findBar->searchField())
+        m_findBar->showBar();
+}
+
+void QBTextView::performFindPanelAction(const QVariant&)
+{
+    performFindPanelAction();
+}
+
+void QBTextView::onShiftLeft(const QVariant&)
+{
+    onShiftLeft();
+}
+
+void QBTextView::onShiftRight(const QVariant&)
+{
+    onShiftRight();
+}
+
+void QBTextView::onGoToLine(const QVariant&)
+{
+    onGoToLine();
+}
+
+void QBTextView::onPrint(const QVariant&)
+{
+    onPrint();
+}
+
+bool QBTextView::validateMenuItem(const QByteArray& action, const QString&) const
+{
+    if (action == "onShiftLeft" || action == "onShiftRight")
+        return !isReadOnly();
+    return true;
 }
 
 // ---- Undo and redo ----

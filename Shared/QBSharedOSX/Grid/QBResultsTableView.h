@@ -34,6 +34,8 @@ public:
     QMenu* contextMenu() const { return m_menu; }
     // The find command: toggles the find bar when the delegate offers one.
     void performFindPanelAction();
+    // The same, as the application menu's Find reaches it.
+    Q_INVOKABLE void performFindPanelAction(const QVariant& sender) { Q_UNUSED(sender) performFindPanelAction(); }
     bool validateFindMenuItem(int tag) const;
     bool shouldEditCell(qint64 row, qint64 column) override;
 

@@ -3,6 +3,7 @@
 #include "QBDatabaseTreeEntry.h"
 #include "QBDatabaseTreeModel.h"
 #include "QBOutlineView.h"
+#include "QBUpgradeCellView.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/Documents/QBDBCTabColorHelper.h>
@@ -128,6 +129,17 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
+    if (entry && identifier == QBUpgradeCellView::identifier()) {
+        QBUpgradeCellView cell(option.font);
+        QVariantMap texts;
+        entry->prepareCell(&texts);
+        cell.prepare(texts);
+        cell.adaptToPalette(option.palette, option.state.testFlag(QStyle::State_Selected));
+        painter->save();
+        cell.paint(painter, option.rect, entry->image());
+        painter->restore();
+        return;
+    }
     if (!entry || !isKnownCellIdentifier(identifier))
         return;
 

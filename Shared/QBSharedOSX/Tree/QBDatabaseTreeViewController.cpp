@@ -1,5 +1,6 @@
 #include "QBDatabaseTreeViewController.h"
 
+#include "MorrowDatabaseTreeEntryAppUpdate.h"
 #include "MorrowDatabaseTreeStandardEntries.h"
 #include "QBCatalogTreeEntries.h"
 #include "QBDatabaseTreeModel.h"
@@ -14,6 +15,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
@@ -110,6 +112,10 @@ QBDatabaseTreeViewController::QBDatabaseTreeViewController(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_tabBar);
     layout->addWidget(m_tabView, 1);
+    // Delivered on the main thread while the panel exists, whoever posts it.
+    QBNotificationCenter::defaultCenter().addObserver(databaseTreeNeedsUpdateNotificationName(), this,
+                                                      [this](const QBNotification&) { updateAppUpdateEntry(); });
+    updateAppUpdateEntry();
 }
 
 QBDatabaseTreeViewController::~QBDatabaseTreeViewController()
@@ -144,8 +150,69 @@ QList<QUrl> QBDatabaseTreeViewController::connectionFileURLs() const
     return urls;
 }
 
-void QBDatabaseTreeViewController::setRoots(const QBDatabaseTreeEntryList& roots)
+QBDatabaseTreeEntryList QBDatabaseTreeViewController::withAppUpdateEntry(const QBDatabaseTreeEntryList& roots) const
 {
+    QBDatabaseTreeEntryList result;
+    QBDatabaseTreeEntryPointer existing = appUpdateEntry();
+    for (const QBDatabaseTreeEntryPointer& root : roots) {
+        if (std::dynamic_pointer_cast<MorrowDatabaseTreeEntryAppUpdate>(root))
+            existing = root;
+        else
+            result.append(root);
+    }
+    if (!MorrowDatabaseTreeEntryAppUpdate::updateHelper().isUpdateAvailable())
+        return result;
+    if (!existing) {
+        existing = QBDatabaseTreeEntry::create<MorrowDatabaseTreeEntryAppUpdate>();
+        existing->setDelegate(m_treeWrapperViewController->entryDelegate());
+    }
+    result.prepend(existing);
+    return result;
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeViewController::appUpdateEntry() const
+{
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
+        if (std::dynamic_pointer_cast<MorrowDatabaseTreeEntryAppUpdate>(root))
+            return root;
+    }
+    return nullptr;
+}
+
+QBDatabaseTreeEntryList QBDatabaseTreeViewController::rootTreeEntries() const
+{
+    QBDatabaseTreeEntryList roots = m_databaseTreeEntries;
+    roots.removeIf([](const QBDatabaseTreeEntryPointer& root) { return std::dynamic_pointer_cast<MorrowDatabaseTreeEntryAppUpdate>(root) != nullptr; });
+    return roots;
+}
+
+void QBDatabaseTreeViewController::updateAppUpdateEntry()
+{
+    const bool wanted = MorrowDatabaseTreeEntryAppUpdate::updateHelper().isUpdateAvailable();
+    // Redrawn also when it stays: the offer may be a newer version.
+    if (!wanted && !appUpdateEntry())
+        return;
+    setRoots(m_databaseTreeEntries);
+}
+
+void QBDatabaseTreeViewController::appUpdateDownload(const QVariant&)
+{
+    MorrowDatabaseTreeEntryAppUpdate::updateHelper().launchDownload();
+}
+
+void QBDatabaseTreeViewController::appUpdateViewChangeLog(const QVariant&)
+{
+    MorrowDatabaseTreeEntryAppUpdate::updateHelper().displayChangeLog();
+}
+
+void QBDatabaseTreeViewController::appUpdateHide(const QVariant&)
+{
+    MorrowDatabaseTreeEntryAppUpdate::updateHelper().disableUpdatesForThisVersion();
+}
+
+void QBDatabaseTreeViewController::setRoots(const QBDatabaseTreeEntryList& given)
+{
+    const QBDatabaseTreeEntryList roots = withAppUpdateEntry(given);
     m_databaseTreeEntries = roots;
     m_searchViewController->setHasPossibleSearchEntriesChanged(true);
     m_treeWrapperViewController->setDatabaseTreeEntries(roots);
@@ -183,7 +250,7 @@ QVariantList QBDatabaseTreeViewController::databaseTreeDictonaryRepresentation()
 {
     QVariantList list;
     quint64 index = 0;
-    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
+    for (const QBDatabaseTreeEntryPointer& root : rootTreeEntries()) {
         QVariantMap item{{QStringLiteral("index"), index++}, {QStringLiteral("entries"), root->dictionaryRepresentation()}};
         if (root->dbc())
             item.insert(QStringLiteral("connectionId"), root->dbc()->connectionId());
@@ -317,9 +384,14 @@ void QBDatabaseTreeViewController::focusDatabaseTree()
     m_tabView->setCurrentIndex(0);
 }
 
+QString QBDatabaseTreeViewController::databaseTreeNeedsUpdateNotificationName()
+{
+    return QBApplicationIdentifier + QStringLiteral(".databaseTreeNeedsUpdate");
+}
+
 void QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification()
 {
-    QBNotificationCenter::defaultCenter().post(QBApplicationIdentifier + QStringLiteral(".databaseTreeNeedsUpdate"));
+    QBNotificationCenter::defaultCenter().post(databaseTreeNeedsUpdateNotificationName());
 }
 
 void QBDatabaseTreeViewController::openConnectionDialog(const QVariant& sender)

@@ -91,6 +91,12 @@ public:
     void focusDatabaseTree();
     // Posts "<application identifier>.databaseTreeNeedsUpdate".
     static void sendDatabaseTreeNeedsUpdateNotification();
+    static QString databaseTreeNeedsUpdateNotificationName();
+    // Puts the update entry at the top while a newer version is on offer,
+    // and takes it away once there is none.
+    void updateAppUpdateEntry();
+    // The update entry, or null.
+    QBDatabaseTreeEntryPointer appUpdateEntry() const;
 
     QBDatabaseTreeWrapperViewController* treeWrapperViewController() const { return m_treeWrapperViewController; }
     QBDatabaseTreeScopeTabViewController* searchViewController() const { return m_searchViewController; }
@@ -113,6 +119,10 @@ public:
     Q_INVOKABLE void exportQueryToClipboardWithQueryLoader(const QVariant& sender);
     Q_INVOKABLE void onFocusDatabaseTreeSearchMenu(const QVariant& sender);
     Q_INVOKABLE void onFocusDatabaseTreeMenu(const QVariant& sender);
+    // The update entry's menu.
+    Q_INVOKABLE void appUpdateDownload(const QVariant& sender);
+    Q_INVOKABLE void appUpdateViewChangeLog(const QVariant& sender);
+    Q_INVOKABLE void appUpdateHide(const QVariant& sender);
 
     // QBDatabaseTreeWrapperViewControllerDelegate
     void outlineViewWantsSearchPanel(QBOutlineView* outline) override;
@@ -123,7 +133,8 @@ public:
     void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry) override;
     // QBDatabaseTreeScopeTabViewControllerDelegate
     QList<std::shared_ptr<MorrowDBC>> allConnections() const override;
-    QBDatabaseTreeEntryList rootTreeEntries() const override { return m_databaseTreeEntries; }
+    // The connections' roots (never the update entry).
+    QBDatabaseTreeEntryList rootTreeEntries() const override;
 
 Q_SIGNALS:
     // A root's first load ended (its tables are listed, or its error shown).
@@ -131,6 +142,7 @@ Q_SIGNALS:
 
 private:
     void setRoots(const QBDatabaseTreeEntryList& roots);
+    QBDatabaseTreeEntryList withAppUpdateEntry(const QBDatabaseTreeEntryList& roots) const;
     void addNewTab(const std::shared_ptr<QBQueryLoader>& loader, const QString& title, bool execute);
     bool searchPageShown() const;
 

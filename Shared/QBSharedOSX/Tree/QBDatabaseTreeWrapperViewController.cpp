@@ -1,5 +1,7 @@
 #include "QBDatabaseTreeWrapperViewController.h"
 
+#include "MorrowDatabaseTreeEntryAppUpdate.h"
+
 #include "MorrowDatabaseTreeCellView.h"
 #include "MorrowDatabaseTreeStandardEntries.h"
 #include "QBDatabaseTreeModel.h"
@@ -216,7 +218,10 @@ std::shared_ptr<MorrowDBC> QBDatabaseTreeWrapperViewController::connectionDetail
 
 std::shared_ptr<MorrowDBC> QBDatabaseTreeWrapperViewController::connectionDetailsFirstDatabase() const
 {
-    const QBDatabaseTreeEntryPointer first = m_model->entryForIndex(m_model->index(0, 0));
+    // The first connection's root: the update entry may sit above it.
+    QBDatabaseTreeEntryPointer first = m_model->entryForIndex(m_model->index(0, 0));
+    if (std::dynamic_pointer_cast<MorrowDatabaseTreeEntryAppUpdate>(first))
+        first = m_model->entryForIndex(m_model->index(1, 0));
     if (!first || !std::dynamic_pointer_cast<MorrowDatabaseTreeEntryServerRoot>(first))
         return nullptr;
     const QBDatabaseTreeEntryList children = first->childTreeEntries().value_or(QBDatabaseTreeEntryList());

@@ -23,6 +23,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowConnectionWindowController.h>
+#include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
@@ -146,6 +147,7 @@ void AppDelegate::initialize()
         // Each connector library in the registry's order, core before interface.
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
+        configureUpdateHelper(QBUpdateHelper::sharedInstance());
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
         MorrowConnectionWindowController::registerAsConnectionSheet();
         // The shortcut recorder of the Keyboard settings.
@@ -184,8 +186,13 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
     CoderTheme::initializeWithThemeName(preferences.themeName(), preferences.darkThemeName());
     updateMenuItemShortcuts();
     startObserving();
-    // The master-password lock comes in here once the lock exists; without
-    // a master password the launch goes on.
+    // Nothing of the user's shows before the lock is lifted.
+    if (!unlockAtLaunch())
+        return;
+    installSettingsServices();
+    startMainThreadWatchdog();
+    configureAnalytics();
+    checkForUpdatesAtLaunch();
     reportOSVersion();
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("!MAS Launched"), std::nullopt);
     applicationPreferencesChanged();
@@ -210,8 +217,7 @@ void AppDelegate::initLogging()
         own.swap(created);
     }
     QBLogHelper::sharedInstance().setDelegate(delegate);
-    // Usage analytics stay off until the user turns feedback on, and only
-    // then reach a client; none is configured in this build.
+    // Events reach usage analytics only once its client is configured.
     delegate->setAnalyticsTracker({});
     MorrowLog::detachAll();
     if (m_options.systemLog)

@@ -20,6 +20,9 @@ class MorrowHotKeyMonitor;
 class MorrowModernPreferencesWindowController;
 class QAction;
 class QBKeyboardShortcut;
+class QBMasterPasswordHelper;
+class QBUpdateHelper;
+class QTimer;
 class QBUserDefaults;
 class QMenu;
 class QMenuBar;
@@ -43,6 +46,17 @@ public:
         // Shows the given file, else the sample database, in a fresh window:
         // no saved windows restored, none saved.
         bool screenshotMode = false;
+        // The lock at launch: true lets the launch go on. Empty: the
+        // master-password prompt over masterPasswordHelper.
+        std::function<bool()> unlockAtLaunch;
+        // Null: the process-wide holder (read from the keychain on first use).
+        QBMasterPasswordHelper* masterPasswordHelper = nullptr;
+        // The check run at launch when the user's preference asks for it.
+        // Empty: the shared update helper's.
+        std::function<void()> checkForUpdatesAtLaunch;
+        // The watchdog of the main thread; one per process, so tests that
+        // launch many times leave it off.
+        bool mainThreadWatchdog = true;
     };
 
     // The menu items whose shortcuts and titles the delegate keeps.
@@ -74,6 +88,12 @@ public:
         QAction* logsMenuItem = nullptr;
         QAction* historyFolderMenuItem = nullptr;
         QAction* favoritesFolderMenuItem = nullptr;
+        // The editor's commands; the focused editor answers them.
+        QAction* findMenuItem = nullptr;
+        QAction* goToLineMenuItem = nullptr;
+        QAction* shiftLeftMenuItem = nullptr;
+        QAction* shiftRightMenuItem = nullptr;
+        QAction* printMenuItem = nullptr;
         QList<QAction*> webMenuItems;
     };
 
@@ -108,6 +128,29 @@ public:
     void postApplicationDidFinishLaunching();
     bool hasFinishedLaunching() const { return m_postLaunchDone; }
     MorrowDocumentController* documentController() const { return m_documentController; }
+
+    // --- Shell services: lock, watchdog, update check, analytics ---
+    // The master-password prompt when a lock is set; false when the user
+    // quit from it (the application is then asked to end).
+    bool unlockAtLaunch();
+    // Starts the watchdog with the freeze handler below, and keeps the
+    // copy it writes fresh from the main thread.
+    void startMainThreadWatchdog();
+    // What a frozen main thread leaves behind, run on the watchdog's thread:
+    // the last copy of the edited scripts, then the log written out.
+    static void writeFreezeRecovery();
+    void checkForUpdatesAtLaunch();
+    // The update helper's addresses and the running build, from this build's facts.
+    static void configureUpdateHelper(QBUpdateHelper& helper);
+    // The settings window's master-password store and update checker.
+    void installSettingsServices();
+    // The analytics client (when this build names one), on only while the
+    // user's feedback preference allows.
+    static void configureAnalytics();
+    static void applyAnalyticsPreference();
+    // The log delegate's hand-over of events to the analytics client.
+    static void trackAnalyticsEvent(const QString& event, const QVariantMap& parameters);
+    QBMasterPasswordHelper& masterPasswordHelper() const;
 
     // --- Menus and shortcuts ---
     const MenuItems& menuItems() const { return m_items; }
@@ -174,6 +217,7 @@ private:
     Workspace m_workspace;
     std::function<void()> m_terminator;
     QList<quint64> m_observers;
+    QTimer* m_recoveryCaptureTimer = nullptr;
     // The settings window (a MorrowModernPreferencesWindowController).
     QPointer<QWidget> m_preferencesWindowController;
 };

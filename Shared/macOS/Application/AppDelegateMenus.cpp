@@ -85,6 +85,17 @@ void AppDelegate::buildMenuItems()
     items.exportResultsAsJSONMenuItem = addRoutedAction(tr("Export as JSON…"), "onExportResultsAsJSON");
     items.exportResultsAsXMLMenuItem = addRoutedAction(tr("Export as XML…"), "onExportResultsAsXML");
 
+    items.findMenuItem = addRoutedAction(tr("Find…"), "performFindPanelAction");
+    items.findMenuItem->setShortcut(QKeySequence::Find);
+    items.goToLineMenuItem = addRoutedAction(tr("Go to Line…"), "onGoToLine");
+    items.goToLineMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    items.shiftLeftMenuItem = addRoutedAction(tr("Shift Left"), "onShiftLeft");
+    items.shiftLeftMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    items.shiftRightMenuItem = addRoutedAction(tr("Shift Right"), "onShiftRight");
+    items.shiftRightMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    items.printMenuItem = addRoutedAction(tr("Print…"), "onPrint");
+    items.printMenuItem->setShortcut(QKeySequence::Print);
+
     items.logsMenuItem = addRoutedAction(tr("Open Logs Folder"), "onLogs");
     items.historyFolderMenuItem = addRoutedAction(tr("Open History Folder"), "onOpenHistoryFolderMainMenuItem");
     items.favoritesFolderMenuItem = addRoutedAction(tr("Open Favorites Folder"), "onOpenFavoritesFolderMenuItem");
@@ -135,7 +146,9 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
         });
     };
     addMenu(tr("&File"), {items.newWindowMenuItem, items.openMenuItem, items.connectMenuItem, nullptr, items.closeTabMenuItem,
-                          items.closeWindowMenuItem, nullptr, items.preferencesMenuItem, nullptr, items.quitMenuItem});
+                          items.closeWindowMenuItem, nullptr, items.printMenuItem, nullptr, items.preferencesMenuItem, nullptr,
+                          items.quitMenuItem});
+    addMenu(tr("&Edit"), {items.findMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem});
     addMenu(tr("&Query"), {items.executeQueryMenuItem, items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr,
                            items.makeUppercaseMenuItem, items.makeLowercaseMenuItem});
     addMenu(tr("&Results"), {items.findColumnMenuItem, items.doCopyResultsAsCSVWithHeadersMenuItem, nullptr,
@@ -234,6 +247,7 @@ void AppDelegate::applicationPreferencesChanged()
         m_hotKeyMonitor->unregisterAllHotKeys();
     updateMenuItemShortcuts();
     QBLogHelper::sharedInstance().setEnabled(!MorrowApplicationPreferences::sharedInstance().disableFeedback());
+    applyAnalyticsPreference();
 }
 
 void AppDelegate::updateDocumentBasedMenuItem(QWidget* window)

@@ -1,0 +1,168 @@
+#include "AppDelegate.h"
+
+#include "Application/MorrowFreezeRecovery.h"
+#include "Documents/MorrowDocumentController.h"
+#include "Logging/MorrowFileLogger.h"
+#include "Logging/MorrowLogHelperDelegateCrashReporter.h"
+#include "MorrowBuildInfo.h"
+#include "Settings/MorrowSettingsServices.h"
+#include "Settings/SettingsContentViewController.h"
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/Analytics/AnalyticsService.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Application/QBMainThreadChecker.h>
+#include <QBSharedOSX/Application/QBUpdateHelper.h>
+#include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
+#include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// As often as the watchdog's heartbeat: a freeze loses at most this much typing.
+constexpr int kRecoveryCaptureIntervalMs = 5000;
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+// The prompt runs alone: open sheets end with code 0 and their windows close.
+void closeWindowsBeforeThePrompt()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto* sheet = qobject_cast<QDialog*>(widget))
+            sheet->done(0);
+        else
+            widget->close();
+    }
+}
+
+} // namespace
+
+QBMasterPasswordHelper& AppDelegate::masterPasswordHelper() const
+{
+    return m_options.masterPasswordHelper ? *m_options.masterPasswordHelper : QBMasterPasswordHelper::sharedInstance();
+}
+
+bool AppDelegate::unlockAtLaunch()
+{
+    bool unlocked = false;
+    if (m_options.unlockAtLaunch) {
+        unlocked = m_options.unlockAtLaunch();
+    } else {
+        QBMasterPasswordHelper& helper = masterPasswordHelper();
+        if (!helper.hasMasterPassword())
+            return true;
+        if (m_options.screenshotMode) {
+            // A capture runs unattended: nobody could answer the prompt.
+            logMessage(QStringLiteral("The application is locked by a master password: no screenshot is taken."));
+        } else {
+            closeWindowsBeforeThePrompt();
+            unlocked = QBRequestMasterPasswordWindowController::requestAtLaunch(helper);
+        }
+    }
+    if (!unlocked) {
+        logMessage(QStringLiteral("The master password was not entered; the application quits."));
+        m_terminator();
+    }
+    return unlocked;
+}
+
+void AppDelegate::startMainThreadWatchdog()
+{
+    if (!m_options.mainThreadWatchdog)
+        return;
+    QBMainThreadChecker& checker = QBMainThreadChecker::sharedInstance();
+    checker.setFreezeHandler(&AppDelegate::writeFreezeRecovery);
+    // The copy is taken here, on the main thread, so the handler never
+    // reads a widget from the watchdog's thread.
+    auto capture = [this] {
+        if (m_documentController)
+            MorrowFreezeRecovery::sharedInstance().capture(*m_documentController);
+    };
+    if (!m_recoveryCaptureTimer) {
+        m_recoveryCaptureTimer = new QTimer(this);
+        m_recoveryCaptureTimer->setInterval(kRecoveryCaptureIntervalMs);
+        connect(m_recoveryCaptureTimer, &QTimer::timeout, this, capture);
+    }
+    capture();
+    m_recoveryCaptureTimer->start();
+    checker.start();
+}
+
+void AppDelegate::writeFreezeRecovery()
+{
+    const int written = MorrowFreezeRecovery::sharedInstance().writeCaptured();
+    logMessage(QStringLiteral("Wrote %1 recovery file(s) before exiting.").arg(written));
+    MorrowLog::flush();
+}
+
+void AppDelegate::configureUpdateHelper(QBUpdateHelper& helper)
+{
+    const QString host = QString::fromLatin1(MorrowBuildInfo::updateHost);
+    helper.setUpdateHost(host);
+    helper.setUpdateListURL(QUrl(QStringLiteral("https://%1/appVersions.json").arg(host)));
+    helper.setReleaseNotesURL(QUrl(QStringLiteral("https://%1/releasenotes/").arg(host)));
+    helper.setBundleIdentifier(QString::fromLatin1(MorrowBuildInfo::bundleIdentifier));
+    helper.setLocalBuild(QString::fromLatin1(MorrowBuildInfo::build));
+}
+
+void AppDelegate::checkForUpdatesAtLaunch()
+{
+    if (m_options.screenshotMode || !MorrowApplicationPreferences::sharedInstance().automaticallyCheckForUpdates())
+        return;
+    if (m_options.checkForUpdatesAtLaunch) {
+        m_options.checkForUpdatesAtLaunch();
+        return;
+    }
+    QBUpdateHelper::sharedInstance().checkForUpdate();
+}
+
+void AppDelegate::installSettingsServices()
+{
+    // Made once; the store reaches the keychain only when the settings ask.
+    static MorrowUpdateSettingsChecker checker(QBUpdateHelper::sharedInstance());
+    static MorrowMasterPasswordSettingsStore store;
+    store.setHelper(m_options.masterPasswordHelper);
+    SettingsContentViewController::setMasterPasswordStore(&store);
+    SettingsContentViewController::setUpdateChecker(&checker);
+}
+
+void AppDelegate::configureAnalytics()
+{
+    const QString appId = QString::fromLatin1(MorrowBuildInfo::analyticsAppId);
+    if (appId.isEmpty() || AnalyticsService::shared())
+        return;
+    AnalyticsService::configureWithAppId(appId, !MorrowApplicationPreferences::sharedInstance().disableFeedback(), std::nullopt,
+                                         false);
+    // Handed over only once the client exists; the delegate's lock orders
+    // the two for the threads that log events.
+    if (auto* delegate = dynamic_cast<MorrowLogHelperDelegateCrashReporter*>(QBLogHelper::sharedInstance().delegate()))
+        delegate->setAnalyticsTracker(&AppDelegate::trackAnalyticsEvent);
+}
+
+void AppDelegate::applyAnalyticsPreference()
+{
+    AnalyticsService* service = AnalyticsService::shared();
+    const bool wanted = !MorrowApplicationPreferences::sharedInstance().disableFeedback();
+    if (service && service->enabled() != wanted)
+        service->setEnabled(wanted);
+}
+
+void AppDelegate::trackAnalyticsEvent(const QString& event, const QVariantMap& parameters)
+{
+    // Any thread: the client's switch is read atomically.
+    AnalyticsService* service = AnalyticsService::shared();
+    if (!service || !service->enabled())
+        return;
+    AnalyticsParameters texts;
+    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+        texts.insert(it.key(), it.value().toString());
+    service->trackEvent(event, std::optional<AnalyticsParameters>(texts), AnalyticsService::Completion());
+}
