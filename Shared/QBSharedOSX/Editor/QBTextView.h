@@ -180,7 +180,7 @@ public:
     void performFindPanelAction();
     void setFindBarSearchField(QLineEdit* field);
     // The view's own find bar, made by the first find when no host gave a field.
-    QBTextFindBar* findBar() const { return m_findBar; }
+    QBTextFindBar* findBar() const;
 
     // The application menu's commands, as the responder chain delivers them.
     Q_INVOKABLE void onShiftLeft(const QVariant& sender);

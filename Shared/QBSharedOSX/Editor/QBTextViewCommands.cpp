@@ -202,6 +202,11 @@ void QBTextView::performFindPanelAction()
         m_findBar->showBar();
 }
 
+QBTextFindBar* QBTextView::findBar() const
+{
+    return m_findBar;
+}
+
 void QBTextView::performFindPanelAction(const QVariant&)
 {
     performFindPanelAction();

@@ -163,6 +163,12 @@ QRect QBOutlineView::iconRectForIndex(const QModelIndex& index) const
     return QRect(row.left() + offset, row.center().y() - side / 2, side, side);
 }
 
+void QBOutlineView::performFindPanelAction(const QVariant&)
+{
+    if (m_qbDelegate && m_qbDelegate->respondsToWantsSearchPanel())
+        m_qbDelegate->outlineViewWantsSearchPanel(this);
+}
+
 void QBOutlineView::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers().testFlag(Qt::ControlModifier)

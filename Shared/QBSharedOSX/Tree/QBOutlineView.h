@@ -52,6 +52,8 @@ public:
     QBOutlineViewDelegate* qbOutlineViewDelegate() const { return m_qbDelegate; }
     void setMenuDelegate(OutlineViewWithMenuDelegate* delegate) { m_menuDelegate = delegate; }
     OutlineViewWithMenuDelegate* menuDelegate() const { return m_menuDelegate; }
+    // The application menu's Find: the search panel, when the delegate offers it.
+    Q_INVOKABLE void performFindPanelAction(const QVariant& sender);
 
     int mouseOverRow() const { return m_mouseOverRow; }
     void setMouseOverRow(int row) { m_mouseOverRow = row; }

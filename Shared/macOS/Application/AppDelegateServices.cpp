@@ -137,12 +137,12 @@ void AppDelegate::installSettingsServices()
 void AppDelegate::configureAnalytics()
 {
     const QString appId = QString::fromLatin1(MorrowBuildInfo::analyticsAppId);
-    if (appId.isEmpty() || AnalyticsService::shared())
-        return;
-    AnalyticsService::configureWithAppId(appId, !MorrowApplicationPreferences::sharedInstance().disableFeedback(), std::nullopt,
-                                         false);
-    // Handed over only once the client exists; the delegate's lock orders
-    // the two for the threads that log events.
+    if (!appId.isEmpty() && !AnalyticsService::shared())
+        AnalyticsService::configureWithAppId(appId, !MorrowApplicationPreferences::sharedInstance().disableFeedback(), std::nullopt,
+                                             false);
+    applyAnalyticsPreference();
+    // Handed over only once the client exists (if ever); the delegate's lock
+    // orders the two for the threads that log events.
     if (auto* delegate = dynamic_cast<MorrowLogHelperDelegateCrashReporter*>(QBLogHelper::sharedInstance().delegate()))
         delegate->setAnalyticsTracker(&AppDelegate::trackAnalyticsEvent);
 }

@@ -17,6 +17,10 @@ LaunchedShell::LaunchedShell(const QStringList& files)
     options.logsDirectory = logsDirectory();
     options.reportsDirectory = m_folder.filePath(QStringLiteral("Reports"));
     options.systemLog = false;
+    // No keychain prompt, no thread left behind, no network.
+    options.unlockAtLaunch = [] { return true; };
+    options.mainThreadWatchdog = false;
+    options.checkForUpdatesAtLaunch = [] {};
     m_delegate = std::make_unique<AppDelegate>(options);
     m_delegate->setTerminator([this] { ++terminations; });
     m_delegate->applicationWillFinishLaunching();

@@ -31,7 +31,13 @@ namespace {
 // A settings window over the shared preferences, which are put back afterwards.
 class SettingsWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { SettingsContentViewController::setTerminator([this] { ++terminations; }); }
+    void SetUp() override
+    {
+        SettingsContentViewController::setTerminator([this] { ++terminations; });
+        // A launch earlier in this process installs the real services.
+        SettingsContentViewController::setMasterPasswordStore(nullptr);
+        SettingsContentViewController::setUpdateChecker(nullptr);
+    }
     void TearDown() override
     {
         SettingsContentViewController::setTerminator(nullptr);

@@ -1,0 +1,184 @@
+// The editor's commands as the application menu reaches them through the
+// responder chain, and the editor's own find bar.
+#include "Editor/QBGoToLineWindowController.h"
+#include "Editor/QBTextFindBar.h"
+#include "Editor/QBTextView.h"
+#include "QBSharedTestSupport.h"
+
+#include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+#include "MorrowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FourSpaces : public QBTextViewPreferencesDelegate {
+public:
+    quint64 tabsAsSpaceCount() const override { return 4; }
+    bool isAutocompleteEnabled() const override { return false; }
+    bool insertAutocompleteWithEnterKey() const override { return true; }
+    bool insertAutocompleteWithTabKey() const override { return true; }
+    bool shouldAutoIndent() const override { return true; }
+    bool shouldInsertClosingBracketsAndQuotes() const override { return false; }
+    bool isLineWrapEnabled() const override { return true; }
+    double autocompleteDelay() const override { return 1.25; }
+};
+
+// A window holding a focused editor, as a query tab holds it.
+class EditorMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view = new QBTextView(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        view->setPreferencesDelegate(&preferences);
+        window.resize(900, 600);
+        window.show();
+        view->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { view->setPreferencesDelegate(nullptr); }
+    bool send(const QByteArray& action) { return QBResponderChain::sendAction(action, QVariant(), &window); }
+
+    FourSpaces preferences;
+    QWidget window;
+    QBTextView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorMenuTest, TheMenuCommandsReachTheFocusedEditor)
+{
+    view->setString(QStringLiteral("select 1\nfrom t\nwhere x"));
+    view->setSelectedRange(QBNXRange{0, 15});
+    const struct {
+        QByteArray action;
+        QString text;
+    } steps[] = {
+        {"onShiftRight", QStringLiteral("    select 1\n    from t\nwhere x")},
+        {"onShiftRight", QStringLiteral("        select 1\n        from t\nwhere x")},
+        {"onShiftLeft", QStringLiteral("    select 1\n    from t\nwhere x")},
+        {"onShiftLeft", QStringLiteral("select 1\nfrom t\nwhere x")},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(QBResponderChain::targetForAction(step.action, &window), view);
+        ASSERT_TRUE(send(step.action));
+        EXPECT_EQ(view->string(), step.text) << step.action.constData();
+    }
+
+    ASSERT_TRUE(send("onGoToLine"));
+    auto* sheet = view->findChild<QBGoToLineWindowController*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->reject();
+
+    // Shifting asks for an editable text; the other commands do not.
+    EXPECT_TRUE(QBResponderChain::validateAction("onShiftLeft", QStringLiteral("Shift Left"), &window));
+    view->setReadOnly(true);
+    EXPECT_FALSE(QBResponderChain::validateAction("onShiftLeft", QStringLiteral("Shift Left"), &window));
+    EXPECT_FALSE(QBResponderChain::validateAction("onShiftRight", QStringLiteral("Shift Right"), &window));
+    EXPECT_TRUE(QBResponderChain::validateAction("onGoToLine", QStringLiteral("Go to Line…"), &window));
+    EXPECT_TRUE(QBResponderChain::validateAction("onPrint", QStringLiteral("Print…"), &window));
+    EXPECT_TRUE(QBResponderChain::validateAction("performFindPanelAction", QStringLiteral("Find…"), &window));
+}
+
+TEST_F(EditorMenuTest, FindOpensTheViewsBarWithTheSelectionAndWrapsAroundTheText)
+{
+    view->setString(QStringLiteral("SELECT id FROM orders;\nselect total from ORDERS;\n"));
+    view->setSelectedRange(QBNXRange{15, 6});
+    ASSERT_TRUE(send("performFindPanelAction"));
+    QBTextFindBar* bar = view->findBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->searchField()->text(), QStringLiteral("orders"));
+    EXPECT_TRUE(bar->searchField()->hasFocus());
+
+    // Return finds the next match whatever its case, then wraps to the first.
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        qint64 location;
+    } presses[] = {{Qt::NoModifier, 41}, {Qt::NoModifier, 15}, {Qt::ShiftModifier, 41}, {Qt::ShiftModifier, 15}};
+    for (const auto& press : presses) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, press.modifiers);
+        QApplication::sendEvent(bar->searchField(), &key);
+        EXPECT_EQ(view->selectedRange().location, press.location);
+        EXPECT_EQ(view->selectedRange().length, 6);
+    }
+
+    const int beeps = view->beepCount();
+    bar->searchField()->setText(QStringLiteral("customers"));
+    EXPECT_FALSE(bar->findNext());
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Not found"));
+    EXPECT_EQ(view->beepCount(), beeps + 1);
+    EXPECT_EQ(view->selectedRange().location, 15);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(bar->searchField(), &escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(view->hasFocus());
+
+    // A host's own field is used instead of the view's bar.
+    QLineEdit hostField;
+    view->setFindBarSearchField(&hostField);
+    view->setSelectedRange(QBNXRange{0, 6});
+    view->performFindPanelAction();
+    EXPECT_EQ(hostField.text(), QStringLiteral("SELECT"));
+    EXPECT_FALSE(bar->isVisible());
+}
+
+class EditorFindBarScreenshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EditorFindBarScreenshot, TheBarOverTheTopOfTheText)
+{
+    const bool dark = GetParam();
+    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(dark ? MorrowTest::darkPalette() : style->standardPalette());
+    const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
+    const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
+    ASSERT_TRUE(light && night);
+    CoderTheme::setCurrentTheme(light, night);
+    {
+        QBTextView view;
+        view.setStyle(style);
+        view.setSyntaxHighlighter(std::make_shared<SQLHighlighter>(view.document()));
+        view.resize(1280, 800);
+        QStringList lines;
+        for (int i = 0; i < 30; ++i)
+            lines.append(QStringLiteral("SELECT id, customer_id, total FROM orders WHERE total > %1 ORDER BY id;").arg(i * 100));
+        view.setString(lines.join(u'\n'));
+        view.show();
+        QApplication::processEvents();
+        view.setSelectedRange(QBNXRange{35, 6});
+        view.performFindPanelAction();
+        ASSERT_TRUE(view.findBar());
+        view.findBar()->findNext();
+        QApplication::processEvents();
+        view.actualHighlight();
+        view.doHighlightCurrentVisibileRange(true);
+        QApplication::processEvents();
+
+        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        const QString file = folder + (dark ? QStringLiteral("/QBTextFindBar-dark.png") : QStringLiteral("/QBTextFindBar-light.png"));
+        ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
+        view.setStyle(nullptr);
+    }
+    QApplication::setPalette(previous);
+    delete style;
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, EditorFindBarScreenshot, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });

@@ -1,0 +1,391 @@
+// The launch's services: the master-password lock, the watchdog's recovery
+// copy, the update check, usage analytics by the feedback preference, and the
+// settings window's master password and update checker.
+#include "Application/AppDelegate.h"
+#include "Application/MorrowFreezeRecovery.h"
+#include "Documents/MorrowDocumentController.h"
+#include "MorrowBenchTestSupport.h"
+#include "Settings/MorrowModernPreferencesWindowController.h"
+#include "Settings/MorrowSettingsServices.h"
+#include "Settings/SettingsContentViewController.h"
+
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/Analytics/AnalyticsService.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Application/QBMainThreadChecker.h>
+#include <QBSharedOSX/Application/QBUpdateHelper.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
+#include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
+#include <QBSharedOSX/Security/SetMasterPasswordWindowController.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QFile>
+#include <QLineEdit>
+#include <QThread>
+#include <QTimer>
+
+#include "MorrowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+class MemoryStore : public QBMasterPasswordStore {
+public:
+    std::optional<QString> stringForKey(const QString& key) override
+    {
+        if (failReads)
+            throw std::runtime_error("the keyring did not answer");
+        const auto it = items.find(key);
+        return it == items.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+    void setString(const QString& value, const QString& key) override
+    {
+        if (failWrites)
+            throw std::runtime_error("the keyring is locked");
+        items[key] = value;
+    }
+    void removeObjectForKey(const QString& key) override
+    {
+        if (failWrites)
+            throw std::runtime_error("the keyring is locked");
+        items.erase(key);
+    }
+    std::map<QString, QString> items;
+    bool failReads = false;
+    bool failWrites = false;
+};
+
+// A delegate launched over a temporary folder; the lock, the watchdog and
+// the update check as each test sets them.
+class Shell {
+public:
+    explicit Shell(AppDelegate::Options options, bool watchdog = false)
+    {
+        MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));
+        options.logsDirectory = m_folder.filePath(QStringLiteral("Logs"));
+        options.reportsDirectory = m_folder.filePath(QStringLiteral("Reports"));
+        options.systemLog = false;
+        options.mainThreadWatchdog = watchdog;
+        if (!options.checkForUpdatesAtLaunch)
+            options.checkForUpdatesAtLaunch = [] {};
+        m_delegate = std::make_unique<AppDelegate>(options);
+        m_delegate->setTerminator([this] { ++terminations; });
+    }
+    ~Shell()
+    {
+        QBLogHelper::sharedInstance().setDelegate(nullptr);
+        m_delegate.reset();
+    }
+    void launch()
+    {
+        m_delegate->applicationWillFinishLaunching();
+        m_delegate->applicationDidFinishLaunching({m_folder.filePath(QStringLiteral("none.sql"))});
+    }
+    AppDelegate& delegate() { return *m_delegate; }
+
+    QTemporaryDir m_folder;
+    int terminations = 0;
+
+private:
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+// Answers the launch prompt once it is up: each entry in turn, then Cancel
+// when told to give up.
+void answerPrompt(const QStringList& entries, bool cancelAtEnd, int* shakes)
+{
+    auto* poll = new QTimer(qApp);
+    auto remaining = std::make_shared<QStringList>(entries);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, remaining, cancelAtEnd, shakes] {
+        auto* prompt = qobject_cast<QBRequestMasterPasswordWindowController*>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        if (!remaining->isEmpty()) {
+            prompt->userEnteredMasterPasswordTextField()->setText(remaining->takeFirst());
+            prompt->onAccept();
+            *shakes = prompt->shakeCount();
+            if (!remaining->isEmpty() || cancelAtEnd)
+                return;
+        } else if (cancelAtEnd) {
+            prompt->onCancel();
+        }
+        poll->deleteLater();
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+TEST(ShellLock, TheLaunchGoesOnOnlyWhenTheLockIsLifted)
+{
+    for (const bool unlocked : {true, false}) {
+        AppDelegate::Options options;
+        int asked = 0;
+        options.unlockAtLaunch = [&] {
+            ++asked;
+            return unlocked;
+        };
+        Shell shell(options);
+        shell.launch();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); }, std::chrono::milliseconds(1500)),
+                  unlocked);
+        EXPECT_EQ(shell.terminations, unlocked ? 0 : 1);
+    }
+}
+
+TEST(ShellLock, ThePromptAsksForTheMasterPasswordBeforeAnyWindow)
+{
+    const struct {
+        QStringList entries;
+        bool cancel;
+        bool launches;
+        int shakes;
+    } cases[] = {
+        {{QStringLiteral("wrong"), QStringLiteral("S3cret")}, false, true, 1},
+        {{QStringLiteral("s3cret")}, true, false, 1},
+    };
+    for (const auto& row : cases) {
+        auto store = std::make_shared<MemoryStore>();
+        QBMasterPasswordHelper helper(store);
+        ASSERT_TRUE(helper.setMasterPassword(QStringLiteral("S3cret")));
+        AppDelegate::Options options;
+        options.masterPasswordHelper = &helper;
+        Shell shell(options);
+        int shakes = 0;
+        answerPrompt(row.entries, row.cancel, &shakes);
+        shell.launch();
+        EXPECT_EQ(shakes, row.shakes);
+        EXPECT_EQ(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); }, std::chrono::milliseconds(1500)),
+                  row.launches);
+        EXPECT_EQ(shell.terminations, row.launches ? 0 : 1);
+    }
+}
+
+TEST(ShellLock, AnUnreadableKeychainKeepsTheLock)
+{
+    auto store = std::make_shared<MemoryStore>();
+    store->failReads = true;
+    QBMasterPasswordHelper helper(store);
+    AppDelegate::Options options;
+    options.masterPasswordHelper = &helper;
+    Shell shell(options);
+    int shakes = 0;
+    // Nothing was readable, so no entry opens it: only quitting ends the prompt.
+    answerPrompt({QStringLiteral(""), QStringLiteral("guess")}, true, &shakes);
+    shell.launch();
+    EXPECT_EQ(shakes, 2);
+    EXPECT_FALSE(shell.delegate().hasFinishedLaunching());
+    EXPECT_EQ(shell.terminations, 1);
+}
+
+TEST(ShellUpdates, TheCheckRunsAtLaunchOnlyWhenTheUserAsksForIt)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool saved = preferences.automaticallyCheckForUpdates();
+    for (const bool automatic : {true, false}) {
+        preferences.setAutomaticallyCheckForUpdates(automatic);
+        int checks = 0;
+        AppDelegate::Options options;
+        options.unlockAtLaunch = [] { return true; };
+        options.checkForUpdatesAtLaunch = [&] { ++checks; };
+        Shell shell(options);
+        shell.launch();
+        EXPECT_EQ(checks, automatic ? 1 : 0);
+    }
+    preferences.setAutomaticallyCheckForUpdates(saved);
+
+    // This build's addresses: https on the update host only.
+    QBUpdateHelper helper;
+    AppDelegate::configureUpdateHelper(helper);
+    EXPECT_EQ(helper.updateListURL().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(helper.updateListURL().host(), helper.updateHost());
+    EXPECT_EQ(helper.updateListURL().path(), QStringLiteral("/appVersions.json"));
+    EXPECT_FALSE(helper.updateHost().isEmpty());
+}
+
+TEST(ShellWatchdog, AFrozenMainThreadLeavesTheEditedScriptsAndTheLogBehind)
+{
+    QTemporaryDir recovery;
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(recovery.path());
+    LaunchedShell shell;
+    Document* window = shell.newWindowWithTabs({});
+    auto* script = new SQLDocument();
+    window->addSQLDocumentToWindow(script);
+    ASSERT_TRUE(script->tabViewController());
+    script->tabViewController()->setQueryText(QStringLiteral("select 42;"));
+    ASSERT_TRUE(script->isDocumentEdited());
+    auto* untouched = new SQLDocument();
+    window->addSQLDocumentToWindow(untouched);
+
+    // Taken on the main thread, written from the watchdog's.
+    MorrowFreezeRecovery::sharedInstance().capture(*shell.delegate().documentController());
+    ASSERT_EQ(MorrowFreezeRecovery::sharedInstance().captured().size(), 1);
+    const QString copy = script->autosaveURL().toLocalFile();
+    EXPECT_FALSE(QFile::exists(copy));
+
+    double now = 0;
+    int exits = 0;
+    QBMainThreadChecker checker;
+    checker.setClock([&now] { return now; });
+    checker.setPause([](double) {});
+    checker.setFreezeHandler(&AppDelegate::writeFreezeRecovery);
+    checker.setExitHandler([&exits] { ++exits; });
+    checker.mainThreadTicked();
+    std::thread watchdog([&] {
+        while (!exits && now < 600) {
+            now += 5;
+            checker.checkThreadTicked();
+        }
+    });
+    watchdog.join();
+    ASSERT_EQ(exits, 1);
+
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("select 42;"));
+    // Read without a flush of ours: the handler wrote the log out.
+    QFile log(QBLogHelper::sharedInstance().logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Main thread is frozen. Going to exit.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Wrote 1 recovery file(s) before exiting.")));
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(QString());
+}
+
+TEST(ShellWatchdog, StartsAfterTheLockWithTheFreshCopyItWrites)
+{
+    QTemporaryDir recovery;
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(recovery.path());
+    AppDelegate::Options options;
+    options.unlockAtLaunch = [] { return true; };
+    Shell shell(options, true);
+    shell.launch();
+    EXPECT_TRUE(QBMainThreadChecker::sharedInstance().isRunning());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); }));
+    Document* window = shell.delegate().documentController()->newDocument();
+    auto* script = new SQLDocument();
+    window->addSQLDocumentToWindow(script);
+    script->tabViewController()->setQueryText(QStringLiteral("select 7;"));
+    // The copy follows the typing on the heartbeat's rhythm.
+    EXPECT_TRUE(MorrowTest::waitUntil([] { return MorrowFreezeRecovery::sharedInstance().captured().size() == 1; },
+                                      std::chrono::seconds(12)));
+    QBMainThreadChecker::sharedInstance().stop();
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(QString());
+}
+
+TEST(ShellAnalytics, EventsReachTheClientOnlyWhileTheUserAllowsFeedback)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool saved = preferences.disableFeedback();
+    AnalyticsServiceOptions options;
+    // Nothing listens there: the session start fails at once and nothing is sent.
+    options.baseURL = QStringLiteral("https://127.0.0.1:9");
+    options.batchInterval = 3600;
+    AnalyticsService::configureWithAppId(QStringLiteral("00000000-0000-4000-8000-000000000000"), false, std::nullopt, false, options);
+    AnalyticsService* service = AnalyticsService::shared();
+    ASSERT_TRUE(service);
+
+    for (const bool disabled : {true, false}) {
+        preferences.setDisableFeedback(disabled);
+        LaunchedShell shell;
+        EXPECT_EQ(service->enabled(), !disabled);
+        const int before = service->getQueueSize();
+        QBLogHelper::sharedInstance().logEvent(QStringLiteral("QueryRun"), QVariantMap{{QStringLiteral("connectionType"), QStringLiteral("SQLite")},
+                                                                                    {QStringLiteral("host"), QStringLiteral("db.example.com")}});
+        EXPECT_EQ(service->getQueueSize(), before + (disabled ? 0 : 1));
+        // Turned off in the settings: the client stops at once.
+        preferences.setDisableFeedback(true);
+        shell.delegate().applicationPreferencesChanged();
+        EXPECT_FALSE(service->enabled());
+        EXPECT_EQ(service->getQueueSize(), 0);
+    }
+    preferences.setDisableFeedback(saved);
+    AnalyticsService::setShared(nullptr);
+}
+
+TEST(ShellSettings, TheSecurityPaneSetsAHashedMasterPasswordAndSaysWhenTheKeychainRefuses)
+{
+    AnsweringDialogs dialogs;
+    auto store = std::make_shared<MemoryStore>();
+    QBMasterPasswordHelper helper(store);
+    AppDelegate::Options options;
+    options.masterPasswordHelper = &helper;
+    options.unlockAtLaunch = [] { return true; };
+    Shell shell(options);
+    shell.launch();
+
+    MorrowModernPreferencesWindowController window;
+    window.show();
+    QCoreApplication::processEvents();
+    SettingsContentViewController* content = window.contentViewController();
+    EXPECT_TRUE(content->canSetMasterPassword());
+    EXPECT_FALSE(content->hasMasterPassword());
+
+    content->setMasterPassword();
+    auto* sheet = window.findChild<SetMasterPasswordWindowController*>();
+    ASSERT_TRUE(sheet);
+    sheet->newMasterPasswordTextField()->setText(QStringLiteral("Correct horse"));
+    sheet->confirmNewMasterPasswordTextField()->setText(QStringLiteral("Correct horse"));
+    sheet->onAccept();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(content->hasMasterPassword());
+    const QString stored = store->items[QBMasterPasswordHelper::keychainKey()];
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Correct horse")));
+
+    // The Security section with a password set, for a person to look at.
+    for (const SettingsSidebarItem& item : window.sidebarItems()) {
+        if (item.title() == QStringLiteral("Security"))
+            window.sidebar()->selectRow(int(item.section()));
+    }
+    QCoreApplication::processEvents();
+    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/SettingsWindow-Security-with-password.png")));
+
+    store->failWrites = true;
+    content->clearMasterPassword();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("The master password could not be removed"));
+    EXPECT_FALSE(store->items[QBMasterPasswordHelper::keychainKey()].isEmpty());
+
+    SettingsContentViewController::setMasterPasswordStore(nullptr);
+    SettingsContentViewController::setUpdateChecker(nullptr);
+}
+
+TEST(ShellSettings, TheAutoUpdatePaneGetsTheHelpersAnswerFromTheBackground)
+{
+    QTemporaryDir folder;
+    QBUpdateHelper helper;
+    // Nothing listens there: a clear failure, answered once.
+    helper.setUpdateListURL(QUrl(QStringLiteral("https://127.0.0.1:9/appVersions.json")));
+    helper.setTransferTimeout(3000);
+    MorrowUpdateSettingsChecker checker(helper);
+    std::atomic<bool> called{false};
+    std::atomic<bool> onMain{true};
+    std::atomic<int> calls{0};
+    checker.checkForUpdate([&](std::optional<QString> version, bool available) {
+        onMain = QThread::currentThread() == qApp->thread();
+        EXPECT_FALSE(version.has_value());
+        EXPECT_FALSE(available);
+        ++calls;
+        called = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return called.load(); }, std::chrono::seconds(10)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_FALSE(onMain.load());
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_FALSE(checker.isUpdateAvailable());
+}
