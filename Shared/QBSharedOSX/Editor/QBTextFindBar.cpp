@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 QBTextFindBar::QBTextFindBar(QBTextView* view)
     : QFrame(view)
     , m_view(view)

@@ -190,12 +190,12 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
     if (!unlockAtLaunch())
         return;
     installSettingsServices();
-    startMainThreadWatchdog();
-    configureAnalytics();
-    checkForUpdatesAtLaunch();
     reportOSVersion();
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("!MAS Launched"), std::nullopt);
     applicationPreferencesChanged();
+    startMainThreadWatchdog();
+    configureAnalytics();
+    checkForUpdatesAtLaunch();
     m_launchFiles = files;
     QTimer::singleShot(250, this, &AppDelegate::postApplicationDidFinishLaunching);
 }

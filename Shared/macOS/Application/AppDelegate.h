@@ -54,6 +54,8 @@ public:
         // The check run at launch when the user's preference asks for it.
         // Empty: the shared update helper's.
         std::function<void()> checkForUpdatesAtLaunch;
+        // Null: the shared update helper (the menu's check and the settings).
+        QBUpdateHelper* updateHelper = nullptr;
         // The watchdog of the main thread; one per process, so tests that
         // launch many times leave it off.
         bool mainThreadWatchdog = true;
@@ -94,6 +96,7 @@ public:
         QAction* shiftLeftMenuItem = nullptr;
         QAction* shiftRightMenuItem = nullptr;
         QAction* printMenuItem = nullptr;
+        QAction* checkForUpdateMenuItem = nullptr;
         QList<QAction*> webMenuItems;
     };
 
@@ -151,6 +154,10 @@ public:
     // The log delegate's hand-over of events to the analytics client.
     static void trackAnalyticsEvent(const QString& event, const QVariantMap& parameters);
     QBMasterPasswordHelper& masterPasswordHelper() const;
+    QBUpdateHelper& updateHelper() const;
+    // The menu's check: its answer in a sheet alert on the main window
+    // ("New version available", "Already up-to-date" or "Failed to check for update").
+    Q_INVOKABLE void onCheckForUpdate(const QVariant& sender);
 
     // --- Menus and shortcuts ---
     const MenuItems& menuItems() const { return m_items; }

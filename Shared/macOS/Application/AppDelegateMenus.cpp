@@ -96,6 +96,8 @@ void AppDelegate::buildMenuItems()
     items.printMenuItem = addRoutedAction(tr("Print…"), "onPrint");
     items.printMenuItem->setShortcut(QKeySequence::Print);
 
+    items.checkForUpdateMenuItem = addRoutedAction(tr("Check for Update…"), "onCheckForUpdate");
+
     items.logsMenuItem = addRoutedAction(tr("Open Logs Folder"), "onLogs");
     items.historyFolderMenuItem = addRoutedAction(tr("Open History Folder"), "onOpenHistoryFolderMainMenuItem");
     items.favoritesFolderMenuItem = addRoutedAction(tr("Open Favorites Folder"), "onOpenFavoritesFolderMenuItem");
@@ -156,7 +158,8 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
     addMenu(tr("&View"), {items.hideShowSidebarMenuItem, items.hideShowResultsMenuItem, items.toggleResultsMessagesMenuItem,
                           nullptr, items.previousTabMenuItem, items.nextTabMenuItem, nullptr, items.focusDatabaseTreeMenuItem,
                           items.focusDatabaseTreeSearchMenuItem});
-    QList<QAction*> help{items.logsMenuItem, items.historyFolderMenuItem, items.favoritesFolderMenuItem};
+    QList<QAction*> help{items.logsMenuItem, items.historyFolderMenuItem, items.favoritesFolderMenuItem, nullptr,
+                         items.checkForUpdateMenuItem};
     if (!items.webMenuItems.isEmpty()) {
         help.append(nullptr);
         help.append(items.webMenuItems);

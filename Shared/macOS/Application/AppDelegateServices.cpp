@@ -10,15 +10,21 @@
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowHelpers/Analytics/AnalyticsService.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBSharedOSX/Application/QBMainThreadChecker.h>
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
 #include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -48,6 +54,11 @@ void closeWindowsBeforeThePrompt()
 QBMasterPasswordHelper& AppDelegate::masterPasswordHelper() const
 {
     return m_options.masterPasswordHelper ? *m_options.masterPasswordHelper : QBMasterPasswordHelper::sharedInstance();
+}
+
+QBUpdateHelper& AppDelegate::updateHelper() const
+{
+    return m_options.updateHelper ? *m_options.updateHelper : QBUpdateHelper::sharedInstance();
 }
 
 bool AppDelegate::unlockAtLaunch()
@@ -121,17 +132,63 @@ void AppDelegate::checkForUpdatesAtLaunch()
         m_options.checkForUpdatesAtLaunch();
         return;
     }
-    QBUpdateHelper::sharedInstance().checkForUpdate();
+    updateHelper().checkForUpdate();
+}
+
+void AppDelegate::onCheckForUpdate(const QVariant&)
+{
+    QPointer<AppDelegate> self(this);
+    QBUpdateHelper* helper = &updateHelper();
+    helper->checkForUpdate([self, helper](std::optional<QString> display, double build) {
+        fc_executeOnMainThread([self, helper, display, build] {
+            if (!self)
+                return;
+            QBAlert alert;
+            QBDialogProvider::AlertCompletion completion;
+            const QString product = QStringLiteral("Morrow Bench");
+            const QString number = QString::asprintf("%0.1f", build);
+            if (display && !display->isEmpty() && build != 0) {
+                const double running = std::trunc(QString::fromLatin1(MorrowBuildInfo::build).toDouble());
+                if (build > running) {
+                    alert.messageText = QStringLiteral("New version available");
+                    alert.informativeText = QStringLiteral("%1 %2 (%3) is available for download.").arg(product, *display, number);
+                    alert.buttons = {QStringLiteral("Download"), QStringLiteral("Close")};
+                    alert.cancelButton = 1;
+                    completion = [helper](int response) {
+                        if (response != QBAlertFirstButtonReturn)
+                            return;
+                        logMessage(QStringLiteral("Going to launch download"));
+                        helper->launchDownload();
+                    };
+                } else {
+                    alert.messageText = QStringLiteral("Already up-to-date");
+                    alert.informativeText = QStringLiteral("%1 is already at the latest version: %2 (%3).").arg(product, *display, number);
+                    alert.buttons = {QStringLiteral("OK")};
+                }
+            } else {
+                alert.messageText = QStringLiteral("Failed to check for update");
+                alert.informativeText = QStringLiteral("Failed to check for update. Please view your log file for details.");
+                alert.buttons = {QStringLiteral("OK")};
+            }
+            QWidget* window = QApplication::activeWindow();
+            if (!window) {
+                if (Document* first = self->findFirstDocument())
+                    window = first->windowForSheet();
+            }
+            QBDialogProvider::shared().beginAlert(window, alert, completion);
+        });
+    });
 }
 
 void AppDelegate::installSettingsServices()
 {
     // Made once; the store reaches the keychain only when the settings ask.
-    static MorrowUpdateSettingsChecker checker(QBUpdateHelper::sharedInstance());
+    static std::unique_ptr<MorrowUpdateSettingsChecker> checker;
+    checker = std::make_unique<MorrowUpdateSettingsChecker>(updateHelper());
     static MorrowMasterPasswordSettingsStore store;
     store.setHelper(m_options.masterPasswordHelper);
     SettingsContentViewController::setMasterPasswordStore(&store);
-    SettingsContentViewController::setUpdateChecker(&checker);
+    SettingsContentViewController::setUpdateChecker(checker.get());
 }
 
 void AppDelegate::configureAnalytics()

@@ -5,6 +5,7 @@
 #include "Application/MorrowFreezeRecovery.h"
 #include "Documents/MorrowDocumentController.h"
 #include "MorrowBenchTestSupport.h"
+#include "MorrowBuildInfo.h"
 #include "Settings/MorrowModernPreferencesWindowController.h"
 #include "Settings/MorrowSettingsServices.h"
 #include "Settings/SettingsContentViewController.h"
@@ -12,12 +13,14 @@
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowHelpers/Analytics/AnalyticsService.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Application/QBMainThreadChecker.h>
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
 #include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
 #include <QBSharedOSX/Security/SetMasterPasswordWindowController.h>
@@ -30,6 +33,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "Https/LocalHttpsServer.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +217,61 @@ TEST(ShellUpdates, TheCheckRunsAtLaunchOnlyWhenTheUserAsksForIt)
     EXPECT_EQ(helper.updateListURL().host(), helper.updateHost());
     EXPECT_EQ(helper.updateListURL().path(), QStringLiteral("/appVersions.json"));
     EXPECT_FALSE(helper.updateHost().isEmpty());
+}
+
+TEST(ShellUpdates, TheMenusCheckAnswersInAnAlertOnTheWindow)
+{
+    AnsweringDialogs dialogs;
+    dialogs.response = QBAlertSecondButtonReturn;
+    QTemporaryDir folder;
+    QBUserDefaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
+    QByteArray body;
+    MorrowTest::LocalHttpsServer server(folder.path(), [&body](const QByteArray&, const QByteArray&) -> std::optional<QByteArray> {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\n\r\n" + body;
+    });
+    ASSERT_TRUE(server.ready());
+    QBUpdateHelper helper;
+    helper.setUserDefaults(&defaults);
+    helper.setUpdateHost(QStringLiteral("localhost"));
+    helper.setLocalBuild(QString::fromLatin1(MorrowBuildInfo::build));
+    helper.setTransferTimeout(3000);
+    helper.setSslConfiguration(server.trustingConfiguration());
+    AppDelegate::Options options;
+    options.unlockAtLaunch = [] { return true; };
+    options.updateHelper = &helper;
+    Shell shell(options);
+    shell.launch();
+
+    const qint64 running = QString::fromLatin1(MorrowBuildInfo::build).toLongLong();
+    const struct {
+        qint64 build;
+        bool reachable;
+        QString message;
+        QString informative;
+        QStringList buttons;
+    } cases[] = {
+        {running + 1, true, QStringLiteral("New version available"),
+         QStringLiteral("Morrow Bench 9.9 (%1.0) is available for download.").arg(running + 1), {QStringLiteral("Download"), QStringLiteral("Close")}},
+        {running, true, QStringLiteral("Already up-to-date"),
+         QStringLiteral("Morrow Bench is already at the latest version: 9.9 (%1.0).").arg(running), {QStringLiteral("OK")}},
+        {running + 1, false, QStringLiteral("Failed to check for update"),
+         QStringLiteral("Failed to check for update. Please view your log file for details."), {QStringLiteral("OK")}},
+    };
+    for (const auto& row : cases) {
+        body = QStringLiteral(R"({"com.morrow.bench": {"build": %1, "display": "9.9", "downloadURL": "https://localhost/MorrowBench-9.9.tar.gz"}})")
+                   .arg(row.build)
+                   .toUtf8();
+        helper.setUpdateListURL(row.reachable ? QUrl(server.origin() + QStringLiteral("/appVersions.json"))
+                                              : QUrl(QStringLiteral("https://127.0.0.1:9/appVersions.json")));
+        dialogs.alerts.clear();
+        ASSERT_TRUE(QBResponderChain::answers(&shell.delegate(), "onCheckForUpdate"));
+        shell.delegate().onCheckForUpdate(QVariant());
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(10))) << qPrintable(row.message);
+        EXPECT_EQ(dialogs.alerts.first().messageText, row.message);
+        EXPECT_EQ(dialogs.alerts.first().informativeText, row.informative);
+        EXPECT_EQ(dialogs.alerts.first().buttons, row.buttons);
+    }
 }
 
 TEST(ShellWatchdog, AFrozenMainThreadLeavesTheEditedScriptsAndTheLogBehind)
