@@ -149,6 +149,7 @@ void QBUpdateHelper::processUpdateData(const std::optional<QByteArray>& data, co
     }
 
     m_lastFailure.clear();
+    const bool wasOffered = isUpdateAvailable();
     const auto remoteBuild = quint64(build.toDouble());
     bool numeric = false;
     const qint64 localBuild = m_localBuild.trimmed().toLongLong(&numeric);
@@ -167,6 +168,9 @@ void QBUpdateHelper::processUpdateData(const std::optional<QByteArray>& data, co
         m_updateVersionDisplay.clear();
         log(QStringLiteral("QBUpdateHelper - Current app version is the latest."));
     }
+    // An offer that went away takes the tree's entry with it.
+    if (wasOffered && !isUpdateAvailable())
+        QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
     if (finished)
         finished(displayText, double(remoteBuild));
 }

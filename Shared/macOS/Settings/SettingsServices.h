@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// The master-password store the settings window works with. This build has
-// none yet: until one is installed, no master password can be set, and none
-// is ever kept by the settings window itself.
+// The master-password store the settings window works with, installed by
+// the launch. Without one no master password can be set; the settings window
+// itself never keeps one.
 class SettingsMasterPasswordStore {
 public:
     virtual ~SettingsMasterPasswordStore() = default;

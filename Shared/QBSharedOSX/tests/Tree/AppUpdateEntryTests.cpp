@@ -151,13 +151,13 @@ TEST_F(AppUpdateEntryTest, APanelMadeAfterTheCheckShowsTheOfferAboveItsConnectio
 
 TEST(QBUpgradeCellViewTests, TheThreeLinesStackAroundTheMiddleOneBesideTheImage)
 {
-    QFont font;
-    font.setPointSizeF(13);
+    QFont font = QApplication::font();
+    font.setPointSizeF(10);
     QBUpgradeCellView cell(font);
     EXPECT_EQ(QBUpgradeCellView::imageSize(), QSize(32, 32));
     EXPECT_EQ(cell.versionAvailableTextField().text, QStringLiteral("NEW VERSION AVAILABLE"));
     EXPECT_TRUE(cell.versionAvailableTextField().font.bold());
-    EXPECT_DOUBLE_EQ(cell.updateVersionTextField().font.pointSizeF(), 12);
+    EXPECT_DOUBLE_EQ(cell.updateVersionTextField().font.pointSizeF(), 9);
     EXPECT_EQ(cell.updateVersionTextField().color, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1));
     const QBUpgradeCellView::Layout parts = cell.layout(QRect(0, 0, 300, 49));
     EXPECT_EQ(parts.image.size(), QSize(32, 32));

@@ -20,6 +20,8 @@
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
 #include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
@@ -127,6 +129,15 @@ void answerPrompt(const QStringList& entries, bool cancelAtEnd, int* shakes)
         poll->deleteLater();
     });
     poll->start(20);
+}
+
+// Text typed into a query tab's editor, as the user would.
+void typeInto(SQLDocument* script, const QString& text)
+{
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    tab->queryTextView()->insertText(text);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -283,7 +294,7 @@ TEST(ShellWatchdog, AFrozenMainThreadLeavesTheEditedScriptsAndTheLogBehind)
     auto* script = new SQLDocument();
     window->addSQLDocumentToWindow(script);
     ASSERT_TRUE(script->tabViewController());
-    script->tabViewController()->setQueryText(QStringLiteral("select 42;"));
+    typeInto(script, QStringLiteral("select 42;"));
     ASSERT_TRUE(script->isDocumentEdited());
     auto* untouched = new SQLDocument();
     window->addSQLDocumentToWindow(untouched);
@@ -336,7 +347,7 @@ TEST(ShellWatchdog, StartsAfterTheLockWithTheFreshCopyItWrites)
     Document* window = shell.delegate().documentController()->newDocument();
     auto* script = new SQLDocument();
     window->addSQLDocumentToWindow(script);
-    script->tabViewController()->setQueryText(QStringLiteral("select 7;"));
+    typeInto(script, QStringLiteral("select 7;"));
     // The copy follows the typing on the heartbeat's rhythm.
     EXPECT_TRUE(MorrowTest::waitUntil([] { return MorrowFreezeRecovery::sharedInstance().captured().size() == 1; },
                                       std::chrono::seconds(12)));
