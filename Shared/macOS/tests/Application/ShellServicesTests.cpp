@@ -20,6 +20,7 @@
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Editor/QBTextFindBar.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
@@ -27,7 +28,9 @@
 #include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
 #include <QBSharedOSX/Security/SetMasterPasswordWindowController.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QListView>
 #include <QFile>
@@ -141,6 +144,48 @@ void typeInto(SQLDocument* script, const QString& text)
 }
 
 } // namespace
+
+TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
+{
+    LaunchedShell shell;
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    const struct {
+        QAction* item;
+        QKeySequence shortcut;
+    } bound[] = {
+        {items.findMenuItem, QKeySequence::Find},
+        {items.goToLineMenuItem, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {items.shiftLeftMenuItem, QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {items.shiftRightMenuItem, QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
+        {items.printMenuItem, QKeySequence::Print},
+    };
+    for (const auto& row : bound) {
+        ASSERT_TRUE(row.item);
+        EXPECT_EQ(row.item->shortcut(), row.shortcut) << qPrintable(row.item->text());
+    }
+
+    QWidget window;
+    auto* editor = new QBTextView(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(editor);
+    window.resize(600, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    editor->setString(QStringLiteral("select 1"));
+    editor->setSelectedRange(QBNXRange{0, 0});
+    items.shiftRightMenuItem->trigger();
+    EXPECT_EQ(editor->string(), editor->tabString() + QStringLiteral("select 1"));
+    items.shiftLeftMenuItem->trigger();
+    EXPECT_EQ(editor->string(), QStringLiteral("select 1"));
+    items.findMenuItem->trigger();
+    ASSERT_TRUE(editor->findBar());
+    EXPECT_TRUE(editor->findBar()->isVisible());
+    EXPECT_TRUE(shell.delegate().validateMenuItem(items.shiftLeftMenuItem));
+    editor->setReadOnly(true);
+    EXPECT_FALSE(shell.delegate().validateMenuItem(items.shiftLeftMenuItem));
+}
 
 TEST(ShellLock, TheLaunchGoesOnOnlyWhenTheLockIsLifted)
 {
