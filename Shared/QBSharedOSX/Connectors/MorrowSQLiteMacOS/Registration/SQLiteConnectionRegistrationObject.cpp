@@ -96,6 +96,11 @@ MorrowConnectionWindowControllerClass SQLiteConnectionRegistrationObject::connec
                                                  []() -> QObject* { return new SQLiteConnectionWindowController; }};
 }
 
+SQLiteConnectionWindowController* SQLiteConnectionRegistrationObject::sqliteConnectionWindow() const
+{
+    return m_sqliteConnectionWindow;
+}
+
 QString SQLiteConnectionRegistrationObject::blankDatabaseResource()
 {
     return QStringLiteral(":/MorrowSQLiteMacOS/Blank.sql");

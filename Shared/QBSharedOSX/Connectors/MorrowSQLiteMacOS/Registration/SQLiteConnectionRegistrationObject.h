@@ -48,7 +48,7 @@ public:
     void onSampleSQLiteDatabase(QObject* representedObject);
 
     // The window the last "Open..." made, while it shows.
-    SQLiteConnectionWindowController* sqliteConnectionWindow() const { return m_sqliteConnectionWindow; }
+    SQLiteConnectionWindowController* sqliteConnectionWindow() const;
 
     // Writes a new database made from the script next to the path and moves
     // it into place, replacing what was there only once it is whole.

@@ -55,6 +55,21 @@ SQLiteDatabaseTreeContextHelper::SQLiteDatabaseTreeContextHelper(QBDatabaseTreeV
 
 SQLiteDatabaseTreeContextHelper::~SQLiteDatabaseTreeContextHelper() = default;
 
+QBDatabaseTreeViewController* SQLiteDatabaseTreeContextHelper::databaseTreeViewController() const
+{
+    return m_databaseTreeViewController;
+}
+
+QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::previewWindowController() const
+{
+    return m_previewWindowController;
+}
+
+MorrowCreateTableWindowController* SQLiteDatabaseTreeContextHelper::createTableWindowController() const
+{
+    return m_createTableWindowController;
+}
+
 QWidget* SQLiteDatabaseTreeContextHelper::targetWindow() const
 {
     return m_databaseTreeViewController ? m_databaseTreeViewController->window() : nullptr;

@@ -23,7 +23,7 @@ public:
     explicit SQLiteDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController);
     ~SQLiteDatabaseTreeContextHelper() override;
 
-    QBDatabaseTreeViewController* databaseTreeViewController() const { return m_databaseTreeViewController; }
+    QBDatabaseTreeViewController* databaseTreeViewController() const;
     // The window every sheet of the helper is shown on.
     QWidget* targetWindow() const;
 
@@ -46,8 +46,8 @@ public:
     // The statements the two confirmations run, for the tests.
     static QString truncateScript(const QStringList& tablePath, const MorrowDBC& dbc);
 
-    QBSQLPreviewSQLConfirmWindowController* previewWindowController() const { return m_previewWindowController; }
-    MorrowCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    QBSQLPreviewSQLConfirmWindowController* previewWindowController() const;
+    MorrowCreateTableWindowController* createTableWindowController() const;
 
 private:
     QPointer<QBDatabaseTreeViewController> m_databaseTreeViewController;

@@ -5,7 +5,7 @@
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Client/MorrowDatabaseResultSet.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -15,9 +15,12 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QAction>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -199,7 +202,7 @@ QBDatabaseTreeEntryList SQLiteDatabaseTreeEntryTable::loadColumns(const std::sha
     executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
         columns.clear();
         const QBDatabaseTreeEntryPointer self = weakSelf.lock();
-        std::shared_ptr<MorrowDatabaseResultSet> cursor = client->executeQuery(*query, blockError);
+        const auto cursor = client->executeQuery(*query, blockError);
         QSet<QString> seen;
         while (cursor && cursor->next(blockError)) {
             const QString name = cursor->stringForColumn(QStringLiteral("name")).value_or(QString());
@@ -233,7 +236,10 @@ QBDatabaseTreeEntryList SQLiteDatabaseTreeEntryTable::loadColumns(const std::sha
 QMenu* SQLiteDatabaseTreeEntryTable::newVirtualTableMenuItem(QWidget* parent, const QString& title)
 {
     auto* submenu = new QMenu(QObject::tr("New Virtual Table"), parent);
-    submenu->addAction(makeMenuItem(title, "onNewVirtualCSVTable", QVariant::fromValue(shared_from_this()), submenu));
+    QAction* item = makeMenuItem(title, "onNewVirtualCSVTable", QVariant::fromValue(shared_from_this()), submenu);
+    // The CSV options sheet is not built yet: the command stays disabled.
+    item->setEnabled(false);
+    submenu->addAction(item);
     return submenu;
 }
 
@@ -374,7 +380,7 @@ QBDatabaseTreeEntryList SQLiteDatabaseTreeEntrySectionTables::loadTables(const s
     executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
         tables.clear();
         const QBDatabaseTreeEntryPointer self = weakSelf.lock();
-        std::shared_ptr<MorrowDatabaseResultSet> cursor = client->executeQuery(*query, blockError);
+        const auto cursor = client->executeQuery(*query, blockError);
         while (cursor && cursor->next(blockError)) {
             const QString name = cursor->stringForColumnIndex(0).value_or(QString());
             const QString type = cursor->stringForColumnIndex(1).value_or(QString(QStringLiteral("")));
@@ -441,7 +447,10 @@ QMenu* SQLiteDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     if (!(dbc() && dbc()->readOnly() != 0)) {
         made->addAction(makeMenuItem(QObject::tr("New Table..."), "addNewTable", self, made));
         auto* virtualTable = new QMenu(QObject::tr("New Virtual Table"), made);
-        virtualTable->addAction(makeMenuItem(QStringLiteral("From CSV..."), "onNewVirtualCSVTable", self, virtualTable));
+        QAction* fromCSV = makeMenuItem(QStringLiteral("From CSV..."), "onNewVirtualCSVTable", self, virtualTable);
+        // The CSV options sheet is not built yet: the command stays disabled.
+        fromCSV->setEnabled(false);
+        virtualTable->addAction(fromCSV);
         made->addMenu(virtualTable);
         made->addSeparator();
         made->addMenu(importMenuItem(made));
@@ -578,7 +587,7 @@ QBDatabaseTreeEntryPointer SQLiteDatabaseTreeEntryFile::copyWithSearchResults(co
             if (!self)
                 return;
             hits.clear();
-            std::shared_ptr<MorrowDatabaseResultSet> cursor = client->executeQuery(*query, blockError);
+            const auto cursor = client->executeQuery(*query, blockError);
             while (cursor && cursor->next(blockError)) {
                 const QString name = cursor->stringForColumnIndex(0).value_or(QString());
                 if (name.isEmpty())

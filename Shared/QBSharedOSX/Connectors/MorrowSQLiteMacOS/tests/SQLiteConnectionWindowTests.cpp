@@ -10,6 +10,7 @@
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
@@ -208,8 +209,9 @@ TEST_F(SQLiteConnectionWindowTest, NewDatabasesReplaceAFileOnlyOnceTheyAreWhole)
         db.close();
         for (const QString& table : c.tables)
             EXPECT_TRUE(tables.contains(table)) << c.name << " lacks " << table.toStdString();
-        if (c.tables.isEmpty())
+        if (c.tables.isEmpty()) {
             EXPECT_TRUE(tables.isEmpty()) << c.name;
+        }
     }
     // A template that cannot be made leaves the file there whole, and nothing beside it.
     const QString kept = m_folder.filePath(QStringLiteral("kept.sqlite"));
@@ -273,8 +275,9 @@ TEST_F(SQLiteConnectionWindowTest, TheTableToAlterIsFoundByItsExactName)
                                      {QStringLiteral("sqlite_master"), false}}) {
         const auto table = SQLiteDatabaseConnectionDetailsMacOS::tableToAlter(dbc, {c.name});
         EXPECT_EQ(bool(table), c.found) << c.name.toStdString();
-        if (table)
+        if (table) {
             EXPECT_EQ(table->name(), c.name);
+        }
     }
 }
 

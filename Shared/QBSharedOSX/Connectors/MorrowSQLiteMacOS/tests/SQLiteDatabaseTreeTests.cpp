@@ -9,9 +9,13 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include "MorrowTestSupport.h"
 
 #include <QMenu>
@@ -410,4 +414,25 @@ TEST_F(SQLiteDatabaseTreeTest, TheTruncateScriptEmptiesTheEscapedTableUnderOneLi
     ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO \"a\"\"b\" VALUES (1, 2)")));
     ASSERT_TRUE(db.executeUpdate(lines.at(3)));
     db.close();
+}
+
+TEST_F(SQLiteDatabaseTreeTest, AReadOnlyConnectionRefusesWritesAndStillReads)
+{
+    for (const quint64 readOnly : {quint64(1), quint64(0)}) {
+        auto details = detailsFor(m_path, QStringLiteral("read-only-%1").arg(readOnly));
+        details->setReadOnly(readOnly);
+        QBError readError;
+        bool listed = false;
+        MorrowDatabaseConnectionPool::executeQuery([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+            auto cursor = client->executeQuery(QStringLiteral("SELECT count(*) FROM customers"), error);
+            listed = cursor && cursor->next(error);
+        }, QStringLiteral("test:read"), details, &readError);
+        EXPECT_TRUE(listed) << readOnly;
+        QBError writeError;
+        MorrowDatabaseConnectionPool::executeQuery([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+            client->executeNonQuery(QStringLiteral("DELETE FROM customers"), error);
+        }, QStringLiteral("test:write"), details, &writeError);
+        EXPECT_EQ(writeError.isNull(), readOnly == 0) << writeError.localizedDescription().toStdString();
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+    }
 }
