@@ -10,11 +10,15 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTableView>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -134,6 +138,8 @@ TEST_F(MorrowSQLiteMacOSTest, Screenshot_DoubleClickingATableOpensAQueryTabWithI
 {
     const QPalette previous = QApplication::palette();
     QApplication::setPalette(MorrowTest::darkPalette());
+    // As the application makes its query tabs.
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     const QString path = makeStore(m_folder, QStringLiteral("Sample Store.sqlite"));
     {
         SQLiteDatabase db(path);
@@ -158,16 +164,19 @@ TEST_F(MorrowSQLiteMacOSTest, Screenshot_DoubleClickingATableOpensAQueryTabWithI
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, at);
     // The tab runs its select: the grid shows the three customers.
-    const auto grid = [&]() -> QTableView* {
-        for (QTableView* view : document->window()->findChildren<QTableView*>())
-            if (view->isVisible() && view->model() && view->model()->rowCount() == 3 && view->model()->columnCount() >= 3)
+    const auto grid = [&]() -> QBResultSetViewController* {
+        for (QBResultSetViewController* view : document->window()->findChildren<QBResultSetViewController*>())
+            if (view->isVisible() && view->tableModel() && view->tableModel()->rowCount() == 3)
                 return view;
         return nullptr;
     };
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid() != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return grid() != nullptr; }, std::chrono::seconds(20)));
     outline->expand(customers);
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     EXPECT_TRUE(document->window()->grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window-sqlite.png")));
+    document->mainTabController()->closeAllTabs();
+    document->close();
+    SQLDocument::setTabFactory({});
     QApplication::setPalette(previous);
 }
