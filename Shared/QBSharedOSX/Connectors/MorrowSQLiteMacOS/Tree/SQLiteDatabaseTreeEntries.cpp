@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSet>
 
 #include <algorithm>
@@ -86,9 +88,38 @@ std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDetails(const std::shared
 
 // Columns.
 
+namespace {
+
+// A small golden key, for when neither the resources nor the theme have one.
+QIcon drawnKeyImage()
+{
+    static const QIcon key = [] {
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor gold(0xd9, 0xa4, 0x41);
+        painter.setPen(QPen(gold.darker(130), 2));
+        painter.setBrush(gold);
+        painter.drawEllipse(QRectF(4, 9, 13, 13));
+        painter.drawRect(QRectF(16, 14, 12, 4));
+        painter.drawRect(QRectF(22, 18, 3, 5));
+        painter.setBrush(Qt::transparent);
+        painter.drawEllipse(QRectF(8, 13, 5, 5));
+        painter.end();
+        return QIcon(pixmap);
+    }();
+    return key;
+}
+
+} // namespace
+
 QIcon SQLiteDatabaseTreeEntryColumn::image() const
 {
-    return databaseTreeImageNamed(m_isPrimaryKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));
+    if (!m_isPrimaryKey)
+        return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Column"));
+    const QIcon key = databaseTreeImageNamed(QStringLiteral("DatabaseTree-PK"));
+    return key.isNull() ? drawnKeyImage() : key;
 }
 
 QMenu* SQLiteDatabaseTreeEntryColumn::menu(QWidget* parent)
