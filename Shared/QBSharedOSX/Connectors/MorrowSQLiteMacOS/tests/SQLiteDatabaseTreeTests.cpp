@@ -6,6 +6,7 @@
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLite/Schema/SQLiteTableManager.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -15,10 +16,12 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include "MorrowTestSupport.h"
 
 #include <QMenu>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -435,4 +438,48 @@ TEST_F(SQLiteDatabaseTreeTest, AReadOnlyConnectionRefusesWritesAndStillReads)
         EXPECT_EQ(writeError.isNull(), readOnly == 0) << writeError.localizedDescription().toStdString();
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
     }
+}
+
+TEST_F(SQLiteDatabaseTreeTest, ADroppedTableLeavesItsSectionAndACancelledDropChangesNothing)
+{
+    Dialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    panel.initializeWithConnectionDetails(m_dbc);
+    const QBDatabaseTreeEntryPointer root = panel.rootTreeEntries().first();
+    ASSERT_TRUE(std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryFile>(root));
+    const QBDatabaseTreeEntryPointer tables = root->childTreeEntries()->at(0);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tables->childTreeEntries() && tables->childTreeEntries()->size() == 4; }));
+    auto* helper = qobject_cast<SQLiteDatabaseTreeContextHelper*>(tables->contextHelper());
+    ASSERT_TRUE(helper);
+    const auto orders = [&] { return child(tables, QStringLiteral("orders")); };
+
+    for (const bool accept : {false, true}) {
+        helper->confirmDropTable(QVariant::fromValue(orders()));
+        QBSQLPreviewSQLConfirmWindowController* window = helper->previewWindowController();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->titleText(), QStringLiteral("Do you really want to drop the table 'orders'?"));
+        window->windowDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window->isLoading(); }));
+        if (!accept) {
+            window->onCancel();
+            MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+            EXPECT_TRUE(orders()) << "cancelled";
+            continue;
+        }
+        window->onAccept();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !orders(); }, std::chrono::seconds(10)));
+    }
+    bool exists = true;
+    ASSERT_TRUE(SQLiteTableManager::tableExists(m_dbc, QStringLiteral("orders"), &exists));
+    EXPECT_FALSE(exists);
+
+    // A read-only connection offers no drop: nothing is shown.
+    const QBDatabaseTreeEntryPointer customers = child(tables, QStringLiteral("customers"));
+    auto readOnly = customers->dbc()->copyWithZone();
+    readOnly->setReadOnly(1);
+    customers->setDbc(readOnly);
+    QPointer<QBSQLPreviewSQLConfirmWindowController> before = helper->previewWindowController();
+    helper->confirmDropTable(QVariant::fromValue(customers));
+    EXPECT_EQ(helper->previewWindowController(), before.data());
+    panel.close();
 }
