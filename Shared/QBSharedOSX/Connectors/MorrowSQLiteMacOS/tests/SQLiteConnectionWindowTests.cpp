@@ -14,6 +14,7 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <QBColorPickerBar/QBColorPickerBar.h>
 #include <QBCore/Extensions/ColorHex.h>
@@ -174,6 +175,18 @@ TEST_F(SQLiteConnectionWindowTest, EditAndNewInTheConnectionListOpenTheSQLiteWin
     EXPECT_TRUE(dynamic_cast<SQLiteConnectionWindowController*>(edit.get()));
     std::unique_ptr<QObject> made(SQLiteConnectionRegistrationObject::connectionWindowControllerClassReference().create());
     EXPECT_TRUE(qobject_cast<SQLiteConnectionWindowController*>(made.get()));
+
+    // New in the connection list: the first registered type's window, as a sheet.
+    MorrowRegistrationHelper::sharedInstance().clearRegisteredConnections();
+    MorrowRegistrationHelper::sharedInstance().registerConnections(
+        {std::make_shared<MorrowConnectionRegistrationSeperator>(), std::make_shared<SQLiteConnectionRegistrationObject>()});
+    MorrowConnectionWindowController window;
+    window.onNewConnection();
+    auto* sheet = qobject_cast<SQLiteConnectionWindowController*>(window.connectionWindow());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(m_dialogs.sheets, 1);
+    sheet->onCancel();
+    MorrowRegistrationHelper::sharedInstance().clearRegisteredConnections();
 }
 
 TEST_F(SQLiteConnectionWindowTest, NewDatabasesReplaceAFileOnlyOnceTheyAreWhole)
