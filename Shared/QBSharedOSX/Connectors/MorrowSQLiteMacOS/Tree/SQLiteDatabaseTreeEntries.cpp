@@ -16,11 +16,13 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 
@@ -608,41 +610,49 @@ QBDatabaseTreeEntryPointer SQLiteDatabaseTreeEntryFile::copyWithSearchResults(co
                                                                               qint32 searchType, bool ignoreCase)
 {
     const std::shared_ptr<MorrowDBC> details = dbc();
-    QBDatabaseTreeEntryList hits;
-    if (const std::optional<QString> query = namedQuery(details, kListTablesAndViews)) {
-        const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-        const std::weak_ptr<QBDatabaseTreeEntryProtocol> weakDelegate = this->weakDelegate();
+    // Name and type of every table and view.
+    QList<std::pair<QString, QString>> rows;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        // The main thread never waits for the pool, which may be busy with a
+        // long query of this connection: it searches what the sections listed.
+        for (const QBDatabaseTreeEntryPointer& section : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            for (const QBDatabaseTreeEntryPointer& entry : section->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+                if (const auto table = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryTable>(entry))
+                    rows.append({table->tableName(), table->isView() ? QStringLiteral("view") : QStringLiteral("table")});
+            }
+        }
+    } else if (const std::optional<QString> query = namedQuery(details, kListTablesAndViews)) {
         QBError failure;
         executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const QBDatabaseTreeEntryPointer self = weakSelf.lock();
-            if (!self)
-                return;
-            hits.clear();
+            rows.clear();
             const auto cursor = client->executeQuery(*query, blockError);
-            while (cursor && cursor->next(blockError)) {
-                const QString name = cursor->stringForColumnIndex(0).value_or(QString());
-                if (name.isEmpty())
-                    continue;
-                const QString type = cursor->stringForColumnIndex(1).value_or(QString(QStringLiteral("")));
-                const QStringList path{name};
-                const bool eligible = scope.isEmpty() || std::any_of(scope.begin(), scope.end(), [&](const auto& level) {
-                    return level && level->validateEntryType(type, details, path);
-                });
-                if (!eligible)
-                    continue;
-                const auto result = QBDatabaseTreeSearchMatches(name, text, searchType, ignoreCase);
-                if (!result)
-                    continue;
-                auto table = SQLiteDatabaseTreeEntryTable::create(name, isViewType(type));
-                table->setParent(self);
-                table->setDelegate(weakDelegate);
-                table->setDbc(copyOf(details));
-                table->setSearchResult(result);
-                hits.append(table);
-            }
+            while (cursor && cursor->next(blockError))
+                rows.append({cursor->stringForColumnIndex(0).value_or(QString()),
+                             cursor->stringForColumnIndex(1).value_or(QString(QStringLiteral("")))});
         }, queryIdentifier(className(), QStringLiteral("copyWithSearchResults:usingScope:searchType:ignoreCase:")), details,
            &failure);
         reportFailure(details, QStringLiteral("sqlite.databaseTree.loadTables"), failure, *query);
+    }
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList hits;
+    for (const auto& [name, type] : rows) {
+        if (name.isEmpty())
+            continue;
+        const QStringList path{name};
+        const bool eligible = scope.isEmpty() || std::any_of(scope.begin(), scope.end(), [&](const auto& level) {
+            return level && level->validateEntryType(type, details, path);
+        });
+        if (!eligible)
+            continue;
+        const auto result = QBDatabaseTreeSearchMatches(name, text, searchType, ignoreCase);
+        if (!result)
+            continue;
+        auto table = SQLiteDatabaseTreeEntryTable::create(name, isViewType(type));
+        table->setParent(self);
+        table->setDelegate(weakDelegate());
+        table->setDbc(copyOf(details));
+        table->setSearchResult(result);
+        hits.append(table);
     }
     auto made = QBDatabaseTreeEntry::create<SQLiteDatabaseTreeEntryFile>();
     made->initWithSearchResults(sortEntries(hits));

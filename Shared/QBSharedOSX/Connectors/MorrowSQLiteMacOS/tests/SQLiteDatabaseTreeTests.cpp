@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace SQLiteUITest;
 
 namespace {
@@ -374,6 +376,14 @@ TEST_F(SQLiteDatabaseTreeTest, SearchScopesNarrowTheHitsToTheirKindAndConnection
     EXPECT_EQ(namesOf(root->copyWithSearchResults(QStringLiteral("r"), {viewsScope}, 1, true)->childTreeEntries()),
               QStringList{QStringLiteral("recent")});
     EXPECT_EQ(root->copyWithSearchResults(QStringLiteral("r"), {root->searchScope()}, 1, true)->childTreeEntries()->size(), 3);
+
+    // Off the main thread the copy lists through the catalogue, with the same hits.
+    QStringList fromWorker;
+    std::thread worker([&] {
+        fromWorker = namesOf(root->copyWithSearchResults(QStringLiteral("r"), {tablesScope}, 1, true)->childTreeEntries());
+    });
+    worker.join();
+    EXPECT_EQ(fromWorker, (QStringList{QStringLiteral("customers"), QStringLiteral("orders")}));
 
     // Another connection's root scope lets nothing of this one through.
     auto other = QBDatabaseTreeEntry::create<SQLiteDatabaseTreeEntryFile>();
