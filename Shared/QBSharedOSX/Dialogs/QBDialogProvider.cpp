@@ -92,6 +92,8 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    if (!options.title.isEmpty())
+        dialog->setWindowTitle(options.title);
     if (!options.directory.isEmpty())
         dialog->setDirectory(options.directory);
     QStringList filters;

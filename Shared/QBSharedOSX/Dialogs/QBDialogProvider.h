@@ -31,6 +31,8 @@ struct QBAlert {
 
 // What a save panel proposes.
 struct QBSavePanelOptions {
+    // The panel's title; empty leaves the platform's.
+    QString title;
     // The folder it opens in; empty leaves it to the platform.
     QString directory;
     // The proposed file name.

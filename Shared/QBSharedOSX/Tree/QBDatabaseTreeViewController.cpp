@@ -637,8 +637,11 @@ void QBDatabaseTreeViewController::databaseTreeRemoveEntry(const QBDatabaseTreeE
 void QBDatabaseTreeViewController::databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry)
 {
     MorrowAppStateHelper::sharedInstance().queueSaveUIState();
-    if (entry && m_databaseTreeEntries.contains(entry) && !m_announcedRoots.contains(entry.get())) {
-        m_announcedRoots.insert(entry.get());
-        Q_EMIT connectionLoaded(entry->dbc());
+    // A root whose own children come without a query (a connector's fixed
+    // sections) is announced when the first load below it ends.
+    const QBDatabaseTreeEntryPointer root = entry ? entry->rootParentNode() : nullptr;
+    if (root && m_databaseTreeEntries.contains(root) && !m_announcedRoots.contains(root.get())) {
+        m_announcedRoots.insert(root.get());
+        Q_EMIT connectionLoaded(root->dbc());
     }
 }

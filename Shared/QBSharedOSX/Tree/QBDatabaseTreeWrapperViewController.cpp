@@ -345,7 +345,11 @@ QObject* QBDatabaseTreeWrapperViewController::databaseTreeContextHelperForEntry(
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("databaseTreeContextHelperForEntry database connection is null."));
         return nullptr;
     }
-    // Connectors' context helpers come later; until then the panel answers the actions itself.
+    if (const auto make = entry->dbc()->classOperation(QBSharedDBCOperations::createDatabaseTreeContextHelper)) {
+        if (QObject* helper = make(*entry->dbc(), m_databaseTreeViewController))
+            return helper;
+    }
+    // A connector without a helper of its own: the panel answers the actions itself.
     return m_databaseTreeViewController;
 }
 

@@ -1,5 +1,6 @@
 #include "MorrowSQLiteMacOSRegistration.h"
 
+#include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
@@ -14,4 +15,5 @@ void registerMorrowSQLiteUI()
     MorrowAppStateHelper::registerFileConnectionOpener(SQLiteRecentConnection::connectionType(), [](const QUrl& url) {
         return std::static_pointer_cast<MorrowDBC>(SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile()));
     });
+    SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
 }

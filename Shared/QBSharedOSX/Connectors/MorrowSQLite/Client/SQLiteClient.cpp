@@ -282,6 +282,9 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
     // also turns trusted_schema off for the handle.
     if (readWrite && sq3_register_virtual_csv(db.sqliteHandle()) != 0)
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteClient could not register the CSV module."));
+    // A read-only connection refuses every write, whatever the file allows.
+    if (details->readOnly() != 0)
+        db.executeUpdate(QStringLiteral("PRAGMA query_only = ON"));
     if (!connectionId.isEmpty()) {
         bool enforce = false;
         {

@@ -146,7 +146,8 @@ QString SQLiteDatabaseConnectionDetails::description() const
 
 QString SQLiteDatabaseConnectionDetails::poolIdentifier() const
 {
-    return description();
+    // A read-only connection never borrows a client that may write.
+    return readOnly() != 0 ? description() + QStringLiteral(" ro") : description();
 }
 
 bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const

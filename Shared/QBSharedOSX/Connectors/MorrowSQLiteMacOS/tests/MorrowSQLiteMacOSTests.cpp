@@ -9,9 +9,17 @@
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include "MorrowTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,7 +46,7 @@ bool waitForListing(Document* document)
 {
     return MorrowTest::waitUntil([document] {
         const QAbstractItemModel* tree = document->databaseTreeViewController()->outlineView()->model();
-        return tree->rowCount() > 0 && tree->rowCount(tree->index(0, 0)) > 0;
+        return tree->rowCount() > 0 && tree->rowCount(tree->index(0, 0, tree->index(0, 0))) > 0;
     }, std::chrono::seconds(20));
 }
 
@@ -70,7 +78,8 @@ TEST_F(MorrowSQLiteMacOSTest, TheRegistryEntryNamesTheSavedSQLiteClassAndItsWind
     SQLiteConnectionRegistrationObject entry;
     EXPECT_EQ(entry.displayString(), QStringLiteral("SQLite"));
     EXPECT_EQ(entry.connectionType(), QStringLiteral("SQLite"));
-    EXPECT_EQ(entry.recentConnectionClass().className, QStringLiteral("SQLiteRecentConnection"));
+    EXPECT_EQ(entry.recentConnectionClass().className, QStringLiteral("SQLiteRecentConnection_macOS"));
+    EXPECT_EQ(entry.recentConnectionClass().superclassName, QStringLiteral("SQLiteRecentConnection"));
     EXPECT_EQ(entry.connectionWindowControllerClass().className, QStringLiteral("SQLiteConnectionWindowController"));
     EXPECT_FALSE(entry.sampleHelperClass());
 }
@@ -90,13 +99,13 @@ TEST_F(MorrowSQLiteMacOSTest, AnOpenedFileListsItsTablesAndColumnsInANewMainWind
     ASSERT_EQ(tree->rowCount(), 1);
     const QModelIndex root = tree->index(0, 0);
     EXPECT_EQ(root.data().toString(), QStringLiteral("store.sqlite"));
-    ASSERT_EQ(tree->rowCount(root), 1);
+    EXPECT_TRUE(document->databaseTreeViewController()->outlineView()->isExpanded(root));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return childTexts(tree->index(1, 0, root)).size() == 1; }));
+    EXPECT_EQ(childTexts(root), (QStringList{QStringLiteral("Tables"), QStringLiteral("Views")}));
     const QModelIndex tables = tree->index(0, 0, root);
     // Views are not tables; a name with a quote is read, not injected.
     EXPECT_EQ(childTexts(tables), (QStringList{QStringLiteral("customers"), QStringLiteral("it's quoted"), QStringLiteral("orders")}));
-    EXPECT_EQ(childTexts(tree->index(0, 0, tables)), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("country")}));
-    EXPECT_EQ(tree->index(0, 0, tree->index(0, 0, tables)).data(QBDatabaseTreeModel::DetailsRole).toString(), QStringLiteral("INTEGER, key"));
-    EXPECT_EQ(childTexts(tree->index(1, 0, tables)), QStringList{QStringLiteral("value")});
+    EXPECT_EQ(childTexts(tree->index(1, 0, root)), QStringList{QStringLiteral("recent")});
     EXPECT_TRUE(document->hasConnectionToConnectionFileURL(QUrl::fromLocalFile(path)));
 
     // The state written now brings the same window and file back.
@@ -125,16 +134,49 @@ TEST_F(MorrowSQLiteMacOSTest, AFileThatWentAwayIsLeftOutOfTheRestoredWindow)
     EXPECT_TRUE(qobject_cast<Document*>(m_controller.documents().first())->databaseTreeViewController()->connections().isEmpty());
 }
 
-TEST_F(MorrowSQLiteMacOSTest, Screenshot_MainWindowWithASQLiteConnection)
+TEST_F(MorrowSQLiteMacOSTest, Screenshot_DoubleClickingATableOpensAQueryTabWithItsRows)
 {
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(MorrowTest::darkPalette());
+    // As the application makes its query tabs.
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     const QString path = makeStore(m_folder, QStringLiteral("Sample Store.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO customers (name, country) VALUES ('Ada', 'UK'), "
+                                                    "('Grace', 'US'), ('Linus', 'FI')")));
+        db.close();
+    }
     MorrowSQLiteHelper::openSQLiteURL(QUrl::fromLocalFile(path));
     auto* document = qobject_cast<Document*>(m_controller.documents().first());
-    bool loaded = false;
-    QObject::connect(document, &Document::connectionLoaded, [&] { loaded = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitForListing(document));
     document->window()->resize(1280, 800);
-    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    document->window()->show();
+    QBOutlineView* outline = document->databaseTreeViewController()->outlineView();
+    const QAbstractItemModel* tree = outline->model();
+    const QModelIndex root = tree->index(0, 0);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return childTexts(tree->index(1, 0, root)).size() == 1; }));
+    const QModelIndex customers = tree->index(0, 0, tree->index(0, 0, root));
+    ASSERT_EQ(customers.data().toString(), QStringLiteral("customers"));
+    outline->scrollTo(customers);
+    const QPoint at = outline->visualRect(customers).center();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, at);
+    // The tab runs its select: the grid shows the three customers.
+    const auto grid = [&]() -> QBResultSetViewController* {
+        for (QBResultSetViewController* view : document->window()->findChildren<QBResultSetViewController*>())
+            if (view->isVisible() && view->tableModel() && view->tableModel()->rowCount() == 3)
+                return view;
+        return nullptr;
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return grid() != nullptr; }, std::chrono::seconds(20)));
+    outline->expand(customers);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     EXPECT_TRUE(document->window()->grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window-sqlite.png")));
+    document->mainTabController()->closeAllTabs();
+    document->close();
+    SQLDocument::setTabFactory({});
+    QApplication::setPalette(previous);
 }

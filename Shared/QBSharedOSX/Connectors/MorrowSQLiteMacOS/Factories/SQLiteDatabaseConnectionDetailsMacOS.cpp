@@ -1,0 +1,58 @@
+#include "SQLiteDatabaseConnectionDetailsMacOS.h"
+
+#include "ConnectionWindow/SQLiteConnectionWindowController.h"
+#include "Tree/SQLiteDatabaseTreeContextHelper.h"
+#include "Tree/SQLiteDatabaseTreeEntries.h"
+
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Schema/SQLiteTable.h>
+#include <MorrowSQLite/Schema/SQLiteTableManager.h>
+
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <MorrowCore/Client/MorrowClassExtensions.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+
+namespace SQLiteDatabaseConnectionDetailsMacOS {
+
+std::shared_ptr<QBDatabaseTreeEntry> createRootDatabaseTreeNode(MorrowDBC&)
+{
+    auto root = QBDatabaseTreeEntry::create<SQLiteDatabaseTreeEntryFile>();
+    root->setExpanded(true);
+    return root;
+}
+
+QObject* createDatabaseTreeContextHelper(MorrowDBC&, QBDatabaseTreeViewController* panel)
+{
+    return new SQLiteDatabaseTreeContextHelper(panel);
+}
+
+ConnectionWindowController* createConnectionWindowController(MorrowDBC&)
+{
+    return new SQLiteConnectionWindowController;
+}
+
+std::shared_ptr<SQLiteTable> tableToAlter(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const QStringList& tablePath)
+{
+    const QString name = tablePath.value(0);
+    for (const std::shared_ptr<SQLiteTable>& table : SQLiteTableManager::tablesForDatabase(dbc)) {
+        if (table && table->name() == name)
+            return table;
+    }
+    QBLogHelper::sharedInstance().logMessage(
+        QStringLiteral("SQLiteDatabaseConnectionDetails::createTableDesignerWindowController failed to get table to alter."));
+    return nullptr;
+}
+
+void registerFactories()
+{
+    SQLiteDatabaseTreeEntries::registerClasses();
+    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(QBSharedDBCOperations::createRootDatabaseTreeNode,
+                                                                              &createRootDatabaseTreeNode);
+    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
+        QBSharedDBCOperations::createDatabaseTreeContextHelper, &createDatabaseTreeContextHelper);
+    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
+        QBSharedDBCOperations::createConnectionWindowController, &createConnectionWindowController);
+}
+
+} // namespace SQLiteDatabaseConnectionDetailsMacOS

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class ConnectionWindowController;
+class MorrowDBC;
+class QBDatabaseTreeViewController;
+class QObject;
+class SQLiteDatabaseConnectionDetails;
+class QBDatabaseTreeEntry;
+
+class SQLiteTable;
+
+// The interface objects the shared windows ask SQLite connection details
+// for. Each call makes a fresh object the caller owns.
+namespace SQLiteDatabaseConnectionDetailsMacOS {
+// Puts the factories on SQLiteDatabaseConnectionDetails; repeating changes nothing.
+MORROWSQLITEMACOS_EXPORT void registerFactories();
+
+// The file root, already expanded.
+MORROWSQLITEMACOS_EXPORT std::shared_ptr<QBDatabaseTreeEntry> createRootDatabaseTreeNode(MorrowDBC& dbc);
+// The target of the entries' menus; the panel is its parent.
+MORROWSQLITEMACOS_EXPORT QObject* createDatabaseTreeContextHelper(MorrowDBC& dbc, QBDatabaseTreeViewController* panel);
+MORROWSQLITEMACOS_EXPORT ConnectionWindowController* createConnectionWindowController(MorrowDBC& dbc);
+// The table or view a table designer edits: the first whose name equals
+// the path's first element exactly (letter case included), among those the
+// database lists, system tables left out. Null, logged, when there is none
+// (a failed read lists what was read before it).
+MORROWSQLITEMACOS_EXPORT std::shared_ptr<SQLiteTable> tableToAlter(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                                                                  const QStringList& tablePath);
+} // namespace SQLiteDatabaseConnectionDetailsMacOS

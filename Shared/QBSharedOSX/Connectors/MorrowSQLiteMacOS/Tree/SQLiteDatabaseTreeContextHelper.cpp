@@ -1,0 +1,254 @@
+#include "SQLiteDatabaseTreeContextHelper.h"
+
+#include "Tree/SQLiteDatabaseTreeEntries.h"
+
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+
+QBDatabaseTreeEntryPointer entryFromSender(const QVariant& sender)
+{
+    return sender.canConvert<QBDatabaseTreeEntryPointer>() ? sender.value<QBDatabaseTreeEntryPointer>() : nullptr;
+}
+
+std::shared_ptr<SQLiteDatabaseTreeEntryTable> tableFromSender(const QVariant& sender)
+{
+    return std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryTable>(entryFromSender(sender));
+}
+
+// Dropping, emptying and altering change the file: never offered, nor run,
+// on a read-only connection.
+bool writable(const QBDatabaseTreeEntryPointer& entry)
+{
+    return entry && entry->dbc() && entry->dbc()->readOnly() == 0;
+}
+
+// A value on a comment line stays on that line.
+QString oneLine(QString text)
+{
+    return text.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+} // namespace
+
+SQLiteDatabaseTreeContextHelper::SQLiteDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController)
+    : QObject(databaseTreeViewController)
+    , m_databaseTreeViewController(databaseTreeViewController)
+{
+}
+
+SQLiteDatabaseTreeContextHelper::~SQLiteDatabaseTreeContextHelper() = default;
+
+QBDatabaseTreeViewController* SQLiteDatabaseTreeContextHelper::databaseTreeViewController() const
+{
+    return m_databaseTreeViewController;
+}
+
+QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::previewWindowController() const
+{
+    return m_previewWindowController;
+}
+
+MorrowCreateTableWindowController* SQLiteDatabaseTreeContextHelper::createTableWindowController() const
+{
+    return m_createTableWindowController;
+}
+
+QWidget* SQLiteDatabaseTreeContextHelper::targetWindow() const
+{
+    return m_databaseTreeViewController ? m_databaseTreeViewController->window() : nullptr;
+}
+
+QString SQLiteDatabaseTreeContextHelper::truncateScript(const QStringList& tablePath, const MorrowDBC& dbc)
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc.escaper();
+    const QString table = escaper ? escaper->escapeObjectPath(tablePath) : tablePath.join(u'.');
+    return QStringList{QStringLiteral("-- WARNING: This will remove all the data from"),
+                       QStringLiteral("-- the table `%1` on host %2.").arg(oneLine(table), oneLine(MorrowDBCUI::serverHostDisplay(dbc))),
+                       QStringLiteral("-- It cannot be recovered."), QStringLiteral("DELETE FROM %1;").arg(table)}
+        .join(QStringLiteral("\r\n"));
+}
+
+void SQLiteDatabaseTreeContextHelper::confirmDropTable(const QVariant& sender)
+{
+    const std::shared_ptr<SQLiteDatabaseTreeEntryTable> entry = tableFromSender(sender);
+    if (!writable(entry)) {
+        QApplication::beep();
+        return;
+    }
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    auto* window = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc);
+    if (m_previewWindowController)
+        m_previewWindowController->deleteLater();
+    m_previewWindowController = window;
+    window->setReportErrorBlock([dbc](const QBError& error, const QString& statement) {
+        dbc->reportSQLError(QBError(QStringLiteral("morrow.sqlite.dropTable"), error.code(), error.userInfo()),
+                            {{QStringLiteral("Query"), statement}});
+    });
+    const QString name = entry->tableName();
+    window->setTitle(QStringLiteral("Do you really want to drop the table '%1'?").arg(name),
+                     QStringLiteral("Once a table has been removed, it cannot be recovered."), QStringLiteral("Drop"),
+                     QStringLiteral("Dropping Table '%1'").arg(name), QStringLiteral("Drop table"));
+    window->setQueryLoader(std::make_shared<SQLiteScriptDropTableQueryLoader>(
+        QStringList{name}, entry->isView(), SQLiteDatabaseTreeEntries::sqliteDetails(dbc)));
+    const QStringList path = entry->tablePath().value_or(QStringList{name});
+    const bool isView = entry->isView();
+    const QPointer<SQLiteDatabaseTreeContextHelper> self(this);
+    window->beginSheetModalForWindow(targetWindow(), [self, path, isView, dbc](int code) {
+        if (code != QBModalResponseOK)
+            return;
+        MorrowDatabaseNotificationHelper::postRemovalNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
+        if (!self)
+            return;
+        ToastManager::sharedInstance().showToastInWindow(
+            self->targetWindow(), QStringLiteral("%1 has been dropped").arg(isView ? QStringLiteral("View") : QStringLiteral("Table")),
+            QStringLiteral("The %1 %2 has been dropped.").arg(isView ? QStringLiteral("view") : QStringLiteral("table"), path.join(u'.')));
+    });
+}
+
+void SQLiteDatabaseTreeContextHelper::confirmTruncateTable(const QVariant& sender)
+{
+    const std::shared_ptr<SQLiteDatabaseTreeEntryTable> entry = tableFromSender(sender);
+    if (!writable(entry) || entry->isView()) {
+        QApplication::beep();
+        return;
+    }
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    const QStringList path = entry->fullTablePath().value_or(QStringList{entry->tableName()});
+    auto* window = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc);
+    if (m_previewWindowController)
+        m_previewWindowController->deleteLater();
+    m_previewWindowController = window;
+    window->setUseTransaction(true);
+    window->setReportErrorBlock([](const QBError& error, const QString&) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Failed to truncate with error: %1").arg(error.localizedDescription()));
+    });
+    const QString joined = path.join(u'.');
+    window->setTitle(QStringLiteral("Do you really want to truncate the table '%1'?").arg(joined),
+                     QStringLiteral("This will remove all data from the table. The data cannot be recovered."),
+                     QStringLiteral("Truncate"), QStringLiteral("Truncate Table '%1'").arg(joined), QStringLiteral("Truncate table"));
+    window->setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(truncateScript(path, *dbc)));
+    window->beginSheetModalForWindow(targetWindow(), [](int) {});
+}
+
+void SQLiteDatabaseTreeContextHelper::addNewTable(const QVariant&)
+{
+    const QBDatabaseTreeEntryPointer entry =
+        m_databaseTreeViewController ? m_databaseTreeViewController->currentlySelectedDatabaseTreeEntry() : nullptr;
+    if (!entry || !entry->dbc())
+        return;
+    if (!writable(entry)) {
+        QApplication::beep();
+        return;
+    }
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    const auto make = dbc->classOperation(QBSharedDBCOperations::createTableWindowController);
+    MorrowCreateTableWindowController* window = make ? make(*dbc, {}) : nullptr;
+    if (!window) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteDatabaseTreeContextHelper:addNewTable - no create-table window."));
+        QApplication::beep();
+        return;
+    }
+    if (m_createTableWindowController)
+        m_createTableWindowController->deleteLater();
+    m_createTableWindowController = window;
+    const QPointer<SQLiteDatabaseTreeContextHelper> self(this);
+    const QPointer<MorrowCreateTableWindowController> held(window);
+    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
+        if (code != QBModalResponseOK || !self || !held)
+            return;
+        const QStringList path = held->createdTablePath();
+        MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
+        QBDatabaseTreeViewController* panel = self->m_databaseTreeViewController;
+        if (panel && panel->delegate())
+            panel->delegate()->databaseTreeViewControllerAlterTable(panel, path, true, QVariant(), dbc);
+    });
+}
+
+void SQLiteDatabaseTreeContextHelper::alterTable(const QVariant&)
+{
+    QBDatabaseTreeViewController* panel = m_databaseTreeViewController;
+    const auto entry = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryTable>(
+        panel ? panel->currentlySelectedDatabaseTreeEntry() : nullptr);
+    if (!entry)
+        return;
+    if (!writable(entry)) {
+        QApplication::beep();
+        return;
+    }
+    if (panel->delegate())
+        panel->delegate()->databaseTreeViewControllerAlterTable(panel, QStringList{entry->tableName()}, false, QVariant(),
+                                                                entry->dbc());
+}
+
+void SQLiteDatabaseTreeContextHelper::onCopyDisplayToClipboard(const QVariant& sender)
+{
+    if (const QBDatabaseTreeEntryPointer entry = entryFromSender(sender))
+        QApplication::clipboard()->setText(entry->displayName());
+    else
+        QApplication::beep();
+}
+
+void SQLiteDatabaseTreeContextHelper::addQueryTab(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->addQueryTab(sender);
+}
+
+void SQLiteDatabaseTreeContextHelper::addQueryTabWithQueryLoader(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->addQueryTabWithQueryLoader(sender);
+}
+
+void SQLiteDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->addAndExecuteQueryTabWithQueryLoader(sender);
+}
+
+void SQLiteDatabaseTreeContextHelper::exportQueryToFileWithQueryLoader(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->exportQueryToFileWithQueryLoader(sender);
+}
+
+void SQLiteDatabaseTreeContextHelper::exportQueryToClipboardWithQueryLoader(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->exportQueryToClipboardWithQueryLoader(sender);
+}
+
+void SQLiteDatabaseTreeContextHelper::refreshDatabaseTreeItem(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->refreshDatabaseTreeItem(sender);
+}
+
+void SQLiteDatabaseTreeContextHelper::openConnectionDialog(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->openConnectionDialog(sender);
+}
+
+void SQLiteDatabaseTreeContextHelper::disconnectFromServer(const QVariant& sender)
+{
+    if (m_databaseTreeViewController)
+        m_databaseTreeViewController->disconnectFromServer(sender);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class SQLiteDatabaseConnectionDetails;
+
+namespace SQLiteUITest {
+
+// A store: customers, orders, two tables whose names hold quotes, and a view.
+QString makeStore(const QTemporaryDir& folder, const QString& name = QStringLiteral("store.sqlite"));
+std::shared_ptr<SQLiteDatabaseConnectionDetails> detailsFor(const QString& path, const QString& connectionId = QString());
+
+// Answers panels and alerts as told and keeps what they asked.
+class Dialogs : public QBDialogProvider {
+public:
+    Dialogs();
+    ~Dialogs() override;
+    using QBDialogProvider::beginOpenPanel;
+    void beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion) override;
+    void beginOpenPanel(QWidget* parent, const QBOpenPanelOptions& options, OpenCompletion completion) override;
+    void beginSavePanel(QWidget* parent, const QBSavePanelOptions& options, SaveCompletion completion) override;
+    void beginSheet(QWidget* parent, QDialog* sheet) override;
+
+    QList<QBAlert> alerts;
+    QStringList openAnswer;
+    QString saveAnswer;
+    QList<QBSavePanelOptions> savePanels;
+    int openPanels = 0;
+    int sheets = 0;
+};
+
+// Records what entries tell the tree.
+class EntryDelegate : public QBDatabaseTreeEntryProtocol {
+public:
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegateForDBC(const std::shared_ptr<MorrowDBC>&) override { return nullptr; }
+    void toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer&) override { ++began; }
+    void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer&) override { ++finished; }
+    void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer&) override
+    {
+        added.append(entry);
+    }
+    void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) override {}
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer&) override { return nullptr; }
+
+    int began = 0;
+    int finished = 0;
+    QBDatabaseTreeEntryList added;
+};
+
+QStringList namesOf(const std::optional<QBDatabaseTreeEntryList>& entries);
+// The titles of a menu's items, "-" for a separator, submenus as "Title>".
+QStringList menuTitles(const QMenu* menu);
+
+} // namespace SQLiteUITest
