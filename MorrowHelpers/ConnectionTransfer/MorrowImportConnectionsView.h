@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowHelpersExport.h"
-#include "ConnectionTransfer/MorrowImportConnectionsViewModel.h"
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportConnectionsViewModel.h>
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "MorrowHelpersExport.h"
-#include "ConnectionTransfer/MorrowImportConnectionsViewModel.h"
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportConnectionsView.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportConnectionsViewModel.h>
 
 #include <QDialog>
 #include <QObject>
@@ -10,8 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class MorrowImportConnectionsView;
 
 // Shows the import review as a sheet on the caller's window (or in a window
 // of its own), and reports once, after it has closed: the chosen entries, or

@@ -82,7 +82,7 @@ TEST_P(TransferScreenshot, ImportReview)
     skipped.decision = MorrowImportDecision::Skip;
     model.setItem(0, skipped);
     MorrowImportConnectionsView view(&model, [](const QList<MorrowImportResultEntry>&) {}, [] {});
-    view.resize(700, 560);
+    view.resize(700, 720);
     view.rebuild();
     save(&view, QStringLiteral("connection-import-review"));
 }
