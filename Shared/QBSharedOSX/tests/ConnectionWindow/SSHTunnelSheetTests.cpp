@@ -232,8 +232,9 @@ TEST(SSHTunnelSheet, ValidatesRealKeysAndRefusesAPublicKey)
     ASSERT_TRUE(run(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", phrase, "-f", openssh}));
     ASSERT_TRUE(run(QStringLiteral("ssh-keygen"), {"-q", "-t", "rsa", "-b", "2048", "-m", "PEM", "-N", phrase, "-f", pem}));
     const bool havePuttygen = !QStandardPaths::findExecutable(QStringLiteral("puttygen")).isEmpty();
-    if (qEnvironmentVariableIsSet("CI"))
+    if (qEnvironmentVariableIsSet("CI")) {
         ASSERT_TRUE(havePuttygen) << "puttygen (putty-tools) is needed for the PPK keys";
+    }
     QStringList keys{openssh, pem};
     if (havePuttygen) {
         ASSERT_TRUE(run(QStringLiteral("puttygen"), {openssh, "--old-passphrase", phraseFile, "--new-passphrase", phraseFile, "-O",
