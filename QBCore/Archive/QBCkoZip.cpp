@@ -60,6 +60,30 @@ bool writeEmptyArchive(const QString& path, QString* failureText)
 
 } // namespace
 
+std::optional<QString> QBCkoZip::nameOfFirstEntryInZip(const QUrl& zipUrl, QBError* error)
+{
+    const QByteArray path = QFile::encodeName(zipUrl.toLocalFile());
+    int openError = ZIP_ER_OK;
+    zip_t* archive = path.isEmpty() ? nullptr : zip_open(path.constData(), ZIP_RDONLY, &openError);
+    if (!archive) {
+        const QString reason = path.isEmpty() ? QStringLiteral("Not a local file URL.") : openErrorText(openError);
+        QBSetError(error, readError(100, QStringLiteral("Failed to open zip file."), reason));
+        return std::nullopt;
+    }
+    const ArchiveCloser closer{archive};
+    if (zip_get_num_entries(archive, 0) <= 0) {
+        QBSetError(error, readError(101, QStringLiteral("Zip file is empty.")));
+        return std::nullopt;
+    }
+    const char* name = zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
+    if (!name) {
+        QBSetError(error, readError(102, QStringLiteral("Failed to get first entry from zip."),
+                                    QString::fromUtf8(zip_strerror(archive))));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(name);
+}
+
 std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, QBError* error)
 {
     return dataOfFirstFileInZip(zipUrl, kMaximumEntrySize, error);

@@ -30,6 +30,10 @@ public:
     static std::optional<QByteArray> dataOfFirstFileInZip(const QUrl& zipUrl, qint64 maximumSize,
                                                           QBError* error = nullptr);
 
+    // The stored name of the archive's first entry (which may name a path);
+    // the errors of dataOfFirstFileInZip for an archive without one.
+    static std::optional<QString> nameOfFirstEntryInZip(const QUrl& zipUrl, QBError* error = nullptr);
+
     // Writes an archive of the files, in order, each named after the file or
     // after the non-empty name at its position in fileNameInZip. An existing
     // archive at the place is replaced only once the new one is whole.

@@ -8,6 +8,8 @@
 #include "SSH/CkoXml.h"
 #include "SSH/QBSSHLogFiles.h"
 
+#include <QFile>
+
 QString QBChilkatKeyHelper::errorDomain()
 {
     return QBApplicationIdentifier + QStringLiteral(".sshkey");
@@ -19,8 +21,19 @@ bool QBChilkatKeyHelper::validateSSHPrivateKey(const QByteArray& keyData, const 
     const QString operation = QStringLiteral("QBChilkatKeyHelper:validateSSHPrivateKey");
     const QString text = QString::fromUtf8(keyData);
     CkoSshKey key;
-    key.setDebugLogFilePath(QBSSHLogFiles::newKeyLogPath());
+    const QString logPath = QBSSHLogFiles::newKeyLogPath();
+    key.setDebugLogFilePath(logPath);
     key.setPassword(password);
+    // The kit's log of a key check is read into our own log and removed at
+    // once: nothing about the key stays on disk afterwards.
+    const struct RemoveLog {
+        QString path;
+        ~RemoveLog()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } removeLog{logPath};
 
     QString keptXml;
     bool loaded = key.fromPuttyPrivateKey(text);

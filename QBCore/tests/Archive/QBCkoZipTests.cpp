@@ -69,6 +69,13 @@ TEST_F(QBCkoZipTest, FirstEntryIsReadWhateverItsName)
     QBError error;
     EXPECT_EQ(QBCkoZip::dataOfFirstFileInZip(url(QStringLiteral("a.zip")), &error), QByteArray("[1,2,3]"));
     EXPECT_TRUE(error.isNull());
+    // The stored name comes back as it is, paths included, for callers that refuse them.
+    EXPECT_EQ(QBCkoZip::nameOfFirstEntryInZip(url(QStringLiteral("a.zip"))), QStringLiteral("zzz.json"));
+    writeArchive(QStringLiteral("path.zip"), {{"../up/connections.json", "[]"}});
+    EXPECT_EQ(QBCkoZip::nameOfFirstEntryInZip(url(QStringLiteral("path.zip"))), QStringLiteral("../up/connections.json"));
+    writeFile(QStringLiteral("plain.txt"), "no archive");
+    EXPECT_EQ(QBCkoZip::nameOfFirstEntryInZip(url(QStringLiteral("plain.txt")), &error), std::nullopt);
+    EXPECT_EQ(error.code(), 100);
 }
 
 TEST_F(QBCkoZipTest, ReadingFailuresCarryTheirCodes)

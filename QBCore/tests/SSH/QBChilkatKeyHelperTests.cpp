@@ -147,18 +147,15 @@ TEST(QBChilkatKeyHelper, PublicKeysAreRefused)
     EXPECT_FALSE(QBChilkatKeyHelper::validateSSHPrivateKey(SSHTest::keyData(QStringLiteral("ed25519.pub")), QString()));
 }
 
-TEST(QBChilkatKeyHelper, KeyLoadLogsArePrivateFiles)
+TEST(QBChilkatKeyHelper, KeyChecksLeaveNoLogBehind)
 {
     SSHTest::LogAndTemporaryFolder log;
     QBChilkatKeyHelper::validateSSHPrivateKey(SSHTest::keyData(QStringLiteral("ed25519_v3_pass.ppk")), KeyPassphrase);
-    const auto files = log.files();
-    ASSERT_FALSE(files.isEmpty());
-    for (const auto& [path, text] : files) {
-        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("ckosshkey-"))) << path.toStdString();
-        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-        EXPECT_FALSE(text.contains(KeyPassphrase.toUtf8()));
-        EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & (QFileDevice::ExeGroup | QFileDevice::ExeOther), 0);
-    }
+    QBChilkatKeyHelper::validateSSHPrivateKey(SSHTest::keyData(QStringLiteral("ed25519_v3_pass.ppk")), QStringLiteral("wrong"));
+    for (const auto& [path, text] : log.files())
+        EXPECT_FALSE(QFileInfo(path).fileName().startsWith(QStringLiteral("ckosshkey-"))) << path.toStdString();
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(KeyPassphrase)) << line.toStdString();
 }
 
 TEST(QBChilkatKeyHelper, ErrorLinesStopAtTheLimit)

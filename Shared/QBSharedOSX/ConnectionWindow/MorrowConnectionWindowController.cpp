@@ -10,6 +10,9 @@
 #include "Documents/Document.h"
 #include "Documents/QBDBCTabColorHelper.h"
 
+#include <MorrowHelpers/ConnectionTransfer/MorrowConnectionPreview.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportWindowManager.h>
+
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
@@ -114,6 +117,8 @@ MorrowConnectionWindowController::MorrowConnectionWindowController(QWidget* pare
     logLine(QStringLiteral("MorrowConnectionWindowController init."));
     static std::once_flag firstWindow;
     std::call_once(firstWindow, [] {
+        // The transfer sheets show the same server images as the window.
+        MorrowTransferImages::setApplicationImageLookup(&MorrowConnectionWindowImages::imageNamed);
         MorrowConnectionPersistance::sharedInstance().validateConnectionDates();
         for (const SQLRecentConnectionPointer& connection : MorrowConnectionPersistance::sharedInstance().recentConnections())
             if (connection->tabColorHex())
@@ -714,9 +719,8 @@ void MorrowConnectionWindowController::configureToolbar()
     connect(menu->addAction(tr("Connection group...")), &QAction::triggered, this, &MorrowConnectionWindowController::onNewConnectionGroup);
     menu->addSeparator();
     QMenu* importExport = menu->addMenu(tr("Import/Export"));
-    // The connection export file is not built yet: the items say so.
-    importExport->addAction(tr("Export..."))->setEnabled(false);
-    importExport->addAction(tr("Import..."))->setEnabled(false);
+    connect(importExport->addAction(tr("Export...")), &QAction::triggered, this, &MorrowConnectionWindowController::onExportConnections);
+    connect(importExport->addAction(tr("Import...")), &QAction::triggered, this, &MorrowConnectionWindowController::onImportConnections);
 }
 
 void MorrowConnectionWindowController::configureSupport()

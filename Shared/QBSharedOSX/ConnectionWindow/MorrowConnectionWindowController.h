@@ -6,6 +6,8 @@
 #include <QBSharedOSX/ConnectionWindow/MorrowEditConnectionGroupWindowController.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowConnectionsListView.h>
 
+#include <MorrowHelpers/ConnectionTransfer/MorrowExportConnections.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportConnectionsViewModel.h>
 #include <MorrowHelpers/Connections/MorrowConnectionModel.h>
 #include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -20,6 +22,7 @@
 class MorrowConnectionPortTester;
 class MorrowConnectionPortTesterDelegate;
 class MorrowDatabaseClient;
+class MorrowImportWindowManager;
 class QBDispatchGroup;
 class QBSpinningIndicator;
 class QBViewColoredBackground;
@@ -136,6 +139,23 @@ public:
     void collectionListWantsRefresh(MorrowConnectionsListView& list, bool testPorts) override;
     void collectionListUpdateGroup(const MorrowListSections& sections) override;
 
+    // The connection export file: a zip archive holding "connections.json".
+    void onExportConnections();
+    QList<MorrowExportConnectionSection> buildExportSections();
+    std::optional<MorrowExportConnectionItem> exportItemForConnection(const SQLRecentConnectionPointer& connection);
+    void writeExportFileForConnectionIds(const QStringList& connectionIds);
+    // The file's JSON array for the ids, in their order, without any secret.
+    static std::optional<QByteArray> exportJSONForConnectionIds(const QStringList& connectionIds, QBError* error = nullptr);
+    // Writes the archive at the path; a failure leaves no archive there.
+    static bool writeExportFile(const QString& path, const QStringList& connectionIds, QBError* error = nullptr);
+    void onImportConnections();
+    // Reads the chosen file and shows the import review.
+    void importConnectionsFromFile(const QString& path);
+    QList<MorrowImportConnectionGroupPtr> getConnectionForImport();
+    void processImportedConnections(const QList<MorrowImportResultEntry>& entries);
+    MorrowExportWindowManager* exportManager() const { return m_exportManager.get(); }
+    MorrowImportWindowManager* importManager() const { return m_importManager.get(); }
+
     // Controls, for the tests and the screenshots.
     MorrowConnectionsListView* connectionsListView() const { return m_connectionsListView; }
     QLineEdit* searchField() const { return m_searchField; }
@@ -200,4 +220,6 @@ private:
     double m_minimumConnectDelay = 1.0;
     QBNotificationObservation m_preferencesObservation;
     QBNotificationObservation m_samplesObservation;
+    std::unique_ptr<MorrowExportWindowManager> m_exportManager;
+    std::unique_ptr<MorrowImportWindowManager> m_importManager;
 };

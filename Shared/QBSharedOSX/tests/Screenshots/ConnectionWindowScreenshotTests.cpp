@@ -10,14 +10,20 @@
 #include "ConnectionWindow/QBPasswordExpiredWindowController.h"
 #include "ConnectionWindow/QBPasswordRequiredWindowController.h"
 #include "ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h"
+#include "ConnectionWindow/QBSSHTunnelWindowController.h"
 
 #include "MorrowTestSupport.h"
 
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportWindowManager.h>
 #include <MorrowHelpers/Connections/MorrowConnectionPortTesterResult.h>
+#include <QBCore/Archive/QBCkoZip.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -113,6 +119,80 @@ TEST_P(ConnectionWindowScreenshot, WindowWithGroupsAsListAndGrid)
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));
     save(window.grab().toImage(), QStringLiteral("connection-window-grid"));
     window.onListStyleSegmentedControl(0);
+    window.endSheetWithReturnCode(0);
+}
+
+// The window with a sheet drawn where it hangs: centred under the title.
+QImage withSheet(QWidget& window, QWidget& sheet)
+{
+    QImage image = window.grab().toImage();
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(0, 0, 0, 60));
+    const QPoint at((window.width() - sheet.width()) / 2, 0);
+    painter.fillRect(QRect(at - QPoint(1, 0), sheet.size() + QSize(2, 1)), QColor(0, 0, 0, 110));
+    sheet.render(&painter, at);
+    return image;
+}
+
+TEST_P(ConnectionWindowScreenshot, SSHTunnelSheet)
+{
+    ConnectionDialogs dialogs;
+    QBSSHTunnelWindowController empty(nullptr);
+    empty.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
+    save(empty.grab().toImage(), QStringLiteral("ssh-tunnel-disabled"));
+
+    auto model = std::make_shared<MorrowSSHTunnelModel>();
+    model->setSshHost(QStringLiteral("bastion.example.com"));
+    model->setSshUsername(QStringLiteral("deploy"));
+    model->setSshPassword(QStringLiteral("secret"));
+    model->setRememberPassword(true);
+    model->setSshPort(2222);
+    model->setSshPrivateKeyPath(QDir::home().filePath(QStringLiteral(".ssh/id_ed25519_production_bastion")));
+    model->setSshPrivateKeyPassword(QStringLiteral("phrase"));
+    QBSSHTunnelWindowController filled(model);
+    filled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&filled));
+    save(filled.grab().toImage(), QStringLiteral("ssh-tunnel"));
+    filled.showValidationLog(QStringLiteral("<ckoSshKey>\n  <error>Wrong passphrase for the private key.</error>\n</ckoSshKey>"));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    save(filled.logWindow()->grab().toImage(), QStringLiteral("ssh-key-log"));
+}
+
+TEST_P(ConnectionWindowScreenshot, ExportAndImportSheets)
+{
+    ConnectionDialogs dialogs;
+    MorrowConnectionWindowController window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.onExportConnections();
+    QDialog* exportSheet = window.exportManager()->sheetWindow();
+    ASSERT_NE(exportSheet, nullptr);
+    const auto sections = window.exportManager()->viewModel()->sections();
+    window.exportManager()->viewModel()->toggleSection(sections.first());
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    save(withSheet(window, *exportSheet), QStringLiteral("connection-window-export"));
+    window.exportManager()->closeWindow();
+
+    QTemporaryDir folder;
+    const QString json = folder.filePath(QStringLiteral("connections.json"));
+    QFile file(json);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"j([{"connectionId":"1","type":"PostgreSQL","alias":"Orders (production)","serverHost":"db1.example.com","serverPort":5432,
+                    "username":"app","database":"orders","groupName":"Production","sshTunnelDetails":{"sshHost":"bastion"}},
+                   {"connectionId":"2","type":"SQLite","alias":"Shop","sqlitePath":"/home/ana/shop.sqlite","groupName":"Laptop"},
+                   {"connectionId":"3","type":"Oracle","alias":"Ledger","serverHost":"ledger.example.com","username":"fin"}])j");
+    file.close();
+    const QString archive = folder.filePath(QStringLiteral("connections.morrow"));
+    ASSERT_TRUE(QBCkoZip().createZip(QUrl::fromLocalFile(archive), {QUrl::fromLocalFile(json)}, std::nullopt, nullptr));
+    window.importConnectionsFromFile(archive);
+    QDialog* importSheet = window.importManager()->sheetWindow();
+    ASSERT_NE(importSheet, nullptr);
+    importSheet->resize(700, 640);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    save(withSheet(window, *importSheet), QStringLiteral("connection-window-import"));
+    window.importManager()->closeWindow();
     window.endSheetWithReturnCode(0);
 }
 
