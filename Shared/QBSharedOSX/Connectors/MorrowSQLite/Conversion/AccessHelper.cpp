@@ -36,10 +36,10 @@ void log(const QString& message)
 }
 
 // mdbtools' handle, closed whatever path leaves the operation.
-struct MdbFile {
+struct AccessFile {
     MdbHandle* handle = nullptr;
 
-    explicit MdbFile(const QString& path)
+    explicit AccessFile(const QString& path)
     {
         if (path.isEmpty())
             return;
@@ -50,13 +50,13 @@ struct MdbFile {
         // Dates in the form SQLite's date functions read.
         mdb_set_date_fmt(handle, "%Y-%m-%d %H:%M:%S");
     }
-    ~MdbFile()
+    ~AccessFile()
     {
         if (handle)
             mdb_close(handle);
     }
-    MdbFile(const MdbFile&) = delete;
-    MdbFile& operator=(const MdbFile&) = delete;
+    AccessFile(const AccessFile&) = delete;
+    AccessFile& operator=(const AccessFile&) = delete;
 
     // The catalogue entries of the table object type.
     QList<MdbCatalogEntry*> tableEntries() const
@@ -103,7 +103,7 @@ bool isUserTable(const MdbCatalogEntry& entry)
     return !decodedName(entry.object_name).startsWith(QStringLiteral("MSys"));
 }
 
-MdbCatalogEntry* userTableEntry(const MdbFile& file, const QString& tableName)
+MdbCatalogEntry* userTableEntry(const AccessFile& file, const QString& tableName)
 {
     for (MdbCatalogEntry* entry : file.tableEntries())
         if (isUserTable(*entry) && decodedName(entry->object_name) == tableName)
@@ -148,7 +148,7 @@ bool AccessHelper::isFileMDB(const QUrl& fileURL)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || info.size() == 0)
         return false;
-    const MdbFile file(path);
+    const AccessFile file(path);
     return file.handle != nullptr;
 }
 
@@ -228,7 +228,7 @@ QString AccessHelper::literalForValue(const QVariant& value)
 
 std::optional<QStringList> AccessHelper::tableNames() const
 {
-    const MdbFile file(m_path);
+    const AccessFile file(m_path);
     if (!file.handle) {
         log(QStringLiteral("Unabe to open table."));
         return std::nullopt;
@@ -243,7 +243,7 @@ std::optional<QStringList> AccessHelper::tableNames() const
 qint64 AccessHelper::numberOfRowsForTable(const QString& tableName) const
 {
     log(QStringLiteral("Entered dataForTable: %1").arg(tableName));
-    const MdbFile file(m_path);
+    const AccessFile file(m_path);
     if (!file.handle) {
         log(QStringLiteral("Unable to open database file: %1").arg(m_path));
         return 0;
@@ -261,7 +261,7 @@ qint64 AccessHelper::numberOfRowsForTable(const QString& tableName) const
 
 QStringList AccessHelper::schemaForTable(const QString& tableName, bool includeDrops, bool includeCreates) const
 {
-    const MdbFile file(m_path);
+    const AccessFile file(m_path);
     if (!file.handle)
         return {};
     MdbCatalogEntry* entry = userTableEntry(file, tableName);
@@ -293,7 +293,7 @@ std::optional<AccessHelper::TableData> AccessHelper::dataForTable(const QString&
                                                                   const RowProgressBlock& progress) const
 {
     log(QStringLiteral("Entered dataForTable: %1").arg(tableName));
-    const MdbFile file(m_path);
+    const AccessFile file(m_path);
     if (!file.handle) {
         log(QStringLiteral("Unable to open database file: %1").arg(m_path));
         return std::nullopt;

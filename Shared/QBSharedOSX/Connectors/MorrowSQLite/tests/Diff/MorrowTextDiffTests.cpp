@@ -43,8 +43,9 @@ TEST(MorrowTextDiff, EntriesRebuildBothTextsAndKeepDeletionsFirst)
         ASSERT_TRUE(entries.has_value());
         EXPECT_EQ(MorrowTextDiff::firstText(*entries), c.first);
         EXPECT_EQ(MorrowTextDiff::secondText(*entries), c.second);
-        if (!c.expected.isNull())
+        if (!c.expected.isNull()) {
             EXPECT_EQ(describe(*entries), c.expected) << c.first.toStdString() << " -> " << c.second.toStdString();
+        }
         for (qsizetype i = 1; i < entries->size(); ++i) {
             EXPECT_FALSE(entries->at(i).operation == entries->at(i - 1).operation) << "runs are merged";
             EXPECT_FALSE(entries->at(i).operation == Op::Delete && entries->at(i - 1).operation == Op::Insert)
