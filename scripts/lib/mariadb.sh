@@ -34,7 +34,7 @@ SQL
   chmod 0600 "$dir/init.sql"
   runuser -u mysql -- /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" \
     --pid-file="$dir/mariadbd.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
-    --init-file="$dir/init.sql" --innodb-buffer-pool-size=32M --innodb-flush-log-at-trx-commit=0 \
+    --init-file="$dir/init.sql" --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci --innodb-buffer-pool-size=32M --innodb-flush-log-at-trx-commit=0 \
     --log-error="$dir/server.log" >/dev/null 2>&1 &
   local _
   for _ in $(seq 1 100); do

@@ -138,13 +138,18 @@ TEST(AccessHelper, ConvertsIntoAnSQLiteFileOfItsOwn)
     EXPECT_TRUE(converted.endsWith(QStringLiteral(".sqlite")));
 
     // Memo and Yes/No become TEXT and INTEGER; OLE objects BLOBs of their data.
-    EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT name, type FROM pragma_table_info('Items')")),
-              (QStringList{QStringLiteral("id|integer (4)"), QStringLiteral("name|nvarchar (510)"),
-                           QStringLiteral("note|text"), QStringLiteral("done|integer"), QStringLiteral("picture|blob")}));
+    // (SQLite reports the standard type names in capitals.)
+    EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT name, type FROM pragma_table_info('Items')"))
+                  .join(u'\n')
+                  .toStdString(),
+              std::string("id|integer (4)\nname|nvarchar (510)\nnote|TEXT\ndone|INTEGER\npicture|BLOB"));
     EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT id, typeof(id), name, note, done, typeof(done), "
-                                                         "hex(picture) FROM Items ORDER BY id")),
-              (QStringList{QStringLiteral("1|integer|It's|two\r\nlines|1|integer|") + QString::fromLatin1(pngBytes.toHex().toUpper()),
-                           QStringLiteral("2|integer|naïve ☃||0|integer|NULL")}));
+                                                         "hex(picture) FROM Items ORDER BY id"))
+                  .join(u'\n')
+                  .toStdString(),
+              (QStringLiteral("1|integer|It's|two\r\nlines|1|integer|") + QString::fromLatin1(pngBytes.toHex().toUpper())
+               + QStringLiteral("\n2|integer|naïve ☃||0|integer|NULL"))
+                  .toStdString());
     EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT x FROM \"odd`table\"")), QStringList{QStringLiteral("7")});
     EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT count(*) FROM Empty")), QStringList{QStringLiteral("0")});
 

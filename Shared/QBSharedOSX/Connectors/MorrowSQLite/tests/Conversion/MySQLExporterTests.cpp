@@ -53,7 +53,8 @@ struct MariaDB {
         QStringList arguments = {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
                                  QStringLiteral("-h"), host, QStringLiteral("-P"), port, QStringLiteral("-u"),
                                  qEnvironmentVariable("MORROW_TEST_MYSQL_USER"), QStringLiteral("-N"),
-                                 QStringLiteral("-B"), QStringLiteral("--raw")};
+                                 QStringLiteral("-B"), QStringLiteral("--raw"),
+                                 QStringLiteral("--default-character-set=utf8mb4")};
         arguments += extra;
         process.start(QStringLiteral("mariadb"), arguments);
         process.write(input);
@@ -89,7 +90,7 @@ TEST(MySQLExporter, CreateStatementsMeasureCharacterColumnsAndQuoteNames)
     QBError error;
     const auto create = MySQLExporter::createStatementForTable(table, dbc, &error);
     ASSERT_TRUE(create.has_value()) << error.localizedDescription().toStdString();
-    EXPECT_EQ(*create, QStringLiteral("CREATE TABLE `odd``name` (\r\n"
+    EXPECT_EQ(create->toStdString(), std::string("CREATE TABLE `odd``name` (\r\n"
                                       "  `id` INTEGER AUTO_INCREMENT,\r\n"
                                       "  `short` VARCHAR(256),\r\n"
                                       "  `long` VARCHAR(300),\r\n"
@@ -142,7 +143,7 @@ TEST(MySQLExporter, ScriptLayoutAndItsEdges)
         ASSERT_TRUE(MySQLExporter::exportTables(c.tables, QUrl::fromLocalFile(out), c.drop, c.create, c.insert, dbc,
                                                 &error))
             << error.localizedDescription().toStdString();
-        EXPECT_EQ(readFile(out), c.expected);
+        EXPECT_EQ(readFile(out).toStdString(), c.expected.toStdString());
     }
 }
 
@@ -216,6 +217,6 @@ TEST(MySQLExporter, ScriptLoadsIntoMariaDBWithValuesUnchanged)
     QStringList loadedRows = loaded.split(u'\n');
     for (QString& row : loadedRows)
         row.replace(u'\t', u'|');
-    EXPECT_EQ(loadedRows, expected);
+    EXPECT_EQ(loadedRows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     server.run({database, QStringLiteral("-e"), QStringLiteral("DROP TABLE `we``ird`")}, {}, &ok);
 }
