@@ -47,8 +47,9 @@ QString foreignKeyText(const SQLiteTableForeignKey& key)
     targets.removeAll(QString());
     if (!targets.isEmpty())
         text += QStringLiteral(" (%1)").arg(escapedColumns(targets));
-    if (!key.extraData().isEmpty())
-        text += u' ' + key.extraData();
+    const QString clauses = key.extraData().trimmed();
+    if (!clauses.isEmpty())
+        text += u' ' + clauses;
     return text;
 }
 

@@ -144,11 +144,12 @@ TEST(AccessHelper, ConvertsIntoAnSQLiteFileOfItsOwn)
                   .toStdString(),
               std::string("id|integer (4)\nname|nvarchar (510)\nnote|TEXT\ndone|INTEGER\npicture|BLOB"));
     EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT id, typeof(id), name, note, done, typeof(done), "
-                                                         "hex(picture) FROM Items ORDER BY id"))
+                                                         "quote(picture) FROM Items ORDER BY id"))
                   .join(u'\n')
                   .toStdString(),
-              (QStringLiteral("1|integer|It's|two\r\nlines|1|integer|") + QString::fromLatin1(pngBytes.toHex().toUpper())
-               + QStringLiteral("\n2|integer|naïve ☃||0|integer|NULL"))
+              QString(QStringLiteral("1|integer|It's|two\r\nlines|1|integer|X'")
+                      + QString::fromLatin1(pngBytes.toHex().toUpper())
+                      + QStringLiteral("'\n2|integer|naïve ☃||0|integer|NULL"))
                   .toStdString());
     EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT x FROM \"odd`table\"")), QStringList{QStringLiteral("7")});
     EXPECT_EQ(SQLiteTest::rows(converted, QStringLiteral("SELECT count(*) FROM Empty")), QStringList{QStringLiteral("0")});

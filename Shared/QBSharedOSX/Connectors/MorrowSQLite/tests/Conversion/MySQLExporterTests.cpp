@@ -99,8 +99,9 @@ TEST(MySQLExporter, CreateStatementsMeasureCharacterColumnsAndQuoteNames)
                                       "  `a` INTEGER,\r\n"
                                       "  `b` INTEGER,\r\n"
                                       "  PRIMARY KEY (`id`),\r\n"
-                                      "  FOREIGN KEY (`a`) REFERENCES `parent` (`id`),FOREIGN KEY (`b`) REFERENCES "
-                                      "`parent` (`id`) ON DELETE CASCADE\r\n"
+                                      "  FOREIGN KEY (`b`) REFERENCES `parent` (`id`) ON DELETE CASCADE ON UPDATE NO "
+                                      "ACTION,FOREIGN KEY (`a`) REFERENCES `parent` (`id`) ON DELETE NO ACTION ON UPDATE "
+                                      "NO ACTION\r\n"
                                       ");\r\n"
                                       "\r\nCREATE UNIQUE INDEX `by short` ON `odd``name` (`short` DESC);\r\n"));
 
@@ -205,15 +206,16 @@ TEST(MySQLExporter, ScriptLoadsIntoMariaDBWithValuesUnchanged)
     ASSERT_TRUE(ok) << readFile(out).toStdString();
 
     // Compared as hex on both sides, so no client escaping is in the way.
+    // The same query on both sides (SQLite's HEX(NULL) is empty, not NULL).
     const QString select = QStringLiteral(
-        "SELECT id, HEX(label), IFNULL(HEX(body), 'NULL'), IFNULL(amount, 'NULL'), IFNULL(HEX(data), 'NULL') "
-        "FROM %1 ORDER BY id");
-    const QString loaded = server.run({database, QStringLiteral("-e"), select.arg(QStringLiteral("`we``ird`"))}, {}, &ok)
-                               .trimmed();
+        "SELECT id, HEX(label), CASE WHEN body IS NULL THEN 'NULL' ELSE HEX(body) END, IFNULL(amount, 'NULL'), "
+        "CASE WHEN data IS NULL THEN 'NULL' ELSE HEX(data) END FROM %1 ORDER BY id");
+    QString loaded = server.run({database, QStringLiteral("-e"), select.arg(QStringLiteral("`we``ird`"))}, {}, &ok);
+    // Only the last line break goes: an empty last field ends a line in a tab.
+    if (loaded.endsWith(u'\n'))
+        loaded.chop(1);
     ASSERT_TRUE(ok);
-    const QStringList expected = SQLiteTest::rows(
-        path, QStringLiteral("SELECT id, HEX(label), IFNULL(HEX(body), 'NULL'), IFNULL(amount, 'NULL'), "
-                             "IFNULL(HEX(data), 'NULL') FROM \"we`ird\" ORDER BY id"));
+    const QStringList expected = SQLiteTest::rows(path, select.arg(QStringLiteral("\"we`ird\"")));
     QStringList loadedRows = loaded.split(u'\n');
     for (QString& row : loadedRows)
         row.replace(u'\t', u'|');
