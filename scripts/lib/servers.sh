@@ -6,6 +6,7 @@ morrow_started_pids=()
 source "$(dirname "${BASH_SOURCE[0]}")/keyring.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sshd.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/mariadb.sh"
 
 morrow_start_servers() {
   local base="$1"
@@ -14,6 +15,7 @@ morrow_start_servers() {
   morrow_start_keyring "$base"
   morrow_start_sshd "$base" || echo "servers.sh: the SSH test server did not start" >&2
   morrow_start_postgres "$base" || echo "servers.sh: the PostgreSQL test server did not start" >&2
+  morrow_start_mariadb "$base" || echo "servers.sh: the MariaDB test server did not start" >&2
 }
 
 morrow_stop_servers() {

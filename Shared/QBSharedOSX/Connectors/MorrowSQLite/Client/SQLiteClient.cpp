@@ -241,7 +241,8 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
                 QBSetError(error, fileDoesNotExistError());
                 return;
             }
-            const bool readWrite = memory || !exists || QFileInfo(path).isWritable();
+            const bool readWrite =
+                !details->readOnly() && (memory || !exists || QFileInfo(path).isWritable());
             if (!memory)
                 SQLiteRelatedItemPresenter::addPresentersForURL(accessURL);
             auto db = details->wrapperDatabase();

@@ -125,6 +125,16 @@ void SQLiteDatabaseConnectionDetails::setCreateIfMissing(bool value)
     m_createIfMissing.set(value);
 }
 
+bool SQLiteDatabaseConnectionDetails::readOnly() const
+{
+    return m_readOnly.get();
+}
+
+void SQLiteDatabaseConnectionDetails::setReadOnly(bool value)
+{
+    m_readOnly.set(value);
+}
+
 QString SQLiteDatabaseConnectionDetails::databasePath() const
 {
     return pathOf(databaseURL());
@@ -176,6 +186,7 @@ std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails
     copy->setConnectionId(connectionId());
     copy->setIsSampleDBC(isSampleDBC());
     copy->setCreateIfMissing(createIfMissing());
+    copy->setReadOnly(readOnly());
     return copy;
 }
 

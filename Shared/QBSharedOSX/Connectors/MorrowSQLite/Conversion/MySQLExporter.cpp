@@ -1,0 +1,268 @@
+#include "Conversion/MySQLExporter.h"
+
+#include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Escaping/SQLiteEscaper.h"
+#include "Schema/SQLiteTable.h"
+#include "Schema/SQLiteTableColumn.h"
+#include "Schema/SQLiteTableForeignKey.h"
+#include "Schema/SQLiteTableIndex.h"
+#include "Schema/SQLTableIndexColumn.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
+
+#include <QSaveFile>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString backQuoted(const QString& name)
+{
+    QString inner = name;
+    inner.replace(QStringLiteral("`"), QStringLiteral("``"));
+    return u'`' + inner + u'`';
+}
+
+QString escapedColumns(const QStringList& names)
+{
+    QStringList escaped;
+    for (const QString& name : names)
+        escaped.append(backQuoted(name));
+    return escaped.join(u',');
+}
+
+// SQLite's own texts (double-quoted names) would be strings to MySQL, so a
+// foreign key is written again from its parts.
+QString foreignKeyText(const SQLiteTableForeignKey& key)
+{
+    QString text = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2")
+                       .arg(escapedColumns(key.localColumns()), backQuoted(key.targetTable()));
+    QStringList targets = key.targetColumns();
+    targets.removeAll(QString());
+    if (!targets.isEmpty())
+        text += QStringLiteral(" (%1)").arg(escapedColumns(targets));
+    const QString clauses = key.extraData().trimmed();
+    if (!clauses.isEmpty())
+        text += u' ' + clauses;
+    return text;
+}
+
+// Key columns by name with their direction; SQLite's collations have no
+// MySQL counterpart in an index.
+QString indexColumnsText(const SQLiteTableIndex& index)
+{
+    QStringList parts;
+    for (const auto& column : index.indexColumns()) {
+        QString text = backQuoted(column->name());
+        const QString direction = column->sortMode().trimmed().toUpper();
+        if (direction == QStringLiteral("ASC") || direction == QStringLiteral("DESC"))
+            text += u' ' + direction;
+        parts.append(text);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QBError stoppedError()
+{
+    return QBError::withDescription(QBApplicationIdentifier, 0, QStringLiteral("The export was stopped."));
+}
+
+// The longest value of a character column, at least 256; none when the
+// table cannot be read.
+std::optional<qint64> measuredLength(const SQLiteTable& table, const SQLiteTableColumn& column,
+                                     const MySQLExporter::Dbc& dbc, QBError* error)
+{
+    const QString query =
+        QStringLiteral("SELECT MAX(LENGTH(%1)) FROM %2").arg(column.nameForQuery(), table.nameForQuery());
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Max query is: %1").arg(query));
+    qint64 longest = 0;
+    QBError runError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto cursor = client->executeQuery(query, blockError);
+            if (!cursor)
+                return;
+            while (cursor->next(blockError))
+                longest = cursor->numberForColumnIndex(0).toLongLong();
+        },
+        QStringLiteral("MySQLExporter:createStatementForTable:usingDatabase:"), dbc, &runError);
+    if (!runError.isNull()) {
+        QBSetError(error, runError);
+        return std::nullopt;
+    }
+    return longest <= 255 ? 256 : longest;
+}
+
+} // namespace
+
+bool MySQLExporter::isTextAffinity(const QString& type)
+{
+    return type.contains(QStringLiteral("char"), Qt::CaseInsensitive);
+}
+
+QString MySQLExporter::escapeTableName(const QString& name)
+{
+    return backQuoted(name);
+}
+
+QString MySQLExporter::escapeColumnName(const QString& name)
+{
+    return backQuoted(name);
+}
+
+QString MySQLExporter::columnCSVForTable(const Table& table)
+{
+    QStringList names;
+    if (table)
+        for (const auto& column : table->columns())
+            names.append(escapeColumnName(column->name()));
+    return names.join(u',');
+}
+
+QString MySQLExporter::literalForValue(const QVariant& value)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return SQLiteEscaper::prepareObjectForInsertStatement(value);
+    // MySQL reads a backslash in a string as an escape: a value ending in
+    // one would otherwise swallow its closing quote.
+    QString inner = value.toString();
+    inner.replace(u'\\', QStringLiteral("\\\\"));
+    inner.replace(u'\0', QStringLiteral("\\0"));
+    inner.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}
+
+std::optional<QString> MySQLExporter::createStatementForTable(const Table& table, const Dbc& dbc, QBError* error)
+{
+    if (!table)
+        return std::nullopt;
+    QStringList lines;
+    for (const auto& column : table->columns()) {
+        QString line = QStringLiteral("  %1").arg(escapeColumnName(column->name()));
+        if (!column->dataType().isEmpty()) {
+            line += QStringLiteral(" %1").arg(column->dataType());
+            if (!column->dataTypeLength().isEmpty()) {
+                line += QStringLiteral("(%1)").arg(column->dataTypeLength());
+            } else if (isTextAffinity(column->dataType())) {
+                const auto length = measuredLength(*table, *column, dbc, error);
+                if (!length)
+                    return std::nullopt;
+                line += QStringLiteral("(%1)").arg(*length);
+            }
+        }
+        if (!column->allowsNulls())
+            line += QStringLiteral(" NOT NULL");
+        if (column->autoIncrement())
+            line += QStringLiteral(" AUTO_INCREMENT");
+        lines.append(line);
+    }
+    QString text = QStringLiteral("CREATE TABLE %1 (\r\n").arg(escapeTableName(table->name()));
+    text += lines.join(QStringLiteral(",\r\n"));
+    if (!table->primaryKeys().isEmpty()) {
+        QStringList keys;
+        for (const auto& column : table->primaryKeys())
+            keys.append(escapeColumnName(column->name()));
+        text += QStringLiteral(",\r\n  PRIMARY KEY (%1)").arg(keys.join(u','));
+    }
+    if (!table->foreignKeys().isEmpty()) {
+        QStringList keys;
+        for (const auto& key : table->foreignKeys())
+            keys.append(foreignKeyText(*key));
+        text += QStringLiteral(",\r\n  %1").arg(keys.join(u','));
+    }
+    text += QStringLiteral("\r\n);\r\n");
+    for (const auto& index : table->indexes())
+        text += QStringLiteral("\r\nCREATE %1INDEX %2 ON %3 (%4);")
+                    .arg(index->unique() ? QStringLiteral("UNIQUE ") : QString(), escapeColumnName(index->indexName()),
+                         escapeTableName(table->name()), indexColumnsText(*index));
+    return text + crlf;
+}
+
+std::optional<QString> MySQLExporter::createInsertsForTable(const Table& table, const Dbc& dbc, QBError* error)
+{
+    if (!table)
+        return std::nullopt;
+    const QString prefix =
+        QStringLiteral("INSERT INTO %1 (%2)").arg(escapeTableName(table->name()), columnCSVForTable(table));
+    QStringList lines;
+    QBError runError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto cursor =
+                client->executeQuery(QStringLiteral("SELECT * FROM %1").arg(table->nameForQuery()), blockError);
+            if (!cursor)
+                return;
+            while (cursor->next(blockError)) {
+                QStringList values;
+                for (quint64 i = 0; i < cursor->columnCount(); ++i)
+                    values.append(literalForValue(cursor->objectForColumnIndex(i)));
+                lines.append(QStringLiteral("%1 VALUES (%2);").arg(prefix, values.join(u',')));
+            }
+        },
+        QStringLiteral("MySQLExporter:createInsertsForTable:usingDatabase:"), dbc, &runError);
+    if (!runError.isNull()) {
+        QBSetError(error, runError);
+        return std::nullopt;
+    }
+    return lines.join(crlf);
+}
+
+bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bool includeDrop, bool includeCreate,
+                                 bool includeInsert, const Dbc& dbc, QBError* error, const ProgressBlock& progress)
+{
+    QStringList texts;
+    bool stop = false;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const Table& table = tables.at(i);
+        if (!table)
+            continue;
+        if (progress) {
+            progress(double(i) / double(tables.size()), table->name(), &stop);
+            if (stop) {
+                QBSetError(error, stoppedError());
+                return false;
+            }
+        }
+        QString text;
+        if (includeDrop)
+            text += QStringLiteral("DROP TABLE IF EXISTS %1;\r\n").arg(escapeTableName(table->name()));
+        if (includeCreate) {
+            const auto create = createStatementForTable(table, dbc, error);
+            if (!create)
+                return false;
+            text += *create;
+        }
+        if (includeInsert) {
+            const auto inserts = createInsertsForTable(table, dbc, error);
+            if (!inserts)
+                return false;
+            text += *inserts;
+        }
+        texts.append(text);
+    }
+
+    QSaveFile file(url.toLocalFile());
+    const auto failed = [&] {
+        const QString reason = file.errorString();
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unable to open file for export. Error: %1").arg(reason));
+        QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, reason));
+        file.cancelWriting();
+        return false;
+    };
+    if (url.toLocalFile().isEmpty() || !file.open(QIODevice::WriteOnly))
+        return failed();
+    const QByteArray bytes = texts.join(crlf).toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return failed();
+    if (!file.commit())
+        return failed();
+    if (progress)
+        progress(1.0, QString(), &stop);
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "MorrowSQLiteExport.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QBError;
+class SQLiteDatabaseConnectionDetails;
+class SQLiteTable;
+
+// Writes chosen tables of an SQLite database as a script for MySQL: per
+// table an optional DROP, an optional CREATE TABLE with its indexes, and
+// optional INSERTs of every row. Names go between back quotes; character
+// columns without a declared length get the measured longest value (at
+// least 256); values are MySQL literals, so they load back unchanged under
+// MySQL's default SQL mode.
+//
+// Every operation reads through the connection pool and blocks the calling
+// thread: call it from a worker.
+class MORROWSQLITE_EXPORT MySQLExporter {
+public:
+    using Table = std::shared_ptr<SQLiteTable>;
+    using Dbc = std::shared_ptr<SQLiteDatabaseConnectionDetails>;
+    // Fraction done (0 to 1), the table being written, a stop flag.
+    using ProgressBlock = std::function<void(double fraction, const QString& message, bool* stop)>;
+
+    MySQLExporter() = delete;
+
+    // Builds the whole script, then writes it through a temporary file in
+    // the target folder that replaces the target only when complete. A
+    // table that cannot be read fails the export with its error and leaves
+    // an earlier file at that path as it was; so does a file that cannot be
+    // written ("Unable to open file for export. Error: %1" is logged), and a
+    // stop asked through the progress block.
+    static bool exportTables(const QList<Table>& tables, const QUrl& url, bool includeDrop, bool includeCreate,
+                             bool includeInsert, const Dbc& dbc, QBError* error = nullptr,
+                             const ProgressBlock& progress = {});
+
+    // The CREATE text with its index lines; none when a length could not be
+    // measured.
+    static std::optional<QString> createStatementForTable(const Table& table, const Dbc& dbc, QBError* error = nullptr);
+    // The INSERT lines of all rows joined by "\r\n"; none when the rows
+    // could not be read.
+    static std::optional<QString> createInsertsForTable(const Table& table, const Dbc& dbc, QBError* error = nullptr);
+
+    // Whether the declared type names a character type ("char" in any case).
+    static bool isTextAffinity(const QString& type);
+    static QString escapeTableName(const QString& name);
+    static QString escapeColumnName(const QString& name);
+    static QString columnCSVForTable(const Table& table);
+    // NULL, a number's text, a text in single quotes with quotes and
+    // backslashes escaped as MySQL reads them, or X'…' for bytes.
+    static QString literalForValue(const QVariant& value);
+};
