@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Dialogs/QBCommentEditorTextView.h>
+#include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QFrame>
@@ -10,7 +11,6 @@
 #include <functional>
 
 class QAbstractItemView;
-class QBCommentEditorViewController;
 
 // The small popover a designer page shows under a grid cell to edit a
 // comment: no arrow, a one-pixel separator border, square corners, the

@@ -29,6 +29,7 @@ public:
     void editNextCell();
     // Editable, and edited as text (not a check box or a pop-up).
     bool isTextCandidate(const QModelIndex& index) const;
+    bool isEditing() const { return state() == EditingState; }
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
