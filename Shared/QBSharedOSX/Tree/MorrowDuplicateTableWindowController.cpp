@@ -10,6 +10,7 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Schema/MorrowTableColumnModel.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <MorrowCore/SQL/MorrowReplaceTablePathInScriptHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -255,8 +256,13 @@ void MorrowDuplicateTableWindowController::onAccept()
         auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
         std::optional<QVariantList> columns = protocol ? protocol->loadColumnsForTablePath(sourcePath, &error) : std::nullopt;
         if (columns && !columns->isEmpty()) {
-            for (const QVariant& column : *columns)
-                columnNames.append(column.toMap().value(QStringLiteral("columnName")).toString());
+            for (const QVariant& column : *columns) {
+                // Column models, or dictionaries with a "columnName".
+                if (const auto model = column.value<std::shared_ptr<MorrowTableColumnModel>>())
+                    columnNames.append(model->columnName());
+                else
+                    columnNames.append(column.toMap().value(QStringLiteral("columnName")).toString());
+            }
         } else if (error.isNull()) {
             error = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0, QStringLiteral("Failed to get columns for parent table."));
         }

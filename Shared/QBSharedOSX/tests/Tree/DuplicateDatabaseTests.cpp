@@ -28,7 +28,7 @@ public:
         file->write(QStringLiteral("CREATE TABLE copy_%1 AS SELECT * FROM %1 WHERE %2;\n")
                         .arg(m_name, m_settings->includeInserts() ? QStringLiteral("1") : QStringLiteral("0"))
                         .toUtf8());
-        postScript.append(QStringLiteral("CREATE INDEX copy_%1_index ON copy_%1(id)").arg(m_name));
+        postScript.append(QStringLiteral("CREATE INDEX copy_%1_index ON copy_%1(id);").arg(m_name));
     }
 
 private:
@@ -41,7 +41,8 @@ public:
     using QBDatabaseTreeContextHelper::QBDatabaseTreeContextHelper;
     QString createDatabaseQueryForNewName(const QString&, const MorrowDBC&) const override { return createSQL; }
     QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const override { return mappings; }
-    QString createSQL = QStringLiteral("CREATE TABLE created_marker(x INTEGER);");
+    // SQLite keeps one database per file: the "new database" is a temporary table of the connection.
+    QString createSQL = QStringLiteral("CREATE TEMP TABLE created_marker(x INTEGER);");
     QList<MorrowExportObjectMapping> mappings{
         {QStringLiteral("Table"), [](const QStringList& path, const std::shared_ptr<MorrowExportObjectSettings>& settings,
                                      const MorrowExportObjectLogic::ProgressBlock&, const std::shared_ptr<MorrowDBC>&) {
@@ -130,8 +131,7 @@ TEST_F(DuplicateDatabase, CopiesEveryMappedObjectWithOrWithoutRows)
         CopyingHelper helper(&panel);
         dialogs.alerts.clear();
         run(helper, dbc, includeData);
-        EXPECT_EQ(tables(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("copy_a"), QStringLiteral("copy_b"),
-                                         QStringLiteral("created_marker")}));
+        EXPECT_EQ(tables(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("copy_a"), QStringLiteral("copy_b")}));
         EXPECT_EQ(firstColumn(path, QStringLiteral("SELECT count(*) FROM copy_a")).value(0), includeData ? QStringLiteral("2") : QStringLiteral("0"));
         EXPECT_EQ(firstColumn(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).value(0), QStringLiteral("2"));
         EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("Duplicate complete / Database 'sales_copy' has been created successfully.")});
@@ -161,7 +161,6 @@ TEST_F(DuplicateDatabase, FailuresSayHowFarItGot)
     auto empty = openDatabase(QString(), QStringLiteral("empty"));
     dialogs.alerts.clear();
     CopyingHelper fresh(&panel);
-    fresh.createSQL = QStringLiteral("CREATE TEMP TABLE created_marker(x INTEGER);");
     run(fresh, empty, true);
     EXPECT_EQ(alertTexts(), QStringList{QStringLiteral(
                                 "Duplicate complete / Database 'sales_copy' was created but the source database had no objects to copy.")});

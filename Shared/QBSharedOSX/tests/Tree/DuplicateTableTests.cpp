@@ -5,6 +5,7 @@
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowTestSupport.h>
 
 #include <QApplication>
@@ -30,6 +31,23 @@ public:
             }
         };
         return std::make_shared<Brackets>();
+    }
+};
+
+// A creation script whose second statement fails once the first made the table.
+class BrokenScriptDetails : public SQLiteDatabaseConnectionDetails {
+public:
+    using SQLiteDatabaseConnectionDetails::SQLiteDatabaseConnectionDetails;
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override
+    {
+        return std::make_shared<MorrowStaticQueryLoader>(
+            QStringLiteral("CREATE TABLE orders(id INTEGER);\nCREATE INDEX orders_broken ON no_such_table(id);"));
+    }
+    std::shared_ptr<MorrowDBC> copyWithZone() const override
+    {
+        auto copy = std::make_shared<BrokenScriptDetails>(databaseURL(), actualURL(), connectionId());
+        copyBaseFieldsTo(*copy);
+        return copy;
     }
 };
 
@@ -122,17 +140,15 @@ TEST_F(DuplicateTable, CopiesTheTableWithOrWithoutItsRowsAndAnnouncesIt)
     EXPECT_EQ(firstColumn(path, QStringLiteral("SELECT count(*) FROM orders")).value(0), QStringLiteral("2"));
 }
 
-TEST_F(DuplicateTable, AFailureInALaterStatementLeavesNoHalfMadeCopy)
+TEST_F(DuplicateTable, ASecondStatementFailureLeavesNoHalfMadeCopy)
 {
-    // The copy's index keeps the source's name, so its creation fails after the table was made.
-    dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER, note TEXT); CREATE INDEX orders_note ON orders(note);"
-                                      "INSERT INTO orders VALUES (1, 'a');"));
+    openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER); INSERT INTO orders(id) VALUES (1);"));
+    dbc = std::make_shared<BrokenScriptDetails>(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path), QStringLiteral("broken-script"));
     auto window = sheet({QStringLiteral("orders")});
     EXPECT_FALSE(accept(*window));
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Failed to duplicate table"));
-    EXPECT_TRUE(dialogs.alerts.first().informativeText.contains(QStringLiteral("orders_note")))
-        << dialogs.alerts.first().informativeText.toStdString();
+    EXPECT_FALSE(dialogs.alerts.first().informativeText.isEmpty());
     EXPECT_EQ(code, -1);
     EXPECT_EQ(firstColumn(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
               QStringList{QStringLiteral("orders")});

@@ -135,12 +135,13 @@ TEST_F(Picker, EachChangeReportsItsPathAndVisitedDatabasesComeFromTheCache)
     auto picker = open(QStringLiteral("c1"), QStringLiteral("shop"), QString());
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return picker->collectionsLookup().contains(QStringLiteral("c1-shop")); }));
     picker->databasesTableView()->setCurrentRow(1);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return picker->collectionTableView()->count() == 2; }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return picker->collectionsForServerDatabase().value(0) == QStringLiteral("logs.a"); }));
     picker->collectionTableView()->setCurrentRow(0);
     picker->serverTableView()->setCurrentRow(1);
     // The remembered database is not on this server: no database row is chosen.
     EXPECT_EQ(picker->databasesTableView()->selectedRow(), -1);
-    EXPECT_EQ(tab.paths, (QStringList{QStringLiteral("c1/logs"), QStringLiteral("c1/logs/logs.a"), QStringLiteral("c2")}));
+    EXPECT_EQ(tab.paths, (QStringList{QStringLiteral("c1/logs"), QStringLiteral("c1/logs/logs.a"), QStringLiteral("c2")}))
+        << tab.paths.join(u' ').toStdString();
 
     const int asked = tab.requests.load();
     picker->serverTableView()->setCurrentRow(0);

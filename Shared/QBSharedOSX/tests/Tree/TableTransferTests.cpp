@@ -51,6 +51,7 @@ class ExportDetails : public ScriptedDBC {
 public:
     using ScriptedDBC::ScriptedDBC;
     QString rows = QStringLiteral("ROWS 3");
+    QStringList sqlKeywords() const override { return {}; }
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override
     {
         return std::make_shared<CountFailingClient>(std::static_pointer_cast<ScriptedDBC>(shared_from_this()), rows);

@@ -73,7 +73,7 @@ TEST(ConfirmActionByName, ContinueOnlyForTheExactName)
 
 TEST_F(TreeContextActions, DropAsksForTheNameThenPreviewsWithoutTheDatabaseSelected)
 {
-    auto dbc = ScriptedDBC::make(QStringLiteral("drop-db"));
+    auto dbc = openDatabase(QStringLiteral("CREATE TABLE t(id INTEGER);"));
     dbc->setDatabase(QStringLiteral("sales"));
     auto entry = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
     entry->setDbc(dbc);
@@ -93,7 +93,7 @@ TEST_F(TreeContextActions, DropAsksForTheNameThenPreviewsWithoutTheDatabaseSelec
 
 TEST_F(TreeContextActions, RenameIsOfferedOnlyWhereTheEngineCanAndIgnoresUnchangedNames)
 {
-    auto dbc = ScriptedDBC::make(QStringLiteral("rename-db"));
+    auto dbc = openDatabase(QStringLiteral("CREATE TABLE t(id INTEGER);"));
     dbc->setDatabase(QStringLiteral("sales"));
     auto entry = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
     entry->setDbc(dbc);
@@ -123,8 +123,8 @@ TEST_F(TreeContextActions, RenameIsOfferedOnlyWhereTheEngineCanAndIgnoresUnchang
     ASSERT_NE(helper.previewQueryWindowController(), nullptr);
     EXPECT_EQ(helper.previewQueryWindowController()->titleText(), QStringLiteral("Rename database 'sales' to 'archive'?"));
     EXPECT_FALSE(helper.previewQueryWindowController()->useTransaction());
-    EXPECT_EQ(helper.renameDatabaseQueryForDBC(*dbc, QStringLiteral("archive")),
-              QStringLiteral("ALTER DATABASE sales RENAME TO archive;"));
+    EXPECT_EQ(helper.renameDatabaseQueryForDBC(*dbc, QStringLiteral("my archive")),
+              QStringLiteral("ALTER DATABASE sales RENAME TO \"my archive\";"));
 }
 
 TEST_F(TreeContextActions, ClosingARootsConnectionsReleasesItsChildrensPoolsToo)
