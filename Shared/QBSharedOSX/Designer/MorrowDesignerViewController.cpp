@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TableDesignerDelegate::~TableDesignerDelegate() = default;
 
 QBDesignerCommentPopover::QBDesignerCommentPopover(QWidget* content, QWidget* parent)
@@ -112,8 +114,10 @@ void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView
         const QPoint topLeft = tableView->mapTo(tableView->window(), QPoint());
         gridInWindow = QRect(topLeft, tableView->size());
     }
-    const QPoint point = popoverPoint(gridInWindow, cell, editorView->width());
+    QPoint point = popoverPoint(gridInWindow, cell, editorView->width());
     const QWidget* host = tableView ? tableView->window() : window();
+    // A cell at the window's right edge would push half the editor out of the window.
+    point.setX(std::max(0, std::min(point.x(), host->width() - editorView->width() - 2)));
     popover->showAt(host->mapToGlobal(point));
 }
 

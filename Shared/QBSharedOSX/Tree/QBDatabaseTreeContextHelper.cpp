@@ -394,17 +394,15 @@ void QBDatabaseTreeContextHelper::confirmRenameDatabase(const QVariant& sender)
     alert.style = QBAlert::Style::Informational;
     alert.accessoryView = field;
     alert.cancelButton = 1;
-    QPointer<QLineEdit> weakField(field);
+    // Queued before the alert takes the field, which it may delete before returning.
+    QTimer::singleShot(0, field, [field] {
+        field->setFocus();
+        field->selectAll();
+    });
     QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
     QBDialogProvider::shared().beginAlert(targetWindow(), alert, [weakSelf, dbc, typed](int response) {
         if (weakSelf)
             weakSelf->renameDatabaseAnswered(dbc, response, *typed);
-    });
-    QTimer::singleShot(0, field, [weakField] {
-        if (weakField) {
-            weakField->setFocus();
-            weakField->selectAll();
-        }
     });
 }
 

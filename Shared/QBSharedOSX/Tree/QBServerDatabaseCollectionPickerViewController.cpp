@@ -84,6 +84,17 @@ public:
     }
 };
 
+// A name row with room around its text.
+class NameCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize base = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(base.width(), base.height() + 8);
+    }
+};
+
 } // namespace
 
 QBServerDatabasePickerTableViewDegate::~QBServerDatabasePickerTableViewDegate() = default;
@@ -200,6 +211,8 @@ void QBServerDatabaseCollectionPickerViewController::loadView()
     m_collectionProgressIndicator->hide();
     collectionsHeader->addWidget(m_collectionProgressIndicator);
     m_serverTableView->setItemDelegate(new ServerCellDelegate(m_serverTableView));
+    m_databasesTableView->setItemDelegate(new NameCellDelegate(m_databasesTableView));
+    m_collectionTableView->setItemDelegate(new NameCellDelegate(m_collectionTableView));
     m_serverTableView->setNextTableView(m_databasesTableView);
     m_databasesTableView->setPreviousTableView(m_serverTableView);
     m_databasesTableView->setNextTableView(m_collectionTableView);

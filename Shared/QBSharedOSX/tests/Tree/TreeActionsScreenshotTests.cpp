@@ -150,7 +150,7 @@ TEST_P(TreeActionsScreenshot, ServerDatabaseCollectionPicker)
 TEST_P(TreeActionsScreenshot, DesignerCommentPopover)
 {
     QWidget page;
-    page.resize(900, 420);
+    page.resize(1280, 800);
     QStandardItemModel model(4, 3);
     model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Comment")});
     const QStringList names{QStringLiteral("id"), QStringLiteral("customer_id"), QStringLiteral("total"), QStringLiteral("created_at")};
@@ -161,10 +161,11 @@ TEST_P(TreeActionsScreenshot, DesignerCommentPopover)
     }
     auto* grid = new QBTableViewTabWrap(&page);
     grid->setModel(&model);
-    grid->setGeometry(0, 0, 900, 420);
+    grid->setGeometry(0, 0, 1280, 800);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setColumnWidth(0, 220);
     grid->setColumnWidth(1, 200);
+    grid->setColumnWidth(2, 420);
     MorrowDesignerViewController designer(&page);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
