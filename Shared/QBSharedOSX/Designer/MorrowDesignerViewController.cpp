@@ -97,7 +97,7 @@ void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView
     m_onUpdateComment = std::move(onUpdateComment);
 
     QWidget* editorView = m_commentEditorViewController->view();
-    editorView->resize(QBCommentEditorViewController::defaultWidth, QBCommentEditorViewController::defaultHeight);
+    editorView->setMinimumSize(QBCommentEditorViewController::defaultWidth, QBCommentEditorViewController::defaultHeight);
     auto* popover = new QBDesignerCommentPopover(editorView, window());
     m_commentPopover = popover;
     connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { popoverWillClose(popover); });
@@ -114,10 +114,11 @@ void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView
         const QPoint topLeft = tableView->mapTo(tableView->window(), QPoint());
         gridInWindow = QRect(topLeft, tableView->size());
     }
-    QPoint point = popoverPoint(gridInWindow, cell, editorView->width());
+    const int editorWidth = std::max(editorView->width(), editorView->minimumWidth());
+    QPoint point = popoverPoint(gridInWindow, cell, editorWidth);
     const QWidget* host = tableView ? tableView->window() : window();
     // A cell at the window's right edge would push half the editor out of the window.
-    point.setX(std::max(0, std::min(point.x(), host->width() - editorView->width() - 2)));
+    point.setX(std::max(0, std::min(point.x(), host->width() - editorWidth - 2)));
     popover->showAt(host->mapToGlobal(point));
 }
 
