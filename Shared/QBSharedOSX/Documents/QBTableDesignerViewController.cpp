@@ -28,3 +28,31 @@ void QBTableDesignerViewController::hasReceivedFocus()
 {
     TabViewController::hasReceivedFocus();
 }
+
+void QBTableDesignerViewController::mustBeOverridden(const char* operation) const
+{
+    const QString message = QStringLiteral("%1:%2 must be overridden in a subclass/category")
+                                .arg(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(operation));
+    QBLogHelper::sharedInstance().logMessage(message);
+    qFatal("%s", qPrintable(message));
+}
+
+QVariantList QBTableDesignerViewController::columns()
+{
+    mustBeOverridden("columns");
+}
+
+void QBTableDesignerViewController::tabBeganProcessing()
+{
+    mustBeOverridden("tabBeganProcessing");
+}
+
+void QBTableDesignerViewController::tabFinishedProcessing()
+{
+    mustBeOverridden("tabFinishedProcessing");
+}
+
+void QBTableDesignerViewController::tableColumnsWereUpdated()
+{
+    mustBeOverridden("tableColumnsWereUpdated");
+}

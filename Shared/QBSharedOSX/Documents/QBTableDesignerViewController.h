@@ -1,10 +1,12 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Documents/TabViewController.h>
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 class MorrowDBC;
@@ -14,7 +16,7 @@ class QBWindowController;
 // design (its path) and a copy of the connection. Each connector's
 // interface library subclasses it, provides initialize() and registers its
 // factory under QBSharedDBCOperations::createTableDesignerViewController.
-class QBSHARED_EXPORT QBTableDesignerViewController : public TabViewController {
+class QBSHARED_EXPORT QBTableDesignerViewController : public TabViewController, public TableDesignerDelegate {
     Q_OBJECT
 
 public:
@@ -26,11 +28,19 @@ public:
     // Starts the designer (loading the table). Every connector's designer
     // provides it; reaching the base is a programming error that stops.
     virtual void initialize();
+    // The designer's current column models. Each connector's designer provides
+    // them and the three TableDesignerDelegate operations; the base stops.
+    virtual QVariantList columns();
+    void tabBeganProcessing() override;
+    void tabFinishedProcessing() override;
+    void tableColumnsWereUpdated() override;
 
     void hasLostFocus() override;
     void hasReceivedFocus() override;
 
 private:
+    [[noreturn]] void mustBeOverridden(const char* operation) const;
+
     QStringList m_tablePath;
 };
 

@@ -29,10 +29,6 @@ class QTabBar;
 namespace QBSharedDBCOperations {
 inline constexpr MorrowClassOperation<QBDatabaseTreeEntryPointer(MorrowDBC&)> createRootDatabaseTreeNode{
     "createRootDatabaseTreeNode"};
-// The connector's target of its entries' menu items, made once per entry;
-// the panel owns it (as its QObject parent).
-inline constexpr MorrowClassOperation<QObject*(MorrowDBC&, QBDatabaseTreeViewController*)> createDatabaseTreeContextHelper{
-    "createDatabaseTreeContextHelper:"};
 } // namespace QBSharedDBCOperations
 
 // What the tree panel asks of the window's document.

@@ -4,6 +4,7 @@
 
 #include "MorrowDatabaseTreeCellView.h"
 #include "MorrowDatabaseTreeStandardEntries.h"
+#include "QBDatabaseTreeContextHelper.h"
 #include "QBDatabaseTreeModel.h"
 #include "QBDatabaseTreeViewController.h"
 
@@ -345,12 +346,16 @@ QObject* QBDatabaseTreeWrapperViewController::databaseTreeContextHelperForEntry(
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("databaseTreeContextHelperForEntry database connection is null."));
         return nullptr;
     }
-    if (const auto make = entry->dbc()->classOperation(QBSharedDBCOperations::createDatabaseTreeContextHelper)) {
-        if (QObject* helper = make(*entry->dbc(), m_databaseTreeViewController))
-            return helper;
-    }
-    // A connector without a helper of its own: the panel answers the actions itself.
-    return m_databaseTreeViewController;
+    if (!m_databaseTreeViewController)
+        return nullptr;
+    // The connector's own helper when it has one, else the actions every engine shares.
+    const auto make = entry->dbc()->classOperation(QBSharedDBCOperations::createDatabaseTreeContextHelper);
+    QBDatabaseTreeContextHelper* helper = make ? make(*entry->dbc(), m_databaseTreeViewController) : nullptr;
+    if (!helper)
+        helper = new QBDatabaseTreeContextHelper(m_databaseTreeViewController);
+    if (!helper->parent())
+        helper->setParent(m_databaseTreeViewController);
+    return helper;
 }
 
 void QBDatabaseTreeWrapperViewController::onExpanded(const QModelIndex& index)

@@ -22,7 +22,7 @@ std::shared_ptr<QBDatabaseTreeEntry> createRootDatabaseTreeNode(MorrowDBC&)
     return root;
 }
 
-QObject* createDatabaseTreeContextHelper(MorrowDBC&, QBDatabaseTreeViewController* panel)
+QBDatabaseTreeContextHelper* createDatabaseTreeContextHelper(MorrowDBC&, QBDatabaseTreeViewController* panel)
 {
     return new SQLiteDatabaseTreeContextHelper(panel);
 }

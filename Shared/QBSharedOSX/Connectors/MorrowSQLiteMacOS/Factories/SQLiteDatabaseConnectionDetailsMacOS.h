@@ -9,6 +9,7 @@
 class ConnectionWindowController;
 class MorrowDBC;
 class QBDatabaseTreeViewController;
+class QBDatabaseTreeContextHelper;
 class QObject;
 class SQLiteDatabaseConnectionDetails;
 class QBDatabaseTreeEntry;
@@ -24,7 +25,7 @@ MORROWSQLITEMACOS_EXPORT void registerFactories();
 // The file root, already expanded.
 MORROWSQLITEMACOS_EXPORT std::shared_ptr<QBDatabaseTreeEntry> createRootDatabaseTreeNode(MorrowDBC& dbc);
 // The target of the entries' menus; the panel is its parent.
-MORROWSQLITEMACOS_EXPORT QObject* createDatabaseTreeContextHelper(MorrowDBC& dbc, QBDatabaseTreeViewController* panel);
+MORROWSQLITEMACOS_EXPORT QBDatabaseTreeContextHelper* createDatabaseTreeContextHelper(MorrowDBC& dbc, QBDatabaseTreeViewController* panel);
 MORROWSQLITEMACOS_EXPORT ConnectionWindowController* createConnectionWindowController(MorrowDBC& dbc);
 // The table or view a table designer edits: the first whose name equals
 // the path's first element exactly (letter case included), among those the

@@ -48,17 +48,11 @@ QString oneLine(QString text)
 } // namespace
 
 SQLiteDatabaseTreeContextHelper::SQLiteDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController)
-    : QObject(databaseTreeViewController)
-    , m_databaseTreeViewController(databaseTreeViewController)
+    : QBDatabaseTreeContextHelper(databaseTreeViewController, databaseTreeViewController)
 {
 }
 
 SQLiteDatabaseTreeContextHelper::~SQLiteDatabaseTreeContextHelper() = default;
-
-QBDatabaseTreeViewController* SQLiteDatabaseTreeContextHelper::databaseTreeViewController() const
-{
-    return m_databaseTreeViewController;
-}
 
 QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::previewWindowController() const
 {
@@ -68,11 +62,6 @@ QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::preview
 MorrowCreateTableWindowController* SQLiteDatabaseTreeContextHelper::createTableWindowController() const
 {
     return m_createTableWindowController;
-}
-
-QWidget* SQLiteDatabaseTreeContextHelper::targetWindow() const
-{
-    return m_databaseTreeViewController ? m_databaseTreeViewController->window() : nullptr;
 }
 
 QString SQLiteDatabaseTreeContextHelper::truncateScript(const QStringList& tablePath, const MorrowDBC& dbc)
@@ -150,7 +139,7 @@ void SQLiteDatabaseTreeContextHelper::confirmTruncateTable(const QVariant& sende
 void SQLiteDatabaseTreeContextHelper::addNewTable(const QVariant&)
 {
     const QBDatabaseTreeEntryPointer entry =
-        m_databaseTreeViewController ? m_databaseTreeViewController->currentlySelectedDatabaseTreeEntry() : nullptr;
+        databaseTreeViewController() ? databaseTreeViewController()->currentlySelectedDatabaseTreeEntry() : nullptr;
     if (!entry || !entry->dbc())
         return;
     if (!writable(entry)) {
@@ -175,7 +164,7 @@ void SQLiteDatabaseTreeContextHelper::addNewTable(const QVariant&)
             return;
         const QStringList path = held->createdTablePath();
         MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
-        QBDatabaseTreeViewController* panel = self->m_databaseTreeViewController;
+        QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
         if (panel && panel->delegate())
             panel->delegate()->databaseTreeViewControllerAlterTable(panel, path, true, QVariant(), dbc);
     });
@@ -183,7 +172,7 @@ void SQLiteDatabaseTreeContextHelper::addNewTable(const QVariant&)
 
 void SQLiteDatabaseTreeContextHelper::alterTable(const QVariant&)
 {
-    QBDatabaseTreeViewController* panel = m_databaseTreeViewController;
+    QBDatabaseTreeViewController* panel = databaseTreeViewController();
     const auto entry = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryTable>(
         panel ? panel->currentlySelectedDatabaseTreeEntry() : nullptr);
     if (!entry)
@@ -203,52 +192,4 @@ void SQLiteDatabaseTreeContextHelper::onCopyDisplayToClipboard(const QVariant& s
         QApplication::clipboard()->setText(entry->displayName());
     else
         QApplication::beep();
-}
-
-void SQLiteDatabaseTreeContextHelper::addQueryTab(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->addQueryTab(sender);
-}
-
-void SQLiteDatabaseTreeContextHelper::addQueryTabWithQueryLoader(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->addQueryTabWithQueryLoader(sender);
-}
-
-void SQLiteDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->addAndExecuteQueryTabWithQueryLoader(sender);
-}
-
-void SQLiteDatabaseTreeContextHelper::exportQueryToFileWithQueryLoader(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->exportQueryToFileWithQueryLoader(sender);
-}
-
-void SQLiteDatabaseTreeContextHelper::exportQueryToClipboardWithQueryLoader(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->exportQueryToClipboardWithQueryLoader(sender);
-}
-
-void SQLiteDatabaseTreeContextHelper::refreshDatabaseTreeItem(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->refreshDatabaseTreeItem(sender);
-}
-
-void SQLiteDatabaseTreeContextHelper::openConnectionDialog(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->openConnectionDialog(sender);
-}
-
-void SQLiteDatabaseTreeContextHelper::disconnectFromServer(const QVariant& sender)
-{
-    if (m_databaseTreeViewController)
-        m_databaseTreeViewController->disconnectFromServer(sender);
 }

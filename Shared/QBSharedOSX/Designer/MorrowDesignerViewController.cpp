@@ -1,0 +1,150 @@
+#include "MorrowDesignerViewController.h"
+
+#include "TableDesignerDelegate.h"
+
+#include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TableDesignerDelegate::~TableDesignerDelegate() = default;
+
+QBDesignerCommentPopover::QBDesignerCommentPopover(QWidget* content, QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
+    , m_content(content)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    // One pixel of the separator colour, square corners.
+    setStyleSheet(QStringLiteral("QBDesignerCommentPopover { border: 1px solid palette(mid); border-radius: 0px; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(content);
+}
+
+QBDesignerCommentPopover::~QBDesignerCommentPopover() = default;
+
+void QBDesignerCommentPopover::showAt(const QPoint& globalPoint)
+{
+    adjustSize();
+    move(globalPoint);
+    show();
+    if (m_content)
+        m_content->setFocus(Qt::PopupFocusReason);
+}
+
+void QBDesignerCommentPopover::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    if (m_closing)
+        return;
+    m_closing = true;
+    Q_EMIT popoverWillClose();
+    Q_EMIT popoverDidClose();
+}
+
+MorrowDesignerViewController::MorrowDesignerViewController(QWidget* parent)
+    : QBViewController(parent)
+{
+}
+
+MorrowDesignerViewController::~MorrowDesignerViewController()
+{
+    if (m_commentPopover) {
+        // Closing now would call back into a half-destroyed object.
+        m_commentPopover->blockSignals(true);
+        delete m_commentPopover;
+    }
+}
+
+QPoint MorrowDesignerViewController::popoverPoint(const QRect& gridInWindow, const QRect& cellInGrid, int editorWidth)
+{
+    const int x = gridInWindow.x() + cellInGrid.x() + cellInGrid.width() - editorWidth / 2 - 4;
+    // The window's y runs downwards here: the cell's bottom, one point up.
+    const int y = gridInWindow.y() + cellInGrid.y() + cellInGrid.height() - 1;
+    return QPoint(x, y);
+}
+
+void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView* tableView, int row, int column,
+                                                               const QString& currentComment, UpdateCommentBlock onUpdateComment)
+{
+    if (!m_commentEditorViewController) {
+        m_commentEditorViewController = new QBCommentEditorViewController;
+        m_commentEditorViewController->setCommentEditorDelegate(this);
+    }
+    if (m_commentPopover) {
+        QBDesignerCommentPopover* open = m_commentPopover;
+        m_commentPopover = nullptr;
+        const bool sameCell = m_lastRow == quint64(row) && m_lastColumn == quint64(column);
+        // popoverWillClose and popoverDidClose run for it, by the popover they carry.
+        open->close();
+        if (sameCell)
+            return;
+        if (!m_commentEditorViewController) {
+            m_commentEditorViewController = new QBCommentEditorViewController;
+            m_commentEditorViewController->setCommentEditorDelegate(this);
+        }
+    }
+    m_lastRow = quint64(row);
+    m_lastColumn = quint64(column);
+    m_commentEditorViewController->setComment(currentComment);
+    m_onUpdateComment = std::move(onUpdateComment);
+
+    QWidget* editorView = m_commentEditorViewController->view();
+    editorView->setMinimumSize(QBCommentEditorViewController::defaultWidth, QBCommentEditorViewController::defaultHeight);
+    auto* popover = new QBDesignerCommentPopover(editorView, window());
+    m_commentPopover = popover;
+    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { popoverWillClose(popover); });
+    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { popoverDidClose(popover); });
+
+    QRect cell;
+    if (tableView && tableView->model()) {
+        const QModelIndex index = tableView->model()->index(row, column);
+        cell = tableView->visualRect(index);
+        cell.translate(tableView->viewport()->mapTo(tableView, QPoint()));
+    }
+    QRect gridInWindow;
+    if (tableView) {
+        const QPoint topLeft = tableView->mapTo(tableView->window(), QPoint());
+        gridInWindow = QRect(topLeft, tableView->size());
+    }
+    const int editorWidth = std::max(editorView->width(), editorView->minimumWidth());
+    QPoint point = popoverPoint(gridInWindow, cell, editorWidth);
+    const QWidget* host = tableView ? tableView->window() : window();
+    // A cell at the window's right edge would push half the editor out of the window.
+    point.setX(std::max(0, std::min(point.x(), host->width() - editorWidth - 2)));
+    popover->showAt(host->mapToGlobal(point));
+}
+
+void MorrowDesignerViewController::popoverWillClose(QBDesignerCommentPopover* popover)
+{
+    if (!popover || !m_commentEditorViewController || popover->content() != m_commentEditorViewController->view())
+        return;
+    if (m_onUpdateComment && m_commentEditorViewController->hasCommentChanged())
+        m_onUpdateComment(m_commentEditorViewController->comment());
+}
+
+void MorrowDesignerViewController::popoverDidClose(QBDesignerCommentPopover* popover)
+{
+    if (!popover || !m_commentEditorViewController || popover->content() != m_commentEditorViewController->view())
+        return;
+    // The next request makes a new editor.
+    QBCommentEditorViewController* editor = m_commentEditorViewController;
+    m_commentEditorViewController = nullptr;
+    editor->setParent(nullptr);
+    editor->deleteLater();
+    if (m_commentPopover == popover)
+        m_commentPopover = nullptr;
+}
+
+void MorrowDesignerViewController::commentEditorTextViewCmdReturn(QBCommentEditorTextView*)
+{
+    if (m_commentPopover)
+        m_commentPopover->close();
+}

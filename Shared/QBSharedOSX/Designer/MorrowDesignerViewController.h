@@ -1,0 +1,75 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Dialogs/QBCommentEditorTextView.h>
+#include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <QFrame>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractItemView;
+
+// The small popover a designer page shows under a grid cell to edit a
+// comment: no arrow, a one-pixel separator border, square corners, the
+// window's background. It closes when it loses the focus (a click
+// elsewhere) and tells its owner before and after it closes.
+class QBSHARED_EXPORT QBDesignerCommentPopover : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit QBDesignerCommentPopover(QWidget* content, QWidget* parent = nullptr);
+    ~QBDesignerCommentPopover() override;
+    QWidget* content() const { return m_content; }
+    // Shows the popover with its top-left corner at the point (global coordinates).
+    void showAt(const QPoint& globalPoint);
+
+Q_SIGNALS:
+    void popoverWillClose();
+    void popoverDidClose();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QPointer<QWidget> m_content;
+    bool m_closing = false;
+};
+
+// The base of the designer pages that edit comments of grid rows (columns,
+// indexes, keys, triggers) in a popover next to the cell. Main thread only.
+class QBSHARED_EXPORT MorrowDesignerViewController : public QBViewController, public QBCommentEditorTextViewDelegate {
+    Q_OBJECT
+
+public:
+    using UpdateCommentBlock = std::function<void(const QString& comment)>;
+
+    explicit MorrowDesignerViewController(QWidget* parent = nullptr);
+    ~MorrowDesignerViewController() override;
+
+    // Shows the comment popover for the cell; asking again for the cell
+    // whose popover is open closes it (reporting a change) and opens nothing.
+    void displayCommentFromTableView(QAbstractItemView* tableView, int row, int column, const QString& currentComment,
+                                     UpdateCommentBlock onUpdateComment);
+    void popoverWillClose(QBDesignerCommentPopover* popover);
+    void popoverDidClose(QBDesignerCommentPopover* popover);
+    void commentEditorTextViewCmdReturn(QBCommentEditorTextView* textView) override;
+
+    QBDesignerCommentPopover* commentPopover() const { return m_commentPopover; }
+    QBCommentEditorViewController* commentEditorViewController() const { return m_commentEditorViewController; }
+    quint64 lastRow() const { return m_lastRow; }
+    quint64 lastColumn() const { return m_lastColumn; }
+
+    // Where the popover goes, in the window's coordinates (y downwards): its
+    // centre near the cell's right edge, its top on the cell's bottom edge.
+    static QPoint popoverPoint(const QRect& gridInWindow, const QRect& cellInGrid, int editorWidth);
+
+private:
+    QPointer<QBDesignerCommentPopover> m_commentPopover;
+    QPointer<QBCommentEditorViewController> m_commentEditorViewController;
+    UpdateCommentBlock m_onUpdateComment;
+    quint64 m_lastRow = 0;
+    quint64 m_lastColumn = 0;
+};

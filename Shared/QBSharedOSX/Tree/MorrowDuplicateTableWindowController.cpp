@@ -1,0 +1,402 @@
+#include "MorrowDuplicateTableWindowController.h"
+
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Schema/MorrowTableColumnModel.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
+#include <MorrowCore/SQL/MorrowReplaceTablePathInScriptHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Import/QBImportTableModel.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Controls/QBLabel.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kClassName = QStringLiteral("MorrowDuplicateTableWindowController");
+
+// One constraint name between ADD CONSTRAINT and PRIMARY KEY, quoted in any
+// of the usual ways or bare; the statement is not left ([^;]).
+const QRegularExpression& primaryKeyExpression()
+{
+    static const QRegularExpression expression(
+        QStringLiteral(R"(ALTER\s+TABLE\s[^;]*?\bADD\s+CONSTRAINT\s+("(?:[^"]|"")+"|\[(?:[^\]]|\]\])+\]|`(?:[^`]|``)+`|[^\s("`\[;]+)\s+PRIMARY\s+KEY)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!expression.isValid())
+        qFatal("Failed to initialize regular expression.");
+    return expression;
+}
+
+QStringList splitPath(const QString& text)
+{
+    return text.split(u'.');
+}
+
+void log(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+} // namespace
+
+MorrowDuplicateTableWindowController::MorrowDuplicateTableWindowController(const QStringList& tablePath, QWidget* parent)
+    : QBWindowController(parent)
+    , m_initialTablePath(tablePath)
+{
+    setWindowTitle(tr("Duplicate Table"));
+}
+
+MorrowDuplicateTableWindowController::~MorrowDuplicateTableWindowController() = default;
+
+void MorrowDuplicateTableWindowController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+}
+
+void MorrowDuplicateTableWindowController::showEvent(QShowEvent* event)
+{
+    windowDidLoad();
+    QBWindowController::showEvent(event);
+}
+
+void MorrowDuplicateTableWindowController::windowDidLoad()
+{
+    if (m_loaded)
+        return;
+    if (!m_dbc)
+        qFatal("DBC should not be nil.");
+    m_loaded = true;
+
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing) > 0
+                            ? style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing)
+                            : 8;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, spacing, 20, spacing);
+    layout->setSpacing(spacing);
+
+    auto* sourceRow = new QHBoxLayout;
+    m_sourceTableLabel = new QBLabel(tr("Source table:"), this);
+    m_loadingProgressIndicator = new QProgressBar(this);
+    m_loadingProgressIndicator->setRange(0, 0);
+    m_loadingProgressIndicator->setTextVisible(false);
+    m_loadingProgressIndicator->setFixedSize(18, 18);
+    sourceRow->addWidget(m_sourceTableLabel);
+    sourceRow->addSpacing(6);
+    sourceRow->addWidget(m_loadingProgressIndicator, 0, Qt::AlignVCenter);
+    sourceRow->addStretch(1);
+    layout->addLayout(sourceRow);
+
+    m_sourceTableListPopupButton = new QComboBox(this);
+    layout->addWidget(m_sourceTableListPopupButton);
+    layout->addSpacing(spacing / 2);
+
+    m_targetTableLabel = new QBLabel(tr("New table:"), this);
+    layout->addWidget(m_targetTableLabel);
+    m_newTableNameTextField = new QLineEdit(this);
+    m_newTableNameTextField->setPlaceholderText(QStringLiteral("<table name>"));
+    layout->addWidget(m_newTableNameTextField);
+
+    m_duplicateContentCheckbox = new QCheckBox(QStringLiteral("Copy data from source"), this);
+    m_duplicateContentCheckbox->setChecked(true);
+    layout->addWidget(m_duplicateContentCheckbox, 0, Qt::AlignRight);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_acceptButton = new QPushButton(tr("Duplicate"), this);
+    for (QPushButton* button : {m_cancelButton, m_acceptButton}) {
+        button->setMinimumWidth(82);
+        button->setAutoDefault(false);
+    }
+    buttons->addWidget(m_cancelButton);
+    buttons->addSpacing(8 - spacing > 0 ? 8 - spacing : 0);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+
+    // Return in the field accepts; leaving the field does not.
+    connect(m_newTableNameTextField, &QLineEdit::returnPressed, this, &MorrowDuplicateTableWindowController::onAccept);
+    connect(m_acceptButton, &QPushButton::clicked, this, &MorrowDuplicateTableWindowController::onAccept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &MorrowDuplicateTableWindowController::onCancel);
+
+    const QString joined = m_initialTablePath.join(u'.');
+    m_sourceTableListPopupButton->clear();
+    m_sourceTableListPopupButton->addItem(joined.isEmpty() ? QStringLiteral("Loading") : joined);
+    if (!m_initialTablePath.isEmpty()) {
+        m_newTableNameTextField->setText(QStringLiteral("%1_copy").arg(joined));
+        m_newTableNameTextField->selectAll();
+    }
+    loadPossibleTables();
+
+    const int height = std::max(175, calculatedContentHeightForWidth(480));
+    setMinimumSize(480, 175);
+    resize(480, height);
+}
+
+int MorrowDuplicateTableWindowController::calculatedContentHeightForWidth(int width)
+{
+    QLayout* content = layout();
+    if (!content)
+        return 0;
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    return height;
+}
+
+void MorrowDuplicateTableWindowController::loadPossibleTables()
+{
+    m_importHelper = m_dbc->createDatabaseImportHelper();
+    m_loadingProgressIndicator->show();
+    m_sourceTableListPopupButton->setEnabled(false);
+    const std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
+    QPointer<QObject> weakSelf(this);
+    const QString name = kClassName + QStringLiteral(":loadPossibleTables");
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([helper, weakSelf, name] {
+        log(QStringLiteral("%1 is going to load tables for import.\n").arg(name));
+        QList<QBImportTableModelPtr> tables = helper ? helper->tablesForImportMapper(QVariant()) : QList<QBImportTableModelPtr>();
+        log(QStringLiteral("%1 finished loading tables for import. Found %2 tables.\n").arg(name).arg(tables.size()));
+        std::stable_sort(tables.begin(), tables.end(), [](const QBImportTableModelPtr& a, const QBImportTableModelPtr& b) {
+            return QString::compare(a->display(), b->display(), Qt::CaseInsensitive) < 0;
+        });
+        fc_executeOnMainThread(weakSelf, [weakSelf, tables] {
+            auto* self = static_cast<MorrowDuplicateTableWindowController*>(weakSelf.data());
+            self->m_listOfPossibleTables = tables;
+            self->m_sourceTableListPopupButton->setEnabled(true);
+            self->m_loadingProgressIndicator->hide();
+            self->m_sourceTableListPopupButton->clear();
+            for (const QBImportTableModelPtr& table : tables)
+                self->m_sourceTableListPopupButton->addItem(table->display());
+            self->selectInitialTableInPopup();
+            Q_EMIT self->tablesLoaded();
+        });
+    });
+}
+
+void MorrowDuplicateTableWindowController::selectInitialTableInPopup()
+{
+    if (m_initialTablePath.isEmpty())
+        return;
+    QComboBox* popup = m_sourceTableListPopupButton;
+    const QString t1 = m_initialTablePath.join(u'.');
+    int found = popup->findText(t1, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const QString database = m_dbc->database();
+    if (found < 0 && !database.isEmpty()) {
+        const QString t2 = (QStringList{database} + m_initialTablePath).join(u'.');
+        found = popup->findText(t2, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (found < 0)
+            found = popup->findText(t2, Qt::MatchFixedString);
+    }
+    if (found < 0)
+        found = popup->findText(t1, Qt::MatchFixedString);
+    if (found < 0 && popup->count() > 0)
+        found = 0;
+    popup->setCurrentIndex(found);
+}
+
+void MorrowDuplicateTableWindowController::showAlert(const QString& message, const QString& information)
+{
+    QBAlert alert;
+    alert.messageText = message;
+    alert.informativeText = information;
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = QBAlert::Style::Warning;
+    QBDialogProvider::shared().beginAlert(this, alert, nullptr);
+}
+
+void MorrowDuplicateTableWindowController::onAccept()
+{
+    const QString newName = m_newTableNameTextField->text().trimmed();
+    if (newName.isEmpty()) {
+        showAlert(QStringLiteral("Invalid table name"), QStringLiteral("You must specify a valid table name."));
+        return;
+    }
+    if (m_sourceTableListPopupButton->currentIndex() < 0 || !m_sourceTableListPopupButton->isEnabled()) {
+        showAlert(QStringLiteral("Invalid source table"), QStringLiteral("You must select a source table."));
+        return;
+    }
+    const QStringList sourcePath = splitPath(m_sourceTableListPopupButton->currentText());
+    const QStringList newPath = splitPath(newName);
+    const bool copyContent = m_duplicateContentCheckbox->isChecked();
+
+    m_progressWindowController = new QBProgressWindowController(this);
+    m_progressWindowController->setAttribute(Qt::WA_DeleteOnClose);
+    m_progressWindowController->setLabelString(QStringLiteral("Duplicating table. Please wait."));
+    m_progressWindowController->beginSheetModalForWindow(this, nullptr);
+    m_acceptButton->setEnabled(false);
+
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    QPointer<QObject> weakSelf(this);
+    QPointer<QBProgressWindowController> progress = m_progressWindowController;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=, this] {
+        QBError error;
+        QStringList columnNames;
+        auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
+        std::optional<QVariantList> columns = protocol ? protocol->loadColumnsForTablePath(sourcePath, &error) : std::nullopt;
+        if (columns && !columns->isEmpty()) {
+            for (const QVariant& column : *columns) {
+                // Column models, or dictionaries with a "columnName".
+                if (const auto model = column.value<std::shared_ptr<MorrowTableColumnModel>>())
+                    columnNames.append(model->columnName());
+                else
+                    columnNames.append(column.toMap().value(QStringLiteral("columnName")).toString());
+            }
+        } else if (error.isNull()) {
+            error = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0, QStringLiteral("Failed to get columns for parent table."));
+        }
+        if (error.isNull()) {
+            // The controller outlives this: the sheet stays up until the block below ran.
+            duplicateTablePath(sourcePath, newPath, columnNames, copyContent, [](double) {}, &error);
+        }
+        fc_executeOnMainThread(weakSelf, [weakSelf, progress, error] {
+            auto* self = static_cast<MorrowDuplicateTableWindowController*>(weakSelf.data());
+            if (progress)
+                progress->endSheetWithReturnCode(QBModalResponseOK);
+            self->m_acceptButton->setEnabled(true);
+            if (error.isNull()) {
+                self->endSheetWithReturnCode(QBModalResponseOK);
+            } else {
+                self->showAlert(QStringLiteral("Failed to duplicate table"), error.localizedDescription());
+            }
+            Q_EMIT self->duplicationFinished(error.isNull());
+        });
+    });
+}
+
+void MorrowDuplicateTableWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+void MorrowDuplicateTableWindowController::cancelOperation()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+void MorrowDuplicateTableWindowController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelOperation();
+        return;
+    }
+    QBWindowController::keyPressEvent(event);
+}
+
+QStringList MorrowDuplicateTableWindowController::createdTablePath() const
+{
+    return m_newTableNameTextField ? splitPath(m_newTableNameTextField->text().trimmed()) : QStringList();
+}
+
+QString MorrowDuplicateTableWindowController::renamePrimaryKeyConstraint(const QString& script, const QStringList& newTablePath,
+                                                                        const MorrowDBC& dbc)
+{
+    if (script.isEmpty())
+        return script;
+    const QRegularExpressionMatch match = primaryKeyExpression().match(script);
+    if (!match.hasMatch() || match.capturedStart(1) < 0)
+        return script;
+    // Quoted by the connector's own rules, never by brackets an engine may not know.
+    const QString name = dbc.escaper()->escapeObject(QStringLiteral("MORROWPK_%1").arg(newTablePath.join(u'.')));
+    QString renamed = script;
+    renamed.replace(match.capturedStart(1), match.capturedLength(1), name);
+    return renamed;
+}
+
+void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList& sourcePath, const QStringList& newTablePath,
+                                                              const QStringList& columnNames, bool copyConent,
+                                                              const ProgressBlock& progressBlock, QBError* error)
+{
+    Q_UNUSED(progressBlock)
+    QBError failure;
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
+    const std::shared_ptr<QBQueryLoader> loader = protocol ? protocol->queryLoaderForCreateTable(sourcePath) : nullptr;
+    // Loaded here, on the worker, rather than on a second queue this thread would wait for.
+    const std::optional<QString> loaded = loader ? loader->loadQuery(&failure) : std::nullopt;
+    if (!loader)
+        failure = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0, QStringLiteral("The connection cannot script the table."));
+    if (!failure.isNull()) {
+        if (error)
+            *error = failure;
+        return;
+    }
+    const QString script = loaded.value_or(QString());
+    log(QStringLiteral("[DuplicateTable] Source table path: %1").arg(sourcePath.join(u'.')));
+    log(QStringLiteral("[DuplicateTable] New table path: %1").arg(newTablePath.join(u'.')));
+    log(QStringLiteral("[DuplicateTable] Original creation script:\n%1").arg(script));
+
+    QString modified = MorrowReplaceTablePathInScriptHelper().replaceTablePath(sourcePath, newTablePath, script, dbc.get());
+    modified = renamePrimaryKeyConstraint(modified, newTablePath, *dbc);
+    log(QStringLiteral("[DuplicateTable] Modified creation script:\n%1").arg(modified));
+
+    const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
+    QList<QBQueryDetailsPointer> queries;
+    if (splitter) {
+        splitter->setQueryToSplit(modified);
+        queries = splitter->splitQueries();
+    }
+    log(QStringLiteral("[DuplicateTable] Split into %1 queries to execute.").arg(queries.size()));
+    for (qsizetype index = 0; index < queries.size(); ++index)
+        log(QStringLiteral("[DuplicateTable] Query[%1]: %2").arg(index).arg(queries.at(index)->targetQuery()));
+
+    const QString dropCopy = QStringLiteral("DROP TABLE %1").arg(dbc->escaper()->escapeObjectPath(newTablePath));
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+            bool created = false;
+            for (qsizetype index = 0; index < queries.size(); ++index) {
+                const QString text = queries.at(index)->targetQuery();
+                log(QStringLiteral("[DuplicateTable] Executing query[%1]: %2")
+                        .arg(index == 0 ? QStringLiteral("first") : QStringLiteral("subsequent"), text));
+                if (!client->executeNonQuery(text, poolError)) {
+                    log(QStringLiteral("[DuplicateTable] Error executing creation query: %1").arg(poolError->localizedDescription()));
+                    // A copy half made by the statements that ran is removed again.
+                    if (created) {
+                        QBError ignored;
+                        client->executeNonQuery(dropCopy, &ignored);
+                    }
+                    return;
+                }
+                created = true;
+            }
+            if (copyConent) {
+                const QString copy = client->queryForCopyDataFromTablePath(sourcePath, newTablePath, columnNames);
+                log(QStringLiteral("[DuplicateTable] Copy data script: %1").arg(copy));
+                if (!client->executeNonQuery(copy, poolError)) {
+                    log(QStringLiteral("[DuplicateTable] Error copying data: %1").arg(poolError->localizedDescription()));
+                    QBError ignored;
+                    client->executeNonQuery(dropCopy, &ignored);
+                    return;
+                }
+                log(QStringLiteral("[DuplicateTable] Data copy completed successfully."));
+            }
+            // Announced once the copy is whole, so the tree never shows a table that goes away again.
+            fc_executeOnMainThread([newTablePath, dbc] {
+                MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(newTablePath, SQLObjectTypeTable, dbc);
+            });
+        },
+        kClassName, dbc, &failure);
+    if (error && !failure.isNull())
+        *error = failure;
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Grid/QBExportCSVViewController.h>
+#include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/MorrowDuplicateTableWindowController.h>
+#include <QBSharedOSX/Tree/QBConfirmActionByNameWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDuplicateDatabaseWindowController.h>
+#include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
+
+#include <MorrowCore/Client/MorrowClassExtensions.h>
+#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+class MorrowDuplicateTableWindowController;
+class QBConfirmActionByNameWindowController;
+class QBDatabaseTreeContextHelper;
+class QBDatabaseTreeViewController;
+class QBDuplicateDatabaseWindowController;
+class QBError;
+class QBExportCSVViewController;
+class QBProgressWindowController;
+class QBSQLPreviewSQLConfirmWindowController;
+class QBTableExportProgressWindowController;
+class QBWindowController;
+class QWidget;
+
+// One object type a connector can script for a database copy, and the
+// exporter that scripts one object of it.
+struct QBSHARED_EXPORT MorrowExportObjectMapping {
+    QString objectType;
+    MorrowExportObjectLogic::Factory exporter;
+};
+
+namespace QBSharedDBCOperations {
+// The connector's context helper for the tree panel; the panel owns it.
+inline constexpr MorrowClassOperation<QBDatabaseTreeContextHelper*(MorrowDBC&, QBDatabaseTreeViewController*)>
+    createDatabaseTreeContextHelper{"createDatabaseTreeContextHelper:"};
+} // namespace QBSharedDBCOperations
+
+// The target of the tree's context-menu items: the actions that are the same
+// for every engine (tabs, scripts, table export and import, duplicate table
+// and database, copy name, truncate, drop and rename a database, close
+// pooled connections, default queries). Each connector subclasses it for its
+// own actions and the few operations below. An action's argument is the
+// menu item's represented object. Main thread; long work runs on workers
+// and reports back here.
+class QBSHARED_EXPORT QBDatabaseTreeContextHelper : public QObject {
+    Q_OBJECT
+
+public:
+    // The import dialog of a file's rows (CSV or JSON) into a table; given by
+    // the import windows at start-up. It calls finished once: success, the
+    // insert script it wrote instead of importing (or empty), the data file
+    // the user chose (or empty), and the error.
+    enum class ImportKind { CSV, JSON };
+    using ImportFinishedBlock =
+        std::function<void(bool success, const QUrl& scriptURL, const QUrl& importedURL, const QBError& error)>;
+    using ImportDialogRunner = std::function<void(const std::shared_ptr<MorrowDBC>& dbc, QWidget* parentWindow, ImportKind kind,
+                                                  const std::optional<QStringList>& defaultTablePath,
+                                                  ImportFinishedBlock finished)>;
+    static void setImportDialogRunner(ImportDialogRunner runner);
+    static ImportDialogRunner importDialogRunner();
+    // The sheet that edits an object's default query; given by the query tab at start-up.
+    using SetDefaultQueryWindowFactory =
+        std::function<QBWindowController*(const QStringList& objectPath, const std::shared_ptr<MorrowDBC>& dbc)>;
+    static void setSetDefaultQueryWindowFactory(SetDefaultQueryWindowFactory factory);
+
+    explicit QBDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController, QObject* parent = nullptr);
+    ~QBDatabaseTreeContextHelper() override;
+
+    QBDatabaseTreeViewController* databaseTreeViewController() const { return m_databaseTreeViewController; }
+    void setDatabaseTreeViewController(QBDatabaseTreeViewController* panel) { m_databaseTreeViewController = panel; }
+    // The tree panel's window; every sheet and alert of the helper goes there.
+    QWidget* targetWindow() const;
+
+    // Forwarded to the tree panel.
+    Q_INVOKABLE void refreshDatabaseTreeItem(const QVariant& sender);
+    Q_INVOKABLE void executeQueryTab(const QVariant& sender);
+    void executeQueryTab(const QVariant& sender, const QString& tabTitle);
+    Q_INVOKABLE void addQueryTab(const QVariant& sender);
+    Q_INVOKABLE void addNoSQLTab(const QVariant& sender);
+    Q_INVOKABLE void addAndExecuteNoSQLTab(const QVariant& sender);
+    Q_INVOKABLE void addQueryTabWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void addAndExecuteQueryTabWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void exportQueryToFileWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void exportQueryToClipboardWithQueryLoader(const QVariant& sender);
+    Q_INVOKABLE void openConnectionDialog(const QVariant& sender);
+    Q_INVOKABLE void disconnectFromServer(const QVariant& sender);
+    Q_INVOKABLE void showErrorDetails(const QVariant& sender);
+    Q_INVOKABLE void onRunDefaultQueryMenuItem(const QVariant& sender);
+
+    // Actions of their own.
+    Q_INVOKABLE void closeOpenConnections(const QVariant& sender);
+    Q_INVOKABLE void onPreviewQuery(const QVariant& sender);
+    Q_INVOKABLE void onDuplicateTable(const QVariant& sender);
+    Q_INVOKABLE void onCopyDisplayToClipboard(const QVariant& sender);
+    Q_INVOKABLE void confirmTruncateTable(const QVariant& sender);
+    Q_INVOKABLE void confirmDeleteDatabase(const QVariant& sender);
+    void showConfirmDeleteDatabase(const std::shared_ptr<MorrowDBC>& dbc);
+    Q_INVOKABLE void confirmRenameDatabase(const QVariant& sender);
+    // The rename alert's answer: the button (1000 Rename) and the typed name.
+    void renameDatabaseAnswered(const std::shared_ptr<MorrowDBC>& dbc, int response, const QString& typedName);
+    void showConfirmRenameDatabase(const std::shared_ptr<MorrowDBC>& dbc, const QString& newName);
+    Q_INVOKABLE void onSetDefaultQueryMenuItem(const QVariant& sender);
+
+    // Table export and import.
+    Q_INVOKABLE void exportTableAsCSV(const QVariant& sender);
+    Q_INVOKABLE void exportTableAsJSON(const QVariant& sender);
+    Q_INVOKABLE void importFromCSV(const QVariant& sender);
+    Q_INVOKABLE void importFromJSON(const QVariant& sender);
+    Q_INVOKABLE void importFromSQL(const QVariant& sender);
+    // The steps after the panels, for a chosen file.
+    struct CSVOptions {
+        QChar qualifier = QLatin1Char('"');
+        QChar separator = QLatin1Char(',');
+        bool includeColumnNames = true;
+        bool nullAsBlankString = false;
+        std::shared_ptr<class QBNumberFormatter> numberFormatter;
+    };
+    void beginExportTableAsCSV(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc, const QString& path,
+                               const CSVOptions& options);
+    void beginExportTableAsJSON(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
+    void beginImportFromSQL(const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
+    // The count command a document client runs for a collection.
+    static QString noSQLCountCommand(const QString& collectionName);
+
+    // Duplicate database.
+    Q_INVOKABLE void confirmDuplicateDatabase(const QVariant& sender);
+    void performDuplicateDatabase(const std::shared_ptr<MorrowDBC>& dbc, const QString& newName, bool includeData);
+    // The first mapping whose type matches (both cut to the shorter length, ignoring case); null when none.
+    static const MorrowExportObjectMapping* mappingForObjectType(const QList<MorrowExportObjectMapping>& mappings,
+                                                                 const QString& type);
+
+    // What connectors override.
+    // Whether the engine can rename a database; the base's statement is not every engine's.
+    virtual bool supportsRenameDatabase() const { return false; }
+    virtual QString renameDatabaseQueryForDBC(const MorrowDBC& dbc, const QString& newName) const;
+    virtual QString createDatabaseQueryForNewName(const QString& newName, const MorrowDBC& dbc) const;
+    virtual QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const { return {}; }
+
+    // The generated scripts: comment values are kept on one line, names escaped.
+    static QString truncateTableScript(const MorrowDBC& dbc, const QStringList& tablePath);
+    static QString dropDatabaseScript(const MorrowDBC& dbc, const QString& databaseName);
+
+    // The sheets while they are shown.
+    QBProgressWindowController* progressWindowController() const { return m_progressWindowController; }
+    QBExportCSVViewController* exportCSVViewController() const { return m_exportCSVViewController; }
+    MorrowDuplicateTableWindowController* duplicateWindowController() const { return m_duplicateWindowController; }
+    QBSQLPreviewSQLConfirmWindowController* previewQueryWindowController() const { return m_previewQueryWindowController; }
+    QBConfirmActionByNameWindowController* confirmActionByNameWindowController() const
+    {
+        return m_confirmActionByNameWindowController;
+    }
+    QBDuplicateDatabaseWindowController* duplicateDatabaseWindowController() const
+    {
+        return m_duplicateDatabaseWindowController;
+    }
+    QBWindowController* setDefaultQueryWindowController() const { return m_setDefaultQueryWindowController; }
+    QBTableExportProgressWindowController* exportProgressWindowController() const { return m_exportProgressWindowController; }
+
+Q_SIGNALS:
+    // A background action (export, import, duplicate database) ended and
+    // showed its result; the name is the action's.
+    void backgroundActionFinished(const QString& action);
+
+protected:
+    QBDatabaseTreeEntryPointer selectedEntry() const;
+    void showErrorAlert(const QBError& error);
+    void showAlert(const QString& message, const QString& information, int style = 0,
+                   std::function<void()> dismissed = nullptr);
+    void showPreviewSheet(QBSQLPreviewSQLConfirmWindowController* sheet);
+
+private:
+    void runImportDialog(const QBDatabaseTreeEntryPointer& entry, ImportKind kind);
+    void finishDuplicateDatabase(const QString& newName, const QBError& error, const QString& message,
+                                 const QString& information, bool refreshTree);
+
+    QPointer<QBDatabaseTreeViewController> m_databaseTreeViewController;
+    QPointer<QBProgressWindowController> m_progressWindowController;
+    QPointer<QBExportCSVViewController> m_exportCSVViewController;
+    QPointer<MorrowDuplicateTableWindowController> m_duplicateWindowController;
+    QPointer<QBSQLPreviewSQLConfirmWindowController> m_previewQueryWindowController;
+    QPointer<QBConfirmActionByNameWindowController> m_confirmActionByNameWindowController;
+    QPointer<QBDuplicateDatabaseWindowController> m_duplicateDatabaseWindowController;
+    QPointer<QBWindowController> m_setDefaultQueryWindowController;
+    QPointer<QBTableExportProgressWindowController> m_exportProgressWindowController;
+};
+
+Q_DECLARE_METATYPE(std::shared_ptr<MorrowPreviewQueryModel>)

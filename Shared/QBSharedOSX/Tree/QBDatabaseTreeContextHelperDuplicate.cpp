@@ -1,0 +1,242 @@
+// Duplicate database: the sheet, then the copy made by the connector's
+// object exporters into a script that runs against the new database.
+#include "QBDatabaseTreeContextHelper.h"
+
+#include "QBDatabaseTreeViewController.h"
+#include "QBDuplicateDatabaseWindowController.h"
+
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Grid/MorrowExportLogic.h>
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBPowerManagementHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <algorithm>
+
+const MorrowExportObjectMapping* QBDatabaseTreeContextHelper::mappingForObjectType(const QList<MorrowExportObjectMapping>& mappings,
+                                                                                   const QString& type)
+{
+    for (const MorrowExportObjectMapping& mapping : mappings) {
+        const qsizetype length = std::min(mapping.objectType.size(), type.size());
+        if (QStringView(mapping.objectType).left(length).compare(QStringView(type).left(length), Qt::CaseInsensitive) == 0)
+            return &mapping;
+    }
+    return nullptr;
+}
+
+void QBDatabaseTreeContextHelper::confirmDuplicateDatabase(const QVariant& sender)
+{
+    const QBDatabaseTreeEntryPointer entry = sender.value<QBDatabaseTreeEntryPointer>();
+    if (!entry || !entry->dbc())
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    if (m_duplicateDatabaseWindowController)
+        m_duplicateDatabaseWindowController->deleteLater();
+    auto* sheet = new QBDuplicateDatabaseWindowController(dbc->database());
+    m_duplicateDatabaseWindowController = sheet;
+    QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
+    QPointer<QBDuplicateDatabaseWindowController> weakSheet(sheet);
+    sheet->beginSheetModalForWindow(targetWindow(), [weakSelf, weakSheet, dbc](int returnCode) {
+        if (!weakSheet)
+            return;
+        weakSheet->deleteLater();
+        if (returnCode == QBModalResponseOK && weakSelf)
+            weakSelf->performDuplicateDatabase(dbc, weakSheet->userEnteredDatabaseName(), weakSheet->includeData());
+    });
+}
+
+void QBDatabaseTreeContextHelper::finishDuplicateDatabase(const QString& newName, const QBError& error, const QString& message,
+                                                          const QString& information, bool refreshTree)
+{
+    Q_UNUSED(newName)
+    if (!error.isNull() && message.isEmpty()) {
+        showErrorAlert(error);
+    } else if (!message.isEmpty()) {
+        QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
+        showAlert(message, information, error.isNull() ? 1 : 0, [weakSelf, refreshTree] {
+            if (!refreshTree || !weakSelf || !weakSelf->m_databaseTreeViewController)
+                return;
+            QBDatabaseTreeViewController* panel = weakSelf->m_databaseTreeViewController;
+            const QBDatabaseTreeEntryPointer selected = panel->currentlySelectedDatabaseTreeEntry();
+            if (selected && selected->parent())
+                panel->doRefreshDatabaseTreeEntry(selected->parent());
+        });
+    }
+    Q_EMIT backgroundActionFinished(QStringLiteral("performDuplicateDatabase:"));
+}
+
+void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr<MorrowDBC>& dbc, const QString& newName,
+                                                           bool includeData)
+{
+    const QList<MorrowExportObjectMapping> mappings = exportMappersForDuplicateDatabase();
+    if (mappings.isEmpty()) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("No export mappers available for duplicate database."));
+        QApplication::beep();
+        return;
+    }
+    auto* sheet = new QBProgressWindowController;
+    m_progressWindowController = sheet;
+    sheet->setLabelString(QStringLiteral("Creating database '%1'...").arg(newName), true);
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+    // The progress sheet is deleted only by finishDuplicateDatabase, after the worker is done with it.
+    QBProgressWindowController* progress = sheet;
+    const QString createSQL = createDatabaseQueryForNewName(newName, *dbc);
+    QPointer<QObject> weakSelf(this);
+    QPointer<QBProgressWindowController> weakSheet(sheet);
+
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([=] {
+        const auto finish = [weakSelf, weakSheet, newName](const QBError& error, const QString& message,
+                                                           const QString& information, bool refresh) {
+            fc_executeOnMainThread([weakSelf, weakSheet, newName, error, message, information, refresh] {
+                if (weakSheet) {
+                    weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
+                    weakSheet->deleteLater();
+                }
+                if (!weakSelf)
+                    return;
+                static_cast<QBDatabaseTreeContextHelper*>(weakSelf.data())
+                    ->finishDuplicateDatabase(newName, error, message, information, refresh);
+            });
+        };
+        QBPowerManagementHelper::sharedInstance().increase();
+        const auto lower = [] { QBPowerManagementHelper::sharedInstance().decrease(); };
+
+        // 1. The new database, created without a database selected.
+        const std::shared_ptr<MorrowDBC> serverDetails = dbc->copyWithZone();
+        serverDetails->setDatabase(QString());
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+                client->executeNonQuery(createSQL, poolError);
+            },
+            QStringLiteral("duplicateDatabase:create"), serverDetails, &error);
+        if (!error.isNull()) {
+            lower();
+            finish(error, QString(), QString(), false);
+            return;
+        }
+
+        // 2. The objects of the source, in the query's order.
+        progress->setLabelString(QStringLiteral("Discovering objects..."), true);
+        QList<MorrowExportableEntryPtr> entries;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+                const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = dbc->queryLoader();
+                const std::optional<QString> sql =
+                    queries ? queries->queryByTitle(QStringLiteral("List_ExportableDatabaseEntries"), poolError) : std::nullopt;
+                if (!sql) {
+                    if (poolError->isNull())
+                        *poolError = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0,
+                                                              QStringLiteral("The connection cannot list its objects."));
+                    return;
+                }
+                const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*sql, poolError);
+                quint64 index = 0;
+                while (rows && rows->next(poolError)) {
+                    auto entry = std::make_shared<MorrowExportableEntry>(rows->stringForColumnIndex(3).value_or(QString()),
+                                                                         rows->stringForColumnIndex(0).value_or(QString()));
+                    entry->setSortIndex(index++);
+                    entries.append(entry);
+                }
+            },
+            QStringLiteral("duplicateDatabase:discover"), dbc, &error);
+        if (!error.isNull() || entries.isEmpty()) {
+            lower();
+            if (!error.isNull())
+                finish(error, QString(), QString(), false);
+            else
+                finish(QBError(), QStringLiteral("Duplicate complete"),
+                       QStringLiteral("Database '%1' was created but the source database had no objects to copy.").arg(newName),
+                       false);
+            return;
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const MorrowExportableEntryPtr& a, const MorrowExportableEntryPtr& b) { return a->sortIndex() < b->sortIndex(); });
+
+        // 3. The script, kept in memory: it holds the source's rows and never touches the disk.
+        QByteArray scriptBytes;
+        QBuffer script(&scriptBytes);
+        script.open(QIODevice::WriteOnly);
+        const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
+        if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
+            if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic())
+                schemas->schemaCreationStringFromEntries(entries, &script, QStringConverter::Utf8);
+        }
+        QStringList postScriptStatements;
+        const qsizetype total = entries.size();
+        for (qsizetype index = 0; index < total; ++index) {
+            const MorrowExportableEntryPtr& entry = entries.at(index);
+            progress->setProgress(double(index) / double(total) * 100.0,
+                                  QStringLiteral("Exporting '%1' (%2 of %3)...").arg(entry->name()).arg(index + 1).arg(total));
+            const MorrowExportObjectMapping* mapping = mappingForObjectType(mappings, entry->type());
+            if (!mapping || !mapping->exporter)
+                continue;
+            const std::shared_ptr<MorrowExportObjectLogic> exporter =
+                mapping->exporter(entry->name().split(u'.'), settings, [](double, const QString&, bool*) {}, dbc);
+            if (exporter)
+                exporter->doExport(&script, QStringConverter::Utf8, postScriptStatements);
+        }
+        for (QString statement : postScriptStatements) {
+            if (!statement.endsWith(u'\n'))
+                statement += QStringLiteral("\r\n\r\n");
+            script.write(statement.toUtf8());
+        }
+        script.close();
+
+        // 4. The script against the new database.
+        progress->setLabelString(QStringLiteral("Importing into '%1'...").arg(newName), true);
+        const QString text = QString::fromUtf8(scriptBytes);
+        if (text.isEmpty()) {
+            lower();
+            finish(QBError(), QStringLiteral("Export produced no output"), QStringLiteral("The source database export was empty."),
+                   false);
+            return;
+        }
+        const std::shared_ptr<MorrowDBC> target = dbc->copyWithZone();
+        target->setDatabase(newName);
+        QList<QBQueryDetailsPointer> statements;
+        if (const std::shared_ptr<QBQuerySplitter> splitter = target->createQuerySplitter(true)) {
+            splitter->setQueryToSplit(text);
+            statements = splitter->splitQueries();
+        }
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+                const qsizetype count = statements.size();
+                for (qsizetype done = 0; done < count; ++done) {
+                    if (done % 10 == 0)
+                        progress->setProgress(double(done) / double(count) * 100.0,
+                                              QStringLiteral("Importing into '%1' (%2 of %3)...").arg(newName).arg(done).arg(count));
+                    if (!client->executeNonQuery(statements.at(done)->targetQuery(), poolError))
+                        return;
+                }
+            },
+            QStringLiteral("duplicateDatabase:import"), target, &error);
+        lower();
+        if (!error.isNull()) {
+            finish(error, error.localizedDescription(),
+                   QStringLiteral("The database '%1' was created and partially imported. Error: %2")
+                       .arg(newName, error.localizedDescription()),
+                   false);
+            return;
+        }
+        finish(QBError(), QStringLiteral("Duplicate complete"),
+               QStringLiteral("Database '%1' has been created successfully.").arg(newName), true);
+    });
+}

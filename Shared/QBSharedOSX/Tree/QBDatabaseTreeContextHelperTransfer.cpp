@@ -1,0 +1,506 @@
+// Table export to CSV and JSON, and imports into a connection, of the tree's
+// context helper.
+#include "QBDatabaseTreeContextHelper.h"
+
+#include "MorrowDatabaseTreeStandardEntries.h"
+#include "QBDatabaseTreeViewController.h"
+#include "QBTableExportProgressWindowController.h"
+
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Grid/QBExportCSVViewController.h>
+#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowNoSQLClient.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Export/CSVExporter.h>
+#include <MorrowCore/Export/JSONExporter.h>
+#include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowFileQueryLoader.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBMinimumDelay.h>
+#include <QBCore/Concurrency/QBPowerManagementHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Timing/MachTimer.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <mutex>
+
+namespace {
+
+void log(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+QString grouped(quint64 value)
+{
+    return QLocale().toString(qulonglong(value));
+}
+
+QVariantList rowsOf(const QBDatabaseResultSetPtr& resultSet)
+{
+    QVariantList rows;
+    if (!resultSet)
+        return rows;
+    const QList<QBDatabaseResultSetRowPtr> all = resultSet->rows();
+    rows.reserve(all.size());
+    for (const QBDatabaseResultSetRowPtr& row : all)
+        rows.append(QVariant::fromValue(row));
+    return rows;
+}
+
+// Loads every row of the table (or collection) into the holder, inside the power assertion.
+void loadAllRows(const std::shared_ptr<MorrowDatabaseClient>& client, const QStringList& path,
+                 std::shared_ptr<QBDatabaseResultSetHelper>& holder, const std::function<void()>& rowsBlock,
+                 const QString& logPrefix, QBError* error)
+{
+    QBPowerManagementHelper::sharedInstance().increase();
+    auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get());
+    if (!logPrefix.isEmpty())
+        log(QStringLiteral("%1 Client class: %2, isNoSQL: %3").arg(logPrefix, QString::fromLatin1(typeid(*client).name())).arg(documents ? 1 : 0));
+    QString errorText;
+    if (documents) {
+        QBNoSQLFilter filter;
+        filter.setLimit(0);
+        filter.setCollectionPath(path);
+        if (!logPrefix.isEmpty())
+            log(QStringLiteral("%1 Executing NoSQL filter with limit=0, collectionPath=%2").arg(logPrefix, path.join(u'.')));
+        documents->executeFilter(filter, holder, QVariantMap(), nullptr, rowsBlock, nullptr, error);
+        if (!logPrefix.isEmpty())
+            log(QStringLiteral("%1 NoSQL filter completed. Error: %2, resultSets: %3, totalResults: %4")
+                    .arg(logPrefix, error->isNull() ? QStringLiteral("none") : error->localizedDescription())
+                    .arg(holder->resultSets().size())
+                    .arg(holder->totalResultCount()));
+    } else {
+        const QString sql = QStringLiteral("SELECT * FROM %1").arg(client->dbc()->escaper()->escapeObjectPath(path));
+        if (!logPrefix.isEmpty())
+            log(QStringLiteral("%1 Executing SQL query: %2").arg(logPrefix, sql));
+        auto details = std::make_shared<QBQueryDetails>();
+        details->setTargetQuery(sql);
+        client->executeQueryDetails({details}, holder, nullptr, rowsBlock, nullptr, error);
+        if (!logPrefix.isEmpty())
+            log(QStringLiteral("%1 SQL query completed. Error: %2, resultSets: %3, totalResults: %4")
+                    .arg(logPrefix, error->isNull() ? QStringLiteral("none") : error->localizedDescription())
+                    .arg(holder->resultSets().size())
+                    .arg(holder->totalResultCount()));
+    }
+    QBPowerManagementHelper::sharedInstance().decrease();
+}
+
+} // namespace
+
+QString QBDatabaseTreeContextHelper::noSQLCountCommand(const QString& collectionName)
+{
+    // A JSON writer escapes quotes, backslashes and control characters.
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("count"), collectionName}}).toJson(QJsonDocument::Compact));
+}
+
+void QBDatabaseTreeContextHelper::exportTableAsCSV(const QVariant& sender)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    const QStringList path = sender.toStringList();
+    if (!entry || !entry->dbc() || path.isEmpty())
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    auto* options = new QBExportCSVViewController;
+    m_exportCSVViewController = options;
+    QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
+    QPointer<QBExportCSVViewController> weakOptions(options);
+    QBGridFileServices::shared().beginSavePanel(
+        targetWindow(), QStringLiteral("Export to CSV"), QStringLiteral("%1.csv").arg(path.last()),
+        {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")}, options,
+        [weakSelf, weakOptions, path, dbc](const QString& file) {
+            if (file.isEmpty() || !weakSelf)
+                return;
+            CSVOptions chosen;
+            if (weakOptions) {
+                weakOptions->storeSettings();
+                chosen.qualifier = weakOptions->qualifier();
+                chosen.separator = weakOptions->seperator();
+                chosen.includeColumnNames = weakOptions->includeColumnNames();
+                chosen.nullAsBlankString = weakOptions->nullAsBlankString();
+                chosen.numberFormatter = weakOptions->numberFormatter();
+            }
+            weakSelf->beginExportTableAsCSV(path, dbc, file, chosen);
+        });
+}
+
+void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
+                                                        const QString& file, const CSVOptions& options)
+{
+    const QString joined = path.join(u'.');
+    auto* sheet = new QBTableExportProgressWindowController(QStringLiteral("Loading data from %1. Please wait.").arg(joined));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_exportProgressWindowController = sheet;
+
+    // The loading client, reachable from Cancel while it runs and never kept alive by it.
+    struct LoadingClient {
+        std::mutex mutex;
+        std::weak_ptr<MorrowDatabaseClient> client;
+    };
+    auto loading = std::make_shared<LoadingClient>();
+    const std::shared_ptr<std::atomic<bool>> cancelled = sheet->cancelled();
+    sheet->setCancelBlock([loading] {
+        log(QStringLiteral("[Export CSV] Cancelling active client query."));
+        std::shared_ptr<MorrowDatabaseClient> client;
+        {
+            std::lock_guard lock(loading->mutex);
+            client = loading->client.lock();
+        }
+        if (client)
+            client->cancelCurrentQuery();
+    });
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+
+    QPointer<QObject> weakSelf(this);
+    QPointer<QBTableExportProgressWindowController> weakSheet(sheet);
+    const QPointer<QObject> sheetContext(sheet);
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
+        const auto finish = [weakSelf](std::function<void(QBDatabaseTreeContextHelper*)> block) {
+            fc_executeOnMainThread(weakSelf, [weakSelf, block] {
+                auto* self = static_cast<QBDatabaseTreeContextHelper*>(weakSelf.data());
+                block(self);
+                Q_EMIT self->backgroundActionFinished(QStringLiteral("exportTableAsCSV:"));
+            });
+        };
+        const auto endSheet = [weakSheet] {
+            if (weakSheet)
+                weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
+        };
+        auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+        log(QStringLiteral("[Export CSV] Starting data load for path: %1").arg(joined));
+        MachTimer timer;
+
+        // The count only feeds the progress texts: its failure leaves 0 and the export goes on.
+        quint64 count = 0;
+        QBError countError;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                if (dynamic_cast<MorrowNoSQLClient*>(client.get())) {
+                    const QString command = noSQLCountCommand(path.last());
+                    log(QStringLiteral("[Export CSV] Running NoSQL count command: %1").arg(command));
+                    const std::shared_ptr<DatabaseResultSet> result = client->executeQuery(command, error);
+                    if (result && result->next(error))
+                        count = result->numberForColumn(QStringLiteral("n")).toULongLong();
+                    log(QStringLiteral("[Export CSV] NoSQL total rows: %1").arg(count));
+                } else {
+                    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(client->dbc()->escaper()->escapeObjectPath(path));
+                    log(QStringLiteral("[Export CSV] Running count query: %1").arg(sql));
+                    const std::shared_ptr<DatabaseResultSet> result = client->executeQuery(sql, error);
+                    if (result && result->next(error))
+                        count = result->numberForColumnIndex(0).toULongLong();
+                    log(QStringLiteral("[Export CSV] Total rows: %1").arg(count));
+                }
+            },
+            QStringLiteral("QBDatabaseTreeContextHelper:exportCSV:count"), dbc, &countError);
+        if (!countError.isNull())
+            count = 0;
+
+        if (count > 0) {
+            fc_executeOnMainThread(sheetContext, [weakSheet, count, joined] {
+                weakSheet->setLabelString(QStringLiteral("Loading %1 rows from %2...").arg(grouped(count), joined), false);
+                weakSheet->setProgress(0);
+            });
+        }
+        if (cancelled->load()) {
+            finish([endSheet](QBDatabaseTreeContextHelper*) { endSheet(); });
+            return;
+        }
+
+        log(QStringLiteral("[Export CSV] Calling connection pool executeQuery..."));
+        QBError loadError;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                {
+                    std::lock_guard lock(loading->mutex);
+                    loading->client = client;
+                }
+                // A Cancel pressed before the client was known still stops it.
+                if (cancelled->load())
+                    client->cancelCurrentQuery();
+                std::function<void()> rowsBlock;
+                if (count > 0) {
+                    rowsBlock = [holder, count, weakSheet, sheetContext] {
+                        const quint64 rows = holder->totalResultCount();
+                        const double percent = double(rows) / double(count) * 100.0;
+                        fc_executeOnMainThread(sheetContext, [weakSheet, rows, count, percent] {
+                            weakSheet->setProgress(percent,
+                                                   QStringLiteral("Loading rows: %1 of %2...").arg(grouped(rows), grouped(count)));
+                        });
+                    };
+                }
+                std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
+                loadAllRows(client, path, target, rowsBlock, QStringLiteral("[Export CSV]"), error);
+                std::lock_guard lock(loading->mutex);
+                loading->client.reset();
+            },
+            QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."), dbc, &loadError);
+        log(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
+                .arg(timer.elapsedSeconds(), 0, 'f', 2)
+                .arg(loadError.isNull() ? QStringLiteral("none") : loadError.localizedDescription()));
+
+        if (!loadError.isNull()) {
+            finish([endSheet, loadError](QBDatabaseTreeContextHelper* self) {
+                endSheet();
+                self->showAlert(QStringLiteral("Failed to export"), loadError.localizedDescription());
+            });
+            return;
+        }
+        // Cancelled: nothing is written.
+        if (cancelled->load()) {
+            finish([endSheet](QBDatabaseTreeContextHelper*) { endSheet(); });
+            return;
+        }
+        fc_executeOnMainThread(sheetContext, [weakSheet] { weakSheet->setProgress(0, QStringLiteral("Exporting to CSV. Please wait.")); });
+        log(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
+
+        CSVExporter exporter;
+        exporter.setQualifier(options.qualifier);
+        exporter.setSeparator(options.separator);
+        exporter.setIncludeHeaders(options.includeColumnNames);
+        exporter.setNullString(options.nullAsBlankString ? QString() : QStringLiteral("NULL"));
+        exporter.setNumberFormatter(options.numberFormatter);
+        const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
+        QBError exportError;
+        const bool written = exporter.exportData(
+            rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+            [weakSheet, sheetContext](double percent, const std::optional<QString>&) {
+                fc_executeOnMainThread(sheetContext, [weakSheet, percent] {
+                    weakSheet->setProgress(percent, QStringLiteral("Exporting to CSV. %1% complete.").arg(percent, 0, 'f', 2));
+                });
+            },
+            &exportError);
+        finish([endSheet, written, exportError, file](QBDatabaseTreeContextHelper* self) {
+            endSheet();
+            if (!written) {
+                log(QStringLiteral("CSV export failed: %1").arg(exportError.localizedDescription()));
+                self->showErrorAlert(exportError);
+                return;
+            }
+            QBGridFileServices::shared().revealInFileViewer(file);
+        });
+    });
+}
+
+void QBDatabaseTreeContextHelper::exportTableAsJSON(const QVariant& sender)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    const QStringList path = sender.toStringList();
+    if (!entry || !entry->dbc() || path.isEmpty())
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
+    QBGridFileServices::shared().beginSavePanel(
+        targetWindow(), QStringLiteral("Export to JSON"), QStringLiteral("%1.json").arg(path.last()),
+        {QStringLiteral("JSON files (*.json)"), QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}, nullptr,
+        [weakSelf, path, dbc](const QString& file) {
+            if (!file.isEmpty() && weakSelf)
+                weakSelf->beginExportTableAsJSON(path, dbc, file);
+        });
+}
+
+void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
+                                                         const QString& file)
+{
+    // Deleted once the worker is done with it, never on close: the worker reports to it directly.
+    auto* sheet = new QBProgressWindowController;
+    m_progressWindowController = sheet;
+    sheet->setLabelString(QStringLiteral("Loading data from %1. Please wait.").arg(path.join(u'.')));
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+    const QString identifier = QStringLiteral("%1:%2").arg(QString::fromLatin1(metaObject()->className()),
+                                                           QStringLiteral("exportTableAsJSON:"));
+    QPointer<QObject> weakSelf(this);
+    QPointer<QBProgressWindowController> weakSheet(sheet);
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
+        const auto finish = [weakSelf, weakSheet](std::function<void(QBDatabaseTreeContextHelper*)> block) {
+            fc_executeOnMainThread([weakSelf, weakSheet, block] {
+                if (weakSheet) {
+                    weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
+                    weakSheet->deleteLater();
+                }
+                if (!weakSelf)
+                    return;
+                auto* self = static_cast<QBDatabaseTreeContextHelper*>(weakSelf.data());
+                block(self);
+                Q_EMIT self->backgroundActionFinished(QStringLiteral("exportTableAsJSON:"));
+            });
+        };
+        auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+        QBError loadError;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
+                loadAllRows(client, path, target, nullptr, QString(), error);
+            },
+            identifier, dbc, &loadError);
+        if (!loadError.isNull()) {
+            finish([loadError](QBDatabaseTreeContextHelper* self) {
+                self->showAlert(QStringLiteral("Failed to export"), loadError.localizedDescription());
+            });
+            return;
+        }
+        // The progress sheet's setters accept any thread.
+        QBProgressWindowController* progress = weakSheet.data();
+        if (progress)
+            progress->setProgress(0, QStringLiteral("Exporting to JSON. Please wait."));
+        log(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
+        const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
+        JSONExporter exporter;
+        QBError exportError;
+        const bool written = exporter.exportData(
+            rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+            [progress](double percent, const std::optional<QString>&) {
+                if (progress)
+                    progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
+            },
+            &exportError);
+        finish([written, exportError, file](QBDatabaseTreeContextHelper* self) {
+            if (!written) {
+                log(QStringLiteral("JSON export failed: %1").arg(exportError.localizedDescription()));
+                self->showErrorAlert(exportError);
+                return;
+            }
+            QBGridFileServices::shared().revealInFileViewer(file);
+        });
+    });
+}
+
+void QBDatabaseTreeContextHelper::importFromCSV(const QVariant&)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    if (!entry || !entry->dbc())
+        return;
+    runImportDialog(entry, ImportKind::CSV);
+}
+
+void QBDatabaseTreeContextHelper::runImportDialog(const QBDatabaseTreeEntryPointer& entry, ImportKind kind)
+{
+    const ImportDialogRunner runner = importDialogRunner();
+    if (!runner) {
+        log(QStringLiteral("DatabaseTreeConext - the import dialog is not available."));
+        QApplication::beep();
+        return;
+    }
+    std::optional<QStringList> tablePath;
+    if (auto* table = dynamic_cast<MorrowDatabaseTreeEntryTable*>(entry.get()))
+        tablePath = table->tablePath();
+    QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
+    runner(entry->dbc(), targetWindow(), kind, tablePath,
+           [weakSelf](bool success, const QUrl& scriptURL, const QUrl& importedURL, const QBError&) {
+               if (!success || !scriptURL.isValid() || scriptURL.isEmpty() || !weakSelf)
+                   return;
+               // The import wrote an insert script in place of importing: it opens in a tab.
+               auto model = std::make_shared<QBDatabaseTreeNewTableQueryLoaderModel>();
+               model->queryLoader = std::make_shared<MorrowFileQueryLoader>(scriptURL);
+               const QString name = importedURL.isEmpty() ? QString() : QFileInfo(importedURL.toLocalFile()).fileName();
+               model->tabTitle = name.isEmpty() ? QStringLiteral("Import") : QStringLiteral("Import: %1").arg(name);
+               weakSelf->addQueryTabWithQueryLoader(QVariant::fromValue(model));
+           });
+}
+
+void QBDatabaseTreeContextHelper::importFromJSON(const QVariant&)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    if (!entry || !entry->dbc())
+        return;
+    runImportDialog(entry, ImportKind::JSON);
+}
+
+void QBDatabaseTreeContextHelper::importFromSQL(const QVariant&)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    if (!entry || !entry->dbc())
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    QBOpenPanelOptions options;
+    options.title = QStringLiteral("Import from SQL");
+    options.canChooseFiles = true;
+    options.canChooseDirectories = false;
+    options.nameFilters = {QStringLiteral("SQL files (*.sql)"), QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")};
+    QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
+    QBDialogProvider::shared().beginOpenPanel(targetWindow(), options, [weakSelf, dbc](const QStringList& paths) {
+        if (!paths.isEmpty() && weakSelf)
+            weakSelf->beginImportFromSQL(dbc, paths.first());
+    });
+}
+
+void QBDatabaseTreeContextHelper::beginImportFromSQL(const std::shared_ptr<MorrowDBC>& dbc, const QString& file)
+{
+    // Deleted once the worker is done with it, never on close: the worker reports to it directly.
+    auto* sheet = new QBProgressWindowController;
+    m_progressWindowController = sheet;
+    sheet->setProgress(0, QApplication::translate("QBDatabaseTreeContextHelper", "Reading SQL file, please wait."));
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+    QPointer<QObject> weakSelf(this);
+    QPointer<QBProgressWindowController> weakSheet(sheet);
+    QBProgressWindowController* progress = sheet;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
+        const auto finish = [weakSelf, weakSheet](std::function<void(QBDatabaseTreeContextHelper*)> block) {
+            fc_executeOnMainThread([weakSelf, weakSheet, block] {
+                if (weakSheet) {
+                    weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
+                    weakSheet->deleteLater();
+                }
+                if (!weakSelf)
+                    return;
+                auto* self = static_cast<QBDatabaseTreeContextHelper*>(weakSelf.data());
+                block(self);
+                Q_EMIT self->backgroundActionFinished(QStringLiteral("importFromSQL:"));
+            });
+        };
+        QBError readError;
+        const std::optional<QString> text = MorrowFileQueryLoader(QUrl::fromLocalFile(file)).loadQuery(&readError);
+        if (!readError.isNull() || !text) {
+            if (readError.isNull())
+                readError = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0,
+                                                     QStringLiteral("The file could not be read."));
+            finish([readError](QBDatabaseTreeContextHelper* self) { self->showErrorAlert(readError); });
+            return;
+        }
+        const QBMinimumDelay minimumDelay(1.0);
+        // The sheet lives until finish ends it, so its any-thread setters are safe to call here.
+        progress->setProgress(0, QStringLiteral("Splitting queries"));
+        QList<QBQueryDetailsPointer> queries;
+        if (const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true)) {
+            splitter->setQueryToSplit(*text);
+            queries = splitter->splitQueries();
+        }
+        progress->setProgress(0, QStringLiteral("Running script"));
+        QBError runError;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                QBPowerManagementHelper::sharedInstance().increase();
+                for (const QBQueryDetailsPointer& query : queries) {
+                    if (!client->executeNonQuery(query->targetQuery(), error))
+                        break;
+                }
+                QBPowerManagementHelper::sharedInstance().decrease();
+            },
+            QStringLiteral("QBDatabaseTreeContextHelper:importFromSQL:..."), dbc, &runError);
+        minimumDelay.waitIfNeeded();
+        finish([runError](QBDatabaseTreeContextHelper* self) {
+            if (!runError.isNull()) {
+                self->showErrorAlert(runError);
+                return;
+            }
+            self->showAlert(QStringLiteral("Import success"), QStringLiteral("The import has completed successfully."), 1);
+        });
+    });
+}

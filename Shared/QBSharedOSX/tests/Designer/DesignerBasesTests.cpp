@@ -1,0 +1,132 @@
+// The table-designer bases: Tab wrapping in designer grids and the comment popover.
+#include "QBSharedTestSupport.h"
+
+#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+#include <QBSharedOSX/Designer/QBTableViewTabWrap.h>
+#include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
+
+#include <MorrowTestSupport.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows of: name (text), type (pop-up), not null (check box), default (text), a read-only note.
+std::unique_ptr<QStandardItemModel> designerRows(int rows)
+{
+    auto model = std::make_unique<QStandardItemModel>(rows, 5);
+    for (int row = 0; row < rows; ++row) {
+        model->setItem(row, 0, new QStandardItem(QStringLiteral("column%1").arg(row)));
+        auto* type = new QStandardItem(QStringLiteral("INTEGER"));
+        type->setData(true, QBTableViewTabWrap::popUpCellRole);
+        model->setItem(row, 1, type);
+        auto* notNull = new QStandardItem;
+        notNull->setCheckable(true);
+        model->setItem(row, 2, notNull);
+        model->setItem(row, 3, new QStandardItem(QStringLiteral("0")));
+        auto* note = new QStandardItem(QStringLiteral("note"));
+        note->setEditable(false);
+        model->setItem(row, 4, note);
+    }
+    return model;
+}
+
+} // namespace
+
+TEST(QBTableViewTabWrap, TabAndShiftTabMoveToTheNextTextCellAcrossRows)
+{
+    auto model = designerRows(3);
+    QBTableViewTabWrap grid;
+    grid.setModel(model.get());
+    const struct {
+        int row;
+        int column;
+        qint64 movement;
+        int toRow;
+        int toColumn;
+    } cases[] = {
+        {0, 0, QBTableViewTabWrap::tabTextMovement, 0, 3},     // the pop-up and the check box are passed over
+        {0, 3, QBTableViewTabWrap::tabTextMovement, 1, 0},     // the last editable cell goes to the next row
+        {2, 3, QBTableViewTabWrap::tabTextMovement, -1, -1},   // the last row's: editing ends
+        {1, 0, QBTableViewTabWrap::backtabTextMovement, 0, 3}, // back to the row above's last text cell
+        {0, 0, QBTableViewTabWrap::backtabTextMovement, -1, -1},
+        {1, 0, 0, -1, -1}, // Return and other endings do not move
+    };
+    for (const auto& item : cases) {
+        grid.setCurrentIndex(QModelIndex());
+        grid.clearSelection();
+        grid.textDidEndEditing(item.row, item.column, item.movement);
+        const QModelIndex current = grid.currentIndex();
+        EXPECT_EQ(current.isValid() ? current.row() : -1, item.toRow) << item.row << "," << item.column;
+        EXPECT_EQ(current.isValid() ? current.column() : -1, item.toColumn) << item.row << "," << item.column;
+        EXPECT_EQ(grid.lastEditedRow(), item.row);
+        EXPECT_EQ(grid.lastTextMovement(), item.movement);
+        if (current.isValid()) {
+            EXPECT_TRUE(grid.isEditing());
+        }
+        grid.closePersistentEditor(current);
+    }
+}
+
+TEST(QBTableViewTabWrap, TheTabKeyInAnEditorWrapsToTheNextRow)
+{
+    auto model = designerRows(2);
+    QBTableViewTabWrap grid;
+    grid.setModel(model.get());
+    grid.resize(600, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentIndex(model->index(0, 3));
+    grid.edit(model->index(0, 3));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(grid.currentIndex(), model->index(1, 0));
+    EXPECT_TRUE(grid.isEditing());
+}
+
+TEST(MorrowDesignerViewController, TheCommentPopoverReportsChangesAndClosesOnTheSameCell)
+{
+    QWidget window;
+    window.resize(800, 400);
+    auto model = designerRows(3);
+    auto* grid = new QBTableViewTabWrap(&window);
+    grid->setModel(model.get());
+    grid->setGeometry(10, 10, 700, 300);
+    MorrowDesignerViewController designer(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QStringList updates;
+    const auto record = [&updates](const QString& comment) { updates.append(comment); };
+    designer.displayCommentFromTableView(grid, 1, 4, QStringLiteral("old"), record);
+    ASSERT_NE(designer.commentPopover(), nullptr);
+    ASSERT_NE(designer.commentEditorViewController(), nullptr);
+    EXPECT_EQ(designer.commentEditorViewController()->comment(), QStringLiteral("old"));
+    designer.commentEditorViewController()->commentTextView()->setPlainText(QStringLiteral("new"));
+
+    // The same cell again closes the popover, reports the change and opens nothing.
+    designer.displayCommentFromTableView(grid, 1, 4, QStringLiteral("new"), record);
+    EXPECT_EQ(designer.commentPopover(), nullptr);
+    EXPECT_EQ(updates, QStringList{QStringLiteral("new")});
+
+    // An edit put back to its old text is reported only if the editor calls it a change; Ctrl+Return closes.
+    designer.displayCommentFromTableView(grid, 2, 4, QStringLiteral("same"), record);
+    ASSERT_NE(designer.commentPopover(), nullptr);
+    designer.commentEditorViewController()->commentTextView()->setPlainText(QStringLiteral("same"));
+    const bool changed = designer.commentEditorViewController()->hasCommentChanged();
+    QTest::keyClick(designer.commentEditorViewController()->commentTextView(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(designer.commentPopover(), nullptr);
+    EXPECT_EQ(updates.size(), changed ? 2 : 1);
+}
+
+TEST(MorrowDesignerViewController, ThePopoverSitsUnderTheCellCentredNearItsRightEdge)
+{
+    EXPECT_EQ(MorrowDesignerViewController::popoverPoint(QRect(10, 20, 700, 300), QRect(100, 40, 120, 22), 480),
+              QPoint(10 + 100 + 120 - 240 - 4, 20 + 40 + 22 - 1));
+}
