@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Bezels/QBBezelWindow.h"
+#include <QBSharedOSX/Bezels/QBBezelWindow.h>
 
 // "Copied", with a check mark, after something went to the clipboard.
 class QBSHARED_EXPORT QBCopiedBezelController : public QBBezelWindow {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Bezels/QBBezelWindow.h"
+#include <QBSharedOSX/Bezels/QBBezelWindow.h>
 
 // A yellow flash over a found cell.
 class QBSHARED_EXPORT QBHighlightBezelWindowController : public QBBezelWindow {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Bezels/QBBezelWindow.h"
+#include <QBSharedOSX/Bezels/QBBezelWindow.h>
 
 // "Search wrapped", with a circling arrow, when a find started over.
 class QBSHARED_EXPORT QBSearchWrappedBezelController : public QBBezelWindow {

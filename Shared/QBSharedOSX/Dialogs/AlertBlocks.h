@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Dialogs/QBDialogProvider.h"
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 
 #include <QString>
 #include <QStringList>

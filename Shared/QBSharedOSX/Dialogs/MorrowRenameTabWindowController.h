@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Dialogs/MorrowRenameTabViewDelegate.h"
-#include "Windows/QBWindowController.h"
+#include <QBSharedOSX/Dialogs/MorrowRenameTabViewDelegate.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 class MorrowRenameTabView;
 

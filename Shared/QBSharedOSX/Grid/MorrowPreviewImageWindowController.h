@@ -2,7 +2,7 @@
 
 #include "QBSharedExport.h"
 
-#include "Windows/QBWindowController.h"
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Windows/QBViewController.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QDateTime>
 #include <QTimeZone>

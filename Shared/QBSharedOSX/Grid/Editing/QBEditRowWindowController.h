@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Controls/QBHorizontalResizer.h"
-#include "Windows/QBWindowController.h"
+#include <QBSharedOSX/Controls/QBHorizontalResizer.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Grid/Editing/QBResultsGridChangesViewControllerDelegate.h"
+#include <QBSharedOSX/Grid/Editing/QBResultsGridChangesViewControllerDelegate.h>
 
 #include <QList>
 #include <QObject>
