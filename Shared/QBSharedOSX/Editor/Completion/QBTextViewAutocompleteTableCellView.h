@@ -38,4 +38,6 @@ private:
     std::optional<QFont> m_alternativeTextFont;
     std::optional<QColor> m_mainTextColor;
     std::optional<QFont> m_mainTextFont;
+    bool m_colorSwapped = false;
+    bool m_fontSwapped = false;
 };

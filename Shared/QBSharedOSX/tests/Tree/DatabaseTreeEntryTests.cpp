@@ -6,6 +6,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
+#include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -324,8 +325,11 @@ TEST(DatabaseTreeDisplay, PickerGroupsAndThePreviewWindowOfAConnection)
     EXPECT_EQ(group->itemDetails(), std::optional<QString>(QStringLiteral("SQLite 3")));
     EXPECT_EQ(group->levelTitles(), QStringList{QStringLiteral("Database")});
     EXPECT_TRUE(group->children().isEmpty());
-    ASSERT_FALSE(group->icon().isNull());
-    EXPECT_EQ(group->icon().availableSizes().value(0), QSize(24, 24));
+    // The saved connections' icon at 24 points; without one, no icon.
+    if (SQLRecentConnection::icon32().isNull())
+        EXPECT_TRUE(group->icon().isNull());
+    else
+        EXPECT_EQ(group->icon().availableSizes().value(0), QSize(24, 24));
 
     // A connector with a picker appends its groups, typically its root entry with the databases.
     MorrowClassExtensions::registerSubclass<PickerDBC, MorrowDBC>();

@@ -330,8 +330,11 @@ TEST_F(EditingGridTest, TheEditorOfANarrowCellScrollsItsText)
     QTest::keyClicks(editor, typed);
     EXPECT_EQ(editor->text(), typed);
     EXPECT_LE(editor->width(), table->visualRect(name).width());
-    // The caret stays in sight at the end of the text.
-    EXPECT_TRUE(editor->rect().contains(editor->cursorRect().center())) << editor->cursorRect().center().x();
+    // The caret stays in sight at the end of the text (the line edit
+    // scrolls when it paints).
+    editor->grab();
+    const QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(editor->rect().contains(caret.center())) << caret.center().x();
     QTest::keyClick(editor, Qt::Key_Return);
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     EXPECT_EQ(cell(1, 1).toString(), typed);
