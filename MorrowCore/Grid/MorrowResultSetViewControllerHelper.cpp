@@ -144,3 +144,5 @@ std::shared_ptr<QBEnumHelper> MorrowResultSetViewControllerHelper::enumDetailsFo
 {
     QB_MUST_BE_OVERRIDDEN("enumDetailsForColumn:");
 }
+
+MorrowResultSetHelperTooltipSupport::~MorrowResultSetHelperTooltipSupport() = default;

@@ -97,3 +97,12 @@ private:
     std::weak_ptr<MorrowResultSetViewControllerHelperDelegate> m_delegate;
     std::shared_ptr<QBNumberFormatter> m_numericFormatter;
 };
+
+// Adopted (alongside MorrowResultSetViewControllerHelper) by a helper that
+// writes the grid's tooltips itself; the grid asks it for every cell, NULL
+// and DEFAULT included, with the value pending edits show.
+class MORROWCORE_EXPORT MorrowResultSetHelperTooltipSupport {
+public:
+    virtual ~MorrowResultSetHelperTooltipSupport();
+    virtual QString tooltipForObject(const QVariant& value, qint64 columnIndex) const = 0;
+};

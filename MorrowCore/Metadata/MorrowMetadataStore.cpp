@@ -201,6 +201,10 @@ void MorrowMetadataStore::createSchema()
     runStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_objects_schema_db ON metadata_objects(schema_name, database_name)"));
     runStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_objects_table ON metadata_objects(table_name, schema_name, database_name)"));
     runStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_objects_parent ON metadata_objects(parent_id)"));
+    // The name search's substring half walks this in its ORDER BY and stops
+    // at the limit, where it would otherwise test and sort every row.
+    runStatement(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_objects_db_name ON metadata_objects(database_name, name COLLATE NOCASE)"));
 }
 
 void MorrowMetadataStore::close()

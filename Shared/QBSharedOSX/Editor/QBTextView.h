@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRectF>
 #include <QTextCursor>
 #include <QVariantMap>
 
@@ -98,6 +99,10 @@ public:
     // The visible pass itself, as the queued request runs it.
     void doHighlightCurrentVisibileRange(bool clearCache);
     QBRange visibleTextRange() const;
+    // The shown part of the text, in document coordinates. Scrolled fully
+    // left with the gutter shown and wrapping off, it starts the gutter's
+    // width further left: the gutter counts as visible.
+    QRectF visibleRect() const;
     QBRange selectedQueryRange() const { return m_selectedQueryRange; }
     void setSelectedQueryRange(QBRange range);
     QList<QRectF> rectArrayForSelectedQueryRange() const;

@@ -85,6 +85,14 @@ QBRange QBTextView::visibleTextRange() const
     return QBRange{first.position(), std::max<qint64>(end - first.position(), 0)};
 }
 
+QRectF QBTextView::visibleRect() const
+{
+    QRectF rect(-contentOffset(), QSizeF(viewport()->size()));
+    if (lineNumbersVisible() && !lineWrap() && rect.x() == 0)
+        rect.moveLeft(-m_lineNumberView->requiredThickness());
+    return rect;
+}
+
 void QBTextView::doHighlightCurrentVisibileRange(bool clearCache)
 {
     if (m_cleanupCalled)

@@ -1,5 +1,6 @@
 #include "Grid/MorrowPopoverResultsViewController.h"
 
+#include "Grid/Editing/QBResultSetEditController.h"
 #include "Grid/QBResultGridTools.h"
 #include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewController.h"
@@ -34,6 +35,9 @@ MorrowPopoverResultsViewController::MorrowPopoverResultsViewController(const QSt
     if (m_dbc) {
         auto helper = m_dbc->createResultSetViewControllerHelper();
         m_resultSetViewController->setResultSetHelper(helper);
+        // The keys the helper finds make the popover's grid editable as any grid's.
+        if (helper)
+            helper->setDelegate(m_resultSetViewController->editController()->helperDelegate());
     }
     m_resultSetViewController->setDbc(m_dbc);
     QPointer<MorrowPopoverResultsViewController> self(this);

@@ -1,6 +1,9 @@
 #include "Grid/QBDisclosureTextFieldCell.h"
 
+#include "Grid/QBResultSetTableModel.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,7 +112,10 @@ void QBDisclosureTextFieldCell::paint(QPainter* painter, const QStyleOptionViewI
         text = palette.color(QPalette::Text);
     if (state.isSelected) {
         QColor background = m_highlightColor.isValid() ? m_highlightColor : palette.color(QPalette::Highlight);
-        QColor foreground = palette.color(QPalette::HighlightedText);
+        // Markers and coloured values have their own selected colour.
+        QColor foreground = index.data(QBResultSetTableModel::SelectedForegroundRole).value<QColor>();
+        if (!foreground.isValid())
+            foreground = palette.color(QPalette::HighlightedText);
         if (state.isInactive) {
             background.setAlphaF(0.7f);
             foreground.setAlphaF(0.9f);
@@ -153,6 +159,18 @@ QSize QBDisclosureTextFieldCell::sizeHint(const QStyleOptionViewItem& option, co
 QWidget* QBDisclosureTextFieldCell::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                  const QModelIndex& index) const
 {
+    const QStringList titles = index.data(QBResultSetTableModel::PopupTitlesRole).toStringList();
+    if (!titles.isEmpty()) {
+        auto* box = new QComboBox(parent);
+        box->addItems(titles);
+        // A choice is the edit: it is written at once and the pop-up closes.
+        connect(box, &QComboBox::activated, this, [this, box] {
+            QBDisclosureTextFieldCell* self = const_cast<QBDisclosureTextFieldCell*>(this);
+            Q_EMIT self->commitData(box);
+            Q_EMIT self->closeEditor(box);
+        });
+        return box;
+    }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     // Qt's text editor widens itself with its text over the next columns.
     if (editor && editor->inherits("QExpandingLineEdit")) {
@@ -171,4 +189,23 @@ void QBDisclosureTextFieldCell::updateEditorGeometry(QWidget* editor, const QSty
         return;
     editor->setMinimumWidth(0);
     editor->setGeometry(option.rect);
+}
+
+void QBDisclosureTextFieldCell::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentIndex(box->findText(index.data(Qt::DisplayRole).toString(), Qt::MatchExactly));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void QBDisclosureTextFieldCell::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        if (box->currentIndex() >= 0)
+            model->setData(index, box->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }

@@ -2,6 +2,8 @@
 
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <QBCore/Grid/QBTableResources.h>
+#include <QBCore/Text/QBStyledText.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <limits>
@@ -159,6 +161,10 @@ QVariant QBResultSetTableModel::data(const QModelIndex& index, int role) const
         const QColor& color = null ? m_nullColor : m_textColor;
         return color.isValid() ? QVariant(color) : QVariant();
     }
+    case SelectedForegroundRole:
+        if (isQBNull(cellValue(quint64(index.row()), quint64(index.column()))))
+            return QBTableResources::selectedNullAttributedString().attributesAtIndex(0).foreground().color();
+        return {};
     default:
         return {};
     }

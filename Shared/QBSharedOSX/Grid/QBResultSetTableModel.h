@@ -26,6 +26,14 @@ public:
     explicit QBResultSetTableModel(QObject* parent = nullptr);
     ~QBResultSetTableModel() override;
 
+    enum Role {
+        // The text colour of a selected cell that shows a marker or a
+        // coloured value (NULL, DEFAULT, booleans, keys); none for plain text.
+        SelectedForegroundRole = Qt::UserRole + 40,
+        // The titles of a pick-list cell; none for other cells.
+        PopupTitlesRole,
+    };
+
     void setResultSet(std::shared_ptr<QBDatabaseResultSet> resultSet);
     const std::shared_ptr<QBDatabaseResultSet>& resultSet() const { return m_resultSet; }
     void setResultSetHelper(std::shared_ptr<MorrowResultSetViewControllerHelper> helper);

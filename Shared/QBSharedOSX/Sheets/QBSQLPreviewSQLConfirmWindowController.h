@@ -21,6 +21,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class SQLHighligherDelegate;
 class SQLMetadataTokenizerOptions;
 
 // The sheet that shows generated SQL before it changes a database: it loads
@@ -131,4 +132,6 @@ private:
     ReportErrorBlock m_reportErrorBlock;
     std::shared_ptr<MorrowDBC> m_dbc;
     HighligherDelegate* m_highlighterDelegate = nullptr;
+    // Hands the highlighter the connection's keywords and functions; outlives it.
+    std::unique_ptr<SQLHighligherDelegate> m_wordSource;
 };

@@ -1,7 +1,13 @@
 #include "MorrowDBCTreeDisplay.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>
 #include <QBSharedOSX/Documents/QBDBCTabColorHelper.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+
+#include <QIcon>
+#include <QPixmap>
 
 #include <QPainter>
 
@@ -32,6 +38,24 @@ std::optional<QColor> tabColor(const MorrowDBC& dbc)
 {
     const QColor color = QBDBCTabColorHelper::sharedInstance().colorForId(dbc.connectionId());
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
+QBSQLPreviewSQLConfirmWindowController* createQueryPreviewViewContoller(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc);
+}
+
+std::shared_ptr<SQLDatabaseGroup> generateRootEntry(const MorrowDBC& dbc)
+{
+    const QImage icon = resizeNSImageToSize(SQLRecentConnection::icon32(), 24, 24);
+    return std::make_shared<SQLDatabaseGroup>(databaseTreeDisplay(dbc), dbc.connectionId(), dbc.secondaryDetailsDisplay(),
+                                              icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)),
+                                              QStringList{QStringLiteral("Database")});
+}
+
+void populatePickerWithRootEntries(MorrowDBC& dbc, QList<std::shared_ptr<SQLDatabaseItem>>& entries)
+{
+    dbc.performClassOperation(QBSharedDBCOperations::populatePickerWithRootEntries, entries);
 }
 
 } // namespace MorrowDBCUI

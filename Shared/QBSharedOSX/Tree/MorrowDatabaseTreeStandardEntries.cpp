@@ -13,6 +13,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Utilities/QBMustBeOverridden.h>
+#include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QAction>
@@ -86,7 +87,7 @@ std::shared_ptr<MorrowDBC> MorrowDatabaseTreeEntryServerRoot::resolveRecentConne
         std::lock_guard lock(resolverMutex());
         found = resolver();
     }
-    return found ? found(connectionId) : nullptr;
+    return found ? found(connectionId) : Document::dbcForConnectionId(connectionId);
 }
 
 void MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(const QBDatabaseTreeEntryList&)

@@ -34,7 +34,8 @@ public:
     // Fresh details from the saved connection and a forced reload, when the change names this root's connection.
     void onDatabaseConnectionHasBeenModified(const QBNotification& notification);
 
-    // Finds fresh details for a saved connection id; set by the application.
+    // Finds fresh details for a saved connection id: the window document's
+    // saved or sample connection of that id unless a resolver is set.
     using RecentConnectionResolver = std::function<std::shared_ptr<MorrowDBC>(const QString& connectionId)>;
     static void setRecentConnectionResolver(RecentConnectionResolver resolver);
     static std::shared_ptr<MorrowDBC> resolveRecentConnection(const QString& connectionId);

@@ -11,6 +11,8 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelper.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
 #include <QBSharedOSX/Controls/MenuMakeSmall.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
@@ -58,17 +60,25 @@ void connectMenu(QMenu* menu, QWidget* window)
 
 // What the entries hold as their delegate: any thread may call it, and it
 // carries each report to the wrapper on the main thread while the wrapper lives.
-class QBDatabaseTreeWrapperViewController::Relay : public QBDatabaseTreeEntryProtocol {
+class QBDatabaseTreeWrapperViewController::Relay : public QBDatabaseTreeEntryProtocol,
+                                                    public MorrowSSHDelegateHelperProtocol {
 public:
     explicit Relay(QBDatabaseTreeWrapperViewController* wrapper)
         : m_wrapper(wrapper)
+        , m_guard(wrapper)
     {
     }
 
-    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegateForDBC(const std::shared_ptr<MorrowDBC>&) override
+    // Asked from the loading workers: the helper reaches this relay only on
+    // the main thread and only while the wrapper (the guard) lives, so the
+    // prompts of a connecting tree load are sheets on the tree's window.
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegateForDBC(const std::shared_ptr<MorrowDBC>& dbc) override
     {
-        // The connecting prompts are the connection window's; without them the pool asks no questions.
-        return nullptr;
+        return MorrowSSHDelegateHelper::create(dbc, this, m_guard);
+    }
+    QWidget* windowForDelegateHelper(MorrowSSHDelegateHelper&) override
+    {
+        return m_wrapper ? m_wrapper->window() : nullptr;
     }
     void toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer& entry) override
     {
@@ -109,6 +119,8 @@ private:
 
     // Read only on the main thread.
     QPointer<QBDatabaseTreeWrapperViewController> m_wrapper;
+    // Set once at construction; copied from any thread.
+    const QPointer<QObject> m_guard;
 };
 
 namespace {

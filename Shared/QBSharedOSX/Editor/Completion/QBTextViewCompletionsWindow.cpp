@@ -139,8 +139,12 @@ public:
             painter->restore();
             return;
         }
-        painter->setPen(name);
+        const QBTextViewAutocompleteTableCellView cell =
+            m_window->cellViewForEntry(entry, option.state.testFlag(QStyle::State_Selected));
+        painter->setPen(cell.textColor());
+        painter->setFont(cell.textFont());
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+        painter->setFont(font);
         QColor dim = theme->commentColor();
         dim.setAlphaF(0.6f);
         const QString suffix = QStringLiteral(" (%1)").arg(entry.parent().isEmpty() ? word : entry.parent());
@@ -329,6 +333,19 @@ QBStyledText QBTextViewCompletionsWindow::highlightJoinString(const QBAutocomple
         });
     });
     return styled;
+}
+
+QBTextViewAutocompleteTableCellView QBTextViewCompletionsWindow::cellViewForEntry(const QBAutocompleteEntry& entry,
+                                                                                bool emphasized) const
+{
+    QBTextViewAutocompleteTableCellView cell;
+    cell.setTextColor(nameColor(entry.completionType()));
+    cell.setTextFont(m_font);
+    cell.setAlternativeTextColor(m_alternativeTextColor);
+    cell.setAlternativeTextFont(m_alternativeTextFont);
+    cell.setBackgroundStyle(emphasized ? QBTextViewAutocompleteTableCellView::EmphasizedBackgroundStyle
+                                       : QBTextViewAutocompleteTableCellView::NormalBackgroundStyle);
+    return cell;
 }
 
 QColor QBTextViewCompletionsWindow::nameColor(qint32 completionType)

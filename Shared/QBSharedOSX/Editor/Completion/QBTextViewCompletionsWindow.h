@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Editor/Completion/QBTextViewAutocompleteTableCellView.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <QBCore/Text/QBStyledText.h>
 
@@ -76,6 +77,13 @@ public:
     // Closes once; a second call does nothing.
     void closeWindow();
 
+    // The style a selected row swaps its name to; none by default.
+    void setAlternativeTextColor(const std::optional<QColor>& color) { m_alternativeTextColor = color; }
+    void setAlternativeTextFont(const std::optional<QFont>& font) { m_alternativeTextFont = font; }
+    // The name's style in a row: the type's colour and the popup's font,
+    // swapped to the alternatives while the row is emphasised.
+    QBTextViewAutocompleteTableCellView cellViewForEntry(const QBAutocompleteEntry& entry, bool emphasized) const;
+
 Q_SIGNALS:
     // The selected entry changed (also when the popup first shows).
     void navigated();
@@ -98,4 +106,6 @@ private:
     qreal m_rowHeight = 0;
     qint64 m_pagePauseUntil = 0;
     bool m_closing = false;
+    std::optional<QColor> m_alternativeTextColor;
+    std::optional<QFont> m_alternativeTextFont;
 };

@@ -320,6 +320,25 @@ std::optional<QVariant> QBResultSetEditController::cellData(quint64 row, quint64
             return QVariant(QBTableResources::primaryKeyColor());
         return std::nullopt;
     }
+    case QBResultSetTableModel::SelectedForegroundRole: {
+        // Markers and coloured values turn white under the selection.
+        const QVariant value = cellValue(row, column);
+        if (isQBDefaultValue(value))
+            return QVariant(markerColor(QBTableResources::selectedDefaultValueAttributedString()));
+        if (!value.isValid())
+            return std::nullopt;
+        if (isQBNull(value))
+            return QVariant(markerColor(QBTableResources::selectedNullAttributedString()));
+        if (cellData(row, column, Qt::ForegroundRole))
+            return QVariant(QColor(Qt::white));
+        return std::nullopt;
+    }
+    case QBResultSetTableModel::PopupTitlesRole: {
+        if (!helper)
+            return std::nullopt;
+        const QStringList titles = helper->popupTitlesAtIndex(qint64(column));
+        return titles.isEmpty() ? std::nullopt : std::optional<QVariant>(QVariant(titles));
+    }
     case Qt::ToolTipRole: {
         const QString tip = toolTipForCell(row, column);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
@@ -336,11 +355,13 @@ QString QBResultSetEditController::toolTipForCell(quint64 row, quint64 column) c
         return QString();
     }
     const QVariant value = cellValue(row, column);
+    const auto& helper = m_grid->resultSetHelper();
+    if (const auto* tooltips = dynamic_cast<const MorrowResultSetHelperTooltipSupport*>(helper.get()))
+        return tooltips->tooltipForObject(value, qint64(column));
     if (!value.isValid() || isQBNull(value))
         return QString();
     if (isQBDefaultValue(value))
         return QStringLiteral("DEFAULT");
-    const auto& helper = m_grid->resultSetHelper();
     if (!helper)
         return value.toString();
     return helper->stringValueForObject(value, qint64(column), false, false).value_or(QString());

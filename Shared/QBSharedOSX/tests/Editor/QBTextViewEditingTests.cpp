@@ -1,4 +1,5 @@
 #include "Editor/Completion/QBTextViewCompletionRules.h"
+#include "Editor/Completion/QBTextViewAutocompleteTableCellView.h"
 #include "Editor/Completion/QBTextViewCompletionsWindow.h"
 #include "Editor/QBBlockWordMatcher.h"
 #include "Editor/QBGoToLineWindowController.h"
@@ -528,6 +529,50 @@ TEST(QBTextViewCompletionsWindowTest, NavigationWrapsAndPagesAreThrottled)
     QThread::msleep(220);
     window.scrollPageDown();
     EXPECT_GT(window.selectedRow(), afterOne);
+}
+
+TEST(QBTextViewCompletionsWindowTest, SelectedRowsSwapToTheAlternativeStyleAndBack)
+{
+    QFont bold;
+    bold.setBold(true);
+    QBTextViewAutocompleteTableCellView cell;
+    cell.setTextColor(Qt::blue);
+    // No alternative: nothing swaps.
+    cell.setBackgroundStyle(QBTextViewAutocompleteTableCellView::EmphasizedBackgroundStyle);
+    EXPECT_EQ(cell.textColor(), QColor(Qt::blue));
+    EXPECT_FALSE(cell.mainTextColor());
+
+    cell.setAlternativeTextColor(QColor(Qt::white));
+    cell.setAlternativeTextFont(bold);
+    const struct {
+        int style;
+        QColor color;
+        bool boldFont;
+    } steps[] = {
+        {QBTextViewAutocompleteTableCellView::EmphasizedBackgroundStyle, Qt::white, true},
+        // Emphasised again, the main style is still the one to go back to.
+        {QBTextViewAutocompleteTableCellView::EmphasizedBackgroundStyle, Qt::white, true},
+        {QBTextViewAutocompleteTableCellView::NormalBackgroundStyle, Qt::blue, false},
+        {QBTextViewAutocompleteTableCellView::NormalBackgroundStyle, Qt::blue, false},
+        {QBTextViewAutocompleteTableCellView::EmphasizedBackgroundStyle, Qt::white, true},
+    };
+    for (const auto& step : steps) {
+        cell.setBackgroundStyle(step.style);
+        EXPECT_EQ(cell.textColor(), step.color) << step.style;
+        EXPECT_EQ(cell.textFont().bold(), step.boldFont) << step.style;
+    }
+
+    // The popup hands each row the type's colour, swapped only for the selected row.
+    QWidget host;
+    QBTextViewCompletionsWindow window(&host);
+    QBAutocompleteEntry entry;
+    entry.setText(QStringLiteral("orders"));
+    entry.setCompletionType(QBCompletionTypeTables);
+    const QColor tableColor = QBTextViewCompletionsWindow::nameColor(QBCompletionTypeTables);
+    EXPECT_EQ(window.cellViewForEntry(entry, true).textColor(), tableColor) << "the popup sets no alternative";
+    window.setAlternativeTextColor(QColor(Qt::white));
+    EXPECT_EQ(window.cellViewForEntry(entry, true).textColor(), QColor(Qt::white));
+    EXPECT_EQ(window.cellViewForEntry(entry, false).textColor(), tableColor);
 }
 
 TEST(QBTextViewCompletionsWindowTest, OpensAboveTheCaretNearTheScreenBottom)

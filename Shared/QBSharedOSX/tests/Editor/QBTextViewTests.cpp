@@ -85,6 +85,31 @@ TEST_F(QBTextViewTest, LineWrapOffShowsAHorizontalScroller)
     EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST_F(QBTextViewTest, TheGutterCountsAsVisibleOnlyWhenScrolledFullyLeftWithoutWrapping)
+{
+    view->setString(QString(400, u'x') + QStringLiteral("\nline two"));
+    settle();
+    ASSERT_TRUE(view->lineNumbersVisible());
+    const qreal gutter = view->lineNumberView()->requiredThickness();
+    ASSERT_GT(gutter, 0);
+    // Wrapping on: the plain rectangle.
+    EXPECT_EQ(view->visibleRect().x(), 0);
+
+    view->setLineWrap(false);
+    settle();
+    view->horizontalScrollBar()->setValue(0);
+    const QRectF left = view->visibleRect();
+    EXPECT_EQ(left.x(), -gutter);
+    EXPECT_EQ(left.width(), view->viewport()->width());
+
+    view->horizontalScrollBar()->setValue(40);
+    EXPECT_EQ(view->visibleRect().x(), 40) << "scrolled, the gutter covers text";
+
+    view->horizontalScrollBar()->setValue(0);
+    view->lineNumberView()->hide();
+    EXPECT_EQ(view->visibleRect().x(), 0);
+}
+
 TEST_F(QBTextViewTest, OccurrencesOfTheSelectionAreMarked)
 {
     // The first letter is compared exactly, the rest ignoring case.

@@ -287,3 +287,16 @@ TEST(QBFilterTableViewControllerTests, RestoringAFilterAppliesCopiesOfItsRows)
     EXPECT_EQ(bar.filterViewController()->filterRows().first()->filterAction(), QStringLiteral("begins with"));
     EXPECT_EQ(model.description(), QStringLiteral("MorrowFilterRow: Column = a, FilterAction = begins with, FilterValue = ab"));
 }
+
+TEST(QBFilterTableViewLogicDeathTest, AnOperatorOutsideTheTableIsAProgrammingError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Only a faulty caller passes one: the editor offers the table's titles alone.
+    for (const qint64 type : {qint64(MorrowGridDataTypeText), qint64(MorrowGridDataTypeInteger)}) {
+        const auto filter = [type] {
+            FilterFixture f({QStringLiteral("a")}, {type});
+            f.matches({{QStringLiteral("a"), QStringLiteral("Resembles"), QStringLiteral("x")}}, {QStringLiteral("x")});
+        };
+        EXPECT_DEATH(filter(), "Invalid expression resembles\\.");
+    }
+}

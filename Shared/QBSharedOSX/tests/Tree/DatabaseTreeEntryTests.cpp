@@ -4,6 +4,10 @@
 
 #include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+
+#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -295,4 +299,65 @@ TEST(DatabaseTreeDisplay, ConnectionTexts)
     icon.fill(Qt::red);
     EXPECT_TRUE(resizeNSImageToSize(icon, 0, 24).isNull());
     EXPECT_EQ(resizeNSImageToSize(icon, 24, 24).size(), QSize(24, 24));
+}
+
+namespace {
+
+// Details of a connector that puts one group per database in the picker.
+class PickerDBC : public TreeTestDBC {
+public:
+    using TreeTestDBC::TreeTestDBC;
+    QString secondaryDetailsDisplay() const override { return QStringLiteral("SQLite 3"); }
+    QStringList sqlKeywords() const override { return {QStringLiteral("SELECT"), QStringLiteral("FROM")}; }
+};
+
+} // namespace
+
+TEST(DatabaseTreeDisplay, PickerGroupsAndThePreviewWindowOfAConnection)
+{
+    auto dbc = std::make_shared<PickerDBC>(QStringLiteral("picker-1"));
+    dbc->setAlias(QStringLiteral("Prod"));
+    dbc->setUsername(QStringLiteral("admin"));
+
+    const std::shared_ptr<SQLDatabaseGroup> group = MorrowDBCUI::generateRootEntry(*dbc);
+    EXPECT_EQ(group->itemName(), QStringLiteral("Prod (admin)"));
+    EXPECT_EQ(group->itemIdentifier(), QStringLiteral("picker-1"));
+    EXPECT_EQ(group->itemDetails(), std::optional<QString>(QStringLiteral("SQLite 3")));
+    EXPECT_EQ(group->levelTitles(), QStringList{QStringLiteral("Database")});
+    EXPECT_TRUE(group->children().isEmpty());
+    // The saved connections' icon at 24 points; without one, no icon.
+    if (SQLRecentConnection::icon32().isNull())
+        EXPECT_TRUE(group->icon().isNull());
+    else
+        EXPECT_EQ(group->icon().availableSizes().value(0), QSize(24, 24));
+
+    // A connector with a picker appends its groups, typically its root entry with the databases.
+    MorrowClassExtensions::registerSubclass<PickerDBC, MorrowDBC>();
+    MorrowClassExtensions::registerOperation<PickerDBC>(
+        QBSharedDBCOperations::populatePickerWithRootEntries, [](MorrowDBC& details, QList<SQLDatabaseItemPtr>& entries) {
+            auto root = MorrowDBCUI::generateRootEntry(details);
+            root->addChild(std::make_shared<SQLDatabaseGroup>(QStringLiteral("main"), std::nullopt, QIcon()));
+            entries.append(root);
+        });
+    QList<SQLDatabaseItemPtr> entries{std::make_shared<SQLDatabaseGroup>(QStringLiteral("earlier"), std::nullopt, QIcon())};
+    MorrowDBCUI::populatePickerWithRootEntries(*dbc, entries);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(1)->itemIdentifier(), QStringLiteral("picker-1"));
+    EXPECT_EQ(entries.at(1)->children().value(0)->itemName(), QStringLiteral("main"));
+
+    // The preview window works on these very details, not a copy.
+    std::unique_ptr<QBSQLPreviewSQLConfirmWindowController> preview(MorrowDBCUI::createQueryPreviewViewContoller(dbc));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->dbc(), dbc);
+    EXPECT_TRUE(preview->useTransaction());
+    EXPECT_FALSE(preview->allowTransaction());
+}
+
+TEST(DatabaseTreeDisplayDeathTest, APickerWithoutTheConnectorsGroupsStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TreeTestDBC dbc;
+    QList<SQLDatabaseItemPtr> entries;
+    EXPECT_DEATH(MorrowDBCUI::populatePickerWithRootEntries(dbc, entries),
+                 "TreeTestDBC:populatePickerWithRootEntries: must be overridden in a subclass/category");
 }

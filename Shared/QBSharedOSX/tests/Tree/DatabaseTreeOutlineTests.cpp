@@ -2,6 +2,8 @@
 // screenshot of the tree panel.
 #include "Tree/TreeTestSupport.h"
 
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelper.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeCellView.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
@@ -430,4 +432,34 @@ TEST_F(TreeOutlineTest, TheSavedTreeComesBackWithoutItsSelectionAndSkipsWhatItCa
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.first().toMap().value(QStringLiteral("connectionId")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(again.first().toMap().value(QStringLiteral("index")).toInt(), 0);
+}
+
+TEST_F(TreeOutlineTest, RestoredRootsTakeTheirDetailsFromTheWindowDocument)
+{
+    LogCapture log;
+    const QVariantMap root = {{QStringLiteral("entryClass"), QStringLiteral("SearchableRoot")},
+                              {QStringLiteral("displayName"), QStringLiteral("server")}};
+    m_panel.restoreDatabaseTreeDictonaryRepresentation(
+        {QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("connectionId"), QStringLiteral("deleted-connection")},
+                     {QStringLiteral("entries"), root}}});
+    EXPECT_TRUE(m_panel.rootTreeEntries().isEmpty());
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("dbcForConnectionId: failed - no recent connection with id deleted-connection.")));
+    EXPECT_TRUE(log.hasMessage(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. No dbc for connectionId.")));
+}
+
+TEST_F(TreeOutlineTest, ConnectingLoadsAskTheirQuestionsOnTheTreesWindow)
+{
+    auto dbc = std::make_shared<TreeTestDBC>();
+    const std::shared_ptr<QBDatabaseTreeEntryProtocol> delegate = wrapper().entryDelegate().lock();
+    ASSERT_TRUE(delegate);
+    // Asked from a loading worker, as the entries ask it.
+    std::shared_ptr<MorrowDatabaseClientDelegate> asked;
+    std::thread worker([&] { asked = delegate->sshDelegateForDBC(dbc); });
+    worker.join();
+    const auto helper = std::dynamic_pointer_cast<MorrowSSHDelegateHelper>(asked);
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->dbc(), dbc);
+    auto* protocol = dynamic_cast<MorrowSSHDelegateHelperProtocol*>(delegate.get());
+    ASSERT_TRUE(protocol);
+    EXPECT_EQ(protocol->windowForDelegateHelper(*helper), m_panel.window());
 }

@@ -10,6 +10,7 @@
 
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
@@ -103,6 +104,8 @@ TEST(QBEditingScreenshotTests, EditRowWindow)
 
 TEST(QBEditingScreenshotTests, PreviewAndTextEditorWindows)
 {
+    // Other tests may have switched colouring off in the shared settings.
+    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
     QTemporaryDir folder;
     const QString path = GridTest::makeDatabase(folder.path(), kShop);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));

@@ -12,12 +12,17 @@
 #include <MorrowCore/Schema/QBDefaultValue.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Grid/SQLiteResultSetViewControllerHelper.h>
+#include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include "MorrowTestSupport.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -243,3 +248,94 @@ TEST(QBResultSetEditControllerTests, EditingOneOfTwoIdenticalKeylessRowsChangesO
 }
 
 } // namespace
+
+namespace {
+
+// A connector helper with a pick list on "name" that writes its own tooltips.
+class PickListHelper : public SQLiteResultSetViewControllerHelper, public MorrowResultSetHelperTooltipSupport {
+public:
+    using SQLiteResultSetViewControllerHelper::SQLiteResultSetViewControllerHelper;
+    QStringList popupTitlesAtIndex(qint64 column) const override
+    {
+        return column == 1 ? QStringList{QStringLiteral("cap"), QStringLiteral("ink"), QStringLiteral("pad"), QStringLiteral("pen")}
+                           : QStringList();
+    }
+    QString tooltipForObject(const QVariant& value, qint64 column) const override
+    {
+        return QStringLiteral("%1:%2").arg(column).arg(isQBNull(value) ? QStringLiteral("NULL") : value.toString());
+    }
+};
+
+} // namespace
+
+TEST_F(EditingGridTest, PickListCellsEditInAPopUpAndTheConnectorWritesTooltips)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    QAbstractItemModel* model = table->model();
+    // The stock helper: NULL has no tooltip, long data is shown whole.
+    model->setData(model->index(1, 1), QStringLiteral("NULL"));
+    EXPECT_FALSE(model->data(model->index(1, 1), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::ToolTipRole).toString(), QStringLiteral("pen"));
+    EXPECT_FALSE(model->data(model->index(0, 1), QBResultSetTableModel::PopupTitlesRole).isValid());
+
+    edit.grid->setResultSetHelper(std::make_shared<PickListHelper>(edit.dbc));
+    EXPECT_EQ(model->data(model->index(1, 1), Qt::ToolTipRole).toString(), QStringLiteral("1:NULL")) << "pending NULL";
+    EXPECT_EQ(model->data(model->index(0, 2), Qt::ToolTipRole).toString(), QStringLiteral("2:42"));
+    EXPECT_FALSE(model->data(model->index(0, 2), QBResultSetTableModel::PopupTitlesRole).isValid());
+
+    // The pop-up opens on the title the cell shows; a choice is written at once.
+    const QModelIndex name = model->index(0, 1);
+    table->setCurrentIndex(name);
+    table->edit(name);
+    auto* box = table->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->count(), 4);
+    EXPECT_EQ(box->currentText(), QStringLiteral("pen"));
+    box->setCurrentIndex(0);
+    Q_EMIT box->activated(0);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(cell(0, 1).toString(), QStringLiteral("cap"));
+    EXPECT_EQ(pending().numberOfUpdates(), 2u);
+    EXPECT_EQ(model->data(name, Qt::ToolTipRole).toString(), QStringLiteral("1:cap"));
+}
+
+TEST_F(EditingGridTest, MarkersAndColouredValuesTurnWhiteUnderTheSelection)
+{
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    const auto selected = [&](int row, int column) {
+        return model->data(model->index(row, column), QBResultSetTableModel::SelectedForegroundRole).value<QColor>();
+    };
+    insertRow();
+    const QColor white(Qt::white);
+    EXPECT_EQ(selected(0, 3), white) << "NULL";
+    EXPECT_EQ(selected(0, 0), white) << "primary key";
+    EXPECT_EQ(selected(3, 1), white) << "DEFAULT of a new row";
+    EXPECT_FALSE(selected(0, 1).isValid()) << "plain text keeps the selection's text colour";
+    // Unselected, the markers keep their own colours.
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), QBTableResources::primaryKeyColor());
+    EXPECT_NE(model->data(model->index(3, 1), Qt::ForegroundRole).value<QColor>(), white);
+}
+
+TEST_F(EditingGridTest, TheEditorOfANarrowCellScrollsItsText)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    table->setColumnWidth(1, 24);
+    const QModelIndex name = table->model()->index(1, 1);
+    table->setCurrentIndex(name);
+    table->edit(name);
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    const QString typed = QStringLiteral("a fountain pen with a gold nib");
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    EXPECT_EQ(editor->text(), typed);
+    EXPECT_LE(editor->width(), table->visualRect(name).width());
+    // The caret stays in sight at the end of the text (the line edit
+    // scrolls when it paints).
+    editor->grab();
+    const QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(editor->rect().contains(caret.center())) << caret.center().x();
+    QTest::keyClick(editor, Qt::Key_Return);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(cell(1, 1).toString(), typed);
+}

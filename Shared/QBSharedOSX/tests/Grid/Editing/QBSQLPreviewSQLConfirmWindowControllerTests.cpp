@@ -5,7 +5,10 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
+#include <MorrowCore/Highlighting/QBTemporaryAttributes.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
@@ -117,6 +120,28 @@ TEST_F(PreviewTest, TestRunsNothingAndIsNotReadAsApplied)
     EXPECT_NE(code, QBModalResponseOK);
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(column(path, QStringLiteral("SELECT v FROM t WHERE id = 1")), QVariantList{qint64(10)});
+}
+
+TEST_F(PreviewTest, TheStatementsShowInTheConnectionsColours)
+{
+    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
+    const QString text = QStringLiteral("UPDATE t SET v = abs(-12) WHERE id = 1; -- note");
+    auto window = sheet(text);
+    window->resize(720, 480);
+    window->show();
+    QBTextView* view = window->queryTextView();
+    view->doHighlightCurrentVisibileRange(true);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    const auto colorAt = [&](const QString& word) {
+        const QTextCharFormat format =
+            QBTemporaryAttributes::forDocument(view->document())->attributesAtIndex(view->toPlainText().indexOf(word));
+        return format.foreground().color();
+    };
+    const CoderThemePointer theme = CoderTheme::currentTheme();
+    EXPECT_EQ(colorAt(QStringLiteral("UPDATE")), theme->keywordColor());
+    EXPECT_EQ(colorAt(QStringLiteral("WHERE")), theme->keywordColor());
+    EXPECT_EQ(colorAt(QStringLiteral("abs")), theme->functionColor());
+    EXPECT_EQ(colorAt(QStringLiteral("-- note")), theme->commentColor());
 }
 
 } // namespace
