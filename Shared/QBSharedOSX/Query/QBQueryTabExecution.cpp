@@ -343,6 +343,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_historyButton->setEnabled(false);
     m_favoriteButton->setEnabled(false);
     m_isRunning = true;
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
     if (m_serverDelegate)
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Cancel query"));
     updateExecuteButtonTitle();

@@ -520,6 +520,7 @@ void QBQueryTabViewController::hasLostFocus()
 
 void QBQueryTabViewController::hasReceivedFocus()
 {
+    updateButtonVisbility();
     if (m_serverDelegate)
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(
             this, m_isRunning ? QStringLiteral("Cancel query") : QStringLiteral("Run query"));
@@ -550,6 +551,7 @@ void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
     }
     TabViewController::setDbc(incoming);
     m_completionHelper->setDbc(TabViewController::dbc());
+    updateButtonVisbility();
     setServerDatabaseButtonTitle();
     // A new highlighter for other details, or for the first ones once the view exists.
     if (!incoming || !isViewLoaded() || (same && m_highlighter))
@@ -787,6 +789,7 @@ void QBQueryTabViewController::textViewDidChangeSelection()
     if (m_isCurrentlySettingQuery || m_isClosed)
         return;
     updateExecuteButtonTitle();
+    m_aliasDebounce->start();
     QBTextView* editor = queryTextView();
     if (!editor)
         return;

@@ -130,8 +130,11 @@ TEST(QueryHistoryBrowser, StepsSearchesAndShowsTheCommentBlock)
     browser.setQueryHistoryArray({entry(QStringLiteral("UPDATE t SET a = 1"), QStringLiteral("Update records"), date),
                                   entry(QStringLiteral("select * from café")), entry(QStringLiteral("Select 2"))});
     browser.loadViewIfNeeded();
-    EXPECT_TRUE(browser.sqlView()->string().startsWith(QStringLiteral("/*\r\n * System query: Update records\r\n * Executed on ")));
-    EXPECT_TRUE(browser.sqlView()->string().endsWith(QStringLiteral(" */\r\n\r\nUPDATE t SET a = 1")));
+    const QString block = browser.displayTextForEntry(browser.entriesForHistoryTable().first());
+    EXPECT_TRUE(block.startsWith(QStringLiteral("/*\r\n * System query: Update records\r\n * Executed on "))) << block.toStdString();
+    EXPECT_TRUE(block.endsWith(QStringLiteral(" at 15:30:12\r\n */\r\n\r\nUPDATE t SET a = 1"))) << block.toStdString();
+    EXPECT_TRUE(browser.sqlView()->string().endsWith(QStringLiteral("UPDATE t SET a = 1")));
+    EXPECT_EQ(browser.displayTextForEntry(entry(QStringLiteral("SELECT 1"))), QStringLiteral("SELECT 1"));
     EXPECT_EQ(buttonStates(browser), (QList<bool>{false, false, true, true}));
     browser.onNextButton();
     EXPECT_EQ(browser.positionLabel()->text(), QStringLiteral("Query 2 of 3."));
@@ -191,7 +194,9 @@ TEST(FavoritesEditor, NamesRemovalsAndDuplicateChecks)
     editor.onDidSearch(QString());
 
     // Names differing only in case are duplicates.
-    editor.favorites().at(0)->modifiedInstance()->setFavoriteName(QStringLiteral("ORDERS"));
+    editor.selectRow(0);
+    editor.nameField()->setText(QStringLiteral("ORDERS"));
+    Q_EMIT editor.nameField()->textEdited(QStringLiteral("ORDERS"));
     editor.onOK();
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Duplicate favorite name"));
@@ -199,9 +204,10 @@ TEST(FavoritesEditor, NamesRemovalsAndDuplicateChecks)
               QStringLiteral("Two or more favorites have the name `ORDERS`. All favorite names must be unique."));
 
     // An empty name stops OK even on a removed favourite.
-    editor.favorites().at(0)->modifiedInstance()->setFavoriteName(QString());
-    editor.favorites().at(0)->modifiedInstance()->setIsRemoved(true);
-    editor.selectRow(-1);
+    editor.nameField()->setText(QString());
+    Q_EMIT editor.nameField()->textEdited(QString());
+    editor.removeSelectedFavorite();
+    EXPECT_TRUE(editor.favorites().at(0)->modifiedInstance()->isRemoved());
     editor.onOK();
     ASSERT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Missing favorite name"));
