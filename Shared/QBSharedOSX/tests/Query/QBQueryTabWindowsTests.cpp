@@ -10,6 +10,7 @@
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryEntry.h>
 #include <MorrowCore/QueryLoaders/SQLDefaultQueryActionHelper.h>
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBUserDefaults.h>
@@ -86,6 +87,11 @@ public:
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(dark ? MorrowTest::darkPalette() : QApplication::style()->standardPalette());
+        // The editors draw in the theme of the palette, as the application picks it.
+        const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
+        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
+        if (light && night)
+            CoderTheme::setCurrentTheme(dark ? night : light, night);
     }
     ~PaletteScope()
     {
@@ -313,10 +319,11 @@ TEST_P(QueryTabWindowsScreenshot, HistoryFavoritesAndDefaultQuery)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_TRUE(history.grab().toImage().save(screenshotPath(QStringLiteral("query-history-%1.png").arg(suffix))));
 
-    QWidget* host = makeHostWindow();
+    // Declared first, so the sheets standing on it go before it.
+    const std::unique_ptr<QWidget> host(makeHostWindow());
     host->resize(1280, 800);
     host->show();
-    QBQueryFavoriteDesignerWindowController favorites(host);
+    QBQueryFavoriteDesignerWindowController favorites(host.get());
     favorites.setDbc(dbc);
     favorites.setFavorites({favorite(QStringLiteral("Top customers"), QStringLiteral("SELECT name, total\nFROM customers\nORDER BY total DESC\nLIMIT 10;")),
                             favorite(QStringLiteral("Open orders"), QStringLiteral("SELECT * FROM orders WHERE status = 'open';")),
@@ -329,13 +336,12 @@ TEST_P(QueryTabWindowsScreenshot, HistoryFavoritesAndDefaultQuery)
     EXPECT_TRUE(favorites.grab().toImage().save(screenshotPath(QStringLiteral("favorites-editor-%1.png").arg(suffix))));
     favorites.hide();
 
-    QBSetDefaultQueryWindowController sheet({QStringLiteral("main"), QStringLiteral("orders")}, dbc, host);
+    QBSetDefaultQueryWindowController sheet({QStringLiteral("main"), QStringLiteral("orders")}, dbc, host.get());
     sheet.editor()->setString(QStringLiteral("SELECT *\nFROM orders\nWHERE placed_at >= date('now', '-30 days')\nORDER BY id DESC;"));
     sheet.show();
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_TRUE(sheet.grab().toImage().save(screenshotPath(QStringLiteral("default-query-%1.png").arg(suffix))));
     sheet.hide();
-    delete host;
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, QueryTabWindowsScreenshot, ::testing::Values(false, true));
