@@ -82,10 +82,13 @@ QJsonObject Document::UIState() const
         const QString id = dbc->connectionId();
         if (!id.isEmpty() && !connectionIds.contains(id))
             connectionIds.append(id);
+        // Only file-based connections are kept this way; others need not name a saved-connection class.
         const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(dbc.get());
+        if (!file || !file->actualURL().isLocalFile())
+            continue;
         const MorrowRecentConnectionClass recent = dbc->recentConnectionClass();
         const std::optional<QString> type = recent.connectionType ? recent.connectionType() : std::nullopt;
-        if (file && file->actualURL().isLocalFile() && type)
+        if (type)
             files.append(QJsonObject{{QStringLiteral("type"), *type},
                                      {QStringLiteral("file"), file->actualURL().toLocalFile()}});
     }

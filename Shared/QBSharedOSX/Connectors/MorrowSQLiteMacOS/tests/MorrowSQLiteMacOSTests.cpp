@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,8 @@ protected:
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));
+        // Restoring is on unless the user turned it off (the launch registers that default).
+        MorrowApplicationPreferences::sharedInstance().setStartupRestoreStyle(1);
     }
 
     QTemporaryDir m_folder;
