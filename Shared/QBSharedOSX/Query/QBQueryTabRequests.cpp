@@ -15,6 +15,7 @@
 #include <MorrowCore/Autocomplete/QBTTAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Client/MorrowSimplyQueryHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -34,6 +35,7 @@
 #include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -493,6 +495,12 @@ QString QBQueryTabViewController::generateServerDatabaseDisplay(const std::share
 {
     if (!dbc)
         return tr("Not connected");
+    // A file connection's host is the file's path: its name says enough.
+    if (const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(dbc.get()); file && dbc->alias().trimmed().isEmpty()) {
+        const QString name = QFileInfo(file->actualURL().toLocalFile()).fileName();
+        if (!name.isEmpty())
+            return name;
+    }
     return MorrowDBCUI::serverDatabaseDisplay(*dbc);
 }
 
