@@ -68,6 +68,10 @@ QList<Document*> openMainWindows()
 MorrowAppStateHelper::MorrowAppStateHelper()
 {
     recoverPathBaseDirectory();
+    // The save made as the application quits is the last one: windows torn
+    // down after it must not overwrite the state they had.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, [] { sharedInstance().m_quitting = true; });
 }
 
 MorrowAppStateHelper& MorrowAppStateHelper::sharedInstance()
@@ -296,7 +300,7 @@ void MorrowAppStateHelper::clearRecoveryFolder()
 
 void MorrowAppStateHelper::queueSaveUIState()
 {
-    if (m_isRestoring || !m_savingEnabled)
+    if (m_isRestoring || !m_savingEnabled || m_quitting)
         return;
     if (!m_saveTimer) {
         m_saveTimer = new QTimer(qApp);
@@ -314,8 +318,9 @@ bool MorrowAppStateHelper::isSaveQueued() const
 
 void MorrowAppStateHelper::saveUIStateNow()
 {
-    if (m_isRestoring || !m_savingEnabled)
+    if (m_isRestoring || !m_savingEnabled || m_savedWhileQuitting)
         return;
+    m_savedWhileQuitting = m_quitting;
     logMessage(QStringLiteral("Enter MorrowAppStateHelper::saveStateNow"));
     if (m_saveTimer)
         m_saveTimer->stop();

@@ -103,6 +103,8 @@ private:
     bool m_savingEnabled = true;
     // This process set the crash marker; it is not a crash of an earlier run.
     bool m_markerSetByThisProcess = false;
+    bool m_quitting = false;
+    bool m_savedWhileQuitting = false;
     quint64 m_writeCount = 0;
     int m_restoreFinishDelay = restoreFinishDelayMs;
     std::function<bool()> m_skipRestoreProbe;
