@@ -19,6 +19,9 @@ QString escapeComponent(const QString& name)
     escaped.replace(QLatin1Char('/'), QLatin1String("%2F"));
     escaped.replace(QLatin1Char('\\'), QLatin1String("%5C"));
     escaped.replace(QChar(0), QLatin1String("%00"));
+    // The components are joined with "."; an encoded dot keeps ("a.b", "c")
+    // and ("a", "b.c") apart and leaves no "." or ".." name.
+    escaped.replace(QLatin1Char('.'), QLatin1String("%2E"));
     return escaped;
 }
 
@@ -38,7 +41,11 @@ QString SQLDefaultQueryActionHelper::pathForObject(const QStringList& objectPath
     for (const QString& name : objectPath)
         names << escapeComponent(name);
     const QString fileName = names.join(QLatin1Char('.')) + QStringLiteral(".sql");
-    return QDir(folder).filePath(fileName);
+    const QString path = QDir(folder).filePath(fileName);
+    // Belt and braces: the file must sit directly in the folder.
+    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        return {};
+    return path;
 }
 
 std::optional<QString> SQLDefaultQueryActionHelper::queryForObject(const QStringList& objectPath, const MorrowDBC& dbc)

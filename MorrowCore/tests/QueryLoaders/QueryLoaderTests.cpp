@@ -204,6 +204,10 @@ TEST(QueryLoaderTests, DefaultQueryFilesStayInTheirFolder)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(SQLDefaultQueryActionHelper::queryForObject(hostile, *dbc).has_value());
 
+    // A dot inside a name is encoded: two objects never share one file.
+    EXPECT_NE(SQLDefaultQueryActionHelper::pathForObject({QStringLiteral("a.b"), QStringLiteral("c")}, *dbc),
+              SQLDefaultQueryActionHelper::pathForObject({QStringLiteral("a"), QStringLiteral("b.c")}, *dbc));
+
     const auto anonymous = std::make_shared<ScriptedDBC>();
     EXPECT_TRUE(SQLDefaultQueryActionHelper::pathForObject(object, *anonymous).isNull());
 }

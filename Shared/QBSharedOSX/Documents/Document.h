@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <QJsonObject>
 #include <QVariantMap>
 
 #include <functional>
@@ -18,6 +19,7 @@ class MainTabViewController;
 class MorrowDBC;
 class NoSQLDocument;
 class QBNoSQLFilter;
+class QBQueryLoader;
 class QBSidebarSegmentedControl;
 class QLabel;
 class QVariantAnimation;
@@ -92,6 +94,19 @@ public:
     // A query tab showing the file.
     SQLDocument* addQueryTabWithURL(const QUrl& url, const std::shared_ptr<MorrowDBC>& dbc,
                                     const QString& tabIdentifier = QString());
+
+    // A new untitled query tab filled by the loader (run once loaded when asked).
+    SQLDocument* addQueryTabWithQueryLoader(const std::shared_ptr<QBQueryLoader>& loader, const QString& tabTitle,
+                                            const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded,
+                                            const QString& tabIdentifier = QString());
+
+    // The window's saved state (frame, tree, tabs, selected tab) and its
+    // rebuilding at the next launch.
+    QJsonObject UIState() const;
+    void restoreState(const QJsonObject& state);
+    // A new UUID the first time it is asked for, unless one was set.
+    QString windowIdentifier() const;
+    void setWindowIdentifier(const QString& identifier) { m_windowIdentifier = identifier; }
 
     // A document-database tab for the filter, titled with its collection
     // path; it takes a copy of the details when it has none yet. Unlike a
@@ -235,6 +250,7 @@ private:
     int m_treeViewSplitPosition = 0;
     int m_lastTreeViewSplitPosition = -1;
     bool m_hasClosed = false;
+    mutable QString m_windowIdentifier;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<MorrowDBC>)

@@ -1,29 +1,54 @@
 #include "MorrowAppStateHelper.h"
 
 #include "Documents/Document.h"
+#include "Documents/DocumentWindow.h"
 #include "Documents/QBDocumentController.h"
-#include "Tree/QBDatabaseTreeViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Client/MorrowDBCProtocol.h>
-#include <MorrowHelpers/Registration/MorrowClassReferences.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
+
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QString kFailedToRestoreState = QStringLiteral("failedToRestoreState");
+const QString kInternalLastWindowFrame = QStringLiteral("InternalLastWindowFrame");
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
 
 QHash<QString, MorrowAppStateHelper::FileConnectionOpener>& openers()
 {
     static QHash<QString, MorrowAppStateHelper::FileConnectionOpener> table;
     return table;
+}
+
+QString& recoveryFolderOverride()
+{
+    static QString path;
+    return path;
 }
 
 QList<Document*> openMainWindows()
@@ -40,7 +65,14 @@ QList<Document*> openMainWindows()
 
 } // namespace
 
-MorrowAppStateHelper::MorrowAppStateHelper() = default;
+MorrowAppStateHelper::MorrowAppStateHelper()
+{
+    recoverPathBaseDirectory();
+    // The save made as the application quits is the last one: windows torn
+    // down after it must not overwrite the state they had.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, [] { sharedInstance().m_quitting = true; });
+}
 
 MorrowAppStateHelper& MorrowAppStateHelper::sharedInstance()
 {
@@ -48,22 +80,13 @@ MorrowAppStateHelper& MorrowAppStateHelper::sharedInstance()
     return instance;
 }
 
-namespace {
-
-QString& recoveryFolderOverride()
-{
-    static QString path;
-    return path;
-}
-
-} // namespace
-
 QString MorrowAppStateHelper::recoverPathBaseDirectory()
 {
     QString path = recoveryFolderOverride();
     if (path.isEmpty())
         path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Recovery"));
-    QDir().mkpath(path);
+    if (!QFileInfo::exists(path) && QDir().mkpath(path))
+        QFile::setPermissions(path, kPrivateFolder);
     return path;
 }
 
@@ -72,11 +95,86 @@ void MorrowAppStateHelper::setRecoverPathBaseDirectory(const QString& path)
     recoveryFolderOverride() = path;
 }
 
+QString MorrowAppStateHelper::tabRecoveryPath(const QString& tabIdentifier)
+{
+    return QDir(recoverPathBaseDirectory()).filePath(QStringLiteral("%1.tab").arg(tabIdentifier));
+}
+
+bool MorrowAppStateHelper::isValidTabIdentifier(const QString& identifier)
+{
+    // Exactly the 36-character form, so no path separator or ".." can pass.
+    return identifier.size() == 36 && !QUuid::fromString(identifier).isNull();
+}
+
+bool MorrowAppStateHelper::writePrivateFile(const QString& path, const QByteArray& data, QString* errorMessage)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorMessage)
+            *errorMessage = file.errorString();
+        return false;
+    }
+    file.setPermissions(kPrivateFile);
+    if (file.write(data) != data.size() || !file.commit()) {
+        if (errorMessage)
+            *errorMessage = file.errorString();
+        return false;
+    }
+    QFile::setPermissions(path, kPrivateFile);
+    return true;
+}
+
+QString MorrowAppStateHelper::stringFromRect(const QRect& rect)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QRect MorrowAppStateHelper::rectFromString(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*\{\s*\{\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*\}\s*,\s*\{\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*\}\s*\}\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return QRect();
+    const auto number = [&](int index) { return int(std::lround(match.captured(index).toDouble())); };
+    return QRect(number(1), number(2), std::max(0, number(3)), std::max(0, number(4)));
+}
+
+QRect MorrowAppStateHelper::clampFrameToScreens(const QRect& frame, const QList<QRect>& screens)
+{
+    if (screens.isEmpty() || frame.isEmpty())
+        return frame;
+    QRect best = screens.first();
+    qint64 bestArea = 0;
+    for (const QRect& screen : screens) {
+        const QRect overlap = screen.intersected(frame);
+        const qint64 area = qint64(overlap.width()) * overlap.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    QRect clamped = frame;
+    clamped.setWidth(std::min(frame.width(), best.width()));
+    clamped.setHeight(std::min(frame.height(), best.height()));
+    clamped.moveLeft(std::clamp(clamped.left(), best.left(), best.right() + 1 - clamped.width()));
+    clamped.moveTop(std::clamp(clamped.top(), best.top(), best.bottom() + 1 - clamped.height()));
+    return clamped;
+}
+
+QList<QRect> MorrowAppStateHelper::availableScreenGeometries()
+{
+    QList<QRect> geometries;
+    for (QScreen* screen : QGuiApplication::screens())
+        geometries.append(screen->availableGeometry());
+    return geometries;
+}
+
 QString MorrowAppStateHelper::stateFilePath() const
 {
     if (!m_stateFilePath.isEmpty())
         return m_stateFilePath;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("UIState.json"));
+    return QDir(recoverPathBaseDirectory()).filePath(QStringLiteral("AppRecovery.json"));
 }
 
 void MorrowAppStateHelper::setStateFilePath(const QString& path)
@@ -91,76 +189,197 @@ bool MorrowAppStateHelper::hasSavedState() const
 
 void MorrowAppStateHelper::restoreUIState()
 {
-    QBDocumentController* controller = QBDocumentController::sharedDocumentController();
-    if (!controller)
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    QTimer::singleShot(m_restoreFinishDelay, qApp, [] { MorrowAppStateHelper::sharedInstance().finishRestore(); });
+
+    // A marker this very process set belongs to a restore still settling, not to a crash.
+    if (defaults.hasStoredValue(kFailedToRestoreState) && !m_markerSetByThisProcess) {
+        QBLogHelper::sharedInstance().logError(
+            QBError::withDescription(QStringLiteral("restoreUIStateFailed"), 0, QStringLiteral("restoreUIStateFailed")),
+            std::nullopt);
+        clearRecoveryFolder();
+        createDefaultWindowIfRequired();
         return;
-    QFile file(stateFilePath());
-    QJsonArray windows;
-    if (file.open(QIODevice::ReadOnly))
-        windows = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("windows")).toArray();
-    int restored = 0;
-    for (const QJsonValue& window : windows) {
-        Document* document = controller->newDocument();
-        ++restored;
-        for (const QJsonValue& value : window.toObject().value(QStringLiteral("connections")).toArray()) {
-            const QJsonObject connection = value.toObject();
-            const auto opener = openers().constFind(connection.value(QStringLiteral("type")).toString());
-            const QUrl url = QUrl::fromLocalFile(connection.value(QStringLiteral("file")).toString());
-            // A file that went away since is left out, not shown broken.
-            if (opener == openers().constEnd() || !QFile::exists(url.toLocalFile()))
-                continue;
-            if (std::shared_ptr<MorrowDBC> dbc = (*opener)(url))
-                document->openDBC(dbc);
+    }
+    if (MorrowApplicationPreferences::sharedInstance().startupRestoreStyle() == 0) {
+        clearRecoveryFolder();
+        createDefaultWindowIfRequired();
+        return;
+    }
+    const bool skip = m_skipRestoreProbe ? m_skipRestoreProbe()
+                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    if (skip) {
+        logMessage(QStringLiteral("restoreUIState - User is holding cmd. NOT restoring."));
+        createDefaultWindowIfRequired();
+        return;
+    }
+    defaults.setInteger(1, kFailedToRestoreState);
+    defaults.synchronize();
+    m_markerSetByThisProcess = true;
+    m_isRestoring = true;
+
+    if (!QCoreApplication::arguments().contains(QStringLiteral("IS_UI_TESTING"))) {
+        logMessage(QStringLiteral("restoreUIState - Started restoring. App recovery URL is: %1")
+                       .arg(QUrl::fromLocalFile(stateFilePath()).toString()));
+        QFile file(stateFilePath());
+        QBDocumentController* controller = QBDocumentController::sharedDocumentController();
+        if (!file.open(QIODevice::ReadOnly) || !controller) {
+            createDefaultWindowIfRequired();
+        } else {
+            const QJsonArray windows =
+                QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("Windows")).toArray();
+            for (const QJsonValue& window : windows) {
+                controller->newDocument();
+                if (auto* document = qobject_cast<Document*>(controller->documents().value(controller->documents().size() - 1)))
+                    document->restoreState(window.toObject());
+            }
+            QTimer::singleShot(defaultWindowDelayMs, qApp,
+                               [] { MorrowAppStateHelper::sharedInstance().createDefaultWindowIfRequired(); });
+            logMessage(QStringLiteral("Finished restoring UIState."));
         }
     }
-    if (restored == 0)
-        controller->newDocument();
+    m_isRestoring = false;
+}
+
+void MorrowAppStateHelper::finishRestore()
+{
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(kFailedToRestoreState);
+    defaults.synchronize();
+    m_markerSetByThisProcess = false;
     m_hasRestoredState = true;
 }
 
-void MorrowAppStateHelper::saveUIStateNow()
+Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
 {
-    if (!m_savingEnabled)
-        return;
-    QJsonArray windows;
-    for (Document* document : openMainWindows()) {
-        QJsonArray connections;
-        for (const std::shared_ptr<MorrowDBC>& dbc : document->databaseTreeViewController()->connections()) {
-            const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(dbc.get());
-            // Only file-based connections are kept; others need not name a saved-connection class.
-            if (!file || !file->actualURL().isLocalFile())
-                continue;
-            const std::optional<QString> type = dbc->recentConnectionClass().connectionType
-                ? dbc->recentConnectionClass().connectionType()
-                : std::nullopt;
-            if (!type)
-                continue;
-            connections.append(QJsonObject{{QStringLiteral("type"), *type},
-                                           {QStringLiteral("file"), file->actualURL().toLocalFile()}});
+    QBDocumentController* controller = QBDocumentController::sharedDocumentController();
+    if (!controller)
+        return nullptr;
+    if (!controller->documents().isEmpty())
+        return qobject_cast<Document*>(controller->documents().first());
+    logMessage(QStringLiteral("restoreUIState is creating a new document."));
+    controller->newDocument();
+    const QRect frame = mainWindowSize();
+    logMessage(QStringLiteral("restoreUIState restoring frame (%1)").arg(stringFromRect(frame)));
+    auto* document = qobject_cast<Document*>(controller->documents().value(0));
+    if (!document || !document->window())
+        return document;
+    QWidget* window = document->window();
+    window->resize(frame.size());
+    if (frame.topLeft() == QPoint(0, 0)) {
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect centred(QPoint(0, 0), frame.size());
+            centred.moveCenter(screen->availableGeometry().center());
+            window->move(centred.topLeft());
         }
-        windows.append(QJsonObject{{QStringLiteral("connections"), connections}});
+    } else {
+        window->move(clampFrameToScreens(frame, availableScreenGeometries()).topLeft());
     }
-    QDir().mkpath(QFileInfo(stateFilePath()).absolutePath());
-    QSaveFile file(stateFilePath());
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(QJsonObject{{QStringLiteral("windows"), windows}}).toJson()) < 0 || !file.commit()) {
-        QBLogHelper::sharedInstance().logMessage(
-            QStringLiteral("saveUIStateNow: could not write %1: %2").arg(stateFilePath(), file.errorString()));
+    return document;
+}
+
+void MorrowAppStateHelper::clearRecoveryFolder()
+{
+    logMessage(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder"));
+    const QString folder = recoverPathBaseDirectory();
+    const QDir dir(folder);
+    if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return;
+    // Untitled scripts and tab texts are the user's work: the folder is kept
+    // beside the new one rather than emptied.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = QDir(QFileInfo(folder).absolutePath()).filePath(QStringLiteral("Recovery-%1").arg(stamp));
+    if (!QDir().rename(folder, aside)) {
+        logMessage(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder could not move the folder aside; it is kept."));
+        return;
     }
+    logMessage(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder moved the folder to %1").arg(aside));
+    recoverPathBaseDirectory();
 }
 
 void MorrowAppStateHelper::queueSaveUIState()
 {
+    if (m_isRestoring || !m_savingEnabled || m_quitting)
+        return;
     if (!m_saveTimer) {
-        m_saveTimer = new QTimer();
+        m_saveTimer = new QTimer(qApp);
         m_saveTimer->setSingleShot(true);
-        m_saveTimer->setInterval(1000);
+        m_saveTimer->setInterval(queueSaveDelayMs);
         QObject::connect(m_saveTimer, &QTimer::timeout, [] { MorrowAppStateHelper::sharedInstance().saveUIStateNow(); });
     }
     m_saveTimer->start();
 }
 
+bool MorrowAppStateHelper::isSaveQueued() const
+{
+    return m_saveTimer && m_saveTimer->isActive();
+}
+
+void MorrowAppStateHelper::saveUIStateNow()
+{
+    if (m_isRestoring || !m_savingEnabled || m_savedWhileQuitting)
+        return;
+    m_savedWhileQuitting = m_quitting;
+    logMessage(QStringLiteral("Enter MorrowAppStateHelper::saveStateNow"));
+    if (m_saveTimer)
+        m_saveTimer->stop();
+    actualSaveState();
+}
+
+void MorrowAppStateHelper::actualSaveState()
+{
+    if (QThread::currentThread() != qApp->thread())
+        qFatal("MorrowAppStateHelper::actualSaveState must be on the main thread.");
+    logMessage(QStringLiteral("MorrowAppStateHelper::Want to save state"));
+    if (m_isRestoring)
+        return;
+    const QList<Document*> documents = openMainWindows();
+    if (!documents.isEmpty()) {
+        logMessage(QStringLiteral("SaveState: Going to save state for %1 documents.").arg(documents.size()));
+        QJsonArray windows;
+        for (Document* document : documents)
+            windows.append(document->UIState());
+        QDir().mkpath(QFileInfo(stateFilePath()).absolutePath());
+        QString error;
+        if (!writePrivateFile(stateFilePath(), QJsonDocument(QJsonObject{{QStringLiteral("Windows"), windows}}).toJson(),
+                              &error))
+            logMessage(QStringLiteral("SaveState: could not write the recovery file: %1").arg(error));
+    } else {
+        logMessage(QStringLiteral("SaveState: No windows open. No state to store."));
+        QFile::remove(stateFilePath());
+    }
+    ++m_writeCount;
+    QWidget* main = nullptr;
+    if (auto* active = qobject_cast<DocumentWindow*>(QApplication::activeWindow()))
+        main = active;
+    else if (!documents.isEmpty())
+        main = documents.last()->window();
+    if (main) {
+        const QString rect = stringFromRect(main->geometry());
+        QBUserDefaults::standardUserDefaults().setObject(rect, kInternalLastWindowFrame);
+        logMessage(QStringLiteral("Saved window rect as: %1").arg(rect));
+    }
+    logMessage(QStringLiteral("Finished actualSaveState"));
+}
+
+QRect MorrowAppStateHelper::mainWindowSize() const
+{
+    QRect frame = rectFromString(QBUserDefaults::standardUserDefaults().stringForKey(kInternalLastWindowFrame));
+    if (frame.isEmpty())
+        frame = QRect(0, 0, 1270, 650);
+    else
+        frame.setWidth(std::max(600, frame.width()));
+    frame.setHeight(std::max(400, frame.height()));
+    return frame;
+}
+
 void MorrowAppStateHelper::registerFileConnectionOpener(const QString& connectionType, FileConnectionOpener opener)
 {
     openers().insert(connectionType, std::move(opener));
+}
+
+MorrowAppStateHelper::FileConnectionOpener MorrowAppStateHelper::fileConnectionOpener(const QString& connectionType)
+{
+    return openers().value(connectionType);
 }

@@ -5,6 +5,7 @@
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
+#include "Query/QBQueryTabViewController.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -234,6 +235,8 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
         tabViewController()->tabModel()->setTitle(QFileInfo(url.toLocalFile()).fileName());
         tabViewController()->tabModel()->setIsEdited(false);
     }
+    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
+        queryTab->markCurrentQueryAsClean();
     return true;
 }
 

@@ -151,9 +151,10 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                                                        {QStringLiteral("ExecuteQuery-Length"), executedText.size()}});
     if (!request.holder->userSpecifiedQueryModifiers()) {
         // Re-runs for a server-side sort are not the user's queries.
-        const QString connectionId = request.tabDbc->connectionId();
-        fc_executeOnMainThread([executedText, connectionId] {
-            MorrowQueryHistoryHelper::sharedInstance().addQueryToHistory(executedText, QString(), connectionId);
+        const QPointer<QObject> historyTab = request.tab;
+        fc_executeOnMainThread([executedText, historyTab] {
+            if (auto* controller = qobject_cast<QBQueryTabViewController*>(historyTab.data()))
+                controller->addQueryToHistory(executedText);
         });
     }
     state->totalQueriesToExecute = quint64(statements.size());
@@ -239,6 +240,8 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
             client->disconnect();
         outputs.executionError = QBError();
     }
+    // What the statements created, altered or dropped is announced.
+    QBQueryTabViewController::postProcessQueryDetails(list, outputs.dbc ? outputs.dbc : request.tabDbc, request.tab);
     if (!outputs.executionError.isNull()) {
         // A declined prompt explains a failed connect better than the driver does.
         if (auto declining = std::dynamic_pointer_cast<QBQueryTabPromptDelegate>(prompts))
@@ -340,6 +343,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_historyButton->setEnabled(false);
     m_favoriteButton->setEnabled(false);
     m_isRunning = true;
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
     if (m_serverDelegate)
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Cancel query"));
     updateExecuteButtonTitle();

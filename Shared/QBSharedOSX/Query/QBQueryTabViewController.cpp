@@ -1,17 +1,23 @@
 #include "Query/QBQueryTabViewController.h"
 
 #include "Documents/Document.h"
+#include "Documents/MainTabViewController.h"
+#include "Tree/QBDatabaseTreeViewController.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabProtocol.h"
 #include "Editor/QBTextView.h"
 #include "Query/QBQueryTabQueryViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
+#include "Popover/QBResizablePopover.h"
 #include "Query/QBQueryTabSupport.h"
+#include "Query/SQLDatabasePickerDataManager.h"
 #include "Query/QueryTabViewControllerDelegate.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Highlighting/QBQueryTabAliasHighlightHelper.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <MorrowCore/Client/MorrowQueryCancelHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -31,6 +37,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QWidgetAction>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -47,6 +55,20 @@ QueryTabViewControllerDelegate::~QueryTabViewControllerDelegate() = default;
 void QueryTabViewControllerDelegate::queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController*,
                                                                                     const std::shared_ptr<MorrowDBC>&)
 {
+}
+void QueryTabViewControllerDelegate::queryTabViewControllerRequestsNewTab(QBQueryTabViewController*,
+                                                                         const std::shared_ptr<QBQueryLoader>&, bool,
+                                                                         const QString&, const std::shared_ptr<MorrowDBC>&)
+{
+}
+void QueryTabViewControllerDelegate::openQueryInNewTab(const QString&, const std::shared_ptr<MorrowDBC>&) {}
+QList<std::shared_ptr<MorrowDBC>> QueryTabViewControllerDelegate::allRootConnections()
+{
+    return {};
+}
+QStringList QueryTabViewControllerDelegate::databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>&)
+{
+    return {};
 }
 
 namespace {
@@ -69,6 +91,35 @@ public:
     {
         if (m_document)
             m_document->queryTabModifyExecuteMenuString(title);
+    }
+    void queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController*, const std::shared_ptr<MorrowDBC>&) override
+    {
+        if (m_document && m_document->mainTabController())
+            m_document->mainTabController()->update();
+    }
+    void queryTabViewControllerRequestsNewTab(QBQueryTabViewController*, const std::shared_ptr<QBQueryLoader>& loader,
+                                              bool executeOnQueryLoaded, const QString& tabTitle,
+                                              const std::shared_ptr<MorrowDBC>& dbc) override
+    {
+        if (m_document)
+            m_document->addQueryTabWithQueryLoader(loader, tabTitle, dbc, executeOnQueryLoaded);
+    }
+    void openQueryInNewTab(const QString& query, const std::shared_ptr<MorrowDBC>& dbc) override
+    {
+        if (m_document)
+            m_document->addQueryTabWithText(query, QString(), dbc ? dbc->copyWithZone() : nullptr);
+    }
+    QList<std::shared_ptr<MorrowDBC>> allRootConnections() override
+    {
+        if (!m_document || !m_document->databaseTreeViewController())
+            return {};
+        return m_document->databaseTreeViewController()->connections();
+    }
+    QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override
+    {
+        if (!m_document || !m_document->databaseTreeViewController())
+            return {};
+        return m_document->databaseTreeViewController()->databasesForConnection(dbc).values();
     }
 
 private:
@@ -133,6 +184,14 @@ QBQueryTabViewController::QBQueryTabViewController(QWidget* parent)
     m_entireSelectionDebounce->setSingleShot(true);
     m_entireSelectionDebounce->setInterval(1000);
     connect(m_entireSelectionDebounce, &QTimer::timeout, this, &QBQueryTabViewController::updateEntireQuerySelectionRange);
+    m_cacheDebounce = new QTimer(this);
+    m_cacheDebounce->setSingleShot(true);
+    m_cacheDebounce->setInterval(5000);
+    connect(m_cacheDebounce, &QTimer::timeout, this, &QBQueryTabViewController::updateCachedQuery);
+    m_aliasDebounce = new QTimer(this);
+    m_aliasDebounce->setSingleShot(true);
+    m_aliasDebounce->setInterval(100);
+    connect(m_aliasDebounce, &QTimer::timeout, this, &QBQueryTabViewController::updateAliasHighlighting);
 }
 
 QBQueryTabViewController::~QBQueryTabViewController()
@@ -211,10 +270,13 @@ void QBQueryTabViewController::loadView()
         editor->setFont(theme->font());
     editor->setCompletionDelegate(m_completionHelper.get());
     editor->setPreferencesDelegate(&MorrowApplicationPreferences::sharedInstance());
+    editor->setMenuDelegate(this);
     connect(editor, &QPlainTextEdit::textChanged, this, [this] {
+        textDidChange();
         if (!m_isCurrentlySettingQuery)
             Q_EMIT queryChanged();
     });
+    editor->installEventFilter(this);
     connect(editor, &QPlainTextEdit::selectionChanged, this, &QBQueryTabViewController::textViewDidChangeSelection);
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &QBQueryTabViewController::textViewDidChangeSelection);
 
@@ -241,12 +303,28 @@ void QBQueryTabViewController::loadView()
     m_queryTabResultsViewController->setDelegate(this);
     m_queryTabResultsViewController->loadViewIfNeeded();
     resultsLayout->addWidget(m_queryTabResultsViewController);
+    updateFavoritesMenu();
 
     themeChanged();
     preferencesChanged();
     updateExecuteButtonTitle();
     if (TabViewController::dbc())
         setDbc(TabViewController::dbc());
+}
+
+bool QBQueryTabViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == queryTextView() && event->type() == QEvent::FocusOut)
+        textDidEndEditing();
+    if (watched == m_historyPopover && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        historyPopoverDidClose();
+    return TabViewController::eventFilter(watched, event);
+}
+
+void QBQueryTabViewController::resizeEvent(QResizeEvent* event)
+{
+    TabViewController::resizeEvent(event);
+    updateButtonVisbility();
 }
 
 void QBQueryTabViewController::loadToolbarControls()
@@ -259,7 +337,8 @@ void QBQueryTabViewController::loadToolbarControls()
     m_historyButton->setText(QStringLiteral("History"));
     m_historyButton->setAutoRaise(true);
     m_historyButton->setFixedHeight(20);
-    connect(m_historyButton, &QToolButton::clicked, this, [this] { showHistory(); });
+    connect(m_historyButton, &QToolButton::clicked, this, [this] { onHistoryButton(); });
+    connect(m_favoriteButton, &QToolButton::clicked, this, [this] { onFavoritesButton(); });
 
     m_executeMenu = new QMenu(this);
     m_executeMenuItem = m_executeMenu->addAction(QStringLiteral("Run"));
@@ -272,6 +351,41 @@ void QBQueryTabViewController::loadToolbarControls()
     m_formatQueryMenuItem = m_executeMenu->addAction(QStringLiteral("Format query"));
     connect(m_formatQueryMenuItem, &QAction::triggered, this, [this] { onFormatQuery(QVariant()); });
     m_favoriteAddCurrentMenuItem = new QAction(QStringLiteral("Add current query as favorite"), this);
+    connect(m_favoriteAddCurrentMenuItem, &QAction::triggered, this, [this] { onAddCurrentAsFavorites(); });
+
+    // The favourites menu: five fixed items, then one per favourite shown.
+    m_favoriteQueryMenu = new QMenu(this);
+    m_favoriteQueryMenu->setObjectName(QStringLiteral("favoriteQueryMenu"));
+    m_favoriteQuerySearchField = new QLineEdit(m_favoriteQueryMenu);
+    m_favoriteQuerySearchField->setPlaceholderText(tr("Search favorites"));
+    m_favoriteQuerySearchField->setClearButtonEnabled(true);
+    auto* searchItem = new QWidgetAction(m_favoriteQueryMenu);
+    auto* searchHolder = new QWidget(m_favoriteQueryMenu);
+    auto* searchLayout = new QHBoxLayout(searchHolder);
+    searchLayout->setContentsMargins(8, 4, 8, 4);
+    searchLayout->addWidget(m_favoriteQuerySearchField);
+    searchItem->setDefaultWidget(searchHolder);
+    m_favoriteQueryMenu->addAction(searchItem);
+    m_favoriteQueryMenu->addSeparator();
+    m_favoriteQueryMenu->addAction(m_favoriteAddCurrentMenuItem);
+    QAction* editFavorites = m_favoriteQueryMenu->addAction(tr("Edit favorites…"));
+    connect(editFavorites, &QAction::triggered, this, [this] { onEditFavorites(); });
+    m_favoriteSeperatorMenuItem = m_favoriteQueryMenu->addSeparator();
+    connect(m_favoriteQuerySearchField, &QLineEdit::textChanged, this, [this] {
+        logMessage(QStringLiteral("controlTextDidChange: %1").arg(quintptr(m_favoriteQuerySearchField->window()), 0, 16));
+        updateFavoritesMenu();
+    });
+    connect(m_favoriteQueryMenu, &QMenu::aboutToShow, this, [this] {
+        QPointer<QLineEdit> field = m_favoriteQuerySearchField;
+        QTimer::singleShot(0, this, [field] {
+            if (field)
+                field->setFocus();
+        });
+    });
+    connect(m_favoriteQueryMenu, &QMenu::aboutToHide, this, [this] {
+        if (m_favoriteButton)
+            m_favoriteButton->setDown(false);
+    });
 
     m_executeButton = new QToolButton(this);
     m_executeButton->setObjectName(QStringLiteral("executeButton"));
@@ -366,16 +480,6 @@ QString QBQueryTabViewController::currentQuery() const
     return editor ? editor->string() : QString();
 }
 
-void QBQueryTabViewController::setQueryText(const QString& text)
-{
-    loadViewIfNeeded();
-    m_isCurrentlySettingQuery = true;
-    m_queryViewController->setQuery(text);
-    m_isCurrentlySettingQuery = false;
-    updateEntireQuerySelectionRange();
-    updateExecuteButtonTitle();
-}
-
 void QBQueryTabViewController::focusQuery()
 {
     QPointer<QBQueryTabViewController> self(this);
@@ -416,6 +520,7 @@ void QBQueryTabViewController::hasLostFocus()
 
 void QBQueryTabViewController::hasReceivedFocus()
 {
+    updateButtonVisbility();
     if (m_serverDelegate)
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(
             this, m_isRunning ? QStringLiteral("Cancel query") : QStringLiteral("Run query"));
@@ -425,24 +530,7 @@ void QBQueryTabViewController::hasReceivedFocus()
 
 void QBQueryTabViewController::setServerDatabaseButtonTitle()
 {
-    if (!m_serverAndDatabasePopupButton)
-        return;
-    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
-    if (!details) {
-        m_serverAndDatabasePopupButton->setText(tr("No connection"));
-        return;
-    }
-    // The connection's name (its alias, else its host), then the database.
-    QString title = details->alias().trimmed();
-    if (title.isEmpty())
-        title = details->host();
-    // A file-based connection's host is its path: the file's name says enough.
-    if (title.contains(QLatin1Char('/')))
-        title = QFileInfo(title).fileName();
-    const QString database = details->database();
-    if (!database.isEmpty() && database != title)
-        title = title.isEmpty() ? database : QStringLiteral("%1 — %2").arg(title, database);
-    m_serverAndDatabasePopupButton->setText(title);
+    updateServerDatabaseDisplay();
 }
 
 void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
@@ -463,6 +551,7 @@ void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
     }
     TabViewController::setDbc(incoming);
     m_completionHelper->setDbc(TabViewController::dbc());
+    updateButtonVisbility();
     setServerDatabaseButtonTitle();
     // A new highlighter for other details, or for the first ones once the view exists.
     if (!incoming || !isViewLoaded() || (same && m_highlighter))
@@ -516,6 +605,15 @@ void QBQueryTabViewController::cleanup()
     m_updateResultsTimer->stop();
     m_splitFinishedDebounce->stop();
     m_entireSelectionDebounce->stop();
+    m_cacheDebounce->stop();
+    m_aliasDebounce->stop();
+    if (m_aliasHighlightHelper)
+        m_aliasHighlightHelper->cancel();
+    if (m_internalQueryLoader)
+        m_internalQueryLoader->setDelegate({});
+    if (m_historyPopover)
+        m_historyPopover->close();
+    removeRecoveryFile();
 
     const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
     const QString uuid = details ? details->clientUUID() : QString();
@@ -691,6 +789,7 @@ void QBQueryTabViewController::textViewDidChangeSelection()
     if (m_isCurrentlySettingQuery || m_isClosed)
         return;
     updateExecuteButtonTitle();
+    m_aliasDebounce->start();
     QBTextView* editor = queryTextView();
     if (!editor)
         return;
@@ -833,47 +932,6 @@ void QBQueryTabViewController::horizontalRulerDraggedToPoint(QBHorizontalResizer
         return;
     const QPoint local = m_mainSplitView->mapFrom(window(), point.toPoint());
     setDividerPosition(local.y());
-}
-
-// ---- Requests of the results area ----
-
-void QBQueryTabViewController::queryTabResultsViewControllerRequrestsHighlightRange(QBQueryTabResultsViewController*,
-                                                                                    QBRange range)
-{
-    QBTextView* editor = queryTextView();
-    if (!editor || range.location == QBNotFound)
-        return;
-    const qint64 length = editor->string().size();
-    if (range.location > length)
-        return;
-    const QBNXRange selection{range.location, std::min(range.length, length - range.location)};
-    editor->setSelectedRange(selection);
-    editor->scrollRangeToVisible(selection);
-    editor->setFocus();
-}
-
-void QBQueryTabViewController::queryTabResultsViewControllerDisplayLabel(QBQueryTabResultsViewController*,
-                                                                         const QString& label)
-{
-    if (!m_recordCountTextField)
-        return;
-    if (label.isNull())
-        m_recordCountTextField->setText(m_recordSetTextFieldBackup);
-    else
-        m_recordCountTextField->setText(label);
-}
-
-void QBQueryTabViewController::queryTabResultsViewControllerRequestsNewTab(QBQueryTabResultsViewController*,
-                                                                           const std::shared_ptr<MorrowQueryLoader>&,
-                                                                           bool, const QString&)
-{
-}
-
-bool QBQueryTabViewController::queryTabResultsViewControllerHandlesCustomQuerySort(QBQueryTabResultsViewController*,
-                                                                                   QBResultSetViewController*,
-                                                                                   const QList<QBSortDescriptor>&)
-{
-    return false;
 }
 
 void QBQueryTabViewController::onFilterResults(const QVariant& sender)

@@ -3,6 +3,10 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Controls/QBQuerySplitView.h>
 #include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Editor/QBTextViewMenuHelperDelegate.h>
+#include <QBSharedOSX/Popover/QBResizablePopover.h>
+#include <QBSharedOSX/Query/QBQueryFavoriteDesignerWindowController.h>
+#include <QBSharedOSX/Query/QBQueryHistoryViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
@@ -10,6 +14,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBRange.h>
 
+#include <QJsonObject>
 #include <QPointer>
 
 #include <atomic>
@@ -17,6 +22,19 @@
 #include <mutex>
 
 class MorrowDatabaseClient;
+class MorrowQueryDetailsDetected;
+class QBDatabaseAutocompleteEntry;
+class QBFavoriteQuery;
+class QBQueryFavoriteDesignerWindowController;
+class QBQueryHistoryViewController;
+class QBQueryLoader;
+class QBQueryTabAliasHighlightHelper;
+class QBQueryTabLoaderDelegate;
+class QBResizablePopover;
+class QLineEdit;
+class QueryHistoryDelegate;
+class QBServerDatabasePickerViewControllerDelegate;
+class SQLDatabasePickerDataManager;
 class QAction;
 class QBDatabaseResultSetHelper;
 class QBDispatchGroup;
@@ -68,7 +86,8 @@ struct QBSHARED_EXPORT QBQueryTabRunState {
 class QBSHARED_EXPORT QBQueryTabViewController : public TabViewController,
                                                  public QBQueryTabResultsViewControllerDelegate,
                                                  public QBQuerySplitViewDelegate,
-                                                 public QBSplitViewDelegate {
+                                                 public QBSplitViewDelegate,
+                                                 public QBTextViewMenuHelperDelegate {
     Q_OBJECT
 
 public:
@@ -172,12 +191,114 @@ public:
     // The window resize rule: a collapsed results pane stays 30 points.
     void splitViewResizeSubviewsWithOldSize(int oldHeight, int newHeight, int oldDividerPosition);
 
+    // ---- Loaders, scripts and text commands ----
+    // Makes the editor read-only until the loader reports; runs the text
+    // once it arrives when asked to.
+    void setQueryLoader(const std::shared_ptr<QBQueryLoader>& loader, bool executeOnQueryLoaded);
+    std::shared_ptr<QBQueryLoader> internalQueryLoader() const { return m_internalQueryLoader; }
+    bool executeOnQueryLoaded() const { return m_executeOnQueryLoaded; }
+    // The loader's reports, on the main thread (a null text failed silently).
+    void queryLoaderLoadedQuery(const QString& text, bool shouldFormat);
+    void queryLoaderDidFail(const QBError& error);
+    // Replaces the whole text (then writes the state file) or a range of it,
+    // undoably when the editor agrees.
+    void doSetCurrentQuery(const QString& text);
+    void doSetCurrentQuery(const QString& text, QBRange replaceRange);
+    void setQueryAndSelectAll(const QString& text);
+    // From any thread.
+    void setCurrentQueryFromAnyThread(const QString& text);
+    bool initialQueryHasBeenSet() const { return m_initialQueryHasBeenSet; }
+    const QString& cleanQueryText() const { return m_cleanQueryText; }
+    // Script commands of the context menu: the sender's data is the
+    // completion entry of a table; anything else does nothing.
+    void onSelectTopRows(QObject* sender);
+    void onScriptCreate(QObject* sender);
+    void onScriptDrop(QObject* sender);
+    void onScriptDropAndCreate(QObject* sender);
+    void onFormatQuery(const QVariant& sender) override;
+    void onUppercaseText(const QVariant& sender) override;
+    void onLowercaseText(const QVariant& sender) override;
+    void onCommentUncomment(const QVariant& sender) override;
+    // QBTextViewMenuHelperDelegate
+    void initializeMenu(QBTextView* textView, QMenu* menu) override;
+    std::optional<QString> formatQuery(const QString& text) override;
+    bool debugLoadForeignKeys() override;
+
+    // ---- Edited state and the tab state file ----
+    void textDidChange();
+    void textDidEndEditing();
+    void markCurrentQueryAsClean();
+    void updateAliasHighlighting();
+    QString pathForRecoveryFile() const;
+    QString tabRecoveryURL() const { return pathForRecoveryFile(); }
+    void removeRecoveryFile();
+    // Set when the application quits: the state file then outlives the tab.
+    void setApplicationIsTerminating(bool terminating) { m_applicationIsTerminating = terminating; }
+    void updateCachedQuery();
+    virtual void doUpdateCache();
+    // The state file's object as it would be written now.
+    QJsonObject tabState() const;
+    QTimer* cacheDebounce() const { return m_cacheDebounce; }
+
+    // ---- History and favourites ----
+    void addQueryToHistory(const QString& text);
+    void showHistory() override;
+    void onHistoryButton();
+    void historyPopoverDidClose();
+    QBResizablePopover* historyPopover() const { return m_historyPopover; }
+    QBQueryHistoryViewController* queryHistoryViewController() const { return m_queryHistoryViewController; }
+    // The popover's size from the stored one, within the minimum and maximum.
+    static QSize historyPopoverSize(const QSize& stored, const QSize& maximum);
+    void historyRestoreQuery(const QString& text);
+    void historyRestoreAndExecuteQuery(const QString& text);
+    void historyInsertOrReplace(const QString& text);
+    void historyRestoreQueryInNewTab(const QString& text);
+    void onFavoritesButton();
+    void updateFavoritesMenu();
+    void onFavoriteItem(const std::shared_ptr<QBFavoriteQuery>& favorite);
+    void onAddCurrentAsFavorites();
+    void onEditFavorites();
+    QMenu* favoriteQueryMenu() const { return m_favoriteQueryMenu; }
+    QLineEdit* favoriteQuerySearchField() const { return m_favoriteQuerySearchField; }
+    QBQueryFavoriteDesignerWindowController* favoritesEditor() const { return m_favoritesEditor; }
+    // The text "Add current query as favorite" would add; null when none.
+    QString currentFavoriteCandidate() const;
+
+    // ---- Server and database switching ----
+    void onServerDatabaseButton();
+    void showServerDatabaseSelector() override;
+    void updateServerDatabaseDisplay();
+    QString generateServerDatabaseDisplay(const std::shared_ptr<MorrowDBC>& dbc) const;
+    QString serverDatabaseButtonTitle() const;
+    QList<std::shared_ptr<MorrowDBC>> allRootConnections() const;
+    QStringList databasesForDBC(const std::shared_ptr<MorrowDBC>& dbc) const;
+    void changeServerByConnectionPath(const QStringList& path, bool apply);
+    void closeServerDatabasePicker();
+    QStringList allServers() const;
+    QString currentConnectionId() const;
+    QString currentSelectedDatabase() const;
+    void hideServerDropdown();
+    void updateButtonVisbility();
+    SQLDatabasePickerDataManager* databasePickerMananger() const { return m_databasePickerMananger.get(); }
+    const QString& serverPickerDisplay() const { return m_serverPickerDisplay; }
+
+    // ---- Object changes after a run (worker thread) ----
+    static void postProcessQueryDetails(const QList<std::shared_ptr<QBQueryDetails>>& statements,
+                                        const std::shared_ptr<MorrowDBC>& dbc, const QPointer<QObject>& tab);
+    // Drops every entry that a later drop of the same object makes moot.
+    static QList<MorrowQueryDetailsDetected> removeEntriesDroppedLater(const QList<MorrowQueryDetailsDetected>& entries);
+    void refreshTempTables(const std::shared_ptr<MorrowDBC>& dbc);
+
 Q_SIGNALS:
+    // The text the loader produced is in the editor (or its error).
+    void queryLoaded();
     // A run's finishing step has run (tests and the screenshot wait for it).
     void queryExecutionDidFinish();
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadToolbarControls();
@@ -191,6 +312,9 @@ private:
     void releaseResultSetHelperInBackground();
     void beep();
     void setServerDatabaseButtonTitle();
+    void runScriptCommand(QObject* sender, int command);
+    void finishLoading();
+    void beginFavoritesEditor(QBQueryFavoriteDesignerWindowController* editor);
 
     std::shared_ptr<QBQueryTabRunState> m_runState;
     QueryTabViewControllerDelegate* m_serverDelegate = nullptr;
@@ -226,6 +350,26 @@ private:
     bool m_isRunning = false;
     bool m_isClosed = false;
     bool m_isCurrentlySettingQuery = false;
+    bool m_initialQueryHasBeenSet = false;
+    bool m_executeOnQueryLoaded = false;
+    bool m_editedSinceLastAliasHighlight = false;
+    bool m_hideServerDropdown = false;
+    QString m_cleanQueryText;
+    QString m_serverPickerDisplay;
+    std::shared_ptr<QBQueryLoader> m_internalQueryLoader;
+    std::shared_ptr<QBQueryTabLoaderDelegate> m_loaderDelegate;
+    std::shared_ptr<QBQueryTabAliasHighlightHelper> m_aliasHighlightHelper;
+    std::unique_ptr<SQLDatabasePickerDataManager> m_databasePickerMananger;
+    std::unique_ptr<QueryHistoryDelegate> m_historyDelegate;
+    std::unique_ptr<QBServerDatabasePickerViewControllerDelegate> m_pickerDelegate;
+    QPointer<QBResizablePopover> m_historyPopover;
+    QPointer<QBQueryHistoryViewController> m_queryHistoryViewController;
+    QPointer<QBQueryFavoriteDesignerWindowController> m_favoritesEditor;
+    QMenu* m_favoriteQueryMenu = nullptr;
+    QLineEdit* m_favoriteQuerySearchField = nullptr;
+    QAction* m_favoriteSeperatorMenuItem = nullptr;
+    QTimer* m_cacheDebounce = nullptr;
+    QTimer* m_aliasDebounce = nullptr;
     bool m_applicationIsTerminating = false;
     int m_beepCount = 0;
 };

@@ -2,11 +2,15 @@
 
 #include "QBSharedExport.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class MorrowDBC;
+class QBQueryLoader;
 class QBQueryTabViewController;
 class QWidget;
 
@@ -19,4 +23,14 @@ public:
     virtual void queryTabViewControllerModifyExecuteMenuString(QBQueryTabViewController* tab, const QString& title) = 0;
     virtual void queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController* tab,
                                                                 const std::shared_ptr<MorrowDBC>& dbc);
+    // A new query tab filled by the loader, on the details given.
+    virtual void queryTabViewControllerRequestsNewTab(QBQueryTabViewController* tab, const std::shared_ptr<QBQueryLoader>& loader,
+                                                      bool executeOnQueryLoaded, const QString& tabTitle,
+                                                      const std::shared_ptr<MorrowDBC>& dbc);
+    // A new query tab with the text.
+    virtual void openQueryInNewTab(const QString& query, const std::shared_ptr<MorrowDBC>& dbc);
+    // The window's open connections (its tree's roots).
+    virtual QList<std::shared_ptr<MorrowDBC>> allRootConnections();
+    // The database names the window knows for the connection.
+    virtual QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc);
 };

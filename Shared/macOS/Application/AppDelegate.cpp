@@ -265,7 +265,7 @@ void AppDelegate::openAtLaunch()
     // A first start: the sample database, made on a worker when missing, in
     // a window shown at once.
     // The sample opens in this window: no connection sheet while it is made.
-    const QPointer<Document> window = m_documentController->newDocument();
+    const QPointer<Document> window = state.createDefaultWindowIfRequired();
     if (window)
         window->expectConnection();
     const QString sample = MorrowSampleDatabase::defaultPath();

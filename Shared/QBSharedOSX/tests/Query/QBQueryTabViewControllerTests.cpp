@@ -84,6 +84,8 @@ public:
     }
     QStringList sqlKeywords() const override { return m_dialect->sqlKeywords(); }
     QStringList sqlFunctions() const override { return m_dialect->sqlFunctions(); }
+    // The alias highlighting after each placed text reads them.
+    QStringList functionsAndKeywords() const override { return m_dialect->functionsAndKeywords(); }
 
 private:
     std::shared_ptr<MorrowDBC> m_dialect;

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTemporaryDir>
 
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +67,8 @@ protected:
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));
+        // Restoring is on unless the user turned it off (the launch registers that default).
+        MorrowApplicationPreferences::sharedInstance().setStartupRestoreStyle(1);
     }
 
     QTemporaryDir m_folder;

@@ -1,0 +1,197 @@
+#include "Document.h"
+
+#include "Documents/DocumentWindow.h"
+#include "Documents/MainTabViewController.h"
+#include "Documents/MorrowAppStateHelper.h"
+#include "Documents/SQLDocument.h"
+#include "Documents/TabViewController.h"
+#include "Query/QBQueryTabViewController.h"
+#include "Tree/QBDatabaseTreeViewController.h"
+#include "Windows/QBWindowController.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowHelpers/Registration/MorrowClassReferences.h>
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QSplitter>
+#include <QUuid>
+
+namespace {
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+// Keys of one window's state.
+const QString kTreeViewPosition = QStringLiteral("TreeViewPosition");
+const QString kTreeViewCollapsed = QStringLiteral("TreeViewCollapsed");
+const QString kOpenConnections = QStringLiteral("OpenConnections");
+const QString kWindowIdentifer = QStringLiteral("WindowIdentifer");
+const QString kWindowFrame = QStringLiteral("WindowFrame");
+const QString kRestorableTabIdentifiers = QStringLiteral("RestorableTabIdentifiers");
+const QString kDatabaseTree = QStringLiteral("DatabaseTreeDictonaryRepresentation");
+const QString kActiveTabId = QStringLiteral("ActiveTabId");
+// File-based connections (SQLite files) have no saved connection to name
+// them by id; they come back by type and path.
+const QString kOpenFiles = QStringLiteral("OpenFiles");
+
+} // namespace
+
+QString Document::windowIdentifier() const
+{
+    if (m_windowIdentifier.isEmpty())
+        m_windowIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return m_windowIdentifier;
+}
+
+SQLDocument* Document::addQueryTabWithQueryLoader(const std::shared_ptr<QBQueryLoader>& loader, const QString& tabTitle,
+                                                  const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded,
+                                                  const QString& tabIdentifier)
+{
+    SQLDocument* document = addQueryTabWithText(QString(), tabTitle, dbc, tabIdentifier);
+    if (!document || !loader)
+        return document;
+    if (auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController())) {
+        tab->setQueryLoader(loader, executeOnQueryLoaded);
+    } else if (TabViewController* other = document->tabViewController()) {
+        // A tab without loader support gets the text once it is there.
+        QBError error;
+        if (const std::optional<QString> text = loader->loadQuery(&error))
+            other->setQueryText(*text);
+    }
+    return document;
+}
+
+QJsonObject Document::UIState() const
+{
+    QJsonObject state;
+    const QList<int> sizes = m_window ? m_window->splitView()->sizes() : QList<int>();
+    const bool collapsed = !isSideBarVisible();
+    state.insert(kTreeViewPosition, collapsed ? 0.0 : double(sizes.value(0)));
+    state.insert(kTreeViewCollapsed, collapsed ? 1 : 0);
+    QStringList connectionIds;
+    QJsonArray files;
+    for (const std::shared_ptr<MorrowDBC>& dbc : m_databaseTreeViewController->connections()) {
+        const QString id = dbc->connectionId();
+        if (!id.isEmpty() && !connectionIds.contains(id))
+            connectionIds.append(id);
+        // Only file-based connections are kept this way; others need not name a saved-connection class.
+        const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(dbc.get());
+        if (!file || !file->actualURL().isLocalFile())
+            continue;
+        const MorrowRecentConnectionClass recent = dbc->recentConnectionClass();
+        const std::optional<QString> type = recent.connectionType ? recent.connectionType() : std::nullopt;
+        if (type)
+            files.append(QJsonObject{{QStringLiteral("type"), *type},
+                                     {QStringLiteral("file"), file->actualURL().toLocalFile()}});
+    }
+    state.insert(kOpenConnections, QJsonArray::fromStringList(connectionIds));
+    state.insert(kOpenFiles, files);
+    state.insert(kWindowIdentifer, windowIdentifier());
+    state.insert(kWindowFrame, MorrowAppStateHelper::stringFromRect(m_window ? m_window->geometry() : QRect()));
+    state.insert(kRestorableTabIdentifiers, QJsonArray::fromStringList(m_mainTabController->restorableTabIdentifiers()));
+    state.insert(kDatabaseTree, QJsonArray::fromVariantList(m_databaseTreeViewController->databaseTreeDictonaryRepresentation()));
+    if (const TabViewController* selected = m_mainTabController->selectedTabViewController()) {
+        if (!selected->tabIdentifier().isEmpty())
+            state.insert(kActiveTabId, selected->tabIdentifier());
+    }
+    return state;
+}
+
+void Document::restoreState(const QJsonObject& state)
+{
+    m_windowIdentifier = state.value(kWindowIdentifer).toString();
+    if (m_window) {
+        const QRect frame = MorrowAppStateHelper::rectFromString(state.value(kWindowFrame).toString());
+        // A frame saved on a screen that is gone (or smaller now) is brought back onto one.
+        if (!frame.isEmpty())
+            m_window->setGeometry(MorrowAppStateHelper::clampFrameToScreens(frame, MorrowAppStateHelper::availableScreenGeometries()));
+        QSplitter* split = m_window->splitView();
+        const int total = std::max(1, split->width() - split->handleWidth());
+        const int tree = state.value(kTreeViewCollapsed).toBool() ? 0
+                                                                   : int(float(state.value(kTreeViewPosition).toDouble()));
+        split->setSizes({tree, std::max(1, total - tree)});
+        if (tree > 0)
+            setTreeViewSplitPosition(tree);
+    }
+    m_databaseTreeViewController->restoreDatabaseTreeDictonaryRepresentation(state.value(kDatabaseTree).toArray().toVariantList());
+    for (const QJsonValue& value : state.value(kOpenFiles).toArray()) {
+        const QJsonObject entry = value.toObject();
+        const auto opener = MorrowAppStateHelper::fileConnectionOpener(entry.value(QStringLiteral("type")).toString());
+        const QUrl url = QUrl::fromLocalFile(entry.value(QStringLiteral("file")).toString());
+        // A file that went away since is left out, not shown broken.
+        if (!opener || !QFileInfo::exists(url.toLocalFile()) || hasConnectionToConnectionFileURL(url))
+            continue;
+        if (std::shared_ptr<MorrowDBC> dbc = opener(url))
+            openDBC(dbc);
+    }
+    if (!m_databaseTreeViewController->connections().isEmpty() && m_connectionWindowController) {
+        m_connectionWindowController->endSheetWithReturnCode(0);
+        m_connectionWindowController = nullptr;
+    }
+    if (!m_databaseTreeViewController->connections().isEmpty())
+        m_expectsConnection = true;
+
+    for (const QJsonValue& value : state.value(kRestorableTabIdentifiers).toArray()) {
+        const QString identifier = value.toString();
+        if (!MorrowAppStateHelper::isValidTabIdentifier(identifier)) {
+            logMessage(QStringLiteral("document:restoreState - Skipping a tab identifier that is not a UUID."));
+            continue;
+        }
+        QFile file(MorrowAppStateHelper::tabRecoveryPath(identifier));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+        if (!json.isObject())
+            continue;
+        const QJsonObject tab = json.object();
+        const QString tabURL = tab.value(QStringLiteral("tabURL")).toString();
+        const QString tabQuery = tab.value(QStringLiteral("tabQuery")).toString();
+        if (!tabURL.isEmpty()) {
+            const QFileInfo info(tabURL);
+            if (!info.exists()) {
+                logMessage(QStringLiteral("document:restoreState - Skipping restore URL(%1) as it does not exist.").arg(tabURL));
+                continue;
+            }
+            if (!info.isReadable()) {
+                logMessage(QStringLiteral("document:restoreState - Skipping restore URL(%1) as we do not have read access.")
+                               .arg(tabURL));
+                continue;
+            }
+            logMessage(QStringLiteral("document:restoreState - Going to restore URL: %1.").arg(tabURL));
+        } else {
+            logMessage(QStringLiteral("document:restoreState - Going to restore query length %1.").arg(tabQuery.size()));
+        }
+        std::shared_ptr<MorrowDBC> dbc;
+        const QString connectionId = tab.value(QStringLiteral("connectionId")).toString();
+        if (!connectionId.isEmpty()) {
+            // A file connection of this window serves its tabs; others come from the saved connections.
+            for (const std::shared_ptr<MorrowDBC>& open : m_databaseTreeViewController->connections()) {
+                if (open->connectionId() == connectionId) {
+                    dbc = open->copyWithZone();
+                    break;
+                }
+            }
+            if (!dbc)
+                dbc = dbcForConnectionId(connectionId);
+        }
+        const QString databaseName = tab.value(QStringLiteral("databaseName")).toString();
+        if (dbc && !databaseName.isEmpty())
+            dbc->setDatabase(databaseName);
+        if (!tabURL.isEmpty())
+            addQueryTabWithURL(QUrl::fromLocalFile(tabURL), dbc, identifier);
+        else
+            addQueryTabWithQueryLoader(std::make_shared<MorrowStaticQueryLoader>(tabQuery),
+                                       tab.value(QStringLiteral("tabName")).toString(), dbc, false, identifier);
+    }
+    const QString active = state.value(kActiveTabId).toString();
+    if (!active.isEmpty())
+        m_mainTabController->selectTabById(active);
+}

@@ -1,0 +1,491 @@
+#include "Query/QBQueryTabViewController.h"
+
+#include "Documents/Document.h"
+#include "Documents/DocumentWindow.h"
+#include "Documents/MorrowAppStateHelper.h"
+#include "Documents/TabDocument.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabProtocol.h"
+#include "Editor/QBTextView.h"
+#include "Grid/Editing/QBTextEditorWindowController.h"
+#include "Query/QBQueryTabMenuHelper.h"
+#include "Query/QBQueryTabQueryViewController.h"
+#include "Query/QueryTabViewControllerDelegate.h"
+
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Formatter/MorrowQueryFormatter.h>
+#include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
+#include <MorrowCore/Highlighting/QBQueryTabAliasHighlightHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/QueryLoaders/MorrowFileQueryLoader.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <MorrowCore/Theme/CoderTheme.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Connections/MorrowQueryLoaderFinishedDelegate.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <typeinfo>
+
+namespace {
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+enum ScriptCommand { SelectTopRows, ScriptCreate, ScriptDrop, ScriptDropAndCreate };
+
+// The byte count as a file manager shows it.
+QString byteCountText(qint64 length)
+{
+    return QLocale::system().formattedDataSize(length, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+// Loaders report on a thread of their choosing and hold their delegate
+// weakly: this small object is that delegate and hands the text to the tab
+// on the main thread, or to nobody once the tab is gone.
+class QBQueryTabLoaderDelegate : public MorrowQueryLoaderFinishedDelegate {
+public:
+    explicit QBQueryTabLoaderDelegate(QBQueryTabViewController* tab) : m_tab(tab) {}
+
+    void queryLoader(QBQueryLoader* loader, const QString& loadedQuery) override { queryLoader(loader, loadedQuery, false); }
+    void queryLoader(QBQueryLoader* loader, const QString& loadedQuery, bool shouldFormat) override
+    {
+        if (loader)
+            loader->setDelegate({});
+        const QPointer<QBQueryTabViewController> tab = m_tab;
+        fc_executeOnMainThread([tab, loadedQuery, shouldFormat] {
+            if (tab)
+                tab->queryLoaderLoadedQuery(loadedQuery, shouldFormat);
+        });
+    }
+    void queryLoader(QBQueryLoader* loader, const QBError& error) override
+    {
+        if (loader)
+            loader->setDelegate({});
+        const QPointer<QBQueryTabViewController> tab = m_tab;
+        fc_executeOnMainThread([tab, error] {
+            if (tab)
+                tab->queryLoaderDidFail(error);
+        });
+    }
+
+private:
+    QPointer<QBQueryTabViewController> m_tab;
+};
+
+// ---- Replacing the text ----
+
+void QBQueryTabViewController::setQueryText(const QString& text)
+{
+    loadViewIfNeeded();
+    doSetCurrentQuery(text);
+    updateExecuteButtonTitle();
+}
+
+void QBQueryTabViewController::setCurrentQueryFromAnyThread(const QString& text)
+{
+    if (QBDispatch::isMainThread()) {
+        doSetCurrentQuery(text);
+        return;
+    }
+    const QPointer<QBQueryTabViewController> self(this);
+    fc_executeOnMainThread([self, text] {
+        if (self)
+            self->doSetCurrentQuery(text);
+    });
+}
+
+void QBQueryTabViewController::doSetCurrentQuery(const QString& text)
+{
+    loadViewIfNeeded();
+    QBTextView* editor = queryTextView();
+    doSetCurrentQuery(text, QBRange{0, editor ? editor->string().size() : 0});
+    updateCachedQuery();
+}
+
+void QBQueryTabViewController::doSetCurrentQuery(const QString& text, QBRange replaceRange)
+{
+    loadViewIfNeeded();
+    QBTextView* editor = queryTextView();
+    if (!editor)
+        return;
+    // Only the length: the text itself never reaches the log.
+    logMessage(QStringLiteral("doSetCurrentQuery: (length: %1, (%2)). ReplaceRange: {%3, %4}.")
+                   .arg(QLocale().toString(text.size()), byteCountText(text.size()))
+                   .arg(replaceRange.location)
+                   .arg(replaceRange.length));
+    m_isCurrentlySettingQuery = true;
+    editor->setSelectedQueryRange(QBRange{QBNotFound, QBNotFound});
+    const qint64 length = editor->string().size();
+    const qint64 location = std::clamp<qint64>(replaceRange.location, 0, length);
+    const qint64 span = std::clamp<qint64>(replaceRange.length, 0, length - location);
+    if (editor->shouldChangeTextInRange(QBNXRange{location, span}, text)) {
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(int(location));
+        cursor.setPosition(int(location + span), QTextCursor::KeepAnchor);
+        cursor.beginEditBlock();
+        cursor.insertText(text);
+        cursor.endEditBlock();
+        editor->didChangeText();
+    } else {
+        m_queryViewController->setQuery(text);
+    }
+    if (const CoderThemePointer theme = CoderTheme::currentTheme())
+        editor->setFont(theme->font());
+    m_isCurrentlySettingQuery = false;
+    updateEntireQuerySelectionRange();
+    m_queryViewController->highlight();
+    m_editedSinceLastAliasHighlight = true;
+    updateAliasHighlighting();
+    if (!m_initialQueryHasBeenSet)
+        m_cleanQueryText = editor->string();
+    m_initialQueryHasBeenSet = true;
+}
+
+void QBQueryTabViewController::setQueryAndSelectAll(const QString& text)
+{
+    doSetCurrentQuery(text);
+    if (QBTextView* editor = queryTextView())
+        editor->setSelectedRange(QBNXRange{0, editor->string().size()});
+}
+
+// ---- Loaders ----
+
+void QBQueryTabViewController::setQueryLoader(const std::shared_ptr<QBQueryLoader>& loader, bool executeOnQueryLoaded)
+{
+    loadViewIfNeeded();
+    if (!loader)
+        return;
+    const bool fixed = dynamic_cast<MorrowStaticQueryLoader*>(loader.get()) || dynamic_cast<MorrowFileQueryLoader*>(loader.get());
+    if (!fixed && !TabViewController::dbc())
+        qFatal("DatabaseConnectionDetails cannot be nil if the specified query loader is not static.");
+    const QBQueryLoader& object = *loader;
+    QString className = QString::fromLatin1(typeid(object).name());
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryTabViewController"),
+                                           QVariantMap{{QStringLiteral("SetQueryLoader-Class"), className}});
+    m_internalQueryLoader = loader;
+    // A tab that starts empty takes the loaded text as its clean text.
+    if (queryTextView() && queryTextView()->string().isEmpty())
+        m_initialQueryHasBeenSet = false;
+    if (QBTextView* editor = queryTextView())
+        editor->setReadOnly(true);
+    if (delegate() && tabModel())
+        delegate()->tabStartedProcess(tabModel());
+    m_executeOnQueryLoaded = executeOnQueryLoaded;
+    if (!executeOnQueryLoaded) {
+        const QPointer<QBQueryTabViewController> self(this);
+        QTimer::singleShot(100, this, [self] {
+            if (self)
+                self->collapseResults();
+        });
+    }
+    if (!m_loaderDelegate)
+        m_loaderDelegate = std::make_shared<QBQueryTabLoaderDelegate>(this);
+    loader->setDelegate(m_loaderDelegate);
+    loader->beginLoadingQuery();
+}
+
+void QBQueryTabViewController::finishLoading()
+{
+    m_internalQueryLoader.reset();
+    if (QBTextView* editor = queryTextView())
+        editor->setReadOnly(false);
+    if (delegate() && tabModel())
+        delegate()->tabFinishedProcess(tabModel());
+}
+
+void QBQueryTabViewController::queryLoaderLoadedQuery(const QString& loaded, bool shouldFormat)
+{
+    if (m_isClosed)
+        return;
+    QString text = loaded.isNull() ? QStringLiteral("/* Query failed to load without an error. */") : loaded;
+    if (shouldFormat) {
+        if (const std::optional<QString> formatted = formatQuery(text))
+            text = *formatted;
+    }
+    doSetCurrentQuery(text.trimmed());
+    finishLoading();
+    if (m_executeOnQueryLoaded) {
+        collapseResults();
+        onExecute(QVariant());
+    }
+    Q_EMIT queryLoaded();
+}
+
+void QBQueryTabViewController::queryLoaderDidFail(const QBError& error)
+{
+    if (m_isClosed)
+        return;
+    doSetCurrentQuery(QStringLiteral("/* Generation failed with the following error: \r\n\r\n%1\r\n\r\n*/")
+                          .arg(error.localizedDescription()));
+    finishLoading();
+    Q_EMIT queryLoaded();
+}
+
+// ---- Script commands ----
+
+void QBQueryTabViewController::onSelectTopRows(QObject* sender)
+{
+    runScriptCommand(sender, SelectTopRows);
+}
+
+void QBQueryTabViewController::onScriptCreate(QObject* sender)
+{
+    runScriptCommand(sender, ScriptCreate);
+}
+
+void QBQueryTabViewController::onScriptDrop(QObject* sender)
+{
+    runScriptCommand(sender, ScriptDrop);
+}
+
+void QBQueryTabViewController::onScriptDropAndCreate(QObject* sender)
+{
+    runScriptCommand(sender, ScriptDropAndCreate);
+}
+
+void QBQueryTabViewController::runScriptCommand(QObject* sender, int command)
+{
+    auto* item = qobject_cast<QAction*>(sender);
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    if (!item || !details)
+        return;
+    const auto entry = item->data().value<QBDatabaseAutocompleteEntryPtr>();
+    if (!entry)
+        return;
+    QString database;
+    const QStringList path = details->escaper()->removeDatabaseFromObjectPath(entry->objectPath(), &database);
+    const std::shared_ptr<MorrowDBC> copy = details->copyWithZone();
+    copy->setClientUUID(QString());
+    if (!database.isEmpty())
+        copy->setDatabase(database);
+    auto* scripts = dynamic_cast<MorrowDBCProtocol*>(copy.get());
+    if (!scripts)
+        return;
+    std::shared_ptr<QBQueryLoader> loader;
+    bool execute = false;
+    switch (command) {
+    case SelectTopRows:
+        loader = scripts->queryLoaderForSelectFrom(path, false, 1000);
+        execute = true;
+        break;
+    case ScriptCreate:
+        loader = scripts->queryLoaderForCreateTable(path);
+        break;
+    case ScriptDrop:
+        loader = scripts->queryLoaderForDropTable(path);
+        break;
+    default:
+        loader = scripts->queryLoaderForDropAndCreateTable(path);
+        break;
+    }
+    if (!loader || !m_serverDelegate)
+        return;
+    m_serverDelegate->queryTabViewControllerRequestsNewTab(this, loader, execute, entry->entryNameWithParents(), copy);
+}
+
+// ---- Text commands and the editor's menu ----
+
+void QBQueryTabViewController::onFormatQuery(const QVariant&)
+{
+    if (QBTextView* editor = queryTextView())
+        editor->onFormatQuery();
+}
+
+void QBQueryTabViewController::onUppercaseText(const QVariant&)
+{
+    if (QBTextView* editor = queryTextView())
+        editor->uppercaseSelectedText();
+}
+
+void QBQueryTabViewController::onLowercaseText(const QVariant&)
+{
+    if (QBTextView* editor = queryTextView())
+        editor->lowercaseSelectedText();
+}
+
+void QBQueryTabViewController::onCommentUncomment(const QVariant&)
+{
+    if (QBTextView* editor = queryTextView())
+        editor->commentUncomment();
+}
+
+void QBQueryTabViewController::initializeMenu(QBTextView* textView, QMenu* menu)
+{
+    QBQueryTabMenuHelper helper(TabViewController::dbc());
+    helper.initializeMenu(textView, menu, m_queryViewController, this);
+}
+
+std::optional<QString> QBQueryTabViewController::formatQuery(const QString& text)
+{
+    const MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    auto settings = std::make_shared<MorrowQueryFormatterSettings>();
+    settings->dbc = TabViewController::dbc();
+    settings->tabString = preferences.tabString();
+    settings->keywords = m_completionHelper->keywords().value_or(QStringList());
+    settings->functions = m_completionHelper->functions().value_or(QStringList());
+    settings->tablesAndColumns = m_completionHelper->allSchemasTablesAndColumnNames().value_or(QStringList());
+    settings->keywordAction = preferences.queryFormatterKeywordsAction();
+    settings->functionAction = preferences.queryFormatterFunctionsAction();
+    settings->tablesAndColumnsAction = preferences.queryFormatterTablesAndColumnsAction();
+    return MorrowQueryFormatter::prettyPrintQuery(text, settings);
+}
+
+bool QBQueryTabViewController::debugLoadForeignKeys()
+{
+    logMessage(QStringLiteral("Entering debugLoadForeignKeys"));
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    if (details) {
+        if (const auto cache = details->sharedAutocompleteHelper())
+            cache->loadForignKeys(details);
+    }
+    logMessage(QStringLiteral("Finished debugLoadForeignKeys"));
+    auto* sheet = new QBTextEditorWindowController(window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setIsReadOnly(true);
+    sheet->beginSheetModalForWindow(window(), {});
+    return true;
+}
+
+// ---- Edited state ----
+
+void QBQueryTabViewController::textDidChange()
+{
+    if (m_isCurrentlySettingQuery || !m_initialQueryHasBeenSet) {
+        logMessage(QStringLiteral("textDidChange: ignored (isCurrentlySettingQuery=%1, initialQueryHasBeenSet=%2)")
+                       .arg(int(m_isCurrentlySettingQuery))
+                       .arg(int(m_initialQueryHasBeenSet)));
+        return;
+    }
+    QBTextView* editor = queryTextView();
+    if (!editor || editor->isAutocompleteWindowVisible())
+        return;
+    m_editedSinceLastAliasHighlight = true;
+    TabModel* model = tabModel();
+    const bool clean = editor->string() == m_cleanQueryText;
+    const QString title = model ? model->title() : QString();
+    const bool marked = title.endsWith(QStringLiteral(" *"));
+    auto* mainDocument = document() ? qobject_cast<Document*>(document()->parentDocument()) : nullptr;
+    if (model && clean && marked) {
+        model->setTitle(title.left(title.size() - 2));
+        if (mainDocument && mainDocument->windowForSheet())
+            mainDocument->windowForSheet()->setWindowModified(mainDocument->isDocumentEdited());
+    } else if (model && !clean && !marked) {
+        logMessage(QStringLiteral("textDidChange: marking tab dirty. Title: %1").arg(title));
+        if (!title.isEmpty())
+            model->setTitle(QStringLiteral("%1 *").arg(title));
+        if (mainDocument && mainDocument->windowForSheet())
+            mainDocument->windowForSheet()->setWindowModified(true);
+    }
+    editor->setErrorRanges(std::nullopt);
+    m_cacheDebounce->start();
+}
+
+void QBQueryTabViewController::textDidEndEditing()
+{
+    if (QBTextView* editor = queryTextView())
+        editor->invalidateAutocomplete();
+}
+
+void QBQueryTabViewController::markCurrentQueryAsClean()
+{
+    if (QBTextView* editor = queryTextView())
+        m_cleanQueryText = editor->string();
+}
+
+void QBQueryTabViewController::updateAliasHighlighting()
+{
+    QBTextView* editor = queryTextView();
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    if (!editor || editor->isAutocompleteWindowVisible() || !m_editedSinceLastAliasHighlight || !details)
+        return;
+    m_editedSinceLastAliasHighlight = false;
+    if (m_aliasHighlightHelper)
+        m_aliasHighlightHelper->cancel();
+    m_aliasHighlightHelper = QBQueryTabAliasHighlightHelper::create(details);
+    const QPointer<QBQueryTabViewController> self(this);
+    m_aliasHighlightHelper->beginDetectingAliasesInString(
+        editor->string(), editor->selectedRange().location,
+        [self](const std::optional<QBDatabaseAutocompleteAliasEntryList>& aliases) {
+            if (!self || !self->m_highlighter || !self->m_queryViewController)
+                return;
+            if (self->m_highlighter->setAliases(aliases.value_or(QBDatabaseAutocompleteAliasEntryList())))
+                self->m_queryViewController->highlightCurrentVisibileRange(true);
+        });
+}
+
+// ---- The tab state file ----
+
+QString QBQueryTabViewController::pathForRecoveryFile() const
+{
+    return MorrowAppStateHelper::tabRecoveryPath(tabIdentifier());
+}
+
+void QBQueryTabViewController::removeRecoveryFile()
+{
+    if (m_applicationIsTerminating)
+        return;
+    QFile::remove(pathForRecoveryFile());
+}
+
+void QBQueryTabViewController::updateCachedQuery()
+{
+    if (m_isClosed)
+        return;
+    doUpdateCache();
+}
+
+QJsonObject QBQueryTabViewController::tabState() const
+{
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    QJsonObject state{{QStringLiteral("tabName"), tabModel() ? tabModel()->title() : QString()},
+                      {QStringLiteral("connectionId"), details ? details->connectionId() : QString()},
+                      {QStringLiteral("databaseName"), details ? details->database() : QString()}};
+    const TabDocument* tabDocument = document();
+    if (const auto* main = tabDocument ? qobject_cast<const Document*>(tabDocument->parentDocument()) : nullptr)
+        state.insert(QStringLiteral("WindowIdentifier"), main->windowIdentifier());
+    const QUrl file = tabDocument ? tabDocument->fileURL() : QUrl();
+    if (!file.isEmpty())
+        state.insert(QStringLiteral("tabURL"), file.toLocalFile());
+    else
+        state.insert(QStringLiteral("tabQuery"), currentQuery());
+    return state;
+}
+
+void QBQueryTabViewController::doUpdateCache()
+{
+    if (m_isClosed) {
+        removeRecoveryFile();
+        return;
+    }
+    // A tab that is not inside a window has nothing to restore into.
+    if (isWindow())
+        return;
+    MachTimer timer;
+    const QByteArray data = QJsonDocument(tabState()).toJson(QJsonDocument::Compact);
+    MorrowAppStateHelper::writePrivateFile(pathForRecoveryFile(), data);
+    QBLogHelper::sharedInstance().logErrorMessage(
+        QStringLiteral("QueryTabViewController-SaveTabState"), QBApplicationIdentifier + QStringLiteral(".slow.queryTabeSaveState"),
+        QVariantMap{{QStringLiteral("Length"), currentQuery().size()}}, timer.elapsedSeconds(), 0.5);
+}
