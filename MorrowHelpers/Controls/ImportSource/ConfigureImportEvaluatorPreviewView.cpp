@@ -282,7 +282,18 @@ void ConfigureImportEvaluatorPreviewView::evaluateNow(const QString& expression)
 {
     // A fresh evaluator each time, so nothing carries over between rows or texts.
     ImportEvaluator evaluator;
-    m_debouncedResult = evaluator.evaluateWithExpression(expression, currentRowVariables());
+    const QJSValue result = evaluator.evaluateWithExpression(expression, currentRowVariables());
+    // The evaluator's engine goes with it: keep the value in a form that needs none.
+    if (result.isNull())
+        m_debouncedResult = QJSValue(QJSValue::NullValue);
+    else if (result.isUndefined())
+        m_debouncedResult = QJSValue(QJSValue::UndefinedValue);
+    else if (result.isBool())
+        m_debouncedResult = QJSValue(result.toBool());
+    else if (result.isNumber())
+        m_debouncedResult = QJSValue(result.toNumber());
+    else
+        m_debouncedResult = QJSValue(result.toString());
     refresh();
 }
 

@@ -15,6 +15,7 @@
 #include <syslog.h>
 
 #include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -33,19 +34,19 @@ ExportProgressState::ExportProgressState(QObject* parent)
 void ExportProgressState::setLabel(const QString& label)
 {
     m_label = label;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void ExportProgressState::setProgress(double progress)
 {
     m_progress = progress;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void ExportProgressState::setCancelledFlag(bool cancelled)
 {
     m_cancelledFlag = cancelled;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void ExportProgressState::cancel()

@@ -38,7 +38,7 @@ public:
     void updateProgress(double progress);
     void updateProgress(double progress, const QString& label);
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

@@ -2,7 +2,11 @@
 
 #include "Import/ExportProgressView.h"
 
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -10,6 +14,10 @@ namespace {
 
 void queue(ExportProgressState* state, std::function<void(ExportProgressState&)> assignment)
 {
+    // The setters belong to the main thread; a call from elsewhere still lands, but is a fault of the caller.
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+        QBLogHelper::sharedInstance().logMessage(
+            QStringLiteral("ExportProgressWindowController: a setter was called off the main thread."));
     QPointer<ExportProgressState> guard(state);
     QMetaObject::invokeMethod(
         state, [guard, assignment] {

@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportTableColumnModel.h>
 
 #include <QPointer>
 #include <QTableWidget>

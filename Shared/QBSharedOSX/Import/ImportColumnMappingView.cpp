@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -193,9 +194,8 @@ void ImportColumnMappingView::refresh()
     if (!m_model->isLoadingTables())
         m_mappingTable->refresh();
 
-    if (!m_batchSizeField->hasFocus() || m_batchSizeField->text() != m_model->batchSizeString())
-        if (m_batchSizeField->text() != m_model->batchSizeString())
-            m_batchSizeField->setText(m_model->batchSizeString());
+    if (m_batchSizeField->text() != m_model->batchSizeString())
+        m_batchSizeField->setText(m_model->batchSizeString());
     const bool modes = m_model->supportsInsertModes();
     m_insertModeLabel->setVisible(modes);
     m_insertModeMenu->setVisible(modes);

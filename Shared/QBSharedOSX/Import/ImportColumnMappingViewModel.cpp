@@ -72,38 +72,38 @@ void ImportColumnMappingViewModel::setSelectedTableID(const QString& id)
     if (id == m_selectedTableID)
         return;
     m_selectedTableID = id;
-    emit changed();
+    Q_EMIT changed();
     onTableSelectionChanged();
 }
 
 void ImportColumnMappingViewModel::setTruncateBeforeImport(bool value)
 {
     m_truncateBeforeImport = value;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void ImportColumnMappingViewModel::setBatchSizeString(const QString& value)
 {
     m_batchSizeString = value;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void ImportColumnMappingViewModel::setInsertModeIndex(int value)
 {
     m_insertModeIndex = value;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void ImportColumnMappingViewModel::setErrorMessage(const std::optional<QString>& message)
 {
     m_errorMessage = message;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void ImportColumnMappingViewModel::raiseMappingVersion()
 {
     ++m_mappingVersion;
-    emit changed();
+    Q_EMIT changed();
 }
 
 bool ImportColumnMappingViewModel::supportsInsertModes() const
@@ -151,7 +151,7 @@ void ImportColumnMappingViewModel::onAppear()
 void ImportColumnMappingViewModel::loadTargetTables()
 {
     m_isLoadingTables = true;
-    emit changed();
+    Q_EMIT changed();
     QPointer<ImportColumnMappingViewModel> self(this);
     std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, helper] {
@@ -167,7 +167,7 @@ void ImportColumnMappingViewModel::loadTargetTables()
                 return;
             self->m_tables = tables;
             self->m_isLoadingTables = false;
-            emit self->changed();
+            Q_EMIT self->changed();
             self->selectDefaultTable();
         });
     });
@@ -203,7 +203,7 @@ void ImportColumnMappingViewModel::selectDefaultTable()
     } else {
         m_selectedTableID = newTableID;
     }
-    emit changed();
+    Q_EMIT changed();
     updateSelectedTable();
     loadCreationTable();
 }
@@ -211,7 +211,7 @@ void ImportColumnMappingViewModel::selectDefaultTable()
 void ImportColumnMappingViewModel::loadCreationTable()
 {
     m_isLoadingTypes = true;
-    emit changed();
+    Q_EMIT changed();
     struct MappingSource {
         std::optional<QString> targetField;
         QString originalFieldName;
@@ -281,7 +281,7 @@ void ImportColumnMappingViewModel::loadCreationTable()
                 self->autoMapColumns();
                 ++self->m_mappingVersion;
             }
-            emit self->changed();
+            Q_EMIT self->changed();
         });
     });
 }
@@ -574,7 +574,7 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
         m_importProgressTitle =
             tr("Importing into ") + (table->name().isEmpty() ? QStringLiteral("table") : table->name());
     m_importProgressLabel = tr("Please wait...");
-    emit changed();
+    Q_EMIT changed();
 
     QPointer<ImportColumnMappingViewModel> self(this);
     const std::shared_ptr<MorrowDBC> dbc = m_dbConnectionDetails;
@@ -592,7 +592,7 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
                         self->m_importProgressLabel = message;
                     else if (percent > 0)
                         self->m_importProgressLabel = QString::asprintf("%.0f%% complete.", percent);
-                    emit self->changed();
+                    Q_EMIT self->changed();
                 });
             });
         } else {
@@ -617,10 +617,10 @@ void ImportColumnMappingViewModel::finishImport(const QBError& error)
         const QString description = error.localizedDescription();
         syslog(LOG_ERR, "%s", QStringLiteral("Import failed: %1").arg(description).toUtf8().constData());
         m_errorMessage = description;
-        emit changed();
+        Q_EMIT changed();
         return;
     }
-    emit changed();
+    Q_EMIT changed();
     if (m_onComplete)
         m_onComplete(1);
 }

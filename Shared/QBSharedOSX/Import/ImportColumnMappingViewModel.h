@@ -139,7 +139,7 @@ public:
     // One text per column of the table (none for "<skip>"), then the primary key.
     static QStringList columnDefinitions(const QBImportTableModel& table, const MorrowEscapingProtocol& escaper);
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

@@ -3,6 +3,7 @@
 #include "Import/ImportColumnMappingViewModel.h"
 
 #include <QStandardItemModel>
+#include <algorithm>
 
 QList<ImportTableGroup> ImportTableGroup::groupsFromTables(const QList<QBImportTableModelPtr>& tables)
 {

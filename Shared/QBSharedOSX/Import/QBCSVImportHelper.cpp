@@ -32,6 +32,8 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 void log(const QString& message)
@@ -62,7 +64,7 @@ bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool a
         QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(in.errorString())));
         return false;
     }
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding);
     if (!out.open(QIODevice::WriteOnly)) {
         QBSetError(error, importError(QStringLiteral("The copy could not be written: %1").arg(out.errorString())));
         return false;
@@ -702,14 +704,15 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
     QPointer<QBCSVImportHelper> self(this);
     QPointer<QBProgressWindowController> sheet = m_progressWindowController;
     const bool mapColumnsToIndex = sourceTitle != QLatin1String("CSV") || !m_firstRowContainsColumnNames;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, sheet, rows, sourceTitle,
+    QList<QVariantList> pending = rows;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, sheet, pending, sourceTitle,
                                                                           treatEmptyStringsAsNulls, columnNames,
                                                                           defaultTablePath, finishedBlock,
                                                                           mapColumnsToIndex]() mutable {
         const QBMinimumDelay delay(1.0);
         QSet<QString> warnings;
         QList<QVariantList> processed = QBDatabaseImportHelper::processNullsInCSV(
-            rows, treatEmptyStringsAsNulls, quint64(columnNames.size()), &warnings,
+            pending, treatEmptyStringsAsNulls, quint64(columnNames.size()), &warnings,
             [sheet](double percent, const std::optional<QString>&) {
                 fc_executeOnMainThread([sheet, percent] {
                     if (sheet)
@@ -718,7 +721,7 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
             });
         if (sheet)
             sheet->setProgress(100, QCoreApplication::translate("QBCSVImportHelper", "Finishing up"));
-        rows = QList<QVariantList>();
+        pending = QList<QVariantList>();
         delay.waitIfNeeded();
         fc_executeOnMainThread([self, sourceTitle, columnNames, mapColumnsToIndex, defaultTablePath,
                                 treatEmptyStringsAsNulls, processed = std::move(processed), warnings, finishedBlock] {

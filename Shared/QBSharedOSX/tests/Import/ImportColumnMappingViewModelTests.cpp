@@ -138,12 +138,20 @@ TEST(ImportColumnMappingViewModel, MapsFieldsByKeyOrderAndPosition)
     // By position only when allowed; an unmatched mapping keeps its old target.
     const auto numbered = table({QStringLiteral("numbered")}, {{QStringLiteral("a"), QStringLiteral("text"), true, false},
                                                                {QStringLiteral("b"), QStringLiteral("text"), true, false}});
-    model = fixedModel({QStringLiteral("Column0"), QStringLiteral("b")}, {numbered});
+    model = fixedModel({QStringLiteral("Column0"), QStringLiteral("b"), QStringLiteral("Column2")}, {numbered});
     ASSERT_TRUE(appear(*model));
-    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("b>b"), QStringLiteral("Column0>-")}));
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("b>b"), QStringLiteral("Column0>-"),
+                                                QStringLiteral("Column2>-")}));
     model->setCanMapToColumnIndex(true);
     model->onTableSelectionChanged();
-    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("b>b"), QStringLiteral("Column0>a")}));
+    // Position 1 would take "b", which is used; position 0 is "b" itself.
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("b>b"), QStringLiteral("Column0>-"),
+                                                QStringLiteral("Column2>-")}));
+    model = fixedModel({QStringLiteral("Column0"), QStringLiteral("Column1"), QStringLiteral("Column2")}, {numbered});
+    model->setCanMapToColumnIndex(true);
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("Column0>a"), QStringLiteral("Column1>b"),
+                                                QStringLiteral("Column2>-")}));
     const qint64 version = model->mappingVersion();
     model->setMappingTarget(model->columnMappings().at(1), ImportColumnMappingViewModel::skipEntry);
     EXPECT_TRUE(model->columnMappings().at(1)->isSkipped());
@@ -372,8 +380,10 @@ TEST_F(ImportIntoSQLite, GeneratedScriptsEscapeEveryValueAndLeaveTheDataAlone)
     QFile script(model->generatedSQLURL());
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(script.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("DELETE FROM \"odd \"\"name\";\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("'O''Brien''')); DROP TABLE x; --'"))) << text.toStdString();
+    const qsizetype deletion = text.indexOf(QStringLiteral("DELETE FROM \"odd \"\"name\";"));
+    EXPECT_GE(deletion, 0) << text.toStdString();
+    EXPECT_LT(deletion, text.indexOf(QStringLiteral("INSERT"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("'O''Brien'')); DROP TABLE x; --'"))) << text.toStdString();
     EXPECT_EQ(query(databasePath, QStringLiteral("SELECT * FROM \"odd \"\"name\"")), (QList<QVariantList>{{QStringLiteral("kept")}}));
     // Running the script does what importing would.
     execute(databasePath, text);

@@ -103,7 +103,10 @@ TEST_P(ImportScreenshot, ColumnMappingWindow)
         window.setDataRows(rows);
         window.setDbConnectionDetails(dbc);
         window.setDefaultTablePath({QStringLiteral("customers")});
-        ASSERT_TRUE(appear(*window.viewModel()));
+        window.resize(920, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitLoaded(*window.viewModel()));
         if (newTable) {
             window.viewModel()->setSelectedTableID(ImportColumnMappingViewModel::newTableID);
             window.viewModel()->columnMappings().at(2)->setSource(
@@ -111,9 +114,6 @@ TEST_P(ImportScreenshot, ColumnMappingWindow)
             window.viewModel()->raiseMappingVersion();
         }
         window.contentView()->mappingTable()->setSelectedRowID(1);
-        window.resize(920, 500);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         save(compose(&window), newTable ? QStringLiteral("import-mapping-new-table") : QStringLiteral("import-mapping"));
         window.hide();
     }
@@ -131,10 +131,10 @@ TEST_P(ImportScreenshot, ColumnMappingWhileImportingAndTheSourceEditor)
                                                host.get());
     window.setDataRows(customerRows());
     window.setDbConnectionDetails(dbc);
-    ASSERT_TRUE(appear(*window.viewModel()));
     window.resize(920, 500);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitLoaded(*window.viewModel()));
 
     // The source editor of the second row, in expression mode.
     window.viewModel()->columnMappings().at(1)->setSource(QBImportSourceInfo::constantValue(QStringLiteral("return $name.toUpperCase();")));

@@ -114,6 +114,11 @@ void registerSQLiteCreateTableWindow()
 bool appear(ImportColumnMappingViewModel& model)
 {
     model.onAppear();
+    return waitLoaded(model);
+}
+
+bool waitLoaded(ImportColumnMappingViewModel& model)
+{
     return MorrowTest::waitUntil([&] { return !model.isLoadingTables() && !model.isLoadingTypes() && model.creationTable(); },
                                  std::chrono::seconds(20));
 }

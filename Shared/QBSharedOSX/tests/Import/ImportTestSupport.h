@@ -37,6 +37,8 @@ void registerSQLiteCreateTableWindow();
 
 // Loads the model's tables and creation table, waiting until both are in.
 bool appear(ImportColumnMappingViewModel& model);
+// Waits until the model's tables and creation table are in (after the view asked for them).
+bool waitLoaded(ImportColumnMappingViewModel& model);
 // Runs performImport (accepting any create-table window) and waits for the run to end.
 bool importAndWait(ImportColumnMappingViewModel& model, int* response = nullptr);
 

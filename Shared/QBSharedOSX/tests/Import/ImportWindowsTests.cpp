@@ -105,7 +105,7 @@ TEST(ImportTablePickerView, GroupsBySchemaInOrderOfFirstAppearance)
                                                         QStringLiteral("items"), QStringLiteral("Tables")}));
     QString chosen;
     picker.setOnSelectionChanged([&chosen](const QString& id) { chosen = id; });
-    emit picker.activated(picker.findData(QStringLiteral("hr.staff")));
+    Q_EMIT picker.activated(picker.findData(QStringLiteral("hr.staff")));
     EXPECT_EQ(chosen, QStringLiteral("hr.staff"));
 }
 
@@ -190,7 +190,7 @@ TEST(ImportColumnMappingWindowController, ShowsWhatTheModelSays)
     EXPECT_FALSE(table->allowsNullBox(1)->isEnabled());
 
     // Skipping a row through its menu.
-    emit table->targetMenu(1)->activated(0);
+    Q_EMIT table->targetMenu(1)->activated(0);
     EXPECT_TRUE(model->columnMappings().at(1)->isSkipped());
     EXPECT_EQ(table->typeLabel(1)->text(), QStringLiteral("<SKIP>"));
     EXPECT_TRUE(table->allowsNullBox(1)->isHidden());
