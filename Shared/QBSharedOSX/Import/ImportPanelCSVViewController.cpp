@@ -1,31 +1,11 @@
 #include "ImportPanelCSVViewController.h"
 
+#include "Controls/MaxLengthFieldFormatter.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QValidator>
-
-namespace {
-
-// Typing is limited to one character; the list's words are chosen, not typed.
-class SeperatorValidator : public QValidator {
-public:
-    SeperatorValidator(const QStringList& words, QObject* parent)
-        : QValidator(parent)
-        , m_words(words)
-    {
-    }
-    State validate(QString& input, int&) const override
-    {
-        return input.size() <= 1 || m_words.contains(input) ? Acceptable : Invalid;
-    }
-
-private:
-    QStringList m_words;
-};
-
-} // namespace
 
 ImportPanelCSVViewController::ImportPanelCSVViewController(QWidget* parent)
     : QWidget(parent)
@@ -47,7 +27,10 @@ ImportPanelCSVViewController::ImportPanelCSVViewController(QWidget* parent)
     m_csvSeperatorComboBox->setInsertPolicy(QComboBox::NoInsert);
     m_csvSeperatorComboBox->addItems(words);
     m_csvSeperatorComboBox->setCurrentIndex(0);
-    m_csvSeperatorComboBox->lineEdit()->setValidator(new SeperatorValidator(words, m_csvSeperatorComboBox));
+    // One typed character at most; the list's words are chosen, not typed.
+    auto* formatter = new MaxLengthFieldFormatter(m_csvSeperatorComboBox);
+    formatter->setMaximumLength(1);
+    m_csvSeperatorComboBox->lineEdit()->setValidator(formatter);
     form->addRow(tr("Separator:"), m_csvSeperatorComboBox);
 
     m_csvFirstRowContainsColumnNames = new QCheckBox(tr("First row contains column names"), this);

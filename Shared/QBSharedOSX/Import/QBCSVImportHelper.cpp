@@ -228,6 +228,16 @@ QBCSVImportHelper::~QBCSVImportHelper()
         m_progressWindowController->deleteLater();
 }
 
+QBProgressWindowController* QBCSVImportHelper::progressWindowController() const
+{
+    return m_progressWindowController;
+}
+
+ImportColumnMappingWindowController* QBCSVImportHelper::importTableColumnMappingWindowController() const
+{
+    return m_importTableColumnMappingWindowController;
+}
+
 bool QBCSVImportHelper::prepareTempCSV(const QString& path, int encodingIndex, QString* encoding, QString* tempFile,
                                        QBError* error)
 {

@@ -54,11 +54,8 @@ public:
     const QString& importedURL() const { return m_importedURL; }
     QWidget* parentWindow() const { return m_parentWindow; }
     const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
-    QBProgressWindowController* progressWindowController() const { return m_progressWindowController; }
-    ImportColumnMappingWindowController* importTableColumnMappingWindowController() const
-    {
-        return m_importTableColumnMappingWindowController;
-    }
+    QBProgressWindowController* progressWindowController() const;
+    ImportColumnMappingWindowController* importTableColumnMappingWindowController() const;
     // Opens the warnings file; the system's default application unless replaced.
     void setOpenFileHandler(std::function<void(const QString& path)> handler) { m_openFile = std::move(handler); }
 

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
