@@ -268,8 +268,13 @@ void ImportColumnMappingViewModel::loadCreationTable()
             if (!self)
                 return;
             // The mapping objects are the sheet's: they change only here, on the main thread.
+            // The new table's type and flags go only to mappings aimed at it: an existing
+            // table's mapping keeps its column's type, or a text column would get bare numbers.
+            const bool newTable = self->isNewTableSelected();
             for (qsizetype p = 0; p < mappings.size() && p < columns.size(); ++p) {
                 mappings.at(p)->setInferredType(columns.at(p)->dataTypeDisplay());
+                if (!newTable)
+                    continue;
                 mappings.at(p)->setMappedColumnType(columns.at(p)->dataTypeDisplay());
                 mappings.at(p)->setAllowsNull(columns.at(p)->allowsNulls());
                 mappings.at(p)->setIsPrimaryKey(columns.at(p)->isPrimaryKey());

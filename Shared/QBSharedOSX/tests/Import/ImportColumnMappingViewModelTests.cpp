@@ -217,8 +217,8 @@ TEST(ImportColumnMappingViewModel, BatchSizeAndColumnDefinitions)
                                                                 {QStringLiteral("a\"b"), QStringLiteral("text"), false, false}});
     const auto escaper = SQLiteDatabaseConnectionDetails(QUrl(), QUrl()).escaper();
     EXPECT_EQ(ImportColumnMappingViewModel::columnDefinitions(*newTable, *escaper),
-              (QStringList{QStringLiteral("\"Id\" integer NOT NULL"), QStringLiteral("\"Name\" varchar(8) NULL"),
-                           QStringLiteral("\"a\"\"b\" text NOT NULL"), QStringLiteral("PRIMARY KEY (\"Id\")")}));
+              (QStringList{QStringLiteral("Id integer NOT NULL"), QStringLiteral("Name varchar(8) NULL"),
+                           QStringLiteral("\"a\"\"b\" text NOT NULL"), QStringLiteral("PRIMARY KEY (Id)")}));
 }
 
 // End to end into SQLite files: reading, NULLs, mapping, the run.
@@ -274,11 +274,12 @@ TEST_F(ImportIntoSQLite, CSVIntoANewTableWithTypesAndAnExpression)
     EXPECT_FALSE(model->selectedTable()->isCreationTable());
     EXPECT_EQ(model->selectedTable()->tablePath(), QStringList{QStringLiteral("imported")});
 
-    const auto columns = query(databasePath, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('imported')"));
+    const auto columns = query(databasePath, QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+                                                            "FROM pragma_table_info('imported')"));
     ASSERT_EQ(columns.size(), 3);
-    EXPECT_EQ(columns.at(0), (QVariantList{QStringLiteral("id"), QStringLiteral("integer"), 1, 1}));
-    EXPECT_EQ(columns.at(1).at(1).toString(), QStringLiteral("varchar(8)"));
-    EXPECT_EQ(columns.at(2).at(1).toString(), QStringLiteral("decimal"));
+    EXPECT_EQ(columns.at(0).first().toString(), QStringLiteral("id integer 1 1"));
+    EXPECT_EQ(columns.at(1).first().toString(), QStringLiteral("name varchar(8) 1 0"));
+    EXPECT_EQ(columns.at(2).first().toString(), QStringLiteral("price decimal 1 0"));
     EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
     EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name, price FROM imported WHERE id = 7")).first(),
               (QVariantList{QStringLiteral("O'BRIEN"), 7.5}));

@@ -3,6 +3,7 @@
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -71,6 +72,11 @@ QList<QVariantList> query(const QString& path, const QString& statement)
 
 std::shared_ptr<MorrowDBC> sqliteDatabase(const QString& path, const QStringList& statements)
 {
+    static const bool registered = [] {
+        registerMorrowSQLiteCore();
+        return true;
+    }();
+    Q_UNUSED(registered);
     for (const QString& statement : statements)
         execute(path, statement);
     if (statements.isEmpty())

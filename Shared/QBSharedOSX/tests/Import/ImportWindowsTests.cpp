@@ -173,31 +173,36 @@ TEST(ImportColumnMappingWindowController, ShowsWhatTheModelSays)
     window.setDbConnectionDetails(dbc);
     ImportColumnMappingView* view = window.contentView();
     EXPECT_EQ(view->rowsLabel()->text(), QStringLiteral("Import 1 row into:"));
+    // Until the tables are in: the loading view, Import disabled, Cancel usable.
     EXPECT_FALSE(view->importButton()->isEnabled());
-    EXPECT_FALSE(view->loadingView()->isHidden());
+    EXPECT_TRUE(view->loadingView()->isVisibleTo(view));
+    EXPECT_FALSE(view->mappingTable()->isVisibleTo(view));
+    EXPECT_TRUE(view->cancelButton()->isEnabled());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ImportColumnMappingViewModel* model = window.viewModel();
-    ASSERT_TRUE(appear(*model));
+    ASSERT_TRUE(waitLoaded(*model));
     EXPECT_TRUE(view->importButton()->isEnabled());
     EXPECT_EQ(model->selectedTableID(), QStringLiteral("orders"));
-    EXPECT_FALSE(view->truncateBox()->isHidden());
+    EXPECT_TRUE(view->truncateBox()->isVisible());
     EXPECT_TRUE(view->generateButton()->isEnabled());
-    EXPECT_FALSE(view->insertModeMenu()->isHidden());
+    EXPECT_TRUE(view->insertModeMenu()->isVisible());
     ImportColumnMappingTable* table = view->mappingTable();
     ASSERT_EQ(table->rowCount(), 2);
     ASSERT_NE(table->targetMenu(0), nullptr);
     EXPECT_EQ(table->targetMenu(0)->currentText(), QStringLiteral("id"));
-    EXPECT_FALSE(table->primaryKeyIcon(0)->isHidden());
+    EXPECT_TRUE(table->primaryKeyIcon(0)->isVisible());
     EXPECT_FALSE(table->allowsNullBox(1)->isEnabled());
 
     // Skipping a row through its menu.
     Q_EMIT table->targetMenu(1)->activated(0);
     EXPECT_TRUE(model->columnMappings().at(1)->isSkipped());
     EXPECT_EQ(table->typeLabel(1)->text(), QStringLiteral("<SKIP>"));
-    EXPECT_TRUE(table->allowsNullBox(1)->isHidden());
+    EXPECT_FALSE(table->allowsNullBox(1)->isVisible());
 
     // The new table: no truncate box, no script, editable names; PK turns NULL off.
     model->setSelectedTableID(ImportColumnMappingViewModel::newTableID);
-    EXPECT_TRUE(view->truncateBox()->isHidden());
+    EXPECT_FALSE(view->truncateBox()->isVisible());
     EXPECT_FALSE(view->generateButton()->isEnabled());
     ASSERT_NE(table->nameField(0), nullptr);
     EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("New column name"));
