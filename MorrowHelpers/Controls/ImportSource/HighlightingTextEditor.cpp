@@ -124,7 +124,8 @@ HighlightingTextEditor::HighlightingTextEditor(QWidget* parent)
     , m_debouncer(std::make_unique<Debouncer>(debounceDelay))
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(13);
+    // The size is given in the platform's points, which are logical pixels here.
+    font.setPixelSize(13);
     setFont(font);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

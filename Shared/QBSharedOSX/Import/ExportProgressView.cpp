@@ -121,8 +121,9 @@ ExportProgressView::ExportProgressView(ExportProgressState* progressState, QWidg
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
     m_label = new QLabel(this);
+    // The size is given in the platform's points, which are logical pixels here.
     QFont font = m_label->font();
-    font.setPointSize(13);
+    font.setPixelSize(13);
     m_label->setFont(font);
     m_label->setWordWrap(true);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

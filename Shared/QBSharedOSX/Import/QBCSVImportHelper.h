@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,6 @@ class ImportColumnMappingWindowController;
 class ImportPanelCSVViewController;
 class MorrowDBC;
 class QBProgressWindowController;
-class QWidget;
 
 // What a reader makes of an import file: the column names and the rows,
 // each row a list of values in the order of the names.

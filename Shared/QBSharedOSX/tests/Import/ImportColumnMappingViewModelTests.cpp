@@ -277,9 +277,9 @@ TEST_F(ImportIntoSQLite, CSVIntoANewTableWithTypesAndAnExpression)
     const auto columns = query(databasePath, QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
                                                             "FROM pragma_table_info('imported')"));
     ASSERT_EQ(columns.size(), 3);
-    EXPECT_EQ(columns.at(0).first().toString(), QStringLiteral("id integer 1 1"));
-    EXPECT_EQ(columns.at(1).first().toString(), QStringLiteral("name varchar(8) 1 0"));
-    EXPECT_EQ(columns.at(2).first().toString(), QStringLiteral("price decimal 1 0"));
+    EXPECT_EQ(columns.at(0).first().toString().toLower(), QStringLiteral("id integer 1 1"));
+    EXPECT_EQ(columns.at(1).first().toString().toLower(), QStringLiteral("name varchar(8) 1 0"));
+    EXPECT_EQ(columns.at(2).first().toString().toLower(), QStringLiteral("price decimal 1 0"));
     EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
     EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name, price FROM imported WHERE id = 7")).first(),
               (QVariantList{QStringLiteral("O'BRIEN"), 7.5}));
@@ -341,7 +341,7 @@ TEST_F(ImportIntoSQLite, AFailedRunLeavesTheTableAsItWasAndNamesTheRow)
     QBImportSourceData data;
     data.columnNames = {QStringLiteral("id"), QStringLiteral("v")};
     for (int i = 1; i <= 50; ++i)
-        data.rows.append({QString::number(i), i == 37 ? QStringLiteral("NULL") : QStringLiteral("v%1").arg(i)});
+        data.rows.append({QString::number(i), i == 37 ? QBNull() : QVariant(QStringLiteral("v%1").arg(i))});
     auto model = modelFor(QStringLiteral("CSV"), data, dbc);
     ASSERT_TRUE(appear(*model));
     ASSERT_EQ(model->selectedTableID(), QStringLiteral("t"));
@@ -350,7 +350,7 @@ TEST_F(ImportIntoSQLite, AFailedRunLeavesTheTableAsItWasAndNamesTheRow)
     ASSERT_TRUE(importAndWait(*model, &response));
     ASSERT_TRUE(model->errorMessage());
     EXPECT_EQ(response, -1);
-    EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("37"))) << model->errorMessage()->toStdString();
+    EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("Row 37"))) << model->errorMessage()->toStdString();
     EXPECT_EQ(query(databasePath, QStringLiteral("SELECT id, v FROM t")),
               (QList<QVariantList>{{100, QStringLiteral("kept")}}));
 

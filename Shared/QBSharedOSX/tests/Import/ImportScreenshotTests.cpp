@@ -111,8 +111,10 @@ TEST_P(ImportScreenshot, ColumnMappingWindow)
         ASSERT_TRUE(waitLoaded(*window.viewModel()));
         if (newTable) {
             window.viewModel()->setSelectedTableID(ImportColumnMappingViewModel::newTableID);
-            window.viewModel()->columnMappings().at(2)->setSource(
-                QBImportSourceInfo::constantValue(QStringLiteral("return $e-mail.toLowerCase();")));
+            for (const auto& mapping : window.viewModel()->columnMappings()) {
+                if (mapping->originalFieldName() == QStringLiteral("e-mail"))
+                    mapping->setSource(QBImportSourceInfo::constantValue(QStringLiteral("return $e-mail.toLowerCase();")));
+            }
             window.viewModel()->raiseMappingVersion();
         }
         window.contentView()->mappingTable()->setSelectedRowID(1);
@@ -165,6 +167,20 @@ TEST_P(ImportScreenshot, ColumnMappingWhileImportingAndTheSourceEditor)
 
 TEST_P(ImportScreenshot, ExportProgressWindowAndCSVOptions)
 {
+    // The program's icon, as the application sets one.
+    QPixmap icon(128, 128);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x2f, 0x6f, 0xd0));
+        painter.drawRoundedRect(QRectF(8, 8, 112, 112), 26, 26);
+        painter.setBrush(QColor(255, 255, 255, 235));
+        for (int disc = 0; disc < 3; ++disc)
+            painter.drawEllipse(QRectF(34, 30 + disc * 22, 60, 22));
+    }
+    QApplication::setWindowIcon(QIcon(icon));
     ExportProgressWindowController progress(QStringLiteral("Exporting table \"orders\" to orders.csv — 18,204 of 52,000 rows written"),
                                             host.get());
     progress.setProgress(35);
@@ -182,6 +198,7 @@ TEST_P(ImportScreenshot, ExportProgressWindowAndCSVOptions)
     options.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
     save(compose(&options, 200), QStringLiteral("import-csv-options"));
+    QApplication::setWindowIcon(QIcon());
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ImportScreenshot, ::testing::Values(false, true),

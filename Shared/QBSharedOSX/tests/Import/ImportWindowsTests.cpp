@@ -222,9 +222,9 @@ TEST(ImportColumnMappingWindowController, ShowsWhatTheModelSays)
     ASSERT_NE(table->popover(), nullptr);
     QPointer<QWidget> first = table->popover();
     table->setPopoverRowID(1);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(first.isNull() || !first->isVisible());
     EXPECT_EQ(table->popoverRowID(), 1);
+    EXPECT_NE(table->popover(), first.data());
     table->setPopoverRowID(std::nullopt);
 
     // Errors reach the user through one alert; closing it clears the message.
