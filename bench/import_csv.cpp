@@ -100,20 +100,35 @@ Fixture& fixture()
     return instance;
 }
 
+// Seconds spent in each stage of the runs so far.
+struct Stages {
+    double copy = 0;
+    double parse = 0;
+    double nulls = 0;
+    double import = 0;
+};
+
 // One import as the import windows run it, without the windows.
-bool importRun(const QString& csvPath, const QString& databasePath, QBError* error)
+bool importRun(const QString& csvPath, const QString& databasePath, Stages& stages, QBError* error)
 {
+    auto start = std::chrono::steady_clock::now();
     QString copy;
     if (!QBCSVImportHelper::prepareTempCSV(csvPath, 0, nullptr, &copy, error))
         return false;
     const char seperator = QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy);
+    stages.copy += BenchSupport::secondsSince(start);
+    start = std::chrono::steady_clock::now();
     std::optional<QBImportSourceData> data = QBCSVImportHelper::readCSV(copy, seperator, true, nullptr, error);
     QFile::remove(copy);
     if (!data)
         return false;
+    stages.parse += BenchSupport::secondsSince(start);
+    start = std::chrono::steady_clock::now();
     QList<QVariantList> rows =
         QBDatabaseImportHelper::processNullsInCSV(data->rows, true, quint64(data->columnNames.size()), nullptr, nullptr);
     data->rows = QList<QVariantList>();
+    stages.nulls += BenchSupport::secondsSince(start);
+    start = std::chrono::steady_clock::now();
 
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(databasePath), QUrl::fromLocalFile(databasePath));
     const std::shared_ptr<QBDatabaseImportHelper> helper = dbc->createDatabaseImportHelper();
@@ -136,6 +151,7 @@ bool importRun(const QString& csvPath, const QString& databasePath, QBError* err
     const ImportHelperSettings settings(std::make_shared<QBImportFieldsAndData>(data->columnNames, std::move(rows)), false,
                                         mappings, target, qint64(SQLBulkInsertMode::insert), 0, nullptr);
     const QBError failure = helper->doImport(dbc, settings, [](double, const QString&) {});
+    stages.import += BenchSupport::secondsSince(start);
     if (!failure.isNull()) {
         QBSetError(error, failure);
         return false;
@@ -151,13 +167,14 @@ void BM_ImportRun(benchmark::State& state)
         data.shellRowsPerSecond = seconds > 0 ? double(kRows) / seconds : -1;
     }
     double seconds = 0;
+    Stages stages;
     for (auto _ : state) {
         state.PauseTiming();
         const QString database = data.freshDatabase(QStringLiteral("run.sqlite"));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         QBError error;
-        if (!importRun(data.csvPath, database, &error))
+        if (!importRun(data.csvPath, database, stages, &error))
             state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
         seconds += BenchSupport::secondsSince(start);
         state.PauseTiming();
@@ -171,6 +188,12 @@ void BM_ImportRun(benchmark::State& state)
     if (data.shellRowsPerSecond > 0)
         state.counters["vs_sqlite3"] = rowsPerSecond / data.shellRowsPerSecond;
     state.counters["file_bytes"] = double(QFile(data.csvPath).size());
+    // Where the time goes: UTF-8 copy and detection, parse, NULL processing, mapping and insert.
+    const double runs = double(state.iterations());
+    state.counters["copy_s"] = stages.copy / runs;
+    state.counters["parse_s"] = stages.parse / runs;
+    state.counters["nulls_s"] = stages.nulls / runs;
+    state.counters["map_insert_s"] = stages.import / runs;
 }
 
 void BM_Sqlite3ShellImport(benchmark::State& state)
