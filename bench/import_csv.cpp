@@ -196,6 +196,48 @@ void BM_ImportRun(benchmark::State& state)
     state.counters["map_insert_s"] = stages.import / runs;
 }
 
+// The row mapping of the run alone (field sources, no inserts), to tell it from the insert.
+void BM_RowMapping(benchmark::State& state)
+{
+    Fixture& data = fixture();
+    QString copy;
+    QBError error;
+    if (!QBCSVImportHelper::prepareTempCSV(data.csvPath, 0, nullptr, &copy, &error)) {
+        state.SkipWithError("the copy failed");
+        return;
+    }
+    std::optional<QBImportSourceData> source = QBCSVImportHelper::readCSV(copy, ',', true, nullptr, &error);
+    QFile::remove(copy);
+    if (!source) {
+        state.SkipWithError("the parse failed");
+        return;
+    }
+    const auto fieldsAndData = std::make_shared<QBImportFieldsAndData>(
+        source->columnNames,
+        QBDatabaseImportHelper::processNullsInCSV(source->rows, true, quint64(source->columnNames.size()), nullptr, nullptr));
+    source->rows = QList<QVariantList>();
+    QList<QBImportColumnMappingPtr> mappings;
+    for (const QString& name : source->columnNames) {
+        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(name));
+        mapping->setMappedColumnName(name);
+        mappings.append(mapping);
+    }
+    const QString database = data.freshDatabase(QStringLiteral("mapping.sqlite"));
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(database), QUrl::fromLocalFile(database));
+    const std::shared_ptr<QBDatabaseImportHelper> helper = dbc->createDatabaseImportHelper();
+    for (auto _ : state) {
+        QStringList columns;
+        QVariantMap lookup;
+        const auto mapped = helper->mappedDataFrom(mappings, fieldsAndData, columns, lookup, &error);
+        if (!mapped || mapped->size() != kRows)
+            state.SkipWithError("the mapping failed");
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_Sqlite3ShellImport(benchmark::State& state)
 {
     Fixture& data = fixture();
@@ -214,6 +256,7 @@ void BM_Sqlite3ShellImport(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ImportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RowMapping)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
