@@ -1,0 +1,186 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportTableModel.h>
+
+#include <MorrowCore/Schema/MorrowTableColumnModel.h>
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MorrowCreateTableWindowController;
+class MorrowDBC;
+class MorrowEscapingProtocol;
+class QBDatabaseImportHelper;
+class QBError;
+
+// One row of the mapping table: the mapping's position and the mapping.
+struct ImportMappingRow {
+    qsizetype id;
+    QBImportColumnMappingPtr mapping;
+};
+
+// A column the import asks the connector's create-table window to make: its
+// type and its definition text ("name" type NOT NULL) beside the usual fields.
+class QBSHARED_EXPORT ImportColumnDefinition : public MorrowTableColumnModel {
+public:
+    const QString& dataType() const { return m_dataType; }
+    void setDataType(const QString& value) { m_dataType = value; }
+    const QString& definition() const { return m_definition; }
+    void setDefinition(const QString& value) { m_definition = value; }
+
+protected:
+    std::shared_ptr<MorrowTableColumnModel> makeInstance() const override;
+
+private:
+    QString m_dataType;
+    QString m_definition;
+};
+
+// The model of the import mapping sheet: where the source rows go (an
+// existing table or a new one proposed from the data), how each source field
+// maps onto a target column, and the run that imports the rows or writes
+// them as a script. Lives on the main thread; background jobs hold it weakly.
+// Every change is announced by changed().
+class QBSHARED_EXPORT ImportColumnMappingViewModel : public QObject {
+    Q_OBJECT
+
+public:
+    struct SourceDisplay {
+        QString prefix;
+        QString fieldName;
+        bool isExpression = false;
+    };
+    using CreateTableCompletion = std::function<void(int response)>;
+    using PresentCreateTableSheet = std::function<void(MorrowCreateTableWindowController*, CreateTableCompletion)>;
+
+    static inline const QString newTableID = QStringLiteral("__new_table__");
+    static inline const QString skipEntry = QStringLiteral("<SKIP>");
+
+    ImportColumnMappingViewModel(const QString& importSourceTitle, const QStringList& columnNames,
+                                 QObject* parent = nullptr);
+    ~ImportColumnMappingViewModel() override;
+
+    // Set before the sheet is shown.
+    const QString& importSourceTitle() const { return m_importSourceTitle; }
+    const QStringList& possibleDataFieldNames() const { return m_possibleDataFieldNames; }
+    bool treatEmptyStringsAsNull() const { return m_treatEmptyStringsAsNull; }
+    void setTreatEmptyStringsAsNull(bool value) { m_treatEmptyStringsAsNull = value; }
+    bool canMapToColumnIndex() const { return m_canMapToColumnIndex; }
+    void setCanMapToColumnIndex(bool value) { m_canMapToColumnIndex = value; }
+    const QList<QVariantList>& dataRows() const { return m_dataRows; }
+    void setDataRows(const QList<QVariantList>& rows) { m_dataRows = rows; }
+    const std::shared_ptr<MorrowDBC>& dbConnectionDetails() const { return m_dbConnectionDetails; }
+    void setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) { m_dbConnectionDetails = dbc; }
+    const QStringList& defaultTablePath() const { return m_defaultTablePath; }
+    void setDefaultTablePath(const QStringList& path) { m_defaultTablePath = path; }
+
+    // Published state.
+    bool isLoadingTables() const { return m_isLoadingTables; }
+    bool isLoadingTypes() const { return m_isLoadingTypes; }
+    const QList<QBImportTableModelPtr>& tables() const { return m_tables; }
+    const QString& selectedTableID() const { return m_selectedTableID; }
+    // The picker writes it; onTableSelectionChanged follows.
+    void setSelectedTableID(const QString& id);
+    const QList<QBImportColumnMappingPtr>& columnMappings() const { return m_columnMappings; }
+    const QBImportTableModelPtr& creationTable() const { return m_creationTable; }
+    bool truncateBeforeImport() const { return m_truncateBeforeImport; }
+    void setTruncateBeforeImport(bool value);
+    const QString& batchSizeString() const { return m_batchSizeString; }
+    void setBatchSizeString(const QString& value);
+    int insertModeIndex() const { return m_insertModeIndex; }
+    void setInsertModeIndex(int value);
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(const std::optional<QString>& message);
+    qint64 mappingVersion() const { return m_mappingVersion; }
+    // After a change made inside a mapping or column object.
+    void raiseMappingVersion();
+    bool isImporting() const { return m_isImporting; }
+    double importProgress() const { return m_importProgress; }
+    const QString& importProgressTitle() const { return m_importProgressTitle; }
+    const QString& importProgressLabel() const { return m_importProgressLabel; }
+
+    const QBImportTableModelPtr& selectedTable() const { return m_selectedTable; }
+    const QString& generatedSQLURL() const { return m_generatedSQLURL; }
+    void setOnComplete(std::function<void(int response)> onComplete) { m_onComplete = std::move(onComplete); }
+    void setPresentCreateTableSheet(PresentCreateTableSheet present) { m_presentCreateTableSheet = std::move(present); }
+    qint64 availableInsertModes() const { return m_availableInsertModes; }
+
+    // Derived.
+    bool isNewTableSelected() const { return m_selectedTableID == newTableID; }
+    bool isExistingTableSelected() const { return !isNewTableSelected() && m_selectedTable != nullptr; }
+    bool supportsInsertModes() const;
+    QStringList insertModeOptions() const;
+    qsizetype rowCount() const { return m_dataRows.size(); }
+    QList<ImportMappingRow> rows() const;
+    QStringList targetColumnNames() const;
+
+    // Actions of the view.
+    void onAppear();
+    void onTableSelectionChanged();
+    void setMappingTarget(const QBImportColumnMappingPtr& mapping, const std::optional<QString>& columnName);
+    void setAllNulls(bool allowsNull);
+    SourceDisplay sourceDisplay(const QBImportColumnMappingPtr& mapping) const;
+    void performImport();
+    void generateScript();
+    void cancel();
+
+    // A name lower-cased without spaces and underscores.
+    static QString nameKey(const QString& name);
+    // Digits with at most one sign; anything else (and negatives) is 0.
+    static quint64 parsedBatchSize(const QString& text);
+    // One text per column of the table (none for "<skip>"), then the primary key.
+    static QStringList columnDefinitions(const QBImportTableModel& table, const MorrowEscapingProtocol& escaper);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void loadTargetTables();
+    void selectDefaultTable();
+    void loadCreationTable();
+    void updateSelectedTable();
+    void autoMapColumns();
+    void assignColumn(const QBImportColumnMappingPtr& mapping, const QBImportTableColumnModelPtr& column);
+    void createTableThenImport(const QBImportTableModelPtr& table);
+    void startImport(const QBImportTableModelPtr& table, bool generateOnly);
+    void finishImport(const QBError& error);
+
+    QString m_importSourceTitle;
+    QStringList m_possibleDataFieldNames;
+    bool m_treatEmptyStringsAsNull = false;
+    bool m_canMapToColumnIndex = false;
+    QList<QVariantList> m_dataRows;
+    std::shared_ptr<MorrowDBC> m_dbConnectionDetails;
+    QStringList m_defaultTablePath;
+
+    bool m_isLoadingTables = true;
+    bool m_isLoadingTypes = false;
+    QList<QBImportTableModelPtr> m_tables;
+    QString m_selectedTableID = newTableID;
+    QList<QBImportColumnMappingPtr> m_columnMappings;
+    QBImportTableModelPtr m_creationTable;
+    bool m_truncateBeforeImport = false;
+    QString m_batchSizeString = QStringLiteral("Automatic");
+    int m_insertModeIndex = 0;
+    std::optional<QString> m_errorMessage;
+    qint64 m_mappingVersion = 0;
+    bool m_isImporting = false;
+    double m_importProgress = 0;
+    QString m_importProgressTitle;
+    QString m_importProgressLabel;
+
+    QBImportTableModelPtr m_selectedTable;
+    QString m_generatedSQLURL;
+    std::function<void(int)> m_onComplete;
+    PresentCreateTableSheet m_presentCreateTableSheet;
+    std::shared_ptr<QBDatabaseImportHelper> m_importHelper;
+    qint64 m_availableInsertModes = 0;
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QBCore/Platform/QBError.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ImportColumnMappingWindowController;
+class ImportPanelCSVViewController;
+class MorrowDBC;
+class QBProgressWindowController;
+
+// What a reader makes of an import file: the column names and the rows,
+// each row a list of values in the order of the names.
+struct QBSHARED_EXPORT QBImportSourceData {
+    QStringList columnNames;
+    QList<QVariantList> rows;
+};
+
+// Drives the first half of a data import: the user picks a CSV, JSON or XML
+// file, it is read on a worker into names and rows, NULL markers become
+// NULLs, and the column mapping window opens as a sheet. The finished block
+// says how that ended. One helper serves one import; the caller keeps it
+// until its finished block has run.
+class QBSHARED_EXPORT QBCSVImportHelper : public QObject {
+    Q_OBJECT
+
+public:
+    // (success, generated script path or empty, error or null)
+    using FinishedBlock = std::function<void(bool success, const QString& generatedScriptPath, const QBError& error)>;
+    using ProgressBlock = std::function<void(double percent)>;
+
+    static inline const QString errorDomain = QStringLiteral("import");
+    static constexpr int warningsDisplayLimit = 512;
+
+    QBCSVImportHelper(std::shared_ptr<MorrowDBC> dbc, QWidget* parentWindow);
+    ~QBCSVImportHelper() override;
+
+    void showCSVImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);
+    void showJSONImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);
+    void showXMLImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);
+
+    // The chosen file, set as soon as the panel is confirmed.
+    const QString& importedURL() const { return m_importedURL; }
+    QWidget* parentWindow() const { return m_parentWindow; }
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    QBProgressWindowController* progressWindowController() const;
+    ImportColumnMappingWindowController* importTableColumnMappingWindowController() const;
+    // Opens the warnings file; the system's default application unless replaced.
+    void setOpenFileHandler(std::function<void(const QString& path)> handler) { m_openFile = std::move(handler); }
+
+    // The steps of reading, usable from any thread.
+
+    // Reads the file in the encoding of the options' index (0 or -1: detected)
+    // and writes a UTF-8 copy, piece by piece, into the temporary folder.
+    static bool prepareTempCSV(const QString& path, int encodingIndex, QString* encoding, QString* tempFile,
+                               QBError* error = nullptr);
+    // The separator the options' text stands for; "<Auto>" runs the detector on the file.
+    static char seperatorForOption(const QString& text, const QString& utf8Path);
+    // Streams the UTF-8 file; a malformed line fails with its number.
+    static std::optional<QBImportSourceData> readCSV(const QString& utf8Path, char seperator,
+                                                     bool firstRowContainsColumnNames, const ProgressBlock& progress,
+                                                     QBError* error = nullptr);
+    // Empty names become "Column<position from 1>", dots are dropped.
+    static QStringList cleanedColumnNames(const QStringList& names);
+    static std::optional<QBImportSourceData> readJSON(const QString& path, QBError* error = nullptr);
+    // Each child element of the root is a record whose attributes are its
+    // values. Nothing and a null error when there is no root element.
+    static std::optional<QBImportSourceData> readXML(const QString& path, const ProgressBlock& progress,
+                                                     QBError* error = nullptr);
+    // The warnings as the alert shows them: joined with CR LF, cut at 512 characters.
+    static QString warningsText(const QSet<QString>& warnings, QString* fullText = nullptr);
+
+    // After reading, on any thread: NULL processing, then the mapping window.
+    void importData(const QList<QVariantList>& rows, const QString& sourceTitle, bool treatEmptyStringsAsNulls,
+                    const QStringList& columnNames, const std::optional<QStringList>& defaultTablePath,
+                    FinishedBlock finishedBlock);
+    // The warnings alert when there are warnings, then the mapping window.
+    void importData(const QString& sourceTitle, const QStringList& columnNames, bool mapColumnsToIndex,
+                    const std::optional<QStringList>& defaultTablePath, bool treatEmptyStringsAsNull,
+                    const QList<QVariantList>& rows, const QSet<QString>& warnings, FinishedBlock finishedBlock);
+
+private:
+    void beginReading(const QString& path, const QString& label, bool determinate);
+    void endProgressSheet();
+    void failWithError(const QBError& error, bool showAlert, const FinishedBlock& finishedBlock, bool callOnWorker);
+    void processImport(const QString& path, bool treatEmptyStringsAsNulls, const std::optional<QStringList>& defaultTablePath,
+                       int encodingIndex, const QString& seperatorText, bool firstRowContainsColumnNames,
+                       FinishedBlock finishedBlock);
+    void openMappingWindow(const QString& sourceTitle, const QStringList& columnNames, bool mapColumnsToIndex,
+                           const std::optional<QStringList>& defaultTablePath, bool treatEmptyStringsAsNull,
+                           const QList<QVariantList>& rows, FinishedBlock finishedBlock);
+
+    std::shared_ptr<MorrowDBC> m_dbc;
+    QPointer<QWidget> m_parentWindow;
+    QPointer<ImportPanelCSVViewController> m_importPanelCSVViewController;
+    QPointer<QBProgressWindowController> m_progressWindowController;
+    QPointer<ImportColumnMappingWindowController> m_importTableColumnMappingWindowController;
+    QString m_importedURL;
+    bool m_firstRowContainsColumnNames = false;
+    std::function<void(const QString&)> m_openFile;
+};

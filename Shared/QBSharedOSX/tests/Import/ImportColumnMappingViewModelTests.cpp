@@ -1,0 +1,398 @@
+#include "Import/ImportTestSupport.h"
+
+#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include "MorrowTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ImportTest;
+
+namespace {
+
+QBImportTableModelPtr table(const QStringList& path, const QList<std::tuple<QString, QString, bool, bool>>& columns)
+{
+    auto model = std::make_shared<QBImportTableModel>();
+    model->setTablePath(path);
+    for (const auto& [name, type, nulls, key] : columns) {
+        auto column = std::make_shared<QBImportTableColumnModel>();
+        column->setName(name);
+        column->setDataTypeDisplay(type);
+        column->setAllowsNulls(nulls);
+        column->setIsPrimaryKey(key);
+        model->addColumn(column);
+    }
+    return model;
+}
+
+// An import helper with fixed tables and types, for the model's own rules.
+class FixedImportHelper : public QBDatabaseImportHelper {
+public:
+    explicit FixedImportHelper(QList<QBImportTableModelPtr> tables)
+        : QBDatabaseImportHelper(nullptr)
+        , m_tables(std::move(tables))
+    {
+    }
+    QList<QBImportTableModelPtr> tablesForImportMapper(const QVariant&) override { return m_tables; }
+    QStringList mapDataTypes(const QList<QBCSVDataTypeDetectorResult>& types) override
+    {
+        QStringList names;
+        for (const auto& type : types)
+            names.append(type.dataType() == QBCSVDataTypeDetectorResult::Numeric ? QStringLiteral("integer")
+                                                                                  : QStringLiteral("text"));
+        return names;
+    }
+    QBImportTableModelPtr createImportTableModelWithPath(const QStringList& path) override
+    {
+        auto model = std::make_shared<QBImportTableModel>();
+        model->setTablePath(path);
+        return model;
+    }
+
+private:
+    QList<QBImportTableModelPtr> m_tables;
+};
+
+class FixedDetails : public SQLiteDatabaseConnectionDetails {
+public:
+    FixedDetails(QList<QBImportTableModelPtr> tables, const QString& database, bool upper)
+        : SQLiteDatabaseConnectionDetails(QUrl(), QUrl())
+        , m_tables(std::move(tables))
+        , m_upper(upper)
+    {
+        setDatabase(database);
+    }
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override
+    {
+        return std::make_shared<FixedImportHelper>(m_tables);
+    }
+    bool quotesUppercaseObjectNames() const override { return m_upper; }
+
+private:
+    QList<QBImportTableModelPtr> m_tables;
+    bool m_upper;
+};
+
+std::unique_ptr<ImportColumnMappingViewModel> fixedModel(const QStringList& fields, const QList<QBImportTableModelPtr>& tables,
+                                                         const QStringList& defaultPath = {},
+                                                         const QString& database = QString(), bool upper = false)
+{
+    auto model = std::make_unique<ImportColumnMappingViewModel>(QStringLiteral("CSV"), fields);
+    QList<QVariantList> rows;
+    QVariantList row;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        row.append(QStringLiteral("%1").arg(i));
+    rows.append(row);
+    model->setDataRows(rows);
+    model->setDefaultTablePath(defaultPath);
+    model->setDbConnectionDetails(std::make_shared<FixedDetails>(tables, database, upper));
+    return model;
+}
+
+QStringList mappedNames(const ImportColumnMappingViewModel& model)
+{
+    QStringList names;
+    for (const auto& mapping : model.columnMappings())
+        names.append(QStringLiteral("%1>%2").arg(mapping->originalFieldName().value_or(QString()),
+                                                 mapping->mappedColumnName().value_or(QStringLiteral("-"))));
+    return names;
+}
+
+} // namespace
+
+TEST(ImportColumnMappingViewModel, MapsFieldsByKeyOrderAndPosition)
+{
+    const auto orders = table({QStringLiteral("orders")}, {{QStringLiteral("id"), QStringLiteral("integer"), false, true},
+                                                           {QStringLiteral("customer_name"), QStringLiteral("text"), true, false},
+                                                           {QStringLiteral("OrderDate"), QStringLiteral("date"), true, false}});
+    auto model = fixedModel({QStringLiteral("ID"), QStringLiteral("Customer Name"), QStringLiteral("order_date")}, {orders},
+                            {QStringLiteral("orders")});
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(model->selectedTableID(), QStringLiteral("orders"));
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("ID>id"), QStringLiteral("Customer Name>customer_name"),
+                                                QStringLiteral("order_date>OrderDate")}));
+    EXPECT_TRUE(model->columnMappings().first()->isPrimaryKey());
+    EXPECT_TRUE(model->supportsInsertModes());
+    EXPECT_EQ(model->insertModeOptions(), (QStringList{QStringLiteral("INSERT"), QStringLiteral("INSERT OR REPLACE")}));
+
+    // Exact names come first; each column goes to one mapping.
+    const auto people = table({QStringLiteral("people")}, {{QStringLiteral("first_name"), QStringLiteral("text"), true, false},
+                                                           {QStringLiteral("First Name"), QStringLiteral("text"), true, false}});
+    model = fixedModel({QStringLiteral("first name"), QStringLiteral("first_name")}, {people});
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("first_name>first_name"),
+                                                QStringLiteral("first name>First Name")}));
+
+    // By position only when allowed; an unmatched mapping keeps its old target.
+    const auto numbered = table({QStringLiteral("numbered")}, {{QStringLiteral("a"), QStringLiteral("text"), true, false},
+                                                               {QStringLiteral("b"), QStringLiteral("text"), true, false}});
+    model = fixedModel({QStringLiteral("Column0"), QStringLiteral("b"), QStringLiteral("Column2")}, {numbered});
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("b>b"), QStringLiteral("Column0>-"),
+                                                QStringLiteral("Column2>-")}));
+    model->setCanMapToColumnIndex(true);
+    model->onTableSelectionChanged();
+    // Position 1 would take "b", which is used; position 0 is "b" itself.
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("b>b"), QStringLiteral("Column0>-"),
+                                                QStringLiteral("Column2>-")}));
+    model = fixedModel({QStringLiteral("Column0"), QStringLiteral("Column1"), QStringLiteral("Column2")}, {numbered});
+    model->setCanMapToColumnIndex(true);
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(mappedNames(*model), (QStringList{QStringLiteral("Column0>a"), QStringLiteral("Column1>b"),
+                                                QStringLiteral("Column2>-")}));
+    const qint64 version = model->mappingVersion();
+    model->setMappingTarget(model->columnMappings().at(1), ImportColumnMappingViewModel::skipEntry);
+    EXPECT_TRUE(model->columnMappings().at(1)->isSkipped());
+    model->setMappingTarget(model->columnMappings().at(1), QStringLiteral("nothing"));
+    EXPECT_TRUE(model->columnMappings().at(1)->isSkipped());
+    EXPECT_EQ(model->mappingVersion(), version + 2);
+}
+
+TEST(ImportColumnMappingViewModel, ChoosesTheDefaultTable)
+{
+    const auto sales = table({QStringLiteral("shop"), QStringLiteral("sales")}, {{QStringLiteral("x"), QStringLiteral("int"), true, false}});
+    const auto alpha = table({QStringLiteral("shop"), QStringLiteral("Alpha")}, {{QStringLiteral("x"), QStringLiteral("int"), true, false}});
+    auto model = fixedModel({QStringLiteral("x")}, {sales, alpha}, {QStringLiteral("Sales")}, QStringLiteral("shop"));
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(model->selectedTableID(), QStringLiteral("shop.sales"));
+    EXPECT_EQ(model->defaultTablePath(), (QStringList{QStringLiteral("shop"), QStringLiteral("sales")}));
+    EXPECT_EQ(model->tables().first(), alpha); // sorted by display, case ignored
+
+    model = fixedModel({QStringLiteral("x")}, {sales, alpha}, {QStringLiteral("nowhere")});
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(model->selectedTableID(), QStringLiteral("shop.Alpha"));
+    EXPECT_EQ(model->defaultTablePath(), alpha->tablePath());
+
+    model = fixedModel({QStringLiteral("Id"), QStringLiteral("OrderDate"), QStringLiteral("")}, {}, {}, QString(), true);
+    model->setDataRows({{QStringLiteral("1"), QStringLiteral("x"), QBNull()}, {QStringLiteral("2"), QStringLiteral("y"), QStringLiteral("z")}});
+    model->columnMappings().at(2)->setSource(QBImportSourceInfo::constantValue(QStringLiteral("return 1;")));
+    ASSERT_TRUE(appear(*model));
+    EXPECT_TRUE(model->isNewTableSelected());
+    EXPECT_EQ(model->selectedTable(), model->creationTable());
+    EXPECT_TRUE(model->targetColumnNames().isEmpty());
+    const auto& columns = model->creationTable()->columns();
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns.at(0)->name(), QStringLiteral("id"));
+    EXPECT_TRUE(columns.at(0)->isPrimaryKey());
+    EXPECT_EQ(columns.at(0)->dataTypeDisplay(), QStringLiteral("integer"));
+    EXPECT_EQ(columns.at(1)->name(), QStringLiteral("orderdate"));
+    EXPECT_EQ(columns.at(2)->name(), QStringLiteral("column_2"));
+    EXPECT_TRUE(columns.at(2)->allowsNulls());
+    EXPECT_EQ(model->creationTable()->tablePath(), QStringList{QStringLiteral("New table")});
+
+    // Nulls for the whole new table, and not for an existing one.
+    model->setAllNulls(false);
+    EXPECT_FALSE(columns.at(2)->allowsNulls());
+    EXPECT_FALSE(model->columnMappings().at(2)->allowsNull());
+}
+
+TEST(ImportColumnMappingViewModel, BatchSizeAndColumnDefinitions)
+{
+    const struct {
+        QString text;
+        quint64 expected;
+    } cases[] = {{QStringLiteral("Automatic"), 0}, {QString(), 0},          {QStringLiteral(" 500"), 0},
+                 {QStringLiteral("-5"), 0},        {QStringLiteral("abc"), 0}, {QStringLiteral("-0"), 0},
+                 {QStringLiteral("500"), 500},     {QStringLiteral("+500"), 500},
+                 {QStringLiteral("18446744073709551616"), 0}, {QStringLiteral("18446744073709551615"), 18446744073709551615ull}};
+    for (const auto& testCase : cases)
+        EXPECT_EQ(ImportColumnMappingViewModel::parsedBatchSize(testCase.text), testCase.expected)
+            << testCase.text.toStdString();
+
+    const auto newTable = table({QStringLiteral("New table")}, {{QStringLiteral("Id"), QStringLiteral("integer"), false, true},
+                                                                {QStringLiteral("Name"), QStringLiteral("varchar(8)"), true, false},
+                                                                {QStringLiteral("<SKIP>"), QStringLiteral("text"), true, false},
+                                                                {QStringLiteral("a\"b"), QStringLiteral("text"), false, false}});
+    const auto escaper = SQLiteDatabaseConnectionDetails(QUrl(), QUrl()).escaper();
+    EXPECT_EQ(ImportColumnMappingViewModel::columnDefinitions(*newTable, *escaper),
+              (QStringList{QStringLiteral("Id integer NOT NULL"), QStringLiteral("Name varchar(8) NULL"),
+                           QStringLiteral("\"a\"\"b\" text NOT NULL"), QStringLiteral("PRIMARY KEY (Id)")}));
+}
+
+// End to end into SQLite files: reading, NULLs, mapping, the run.
+class ImportIntoSQLite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        registerSQLiteCreateTableWindow();
+        databasePath = folder.filePath(QStringLiteral("shop.sqlite"));
+    }
+
+    std::unique_ptr<ImportColumnMappingViewModel> modelFor(const QString& title, const QBImportSourceData& data,
+                                                           const std::shared_ptr<MorrowDBC>& dbc)
+    {
+        auto model = std::make_unique<ImportColumnMappingViewModel>(title, data.columnNames);
+        model->setDataRows(QBDatabaseImportHelper::processNullsInCSV(data.rows, false, quint64(data.columnNames.size()),
+                                                                     nullptr, nullptr));
+        model->setDbConnectionDetails(dbc);
+        return model;
+    }
+
+    QTemporaryDir folder;
+    QString databasePath;
+};
+
+TEST_F(ImportIntoSQLite, CSVIntoANewTableWithTypesAndAnExpression)
+{
+    QByteArray csv = "id,name,price\n";
+    for (int i = 1; i <= 1001; ++i)
+        csv += QByteArray::number(i) + "," + (i == 7 ? QByteArray("\"O'Brien\"") : "name" + QByteArray::number(i)) + ","
+               + QByteArray::number(i) + ".5\n";
+    const QString csvPath = writeFile(folder.path(), QStringLiteral("items.csv"), csv);
+    QString copy;
+    ASSERT_TRUE(QBCSVImportHelper::prepareTempCSV(csvPath, 0, nullptr, &copy));
+    const auto data = QBCSVImportHelper::readCSV(copy, QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy),
+                                                 true, nullptr);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->rows.size(), 1001);
+
+    auto model = modelFor(QStringLiteral("CSV"), *data, sqliteDatabase(databasePath));
+    ASSERT_TRUE(appear(*model));
+    ASSERT_TRUE(model->isNewTableSelected());
+    // A second column takes the name through an expression.
+    const QBImportColumnMappingPtr shout = model->columnMappings().at(1);
+    shout->setSource(QBImportSourceInfo::constantValue(QStringLiteral("return $name.toUpperCase();")));
+    model->raiseMappingVersion();
+
+    int response = -1;
+    ASSERT_TRUE(importAndWait(*model, &response));
+    ASSERT_FALSE(model->errorMessage()) << model->errorMessage()->toStdString();
+    EXPECT_EQ(response, 1);
+    EXPECT_FALSE(model->selectedTable()->isCreationTable());
+    EXPECT_EQ(model->selectedTable()->tablePath(), QStringList{QStringLiteral("imported")});
+
+    const auto columns = query(databasePath, QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+                                                            "FROM pragma_table_info('imported')"));
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns.at(0).first().toString().toLower(), QStringLiteral("id integer 1 1"));
+    EXPECT_EQ(columns.at(1).first().toString().toLower(), QStringLiteral("name varchar(8) 1 0"));
+    EXPECT_EQ(columns.at(2).first().toString().toLower(), QStringLiteral("price decimal 1 0"));
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name, price FROM imported WHERE id = 7")).first(),
+              (QVariantList{QStringLiteral("O'BRIEN"), 7.5}));
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name FROM imported WHERE id = 1001")).first().first(),
+              QVariant(QStringLiteral("NAME1001")));
+
+    // A second run into the existing table, the value unchanged this time.
+    model = modelFor(QStringLiteral("CSV"), *data, sqliteDatabase(databasePath));
+    ASSERT_TRUE(appear(*model));
+    EXPECT_EQ(model->selectedTableID(), QStringLiteral("imported"));
+    model->setTruncateBeforeImport(true);
+    ASSERT_TRUE(importAndWait(*model, &response));
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name FROM imported WHERE id = 7")).first().first(),
+              QVariant(QStringLiteral("O'Brien")));
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
+}
+
+TEST_F(ImportIntoSQLite, JSONAndXMLImportTheSameRowsAsCSV)
+{
+    const QString csvPath = writeFile(folder.path(), QStringLiteral("p.csv"), "code,label,qty\nA1,Widget,3\nB2,\"O'Brien, Ltd\",10\n");
+    const QString jsonPath = writeFile(folder.path(), QStringLiteral("p.json"),
+                                       R"([{"code":"A1","label":"Widget","qty":"3"},{"code":"B2","label":"O'Brien, Ltd","qty":"10"}])");
+    const QString xmlPath = writeFile(folder.path(), QStringLiteral("p.xml"),
+                                      "<rows><r code=\"A1\" label=\"Widget\" qty=\"3\"/><r code=\"B2\" label=\"O'Brien, Ltd\" qty=\"10\"/></rows>");
+    const auto dbc = sqliteDatabase(databasePath, {QStringLiteral("CREATE TABLE csv_rows (code text, label text, qty integer)"),
+                                                   QStringLiteral("CREATE TABLE json_rows (code text, label text, qty integer)"),
+                                                   QStringLiteral("CREATE TABLE xml_rows (code text, label text, qty integer)")});
+    const struct {
+        QString title;
+        std::optional<QBImportSourceData> data;
+        QString table;
+    } sources[] = {
+        {QStringLiteral("CSV"), QBCSVImportHelper::readCSV(csvPath, ',', true, nullptr), QStringLiteral("csv_rows")},
+        {QStringLiteral("JSON"), QBCSVImportHelper::readJSON(jsonPath), QStringLiteral("json_rows")},
+        {QStringLiteral("XML"), QBCSVImportHelper::readXML(xmlPath, nullptr), QStringLiteral("xml_rows")},
+    };
+    for (const auto& source : sources) {
+        ASSERT_TRUE(source.data) << source.title.toStdString();
+        auto model = modelFor(source.title, *source.data, dbc);
+        model->setDefaultTablePath({source.table});
+        ASSERT_TRUE(appear(*model));
+        ASSERT_EQ(model->selectedTableID(), source.table);
+        int response = -1;
+        ASSERT_TRUE(importAndWait(*model, &response));
+        EXPECT_EQ(response, 1) << source.title.toStdString();
+    }
+    const QList<QVariantList> expected = {{QStringLiteral("A1"), QStringLiteral("Widget"), 3},
+                                          {QStringLiteral("B2"), QStringLiteral("O'Brien, Ltd"), 10}};
+    for (const auto& source : sources)
+        EXPECT_EQ(query(databasePath, QStringLiteral("SELECT code, label, qty FROM %1 ORDER BY code").arg(source.table)), expected)
+            << source.title.toStdString();
+}
+
+TEST_F(ImportIntoSQLite, AFailedRunLeavesTheTableAsItWasAndNamesTheRow)
+{
+    const auto dbc = sqliteDatabase(databasePath, {QStringLiteral("CREATE TABLE t (id integer primary key, v text not null)"),
+                                                   QStringLiteral("INSERT INTO t VALUES (100, 'kept')")});
+    QBImportSourceData data;
+    data.columnNames = {QStringLiteral("id"), QStringLiteral("v")};
+    for (int i = 1; i <= 50; ++i)
+        data.rows.append({QString::number(i), i == 37 ? QBNull() : QVariant(QStringLiteral("v%1").arg(i))});
+    auto model = modelFor(QStringLiteral("CSV"), data, dbc);
+    ASSERT_TRUE(appear(*model));
+    ASSERT_EQ(model->selectedTableID(), QStringLiteral("t"));
+    model->setTruncateBeforeImport(true);
+    int response = -1;
+    ASSERT_TRUE(importAndWait(*model, &response));
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_EQ(response, -1);
+    EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("Row 37"))) << model->errorMessage()->toStdString();
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT id, v FROM t")),
+              (QList<QVariantList>{{100, QStringLiteral("kept")}}));
+
+    // Every mapping skipped: the engine's error, and the sheet stays.
+    for (const auto& mapping : model->columnMappings())
+        model->setMappingTarget(mapping, std::nullopt);
+    model->setErrorMessage(std::nullopt);
+    ASSERT_TRUE(importAndWait(*model, &response));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("All columns marked as skipped. No data will be imported."));
+}
+
+TEST_F(ImportIntoSQLite, GeneratedScriptsEscapeEveryValueAndLeaveTheDataAlone)
+{
+    const auto dbc = sqliteDatabase(databasePath, {QStringLiteral("CREATE TABLE \"odd \"\"name\" (\"v\"\"al\" text)"),
+                                                   QStringLiteral("INSERT INTO \"odd \"\"name\" VALUES ('kept')")});
+    QBImportSourceData data;
+    data.columnNames = {QStringLiteral("v\"al")};
+    data.rows = {{QStringLiteral("O'Brien')); DROP TABLE x; --")}};
+    auto model = modelFor(QStringLiteral("CSV"), data, dbc);
+    ASSERT_TRUE(appear(*model));
+    model->setTruncateBeforeImport(true);
+    model->setOnComplete([](int) {});
+    EXPECT_EQ(model->columnMappings().first()->mappedColumnName(), QStringLiteral("v\"al"));
+    model->generateScript();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->isImporting(); }, std::chrono::seconds(20)));
+    ASSERT_FALSE(model->errorMessage());
+    ASSERT_TRUE(model->generatedSQLURL().endsWith(QStringLiteral("-import.sql")));
+    QFile script(model->generatedSQLURL());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    const qsizetype deletion = text.indexOf(QStringLiteral("DELETE FROM \"odd \"\"name\";"));
+    EXPECT_GE(deletion, 0) << text.toStdString();
+    EXPECT_LT(deletion, text.indexOf(QStringLiteral("INSERT"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("'O''Brien'')); DROP TABLE x; --'"))) << text.toStdString();
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT * FROM \"odd \"\"name\"")), (QList<QVariantList>{{QStringLiteral("kept")}}));
+    // Running the script does what importing would.
+    execute(databasePath, text);
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT * FROM \"odd \"\"name\"")),
+              (QList<QVariantList>{{QStringLiteral("O'Brien')); DROP TABLE x; --")}}));
+
+    // A new table cannot be scripted.
+    model->setSelectedTableID(ImportColumnMappingViewModel::newTableID);
+    model->generateScript();
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Generating SQL is currently not supported when creating a new table."));
+}

@@ -1,0 +1,311 @@
+#include "Import/ImportTestSupport.h"
+#include "QBSharedTestSupport.h"
+
+#include <QBSharedOSX/Import/ExportProgressView.h>
+#include <QBSharedOSX/Import/ExportProgressWindowController.h>
+#include <QBSharedOSX/Import/ImportColumnMappingTable.h>
+#include <QBSharedOSX/Import/ImportColumnMappingView.h>
+#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Import/ImportColumnMappingWindowController.h>
+#include <QBSharedOSX/Import/ImportPanelCSVViewController.h>
+#include <QBSharedOSX/Import/ImportTablePickerView.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
+
+#include "MorrowTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ImportTest;
+
+namespace {
+
+QBImportTableModelPtr tableAt(const QStringList& path)
+{
+    auto table = std::make_shared<QBImportTableModel>();
+    table->setTablePath(path);
+    return table;
+}
+
+QStringList groupSummary(const QList<ImportTableGroup>& groups)
+{
+    QStringList summary;
+    for (const auto& group : groups) {
+        QStringList names;
+        for (const auto& table : group.tables)
+            names.append(table->name());
+        summary.append(group.name + QLatin1Char(':') + names.join(QLatin1Char(',')));
+    }
+    return summary;
+}
+
+QStringList menuTexts(const QComboBox& box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts.append(box.itemText(i));
+    return texts;
+}
+
+// Answers open panels with a file and keeps the alerts.
+class ImportDialogs : public RecordingDialogProvider {
+public:
+    using RecordingDialogProvider::beginOpenPanel;
+    void beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion) override
+    {
+        panelTitles.append(options.title);
+        delete options.accessoryView;
+        completion(openAnswer);
+    }
+    QStringList panelTitles;
+};
+
+} // namespace
+
+TEST(ImportTablePickerView, GroupsBySchemaInOrderOfFirstAppearance)
+{
+    EXPECT_TRUE(ImportTableGroup::groupsFromTables({}).isEmpty());
+    EXPECT_EQ(groupSummary(ImportTableGroup::groupsFromTables({tableAt({QStringLiteral("b")}), tableAt({QStringLiteral("a")})})),
+              QStringList{QStringLiteral("Tables:b,a")});
+    const auto mixed = ImportTableGroup::groupsFromTables(
+        {tableAt({QStringLiteral("sales"), QStringLiteral("orders")}), tableAt({QStringLiteral("loose")}),
+         tableAt({QStringLiteral("hr"), QStringLiteral("staff")}), tableAt({QStringLiteral("sales"), QStringLiteral("items")}),
+         tableAt({QStringLiteral("db"), QStringLiteral("sales"), QStringLiteral("x")})});
+    EXPECT_EQ(groupSummary(mixed), (QStringList{QStringLiteral("sales:orders,items"), QStringLiteral("Tables:loose"),
+                                                QStringLiteral("hr:staff"), QStringLiteral("db:x")}));
+
+    ImportTablePickerView picker;
+    EXPECT_EQ(menuTexts(picker), (QStringList{QStringLiteral("New table"), QString()}));
+    picker.setSelectedTableID(ImportColumnMappingViewModel::newTableID);
+    EXPECT_EQ(picker.currentText(), QStringLiteral("New table"));
+    picker.setGroups(ImportTableGroup::groupsFromTables({tableAt({QStringLiteral("sales"), QStringLiteral("orders")}),
+                                                         tableAt({QStringLiteral("sales"), QStringLiteral("items")})}));
+    EXPECT_EQ(menuTexts(picker), (QStringList{QStringLiteral("New table"), QString(), QStringLiteral("orders"),
+                                              QStringLiteral("items")}));
+    picker.setSelectedTableID(QStringLiteral("sales.items"));
+    EXPECT_EQ(picker.currentText(), QStringLiteral("items"));
+    picker.setGroups(mixed);
+    EXPECT_EQ(picker.selectedTableID(), QStringLiteral("sales.items"));
+    EXPECT_EQ(picker.currentText(), QStringLiteral("items"));
+    EXPECT_EQ(menuTexts(picker).mid(2, 4), (QStringList{QStringLiteral("sales"), QStringLiteral("orders"),
+                                                        QStringLiteral("items"), QStringLiteral("Tables")}));
+    QString chosen;
+    picker.setOnSelectionChanged([&chosen](const QString& id) { chosen = id; });
+    Q_EMIT picker.activated(picker.findData(QStringLiteral("hr.staff")));
+    EXPECT_EQ(chosen, QStringLiteral("hr.staff"));
+}
+
+TEST(ExportProgressWindowController, StateSettersAndCancel)
+{
+    ExportProgressWindowController window(QStringLiteral("Exporting orders"));
+    ExportProgressView* view = window.progressView();
+    EXPECT_EQ(window.progressState()->label(), QStringLiteral("Exporting orders"));
+    EXPECT_EQ(view->progressBar()->maximum(), 0); // indeterminate
+    EXPECT_EQ(view->cancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(view->cancelButton()->isEnabled());
+
+    window.setProgress(0);
+    window.setProgress(50, QStringLiteral("Writing rows"));
+    EXPECT_DOUBLE_EQ(window.progressState()->progress(), -1.0); // queued, not yet applied
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->progressBar()->maximum(), 1000);
+    EXPECT_EQ(view->progressBar()->value(), 500);
+    EXPECT_EQ(window.progressState()->label(), QStringLiteral("Writing rows"));
+    window.setLabelString(QStringLiteral("Almost"), false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->progressBar()->value(), 500);
+    window.setLabelString(QStringLiteral("Again"), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->progressBar()->maximum(), 0);
+    window.progressState()->updateProgress(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(view->progressBar()->maximum(), 0);
+
+    int cancels = 0;
+    window.progressState()->setCancelBlock([&cancels] { ++cancels; });
+    QTest::keyClick(&window, Qt::Key_Escape);
+    view->cancelButton()->click();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(window.isCancelled());
+    EXPECT_EQ(view->cancelButton()->text(), QStringLiteral("Cancelling..."));
+    EXPECT_FALSE(view->cancelButton()->isEnabled());
+    EXPECT_FALSE(window.windowHasClosed());
+
+    ExportProgressState bare;
+    bare.cancel();
+    EXPECT_TRUE(bare.isCancelled());
+
+    const QFontMetrics metrics(QApplication::font());
+    const QString shown = ExportProgressView::twoLineText(QString(40, QLatin1Char('w')) + QStringLiteral(" ") +
+                                                              QString(400, QLatin1Char('x')),
+                                                          metrics, 200);
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+}
+
+TEST(ImportColumnMappingWindowController, ShowsWhatTheModelSays)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("w.sqlite"));
+    const auto dbc = sqliteDatabase(path, {QStringLiteral("CREATE TABLE orders (id integer primary key, total decimal)")});
+    EXPECT_EQ(ImportColumnMappingView::rowCountLabel(1), QStringLiteral("Import 1 row into:"));
+    EXPECT_EQ(ImportColumnMappingView::rowCountLabel(0), QStringLiteral("Import 0 rows into:"));
+    EXPECT_EQ(ImportColumnMappingView::rowCountLabel(25), QStringLiteral("Import 25 rows into:"));
+    EXPECT_EQ(ImportColumnMappingView::clampedProgress(150), 100);
+    EXPECT_EQ(ImportColumnMappingView::clampedProgress(-5), 0);
+    EXPECT_EQ(ImportColumnMappingView::clampedProgress(std::nan("")), 0);
+
+    ImportColumnMappingWindowController window(QStringLiteral("CSV"), {QStringLiteral("id"), QStringLiteral("total")});
+    window.setDataRows({{QStringLiteral("1"), QStringLiteral("9.5")}});
+    window.setDbConnectionDetails(dbc);
+    ImportColumnMappingView* view = window.contentView();
+    EXPECT_EQ(view->rowsLabel()->text(), QStringLiteral("Import 1 row into:"));
+    // Until the tables are in: the loading view, Import disabled, Cancel usable.
+    EXPECT_FALSE(view->importButton()->isEnabled());
+    EXPECT_TRUE(view->loadingView()->isVisibleTo(view));
+    EXPECT_FALSE(view->mappingTable()->isVisibleTo(view));
+    EXPECT_TRUE(view->cancelButton()->isEnabled());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ImportColumnMappingViewModel* model = window.viewModel();
+    ASSERT_TRUE(waitLoaded(*model));
+    EXPECT_TRUE(view->importButton()->isEnabled());
+    EXPECT_EQ(model->selectedTableID(), QStringLiteral("orders"));
+    EXPECT_TRUE(view->truncateBox()->isVisible());
+    EXPECT_TRUE(view->generateButton()->isEnabled());
+    EXPECT_TRUE(view->insertModeMenu()->isVisible());
+    ImportColumnMappingTable* table = view->mappingTable();
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_NE(table->targetMenu(0), nullptr);
+    EXPECT_EQ(table->targetMenu(0)->currentText(), QStringLiteral("id"));
+    EXPECT_TRUE(table->primaryKeyIcon(0)->isVisible());
+    EXPECT_FALSE(table->allowsNullBox(1)->isEnabled());
+
+    // Skipping a row through its menu.
+    Q_EMIT table->targetMenu(1)->activated(0);
+    EXPECT_TRUE(model->columnMappings().at(1)->isSkipped());
+    EXPECT_EQ(table->typeLabel(1)->text(), QStringLiteral("<SKIP>"));
+    EXPECT_FALSE(table->allowsNullBox(1)->isVisible());
+
+    // The new table: no truncate box, no script, editable names; PK turns NULL off.
+    model->setSelectedTableID(ImportColumnMappingViewModel::newTableID);
+    EXPECT_FALSE(view->truncateBox()->isVisible());
+    EXPECT_FALSE(view->generateButton()->isEnabled());
+    ASSERT_NE(table->nameField(0), nullptr);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("New column name"));
+    QLineEdit* name = table->nameField(1);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("amount"));
+    EXPECT_EQ(model->creationTable()->columns().at(1)->name(), QStringLiteral("amount"));
+    EXPECT_EQ(model->columnMappings().at(1)->mappedColumnName(), QStringLiteral("amount"));
+    table->allowsNullBox(1)->click();
+    table->primaryKeyBox(1)->click();
+    EXPECT_TRUE(model->creationTable()->columns().at(1)->isPrimaryKey());
+    EXPECT_FALSE(model->creationTable()->columns().at(1)->allowsNulls());
+    EXPECT_FALSE(model->columnMappings().at(1)->allowsNull());
+
+    // The source editor opens in a popover, one at a time.
+    table->setPopoverRowID(0);
+    ASSERT_NE(table->popover(), nullptr);
+    QPointer<QWidget> first = table->popover();
+    table->setPopoverRowID(1);
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    EXPECT_EQ(table->popoverRowID(), 1);
+    EXPECT_NE(table->popover(), first.data());
+    table->setPopoverRowID(std::nullopt);
+
+    // Errors reach the user through one alert; closing it clears the message.
+    RecordingDialogProvider dialogs;
+    dialogs.holdAlerts = true;
+    model->setErrorMessage(QStringLiteral("Something failed"));
+    model->raiseMappingVersion();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.alerts.first().informativeText, QStringLiteral("Something failed"));
+    dialogs.heldAlerts.first()(QBAlertFirstButtonReturn);
+    EXPECT_FALSE(model->errorMessage());
+
+    // Escape cancels through the model.
+    int code = -1;
+    window.beginSheetModalForWindow(nullptr, [&code](int returnCode) { code = returnCode; });
+    window.reject();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return code == 0; }));
+}
+
+TEST(QBCSVImportHelper, OpensTheMappingWindowAfterReading)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("h.sqlite"));
+    const QString csv = writeFile(folder.path(), QStringLiteral("h.csv"), "a,b\n1,2,3\n4,5\n");
+    const QString json = writeFile(folder.path(), QStringLiteral("h.json"), "[]");
+    ImportDialogs dialogs;
+    dialogs.response = QBAlertFirstButtonReturn;
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    QBCSVImportHelper helper(sqliteDatabase(database), host.get());
+
+    // Cancelled panel.
+    int calls = 0;
+    bool success = true;
+    helper.showCSVImportDialogDefaultTablePath(std::nullopt, [&](bool ok, const QString&, const QBError& error) {
+        ++calls;
+        success = ok;
+        EXPECT_TRUE(error.isNull());
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(success);
+
+    // A file without rows.
+    dialogs.openAnswer = {json};
+    QBError failure;
+    helper.showJSONImportDialogDefaultTablePath(std::nullopt, [&](bool, const QString&, const QBError& error) {
+        ++calls;
+        failure = error;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return calls == 2; }));
+    EXPECT_EQ(failure.localizedDescription(), QStringLiteral("Invalid data source. No data was found."));
+    EXPECT_EQ(helper.importedURL(), json);
+
+    // A long row warns; Continue opens the mapping window with the rows fitted to the header.
+    dialogs.openAnswer = {csv};
+    dialogs.alerts.clear();
+    helper.showCSVImportDialogDefaultTablePath({{QStringLiteral("x")}}, [&](bool, const QString&, const QBError&) { ++calls; });
+    EXPECT_EQ(dialogs.panelTitles.last(), QStringLiteral("Import from CSV"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return helper.importTableColumnMappingWindowController() != nullptr; },
+                                      std::chrono::seconds(10)));
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    EXPECT_EQ(dialogs.alerts.last().informativeText,
+              QStringLiteral("CSV file has some warnings:\r\n\r\nRow 0 contains more columns (3) than the CSV header (2)."));
+    ImportColumnMappingWindowController* window = helper.importTableColumnMappingWindowController();
+    EXPECT_EQ(window->dataRows(), (QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("2")},
+                                                      {QStringLiteral("4"), QStringLiteral("5")}}));
+    EXPECT_FALSE(window->canMapToColumnIndex());
+    EXPECT_EQ(window->defaultTablePath(), QStringList{QStringLiteral("x")});
+    window->viewModel()->cancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return calls == 3; }));
+
+    // "View warnings" opens the full text and ends the import there.
+    QString opened;
+    helper.setOpenFileHandler([&opened](const QString& path) { opened = path; });
+    dialogs.response = QBAlertSecondButtonReturn;
+    helper.showCSVImportDialogDefaultTablePath(std::nullopt, [&](bool, const QString&, const QBError&) { ++calls; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !opened.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(opened.endsWith(QStringLiteral(".log")));
+    QFile log(opened);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("Row 0 contains more columns (3) than the CSV header (2)."));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls, 3);
+}

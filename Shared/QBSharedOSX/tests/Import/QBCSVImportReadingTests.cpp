@@ -1,0 +1,239 @@
+#include "Import/ImportTestSupport.h"
+
+#include <QBSharedOSX/Import/ImportPanelCSVViewController.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+#include <QBSharedOSX/Import/QBCSVSeperatorDetector.h>
+
+#include <QBCore/Platform/QBNull.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using ImportTest::writeFile;
+
+namespace {
+
+QString text(const QVariant& value)
+{
+    return value.toString();
+}
+
+} // namespace
+
+TEST(QBCSVSeperatorDetector, CountsTheFirstNonEmptyLineOnly)
+{
+    QTemporaryDir folder;
+    const QByteArray longLine = QByteArray(10000 - 2, 'x') + ";;" + "\n" + QByteArray(50, ',') + "\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        char expected;
+    } cases[] = {
+        {"semicolons win", "a;b;c,d\n", ';'},
+        {"tie goes to comma", "a,b;c\n", ','},
+        {"tab before pipe", "a|b\tc\n", '\t'},
+        {"tab file", "id\tname\tprice\n1\tx\t2\n", '\t'},
+        {"empty file", "", ','},
+        {"only empty lines", "\n\n\n", ','},
+        {"empty lines skipped", "\n\nx;y\n", ';'},
+        {"long line read across pieces", longLine, ';'},
+        {"quotes are not looked at", "\"a,b,c\";d\n", ','},
+        {"no candidate", "abc\n", ','},
+    };
+    for (const auto& testCase : cases) {
+        const QString path = writeFile(folder.path(), QString::fromLatin1(testCase.name), testCase.bytes);
+        EXPECT_EQ(QBCSVSeperatorDetector(path).detectSeperator(), testCase.expected) << testCase.name;
+    }
+    EXPECT_EQ(QBCSVSeperatorDetector(folder.filePath(QStringLiteral("missing"))).detectSeperator(), ',');
+}
+
+TEST(QBCSVImportHelper, SeperatorOptionTexts)
+{
+    QTemporaryDir folder;
+    const QString semicolons = writeFile(folder.path(), QStringLiteral("s.csv"), "a;b;c\n");
+    const struct {
+        QString option;
+        char expected;
+    } cases[] = {
+        {QStringLiteral("<auto>"), ';'},       {QStringLiteral("<Auto>"), ';'}, {QStringLiteral(";"), ';'},
+        {QStringLiteral("Tab"), '\t'},         {QStringLiteral("tab"), '\t'},   {QStringLiteral("Semicolon"), ';'},
+        {QStringLiteral("Pipe"), '|'},         {QStringLiteral("Comma"), ','},  {QStringLiteral("\""), ','},
+        {QString(QChar(0x00e9)), ','},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(QBCSVImportHelper::seperatorForOption(testCase.option, semicolons), testCase.expected)
+            << testCase.option.toStdString();
+}
+
+TEST(QBCSVImportHelper, ColumnNamesFromTheHeaderOrGenerated)
+{
+    QTemporaryDir folder;
+    const QString plain = writeFile(folder.path(), QStringLiteral("plain.csv"), "x,y\n1,2\n");
+    auto data = QBCSVImportHelper::readCSV(plain, ',', false, nullptr);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->columnNames, (QStringList{QStringLiteral("Column0"), QStringLiteral("Column1")}));
+    EXPECT_EQ(data->rows.size(), 2);
+    data = QBCSVImportHelper::readCSV(plain, ',', true, nullptr);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->columnNames, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    ASSERT_EQ(data->rows.size(), 1);
+    EXPECT_EQ(text(data->rows.first().at(1)), QStringLiteral("2"));
+
+    const QString odd = writeFile(folder.path(), QStringLiteral("odd.csv"), ",b,a.b.c\n1,2,3\n");
+    data = QBCSVImportHelper::readCSV(odd, ',', true, nullptr);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->columnNames, (QStringList{QStringLiteral("Column1"), QStringLiteral("b"), QStringLiteral("abc")}));
+}
+
+TEST(QBCSVImportHelper, QuotedValuesArriveUnchangedAndMalformedLinesAreNamed)
+{
+    QTemporaryDir folder;
+    const QString quoted = writeFile(folder.path(), QStringLiteral("q.csv"),
+                                     "name,note\n\"O'Brien\",\"said \"\"hi\"\", then left\"\n\"multi\nline\",x\n");
+    QBError error;
+    auto data = QBCSVImportHelper::readCSV(quoted, ',', true, nullptr, &error);
+    ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+    ASSERT_EQ(data->rows.size(), 2);
+    EXPECT_EQ(text(data->rows.at(0).at(0)), QStringLiteral("O'Brien"));
+    EXPECT_EQ(text(data->rows.at(0).at(1)), QStringLiteral("said \"hi\", then left"));
+    EXPECT_EQ(text(data->rows.at(1).at(0)), QStringLiteral("multi\nline"));
+
+    const QString broken = writeFile(folder.path(), QStringLiteral("broken.csv"), "a,b\n1,2\n3,x\"y\n5,6\n");
+    EXPECT_FALSE(QBCSVImportHelper::readCSV(broken, ',', true, nullptr, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("line 3"))) << error.localizedDescription().toStdString();
+
+    const QString empty = writeFile(folder.path(), QStringLiteral("empty.csv"), "");
+    EXPECT_FALSE(QBCSVImportHelper::readCSV(empty, ',', true, nullptr, &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Unable to parse CSV file."));
+    EXPECT_EQ(error.domain(), QStringLiteral("import"));
+}
+
+TEST(QBCSVImportHelper, EncodingsAreCopiedAsUTF8)
+{
+    QTemporaryDir folder;
+    const QString sample = QStringLiteral("name;city\nZo\u00eb;M\u00fcnchen\n");
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray utf16Bytes = utf16.encode(sample);
+    const QByteArray utf16NoBom = QStringEncoder(QStringEncoder::Utf16BE).encode(sample);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int index;
+        bool readable;
+    } cases[] = {
+        {"detected UTF-8", sample.toUtf8(), 0, true},
+        {"no selection is detection", sample.toUtf8(), -1, true},
+        {"detected UTF-16 with a mark", utf16Bytes, 0, true},
+        {"UTF-16 without a mark", utf16NoBom, 3, true},
+        {"chosen UTF-8", sample.toUtf8(), 2, true},
+        {"ASCII refuses other characters", sample.toUtf8(), 1, false},
+        {"Latin-1 is not UTF-8", sample.toLatin1(), 2, false},
+    };
+    for (const auto& testCase : cases) {
+        const QString path = writeFile(folder.path(), QString::fromLatin1(testCase.name), testCase.bytes);
+        QString encoding;
+        QString copy;
+        QBError error;
+        const bool ok = QBCSVImportHelper::prepareTempCSV(path, testCase.index, &encoding, &copy, &error);
+        ASSERT_EQ(ok, testCase.readable) << testCase.name << " " << error.localizedDescription().toStdString();
+        if (!ok) {
+            EXPECT_FALSE(error.localizedDescription().isEmpty());
+            continue;
+        }
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()).remove(QChar(0xfeff)), sample) << testCase.name;
+        file.close();
+        EXPECT_EQ(QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy), ';');
+        QFile::remove(copy);
+    }
+}
+
+TEST(QBCSVImportHelper, JSONArraysOfObjects)
+{
+    QTemporaryDir folder;
+    QBError error;
+    auto data = QBCSVImportHelper::readJSON(writeFile(folder.path(), QStringLiteral("one.json"), R"({"a": 1})"), &error);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->columnNames, QStringList{QStringLiteral("a")});
+    ASSERT_EQ(data->rows.size(), 1);
+    EXPECT_EQ(data->rows.first().first().toInt(), 1);
+
+    data = QBCSVImportHelper::readJSON(
+        writeFile(folder.path(), QStringLiteral("two.json"), R"([{"A": 1}, {"a": 2, "b": [1, 2]}, 5, null])"), &error);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->columnNames, (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
+    ASSERT_EQ(data->rows.size(), 2);
+    EXPECT_EQ(data->rows.at(0).at(0).toInt(), 1);
+    EXPECT_TRUE(isQBNull(data->rows.at(0).at(1)));
+    EXPECT_EQ(data->rows.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(text(data->rows.at(1).at(1)), QStringLiteral("[\n    1,\n    2\n]\n"));
+
+    EXPECT_FALSE(QBCSVImportHelper::readJSON(writeFile(folder.path(), QStringLiteral("bad.json"), "[{\"a\": }]"), &error));
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The JSON text is not valid")));
+}
+
+TEST(QBCSVImportHelper, XMLRecordsAreTheRootsChildrenWithAttributes)
+{
+    QTemporaryDir folder;
+    QBError error;
+    const QString path = writeFile(folder.path(), QStringLiteral("r.xml"),
+                                   "<?xml version=\"1.0\"?>\n<rows><!-- c -->text<row id=\"1\" name=\"O'Brien &amp; Co\"/>"
+                                   "<row ID=\"2\"><name>ignored</name></row><row note=\"late\"/></rows>");
+    auto data = QBCSVImportHelper::readXML(path, nullptr, &error);
+    ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+    EXPECT_EQ(data->columnNames, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note")}));
+    ASSERT_EQ(data->rows.size(), 3);
+    EXPECT_EQ(text(data->rows.at(0).at(1)), QStringLiteral("O'Brien & Co"));
+    EXPECT_TRUE(isQBNull(data->rows.at(0).at(2)));
+    EXPECT_EQ(text(data->rows.at(1).at(0)), QStringLiteral("2"));
+    EXPECT_TRUE(isQBNull(data->rows.at(1).at(1)));
+    EXPECT_EQ(text(data->rows.at(2).at(2)), QStringLiteral("late"));
+
+    error = QBError();
+    EXPECT_FALSE(QBCSVImportHelper::readXML(writeFile(folder.path(), QStringLiteral("empty.xml"), ""), nullptr, &error));
+    EXPECT_TRUE(error.isNull());
+    EXPECT_FALSE(QBCSVImportHelper::readXML(
+        writeFile(folder.path(), QStringLiteral("bad.xml"), "<rows>\n<row a=\"1\"/>\n<row a=\"2\" b/>\n</rows>"), nullptr,
+        &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("line 3"))) << error.localizedDescription().toStdString();
+}
+
+TEST(QBCSVImportHelper, WarningsAreCutForTheAlert)
+{
+    QString full;
+    EXPECT_EQ(QBCSVImportHelper::warningsText({QStringLiteral("one")}, &full), QStringLiteral("one"));
+    const QString long513(513, QLatin1Char('w'));
+    const QString shown = QBCSVImportHelper::warningsText({long513}, &full);
+    EXPECT_EQ(full, long513);
+    EXPECT_EQ(shown, QString(512, QLatin1Char('w')) + QStringLiteral("...\r\n(Trimmed - 'View warnings' for full warnings)."));
+}
+
+TEST(ImportPanelCSVViewController, StartsFreshAndTakesOneTypedCharacter)
+{
+    for (int round = 0; round < 2; ++round) {
+        ImportPanelCSVViewController options;
+        EXPECT_EQ(options.encodingIndex(), 0);
+        EXPECT_EQ(options.seperatorText(), QStringLiteral("<Auto>"));
+        EXPECT_TRUE(options.firstRowContainsColumnNames());
+        EXPECT_FALSE(options.treatEmptyStringsAsNull());
+        QLineEdit* edit = options.csvSeperatorComboBox()->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral(";x"));
+        EXPECT_EQ(options.seperatorText(), QStringLiteral(";"));
+        options.csvSeperatorComboBox()->setCurrentIndex(options.csvSeperatorComboBox()->findText(QStringLiteral("Semicolon")));
+        EXPECT_EQ(options.seperatorText(), QStringLiteral("Semicolon"));
+        options.exportCSVEncodingComboBox()->setEditText(QStringLiteral("EBCDIC"));
+        EXPECT_EQ(options.encodingIndex(), -1);
+        options.csvFirstRowContainsColumnNames()->setChecked(false);
+        options.treatEmptyStringsAsNullButton()->setChecked(true);
+        EXPECT_TRUE(options.treatEmptyStringsAsNull());
+    }
+}

@@ -1,0 +1,268 @@
+// Imports a 1,000,000-row, 10-column CSV file into a new SQLite table through
+// the import run (UTF-8 copy, separator detection, streaming parse, NULL
+// processing, row mapping, bulk insert) and, beside it, has the sqlite3 shell
+// .import the same file into the same table. Both report rows per second;
+// the run's counter "vs_sqlite3" is its rate over the shell's.
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+
+#include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBSystemLog.h>
+
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kRows = 1'000'000;
+const char* const kCreate = "CREATE TABLE t (c0 integer, c1 integer, c2 integer, c3 decimal, c4 decimal, c5 varchar(32), "
+                            "c6 varchar(32), c7 varchar(8), c8 varchar(32), c9 varchar(16))";
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString csvPath;
+    double shellRowsPerSecond = 0;
+
+    Fixture()
+    {
+        QBSystemLog::setSink([](const QString&) {});
+        csvPath = dir.filePath(QStringLiteral("rows.csv"));
+        std::FILE* file = std::fopen(csvPath.toUtf8().constData(), "wb");
+        std::fputs("c0,c1,c2,c3,c4,c5,c6,c7,c8,c9\n", file);
+        for (qint64 row = 0; row < kRows; ++row) {
+            const long long r = row;
+            const char* note = row % 50 == 0 ? "\"note, with comma\"" : row % 100 == 1 ? "\"say \"\"hi\"\"\"" : "plain note";
+            std::fprintf(file, "%lld,%lld,%lld,%.1f,%.2f,customer name %lld,%s,C%05lld,2024-01-02 03:04:05,%s\n", r, r * 7,
+                         r % 1000, double(r) * 0.5, double(r % 10000) / 4.0, r, note, r % 99991,
+                         row % 10 == 0 ? "" : "O'Brien");
+        }
+        std::fclose(file);
+    }
+
+    QString freshDatabase(const QString& name) const
+    {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return path;
+    }
+
+    static qint64 rowCount(const QString& path)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &statement, nullptr);
+        qint64 count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return count;
+    }
+
+    // Seconds the shell takes to .import the file; a negative value on failure.
+    double shellImport() const
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty())
+            return -1;
+        const QString database = freshDatabase(QStringLiteral("shell.sqlite"));
+        QProcess process;
+        const auto start = std::chrono::steady_clock::now();
+        process.start(shell, {database, QStringLiteral(".import --csv --skip 1 %1 t").arg(csvPath)});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0 || rowCount(database) != kRows)
+            return -1;
+        return BenchSupport::secondsSince(start);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+// Seconds spent in each stage of the runs so far.
+struct Stages {
+    double copy = 0;
+    double parse = 0;
+    double nulls = 0;
+    double import = 0;
+};
+
+// One import as the import windows run it, without the windows.
+bool importRun(const QString& csvPath, const QString& databasePath, Stages& stages, QBError* error)
+{
+    auto start = std::chrono::steady_clock::now();
+    QString copy;
+    if (!QBCSVImportHelper::prepareTempCSV(csvPath, 0, nullptr, &copy, error))
+        return false;
+    const char seperator = QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy);
+    stages.copy += BenchSupport::secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    std::optional<QBImportSourceData> data = QBCSVImportHelper::readCSV(copy, seperator, true, nullptr, error);
+    QFile::remove(copy);
+    if (!data)
+        return false;
+    stages.parse += BenchSupport::secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    QList<QVariantList> rows =
+        QBDatabaseImportHelper::processNullsInCSV(data->rows, true, quint64(data->columnNames.size()), nullptr, nullptr);
+    data->rows = QList<QVariantList>();
+    stages.nulls += BenchSupport::secondsSince(start);
+    start = std::chrono::steady_clock::now();
+
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(databasePath), QUrl::fromLocalFile(databasePath));
+    const std::shared_ptr<QBDatabaseImportHelper> helper = dbc->createDatabaseImportHelper();
+    QBImportTableModelPtr target;
+    for (const QBImportTableModelPtr& table : helper->tablesForImportMapper(QVariant())) {
+        if (table->name() == QLatin1String("t"))
+            target = table;
+    }
+    if (!target)
+        return false;
+    QList<QBImportColumnMappingPtr> mappings;
+    for (qsizetype i = 0; i < data->columnNames.size(); ++i) {
+        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(data->columnNames.at(i)));
+        const QBImportTableColumnModelPtr& column = target->columns().at(i);
+        mapping->setMappedColumnName(column->name());
+        mapping->setMappedColumnType(column->dataTypeDisplay());
+        mapping->setAllowsNull(column->allowsNulls());
+        mappings.append(mapping);
+    }
+    const ImportHelperSettings settings(std::make_shared<QBImportFieldsAndData>(data->columnNames, std::move(rows)), false,
+                                        mappings, target, qint64(SQLBulkInsertMode::insert), 0, nullptr);
+    const QBError failure = helper->doImport(dbc, settings, [](double, const QString&) {});
+    stages.import += BenchSupport::secondsSince(start);
+    if (!failure.isNull()) {
+        QBSetError(error, failure);
+        return false;
+    }
+    return Fixture::rowCount(databasePath) == kRows;
+}
+
+void BM_ImportRun(benchmark::State& state)
+{
+    Fixture& data = fixture();
+    if (data.shellRowsPerSecond == 0) {
+        const double seconds = data.shellImport();
+        data.shellRowsPerSecond = seconds > 0 ? double(kRows) / seconds : -1;
+    }
+    double seconds = 0;
+    Stages stages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString database = data.freshDatabase(QStringLiteral("run.sqlite"));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        QBError error;
+        if (!importRun(data.csvPath, database, stages, &error))
+            state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
+        seconds += BenchSupport::secondsSince(start);
+        state.PauseTiming();
+        // The row mapper reports to the main queue; those reports are dropped here.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double rowsPerSecond = double(kRows) * double(state.iterations()) / seconds;
+    state.counters["rows_per_s"] = rowsPerSecond;
+    state.counters["sqlite3_rows_per_s"] = data.shellRowsPerSecond;
+    if (data.shellRowsPerSecond > 0)
+        state.counters["vs_sqlite3"] = rowsPerSecond / data.shellRowsPerSecond;
+    state.counters["file_bytes"] = double(QFile(data.csvPath).size());
+    // Where the time goes: UTF-8 copy and detection, parse, NULL processing, mapping and insert.
+    const double runs = double(state.iterations());
+    state.counters["copy_s"] = stages.copy / runs;
+    state.counters["parse_s"] = stages.parse / runs;
+    state.counters["nulls_s"] = stages.nulls / runs;
+    state.counters["map_insert_s"] = stages.import / runs;
+}
+
+// The row mapping of the run alone (field sources, no inserts), to tell it from the insert.
+void BM_RowMapping(benchmark::State& state)
+{
+    Fixture& data = fixture();
+    QString copy;
+    QBError error;
+    if (!QBCSVImportHelper::prepareTempCSV(data.csvPath, 0, nullptr, &copy, &error)) {
+        state.SkipWithError("the copy failed");
+        return;
+    }
+    std::optional<QBImportSourceData> source = QBCSVImportHelper::readCSV(copy, ',', true, nullptr, &error);
+    QFile::remove(copy);
+    if (!source) {
+        state.SkipWithError("the parse failed");
+        return;
+    }
+    const auto fieldsAndData = std::make_shared<QBImportFieldsAndData>(
+        source->columnNames,
+        QBDatabaseImportHelper::processNullsInCSV(source->rows, true, quint64(source->columnNames.size()), nullptr, nullptr));
+    source->rows = QList<QVariantList>();
+    QList<QBImportColumnMappingPtr> mappings;
+    for (const QString& name : source->columnNames) {
+        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(name));
+        mapping->setMappedColumnName(name);
+        mappings.append(mapping);
+    }
+    const QString database = data.freshDatabase(QStringLiteral("mapping.sqlite"));
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(database), QUrl::fromLocalFile(database));
+    const std::shared_ptr<QBDatabaseImportHelper> helper = dbc->createDatabaseImportHelper();
+    for (auto _ : state) {
+        QStringList columns;
+        QVariantMap lookup;
+        const auto mapped = helper->mappedDataFrom(mappings, fieldsAndData, columns, lookup, &error);
+        if (!mapped || mapped->size() != kRows)
+            state.SkipWithError("the mapping failed");
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Sqlite3ShellImport(benchmark::State& state)
+{
+    Fixture& data = fixture();
+    double seconds = 0;
+    for (auto _ : state) {
+        const double run = data.shellImport();
+        if (run < 0) {
+            state.SkipWithError("the sqlite3 shell is missing or failed");
+            return;
+        }
+        seconds += run;
+    }
+    state.counters["rows_per_s"] = double(kRows) * double(state.iterations()) / seconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RowMapping)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    // The connection pool and the row mapper post to the application's main queue.
+    QCoreApplication application(argc, argv);
+    registerMorrowSQLiteCore();
+    return BenchSupport::runBenchmarks(argc, argv);
+}
