@@ -8,6 +8,7 @@
 #include <QBSharedOSX/Tree/MorrowDuplicateTableWindowController.h>
 #include <QBSharedOSX/Tree/QBConfirmActionByNameWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDuplicateDatabaseWindowController.h>
 #include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
 

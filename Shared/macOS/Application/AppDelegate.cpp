@@ -148,6 +148,7 @@ void AppDelegate::initialize()
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         configureUpdateHelper(QBUpdateHelper::sharedInstance());
+        installTreeActionWindows();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
         MorrowConnectionWindowController::registerAsConnectionSheet();
         // The shortcut recorder of the Keyboard settings.

@@ -145,6 +145,8 @@ public:
     void checkForUpdatesAtLaunch();
     // The update helper's addresses and the running build, from this build's facts.
     static void configureUpdateHelper(QBUpdateHelper& helper);
+    // The tree's import and default-query items open the windows that do them.
+    static void installTreeActionWindows();
     // The settings window's master-password store and update checker.
     void installSettingsServices();
     // The analytics client (when this build names one), on only while the

@@ -15,6 +15,9 @@
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+#include <QBSharedOSX/Query/QBSetDefaultQueryWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
 #include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
 
@@ -222,4 +225,32 @@ void AppDelegate::trackAnalyticsEvent(const QString& event, const QVariantMap& p
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
         texts.insert(it.key(), it.value().toString());
     service->trackEvent(event, std::optional<AnalyticsParameters>(texts), AnalyticsService::Completion());
+}
+
+void AppDelegate::installTreeActionWindows()
+{
+    using Helper = QBDatabaseTreeContextHelper;
+    Helper::setImportDialogRunner([](const std::shared_ptr<MorrowDBC>& dbc, QWidget* window, Helper::ImportKind kind,
+                                     const std::optional<QStringList>& tablePath, Helper::ImportFinishedBlock finished) {
+        // Lives until its finished block has run; that block may come from a worker.
+        auto* importer = new QBCSVImportHelper(dbc, window);
+        const QPointer<QBCSVImportHelper> held(importer);
+        auto done = [held, finished](bool success, const QString& scriptPath, const QBError& error) {
+            fc_executeOnMainThread([held, finished, success, scriptPath, error] {
+                const QString imported = held ? held->importedURL() : QString();
+                if (held)
+                    held->deleteLater();
+                if (finished)
+                    finished(success, scriptPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(scriptPath),
+                             imported.isEmpty() ? QUrl() : QUrl::fromLocalFile(imported), error);
+            });
+        };
+        if (kind == Helper::ImportKind::JSON)
+            importer->showJSONImportDialogDefaultTablePath(tablePath, done);
+        else
+            importer->showCSVImportDialogDefaultTablePath(tablePath, done);
+    });
+    Helper::setSetDefaultQueryWindowFactory([](const QStringList& objectPath, const std::shared_ptr<MorrowDBC>& dbc) {
+        return new QBSetDefaultQueryWindowController(objectPath, dbc);
+    });
 }

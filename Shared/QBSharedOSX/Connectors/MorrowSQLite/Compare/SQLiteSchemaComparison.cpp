@@ -116,7 +116,7 @@ SQLiteSchemaComparison::Dbc SQLiteSchemaComparison::detailsForComparedFile(const
     // Plain construction: make() would bring the table cache up to date
     // through a read-write open before the read-only switch is on.
     auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(fileURL, fileURL);
-    details->setReadOnly(true);
+    details->setReadOnly(1);
     return details;
 }
 

@@ -125,16 +125,6 @@ void SQLiteDatabaseConnectionDetails::setCreateIfMissing(bool value)
     m_createIfMissing.set(value);
 }
 
-bool SQLiteDatabaseConnectionDetails::readOnly() const
-{
-    return m_readOnly.get();
-}
-
-void SQLiteDatabaseConnectionDetails::setReadOnly(bool value)
-{
-    m_readOnly.set(value);
-}
-
 QString SQLiteDatabaseConnectionDetails::databasePath() const
 {
     return pathOf(databaseURL());
@@ -186,7 +176,6 @@ std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails
     copy->setConnectionId(connectionId());
     copy->setIsSampleDBC(isSampleDBC());
     copy->setCreateIfMissing(createIfMissing());
-    copy->setReadOnly(readOnly());
     return copy;
 }
 

@@ -52,10 +52,6 @@ public:
     // asked to create. A file that vanished is never recreated empty.
     bool createIfMissing() const;
     void setCreateIfMissing(bool value);
-    // Opened read-only whatever the file's permissions: a file only looked
-    // at (the other side of a schema comparison) is never written.
-    bool readOnly() const;
-    void setReadOnly(bool value);
 
     // Identity.
     QString description() const override;
@@ -126,7 +122,6 @@ private:
     MorrowGuardedField<QUrl> m_actualURL;
     const std::shared_ptr<SQLiteDatabase> m_wrapperDatabase;
     MorrowGuardedField<bool> m_createIfMissing{false};
-    MorrowGuardedField<bool> m_readOnly{false};
 };
 
 using SQLiteDatabaseConnectionDetailsPointer = std::shared_ptr<SQLiteDatabaseConnectionDetails>;

@@ -3,7 +3,6 @@
 #include "MorrowSQLiteMacOSExport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QObject>
 #include <QPointer>
