@@ -13,6 +13,7 @@
 #include "Query/QBQueryTabViewController.h"
 #include "Routing/QBResponderChain.h"
 
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -49,6 +50,13 @@ TEST_P(QueryTabEndToEnd, CtrlReturnRunsTheTypedQueryIntoAGrid)
     const QPalette previousPalette = QApplication::palette();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    // The editors draw in the theme of the palette, as the application picks it.
+    {
+        const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
+        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
+        if (light && night)
+            CoderTheme::setCurrentTheme(dark ? night : light, night);
+    }
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     registerMorrowSQLiteCore();

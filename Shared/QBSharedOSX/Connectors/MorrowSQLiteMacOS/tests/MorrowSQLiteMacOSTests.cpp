@@ -1,5 +1,6 @@
 #include "MorrowSQLiteMacOSRegistration.h"
 #include "Registration/SQLiteConnectionRegistrationObject.h"
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
@@ -142,6 +143,13 @@ TEST_F(MorrowSQLiteMacOSTest, Screenshot_DoubleClickingATableOpensAQueryTabWithI
 {
     const QPalette previous = QApplication::palette();
     QApplication::setPalette(MorrowTest::darkPalette());
+    // The editors draw in the theme of the palette, as the application picks it.
+    {
+        const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
+        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
+        if (light && night)
+            CoderTheme::setCurrentTheme(night, night);
+    }
     // As the application makes its query tabs.
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     const QString path = makeStore(m_folder, QStringLiteral("Sample Store.sqlite"));
