@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <map>
@@ -78,12 +79,25 @@ void startOnPool(QualityOfService qos, std::function<void()> work)
     workerPool().start(handedOver(std::move(work)), poolPriority(qos));
 }
 
+std::atomic<bool>& applicationSeen()
+{
+    static std::atomic<bool> seen{false};
+    return seen;
+}
+
+// The application object, or null once it has gone: work a worker hands to
+// the main thread while the program ends has nowhere to run and is dropped.
+// Posting before any application exists is a fault of the caller.
 QCoreApplication* requireApplication()
 {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
+    if (application) {
+        applicationSeen().store(true, std::memory_order_relaxed);
+        return application;
+    }
+    if (!applicationSeen().load(std::memory_order_relaxed))
         qFatal("QBDispatch: the main queue needs a QCoreApplication");
-    return application;
+    return nullptr;
 }
 
 class MainQueue final : public Queue {
@@ -94,8 +108,11 @@ public:
     }
     void async(Work work) override
     {
+        QCoreApplication* application = requireApplication();
+        if (!application)
+            return;
         QMetaObject::invokeMethod(
-            requireApplication(), [this, work = handedOver(std::move(work))] { perform(work); }, Qt::QueuedConnection);
+            application, [this, work = handedOver(std::move(work))] { perform(work); }, Qt::QueuedConnection);
     }
     void sync(Work work) override
     {
@@ -103,8 +120,10 @@ public:
             perform(work);
             return;
         }
-        QMetaObject::invokeMethod(
-            requireApplication(), [this, &work] { perform(work); }, Qt::BlockingQueuedConnection);
+        QCoreApplication* application = requireApplication();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(application, [this, &work] { perform(work); }, Qt::BlockingQueuedConnection);
     }
     bool isCurrent() const override { return isMainThread(); }
     bool isSerial() const override { return true; }
