@@ -134,11 +134,11 @@ TEST_F(SQLiteImportTest, RowsGoThroughOnePreparedStatementWithProgressInSteps)
     // A generate-only file still gets batches, of five hundred rows when none was chosen.
     const QStringList written =
         generated(dbc, {{"a", "INTEGER", false}, {"b", "text", false}}, 1, 0, QStringLiteral("t"), rows)
-            .split(u'\n', Qt::SkipEmptyParts);
+            .split(QStringLiteral(";\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(written.size(), 3);
-    EXPECT_EQ(written.at(0).count(QStringLiteral("),\r")) + 1, 500);
-    EXPECT_EQ(written.at(1).count(QStringLiteral("),\r")) + 1, 500);
-    EXPECT_EQ(written.at(2), QStringLiteral("INSERT INTO t (a,b) VALUES (2000,'r1000');"));
+    EXPECT_EQ(written.at(0).count(QStringLiteral("),\r\n(")) + 1, 500);
+    EXPECT_EQ(written.at(1).count(QStringLiteral("),\r\n(")) + 1, 500);
+    EXPECT_EQ(written.at(2), QStringLiteral("INSERT INTO t (a,b) VALUES (2000,'r1000')"));
 }
 
 TEST_F(SQLiteImportTest, StatementTextFollowsModeColumnsAndValues)
