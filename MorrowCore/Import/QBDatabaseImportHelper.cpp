@@ -20,6 +20,8 @@
 #include <QIODevice>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 
@@ -43,6 +45,18 @@ QVariant processedValue(const QVariant& value, bool treatEmptyStringsAsNulls)
     return value;
 }
 
+// Whether processedValue() would change the value.
+bool needsProcessing(const QVariant& value, bool treatEmptyStringsAsNulls)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    return (treatEmptyStringsAsNulls && text.isEmpty()) || text.size() == 4 || text.size() == 6;
+}
+
+// Rows each worker claims at once, so the workers do not contend per row.
+constexpr qsizetype rowsPerClaim = 256;
+
 } // namespace
 
 QBDatabaseImportHelper::QBDatabaseImportHelper(const std::shared_ptr<MorrowDBC>&) {}
@@ -56,6 +70,8 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
 {
     const qsizetype expected = qsizetype(expectedColumnCount);
     QList<QVariantList> result(rows.size());
+    // Each row's entry is written by the one worker that claimed it.
+    QVariantList* const entries = result.data();
     std::mutex lock;
     qsizetype processedRows = 0;
     qsizetype lastReportedRows = 0;
@@ -69,14 +85,23 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
                                  .arg(row.size())
                                  .arg(expected));
         }
-        QVariantList processed;
-        processed.reserve(expected);
-        for (qsizetype column = 0; column < expected; ++column)
-            processed.append(processedValue(column < row.size() ? row.at(column) : QVariant(QStringLiteral("")),
-                                            treatEmptyStringsAsNulls));
-        std::lock_guard guard(lock);
-        result[position] = std::move(processed);
+        // A row that fits and holds nothing to change is shared, not copied.
+        const bool unchanged = row.size() == expected
+                               && std::none_of(row.cbegin(), row.cend(), [&](const QVariant& value) {
+                                      return needsProcessing(value, treatEmptyStringsAsNulls);
+                                  });
+        if (unchanged) {
+            entries[position] = row;
+        } else {
+            QVariantList processed;
+            processed.reserve(expected);
+            for (qsizetype column = 0; column < expected; ++column)
+                processed.append(processedValue(column < row.size() ? row.at(column) : QVariant(QStringLiteral("")),
+                                                treatEmptyStringsAsNulls));
+            entries[position] = std::move(processed);
+        }
         if (progressBlock) {
+            std::lock_guard guard(lock);
             ++processedRows;
             // "The fraction grew by more than 0.01", counted in rows so rounding never adds a report.
             if ((processedRows - lastReportedRows) * 100 > rows.size()) {
@@ -86,12 +111,16 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
         }
     };
 
-    // Rows are dealt out in order to a few workers; each takes the next unclaimed row.
+    // Rows are dealt out in order to a few workers; each takes the next unclaimed run of rows.
     const qsizetype workers = std::max<qsizetype>(1, std::min<qsizetype>(QThread::idealThreadCount(), rows.size()));
     std::atomic<qsizetype> nextRow{0};
     const auto work = [&] {
-        for (qsizetype position = nextRow++; position < rows.size(); position = nextRow++)
-            processRow(position);
+        for (qsizetype first = nextRow.fetch_add(rowsPerClaim); first < rows.size();
+             first = nextRow.fetch_add(rowsPerClaim)) {
+            const qsizetype end = std::min(rows.size(), first + rowsPerClaim);
+            for (qsizetype position = first; position < end; ++position)
+                processRow(position);
+        }
     };
     const QBDispatch::GroupPtr group = QBDispatch::Group::create();
     const QBDispatch::QueuePtr queue = QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated);

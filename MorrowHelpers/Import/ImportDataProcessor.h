@@ -30,7 +30,8 @@ public:
     // Hands the rows, in order, to workers of a queue of its own, never more
     // than the concurrency at once, and returns when the last one is handed
     // out (or a row failed). Progress (finished rows / all rows) arrives
-    // asynchronously on the main queue, once per mapped row; the completion
+    // asynchronously on the main queue, at most once per hundredth of the rows
+    // or per 100 ms (and always for the last row); the completion
     // follows exactly once, on a background thread.
     //
     // A missing field or a row too short for a field stops the run with that

@@ -35,7 +35,9 @@ TEST(ImportDataProcessorConcurrency, ManyRowsWithExpressionsComeBackInSourceOrde
             ++misplaced;
     }
     EXPECT_EQ(misplaced, 0);
-    ASSERT_EQ(outcome.progress.size(), rowCount);
-    // Posted after the lock is left, so neighbours may arrive swapped; the last row's value is there.
+    // Reported in steps of rows (or of time), not once per row.
+    ASSERT_FALSE(outcome.progress.isEmpty());
+    EXPECT_LT(outcome.progress.size(), rowCount / 10);
+    // Posted from several workers, so neighbours may arrive swapped; the last row's value is there.
     EXPECT_DOUBLE_EQ(*std::max_element(outcome.progress.cbegin(), outcome.progress.cend()), 1.0);
 }

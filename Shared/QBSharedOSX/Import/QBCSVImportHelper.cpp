@@ -145,8 +145,11 @@ public:
     void parserDidReadField(QBCSVParser&, const QString& field, qint64) override { m_line.append(field); }
     void parserDidEndLine(QBCSVParser& parser, quint64) override
     {
+        const qsizetype width = m_line.size();
         rows.append(std::move(m_line));
+        // Lines are mostly as wide as the last one: one allocation per row, not one per doubling.
         m_line = QVariantList();
+        m_line.reserve(width);
         if (m_progress && m_fileSize > 0) {
             const double percent = double(parser.totalBytesRead()) / double(m_fileSize) * 100.0;
             // Steps under a tenth of a point are not worth a redraw.

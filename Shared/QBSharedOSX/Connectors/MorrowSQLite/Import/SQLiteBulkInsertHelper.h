@@ -9,10 +9,14 @@
 
 #include <optional>
 
-// Writes the rows of one import into one SQLite table: multi-row INSERT
-// statements of batchInsertSize rows, all inside one transaction, so a
-// failure anywhere leaves the table as it was. A value that cannot be
-// written to its column fails the import with the row that holds it.
+// Writes the rows of one import into one SQLite table inside one
+// transaction, so a failure anywhere leaves the table as it was: one
+// prepared INSERT, its parameters bound and stepped for every row. A
+// generate-only file gets multi-row INSERT statements of batchInsertSize
+// rows of literals instead. A value that cannot be written to its column,
+// or a row the database refuses, fails the import with that row's number.
+// Progress is reported for the first row, then at most once per hundredth
+// of the rows or per 100 ms.
 class MORROWSQLITE_EXPORT SQLiteBulkInsertHelper : public SQLBulkInsertBase, public MorrowBulkInsertProtocol {
 public:
     static constexpr quint64 defaultBatchInsertSize = 500;
@@ -20,7 +24,8 @@ public:
     SQLiteBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client, const ImportHelperSettings& settings);
     ~SQLiteBulkInsertHelper() override;
 
-    // The settings' batch size, or 500 when the import chose none.
+    // Rows per statement of the generate-only file: the settings' batch
+    // size, or 500 when the import chose none.
     quint64 batchInsertSize() const { return m_batchInsertSize; }
 
     // The emptying asked for by the settings runs inside the insert's transaction.

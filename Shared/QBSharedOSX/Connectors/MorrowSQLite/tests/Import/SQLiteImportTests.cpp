@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <limits>
 #include <thread>
 
@@ -96,7 +97,19 @@ protected:
 
 } // namespace
 
-TEST_F(SQLiteImportTest, BatchSizeZeroWritesBatchesOfFiveHundredInOneTransaction)
+// The statements a run writes into a generate-only file.
+QString generated(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const QList<Column>& columns, qint64 mode,
+                  quint64 batchSize, const QString& table, const QList<QVariantList>& rows)
+{
+    auto buffer = std::make_shared<QBuffer>();
+    buffer->open(QIODevice::WriteOnly);
+    QBError error;
+    EXPECT_TRUE(insert(dbc, settingsFor(columns, mode, batchSize, table, buffer), rows, &error))
+        << error.localizedDescription().toStdString();
+    return QString::fromUtf8(buffer->data());
+}
+
+TEST_F(SQLiteImportTest, RowsGoThroughOnePreparedStatementWithProgressInSteps)
 {
     QList<QVariantList> rows;
     for (int index = 0; index < 1001; ++index)
@@ -107,28 +120,43 @@ TEST_F(SQLiteImportTest, BatchSizeZeroWritesBatchesOfFiveHundredInOneTransaction
     ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER", false}, {"b", "text", false}}), rows, &error, &statements,
                        &progress))
         << error.localizedDescription().toStdString();
-    ASSERT_EQ(statements.size(), 3);
-    EXPECT_EQ(statements.at(0).count(QStringLiteral("),\r\n(")) + 1, 500);
-    EXPECT_EQ(statements.at(1).count(QStringLiteral("),\r\n(")) + 1, 500);
-    EXPECT_EQ(statements.at(2), QStringLiteral("INSERT INTO t (a,b) VALUES (2000,'r1000');"));
-    ASSERT_EQ(progress.size(), 1001);
+    // No statement text is built for the database.
+    EXPECT_TRUE(statements.isEmpty()) << statements.value(0).left(200).toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*), min(a), max(a), max(b) FROM t WHERE a >= 1000")),
+              QStringList{QStringLiteral("1001|1000|2000|r999")});
+    // The first row, then steps of a hundredth of the rows (or of time), rising.
+    ASSERT_FALSE(progress.isEmpty());
     EXPECT_DOUBLE_EQ(progress.first(), 0.0);
-    EXPECT_DOUBLE_EQ(progress.at(500), 500.0 / 1001.0 * 100.0);
-    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1002")});
+    EXPECT_LE(progress.size(), 102);
+    EXPECT_TRUE(std::is_sorted(progress.cbegin(), progress.cend()));
+    EXPECT_GE(progress.last(), 99.0);
+
+    // A generate-only file still gets batches, of five hundred rows when none was chosen.
+    const QStringList written =
+        generated(dbc, {{"a", "INTEGER", false}, {"b", "text", false}}, 1, 0, QStringLiteral("t"), rows)
+            .split(QStringLiteral(";\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written.at(0).count(QStringLiteral("),\r\n(")) + 1, 500);
+    EXPECT_EQ(written.at(1).count(QStringLiteral("),\r\n(")) + 1, 500);
+    EXPECT_EQ(written.at(2), QStringLiteral("INSERT INTO t (a,b) VALUES (2000,'r1000')"));
 }
 
 TEST_F(SQLiteImportTest, StatementTextFollowsModeColumnsAndValues)
 {
     const QList<QVariantList> rows{{QStringLiteral("1"), QStringLiteral("x")}, {QStringLiteral("2"), QStringLiteral("y")}};
-    QStringList statements;
     QBError error;
-    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}), rows, &error, &statements));
-    // Texts stay quoted even in a numeric column.
-    EXPECT_EQ(statements, QStringList{QStringLiteral("INSERT INTO t (a,b) VALUES ('1','x'),\r\n('2','y');")});
+    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}), rows, &error));
+    // Texts stay texts even in a numeric column; the column's affinity makes them numbers.
+    EXPECT_EQ(generated(dbc, {{"a", "INTEGER"}, {"b", "TEXT"}}, 1, 0, QStringLiteral("t"), rows),
+              QStringLiteral("INSERT INTO t (a,b) VALUES ('1','x'),\r\n('2','y');\n"));
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT typeof(a) FROM t WHERE a < 3")),
+              (QStringList{QStringLiteral("integer"), QStringLiteral("integer")}));
 
     const QList<QVariantList> replacing{{QVariant(qint64(1)), QStringLiteral("z")}};
-    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 2), replacing, &error, &statements));
-    EXPECT_EQ(statements, QStringList{QStringLiteral("INSERT OR REPLACE INTO t (a,b) VALUES (1,'z');")});
+    ASSERT_TRUE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 2), replacing, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(generated(dbc, {{"a", "INTEGER"}, {"b", "TEXT"}}, 2, 0, QStringLiteral("t"), replacing),
+              QStringLiteral("INSERT OR REPLACE INTO t (a,b) VALUES (1,'z');\n"));
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
               (QStringList{QStringLiteral("1|z"), QStringLiteral("2|y"), QStringLiteral("100|keep")}));
 }
@@ -137,16 +165,58 @@ TEST_F(SQLiteImportTest, NamesAreQuotedThroughTheEscaper)
 {
     SQLiteTest::makeDatabase(folder, {QStringLiteral("CREATE TABLE \"my table\" (\"select\" TEXT, \"we\"\"ird\" TEXT)")});
     const QList<QVariantList> rows{{QStringLiteral("O'Brien"), QStringLiteral("');DROP TABLE t;--")}};
-    QStringList statements;
     QBError error;
     ASSERT_TRUE(insert(dbc, settingsFor({{"select", "TEXT"}, {"we\"ird", "TEXT"}}, 1, 0, QStringLiteral("my table")),
-                       rows, &error, &statements))
+                       rows, &error))
         << error.localizedDescription().toStdString();
-    EXPECT_EQ(statements.value(0).toStdString(),
-              QStringLiteral("INSERT INTO \"my table\" (\"select\",\"we\"\"ird\") VALUES ('O''Brien',''');DROP TABLE t;--');").toStdString());
+    EXPECT_EQ(generated(dbc, {{"select", "TEXT"}, {"we\"ird", "TEXT"}}, 1, 0, QStringLiteral("my table"), rows).toStdString(),
+              QStringLiteral("INSERT INTO \"my table\" (\"select\",\"we\"\"ird\") VALUES ('O''Brien',''');DROP TABLE t;--');\n").toStdString());
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT * FROM \"my table\"")),
               QStringList{QStringLiteral("O'Brien|');DROP TABLE t;--")});
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("1")});
+}
+
+// Bound values land as the literals would have put them.
+TEST_F(SQLiteImportTest, BoundValuesKeepTheLiteralsMeaning)
+{
+    SQLiteTest::makeDatabase(folder, {QStringLiteral("CREATE TABLE v (id INTEGER, n DECIMAL, t TEXT)")});
+    const QVariant placeholder = QVariant::fromValue(QBNullPlaceholder::placeholderWithString(QStringLiteral("<null>")));
+    struct Case {
+        QVariant value;
+        bool allowsNull;
+        QString numericColumn; // n: value and typeof()
+        QString textColumn;    // t
+    };
+    const QList<Case> cases{
+        {placeholder, true, QStringLiteral("NULL|null"), QStringLiteral("NULL|null")},
+        {placeholder, false, QStringLiteral("<null>|text"), QStringLiteral("<null>|text")},
+        {QBNull(), true, QStringLiteral("NULL|null"), QStringLiteral("NULL|null")},
+        {QVariant(42), true, QStringLiteral("42|integer"), QStringLiteral("42|text")},
+        {QVariant(2.5), true, QStringLiteral("2.5|real"), QStringLiteral("2.5|text")},
+        {QVariant(5.0), true, QStringLiteral("5|integer"), QStringLiteral("5|text")},
+        {QVariant(qint64(9007199254740993)), true, QStringLiteral("9007199254740993|integer"),
+         QStringLiteral("9007199254740993|text")},
+        {QVariant(QString()), true, QStringLiteral("NULL|null"), QStringLiteral("NULL|null")},
+        {QVariant(QString()), false, QStringLiteral("|text"), QStringLiteral("|text")},
+        {QVariant(QStringLiteral("7")), true, QStringLiteral("7|integer"), QStringLiteral("7|text")},
+        {QVariant(QStringLiteral("Zoë 😀 'q'")), true, QStringLiteral("Zoë 😀 'q'|text"),
+         QStringLiteral("Zoë 😀 'q'|text")},
+    };
+    qint64 id = 0;
+    for (const Case& test : cases) {
+        ++id;
+        QBError error;
+        const auto settings = settingsFor(
+            {{"id", "INTEGER"}, {"n", "DECIMAL", test.allowsNull}, {"t", "TEXT", test.allowsNull}}, 1, 0, QStringLiteral("v"));
+        ASSERT_TRUE(insert(dbc, settings, {{QVariant(id), test.value, test.value}}, &error))
+            << id << ": " << error.localizedDescription().toStdString();
+        EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT n, typeof(n) FROM v WHERE id = %1").arg(id)),
+                  QStringList{test.numericColumn})
+            << id;
+        EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT t, typeof(t) FROM v WHERE id = %1").arg(id)),
+                  QStringList{test.textColumn})
+            << id;
+    }
 }
 
 TEST_F(SQLiteImportTest, ValueLiterals)
@@ -197,6 +267,9 @@ TEST_F(SQLiteImportTest, AFailingBatchLeavesTheTableAsItWas)
                                    {QVariant(3), QStringLiteral("w")}};
     QBError error;
     EXPECT_FALSE(insert(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 1, 2), rows, &error));
+    // The failing row is named, with SQLite's reason.
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("Row 4: ")))
+        << error.localizedDescription().toStdString();
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("UNIQUE")))
         << error.localizedDescription().toStdString();
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
