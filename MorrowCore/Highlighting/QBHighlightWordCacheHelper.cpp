@@ -59,6 +59,10 @@ void QBHighlightWordCacheHelper::onThemeDidChange()
     Store& store = makeStore();
     const CoderThemePointer theme = CoderTheme::currentTheme();
     std::lock_guard guard(store.lock);
+    // The fallback colours every editor without a loaded cache, so it
+    // follows the theme too (it was made with whatever theme was current).
+    store.fallback->setTheme(theme);
+    store.fallback->updateKeywordThemes();
     for (const QBHighlightWordCachePointer& cache : std::as_const(store.caches)) {
         cache->setTheme(theme);
         cache->updateKeywordThemes();

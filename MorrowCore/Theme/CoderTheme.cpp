@@ -452,7 +452,8 @@ void CoderTheme::setCurrentThemeByName(const QString& lightName, const QString& 
 
 void CoderTheme::setCurrentTheme(const CoderThemePointer& light, const CoderThemePointer& dark)
 {
-    ThemeState& s = state();
+    // Started first, so that the start cannot replace a theme set before any use.
+    ThemeState& s = startedState();
     const CoderThemePointer before = s.current;
     s.current = isOSDarkMode() ? dark : light;
     if (s.current != before) {

@@ -154,4 +154,29 @@ TEST(QBHighlightWordCacheHelper, FallbackForUnknownConnectionsAndDailyStamp)
     QBUserDefaults::standardUserDefaults().removeObjectForKey(stampKey);
 }
 
+// Editors without a loaded cache draw with the fallback: switching between
+// light and dark recolours its words as it does the connections' caches.
+TEST(QBHighlightWordCacheHelper, FallbackFollowsTheCurrentTheme)
+{
+    const auto fallback = QBHighlightWordCacheHelper::fallbackCache();
+    const CoderThemePointer before = CoderTheme::currentTheme();
+    const CoderThemePointer night = CoderTheme::newDefaultTheme(QStringLiteral("Night"));
+    night->setKeywordColor(QColor(0xfc, 0x5f, 0xa3));
+    const QString connection = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QBHighlightWordCacheHelper::updateCompletionCache(connection, QString(), before, {QStringLiteral("SELECT")}, {},
+                                                      {}, {}, {}, {});
+
+    CoderTheme::setCurrentTheme(night, night);
+    EXPECT_EQ(fallback->colorForWord(QStringLiteral("SELECT"), 0, QStringLiteral("SELECT")).name(),
+              QStringLiteral("#fc5fa3"));
+    EXPECT_EQ(QBHighlightWordCacheHelper::cacheForConnectionId(connection, QString())
+                  ->colorForWord(QStringLiteral("SELECT"), 0, QStringLiteral("SELECT"))
+                  .name(),
+              QStringLiteral("#fc5fa3"));
+
+    CoderTheme::setCurrentTheme(before, before);
+    EXPECT_EQ(hexOf(fallback->colorForWord(QStringLiteral("FROM"), 0, QStringLiteral("FROM"))),
+              hexOf(before->keywordColor()));
+}
+
 } // namespace

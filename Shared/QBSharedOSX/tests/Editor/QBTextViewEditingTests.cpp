@@ -112,6 +112,8 @@ class EditorBehaviourTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // As the application registers it; the model alone leaves colouring off.
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
         view = std::make_unique<QBTextView>();
         view->setPreferencesDelegate(&preferences);
         view->setSyntaxHighlighter(std::make_shared<SQLHighlighter>(view->document()));

@@ -50,7 +50,14 @@ TEST_P(QueryTabEndToEnd, CtrlReturnRunsTheTypedQueryIntoAGrid)
     const QPalette previousPalette = QApplication::palette();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
-    // The editors draw in the theme of the palette, as the application picks it.
+    // The editors draw in the theme of the palette, as the application picks
+    // it, coloured and with the gutter, as the application's defaults have them.
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool previousHighlighting = preferences.enableSyntaxHighlighting();
+    const bool previousLineNumbers = preferences.showLineNumbers();
+    preferences.setEnableSyntaxHighlighting(true);
+    preferences.setShowLineNumbers(true);
+    const CoderThemePointer previousTheme = CoderTheme::currentTheme();
     {
         const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
         const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
@@ -136,6 +143,9 @@ TEST_P(QueryTabEndToEnd, CtrlReturnRunsTheTypedQueryIntoAGrid)
     SQLDocument::setTabFactory({});
     QApplication::setStyle(QStyleFactory::create(previousStyle));
     QApplication::setPalette(previousPalette);
+    CoderTheme::setCurrentTheme(previousTheme, previousTheme);
+    preferences.setEnableSyntaxHighlighting(previousHighlighting);
+    preferences.setShowLineNumbers(previousLineNumbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, QueryTabEndToEnd, ::testing::Values(false, true));

@@ -10,6 +10,7 @@
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryEntry.h>
 #include <MorrowCore/QueryLoaders/SQLDefaultQueryActionHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -83,10 +84,14 @@ QString screenshotPath(const QString& name)
 // Renders the widget on a Fusion style in the light or dark palette.
 class PaletteScope {
 public:
-    explicit PaletteScope(bool dark) : m_style(QApplication::style()->name()), m_palette(QApplication::palette())
+    explicit PaletteScope(bool dark)
+        : m_style(QApplication::style()->name()), m_palette(QApplication::palette()), m_theme(CoderTheme::currentTheme()),
+          m_highlighting(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting())
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(dark ? MorrowTest::darkPalette() : QApplication::style()->standardPalette());
+        // Coloured, as the application's defaults have it.
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
         // The editors draw in the theme of the palette, as the application picks it.
         const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
         const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
@@ -97,11 +102,15 @@ public:
     {
         QApplication::setStyle(QStyleFactory::create(m_style));
         QApplication::setPalette(m_palette);
+        CoderTheme::setCurrentTheme(m_theme, m_theme);
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(m_highlighting);
     }
 
 private:
     QString m_style;
     QPalette m_palette;
+    CoderThemePointer m_theme;
+    bool m_highlighting;
 };
 
 } // namespace

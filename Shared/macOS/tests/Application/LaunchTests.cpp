@@ -55,6 +55,28 @@ TEST(Launch, ThePreferencesReadTheRegisteredCompletionDelay)
     EXPECT_TRUE(preferences.disableFeedback());
 }
 
+// A user who never opened the settings gets a coloured editor with its gutter:
+// the model's own defaults for both are off.
+TEST(Launch, AFreshUserSeesColouredSQLAndLineNumbers)
+{
+    QTemporaryDir folder;
+    QBUserDefaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
+    MorrowApplicationPreferences bare(defaults, nullptr);
+    bare.load();
+    EXPECT_FALSE(bare.enableSyntaxHighlighting());
+    EXPECT_FALSE(bare.showLineNumbers());
+
+    AppDelegate::registerDefaults(defaults);
+    MorrowApplicationPreferences preferences(defaults, nullptr);
+    preferences.load();
+    EXPECT_TRUE(preferences.enableSyntaxHighlighting());
+    EXPECT_TRUE(preferences.showLineNumbers());
+    // A choice the user made still wins.
+    defaults.setBool(false, QStringLiteral("ApplicationPreference-EnableSyntaxHighlighting"));
+    preferences.load();
+    EXPECT_FALSE(preferences.enableSyntaxHighlighting());
+}
+
 TEST(Launch, TheLogFileHoldsTheLaunchLineAndTheStartupPath)
 {
     LaunchedShell shell;

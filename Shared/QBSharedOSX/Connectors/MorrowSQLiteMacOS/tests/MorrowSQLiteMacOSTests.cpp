@@ -143,13 +143,16 @@ TEST_F(MorrowSQLiteMacOSTest, Screenshot_DoubleClickingATableOpensAQueryTabWithI
 {
     const QPalette previous = QApplication::palette();
     QApplication::setPalette(MorrowTest::darkPalette());
-    // The editors draw in the theme of the palette, as the application picks it.
-    {
-        const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
-        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
-        if (light && night)
-            CoderTheme::setCurrentTheme(night, night);
-    }
+    // The editors draw in the theme of the palette, as the application picks
+    // it, coloured and with the gutter, as the application's defaults have them.
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool previousHighlighting = preferences.enableSyntaxHighlighting();
+    const bool previousLineNumbers = preferences.showLineNumbers();
+    preferences.setEnableSyntaxHighlighting(true);
+    preferences.setShowLineNumbers(true);
+    const CoderThemePointer previousTheme = CoderTheme::currentTheme();
+    if (const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme"))
+        CoderTheme::setCurrentTheme(night, night);
     // As the application makes its query tabs.
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     const QString path = makeStore(m_folder, QStringLiteral("Sample Store.sqlite"));
@@ -191,4 +194,7 @@ TEST_F(MorrowSQLiteMacOSTest, Screenshot_DoubleClickingATableOpensAQueryTabWithI
     document->close();
     SQLDocument::setTabFactory({});
     QApplication::setPalette(previous);
+    CoderTheme::setCurrentTheme(previousTheme, previousTheme);
+    preferences.setEnableSyntaxHighlighting(previousHighlighting);
+    preferences.setShowLineNumbers(previousLineNumbers);
 }
