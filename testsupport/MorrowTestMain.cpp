@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -15,6 +16,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("MORROW_TEST_HOME") && home.isValid()) {
         qputenv("MORROW_TEST_HOME", home.path().toLocal8Bit());
         qputenv("HOME", home.path().toLocal8Bit());
+        // A temporary folder of its own too: tests that look for files left
+        // behind in it never see another test program's, which run at the same time.
+        const QString temporary = home.path() + QStringLiteral("/tmp");
+        if (QDir().mkpath(temporary))
+            qputenv("TMPDIR", temporary.toLocal8Bit());
     }
     // Tests must never touch the user's own files.
     QStandardPaths::setTestModeEnabled(true);
