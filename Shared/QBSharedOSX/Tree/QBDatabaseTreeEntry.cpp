@@ -388,7 +388,8 @@ QBSemaphore& QBDatabaseTreeEntry::loadSemaphore()
 }
 
 bool QBDatabaseTreeEntry::loadChildrenAsync(bool force, ChildLoader loader,
-                                            std::function<QBDatabaseTreeEntryList(const QBDatabaseTreeEntryList&)> sort)
+                                            std::function<QBDatabaseTreeEntryList(const QBDatabaseTreeEntryList&)> sort,
+                                            LoadErrorDisplay errorDisplay)
 {
     if (childTreeEntries() && !force)
         return false;
@@ -400,15 +401,17 @@ bool QBDatabaseTreeEntry::loadChildrenAsync(bool force, ChildLoader loader,
         reportTo->databaseTreeEntryDidBeginLoading(self);
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = self;
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakSelf, loader = std::move(loader),
-                                                                           sort = std::move(sort)] {
+                                                                           sort = std::move(sort), errorDisplay] {
         QBError error;
         QBDatabaseTreeEntryList loaded = loader(&error);
         // The hand-over does not wait: a worker never blocks on the main thread.
-        fc_executeOnMainThread([weakSelf, loaded = std::move(loaded), error, sort] {
+        fc_executeOnMainThread([weakSelf, loaded = std::move(loaded), error, sort, errorDisplay] {
             const QBDatabaseTreeEntryPointer entry = weakSelf.lock();
             if (!entry)
                 return;
-            if (!error.isNull()) {
+            const bool showError = !error.isNull() && (errorDisplay == LoadErrorDisplay::ReplaceChildren ||
+                                                       entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty());
+            if (showError) {
                 entry->setChildTreeEntries(QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)});
             } else {
                 for (const QBDatabaseTreeEntryPointer& child : loaded) {

@@ -251,8 +251,13 @@ protected:
     // worker and its entries (or the error) become the children on the main
     // thread. True when a load runs or was started.
     using ChildLoader = std::function<QBDatabaseTreeEntryList(QBError* error)>;
+    // Where a failed load shows its error entry: always in place of the
+    // children, or only when no child is shown (children added meanwhile,
+    // such as a created object, keep the error out).
+    enum class LoadErrorDisplay { ReplaceChildren, OnlyWhenEmpty };
     bool loadChildrenAsync(bool force, ChildLoader loader,
-                           std::function<QBDatabaseTreeEntryList(const QBDatabaseTreeEntryList&)> sort = {});
+                           std::function<QBDatabaseTreeEntryList(const QBDatabaseTreeEntryList&)> sort = {},
+                           LoadErrorDisplay errorDisplay = LoadErrorDisplay::ReplaceChildren);
     // The pool's main road; a seam for entries that run their work elsewhere.
     virtual bool poolExecuteQuery(const QueryBlock& block, const QString& queryIdentifier,
                                   const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled,

@@ -178,39 +178,16 @@ void SQLiteDatabaseTreeEntryTable::tableRenamed(const QString& newName)
 
 bool SQLiteDatabaseTreeEntryTable::loadEntriesAsync(bool force)
 {
-    if (childTreeEntries() && !force)
-        return false;
-    if (loadSemaphore().wait(QBDispatchTimeNow) != 0)
-        return true;
-    setIsLoadingAsync(true);
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    if (auto reportTo = delegate())
-        reportTo->databaseTreeEntryDidBeginLoading(self);
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = self;
+    // The old columns stay until the new ones arrive; the catalogue's order is kept.
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
     const std::shared_ptr<MorrowDBC> details = dbc();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakSelf, details] {
-        const auto table = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryTable>(weakSelf.lock());
-        if (!table)
-            return;
-        QBError error;
-        const QBDatabaseTreeEntryList loaded = table->loadColumns(details, &error);
-        // Handed over without waiting: a pool worker never blocks on the main thread.
-        fc_executeOnMainThread([weakSelf, loaded, error] {
-            const QBDatabaseTreeEntryPointer entry = weakSelf.lock();
-            if (!entry)
-                return;
-            const bool hadChildren = !entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty();
-            if (error.isNull() || hadChildren)
-                entry->setChildTreeEntries(loaded);
-            else
-                entry->setChildTreeEntries(QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)});
-            entry->setIsLoadingAsync(false);
-            if (auto reportTo = entry->delegate())
-                reportTo->databaseTreeEntryDidFinishLoading(entry);
-            std::static_pointer_cast<SQLiteDatabaseTreeEntryTable>(entry)->loadSemaphore().signal();
-        });
-    });
-    return true;
+    return loadChildrenAsync(
+        force,
+        [weakSelf, details](QBError* error) {
+            const auto table = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryTable>(weakSelf.lock());
+            return table ? table->loadColumns(details, error) : QBDatabaseTreeEntryList();
+        },
+        [](const QBDatabaseTreeEntryList& loaded) { return loaded; }, LoadErrorDisplay::OnlyWhenEmpty);
 }
 
 QBDatabaseTreeEntryList SQLiteDatabaseTreeEntryTable::loadColumns(const std::shared_ptr<MorrowDBC>& details, QBError* error)
@@ -364,38 +341,17 @@ bool SQLiteDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
 {
     if (childTreeEntries() && !force)
         return false;
+    // A section empties at once: a reload shows its spinner, not stale names.
     setChildTreeEntries(std::nullopt);
-    if (loadSemaphore().wait(QBDispatchTimeNow) != 0)
-        return true;
-    setIsLoadingAsync(true);
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    if (auto reportTo = delegate())
-        reportTo->databaseTreeEntryDidBeginLoading(self);
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = self;
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
     const std::shared_ptr<MorrowDBC> details = dbc();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakSelf, details] {
-        const auto section = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntrySectionTables>(weakSelf.lock());
-        if (!section)
-            return;
-        QBError error;
-        QBDatabaseTreeEntryList loaded = section->loadTables(details, &error);
-        fc_executeOnMainThread([weakSelf, loaded, error] {
-            const QBDatabaseTreeEntryPointer entry = weakSelf.lock();
-            if (!entry)
-                return;
-            // Children that arrived meanwhile (an added object) keep the error entry out.
-            const bool hasChildren = !entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty();
-            if (!error.isNull() && !hasChildren)
-                entry->setChildTreeEntries(QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)});
-            else
-                entry->setChildTreeEntries(loaded);
-            entry->setIsLoadingAsync(false);
-            if (auto reportTo = entry->delegate())
-                reportTo->databaseTreeEntryDidFinishLoading(entry);
-            std::static_pointer_cast<SQLiteDatabaseTreeEntrySectionTables>(entry)->loadSemaphore().signal();
-        });
-    });
-    return true;
+    return loadChildrenAsync(
+        true,
+        [weakSelf, details](QBError* error) {
+            const auto section = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntrySectionTables>(weakSelf.lock());
+            return section ? section->loadTables(details, error) : QBDatabaseTreeEntryList();
+        },
+        [](const QBDatabaseTreeEntryList& loaded) { return loaded; }, LoadErrorDisplay::OnlyWhenEmpty);
 }
 
 QBDatabaseTreeEntryList SQLiteDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
