@@ -548,6 +548,24 @@ void QBCSVImportHelper::failWithError(const QBError& error, bool showAlert, cons
         finishedBlock(false, QString(), error);
 }
 
+void QBCSVImportHelper::chooseFile(const QBOpenPanelOptions& panel, const FinishedBlock& finishedBlock,
+                                   std::function<void(const QString& path)> chosen)
+{
+    QPointer<QBCSVImportHelper> self(this);
+    QBDialogProvider::shared().beginOpenPanel(m_parentWindow, panel, [self, finishedBlock, chosen = std::move(chosen)](
+                                                                         const QStringList& paths) {
+        if (!self)
+            return;
+        // A cancelled panel ends the import without an error.
+        if (paths.isEmpty()) {
+            if (finishedBlock)
+                finishedBlock(false, QString(), QBError());
+            return;
+        }
+        chosen(paths.first());
+    });
+}
+
 void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath,
                                                             FinishedBlock finishedBlock)
 {
@@ -560,23 +578,14 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
                          tr("All files (*)")};
     panel.accessoryView = options;
     QPointer<QBCSVImportHelper> self(this);
-    QBDialogProvider::shared().beginOpenPanel(m_parentWindow, panel, [self, defaultTablePath, finishedBlock](
-                                                                         const QStringList& paths) {
-        if (!self)
-            return;
-        if (paths.isEmpty()) {
-            if (finishedBlock)
-                finishedBlock(false, QString(), QBError());
-            return;
-        }
+    chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
         ImportPanelCSVViewController* options = self->m_importPanelCSVViewController;
         const int encodingIndex = options ? options->encodingIndex() : 0;
         const QString seperatorText = options ? options->seperatorText() : QStringLiteral("<Auto>");
         const bool firstRow = options ? options->firstRowContainsColumnNames() : true;
         const bool emptyAsNull = options ? options->treatEmptyStringsAsNull() : false;
         self->m_firstRowContainsColumnNames = firstRow;
-        self->beginReading(paths.first(), tr("Reading CSV file, please wait."), true);
-        const QString path = paths.first();
+        self->beginReading(path, tr("Reading CSV file, please wait."), true);
         QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, path, emptyAsNull, defaultTablePath,
                                                                               encodingIndex, seperatorText, firstRow,
                                                                               finishedBlock] {
@@ -626,16 +635,7 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
     panel.title = tr("Import from JSON");
     panel.nameFilters = {tr("JSON (*.json)"), tr("Plain text (*.txt *.json)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
-    QBDialogProvider::shared().beginOpenPanel(m_parentWindow, panel, [self, defaultTablePath, finishedBlock](
-                                                                         const QStringList& paths) {
-        if (!self)
-            return;
-        if (paths.isEmpty()) {
-            if (finishedBlock)
-                finishedBlock(false, QString(), QBError());
-            return;
-        }
-        const QString path = paths.first();
+    chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
         self->beginReading(path, tr("Reading JSON"), false);
         QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, path, defaultTablePath, finishedBlock] {
             if (!self)
@@ -659,16 +659,7 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
     panel.title = tr("Import from XML");
     panel.nameFilters = {tr("XML (*.xml)"), tr("Plain text (*.txt *.xml)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
-    QBDialogProvider::shared().beginOpenPanel(m_parentWindow, panel, [self, defaultTablePath, finishedBlock](
-                                                                         const QStringList& paths) {
-        if (!self)
-            return;
-        if (paths.isEmpty()) {
-            if (finishedBlock)
-                finishedBlock(false, QString(), QBError());
-            return;
-        }
-        const QString path = paths.first();
+    chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
         self->beginReading(path, tr("Reading XML"), false);
         QPointer<QBProgressWindowController> sheet = self->m_progressWindowController;
         QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, sheet, path, defaultTablePath,

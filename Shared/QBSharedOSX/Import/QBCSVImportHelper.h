@@ -18,6 +18,7 @@
 class ImportColumnMappingWindowController;
 class ImportPanelCSVViewController;
 class MorrowDBC;
+struct QBOpenPanelOptions;
 class QBProgressWindowController;
 
 // What a reader makes of an import file: the column names and the rows,
@@ -91,6 +92,9 @@ public:
                     const QList<QVariantList>& rows, const QSet<QString>& warnings, FinishedBlock finishedBlock);
 
 private:
+    // The open panel; the chosen file goes on to the road that reads it.
+    void chooseFile(const QBOpenPanelOptions& panel, const FinishedBlock& finishedBlock,
+                    std::function<void(const QString& path)> chosen);
     void beginReading(const QString& path, const QString& label, bool determinate);
     void endProgressSheet();
     void failWithError(const QBError& error, bool showAlert, const FinishedBlock& finishedBlock, bool callOnWorker);
