@@ -23,9 +23,17 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
+
 namespace {
 
 long untitledCounter = 0;
+
+quint64 nextEditRevision()
+{
+    static std::atomic<quint64> revision{0};
+    return ++revision;
+}
 
 SQLDocument::TabFactory& tabFactory()
 {
@@ -48,6 +56,7 @@ QString orNil(const QUrl& url)
 SQLDocument::SQLDocument(QObject* parent)
     : TabDocument(parent)
     , m_autosaveTimer(new QTimer(this))
+    , m_editRevision(nextEditRevision())
 {
     m_autosaveTimer->setSingleShot(true);
     m_autosaveTimer->setInterval(autosaveDelayMs);
@@ -104,6 +113,7 @@ TabViewController* SQLDocument::makeTabViewController()
         // Typing marks the document; returning to the saved text clears it.
         if (!tabViewController())
             return;
+        m_editRevision = nextEditRevision();
         const bool differs = tabViewController()->currentQuery() != m_savedText;
         if (differs != (TabDocument::isDocumentEdited()))
             updateChangeCount(differs ? ChangeType::Done : ChangeType::Cleared);

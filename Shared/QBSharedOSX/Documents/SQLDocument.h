@@ -53,6 +53,9 @@ public:
     void canCloseDocument(const std::function<void(bool shouldClose)>& answer) override;
     // The tab's text as UTF-8.
     QByteArray dataOfType(const QString& typeName) const;
+    // Changes with every edit of the text, and is never the same for two
+    // documents: a copy taken at one revision is the text until it moves.
+    quint64 editRevision() const { return m_editRevision; }
     // The one path every save and autosave writes through.
     bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error);
     bool saveToFile(QString* errorMessage) override;
@@ -94,4 +97,5 @@ private:
     QUrl m_autosaveURL;
     bool m_ignoreNextSetFileURL = false;
     QString m_savedText;
+    quint64 m_editRevision;
 };

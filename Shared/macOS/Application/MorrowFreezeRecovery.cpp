@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 MorrowFreezeRecovery& MorrowFreezeRecovery::sharedInstance()
@@ -19,6 +20,9 @@ MorrowFreezeRecovery& MorrowFreezeRecovery::sharedInstance()
 
 void MorrowFreezeRecovery::capture(const QBDocumentController& controller)
 {
+    QHash<QString, File> previous;
+    for (const File& file : captured())
+        previous.insert(file.path, file);
     QList<File> files;
     if (SQLDocument::autosavesInPlace()) {
         for (QObject* object : controller.documents()) {
@@ -31,8 +35,14 @@ void MorrowFreezeRecovery::capture(const QBDocumentController& controller)
                     continue;
                 // Where the next autosave would write: the file in place, else the untitled copy.
                 const QUrl target = script->fileURL().isEmpty() ? script->autosaveURL() : script->fileURL();
-                if (target.isLocalFile())
-                    files.append(File{target.toLocalFile(), script->dataOfType(script->typeName())});
+                if (!target.isLocalFile())
+                    continue;
+                const QString path = target.toLocalFile();
+                const auto kept = previous.constFind(path);
+                if (kept != previous.cend() && kept->revision == script->editRevision())
+                    files.append(*kept);
+                else
+                    files.append(File{path, script->dataOfType(script->typeName()), script->editRevision()});
             }
         }
     }

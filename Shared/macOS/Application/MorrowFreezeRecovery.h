@@ -18,12 +18,15 @@ public:
     struct File {
         QString path;
         QByteArray contents;
+        // The script's edit revision the contents were taken at.
+        quint64 revision = 0;
     };
 
     static MorrowFreezeRecovery& sharedInstance();
 
     // Main thread: replaces the copy with the edited scripts of every open
-    // window (nothing when the user turned autosave files off).
+    // window (nothing when the user turned autosave files off). A script not
+    // edited since the last copy keeps its bytes: no text is re-encoded.
     void capture(const QBDocumentController& controller);
     // The copy last taken.
     QList<File> captured() const;

@@ -347,6 +347,15 @@ TEST(ShellWatchdog, AFrozenMainThreadLeavesTheEditedScriptsAndTheLogBehind)
     // Taken on the main thread, written from the watchdog's.
     MorrowFreezeRecovery::sharedInstance().capture(*shell.delegate().documentController());
     ASSERT_EQ(MorrowFreezeRecovery::sharedInstance().captured().size(), 1);
+    // An unchanged script keeps the bytes taken before (the capture repeats
+    // every few seconds); an edit takes them again.
+    const QByteArray first = MorrowFreezeRecovery::sharedInstance().captured().first().contents;
+    MorrowFreezeRecovery::sharedInstance().capture(*shell.delegate().documentController());
+    EXPECT_EQ(MorrowFreezeRecovery::sharedInstance().captured().first().contents.constData(), first.constData());
+    typeInto(script, QStringLiteral("\n"));
+    MorrowFreezeRecovery::sharedInstance().capture(*shell.delegate().documentController());
+    ASSERT_EQ(MorrowFreezeRecovery::sharedInstance().captured().size(), 1);
+    EXPECT_NE(MorrowFreezeRecovery::sharedInstance().captured().first().contents.constData(), first.constData());
     const QString copy = script->autosaveURL().toLocalFile();
     EXPECT_FALSE(QFile::exists(copy));
 
@@ -369,7 +378,7 @@ TEST(ShellWatchdog, AFrozenMainThreadLeavesTheEditedScriptsAndTheLogBehind)
 
     QFile written(copy);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("select 42;"));
+    EXPECT_EQ(written.readAll(), QByteArray("select 42;\n"));
     // Read without a flush of ours: the handler wrote the log out.
     QFile log(QBLogHelper::sharedInstance().logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
