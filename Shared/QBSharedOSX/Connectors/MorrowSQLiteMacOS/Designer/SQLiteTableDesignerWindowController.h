@@ -2,6 +2,7 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include "Designer/ConfirmChangesWindowController.h"
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QAbstractTableModel>
@@ -16,7 +17,7 @@
 
 
 class QBError;
-class QBProgressWindowController;
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
