@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -299,7 +300,9 @@ void SQLiteTableDesignerWindowController::buildWindow()
                                                 new ColumnTypeDelegate(m_columnTableView));
     QHeaderView* header = m_columnTableView->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
+    // The default's text is the longest a cell shows: it takes the room left.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(6, QHeaderView::Stretch);
     const QFontMetrics metrics(font());
     const int check = metrics.horizontalAdvance(QStringLiteral("Allow Null")) + 24;
     header->resizeSection(0, metrics.horizontalAdvance(QStringLiteral("PK")) + 28);
@@ -308,7 +311,7 @@ void SQLiteTableDesignerWindowController::buildWindow()
     header->resizeSection(3, metrics.horizontalAdvance(QLatin1Char('M')) * 10);
     header->resizeSection(4, metrics.horizontalAdvance(QStringLiteral("Length")) + 24);
     header->resizeSection(5, check);
-    header->resizeSection(6, metrics.horizontalAdvance(QLatin1Char('M')) * 12);
+    header->resizeSection(7, metrics.horizontalAdvance(QStringLiteral("Unique")) + 24);
     layout->addWidget(m_columnTableView, 1);
     connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { toggleUIButtons(); });
@@ -705,25 +708,69 @@ void SQLiteTableDesignerWindowController::updateColumnLength(const Column& colum
 QString SQLiteTableDesignerWindowController::normalisedDefault(const QString& typed, const QString& dataType)
 {
     if (typed.isEmpty())
-        return typed;
+        return QString();
     const QString type = dataType.toLower();
-    if (!type.contains(QLatin1String("char")) && !type.contains(QLatin1String("clob"))
-        && !type.contains(QLatin1String("text")))
-        return typed;
-    QString value = typed;
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        value = QStringLiteral("'%1'").arg(value.mid(1, value.size() - 2));
-    if (value == QLatin1String("''"))
-        return value;
-    const bool opens = value.startsWith(u'\'');
-    const bool closes = value.size() >= (opens ? 2 : 1) && value.endsWith(u'\'');
-    if (!opens && !closes)
-        return QStringLiteral("'%1'").arg(value);
-    if (!closes)
-        value.append(u'\'');
-    if (!opens)
-        value.prepend(u'\'');
-    return value;
+    const bool textType = type.contains(QLatin1String("char")) || type.contains(QLatin1String("clob"))
+        || type.contains(QLatin1String("text"));
+    if (!textType) {
+        // Numbers, constants and bracketed expressions go in as written;
+        // anything else would break or extend the CREATE text, so it becomes
+        // a string literal.
+        if (isPlainDefaultExpression(typed))
+            return typed;
+        return QStringLiteral("'%1'").arg(QString(typed).replace(QLatin1String("'"), QLatin1String("''")));
+    }
+    QString inner = typed;
+    if (inner.size() >= 2 && inner.startsWith(u'"') && inner.endsWith(u'"'))
+        inner = inner.mid(1, inner.size() - 2);
+    else if (inner != QLatin1String("''")) {
+        if (inner.startsWith(u'\''))
+            inner.remove(0, 1);
+        if (inner.endsWith(u'\''))
+            inner.chop(1);
+    } else {
+        return inner;
+    }
+    // Inner quotes doubled (a doubled one stays doubled), so the literal ends where it should.
+    inner.replace(QLatin1String("''"), QLatin1String("'")).replace(QLatin1String("'"), QLatin1String("''"));
+    return QStringLiteral("'%1'").arg(inner);
+}
+
+bool SQLiteTableDesignerWindowController::isPlainDefaultExpression(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$|^0[xX][0-9A-Fa-f]+$"));
+    static const QRegularExpression constant(
+        QStringLiteral("^(NULL|TRUE|FALSE|CURRENT_TIME|CURRENT_DATE|CURRENT_TIMESTAMP)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression literal(QStringLiteral("^[xX]?'([^']|'')*'$"));
+    const QString trimmed = text.trimmed();
+    if (number.match(trimmed).hasMatch() || constant.match(trimmed).hasMatch() || literal.match(trimmed).hasMatch())
+        return true;
+    if (!trimmed.startsWith(u'(') || !trimmed.endsWith(u')'))
+        return false;
+    // A bracketed expression: its brackets and quotes balance, it closes at
+    // its end, and no statement separator stands outside a string.
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')' && --depth == 0 && i != trimmed.size() - 1)
+            return false;
+        else if (c == u';' || (c == u'-' && trimmed.mid(i, 2) == QLatin1String("--")) || (c == u'/' && trimmed.mid(i, 2) == QLatin1String("/*")))
+            return false;
+        if (depth < 0)
+            return false;
+    }
+    return depth == 0 && quote.isNull();
 }
 
 QString SQLiteTableDesignerWindowController::displayedDefault(const QString& storedDefault)

@@ -161,8 +161,12 @@ public:
     void moveRow(int from, int to);
     // The text the grid shows for a default ("NULL" marker aside).
     static QString displayedDefault(const QString& storedDefault);
-    // A typed default as it is stored for a column of the type.
+    // A typed default as it is stored for a column of the type: a text
+    // type's as a quoted literal with its inner quotes doubled; another
+    // type's as typed when it is a number, a constant, a literal or a
+    // bracketed expression, else as a literal. Empty means no default.
     static QString normalisedDefault(const QString& typed, const QString& dataType);
+    static bool isPlainDefaultExpression(const QString& text);
 
     // --- Saving ---
     void doTableUpdates(const QString& tableName);

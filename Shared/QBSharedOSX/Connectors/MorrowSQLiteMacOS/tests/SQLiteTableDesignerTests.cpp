@@ -216,6 +216,15 @@ TEST_F(DesignerTest, DefaultsAreStoredAsLiteralsOfTheColumnType)
         {0, QStringLiteral("'abc"), QStringLiteral("'abc'")},
         {0, QStringLiteral("''"), QStringLiteral("''")},
         {2, QStringLiteral("42"), QStringLiteral("42")},
+        {0, QStringLiteral("O'Brien"), QStringLiteral("'O''Brien'")},
+        {0, QStringLiteral("'O''Brien'"), QStringLiteral("'O''Brien'")},
+        {0, QStringLiteral("x'); DROP TABLE t; --"), QStringLiteral("'x''); DROP TABLE t; --'")},
+        {2, QStringLiteral("-1.5e3"), QStringLiteral("-1.5e3")},
+        {2, QStringLiteral("(1 + 2)"), QStringLiteral("(1 + 2)")},
+        {2, QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("CURRENT_TIMESTAMP")},
+        {2, QStringLiteral("1); DROP TABLE t; --"), QStringLiteral("'1); DROP TABLE t; --'")},
+        {2, QStringLiteral("(1); DROP TABLE t; SELECT (1)"), QStringLiteral("'(1); DROP TABLE t; SELECT (1)'")},
+        {2, QString(), QString()},
         {2, QStringLiteral("null"), QString()},
         {0, QStringLiteral("NuLl"), QString()},
     };
@@ -231,11 +240,12 @@ TEST_F(DesignerTest, DefaultsAreStoredAsLiteralsOfTheColumnType)
     // A nullable column without default shows the NULL marker.
     EXPECT_TRUE(isQBNull(designer->objectValue(0, QStringLiteral("Default"))));
 
-    designer->setObjectValue(QStringLiteral("abc"), 0, QStringLiteral("Default"));
+    designer->setObjectValue(QStringLiteral("it's"), 0, QStringLiteral("Default"));
     designer->setObjectValue(QStringLiteral("42"), 2, QStringLiteral("Default"));
+    designer->setObjectValue(QStringLiteral("abc"), 1, QStringLiteral("Default"));
     EXPECT_TRUE(save(*designer));
-    run({QStringLiteral("INSERT INTO t (code) VALUES ('x')")});
-    EXPECT_EQ(values(QStringLiteral("SELECT name || '/' || n FROM t")), QStringList{QStringLiteral("abc/42")});
+    run({QStringLiteral("INSERT INTO t DEFAULT VALUES")});
+    EXPECT_EQ(values(QStringLiteral("SELECT name || '/' || code || '/' || n FROM t")), QStringList{QStringLiteral("it's/abc/42")});
 }
 
 TEST_F(DesignerTest, AutoIncrementNeedsTheSinglePrimaryKey)
@@ -645,7 +655,7 @@ TEST_F(DesignerTest, Screenshots)
     run({QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(128) NOT NULL, "
                         "email TEXT UNIQUE, country CHAR(2) DEFAULT 'UK', balance DOUBLE DEFAULT 0, notes TEXT, "
                         "created_on TEXT DEFAULT CURRENT_TIMESTAMP)"),
-         QStringLiteral("CREATE VIEW uk_customers AS SELECT id, name FROM customers WHERE country = 'UK'")});
+         QStringLiteral("CREATE VIEW uk_customers AS\nSELECT id, name\nFROM customers\nWHERE country = 'UK'")});
     const QPalette previous = QApplication::palette();
     QApplication::setPalette(MorrowTest::darkPalette());
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
@@ -668,6 +678,7 @@ TEST_F(DesignerTest, Screenshots)
     confirm->onPreview();
     PreviewWindowController* preview = confirm->previewWindowController();
     ASSERT_TRUE(preview);
+    preview->resize(1280, 800);
     preview->show();
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_TRUE(preview->grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-change-preview.png")));
