@@ -392,7 +392,7 @@ void SQLiteTableDesignerWindowController::loadTableForPath(const QStringList& ta
         fc_executeOnMainThread(self, [self, tables, tablePath, done] {
             auto* designer = static_cast<SQLiteTableDesignerWindowController*>(self.data());
             designer->m_loadingTable = false;
-            designer->m_saveButton->setEnabled(true);
+            designer->m_saveButton->setEnabled(designer->m_pendingNullChecks == 0);
             designer->m_columnTableView->setEnabled(true);
             designer->setAllTables(tables);
             Table found;
@@ -801,28 +801,50 @@ void SQLiteTableDesignerWindowController::toggleColumnAllowNull(const Column& co
         return;
     logMessage(QStringLiteral("Setting column %1 allow null to: %2")
                    .arg(column->name(), allowNull ? QStringLiteral("True") : QStringLiteral("False")));
-    if (!allowNull && column->parentTable() && m_sqliteDBC && !column->isNewColumn()) {
-        // The stored column is the one that may hold NULLs; ask under its stored name.
-        Column stored = column;
-        for (auto it = m_columnRenameDictionary.cbegin(); it != m_columnRenameDictionary.cend(); ++it) {
-            if (!isQBNull(it.value()) && it.value().toString() == column->name()) {
-                stored = column->copy();
-                stored->setName(it.key());
-                break;
-            }
-        }
-        if (m_origionalTable)
-            stored->setParentTable(m_origionalTable);
-        if (SQLiteTableManager::doesTableColumnContainNulls(stored, m_sqliteDBC)) {
-            QBAlert alert;
-            alert.messageText = QStringLiteral("You must remove all nulls from the column before removing the 'Allow Null' option.");
-            alert.informativeText = QStringLiteral("The column '%1' currently contains nulls.").arg(column->name());
-            alert.buttons = {QStringLiteral("OK")};
-            QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
-            return;
+    if (allowNull || !column->parentTable() || !m_sqliteDBC || column->isNewColumn()) {
+        applyAllowNull(column->name(), allowNull);
+        return;
+    }
+    // The stored column is the one that may hold NULLs: ask under its stored name.
+    Column stored = column->copy();
+    for (auto it = m_columnRenameDictionary.cbegin(); it != m_columnRenameDictionary.cend(); ++it) {
+        if (!isQBNull(it.value()) && it.value().toString() == column->name()) {
+            stored->setName(it.key());
+            break;
         }
     }
+    if (m_origionalTable)
+        stored->setParentTable(m_origionalTable);
+    // The scan may take a while on a big table: it runs on a worker, and
+    // Save waits for it.
+    ++m_pendingNullChecks;
+    m_saveButton->setEnabled(false);
     const QString name = column->name();
+    const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_sqliteDBC;
+    const QPointer<QObject> self(this);
+    QBDispatch::globalQueue()->async([self, stored, dbc, name] {
+        const bool containsNulls = SQLiteTableManager::doesTableColumnContainNulls(stored, dbc);
+        fc_executeOnMainThread(self, [self, containsNulls, name] {
+            auto* designer = static_cast<SQLiteTableDesignerWindowController*>(self.data());
+            if (--designer->m_pendingNullChecks == 0 && !designer->m_loadingTable)
+                designer->m_saveButton->setEnabled(true);
+            if (containsNulls) {
+                QBAlert alert;
+                alert.messageText =
+                    QStringLiteral("You must remove all nulls from the column before removing the 'Allow Null' option.");
+                alert.informativeText = QStringLiteral("The column '%1' currently contains nulls.").arg(name);
+                alert.buttons = {QStringLiteral("OK")};
+                QBDialogProvider::shared().beginAlert(designer, alert, [](int) {});
+                designer->reloadGrid();
+                return;
+            }
+            designer->applyAllowNull(name, false);
+        });
+    });
+}
+
+void SQLiteTableDesignerWindowController::applyAllowNull(const QString& name, bool allowNull)
+{
     for (const Column& each : m_table->columns()) {
         if (each->name() == name) {
             each->setAllowsNulls(allowNull);
@@ -986,6 +1008,9 @@ void SQLiteTableDesignerWindowController::setObjectValue(const QVariant& value, 
 
 void SQLiteTableDesignerWindowController::onAccept()
 {
+    // An edit still waiting for its NULL check, or the table itself, would be missed.
+    if (m_pendingNullChecks > 0 || m_loadingTable)
+        return;
     const QString name = m_tableNameTextField->text().trimmed();
     for (const Table& other : m_allTables) {
         if (!other || other == m_origionalTable)

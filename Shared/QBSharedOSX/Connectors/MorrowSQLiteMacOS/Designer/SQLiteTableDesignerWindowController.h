@@ -122,6 +122,9 @@ public:
     // learns whether it was found.
     void loadTableForPath(const QStringList& tablePath, const std::function<void(bool found)>& done = {});
     bool isLoadingTable() const { return m_loadingTable; }
+    // Switching Allow NULL off waits for a check that the stored column
+    // holds no NULLs; Save waits too.
+    bool isCheckingNulls() const { return m_pendingNullChecks > 0; }
 
     // --- Actions ---
     void onAccept();
@@ -204,6 +207,7 @@ private:
     void showError(int code, const QString& domain, const QString& description);
     void renameStep(const QString& newName, const std::function<void(bool)>& done);
     void selectAndEditRow(int row);
+    void applyAllowNull(const QString& name, bool allowNull);
     void reloadGrid();
     QWidget* topmostSheetWindow() const;
 
@@ -215,6 +219,7 @@ private:
     bool m_schemaChanged = false;
     bool m_loaded = false;
     bool m_loadingTable = false;
+    int m_pendingNullChecks = 0;
     QVariantMap m_columnRenameDictionary;
     QPointer<ConfirmChangesWindowController> m_confirmChangesWindowController;
     QPointer<QBProgressWindowController> m_progressWindowController;

@@ -139,6 +139,7 @@ protected:
                                                done = true;
                                                success = ok;
                                            });
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !designer.isCheckingNulls(); }));
         designer.onAccept();
         if (expectUpdate) {
             EXPECT_TRUE(MorrowTest::waitUntil([&] { return done; }, std::chrono::seconds(10)));
@@ -339,6 +340,10 @@ TEST_F(DesignerTest, WithoutRowIdDisablesKeyCellsAndNullChecksAskTheDatabase)
     EXPECT_FALSE(designer->table()->columns().at(0)->allowsNulls());
 
     designer->setObjectValue(false, 1, QStringLiteral("AllowNull"));
+    EXPECT_TRUE(designer->isCheckingNulls());
+    EXPECT_FALSE(designer->saveButton()->isEnabled());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !designer->isCheckingNulls(); }));
+    EXPECT_TRUE(designer->saveButton()->isEnabled());
     EXPECT_TRUE(designer->table()->columns().at(1)->allowsNulls());
     EXPECT_EQ(alertTexts(),
               QStringList{QStringLiteral("You must remove all nulls from the column before removing the 'Allow Null' "
