@@ -21,7 +21,11 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
 #include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -560,6 +564,89 @@ TEST_F(DesignerTest, TheDetailsOfferBothWindows)
     std::unique_ptr<MorrowCreateTableWindowController> create(makeCreate(*m_dbc, {}));
     ASSERT_TRUE(qobject_cast<SQLiteCreateTableWindowController*>(create.get()));
     EXPECT_NE(create->dbc(), std::static_pointer_cast<MorrowDBC>(m_dbc));
+}
+
+// What the tree asks of the main window: the alter requests, answered as
+// the main window does, through the details' designer factory.
+class AlterRecorder : public DatabaseTreeViewControllerDelegate {
+public:
+    void selectedConnectionChanged(const std::shared_ptr<MorrowDBC>&) override {}
+    void openConnectionDialog(const QVariant&) override {}
+    void databaseTreeViewControllerAddNewQueryTab(QBDatabaseTreeViewController*, const std::shared_ptr<QBQueryLoader>&,
+                                                  const QString&, const std::shared_ptr<MorrowDBC>&, bool) override
+    {
+    }
+    void databaseTreeViewControllerAlterTable(QBDatabaseTreeViewController*, const QStringList& tablePath, bool isNewTable,
+                                              const QVariant&, const std::shared_ptr<MorrowDBC>& dbc) override
+    {
+        requests.append(tablePath);
+        newTables.append(isNewTable);
+        const auto make = dbc->classOperation(QBSharedDBCOperations::createTableDesignerWindowController);
+        designer.reset(make ? make(*dbc, tablePath, isNewTable, {}) : nullptr);
+    }
+    void databaseTreeViewControllerAddNewNoSQLTab(QBDatabaseTreeViewController*, const QVariant&,
+                                                  const std::shared_ptr<MorrowDBC>&, bool) override
+    {
+    }
+    void disconnectedConnectionDBC(const std::shared_ptr<MorrowDBC>&, bool) override {}
+
+    QList<QStringList> requests;
+    QList<bool> newTables;
+    std::unique_ptr<QBWindowController> designer;
+};
+
+TEST_F(DesignerTest, TheTreesNewTableOpensTheCreateSheetThenTheDesigner)
+{
+    run({QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)")});
+    AlterRecorder recorder;
+    QBDatabaseTreeViewController panel;
+    panel.setDelegate(&recorder);
+    panel.initializeWithConnectionDetails(m_dbc);
+    const QBDatabaseTreeEntryPointer root = panel.rootTreeEntries().first();
+    const QBDatabaseTreeEntryPointer tables = root->childTreeEntries()->at(0);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tables->childTreeEntries() && tables->childTreeEntries()->size() == 1; }));
+    auto* model = qobject_cast<QBDatabaseTreeModel*>(panel.outlineView()->model());
+    ASSERT_TRUE(model);
+    auto select = [&](const QBDatabaseTreeEntryPointer& entry) {
+        panel.outlineView()->selectionModel()->setCurrentIndex(model->indexForEntry(entry.get()),
+                                                               QItemSelectionModel::ClearAndSelect);
+    };
+    auto* helper = qobject_cast<SQLiteDatabaseTreeContextHelper*>(tables->contextHelper());
+    ASSERT_TRUE(helper);
+
+    select(tables);
+    helper->addNewTable(QVariant());
+    auto* create = qobject_cast<SQLiteCreateTableWindowController*>(helper->createTableWindowController());
+    ASSERT_TRUE(create);
+    create->tableNameTextField()->setText(QStringLiteral("invoices"));
+    create->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return recorder.requests.size() == 1; }));
+    EXPECT_EQ(recorder.requests.first(), QStringList{QStringLiteral("invoices")});
+    EXPECT_TRUE(recorder.newTables.first());
+    auto* designer = qobject_cast<SQLiteTableDesignerWindowController*>(recorder.designer.get());
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !designer->isLoadingTable(); }));
+    ASSERT_TRUE(designer->table());
+    EXPECT_EQ(designer->table()->columnNames(), QStringList{QStringLiteral("id")});
+
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tables->childTreeEntries() && tables->childTreeEntries()->size() == 2; }));
+    QBDatabaseTreeEntryPointer customers;
+    for (const auto& entry : *tables->childTreeEntries()) {
+        if (entry->displayName() == QLatin1String("customers"))
+            customers = entry;
+    }
+    ASSERT_TRUE(customers);
+    select(customers);
+    helper->alterTable(QVariant());
+    ASSERT_EQ(recorder.requests.size(), 2);
+    EXPECT_EQ(recorder.requests.last(), QStringList{QStringLiteral("customers")});
+    EXPECT_FALSE(recorder.newTables.last());
+    designer = qobject_cast<SQLiteTableDesignerWindowController*>(recorder.designer.get());
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !designer->isLoadingTable(); }));
+    EXPECT_EQ(designer->table()->columnNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+    recorder.designer.reset();
+    panel.close();
 }
 
 // --- Create-table sheet -------------------------------------------------------
