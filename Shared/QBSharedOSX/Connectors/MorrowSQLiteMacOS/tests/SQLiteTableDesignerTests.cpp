@@ -16,7 +16,9 @@
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
@@ -535,6 +537,57 @@ TEST_F(DesignerTest, ClausesTheGridDoesNotShowSurviveARebuild)
     EXPECT_TRUE(index.contains(QLatin1String("WHERE qty > 0"))) << index.toStdString();
     EXPECT_EQ(values(QStringLiteral("SELECT total FROM items")), QStringList{QStringLiteral("6.0")});
     EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('items')")).value(1), QStringLiteral("note"));
+}
+
+TEST_F(DesignerTest, ARebuiltParentKeepsItsChildrenAndForeignKeysStayOn)
+{
+    run({QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT)"),
+         QStringLiteral("CREATE TABLE child (id INTEGER PRIMARY KEY, "
+                        "parent_id INTEGER REFERENCES parent (id) ON DELETE CASCADE)"),
+         QStringLiteral("INSERT INTO parent VALUES (1, 'p')"), QStringLiteral("INSERT INTO child VALUES (10, 1), (11, 1)")});
+    auto pooledForeignKeys = [&] {
+        QString value;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                client->executeNonQuery(QStringLiteral("PRAGMA foreign_keys = ON"), blockError);
+                auto cursor = client->executeQuery(QStringLiteral("PRAGMA foreign_keys"), blockError);
+                if (cursor && cursor->next(blockError))
+                    value = cursor->stringForColumnIndex(0).value_or(QString());
+            },
+            QStringLiteral("test:foreignKeys"), m_dbc, &error);
+        return value;
+    };
+    QString before;
+    QBDispatch::globalQueue()->sync([&] { before = pooledForeignKeys(); });
+    EXPECT_EQ(before, QStringLiteral("1"));
+
+    auto designer = openDesigner(QStringLiteral("parent"));
+    designer->moveRow(1, 0);
+    designer->tableNameTextField()->setText(QStringLiteral("mother"));
+    designer->onAccept();
+    // The child's key follows the rename once confirmed.
+    ASSERT_TRUE(designer->confirmChangesWindowController());
+    designer->confirmChangesWindowController()->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_endCode == QBModalResponseOK; }, std::chrono::seconds(10)))
+        << alertTexts().join(u'\n').toStdString();
+    EXPECT_EQ(values(QStringLiteral("SELECT count(*) FROM child")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('mother')")).value(0), QStringLiteral("name"));
+    EXPECT_TRUE(schemaOf(QStringLiteral("child")).contains(QLatin1String("mother")));
+
+    // Read back on whatever client the pool hands out: enforcement is on again.
+    QString after;
+    QBDispatch::globalQueue()->sync([&] {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                auto cursor = client->executeQuery(QStringLiteral("PRAGMA foreign_keys"), blockError);
+                if (cursor && cursor->next(blockError))
+                    after = cursor->stringForColumnIndex(0).value_or(QString());
+            },
+            QStringLiteral("test:foreignKeys"), m_dbc, &error);
+    });
+    EXPECT_EQ(after, QStringLiteral("1"));
 }
 
 // --- Factories ----------------------------------------------------------------
