@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -759,6 +760,38 @@ TEST_F(DesignerTest, CreateTableSheetWritesTheImportColumnsSafely)
     QBError error;
     EXPECT_EQ(window.createStatement(QStringLiteral("people"), &error), QString());
     EXPECT_FALSE(error.isNull());
+}
+
+TEST_F(DesignerTest, ImportingIntoANewTableGoesThroughTheCreateSheet)
+{
+    run({QStringLiteral("CREATE TABLE existing (id INTEGER)")});
+    ImportColumnMappingViewModel model(QStringLiteral("people.csv"), {QStringLiteral("name"), QStringLiteral("it's")});
+    model.setDbConnectionDetails(m_dbc);
+    model.setDataRows({{QStringLiteral("Ada"), QStringLiteral("36")}, {QStringLiteral("Grace"), QStringLiteral("45")}});
+    model.onAppear();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model.isLoadingTables() && !model.isLoadingTypes(); }));
+    model.setSelectedTableID(ImportColumnMappingViewModel::newTableID);
+    QPointer<MorrowCreateTableWindowController> shown;
+    model.setPresentCreateTableSheet([&](MorrowCreateTableWindowController* window,
+                                         ImportColumnMappingViewModel::CreateTableCompletion completion) {
+        shown = window;
+        window->beginSheetModalForWindow(&m_parent, completion);
+        auto* sqlite = qobject_cast<SQLiteCreateTableWindowController*>(window);
+        ASSERT_TRUE(sqlite);
+        sqlite->tableNameTextField()->setText(QStringLiteral("people"));
+        sqlite->onAccept();
+    });
+    int response = -1;
+    model.setOnComplete([&](int code) { response = code; });
+    model.performImport();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return response != -1 || model.errorMessage(); }, std::chrono::seconds(20)))
+        << model.errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(model.errorMessage()) << model.errorMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(shown.isNull() || shown->windowHasClosed());
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('people')")),
+              (QStringList{QStringLiteral("name"), QStringLiteral("it's")}));
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM people ORDER BY name")),
+              (QStringList{QStringLiteral("Ada"), QStringLiteral("Grace")}));
 }
 
 // --- Preview ------------------------------------------------------------------
