@@ -232,6 +232,7 @@ protected:
         QObject::connect(document, &SQLiteDocument::databaseOpened, [this] { ++m_opened; });
         QObject::connect(document, &SQLiteDocument::reloadStarted, [this] { ++m_reloadsStarted; });
         QObject::connect(document, &SQLiteDocument::reloadFinished, [this] { ++m_reloadsFinished; });
+        QObject::connect(document, &SQLiteDocument::rowCountsLoaded, [this] { ++m_rowCountPasses; });
         const int before = m_opened;
         document->readFromURL(QUrl::fromLocalFile(path));
         document->windowControllerDidLoad();
@@ -258,6 +259,7 @@ protected:
     int m_failedSaves = 0;
     int m_reloadsStarted = 0;
     int m_reloadsFinished = 0;
+    int m_rowCountPasses = 0;
     bool m_rowCounts = false;
     bool m_autoReload = false;
     bool m_foreignKeys = false;
@@ -391,10 +393,9 @@ TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnl
     EXPECT_EQ(users->rowCount().toLongLong(), 0);
 
     MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(true);
+    EXPECT_EQ(m_rowCountPasses, 0);
     SQLiteDocument* counted = open(path);
-    bool countsLoaded = false;
-    QObject::connect(counted, &SQLiteDocument::rowCountsLoaded, [&] { countsLoaded = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return countsLoaded; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 10s));
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("named"))->rowCount().toLongLong(), 2);
 }
