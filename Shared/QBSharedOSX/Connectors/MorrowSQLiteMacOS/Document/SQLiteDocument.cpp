@@ -401,6 +401,10 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         &probeError);
     if (probeError) {
         *failure = probeError;
+        // A copy that does not open is of no use to anyone.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        if (!isMDB)
+            SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(*path);
         return;
     }
     *dbc = details;

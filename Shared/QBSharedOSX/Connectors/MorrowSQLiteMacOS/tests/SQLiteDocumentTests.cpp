@@ -381,6 +381,29 @@ TEST_F(SQLiteDocumentTest, AMissingFileShowsAnAlertAndTheDocumentCloses)
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
 }
 
+TEST_F(SQLiteDocumentTest, AFileThatIsNoDatabaseIsReportedAndLeavesNoCopy)
+{
+    const QString path = m_folder.filePath(QStringLiteral("notes.sqlite"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    SQLiteDocument* document = open(path, nullptr, false);
+    bool missing = false;
+    QObject::connect(document, &SQLiteDocument::fileMissing, [&] { missing = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    EXPECT_FALSE(missing);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
+    EXPECT_EQ(QDir(SQLiteTempDatabaseHandler::instanceFolder()).entryList(QDir::Files),
+              QStringList{SQLiteTempDatabaseHandler::lockFileName});
+    // Untouched.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(8192, 'x'));
+}
+
 TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnlyWhenAsked)
 {
     const QString path = makeUsers();
