@@ -261,10 +261,20 @@ void SQLiteDocument::openDocument()
     QTimer::singleShot(accessCheckDelayMs, this, [this] {
         if (m_documentWillClose)
             return;
-        if (AccessHelper::isFileMDB(fileURL()))
-            openAccessFile();
-        else
-            initializeDatabase();
+        // Recognising the file reads it: off the main thread.
+        QPointer<SQLiteDocument> self = this;
+        const QUrl url = fileURL();
+        QBDispatch::globalQueue()->async([self, url] {
+            const bool isAccessFile = AccessHelper::isFileMDB(url);
+            fc_executeOnMainThread([self, isAccessFile] {
+                if (!self || self->m_documentWillClose)
+                    return;
+                if (isAccessFile)
+                    self->openAccessFile();
+                else
+                    self->initializeDatabase();
+            });
+        });
     });
 }
 
