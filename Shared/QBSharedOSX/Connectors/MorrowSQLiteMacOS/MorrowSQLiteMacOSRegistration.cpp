@@ -2,6 +2,7 @@
 
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
+#include "Operations/SQLiteCSVVirtualTable.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
@@ -16,4 +17,6 @@ void registerMorrowSQLiteUI()
         return std::static_pointer_cast<MorrowDBC>(SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile()));
     });
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
+    // CSV virtual tables made in earlier runs read their copies from there.
+    SQLiteCSVVirtualTable::allowCopies();
 }
