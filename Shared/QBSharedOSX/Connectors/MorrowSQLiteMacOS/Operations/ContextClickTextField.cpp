@@ -42,6 +42,6 @@ void ContextClickTextField::popUpMenu(const QPoint& globalPosition)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    emit contextMenuOpened(menu, globalPosition);
+    Q_EMIT contextMenuOpened(menu, globalPosition);
     menu->popup(globalPosition);
 }

@@ -18,7 +18,7 @@ public:
     // Whether a press with these modifiers opens the menu.
     static bool opensMenuForModifiers(Qt::KeyboardModifiers modifiers);
 
-signals:
+Q_SIGNALS:
     // The menu was opened at this global position (before it shows).
     void contextMenuOpened(QMenu* menu, const QPoint& globalPosition);
 

@@ -1,0 +1,476 @@
+#include "Document/SQLiteDocument.h"
+#include "Operations/NewCSVVirtualTableWindowController.h"
+#include "Operations/SQLiteRenameTableView.h"
+#include "Operations/SQLiteRenameTableWindowController.h"
+#include "Operations/SQLiteTableOperationsHandler.h"
+#include "Operations/ViewDesignerWindowController.h"
+
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotificationObject.h>
+#include <MorrowSQLite/Schema/SQLiteChange.h>
+#include <MorrowSQLite/Schema/SQLiteTable.h>
+#include <MorrowSQLite/Schema/SQLiteTableColumn.h>
+#include <MorrowSQLite/Schema/SQLiteTableManager.h>
+#include <MorrowSQLite/CSV/CSVVirtualTable.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+
+#include "MorrowTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every alert with the given button and keeps what it asked.
+class Dialogs : public QBDialogProvider {
+public:
+    Dialogs() { QBDialogProvider::setShared(this); }
+    ~Dialogs() override { QBDialogProvider::setShared(nullptr); }
+    using QBDialogProvider::beginOpenPanel;
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert);
+        delete alert.accessoryView;
+        alerts.last().accessoryView = nullptr;
+        if (completion)
+            completion(answer);
+    }
+    void beginSheet(QWidget*, QDialog*) override { ++sheets; }
+
+    QList<QBAlert> alerts;
+    int answer = QBAlertFirstButtonReturn;
+    int sheets = 0;
+};
+
+QStringList rows(const QString& path, const QString& query)
+{
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    // As the core's connections do, so CSV tables answer.
+    sq3_register_virtual_csv(db.sqliteHandle());
+    QStringList result;
+    auto cursor = db.executeQuery(query);
+    while (cursor && cursor->next()) {
+        QStringList values;
+        for (int i = 0; i < cursor->columnCount(); ++i)
+            values.append(cursor->stringForColumnIndex(i));
+        result.append(values.join(u'|'));
+    }
+    return result;
+}
+
+QString makeStore(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("store.sqlite"));
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+    for (const char* sql : {
+             "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL, country TEXT)",
+             "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers (id), "
+             "status TEXT CHECK (status IN ('open', 'done')))",
+             "CREATE TABLE single (only_column TEXT)",
+             "CREATE TABLE t (x INTEGER)",
+             "CREATE VIEW recent AS SELECT * FROM orders",
+             "CREATE TRIGGER orders_log AFTER INSERT ON orders BEGIN SELECT 1; END",
+             "INSERT INTO customers VALUES (1, 'Ada', 'UK'), (2, 'Grace', 'US')",
+             "INSERT INTO orders VALUES (1, 1, 'open'), (2, 2, 'done')",
+         })
+        EXPECT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql;
+    db.close();
+    return path;
+}
+
+class SQLiteTableOperationsHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SQLiteChangeNotification::setDebounceInterval(0.0);
+        ASSERT_TRUE(folder.isValid());
+        path = makeStore(folder);
+        document = new SQLiteDocument;
+        document->setWindow(&window);
+        ASSERT_TRUE(document->readFromURL(QUrl::fromLocalFile(path)));
+        QBError error;
+        ASSERT_TRUE(document->openDatabase(&error)) << error.localizedDescription().toStdString();
+        reload();
+        changes = QBNotificationObservation(
+            QBNotificationCenter::defaultCenter(),
+            QBNotificationCenter::defaultCenter().addObserver(
+                SQLiteChangeNotification::notificationName(), [this](const QBNotification& note) {
+                    if (const auto object = note.object.value<SQLiteChangeNotificationObjectPointer>())
+                        posted.append(qint64(object->action()));
+                }));
+    }
+
+    void TearDown() override
+    {
+        handler.reset();
+        // Every operation leaves a sound database behind.
+        if (document && document->dbcSQLite()) {
+            EXPECT_EQ(rows(workingCopy(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+            EXPECT_EQ(rows(workingCopy(), QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+        }
+        delete document;
+        MorrowApplicationPreferences::sharedInstance().setEnforceForeignKeys(false);
+        SQLiteChangeNotification::setDebounceInterval(0.25);
+    }
+
+    QString workingCopy() const { return document->dbcSQLite()->databaseURL().toLocalFile(); }
+
+    // Loads the schema again and makes a handler on the new lists, as the outline does.
+    void reload()
+    {
+        bool loaded = false;
+        document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { loaded = true; });
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(20)));
+        SQLiteTableOperationsHandler::Tables tables;
+        SQLiteTableOperationsHandler::Tables views;
+        const SQLiteDocument::Tables all = document->tables();
+        for (const auto& table : all)
+            (table->isView() ? views : tables).append(table);
+        document->setTables(tables);
+        handler = std::make_unique<SQLiteTableOperationsHandler>(&window, document, tables, views);
+    }
+
+    SQLiteDocument::Table table(const QString& name) const
+    {
+        for (const auto& object : handler->tables() + handler->views())
+            if (object->name() == name)
+                return object;
+        return nullptr;
+    }
+
+    QStringList objects() const
+    {
+        return rows(workingCopy(), QStringLiteral("SELECT type || ':' || name FROM sqlite_master "
+                                                  "WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"));
+    }
+
+    bool waitFor(const std::optional<bool>& done) const
+    {
+        return MorrowTest::waitUntil([&] { return done.has_value(); }, std::chrono::seconds(20));
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    QWidget window;
+    Dialogs dialogs;
+    SQLiteDocument* document = nullptr;
+    std::unique_ptr<SQLiteTableOperationsHandler> handler;
+    QBNotificationObservation changes;
+    QList<qint64> posted;
+};
+
+} // namespace
+
+TEST_F(SQLiteTableOperationsHandlerTest, DroppingTheLastColumnIsRefused)
+{
+    std::optional<bool> done;
+    handler->requestDeleteColumn(table(QStringLiteral("single"))->columns().first(),
+                                 [&](bool success, const SQLiteDocument::Table&) { done = success; });
+    ASSERT_EQ(done, std::optional<bool>(false));
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts.at(0).messageText, QStringLiteral("Do you really want to drop the column 'only_column'?"));
+    EXPECT_EQ(dialogs.alerts.at(0).buttons, (QStringList{QStringLiteral("Drop"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(dialogs.alerts.at(1).messageText, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.alerts.at(1).informativeText, QStringLiteral("You cannot remove the last column from an SQLite table."));
+
+    // Cancel answers NO and runs nothing.
+    dialogs.answer = QBAlertSecondButtonReturn;
+    done.reset();
+    handler->requestDeleteColumn(table(QStringLiteral("customers"))->columns().last(),
+                                 [&](bool success, const SQLiteDocument::Table&) { done = success; });
+    EXPECT_EQ(done, std::optional<bool>(false));
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM pragma_table_info('customers')")),
+              QStringList{QStringLiteral("3")});
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, DroppingAColumnRebuildsTheTable)
+{
+    std::optional<bool> done;
+    SQLiteDocument::Table parent;
+    handler->requestDeleteColumn(table(QStringLiteral("customers"))->columns().at(2),
+                                 [&](bool success, const SQLiteDocument::Table& table) {
+                                     done = success;
+                                     parent = table;
+                                 });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->name(), QStringLiteral("customers"));
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT * FROM customers ORDER BY id")),
+              (QStringList{QStringLiteral("1|Ada"), QStringLiteral("2|Grace")}));
+    EXPECT_TRUE(posted.contains(1));
+    EXPECT_FALSE(handler->progressWindowController());
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, DropRebuildsReferencingTablesAndNeverWritesTheSchemaTable)
+{
+    MorrowApplicationPreferences::sharedInstance().setEnforceForeignKeys(false);
+    QStringList statements = handler->queriesForTableDrop(table(QStringLiteral("customers")));
+    EXPECT_EQ(statements.first(), QStringLiteral("DROP TABLE customers;"));
+    EXPECT_EQ(statements.last(), QStringLiteral("ANALYZE"));
+    EXPECT_FALSE(statements.join(u'\n').contains(QStringLiteral("writable_schema"), Qt::CaseInsensitive));
+    MorrowApplicationPreferences::sharedInstance().setEnforceForeignKeys(true);
+    statements = handler->queriesForTableDrop(table(QStringLiteral("customers")));
+    EXPECT_EQ(statements.last(), QStringLiteral("PRAGMA foreign_keys = ON"));
+
+    QStringList removed;
+    QBNotificationObservation observer(
+        QBNotificationCenter::defaultCenter(),
+        QBNotificationCenter::defaultCenter().addObserver(
+            MorrowDatabaseNotificationHelper::objectRemovedNotificationName(), [&](const QBNotification& note) {
+                if (const auto object = note.object.value<std::shared_ptr<MorrowDatabaseNotificationHelper>>())
+                    removed.append(QStringLiteral("%1:%2").arg(object->objectPath().join(u'.')).arg(object->objectType()));
+            }));
+    handler->requestDeleteTable(table(QStringLiteral("customers")));
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Do you really want to drop the table 'customers'?"));
+    EXPECT_EQ(dialogs.alerts.first().informativeText, QStringLiteral("Once a table has been dropped, it cannot be recovered."));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !removed.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(removed, QStringList{QStringLiteral("customers:2")});
+    // The orders kept their rows; their key to the dropped table is gone.
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM orders")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('orders')")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'orders'")).join(QString())
+                  .contains(QStringLiteral("CHECK")),
+              true);
+    EXPECT_FALSE(objects().contains(QStringLiteral("table:customers")));
+
+    handler->requestDeleteTable(table(QStringLiteral("recent")));
+    EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Do you really want to drop the view 'recent'?"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return removed.size() == 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(removed.last(), QStringLiteral("recent:4"));
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, ADropWhoseLaterStatementFailsChangesNothing)
+{
+    // A row the CHECK refuses makes the rebuild of orders fail after the DROP ran.
+    {
+        SQLiteDatabase db(workingCopy());
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("PRAGMA ignore_check_constraints = ON")));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO orders VALUES (3, 1, 'lost')")));
+    }
+    const QStringList before = objects();
+    handler->requestDeleteTable(table(QStringLiteral("customers")));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.alerts.size() == 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Error"));
+    EXPECT_TRUE(dialogs.alerts.last().informativeText.contains(QStringLiteral("CHECK"), Qt::CaseInsensitive))
+        << dialogs.alerts.last().informativeText.toStdString();
+    EXPECT_EQ(objects(), before);
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM customers")), QStringList{QStringLiteral("2")});
+    EXPECT_FALSE(posted.contains(1));
+    // Leave the file sound for the checks after the test.
+    SQLiteDatabase db(workingCopy());
+    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("DELETE FROM orders WHERE id = 3")));
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, RenamesTablesAndViews)
+{
+    // The exact name runs nothing; another letter case renames.
+    std::optional<bool> done;
+    handler->requestRenameTable(table(QStringLiteral("t")), QStringLiteral("t"), [&](bool success) { done = success; });
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_TRUE(posted.isEmpty());
+    done.reset();
+    handler->requestRenameTable(table(QStringLiteral("t")), QStringLiteral("T"), [&](bool success) { done = success; });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_TRUE(objects().contains(QStringLiteral("table:T")));
+    EXPECT_FALSE(objects().contains(QStringLiteral("table:t")));
+
+    // A view is dropped and made again under the new name, in one change.
+    done.reset();
+    handler->requestRenameTable(table(QStringLiteral("recent")), QStringLiteral("latest orders"),
+                                [&](bool success) { done = success; });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_TRUE(objects().contains(QStringLiteral("view:latest orders")));
+    EXPECT_FALSE(objects().contains(QStringLiteral("view:recent")));
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM \"latest orders\"")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, UntickedChangesRunNothing)
+{
+    const SQLiteDocument::Table orders = table(QStringLiteral("orders"));
+    const QList<std::shared_ptr<SQLiteChange>> changes = SQLiteTableManager::changesForTableRename(
+        orders, QStringLiteral("purchases"), handler->tables() + handler->views(), document->dbcSQLite());
+    ASSERT_FALSE(changes.isEmpty());
+    const QStringList renameOnly = orders->generateRenameTable(QStringLiteral("purchases"));
+    for (const auto& change : changes)
+        change->setShouldApply(false);
+    QStringList statements = handler->queriesForTableRename(orders, QStringLiteral("purchases"), changes);
+    ASSERT_EQ(statements.size(), 2);
+    EXPECT_TRUE(statements.at(0).startsWith(QStringLiteral("ALTER TABLE orders RENAME TO [")));
+    EXPECT_TRUE(statements.at(1).endsWith(QStringLiteral("RENAME TO purchases;")));
+    changes.first()->setShouldApply(true);
+    statements = handler->queriesForTableRename(orders, QStringLiteral("purchases"), changes);
+    EXPECT_EQ(statements.mid(2), changes.first()->queriesForChange(document->dbcSQLite()));
+
+    // Applied: the view follows the new name.
+    for (const auto& change : changes)
+        change->setShouldApply(true);
+    std::optional<bool> done;
+    handler->performTableRename(orders, QStringLiteral("purchases"), changes, [&](bool success) { done = success; });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM recent")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, RenameSheetGoesOnWithTheAcceptedName)
+{
+    std::optional<bool> done;
+    handler->requestRenameTableOrColumnFromSelectedItem(SQLiteTableOperationsHandler::SelectedItem(table(QStringLiteral("single"))),
+                                                        [&](bool success) { done = success; });
+    SQLiteRenameTableWindowController* sheet = handler->renameWindowController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->renameTableView()->displayText(), QStringLiteral("Enter new table name"));
+    sheet->renameTableView()->nameField()->setText(QStringLiteral("  alone "));
+    sheet->renameTableView()->accept();
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_FALSE(handler->renameWindowController());
+    EXPECT_TRUE(objects().contains(QStringLiteral("table:alone")));
+
+    done.reset();
+    handler->requestRenameTableOrColumnFromSelectedItem(SQLiteTableOperationsHandler::SelectedItem(), [&](bool success) { done = success; });
+    EXPECT_EQ(done, std::optional<bool>(false));
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, RenamingAColumnRebuildsWithTheMapping)
+{
+    std::optional<bool> done;
+    const auto column = table(QStringLiteral("customers"))->columns().at(1);
+    EXPECT_EQ(SQLiteTableOperationsHandler::columnRenameProgressTitle(QStringLiteral("name"), QStringLiteral("full_name")),
+              QStringLiteral("Renaming column 'name' to 'full_name'."));
+    handler->requestRenameColumn(column, QStringLiteral("full_name"), [&](bool success) { done = success; });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT full_name FROM customers ORDER BY id")),
+              (QStringList{QStringLiteral("Ada"), QStringLiteral("Grace")}));
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, RefreshVacuumAndMissingParts)
+{
+    std::optional<bool> done;
+    handler->requestRefreshSchemaWithCompletionHandler([&](bool success) { done = success; });
+    EXPECT_TRUE(handler->progressWindowController());
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_FALSE(handler->progressWindowController());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return posted.contains(1); }));
+
+    done.reset();
+    handler->requestVacuumWithCompletionHandler([&](bool success) { done = success; });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+
+    SQLiteTableOperationsHandler orphan(nullptr, document, handler->tables(), handler->views());
+    int answers = 0;
+    orphan.requestAlterTable(table(QStringLiteral("t")), [&](bool success) { answers += success ? 100 : 1; });
+    orphan.requestVacuumWithCompletionHandler([&](bool success) { answers += success ? 100 : 1; });
+    orphan.requestCreateVirtualCSVTableWithCompletionHandler([&](bool success) { answers += success ? 100 : 1; });
+    orphan.requestRenameTable(table(QStringLiteral("t")), QStringLiteral("u"), [&](bool success) { answers += success ? 100 : 1; });
+    EXPECT_EQ(answers, 4);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, CSVVirtualTableThroughTheHandler)
+{
+    QFile file(folder.filePath(QStringLiteral("people.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("name;age\nAda;36\n");
+    file.close();
+    std::optional<bool> done;
+    handler->requestCreateVirtualCSVTableWithCompletionHandler([&](bool success) { done = success; });
+    NewCSVVirtualTableWindowController* panel = handler->CSVVirtualTableViewController();
+    ASSERT_TRUE(panel);
+    panel->setFilePath(file.fileName());
+    panel->onAccept();
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT name, age FROM people")), QStringList{QStringLiteral("Ada|36")});
+    EXPECT_TRUE(posted.contains(1));
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, ViewDesignerReplacesTheViewAndKeepsItsName)
+{
+    const auto stored = table(QStringLiteral("recent"));
+    ViewDesignerWindowController designer;
+    designer.setTable(stored->copyTable());
+    designer.setSqlDocument(document);
+    EXPECT_EQ(designer.viewNameTextField()->text(), QStringLiteral("recent"));
+    EXPECT_EQ(designer.codeTextView()->toPlainText(), QStringLiteral("SELECT * FROM orders"));
+    int code = -1;
+    designer.beginSheetModalForWindow(&window, [&](int c) { code = c; });
+
+    // A refused SELECT leaves the old view and the sheet open.
+    designer.codeTextView()->setPlainText(QStringLiteral("SELECT * FROM no_such_table"));
+    designer.viewNameTextField()->setText(QStringLiteral("ignored"));
+    designer.onAccept();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1500));
+    EXPECT_EQ(code, -1);
+    EXPECT_TRUE(objects().contains(QStringLiteral("view:recent")));
+
+    designer.codeTextView()->setPlainText(QStringLiteral("SELECT id FROM orders WHERE status = 'open'"));
+    designer.onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(code, QBModalResponseOK);
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT * FROM recent")), QStringList{QStringLiteral("1")});
+    EXPECT_FALSE(objects().contains(QStringLiteral("view:ignored")));
+}
+
+TEST(SQLiteViewDesigner, SplitsLowerCaseDefinitionsAndQuotesTheName)
+{
+    SQLiteTable view;
+    view.setIsView(true);
+    view.setName(QStringLiteral("a.b (c)"));
+    view.setOrigionalSQL(QStringLiteral("create view \"a.b (c)\" as select 1"));
+    const auto select = view.origionalSQLViewStatement();
+    ASSERT_TRUE(select);
+    EXPECT_EQ(*select, QStringLiteral("select 1"));
+    EXPECT_EQ(ViewDesignerWindowController::viewStatement(view, *select),
+              QStringLiteral("CREATE VIEW \"a.b (c)\" AS\r\nselect 1"));
+}
+
+TEST(SQLiteViewDesigner, Screenshot_ViewDesigner)
+{
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(MorrowTest::darkPalette());
+    auto view = std::make_shared<SQLiteTable>();
+    view->setIsView(true);
+    view->setName(QStringLiteral("open_orders"));
+    view->setOrigionalSQL(QStringLiteral(
+        "CREATE VIEW open_orders AS\nSELECT o.id, c.name, o.status\n  FROM orders o\n  JOIN customers c ON c.id = o.customer_id\n"
+        " WHERE o.status = 'open'\n ORDER BY o.id DESC"));
+    ViewDesignerWindowController designer;
+    designer.setTable(view);
+    designer.resize(1280, 800);
+    designer.show();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(designer.grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-view-designer.png")));
+    designer.hide();
+    QApplication::setPalette(previous);
+}
