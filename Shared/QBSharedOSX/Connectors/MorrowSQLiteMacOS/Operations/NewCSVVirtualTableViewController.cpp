@@ -18,6 +18,7 @@ NewCSVVirtualTableViewController::~NewCSVVirtualTableViewController() = default;
 void NewCSVVirtualTableViewController::loadView()
 {
     auto* form = new QFormLayout(this);
+    m_form = form;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setContentsMargins(0, 0, 0, 0);
 
@@ -53,6 +54,12 @@ QComboBox* NewCSVVirtualTableViewController::exportCSVEncodingComboBox()
 {
     loadViewIfNeeded();
     return m_exportCSVEncodingComboBox;
+}
+
+QFormLayout* NewCSVVirtualTableViewController::formLayout()
+{
+    loadViewIfNeeded();
+    return m_form;
 }
 
 QLineEdit* NewCSVVirtualTableViewController::tableNameTextField()

@@ -6,6 +6,7 @@
 
 class QBError;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 
 // The options of a CSV virtual table shown beside the file choice: the
@@ -32,6 +33,8 @@ public:
     QComboBox* csvSeperatorComboBox();
     QComboBox* exportCSVEncodingComboBox();
     QLineEdit* tableNameTextField();
+    // For a host that puts its own rows in line with the options.
+    QFormLayout* formLayout();
 
 protected:
     void loadView() override;
@@ -40,4 +43,5 @@ private:
     QComboBox* m_csvSeperatorComboBox = nullptr;
     QComboBox* m_exportCSVEncodingComboBox = nullptr;
     QLineEdit* m_tableNameTextField = nullptr;
+    QFormLayout* m_form = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 
 #include <QDir>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,12 +40,10 @@ NewCSVVirtualTableWindowController::NewCSVVirtualTableWindowController(QWidget* 
     m_fileField->setReadOnly(true);
     m_fileField->setPlaceholderText(tr("No file chosen"));
     m_fileField->setMinimumWidth(320);
-    fileRow->addWidget(new QLabel(tr("CSV file:"), this));
     fileRow->addWidget(m_fileField, 1);
     fileRow->addWidget(m_chooseButton);
-    layout->addLayout(fileRow);
-
-    m_options->view();
+    // The file's row lines up with the options' rows.
+    m_options->formLayout()->insertRow(0, tr("CSV file:"), fileRow);
     layout->addWidget(m_options);
     layout->addStretch(1);
 

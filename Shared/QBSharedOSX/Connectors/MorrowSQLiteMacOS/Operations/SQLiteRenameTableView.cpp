@@ -38,6 +38,8 @@ SQLiteRenameTableView::SQLiteRenameTableView(const QString& tableName, const QSt
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_acceptButton);
     layout->addLayout(buttons);
+    // A taller window keeps the form at the top.
+    layout->addStretch(1);
 
     // Return belongs to the form, not to a default button, so it accepts
     // exactly once wherever the focus is.
