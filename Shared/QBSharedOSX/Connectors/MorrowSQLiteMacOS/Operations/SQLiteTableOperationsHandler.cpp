@@ -3,6 +3,7 @@
 #include "Designer/ConfirmChangesWindowController.h"
 #include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include "Operations/NewCSVVirtualTableWindowController.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
 #include "Operations/SQLiteRenameTableWindowController.h"
@@ -111,12 +112,15 @@ void SQLiteTableOperationsHandler::endProgress()
 
 void SQLiteTableOperationsHandler::endProgressWithError(const std::optional<QBError>& error)
 {
-    const QPointer<SQLiteTableOperationsHandler> self(this);
-    fc_executeOnMainThread(self, [self, error] {
-        self->endProgress();
-        if (error)
-            self->showError(error->localizedDescription());
-    });
+    // Queued to the handler's thread; dropped when the handler is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            endProgress();
+            if (error)
+                showError(error->localizedDescription());
+        },
+        Qt::QueuedConnection);
 }
 
 void SQLiteTableOperationsHandler::showError(const QString& text)
@@ -203,7 +207,8 @@ void SQLiteTableOperationsHandler::performColumnDrop(const Column& column, Table
     const Tables allTables = m_document->tables() + m_views;
     const bool enforceForeignKeys = MorrowApplicationPreferences::sharedInstance().enforceForeignKeys();
     const QPointer<SQLiteTableOperationsHandler> self(this);
-    backgroundQueue()->async([self, column, parent, index, dbc, allTables, enforceForeignKeys, completionHandler] {
+    const QPointer<QObject> context(this);
+    backgroundQueue()->async([self, context, column, parent, index, dbc, allTables, enforceForeignKeys, completionHandler] {
         // The table without the column, then the tables whose keys named it
         // rebuilt without those keys: one change, so a failing clean-up
         // never leaves the column dropped with keys still naming it.
@@ -223,7 +228,7 @@ void SQLiteTableOperationsHandler::performColumnDrop(const Column& column, Table
             failure = QBError::withDescription(QStringLiteral("morrow.sqlite.dropColumn"), 0,
                                                QStringLiteral("The table's definition could not be read."));
         }
-        fc_executeOnMainThread(self, [self, column, parent, failure, completionHandler] {
+        fc_executeOnMainThread(context, [self, column, parent, failure, completionHandler] {
             self->endProgress();
             if (!failure.isNull()) {
                 self->showError(failure.localizedDescription());
@@ -278,12 +283,13 @@ void SQLiteTableOperationsHandler::performTableDrop(const Table& table)
     showProgress(QStringLiteral("Removing %1").arg(table->nameForQuery()));
     const QStringList statements = queriesForTableDrop(table);
     const QPointer<SQLiteTableOperationsHandler> self(this);
-    backgroundQueue()->async([self, table, dbc, statements] {
+    const QPointer<QObject> context(this);
+    backgroundQueue()->async([self, context, table, dbc, statements] {
         logStatements(statements);
         // One savepoint: the first failing statement rolls every one back.
         QBError failure;
         SQLiteTableManager::executeStructureChange(statements, dbc, queryIdentifier, &failure);
-        fc_executeOnMainThread(self, [self, table, dbc, statements, failure] {
+        fc_executeOnMainThread(context, [self, table, dbc, statements, failure] {
             self->endProgress();
             if (!failure.isNull()) {
                 self->showError(failure.localizedDescription());
@@ -438,14 +444,15 @@ void SQLiteTableOperationsHandler::requestVacuumWithCompletionHandler(Completion
     }
     showProgress(QStringLiteral("Vacuuming Database"));
     const QPointer<SQLiteTableOperationsHandler> self(this);
-    backgroundQueue()->async([self, dbc, completionHandler] {
+    const QPointer<QObject> context(this);
+    backgroundQueue()->async([self, context, dbc, completionHandler] {
         QBError failure;
         MorrowDatabaseConnectionPool::executeQuery(
             [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
                 client->executeNonQuery(QStringLiteral("VACUUM;"), error);
             },
             queryIdentifier, dbc, &failure);
-        fc_executeOnMainThread(self, [self, failure, completionHandler] {
+        fc_executeOnMainThread(context, [self, failure, completionHandler] {
             self->endProgress();
             if (!failure.isNull())
                 self->showErrorAlert(failure, false);
@@ -508,11 +515,12 @@ void SQLiteTableOperationsHandler::performCreateVirtualCSVTableWithOpenPanel(New
     }
     const SQLiteCSVVirtualTableOptions options = panel->options();
     const QPointer<SQLiteTableOperationsHandler> self(this);
-    backgroundQueue()->async([self, options, dbc, completion] {
+    const QPointer<QObject> context(this);
+    backgroundQueue()->async([self, context, options, dbc, completion] {
         bool readFailed = false;
         QBError failure;
         const bool created = SQLiteCSVVirtualTable::createTable(options, dbc, queryIdentifier, &readFailed, &failure);
-        fc_executeOnMainThread(self, [self, created, readFailed, failure, completion] {
+        fc_executeOnMainThread(context, [self, created, readFailed, failure, completion] {
             if (!created) {
                 // A statement the database refused is critical; an unreadable file is not.
                 self->showErrorAlert(failure, !readFailed);
@@ -625,7 +633,7 @@ void SQLiteTableOperationsHandler::requestRenameTable(const Table& table, const 
     }
     auto* confirm = new ConfirmChangesWindowController;
     replaceController(m_confirmChangeWindowController, confirm);
-    confirm->setSqlDocument(m_document);
+    confirm->setSqlDocument(m_document->completionHelper().get());
     confirm->setChanges(changes);
     const QPointer<SQLiteTableOperationsHandler> self(this);
     confirm->beginSheetModalForWindow(m_windowForSheet, [self, table, newName, changes, completionHandler](int code) {
@@ -676,13 +684,14 @@ void SQLiteTableOperationsHandler::performTableRename(const Table& table, const 
     QBError failure;
     const QStringList statements = queriesForTableRename(table, newName, changes, &failure);
     const QPointer<SQLiteTableOperationsHandler> self(this);
+    const QPointer<QObject> context(this);
     // On a worker, not on the main thread: the window stays live while it runs.
-    backgroundQueue()->async([self, dbc, statements, failure, completionHandler]() mutable {
+    backgroundQueue()->async([self, context, dbc, statements, failure, completionHandler]() mutable {
         if (failure.isNull()) {
             logStatements(statements);
             SQLiteTableManager::executeStructureChange(statements, dbc, queryIdentifier, &failure);
         }
-        fc_executeOnMainThread(self, [self, statements, failure, completionHandler] {
+        fc_executeOnMainThread(context, [self, statements, failure, completionHandler] {
             self->endProgress();
             if (!failure.isNull()) {
                 self->showErrorAlert(failure, false);

@@ -1,4 +1,8 @@
+#include "Designer/ConfirmChangesWindowController.h"
+#include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
+#include "Document/SQLiteTempDatabaseHandler.h"
+#include "MorrowSQLiteMacOSRegistration.h"
 #include "Operations/NewCSVVirtualTableWindowController.h"
 #include "Operations/SQLiteRenameTableView.h"
 #include "Operations/SQLiteRenameTableWindowController.h"
@@ -6,6 +10,7 @@
 #include "Operations/ViewDesignerWindowController.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotificationObject.h>
 #include <MorrowSQLite/Schema/SQLiteChange.h>
@@ -23,6 +28,8 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/MorrowDuplicateTableWindowController.h>
 
 #include "MorrowTestSupport.h"
 
@@ -102,16 +109,25 @@ class SQLiteTableOperationsHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        registerMorrowSQLiteCore();
+        registerMorrowSQLiteUI();
         QStandardPaths::setTestModeEnabled(true);
         SQLiteChangeNotification::setDebounceInterval(0.0);
         ASSERT_TRUE(folder.isValid());
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(folder.filePath(QStringLiteral("cache/databases")));
+        auto& preferences = MorrowApplicationPreferences::sharedInstance();
+        rowCounts = preferences.enableTableRowCounts();
+        preferences.setEnableTableRowCounts(false);
+        preferences.setEnforceForeignKeys(false);
         path = makeStore(folder);
         document = new SQLiteDocument;
         document->setWindow(&window);
+        bool opened = false;
+        QObject::connect(document, &SQLiteDocument::databaseOpened, [&opened] { opened = true; });
         ASSERT_TRUE(document->readFromURL(QUrl::fromLocalFile(path)));
-        QBError error;
-        ASSERT_TRUE(document->openDatabase(&error)) << error.localizedDescription().toStdString();
-        reload();
+        document->windowControllerDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return opened; }, std::chrono::seconds(20)));
+        makeHandler();
         changes = QBNotificationObservation(
             QBNotificationCenter::defaultCenter(),
             QBNotificationCenter::defaultCenter().addObserver(
@@ -129,25 +145,29 @@ protected:
             EXPECT_EQ(rows(workingCopy(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
             EXPECT_EQ(rows(workingCopy(), QStringLiteral("PRAGMA foreign_key_check")), QStringList());
         }
+        if (document && !document->isClosed())
+            document->close();
+        // The last write-backs and pool releases run on workers.
+        MorrowTest::pumpEvents(std::chrono::milliseconds(600));
         delete document;
-        MorrowApplicationPreferences::sharedInstance().setEnforceForeignKeys(false);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        SQLiteTempDatabaseHandler::applicationWillTerminate();
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
+        auto& preferences = MorrowApplicationPreferences::sharedInstance();
+        preferences.setEnableTableRowCounts(rowCounts);
+        preferences.setEnforceForeignKeys(false);
         SQLiteChangeNotification::setDebounceInterval(0.25);
     }
 
     QString workingCopy() const { return document->dbcSQLite()->databaseURL().toLocalFile(); }
 
-    // Loads the schema again and makes a handler on the new lists, as the outline does.
-    void reload()
+    // A handler on the document's lists, as the outline makes one.
+    void makeHandler()
     {
-        bool loaded = false;
-        document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { loaded = true; });
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(20)));
         SQLiteTableOperationsHandler::Tables tables;
         SQLiteTableOperationsHandler::Tables views;
-        const SQLiteDocument::Tables all = document->tables();
-        for (const auto& table : all)
+        for (const auto& table : document->tables())
             (table->isView() ? views : tables).append(table);
-        document->setTables(tables);
         handler = std::make_unique<SQLiteTableOperationsHandler>(&window, document, tables, views);
     }
 
@@ -178,6 +198,7 @@ protected:
     std::unique_ptr<SQLiteTableOperationsHandler> handler;
     QBNotificationObservation changes;
     QList<qint64> posted;
+    bool rowCounts = false;
 };
 
 } // namespace
