@@ -132,7 +132,9 @@ protected:
             QBNotificationCenter::defaultCenter(),
             QBNotificationCenter::defaultCenter().addObserver(
                 SQLiteChangeNotification::notificationName(), [this](const QBNotification& note) {
-                    if (const auto object = note.object.value<SQLiteChangeNotificationObjectPointer>())
+                    const auto object = note.object.value<SQLiteChangeNotificationObjectPointer>();
+                    // Only the handler's own notices; the client announces each statement too.
+                    if (object && object->source() == SQLiteTableOperationsHandler::queryIdentifier)
                         posted.append(qint64(object->action()));
                 }));
     }
@@ -285,26 +287,40 @@ TEST_F(SQLiteTableOperationsHandlerTest, DropRebuildsReferencingTablesAndNeverWr
 
 TEST_F(SQLiteTableOperationsHandlerTest, ADropWhoseLaterStatementFailsChangesNothing)
 {
-    // A row the CHECK refuses makes the rebuild of orders fail after the DROP ran.
-    {
-        SQLiteDatabase db(workingCopy());
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("PRAGMA ignore_check_constraints = ON")));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO orders VALUES (3, 1, 'lost')")));
-    }
+    // A listed table that is not in the file but refers to customers: its
+    // rebuild fails after the DROP and the rebuild of orders have run.
+    const SQLiteDocument::Table ghost = table(QStringLiteral("orders"))->copyTable();
+    ghost->setName(QStringLiteral("ghost"));
+    QString definition = table(QStringLiteral("orders"))->origionalSQL();
+    ghost->setOrigionalSQL(definition.replace(QStringLiteral("orders"), QStringLiteral("ghost")));
+    handler = std::make_unique<SQLiteTableOperationsHandler>(&window, document, handler->tables(),
+                                                             handler->views() + SQLiteDocument::Tables{ghost});
+    const QStringList statements = handler->queriesForTableDrop(table(QStringLiteral("customers")));
+    ASSERT_GT(statements.size(), 3);
     const QStringList before = objects();
     handler->requestDeleteTable(table(QStringLiteral("customers")));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.alerts.size() == 2; }, std::chrono::seconds(20)));
     EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Error"));
-    EXPECT_TRUE(dialogs.alerts.last().informativeText.contains(QStringLiteral("CHECK"), Qt::CaseInsensitive))
+    EXPECT_TRUE(dialogs.alerts.last().informativeText.contains(QStringLiteral("ghost")))
         << dialogs.alerts.last().informativeText.toStdString();
     EXPECT_EQ(objects(), before);
     EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM customers")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('orders')")),
+              QStringList{QStringLiteral("1")});
     EXPECT_FALSE(posted.contains(1));
-    // Leave the file sound for the checks after the test.
-    SQLiteDatabase db(workingCopy());
-    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
-    ASSERT_TRUE(db.executeUpdate(QStringLiteral("DELETE FROM orders WHERE id = 3")));
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, ARenameWhoseSecondStatementFailsChangesNothing)
+{
+    // The second ALTER meets a table of that name; the first is rolled back.
+    std::optional<bool> done;
+    const QStringList before = objects();
+    handler->requestRenameTable(table(QStringLiteral("t")), QStringLiteral("single"), [&](bool success) { done = success; });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(false));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.first().messageText.contains(QStringLiteral("already"))) << dialogs.alerts.first().messageText.toStdString();
+    EXPECT_EQ(objects(), before);
 }
 
 TEST_F(SQLiteTableOperationsHandlerTest, RenamesTablesAndViews)
@@ -447,10 +463,11 @@ TEST_F(SQLiteTableOperationsHandlerTest, ViewDesignerReplacesTheViewAndKeepsItsN
     designer.beginSheetModalForWindow(&window, [&](int c) { code = c; });
 
     // A refused SELECT leaves the old view and the sheet open.
-    designer.codeTextView()->setPlainText(QStringLiteral("SELECT * FROM no_such_table"));
+    designer.codeTextView()->setPlainText(QStringLiteral("SELEC id FROM orders"));
     designer.viewNameTextField()->setText(QStringLiteral("ignored"));
     designer.onAccept();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
     EXPECT_EQ(code, -1);
     EXPECT_TRUE(objects().contains(QStringLiteral("view:recent")));
 
