@@ -5,6 +5,7 @@
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
+#include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/Theme/CoderTheme.h>
@@ -53,6 +54,7 @@ ViewDesignerWindowController::ViewDesignerWindowController(QWidget* parent)
 
 ViewDesignerWindowController::~ViewDesignerWindowController()
 {
+    m_codeTextView->setPreferencesDelegate(nullptr);
     if (m_highlighter)
         m_highlighter->setSqlDelegate(nullptr);
     m_codeTextView->setCompletionDelegate(nullptr);
@@ -60,9 +62,15 @@ ViewDesignerWindowController::~ViewDesignerWindowController()
 
 void ViewDesignerWindowController::windowDidLoad()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(QApplication::font().pointSizeF());
-    m_codeTextView->setFont(font);
+    // The user's editor font; the system's fixed-pitch one at the system size without a theme.
+    if (const CoderThemePointer theme = CoderTheme::currentTheme()) {
+        m_codeTextView->setFont(theme->font());
+    } else {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSizeF(QApplication::font().pointSizeF());
+        m_codeTextView->setFont(font);
+    }
+    m_codeTextView->setPreferencesDelegate(&MorrowApplicationPreferences::sharedInstance());
     m_highlighter = std::make_shared<SQLHighlighter>(m_codeTextView->document());
     m_codeTextView->setSyntaxHighlighter(m_highlighter);
     wireEditorToDocument();
@@ -78,6 +86,8 @@ void ViewDesignerWindowController::windowDidLoad()
 void ViewDesignerWindowController::wireEditorToDocument()
 {
     m_completionHelper = m_sqlDocument ? m_sqlDocument->completionHelper() : nullptr;
+    if (const std::shared_ptr<MorrowDBC> dbc = m_sqlDocument ? m_sqlDocument->dbc() : nullptr)
+        m_highlighter->setSqlPreParsingOptions(dbc->createPreParserOptions());
     m_highlighter->setSqlDelegate(m_completionHelper.get());
     m_codeTextView->setCompletionDelegate(m_completionHelper.get());
     applicationPreferencesChanged();
@@ -98,7 +108,7 @@ void ViewDesignerWindowController::setTable(const std::shared_ptr<SQLiteTable>& 
     m_viewNameTextField->setText(table ? table->name() : QString());
     // Nothing to show when the stored text cannot be split: the user writes the SELECT anew.
     const std::optional<QString> select = table ? table->origionalSQLViewStatement() : std::nullopt;
-    m_codeTextView->setPlainText(select.value_or(QString()));
+    m_codeTextView->setString(select.value_or(QString()));
 }
 
 void ViewDesignerWindowController::setSqlDocument(SQLiteDocument* document)

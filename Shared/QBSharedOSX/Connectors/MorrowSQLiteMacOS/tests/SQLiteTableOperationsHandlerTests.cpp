@@ -23,6 +23,7 @@
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -38,6 +39,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -492,23 +495,40 @@ TEST(SQLiteViewDesigner, SplitsLowerCaseDefinitionsAndQuotesTheName)
               QStringLiteral("CREATE VIEW \"a.b (c)\" AS\r\nselect 1"));
 }
 
-TEST(SQLiteViewDesigner, Screenshot_ViewDesigner)
+TEST_F(SQLiteTableOperationsHandlerTest, Screenshot_ViewDesigner)
 {
-    const QPalette previous = QApplication::palette();
+    // The dark palette with the editor theme the application takes for it.
+    const QString style = QApplication::style()->name();
+    const QPalette palette = QApplication::palette();
+    const CoderThemePointer theme = CoderTheme::currentTheme();
+    auto& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool highlighting = preferences.enableSyntaxHighlighting();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(MorrowTest::darkPalette());
-    auto view = std::make_shared<SQLiteTable>();
-    view->setIsView(true);
-    view->setName(QStringLiteral("open_orders"));
-    view->setOrigionalSQL(QStringLiteral(
-        "CREATE VIEW open_orders AS\nSELECT o.id, c.name, o.status\n  FROM orders o\n  JOIN customers c ON c.id = o.customer_id\n"
-        " WHERE o.status = 'open'\n ORDER BY o.id DESC"));
-    ViewDesignerWindowController designer;
-    designer.setTable(view);
-    designer.resize(1280, 800);
-    designer.show();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    EXPECT_TRUE(designer.grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-view-designer.png")));
-    designer.hide();
-    QApplication::setPalette(previous);
+    preferences.setEnableSyntaxHighlighting(true);
+    const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
+    if (night)
+        CoderTheme::setCurrentTheme(night, night);
+    {
+        auto view = std::make_shared<SQLiteTable>();
+        view->setIsView(true);
+        view->setName(QStringLiteral("open_orders"));
+        view->setOrigionalSQL(QStringLiteral(
+            "CREATE VIEW open_orders AS\nSELECT o.id, c.name, o.status\n  FROM orders o\n  JOIN customers c ON c.id = "
+            "o.customer_id\n WHERE o.status = 'open'\n ORDER BY o.id DESC"));
+        ViewDesignerWindowController designer;
+        designer.setTable(view);
+        // The document's names colour the text.
+        designer.setSqlDocument(document);
+        designer.resize(1280, 800);
+        designer.show();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(400));
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        EXPECT_TRUE(designer.grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-view-designer.png")));
+        designer.hide();
+    }
+    CoderTheme::setCurrentTheme(theme, theme);
+    preferences.setEnableSyntaxHighlighting(highlighting);
+    QApplication::setStyle(QStyleFactory::create(style));
+    QApplication::setPalette(palette);
 }
