@@ -436,6 +436,68 @@ TEST_F(SQLiteTableOperationsHandlerTest, RefreshVacuumAndMissingParts)
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 }
 
+TEST_F(SQLiteTableOperationsHandlerTest, SheetsOfTruncateDesignersAndDuplicate)
+{
+    // Truncate: the preview's texts; a run sets the row count without a schema reload.
+    const auto orders = table(QStringLiteral("orders"));
+    orders->setRowCount(2);
+    handler->requestTruncateTable(orders);
+    QBSQLPreviewSQLConfirmWindowController* preview = handler->sqlConfirmWindow();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->titleText(), QStringLiteral("Do you really want to truncate the table 'orders'?"));
+    EXPECT_EQ(preview->progressTitle(), QStringLiteral("Truncating Table 'orders'"));
+    EXPECT_EQ(preview->queryHistoryTitle(), QStringLiteral("Truncate table"));
+    preview->endSheetWithReturnCode(QBModalResponseOK);
+    EXPECT_EQ(orders->rowCount(), QVariant(0));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return posted.contains(0); }));
+    EXPECT_FALSE(posted.contains(1));
+
+    // Alter: a view goes to the view designer with a copy; a table to the table designer.
+    std::optional<bool> done;
+    handler->requestAlterTable(table(QStringLiteral("recent")), [&](bool success) { done = success; });
+    ASSERT_TRUE(handler->viewDesignerWindowController());
+    EXPECT_NE(handler->viewDesignerWindowController()->table(), table(QStringLiteral("recent")));
+    EXPECT_EQ(handler->viewDesignerWindowController()->table()->name(), QStringLiteral("recent"));
+    handler->viewDesignerWindowController()->onCancel();
+    EXPECT_EQ(done, std::optional<bool>(false));
+    done.reset();
+    handler->requestAlterTable(orders, [&](bool success) { done = success; });
+    SQLiteTableDesignerWindowController* designer = handler->tableDesignerWindowController();
+    ASSERT_TRUE(designer);
+    EXPECT_EQ(designer->origionalTable(), orders);
+    EXPECT_NE(designer->table(), orders);
+    designer->endSheetWithReturnCode(QBModalResponseCancel);
+    EXPECT_EQ(done, std::optional<bool>(false));
+
+    // New table: "MyNewTable" with its INTEGER key "Column1".
+    std::optional<bool> created;
+    SQLiteDocument::Table made;
+    handler->requestCreateNewTableWithCompletionHandler([&](bool success, const SQLiteDocument::Table& table) {
+        created = success;
+        made = table;
+    });
+    designer = handler->tableDesignerWindowController();
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(designer->table());
+    EXPECT_EQ(designer->table()->name(), QStringLiteral("MyNewTable"));
+    ASSERT_EQ(designer->table()->columns().size(), 1);
+    EXPECT_EQ(designer->table()->columns().first()->name(), QStringLiteral("Column1"));
+    EXPECT_EQ(designer->table()->columns().first()->dataType(), QStringLiteral("INTEGER"));
+    EXPECT_TRUE(designer->table()->columns().first()->isPrimaryKey());
+    EXPECT_FALSE(designer->origionalTable());
+    designer->endSheetWithReturnCode(QBModalResponseOK);
+    EXPECT_EQ(created, std::optional<bool>(true));
+    EXPECT_EQ(made, designer->table());
+
+    // Duplicate: the shared sheet for [name].
+    done.reset();
+    handler->requestDuplicateTable(orders, [&](bool success) { done = success; });
+    ASSERT_TRUE(handler->duplicateController());
+    EXPECT_EQ(handler->duplicateController()->initialTablePath(), QStringList{QStringLiteral("orders")});
+    handler->duplicateController()->endSheetWithReturnCode(QBModalResponseCancel);
+    EXPECT_EQ(done, std::optional<bool>(false));
+}
+
 TEST_F(SQLiteTableOperationsHandlerTest, CSVVirtualTableThroughTheHandler)
 {
     QFile file(folder.filePath(QStringLiteral("people.csv")));
