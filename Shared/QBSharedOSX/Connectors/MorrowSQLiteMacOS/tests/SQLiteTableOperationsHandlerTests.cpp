@@ -414,17 +414,23 @@ TEST_F(SQLiteTableOperationsHandlerTest, RenamingAColumnRebuildsWithTheMapping)
 TEST_F(SQLiteTableOperationsHandlerTest, RefreshVacuumAndMissingParts)
 {
     std::optional<bool> done;
+    bool reloaded = false;
+    QObject::connect(document, &SQLiteDocument::schemaLoaded, [&reloaded] { reloaded = true; });
     handler->requestRefreshSchemaWithCompletionHandler([&](bool success) { done = success; });
     EXPECT_TRUE(handler->progressWindowController());
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(done, std::optional<bool>(true));
     EXPECT_FALSE(handler->progressWindowController());
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return posted.contains(1); }));
+    // The reload the notice starts reads the file; VACUUM needs it to itself.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return reloaded; }, std::chrono::seconds(20)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
 
     done.reset();
     handler->requestVacuumWithCompletionHandler([&](bool success) { done = success; });
     ASSERT_TRUE(waitFor(done));
-    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_EQ(done, std::optional<bool>(true))
+        << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.last().messageText.toStdString());
 
     SQLiteTableOperationsHandler orphan(nullptr, document, handler->tables(), handler->views());
     int answers = 0;
