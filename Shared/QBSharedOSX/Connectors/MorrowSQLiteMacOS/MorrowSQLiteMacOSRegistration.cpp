@@ -3,6 +3,7 @@
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
+#include "Operations/SQLiteTableOperationsRegistration.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
@@ -19,4 +20,5 @@ void registerMorrowSQLiteUI()
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
     // CSV virtual tables made in earlier runs read their copies from there.
     SQLiteCSVVirtualTable::allowCopies();
+    registerSQLiteTableOperations();
 }

@@ -86,6 +86,56 @@ SQLiteTableOperationsHandler::~SQLiteTableOperationsHandler()
         m_progressWindowController->endSheetWithReturnCode(QBModalResponseCancel);
 }
 
+QWidget* SQLiteTableOperationsHandler::windowForSheet() const
+{
+    return m_windowForSheet;
+}
+
+SQLiteDocument* SQLiteTableOperationsHandler::document() const
+{
+    return m_document;
+}
+
+QBProgressWindowController* SQLiteTableOperationsHandler::progressWindowController() const
+{
+    return m_progressWindowController;
+}
+
+QBSQLPreviewSQLConfirmWindowController* SQLiteTableOperationsHandler::sqlConfirmWindow() const
+{
+    return m_sqlConfirmWindow;
+}
+
+SQLiteRenameTableWindowController* SQLiteTableOperationsHandler::renameWindowController() const
+{
+    return m_renameWindowController;
+}
+
+ConfirmChangesWindowController* SQLiteTableOperationsHandler::confirmChangeWindowController() const
+{
+    return m_confirmChangeWindowController;
+}
+
+NewCSVVirtualTableWindowController* SQLiteTableOperationsHandler::CSVVirtualTableViewController() const
+{
+    return m_CSVVirtualTableViewController;
+}
+
+SQLiteTableDesignerWindowController* SQLiteTableOperationsHandler::tableDesignerWindowController() const
+{
+    return m_tableDesignerWindowController;
+}
+
+ViewDesignerWindowController* SQLiteTableOperationsHandler::viewDesignerWindowController() const
+{
+    return m_viewDesignerWindowController;
+}
+
+MorrowDuplicateTableWindowController* SQLiteTableOperationsHandler::duplicateController() const
+{
+    return m_duplicateController;
+}
+
 // ---------------------------------------------------------------- steps
 
 void SQLiteTableOperationsHandler::showProgress(const QString& label)

@@ -51,18 +51,18 @@ public:
                                  QObject* parent = nullptr);
     ~SQLiteTableOperationsHandler() override;
 
-    QWidget* windowForSheet() const { return m_windowForSheet; }
-    SQLiteDocument* document() const { return m_document; }
+    QWidget* windowForSheet() const;
+    SQLiteDocument* document() const;
     const Tables& tables() const { return m_tables; }
     const Tables& views() const { return m_views; }
-    QBProgressWindowController* progressWindowController() const { return m_progressWindowController; }
-    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
-    SQLiteRenameTableWindowController* renameWindowController() const { return m_renameWindowController; }
-    ConfirmChangesWindowController* confirmChangeWindowController() const { return m_confirmChangeWindowController; }
-    NewCSVVirtualTableWindowController* CSVVirtualTableViewController() const { return m_CSVVirtualTableViewController; }
-    SQLiteTableDesignerWindowController* tableDesignerWindowController() const { return m_tableDesignerWindowController; }
-    ViewDesignerWindowController* viewDesignerWindowController() const { return m_viewDesignerWindowController; }
-    MorrowDuplicateTableWindowController* duplicateController() const { return m_duplicateController; }
+    QBProgressWindowController* progressWindowController() const;
+    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const;
+    SQLiteRenameTableWindowController* renameWindowController() const;
+    ConfirmChangesWindowController* confirmChangeWindowController() const;
+    NewCSVVirtualTableWindowController* CSVVirtualTableViewController() const;
+    SQLiteTableDesignerWindowController* tableDesignerWindowController() const;
+    ViewDesignerWindowController* viewDesignerWindowController() const;
+    MorrowDuplicateTableWindowController* duplicateController() const;
 
     // --- Table operations ---
     void requestDeleteColumn(const Column& column, TableCompletion completionHandler);
