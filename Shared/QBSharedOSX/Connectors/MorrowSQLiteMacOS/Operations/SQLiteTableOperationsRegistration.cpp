@@ -4,6 +4,7 @@
 // without it; its factory is filled only where it is part of the build.
 #if __has_include("Outline/SQLiteDatabaseTreeViewController.h")
 
+#include "Document/SQLiteDocument.h"
 #include "Operations/SQLiteTableOperationsHandler.h"
 #include "Outline/SQLiteDatabaseTreeViewController.h"
 
