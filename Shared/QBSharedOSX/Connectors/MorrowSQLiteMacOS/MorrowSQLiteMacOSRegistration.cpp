@@ -1,5 +1,6 @@
 #include "MorrowSQLiteMacOSRegistration.h"
 
+#include "Document/SQLiteDocument.h"
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
@@ -8,6 +9,7 @@
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
 
 void registerMorrowSQLiteUI()
 {
@@ -21,4 +23,9 @@ void registerMorrowSQLiteUI()
     // CSV virtual tables made in earlier runs read their copies from there.
     SQLiteCSVVirtualTable::allowCopies();
     registerSQLiteTableOperations();
+    // Files opened as documents of their own; a missing or unreadable file
+    // still gets one, which says so and closes.
+    QBDocumentController::registerDocumentType(SQLiteDocument::documentTypeName(), [](const QUrl& url, QBError*) {
+        return static_cast<QObject*>(SQLiteDocument::openDocumentWithURL(url));
+    });
 }

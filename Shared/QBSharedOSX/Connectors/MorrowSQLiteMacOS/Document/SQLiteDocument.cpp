@@ -1,5 +1,6 @@
 #include "SQLiteDocument.h"
 
+#include "RequestFolderAccessViewController.h"
 #include "SQLiteBackup.h"
 #include "SQLiteTempDatabaseHandler.h"
 
@@ -24,6 +25,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Timing/MachTimer.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
@@ -143,6 +145,14 @@ SQLiteDocument::~SQLiteDocument()
 {
     m_cancelled->store(true);
     stopObserving();
+    delete m_requestFolderAccessViewController;
+}
+
+RequestFolderAccessViewController* SQLiteDocument::requestFolderAccessViewController()
+{
+    if (!m_requestFolderAccessViewController)
+        m_requestFolderAccessViewController = new RequestFolderAccessViewController;
+    return m_requestFolderAccessViewController;
 }
 
 void SQLiteDocument::setWindowFactory(WindowFactory factory) { windowFactory() = std::move(factory); }
@@ -391,6 +401,10 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         &probeError);
     if (probeError) {
         *failure = probeError;
+        // A copy that does not open is of no use to anyone.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        if (!isMDB)
+            SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(*path);
         return;
     }
     *dbc = details;
@@ -738,12 +752,13 @@ void SQLiteDocument::close()
     // focus: a change whose notification is still pending would be lost.
     const auto dbc = m_dbc;
     if (dbc && !m_openFailed && !m_isMDB) {
-        updateChangeCountForced(ChangeType::Done);
         scheduleWriteBack([dbc](bool) {
             QBDispatch::globalQueue()->async([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
         });
     }
     m_closedDown = true;
+    if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
+        controller->removeDocument(this);
     TabDocument::close();
     log(QStringLiteral("Close::finished"));
     Q_EMIT documentClosed();

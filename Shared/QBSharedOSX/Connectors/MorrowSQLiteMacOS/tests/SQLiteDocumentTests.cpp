@@ -19,6 +19,7 @@
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,6 +105,7 @@ public:
         viewCount = views.size();
     }
     void storeDatabaseTreeState() override { ++stored; }
+    void reloadDatabaseTree() override { ++reloadedTree; }
     void restoreDatabaseTreeState() override { ++restored; }
     bool isQueryFirstResponder() const override { return queryFirstResponder; }
 
@@ -111,6 +113,7 @@ public:
     qsizetype viewCount = -1;
     int stored = 0;
     int restored = 0;
+    int reloadedTree = 0;
     bool queryFirstResponder = false;
 };
 
@@ -232,6 +235,7 @@ protected:
         QObject::connect(document, &SQLiteDocument::databaseOpened, [this] { ++m_opened; });
         QObject::connect(document, &SQLiteDocument::reloadStarted, [this] { ++m_reloadsStarted; });
         QObject::connect(document, &SQLiteDocument::reloadFinished, [this] { ++m_reloadsFinished; });
+        QObject::connect(document, &SQLiteDocument::rowCountsLoaded, [this] { ++m_rowCountPasses; });
         const int before = m_opened;
         document->readFromURL(QUrl::fromLocalFile(path));
         document->windowControllerDidLoad();
@@ -258,6 +262,7 @@ protected:
     int m_failedSaves = 0;
     int m_reloadsStarted = 0;
     int m_reloadsFinished = 0;
+    int m_rowCountPasses = 0;
     bool m_rowCounts = false;
     bool m_autoReload = false;
     bool m_foreignKeys = false;
@@ -376,6 +381,29 @@ TEST_F(SQLiteDocumentTest, AMissingFileShowsAnAlertAndTheDocumentCloses)
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
 }
 
+TEST_F(SQLiteDocumentTest, AFileThatIsNoDatabaseIsReportedAndLeavesNoCopy)
+{
+    const QString path = m_folder.filePath(QStringLiteral("notes.sqlite"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    SQLiteDocument* document = open(path, nullptr, false);
+    bool missing = false;
+    QObject::connect(document, &SQLiteDocument::fileMissing, [&] { missing = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    EXPECT_FALSE(missing);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
+    EXPECT_EQ(QDir(SQLiteTempDatabaseHandler::instanceFolder()).entryList(QDir::Files),
+              QStringList{SQLiteTempDatabaseHandler::lockFileName});
+    // Untouched.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(8192, 'x'));
+}
+
 TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnlyWhenAsked)
 {
     const QString path = makeUsers();
@@ -391,10 +419,9 @@ TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnl
     EXPECT_EQ(users->rowCount().toLongLong(), 0);
 
     MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(true);
+    EXPECT_EQ(m_rowCountPasses, 0);
     SQLiteDocument* counted = open(path);
-    bool countsLoaded = false;
-    QObject::connect(counted, &SQLiteDocument::rowCountsLoaded, [&] { countsLoaded = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return countsLoaded; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 10s));
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("named"))->rowCount().toLongLong(), 2);
 }
@@ -493,6 +520,128 @@ TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
               QStringLiteral("3"));
     EXPECT_TRUE(sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'parent';"))
                     .contains(QStringLiteral("varchar"), Qt::CaseInsensitive));
+}
+
+TEST_F(SQLiteDocumentTest, ARebuildThatBreaksAUniqueKeyIsReportedAndChangesNothing)
+{
+    LogCapture log;
+    const QString path = m_folder.filePath(QStringLiteral("dupes.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT);"
+                                    "INSERT INTO tags VALUES (1, 'red'), (2, 'red');"));
+    SQLiteDocument* document = open(path);
+    const auto tags = document->tableFromTableName(QStringLiteral("tags"));
+    ASSERT_TRUE(tags);
+    const QString before = sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master;"));
+
+    std::optional<QBError> failed;
+    bool succeeded = false;
+    document->updateTable(
+        tags, QStringLiteral("Saving table"),
+        [tags](QVariantMap*) {
+            auto changed = tags->copyTable();
+            changed->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            changed->columns()[1]->setIsIndividuallyUnique(true);
+            return changed;
+        },
+        [&] { succeeded = true; }, [&](const QBError& error) { failed = error; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 20s));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")));
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Possible pk violation")));
+    // The failure is presented too, and the sheet is gone.
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, failed->localizedDescription());
+    EXPECT_FALSE(document->progressWindowController());
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM tags")), 2);
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master;")), before);
+}
+
+TEST_F(SQLiteDocumentTest, OtherConnectionsNotificationsStillRefreshTheTreeAndSchema)
+{
+    SQLiteDocument* document = open(makeUsers());
+    const int loaded = m_opened;
+    int schemaLoads = 0;
+    QObject::connect(document, &SQLiteDocument::schemaLoaded, [&] { ++schemaLoads; });
+    const auto other = SQLiteUITest::detailsFor(makeUsers(QStringLiteral("other.sqlite")));
+    const int redraws = m_hooks.reloadedTree;
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::RedrawTree, false,
+                                                           QStringLiteral("SQLiteDocumentTests:redraw"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_hooks.reloadedTree > redraws; }, 5s));
+    EXPECT_EQ(schemaLoads, 0);
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, true, QStringLiteral("SQLiteDocumentTests:schema"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return schemaLoads == 1; }, 5s));
+    // Another file replaced is not this document's business.
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::ReloadDatabase, true,
+                                                           QStringLiteral("SQLiteDocumentTests:replaced"));
+    MorrowTest::pumpEvents(600ms);
+    EXPECT_EQ(m_reloadsStarted, 0);
+    EXPECT_EQ(m_saves, 0);
+    EXPECT_EQ(m_opened, loaded);
+}
+
+TEST_F(SQLiteDocumentTest, AReloadIsRefusedWhileASheetIsShownOrWorkIsUnsaved)
+{
+    LogCapture log;
+    const QString path = makeUsers();
+    QWidget window;
+    window.show();
+    SQLiteDocument* document = open(path, &window);
+
+    QDialog sheet(&window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    document->reloadDatabase();
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("I have a sheet attached. Not loading the database.")));
+    sheet.hide();
+
+    ::chmod(QFile::encodeName(path).constData(), 0444);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 10s));
+    document->reloadDatabase();
+    // A save still running is waited for first.
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return log.messages().contains(QStringLiteral("I have unsaved chagned. Not loading the database.")); }, 5s));
+    EXPECT_EQ(m_reloadsStarted, 0);
+    // The copy keeps the work the file could not take.
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    document->onReloadDatabase(); // saved first, then reloaded
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(SQLiteDocumentTest, ClosingWritesBackOnceMoreAndDropsALoadInFlight)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    // A change whose notification never came.
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO users (name) VALUES ('zed')")));
+    bool called = false;
+    document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { called = true; });
+    document->close();
+    EXPECT_TRUE(document->isClosed());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT name FROM users ORDER BY id DESC LIMIT 1;")), QStringLiteral("zed"));
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_FALSE(called);
+    // The working copy stays until the application ends.
+    EXPECT_TRUE(QFileInfo::exists(document->tempDatabasePath()));
+}
+
+TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    const QString firstCopy = document->tempDatabasePath();
+    sqliteOnce(path, QStringLiteral("CREATE TABLE later (a);"));
+    EXPECT_FALSE(document->tableFromTableName(QStringLiteral("later")));
+    document->readFromURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_opened == 2; }, 10s));
+    EXPECT_TRUE(document->tableFromTableName(QStringLiteral("later")));
+    EXPECT_NE(document->tempDatabasePath(), firstCopy);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !QFileInfo::exists(firstCopy); }, 5s));
 }
 
 TEST_F(SQLiteDocumentTest, ASlowSchemaLoadReportsTimingsAndCountsOnlyOncePerRun)
