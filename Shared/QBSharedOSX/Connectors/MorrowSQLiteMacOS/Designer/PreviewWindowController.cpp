@@ -1,5 +1,6 @@
 #include "PreviewWindowController.h"
 
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Diff/MorrowTextDiff.h>
 #include <MorrowSQLite/Schema/SQLiteChange.h>
 
@@ -111,11 +112,13 @@ void PreviewWindowController::windowDidLoad()
     m_rightHighlighter = std::make_shared<SQLHighlighter>(m_rightTextView->document());
     for (const auto& highlighter : {m_leftHighlighter, m_rightHighlighter}) {
         highlighter->setDelegate(this);
-        highlighter->setSqlDelegate(m_sqlDocument ? static_cast<SQLHighligherDelegate*>(this) : nullptr);
+        highlighter->setSqlDelegate(this);
     }
     m_leftTextView->setSyntaxHighlighter(m_leftHighlighter);
     m_rightTextView->setSyntaxHighlighter(m_rightHighlighter);
     applicationPreferencesChanged();
+    m_leftTextView->applicationPreferencesChanged();
+    m_rightTextView->applicationPreferencesChanged();
 
     const QFont font = CoderTheme::currentTheme()->font();
     m_leftTextView->setFont(font);
@@ -156,8 +159,16 @@ void PreviewWindowController::onCancel()
 
 QList<QBHighlightWordCachePointer> PreviewWindowController::highlightCachesWithExtraDatabases(const QStringList& databases)
 {
-    return m_sqlDocument ? m_sqlDocument->highlightCachesWithExtraDatabases(databases)
-                         : QList<QBHighlightWordCachePointer>();
+    // SQLite's own words first, so keywords show without a document.
+    static const QBHighlightWordCachePointer keywords = [] {
+        auto cache = std::make_shared<QBHighlightWordCache>(CoderTheme::currentTheme());
+        cache->updateKeywordCache(SQLiteDatabaseConnectionDetails::keywords(), {}, {}, {}, {}, {});
+        return cache;
+    }();
+    QList<QBHighlightWordCachePointer> caches{keywords};
+    if (m_sqlDocument)
+        caches.append(m_sqlDocument->highlightCachesWithExtraDatabases(databases));
+    return caches;
 }
 
 std::optional<QStringList> PreviewWindowController::tableNames()

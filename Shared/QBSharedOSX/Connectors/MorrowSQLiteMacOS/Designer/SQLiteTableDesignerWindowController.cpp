@@ -22,7 +22,11 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -31,6 +35,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -75,6 +80,63 @@ public:
     {
         if (auto* box = qobject_cast<QComboBox*>(editor))
             model->setData(index, box->currentText(), Qt::EditRole);
+    }
+};
+
+// A check box cell drawn in the middle of its cell, toggled by a click
+// anywhere in it or by Space.
+class CenteredCheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        const QVariant value = index.data(Qt::CheckStateRole);
+        if (!value.isValid())
+            return;
+        QStyleOptionViewItem check = option;
+        const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+                              style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
+        check.rect = QRect(QPoint(option.rect.center().x() - indicator.width() / 2 + 1,
+                                  option.rect.center().y() - indicator.height() / 2 + 1),
+                           indicator);
+        // The box filled like a button stands out on both row colours.
+        check.palette.setBrush(QPalette::Base, option.palette.button());
+        check.state = option.state & ~QStyle::State_HasFocus;
+        if (!(index.flags() & Qt::ItemIsEnabled))
+            check.state &= ~QStyle::State_Enabled;
+        check.state |= value.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        const Qt::ItemFlags flags = index.flags();
+        if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+                return false;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            return true;
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Space && key != Qt::Key_Select)
+                return false;
+        } else {
+            return false;
+        }
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
 };
 
@@ -297,9 +359,15 @@ void SQLiteTableDesignerWindowController::buildWindow()
     m_columnTableView->setAlternatingRowColors(true);
     m_columnTableView->setItemDelegateForColumn(SQLiteTableDesignerColumnModel::columnOfIdentifier(QStringLiteral("DataType")),
                                                 new ColumnTypeDelegate(m_columnTableView));
+    for (const QString& identifier : {QStringLiteral("Primary"), QStringLiteral("AutoIncrement"),
+                                      QStringLiteral("AllowNull"), QStringLiteral("Unique")})
+        m_columnTableView->setItemDelegateForColumn(SQLiteTableDesignerColumnModel::columnOfIdentifier(identifier),
+                                                    new CenteredCheckDelegate(m_columnTableView));
     QHeaderView* header = m_columnTableView->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
+    // The default's text is the longest a cell shows: it takes the room left.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(6, QHeaderView::Stretch);
     const QFontMetrics metrics(font());
     const int check = metrics.horizontalAdvance(QStringLiteral("Allow Null")) + 24;
     header->resizeSection(0, metrics.horizontalAdvance(QStringLiteral("PK")) + 28);
@@ -308,7 +376,7 @@ void SQLiteTableDesignerWindowController::buildWindow()
     header->resizeSection(3, metrics.horizontalAdvance(QLatin1Char('M')) * 10);
     header->resizeSection(4, metrics.horizontalAdvance(QStringLiteral("Length")) + 24);
     header->resizeSection(5, check);
-    header->resizeSection(6, metrics.horizontalAdvance(QLatin1Char('M')) * 12);
+    header->resizeSection(7, metrics.horizontalAdvance(QStringLiteral("Unique")) + 24);
     layout->addWidget(m_columnTableView, 1);
     connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { toggleUIButtons(); });
@@ -389,7 +457,7 @@ void SQLiteTableDesignerWindowController::loadTableForPath(const QStringList& ta
         fc_executeOnMainThread(self, [self, tables, tablePath, done] {
             auto* designer = static_cast<SQLiteTableDesignerWindowController*>(self.data());
             designer->m_loadingTable = false;
-            designer->m_saveButton->setEnabled(true);
+            designer->m_saveButton->setEnabled(designer->m_pendingNullChecks == 0);
             designer->m_columnTableView->setEnabled(true);
             designer->setAllTables(tables);
             Table found;
@@ -705,25 +773,69 @@ void SQLiteTableDesignerWindowController::updateColumnLength(const Column& colum
 QString SQLiteTableDesignerWindowController::normalisedDefault(const QString& typed, const QString& dataType)
 {
     if (typed.isEmpty())
-        return typed;
+        return QString();
     const QString type = dataType.toLower();
-    if (!type.contains(QLatin1String("char")) && !type.contains(QLatin1String("clob"))
-        && !type.contains(QLatin1String("text")))
-        return typed;
-    QString value = typed;
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        value = QStringLiteral("'%1'").arg(value.mid(1, value.size() - 2));
-    if (value == QLatin1String("''"))
-        return value;
-    const bool opens = value.startsWith(u'\'');
-    const bool closes = value.size() >= (opens ? 2 : 1) && value.endsWith(u'\'');
-    if (!opens && !closes)
-        return QStringLiteral("'%1'").arg(value);
-    if (!closes)
-        value.append(u'\'');
-    if (!opens)
-        value.prepend(u'\'');
-    return value;
+    const bool textType = type.contains(QLatin1String("char")) || type.contains(QLatin1String("clob"))
+        || type.contains(QLatin1String("text"));
+    if (!textType) {
+        // Numbers, constants and bracketed expressions go in as written;
+        // anything else would break or extend the CREATE text, so it becomes
+        // a string literal.
+        if (isPlainDefaultExpression(typed))
+            return typed;
+        return QStringLiteral("'%1'").arg(QString(typed).replace(QLatin1String("'"), QLatin1String("''")));
+    }
+    QString inner = typed;
+    if (inner.size() >= 2 && inner.startsWith(u'"') && inner.endsWith(u'"'))
+        inner = inner.mid(1, inner.size() - 2);
+    else if (inner != QLatin1String("''")) {
+        if (inner.startsWith(u'\''))
+            inner.remove(0, 1);
+        if (inner.endsWith(u'\''))
+            inner.chop(1);
+    } else {
+        return inner;
+    }
+    // Inner quotes doubled (a doubled one stays doubled), so the literal ends where it should.
+    inner.replace(QLatin1String("''"), QLatin1String("'")).replace(QLatin1String("'"), QLatin1String("''"));
+    return QStringLiteral("'%1'").arg(inner);
+}
+
+bool SQLiteTableDesignerWindowController::isPlainDefaultExpression(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$|^0[xX][0-9A-Fa-f]+$"));
+    static const QRegularExpression constant(
+        QStringLiteral("^(NULL|TRUE|FALSE|CURRENT_TIME|CURRENT_DATE|CURRENT_TIMESTAMP)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression literal(QStringLiteral("^[xX]?'([^']|'')*'$"));
+    const QString trimmed = text.trimmed();
+    if (number.match(trimmed).hasMatch() || constant.match(trimmed).hasMatch() || literal.match(trimmed).hasMatch())
+        return true;
+    if (!trimmed.startsWith(u'(') || !trimmed.endsWith(u')'))
+        return false;
+    // A bracketed expression: its brackets and quotes balance, it closes at
+    // its end, and no statement separator stands outside a string.
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')' && --depth == 0 && i != trimmed.size() - 1)
+            return false;
+        else if (c == u';' || (c == u'-' && trimmed.mid(i, 2) == QLatin1String("--")) || (c == u'/' && trimmed.mid(i, 2) == QLatin1String("/*")))
+            return false;
+        if (depth < 0)
+            return false;
+    }
+    return depth == 0 && quote.isNull();
 }
 
 QString SQLiteTableDesignerWindowController::displayedDefault(const QString& storedDefault)
@@ -754,28 +866,50 @@ void SQLiteTableDesignerWindowController::toggleColumnAllowNull(const Column& co
         return;
     logMessage(QStringLiteral("Setting column %1 allow null to: %2")
                    .arg(column->name(), allowNull ? QStringLiteral("True") : QStringLiteral("False")));
-    if (!allowNull && column->parentTable() && m_sqliteDBC && !column->isNewColumn()) {
-        // The stored column is the one that may hold NULLs; ask under its stored name.
-        Column stored = column;
-        for (auto it = m_columnRenameDictionary.cbegin(); it != m_columnRenameDictionary.cend(); ++it) {
-            if (!isQBNull(it.value()) && it.value().toString() == column->name()) {
-                stored = column->copy();
-                stored->setName(it.key());
-                break;
-            }
-        }
-        if (m_origionalTable)
-            stored->setParentTable(m_origionalTable);
-        if (SQLiteTableManager::doesTableColumnContainNulls(stored, m_sqliteDBC)) {
-            QBAlert alert;
-            alert.messageText = QStringLiteral("You must remove all nulls from the column before removing the 'Allow Null' option.");
-            alert.informativeText = QStringLiteral("The column '%1' currently contains nulls.").arg(column->name());
-            alert.buttons = {QStringLiteral("OK")};
-            QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
-            return;
+    if (allowNull || !column->parentTable() || !m_sqliteDBC || column->isNewColumn()) {
+        applyAllowNull(column->name(), allowNull);
+        return;
+    }
+    // The stored column is the one that may hold NULLs: ask under its stored name.
+    Column stored = column->copy();
+    for (auto it = m_columnRenameDictionary.cbegin(); it != m_columnRenameDictionary.cend(); ++it) {
+        if (!isQBNull(it.value()) && it.value().toString() == column->name()) {
+            stored->setName(it.key());
+            break;
         }
     }
+    if (m_origionalTable)
+        stored->setParentTable(m_origionalTable);
+    // The scan may take a while on a big table: it runs on a worker, and
+    // Save waits for it.
+    ++m_pendingNullChecks;
+    m_saveButton->setEnabled(false);
     const QString name = column->name();
+    const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_sqliteDBC;
+    const QPointer<QObject> self(this);
+    QBDispatch::globalQueue()->async([self, stored, dbc, name] {
+        const bool containsNulls = SQLiteTableManager::doesTableColumnContainNulls(stored, dbc);
+        fc_executeOnMainThread(self, [self, containsNulls, name] {
+            auto* designer = static_cast<SQLiteTableDesignerWindowController*>(self.data());
+            if (--designer->m_pendingNullChecks == 0 && !designer->m_loadingTable)
+                designer->m_saveButton->setEnabled(true);
+            if (containsNulls) {
+                QBAlert alert;
+                alert.messageText =
+                    QStringLiteral("You must remove all nulls from the column before removing the 'Allow Null' option.");
+                alert.informativeText = QStringLiteral("The column '%1' currently contains nulls.").arg(name);
+                alert.buttons = {QStringLiteral("OK")};
+                QBDialogProvider::shared().beginAlert(designer, alert, [](int) {});
+                designer->reloadGrid();
+                return;
+            }
+            designer->applyAllowNull(name, false);
+        });
+    });
+}
+
+void SQLiteTableDesignerWindowController::applyAllowNull(const QString& name, bool allowNull)
+{
     for (const Column& each : m_table->columns()) {
         if (each->name() == name) {
             each->setAllowsNulls(allowNull);
@@ -939,6 +1073,9 @@ void SQLiteTableDesignerWindowController::setObjectValue(const QVariant& value, 
 
 void SQLiteTableDesignerWindowController::onAccept()
 {
+    // An edit still waiting for its NULL check, or the table itself, would be missed.
+    if (m_pendingNullChecks > 0 || m_loadingTable)
+        return;
     const QString name = m_tableNameTextField->text().trimmed();
     for (const Table& other : m_allTables) {
         if (!other || other == m_origionalTable)

@@ -2,6 +2,7 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include "Designer/ConfirmChangesWindowController.h"
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QAbstractTableModel>
@@ -16,7 +17,7 @@
 
 
 class QBError;
-class QBProgressWindowController;
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -121,6 +122,9 @@ public:
     // learns whether it was found.
     void loadTableForPath(const QStringList& tablePath, const std::function<void(bool found)>& done = {});
     bool isLoadingTable() const { return m_loadingTable; }
+    // Switching Allow NULL off waits for a check that the stored column
+    // holds no NULLs; Save waits too.
+    bool isCheckingNulls() const { return m_pendingNullChecks > 0; }
 
     // --- Actions ---
     void onAccept();
@@ -160,8 +164,12 @@ public:
     void moveRow(int from, int to);
     // The text the grid shows for a default ("NULL" marker aside).
     static QString displayedDefault(const QString& storedDefault);
-    // A typed default as it is stored for a column of the type.
+    // A typed default as it is stored for a column of the type: a text
+    // type's as a quoted literal with its inner quotes doubled; another
+    // type's as typed when it is a number, a constant, a literal or a
+    // bracketed expression, else as a literal. Empty means no default.
     static QString normalisedDefault(const QString& typed, const QString& dataType);
+    static bool isPlainDefaultExpression(const QString& text);
 
     // --- Saving ---
     void doTableUpdates(const QString& tableName);
@@ -199,6 +207,7 @@ private:
     void showError(int code, const QString& domain, const QString& description);
     void renameStep(const QString& newName, const std::function<void(bool)>& done);
     void selectAndEditRow(int row);
+    void applyAllowNull(const QString& name, bool allowNull);
     void reloadGrid();
     QWidget* topmostSheetWindow() const;
 
@@ -210,6 +219,7 @@ private:
     bool m_schemaChanged = false;
     bool m_loaded = false;
     bool m_loadingTable = false;
+    int m_pendingNullChecks = 0;
     QVariantMap m_columnRenameDictionary;
     QPointer<ConfirmChangesWindowController> m_confirmChangesWindowController;
     QPointer<QBProgressWindowController> m_progressWindowController;
