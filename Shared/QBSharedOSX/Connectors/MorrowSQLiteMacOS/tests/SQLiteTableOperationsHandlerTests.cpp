@@ -98,6 +98,7 @@ QString makeStore(const QTemporaryDir& folder)
              "status TEXT CHECK (status IN ('open', 'done')))",
              "CREATE TABLE single (only_column TEXT)",
              "CREATE TABLE t (x INTEGER)",
+             "CREATE TABLE products (id INTEGER PRIMARY KEY, price REAL, CHECK (price >= 0))",
              "CREATE VIEW recent AS SELECT * FROM orders",
              "CREATE TRIGGER orders_log AFTER INSERT ON orders BEGIN SELECT 1; END",
              "INSERT INTO customers VALUES (1, 'Ada', 'UK'), (2, 'Grace', 'US')",
@@ -247,6 +248,26 @@ TEST_F(SQLiteTableOperationsHandlerTest, DroppingAColumnRebuildsTheTable)
               (QStringList{QStringLiteral("1|Ada"), QStringLiteral("2|Grace")}));
     EXPECT_TRUE(posted.contains(1));
     EXPECT_FALSE(handler->progressWindowController());
+}
+
+TEST_F(SQLiteTableOperationsHandlerTest, AColumnDropWhoseRebuildFailsChangesNothing)
+{
+    // The CHECK still names the column, so SQLite refuses the new table.
+    std::optional<bool> done;
+    const auto products = table(QStringLiteral("products"));
+    handler->requestDeleteColumn(products->columns().at(1), [&](bool success, const SQLiteDocument::Table& table) {
+        done = success;
+        EXPECT_FALSE(table);
+    });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done, std::optional<bool>(false));
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Error"));
+    EXPECT_TRUE(dialogs.alerts.last().informativeText.contains(QStringLiteral("price")))
+        << dialogs.alerts.last().informativeText.toStdString();
+    EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT name FROM pragma_table_info('products')")),
+              (QStringList{QStringLiteral("id"), QStringLiteral("price")}));
+    EXPECT_FALSE(posted.contains(1));
 }
 
 TEST_F(SQLiteTableOperationsHandlerTest, DropRebuildsReferencingTablesAndNeverWritesTheSchemaTable)
