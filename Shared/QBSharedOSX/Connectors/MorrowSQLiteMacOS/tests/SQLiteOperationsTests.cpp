@@ -442,6 +442,16 @@ TEST_F(SQLiteOperationsTest, TreeFromCSVItemMakesTheTableAndAnnouncesIt)
                     added.append(object->objectPath().join(u'.'));
             }));
 
+    // The section's item is offered and enabled.
+    const std::unique_ptr<QMenu> menu(section->menu(nullptr));
+    QAction* fromCSV = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->menu() && item->menu()->title() == QStringLiteral("New Virtual Table"))
+            fromCSV = item->menu()->actions().value(0);
+    ASSERT_TRUE(fromCSV);
+    EXPECT_EQ(fromCSV->text(), QStringLiteral("From CSV..."));
+    EXPECT_TRUE(fromCSV->isEnabled());
+
     // Cancel changes nothing.
     helper.onNewVirtualCSVTable(QVariant::fromValue<QBDatabaseTreeEntryPointer>(section));
     ASSERT_TRUE(helper.csvVirtualTableWindowController());
