@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
@@ -260,10 +261,20 @@ void SQLiteDocument::openDocument()
     QTimer::singleShot(accessCheckDelayMs, this, [this] {
         if (m_documentWillClose)
             return;
-        if (AccessHelper::isFileMDB(fileURL()))
-            openAccessFile();
-        else
-            initializeDatabase();
+        // Recognising the file reads it: off the main thread.
+        QPointer<SQLiteDocument> self = this;
+        const QUrl url = fileURL();
+        QBDispatch::globalQueue()->async([self, url] {
+            const bool isAccessFile = AccessHelper::isFileMDB(url);
+            fc_executeOnMainThread([self, isAccessFile] {
+                if (!self || self->m_documentWillClose)
+                    return;
+                if (isAccessFile)
+                    self->openAccessFile();
+                else
+                    self->initializeDatabase();
+            });
+        });
     });
 }
 
@@ -288,7 +299,19 @@ void SQLiteDocument::openAccessFile()
                         weakProgress->setProgress(percent, label);
                 });
             });
-        const QString convertedPath = helper.mdbURL().toLocalFile();
+        // The conversion lands in the shared temporary folder: the working
+        // copy moves into this instance's private one.
+        QString convertedPath;
+        if (converted && !helper.mdbURL().isEmpty()) {
+            const QString written = helper.mdbURL().toLocalFile();
+            const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+            if (SQLiteBackup::copyDatabase(written, copyPath, &error))
+                convertedPath = copyPath;
+            else
+                SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(written + QLatin1String(suffix));
+        }
         fc_executeOnMainThread([self, weakProgress, converted, convertedPath, error] {
             if (!self)
                 return;
@@ -302,7 +325,6 @@ void SQLiteDocument::openAccessFile()
                 return;
             }
             self->m_tempDatabasePath = convertedPath;
-            SQLiteTempDatabaseHandler::addActiveTempPath(convertedPath);
             self->m_isMDB = true;
             self->initializeDatabase();
         });

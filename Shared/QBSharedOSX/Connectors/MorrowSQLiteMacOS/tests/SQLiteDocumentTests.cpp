@@ -1,3 +1,4 @@
+#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
@@ -402,6 +403,35 @@ TEST_F(SQLiteDocumentTest, AFileThatIsNoDatabaseIsReportedAndLeavesNoCopy)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(8192, 'x'));
+}
+
+TEST_F(SQLiteDocumentTest, AnAccessFileIsConvertedAndNeverWrittenBack)
+{
+    const QString path = m_folder.filePath(QStringLiteral("Shop.mdb"));
+    ASSERT_TRUE(AccessTestFile::write(
+        path, {{QStringLiteral("Items"),
+                {{QStringLiteral("id"), AccessTestFile::LongInteger}, {QStringLiteral("name"), AccessTestFile::Text}},
+                {{1, QStringLiteral("pen")}, {2, QStringLiteral("ink")}}}}));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    SQLiteDocument* document = open(path);
+    EXPECT_TRUE(document->isMDB());
+    ASSERT_TRUE(document->tableFromTableName(QStringLiteral("items")));
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
+    EXPECT_TRUE(document->tempDatabasePath().startsWith(SQLiteTempDatabaseHandler::instanceFolder()));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM Items")), 2);
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO Items VALUES (3, 'nib')"));
+    MorrowTest::pumpEvents(700ms);
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->close();
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_EQ(m_saves + m_failedSaves, 0);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
 }
 
 TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnlyWhenAsked)
