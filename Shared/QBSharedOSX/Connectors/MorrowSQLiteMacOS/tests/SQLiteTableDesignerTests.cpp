@@ -410,6 +410,33 @@ TEST_F(DesignerTest, AChangeOfLetterCaseRenamesWithoutConfirmation)
     EXPECT_EQ(m_endCode, QBModalResponseOK);
 }
 
+TEST_F(DesignerTest, AFailedRenameChangesNothingAndKeepsTheDesignerOpen)
+{
+    run({QStringLiteral("CREATE TABLE t (a INTEGER)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    auto designer = openDesigner(QStringLiteral("t"));
+    // Made after the designer read the tables: only the database refuses it.
+    run({QStringLiteral("CREATE TABLE taken (b INTEGER)")});
+    designer->tableNameTextField()->setText(QStringLiteral("taken"));
+    bool finished = false;
+    bool renamed = true;
+    QObject::connect(designer.get(), &SQLiteTableDesignerWindowController::renameFinished, [&](bool ok) {
+        finished = true;
+        renamed = ok;
+    });
+    designer->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(renamed);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QLatin1String("taken"))) << m_dialogs.alerts.first().messageText.toStdString();
+    EXPECT_EQ(designer->origionalTable()->name(), QStringLiteral("t"));
+    EXPECT_EQ(designer->table()->name(), QStringLiteral("t"));
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
+              (QStringList{QStringLiteral("t"), QStringLiteral("taken")}));
+    EXPECT_EQ(values(QStringLiteral("SELECT a FROM t")), QStringList{QStringLiteral("1")});
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(m_endCode, -1);
+}
+
 TEST_F(DesignerTest, UntickedChangesRunNothingAndCancelRunsNothingAtAll)
 {
     run({QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"),
