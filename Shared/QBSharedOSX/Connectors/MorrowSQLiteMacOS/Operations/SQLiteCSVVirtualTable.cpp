@@ -1,5 +1,7 @@
 #include "Operations/SQLiteCSVVirtualTable.h"
 
+#include "Operations/SQLiteBusyRetry.h"
+
 #include <MorrowSQLite/CSV/CSVFileAllowList.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
@@ -216,11 +218,16 @@ bool SQLiteCSVVirtualTable::createTable(const SQLiteCSVVirtualTableOptions& opti
 
     allowCopies();
     const QString statement = createStatement(options.tableName, options.copyPath, seperator);
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeNonQuery(statement, blockError);
+    SQLiteBusyRetry::run(
+        [&](QBError* failed) {
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    client->executeNonQuery(statement, blockError);
+                },
+                queryIdentifier, dbc, failed);
+            return failed->isNull();
         },
-        queryIdentifier, dbc, &failure);
+        &failure);
     if (!failure.isNull()) {
         // A copy no table reads is of no use to anyone.
         QFile::remove(options.copyPath);

@@ -5,6 +5,7 @@
 #include "Document/SQLiteDocument.h"
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include "Operations/NewCSVVirtualTableWindowController.h"
+#include "Operations/SQLiteBusyRetry.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
 #include "Operations/SQLiteRenameTableWindowController.h"
 #include "Operations/ViewDesignerWindowController.h"
@@ -65,6 +66,18 @@ void replaceController(QPointer<T>& field, T* controller)
     if (field && field != controller)
         field->deleteLater();
     field = controller;
+}
+
+// Rolled back whole when it fails, so a locked file is simply tried again.
+bool runStructureChange(const QStringList& statements, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                        QBError* error)
+{
+    return SQLiteBusyRetry::run(
+        [&](QBError* failure) {
+            return SQLiteTableManager::executeStructureChange(statements, dbc, SQLiteTableOperationsHandler::queryIdentifier,
+                                                              failure);
+        },
+        error);
 }
 
 } // namespace
@@ -273,7 +286,7 @@ void SQLiteTableOperationsHandler::performColumnDrop(const Column& column, Table
             if (enforceForeignKeys)
                 statements->append(foreignKeyStatement);
             logStatements(*statements);
-            SQLiteTableManager::executeStructureChange(*statements, dbc, queryIdentifier, &failure);
+            runStructureChange(*statements, dbc, &failure);
         } else if (failure.isNull()) {
             failure = QBError::withDescription(QStringLiteral("morrow.sqlite.dropColumn"), 0,
                                                QStringLiteral("The table's definition could not be read."));
@@ -338,7 +351,7 @@ void SQLiteTableOperationsHandler::performTableDrop(const Table& table)
         logStatements(statements);
         // One savepoint: the first failing statement rolls every one back.
         QBError failure;
-        SQLiteTableManager::executeStructureChange(statements, dbc, queryIdentifier, &failure);
+        runStructureChange(statements, dbc, &failure);
         fc_executeOnMainThread(context, [self, table, dbc, statements, failure] {
             self->endProgress();
             if (!failure.isNull()) {
@@ -497,11 +510,16 @@ void SQLiteTableOperationsHandler::requestVacuumWithCompletionHandler(Completion
     const QPointer<QObject> context(this);
     backgroundQueue()->async([self, context, dbc, completionHandler] {
         QBError failure;
-        MorrowDatabaseConnectionPool::executeQuery(
-            [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
-                client->executeNonQuery(QStringLiteral("VACUUM;"), error);
+        SQLiteBusyRetry::run(
+            [&dbc](QBError* failed) {
+                MorrowDatabaseConnectionPool::executeQuery(
+                    [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                        client->executeNonQuery(QStringLiteral("VACUUM;"), error);
+                    },
+                    queryIdentifier, dbc, failed);
+                return failed->isNull();
             },
-            queryIdentifier, dbc, &failure);
+            &failure);
         fc_executeOnMainThread(context, [self, failure, completionHandler] {
             self->endProgress();
             if (!failure.isNull())
@@ -739,7 +757,7 @@ void SQLiteTableOperationsHandler::performTableRename(const Table& table, const 
     backgroundQueue()->async([self, context, dbc, statements, failure, completionHandler]() mutable {
         if (failure.isNull()) {
             logStatements(statements);
-            SQLiteTableManager::executeStructureChange(statements, dbc, queryIdentifier, &failure);
+            runStructureChange(statements, dbc, &failure);
         }
         fc_executeOnMainThread(context, [self, statements, failure, completionHandler] {
             self->endProgress();

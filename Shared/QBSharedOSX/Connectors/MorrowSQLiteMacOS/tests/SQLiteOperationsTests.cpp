@@ -1,6 +1,7 @@
 #include "Operations/ContextClickTextField.h"
 #include "Operations/NewCSVVirtualTableViewController.h"
 #include "Operations/NewCSVVirtualTableWindowController.h"
+#include "Operations/SQLiteBusyRetry.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
 #include "Operations/SQLiteRenameTableView.h"
 #include "Operations/SQLiteRenameTableWindowController.h"
@@ -419,6 +420,49 @@ TEST_F(SQLiteOperationsTest, CSVEncodingsAreReadAsChosen)
     const QString ascii = writeFile(folder, QStringLiteral("a.csv"), "name\nAda\n");
     EXPECT_EQ(SQLiteCSVVirtualTable::readText(ascii, 1), std::optional<QString>(QStringLiteral("name\nAda\n")));
     EXPECT_FALSE(SQLiteCSVVirtualTable::readText(folder.filePath(QStringLiteral("missing.csv")), 0));
+}
+
+TEST(SQLiteBusyRetry, RetriesOnlyALockedFile)
+{
+    EXPECT_TRUE(SQLiteBusyRetry::isBusy(QBError::withDescription(QStringLiteral("sqlite"), 5, QStringLiteral("x"))));
+    EXPECT_TRUE(SQLiteBusyRetry::isBusy(QBError::withDescription(QStringLiteral("sqlite"), 517, QStringLiteral("x"))));
+    EXPECT_TRUE(SQLiteBusyRetry::isBusy(QBError::withDescription(QStringLiteral("sqlite"), 1, QStringLiteral("database is locked"))));
+    EXPECT_FALSE(SQLiteBusyRetry::isBusy(QBError::withDescription(QStringLiteral("sqlite"), 1, QStringLiteral("no such table: x"))));
+    EXPECT_FALSE(SQLiteBusyRetry::isBusy(QBError()));
+
+    int tries = 0;
+    QBError error;
+    EXPECT_TRUE(SQLiteBusyRetry::run(
+        [&](QBError* failure) {
+            if (++tries < 3) {
+                QBSetError(failure, QBError::withDescription(QStringLiteral("sqlite"), 5, QStringLiteral("database is locked")));
+                return false;
+            }
+            return true;
+        },
+        &error));
+    EXPECT_EQ(tries, 3);
+    EXPECT_TRUE(error.isNull());
+
+    tries = 0;
+    EXPECT_FALSE(SQLiteBusyRetry::run(
+        [&](QBError* failure) {
+            ++tries;
+            QBSetError(failure, QBError::withDescription(QStringLiteral("sqlite"), 1, QStringLiteral("no such table: x")));
+            return false;
+        },
+        &error));
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("no such table: x"));
+
+    // A lock that stays is reported once the time is up.
+    EXPECT_FALSE(SQLiteBusyRetry::run(
+        [&](QBError* failure) {
+            QBSetError(failure, QBError::withDescription(QStringLiteral("sqlite"), 5, QStringLiteral("database is locked")));
+            return false;
+        },
+        &error, 250));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("database is locked"));
 }
 
 // ------------------------------------------------------------------ the shared tree's item

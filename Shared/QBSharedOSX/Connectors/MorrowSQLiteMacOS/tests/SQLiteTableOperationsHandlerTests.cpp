@@ -305,7 +305,8 @@ TEST_F(SQLiteTableOperationsHandlerTest, DropRebuildsReferencingTablesAndNeverWr
 
     handler->requestDeleteTable(table(QStringLiteral("recent")));
     EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Do you really want to drop the view 'recent'?"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return removed.size() == 2; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return removed.size() == 2; }, std::chrono::seconds(20)))
+        << dialogs.alerts.last().messageText.toStdString() << " " << dialogs.alerts.last().informativeText.toStdString();
     EXPECT_EQ(removed.last(), QStringLiteral("recent:4"));
 }
 
