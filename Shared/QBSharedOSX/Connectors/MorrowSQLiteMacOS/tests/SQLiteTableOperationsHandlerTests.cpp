@@ -246,7 +246,8 @@ TEST_F(SQLiteTableOperationsHandlerTest, DroppingAColumnRebuildsTheTable)
     EXPECT_EQ(parent->name(), QStringLiteral("customers"));
     EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT * FROM customers ORDER BY id")),
               (QStringList{QStringLiteral("1|Ada"), QStringLiteral("2|Grace")}));
-    EXPECT_TRUE(posted.contains(1));
+    // Delivered on the main thread after the debounce.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return posted.contains(1); }));
     EXPECT_FALSE(handler->progressWindowController());
 }
 
@@ -541,7 +542,8 @@ TEST_F(SQLiteTableOperationsHandlerTest, CSVVirtualTableThroughTheHandler)
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(done, std::optional<bool>(true));
     EXPECT_EQ(rows(workingCopy(), QStringLiteral("SELECT name, age FROM people")), QStringList{QStringLiteral("Ada|36")});
-    EXPECT_TRUE(posted.contains(1));
+    // Delivered on the main thread after the debounce.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return posted.contains(1); }));
 }
 
 TEST_F(SQLiteTableOperationsHandlerTest, ViewDesignerReplacesTheViewAndKeepsItsName)
