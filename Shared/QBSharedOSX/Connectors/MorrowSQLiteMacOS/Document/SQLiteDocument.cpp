@@ -5,6 +5,7 @@
 #include "SQLiteTempDatabaseHandler.h"
 
 #include <MorrowSQLite/Client/SQLiteClient.h>
+#include <MorrowSQLite/Client/SQLiteQueryLock.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Conversion/AccessHelper.h>
 #include <MorrowSQLite/Files/SQLiteFileCoordinator.h>
@@ -890,8 +891,11 @@ void SQLiteDocument::waitForIdleConnection()
         m_databaseReloadSemaphore->signal();
         return;
     }
+    // Clients work on copies of the details, so the wrapper alone does not
+    // tell: the connection's block lock is held while any of them runs.
     const auto wrapper = m_dbc ? m_dbc->wrapperDatabase() : nullptr;
-    if ((wrapper && wrapper->isBusy()) || m_saveInFlight) {
+    const bool blockRunning = m_dbc && SQLiteClient::querySemaphoreForConnectionId(m_dbc->connectionId())->isHeld();
+    if ((wrapper && wrapper->isBusy()) || blockRunning || m_saveInFlight) {
         log(QStringLiteral("Waiting for database to finish loading."));
         if (!m_reloadWaitTimer) {
             m_reloadWaitTimer = new QTimer(this);
