@@ -3,6 +3,8 @@
 #include "Document/SQLiteDocument.h"
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
+#include "Operations/SQLiteCSVVirtualTable.h"
+#include "Operations/SQLiteTableOperationsRegistration.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
@@ -18,6 +20,9 @@ void registerMorrowSQLiteUI()
         return std::static_pointer_cast<MorrowDBC>(SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile()));
     });
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
+    // CSV virtual tables made in earlier runs read their copies from there.
+    SQLiteCSVVirtualTable::allowCopies();
+    registerSQLiteTableOperations();
     // Files opened as documents of their own; a missing or unreadable file
     // still gets one, which says so and closes.
     QBDocumentController::registerDocumentType(SQLiteDocument::documentTypeName(), [](const QUrl& url, QBError*) {

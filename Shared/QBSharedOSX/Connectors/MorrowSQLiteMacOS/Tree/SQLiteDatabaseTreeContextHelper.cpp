@@ -1,8 +1,11 @@
 #include "SQLiteDatabaseTreeContextHelper.h"
 
+#include "Operations/NewCSVVirtualTableWindowController.h"
+#include "Operations/SQLiteCSVVirtualTable.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -10,8 +13,11 @@
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
@@ -62,6 +68,11 @@ QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::preview
 MorrowCreateTableWindowController* SQLiteDatabaseTreeContextHelper::createTableWindowController() const
 {
     return m_createTableWindowController;
+}
+
+NewCSVVirtualTableWindowController* SQLiteDatabaseTreeContextHelper::csvVirtualTableWindowController() const
+{
+    return m_csvVirtualTableWindowController;
 }
 
 QString SQLiteDatabaseTreeContextHelper::truncateScript(const QStringList& tablePath, const MorrowDBC& dbc)
@@ -192,4 +203,51 @@ void SQLiteDatabaseTreeContextHelper::onCopyDisplayToClipboard(const QVariant& s
         QApplication::clipboard()->setText(entry->displayName());
     else
         QApplication::beep();
+}
+
+void SQLiteDatabaseTreeContextHelper::onNewVirtualCSVTable(const QVariant& sender)
+{
+    const QBDatabaseTreeEntryPointer entry = entryFromSender(sender);
+    const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc =
+        entry ? SQLiteDatabaseTreeEntries::sqliteDetails(entry->dbc()) : nullptr;
+    if (!dbc) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteDatabaseTreeContextHelper:onNewVirtualCSVTable - no dbc."));
+        QApplication::beep();
+        return;
+    }
+    if (!writable(entry)) {
+        QApplication::beep();
+        return;
+    }
+    auto* window = new NewCSVVirtualTableWindowController;
+    if (m_csvVirtualTableWindowController)
+        m_csvVirtualTableWindowController->deleteLater();
+    m_csvVirtualTableWindowController = window;
+    const QPointer<SQLiteDatabaseTreeContextHelper> self(this);
+    const QPointer<NewCSVVirtualTableWindowController> held(window);
+    const QPointer<QWidget> target(targetWindow());
+    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc, target](int code) {
+        if (code != QBModalResponseOK || !self || !held)
+            return;
+        const SQLiteCSVVirtualTableOptions options = held->options();
+        const QString source = QStringLiteral("SQLiteDatabaseTreeContextHelper:onNewVirtualCSVTable:");
+        QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([options, dbc, target, source] {
+            bool readFailed = false;
+            QBError error;
+            const bool created = SQLiteCSVVirtualTable::createTable(options, dbc, source, &readFailed, &error);
+            fc_executeOnMainThread([created, readFailed, error, options, dbc, target, source] {
+                if (!created) {
+                    QBAlert alert;
+                    alert.messageText = error.localizedDescription();
+                    alert.style = readFailed ? QBAlert::Style::Warning : QBAlert::Style::Critical;
+                    QBDialogProvider::shared().beginAlert(target, alert, nullptr);
+                    return;
+                }
+                SQLiteChangeNotification::postChangeNotificationForDBC(dbc, SQLiteChangeNotificationAction::RedrawTree, false, source);
+                // The tree follows object notifications, not the change notice.
+                MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(QStringList{options.tableName},
+                                                                                     SQLObjectTypeTable, dbc);
+            });
+        });
+    });
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class MorrowCreateTableWindowController;
+class NewCSVVirtualTableWindowController;
 class QBDatabaseTreeViewController;
 class QBQueryLoader;
 class QBSQLPreviewSQLConfirmWindowController;
@@ -29,6 +30,8 @@ public:
     Q_INVOKABLE void addNewTable(const QVariant& sender);
     Q_INVOKABLE void alterTable(const QVariant& sender);
     Q_INVOKABLE void onCopyDisplayToClipboard(const QVariant& sender);
+    // A virtual table over a UTF-8 copy of a CSV file the user picks.
+    Q_INVOKABLE void onNewVirtualCSVTable(const QVariant& sender);
 
 
     // The statements the two confirmations run, for the tests.
@@ -36,8 +39,10 @@ public:
 
     QBSQLPreviewSQLConfirmWindowController* previewWindowController() const;
     MorrowCreateTableWindowController* createTableWindowController() const;
+    NewCSVVirtualTableWindowController* csvVirtualTableWindowController() const;
 
 private:
     QPointer<QBSQLPreviewSQLConfirmWindowController> m_previewWindowController;
     QPointer<MorrowCreateTableWindowController> m_createTableWindowController;
+    QPointer<NewCSVVirtualTableWindowController> m_csvVirtualTableWindowController;
 };

@@ -246,10 +246,7 @@ QBDatabaseTreeEntryList SQLiteDatabaseTreeEntryTable::loadColumns(const std::sha
 QMenu* SQLiteDatabaseTreeEntryTable::newVirtualTableMenuItem(QWidget* parent, const QString& title)
 {
     auto* submenu = new QMenu(QObject::tr("New Virtual Table"), parent);
-    QAction* item = makeMenuItem(title, "onNewVirtualCSVTable", QVariant::fromValue(shared_from_this()), submenu);
-    // The CSV options sheet is not built yet: the command stays disabled.
-    item->setEnabled(false);
-    submenu->addAction(item);
+    submenu->addAction(makeMenuItem(title, "onNewVirtualCSVTable", QVariant::fromValue(shared_from_this()), submenu));
     return submenu;
 }
 
@@ -436,10 +433,7 @@ QMenu* SQLiteDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     if (!(dbc() && dbc()->readOnly() != 0)) {
         made->addAction(makeMenuItem(QObject::tr("New Table..."), "addNewTable", self, made));
         auto* virtualTable = new QMenu(QObject::tr("New Virtual Table"), made);
-        QAction* fromCSV = makeMenuItem(QStringLiteral("From CSV..."), "onNewVirtualCSVTable", self, virtualTable);
-        // The CSV options sheet is not built yet: the command stays disabled.
-        fromCSV->setEnabled(false);
-        virtualTable->addAction(fromCSV);
+        virtualTable->addAction(makeMenuItem(QStringLiteral("From CSV..."), "onNewVirtualCSVTable", self, virtualTable));
         made->addMenu(virtualTable);
         made->addSeparator();
         made->addMenu(importMenuItem(made));

@@ -1,0 +1,238 @@
+#include "Operations/SQLiteCSVVirtualTable.h"
+
+#include "Operations/SQLiteBusyRetry.h"
+
+#include <MorrowSQLite/CSV/CSVFileAllowList.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Schema/SQLiteTable.h>
+
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Timing/MachTimer.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Import/QBCSVSeperatorDetector.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QUuid>
+
+namespace {
+
+const QString errorDomain = QStringLiteral("morrow.sqlite.csvVirtualTable");
+// The CSV module reads at most this many bytes of its file argument.
+constexpr qsizetype maximumPathBytes = 255;
+
+void log(const QString& text)
+{
+    QBLogHelper::sharedInstance().logMessage(text);
+}
+
+QBError readError(const QString& path, const QString& encoding)
+{
+    return QBError::withDescription(errorDomain, 1,
+                                    QStringLiteral("The file \u201C%1\u201D could not be read as %2.")
+                                        .arg(QFileInfo(path).fileName(), encoding));
+}
+
+std::optional<QString> decode(const QByteArray& bytes, QStringConverter::Encoding encoding, const QString& path,
+                              const QString& encodingName, QBError* error)
+{
+    QStringDecoder decoder(encoding);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        QBSetError(error, readError(path, encodingName));
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QString> decodeASCII(const QByteArray& bytes, const QString& path, QBError* error)
+{
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            QBSetError(error, readError(path, QStringLiteral("ASCII")));
+            return std::nullopt;
+        }
+    }
+    return QString::fromLatin1(bytes);
+}
+
+QString quotedLiteral(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(u'\'', QStringLiteral("''"));
+    return doubled;
+}
+
+} // namespace
+
+QString SQLiteCSVVirtualTable::folderPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("CSV Tables"));
+}
+
+void SQLiteCSVVirtualTable::allowCopies()
+{
+    const QString folder = folderPath();
+    QDir().mkpath(folder);
+    CSVFileAllowList::sharedInstance().allowFolder(folder);
+}
+
+QString SQLiteCSVVirtualTable::copyPathForTableName(const QString& folder, const QString& tableName)
+{
+    QString safe;
+    for (const QChar character : tableName) {
+        const bool kept = character.unicode() < 0x80
+            && (character.isLetterOrNumber() || character == u'-' || character == u'_');
+        safe.append(kept ? character : u'_');
+    }
+    const QString unique = QUuid::createUuid().toString(QUuid::Id128);
+    const QString cleanFolder = QDir::cleanPath(folder);
+    // The module takes at most 255 bytes of path; the name gives way first.
+    const qsizetype room = maximumPathBytes - cleanFolder.toUtf8().size() - 1 - unique.size() - 5;
+    safe.truncate(qMax<qsizetype>(0, qMin<qsizetype>(room, 64)));
+    if (safe.isEmpty() || safe.startsWith(u'-'))
+        safe.prepend(QStringLiteral("table"));
+    return cleanFolder + u'/' + safe + u'-' + unique + QStringLiteral(".csv");
+}
+
+char SQLiteCSVVirtualTable::seperatorForText(const QString& text, const QString& utf8Path)
+{
+    if (text.compare(QLatin1String("<Auto>"), Qt::CaseInsensitive) == 0) {
+        const MachTimer timer = MachTimer::startTimer();
+        QBError ignored;
+        const char found = QBCSVSeperatorDetector(utf8Path).detectSeperator(&ignored);
+        log(QString::asprintf("Character detection took %0.2f seconds and found: [%c].", timer.elapsedSeconds(), found));
+        return found;
+    }
+    if (text.size() == 1) {
+        // Only a character of one byte can be the module's separator; a
+        // line break or NUL would cut the statement's literal short.
+        const char16_t character = text.at(0).unicode();
+        if (character >= 0x20 && character < 0x7F)
+            return static_cast<char>(character);
+        if (character == u'\t')
+            return '\t';
+        return ',';
+    }
+    if (text.compare(QLatin1String("Tab"), Qt::CaseInsensitive) == 0)
+        return '\t';
+    if (text.compare(QLatin1String("Semicolon"), Qt::CaseInsensitive) == 0)
+        return ';';
+    return ',';
+}
+
+std::optional<QString> SQLiteCSVVirtualTable::readText(const QString& path, int encodingIndex, QBError* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBSetError(error, QBError::withDescription(errorDomain, 2,
+                                                   QStringLiteral("The file \u201C%1\u201D could not be opened: %2")
+                                                       .arg(QFileInfo(path).fileName(), file.errorString())));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    switch (encodingIndex) {
+    case 1:
+        log(QStringLiteral("CSVImport is using ASCII"));
+        return decodeASCII(bytes, path, error);
+    case 2:
+        log(QStringLiteral("CSVImport is using UTF8"));
+        return decode(bytes, QStringConverter::Utf8, path, QStringLiteral("UTF-8"), error);
+    case 3:
+        log(QStringLiteral("CSVImport is using UTF16"));
+        return decode(bytes, QStringConverter::Utf16, path, QStringLiteral("UTF-16"), error);
+    default:
+        break;
+    }
+    log(QStringLiteral("Auto Detect encoding. Letting OS check."));
+    QBError failure;
+    std::optional<QString> text;
+    // What the platform can tell without guessing: a byte-order mark.
+    const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(bytes.left(4));
+    if (detected && (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")))
+        text = decode(bytes, *detected, path, QStringLiteral("the marked encoding"), &failure);
+    else
+        failure = QBError::withDescription(errorDomain, 3, QStringLiteral("The file has no byte-order mark."));
+    if (!text) {
+        log(QStringLiteral("OS Failed to get encoding. (Error: %1). Trying UTF-8.").arg(failure.localizedDescription()));
+        text = decode(bytes, QStringConverter::Utf8, path, QStringLiteral("UTF-8"), &failure);
+    }
+    if (!text) {
+        log(QStringLiteral("UTF-8 failed. (Error: %1). Trying Ascii.").arg(failure.localizedDescription()));
+        text = decodeASCII(bytes, path, &failure);
+        if (!text) {
+            log(QStringLiteral("Ascii failed. (Error: %1). Giving up.").arg(failure.localizedDescription()));
+            QBSetError(error, failure);
+        }
+    }
+    return text;
+}
+
+bool SQLiteCSVVirtualTable::writeCopy(const QString& text, const QString& path, QBError* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    // Never a byte-order mark: the module would take it for part of the first name.
+    QString body = text;
+    if (body.startsWith(QChar(0xFEFF)))
+        body.remove(0, 1);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body.toUtf8()) < 0 || !file.commit()) {
+        QBSetError(error, QBError::withDescription(errorDomain, 4,
+                                                   QStringLiteral("The copy of the CSV file could not be written: %1")
+                                                       .arg(file.errorString())));
+        return false;
+    }
+    return true;
+}
+
+QString SQLiteCSVVirtualTable::createStatement(const QString& tableName, const QString& copyPath, char seperator)
+{
+    return QStringLiteral("CREATE VIRTUAL TABLE %1 USING CSVFILE( '%2', '%3', '%4');")
+        .arg(SQLiteTable::escapeTableNamed(tableName), quotedLiteral(copyPath), QStringLiteral("UTF-8"),
+             quotedLiteral(QString(QLatin1Char(seperator))));
+}
+
+bool SQLiteCSVVirtualTable::createTable(const SQLiteCSVVirtualTableOptions& options,
+                                        const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                                        const QString& queryIdentifier, bool* readFailed, QBError* error)
+{
+    if (readFailed)
+        *readFailed = true;
+    QBError failure;
+    const std::optional<QString> text = readText(options.filePath, options.encodingIndex, &failure);
+    if (!text || !writeCopy(*text, options.copyPath, &failure)) {
+        QBSetError(error, failure);
+        return false;
+    }
+    log(QStringLiteral("Encoding: %1").arg(4));
+    const char seperator = seperatorForText(options.seperatorText, options.copyPath);
+    log(QString::asprintf("Import seperator: %c", seperator));
+    if (readFailed)
+        *readFailed = false;
+
+    allowCopies();
+    const QString statement = createStatement(options.tableName, options.copyPath, seperator);
+    SQLiteBusyRetry::run(
+        [&](QBError* failed) {
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    client->executeNonQuery(statement, blockError);
+                },
+                queryIdentifier, dbc, failed);
+            return failed->isNull();
+        },
+        &failure);
+    if (!failure.isNull()) {
+        // A copy no table reads is of no use to anyone.
+        QFile::remove(options.copyPath);
+        QBSetError(error, failure);
+        return false;
+    }
+    return true;
+}
