@@ -10,6 +10,8 @@ const QString SQLiteDatabase::errorDomain = QStringLiteral("SQLiteDatabase");
 
 namespace {
 
+constexpr int busyTimeoutMilliseconds = 5000;
+
 QByteArray pathForOpen(const QString& path)
 {
     return path.isEmpty() ? QByteArrayLiteral(":memory:") : path.toUtf8();
@@ -83,6 +85,9 @@ bool SQLiteDatabase::open(int flags)
         return false;
     }
     sqlite3_extended_result_codes(db, 0);
+    // Another connection (a document writing its copy back, another program)
+    // may hold the file for a moment: wait for it rather than fail at once.
+    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
     // A database file is data, not code: its views and triggers never reach
     // functions or virtual tables that may have side effects, on any open.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
