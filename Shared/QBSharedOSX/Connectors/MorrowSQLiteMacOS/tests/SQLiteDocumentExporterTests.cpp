@@ -1,9 +1,15 @@
+#include "Conversion/CompareDatabaseWindowController.h"
 #include "Conversion/SQLiteDocumentExporter.h"
 #include "Conversion/SQLiteExportTablesPanel.h"
+#include "Document/SQLiteDocument.h"
+#include "Document/SQLiteTempDatabaseHandler.h"
+#include "MorrowSQLiteMacOSRegistration.h"
 #include "SQLiteUITestSupport.h"
 
 #include "MorrowTestSupport.h"
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableManager.h>
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
@@ -21,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -363,6 +370,86 @@ TEST_F(SQLiteDocumentExporterTest, SQLite3CopyReplacesAnExistingFileWhole)
     const auto rows = copy.executeQuery(QStringLiteral("SELECT count(*) FROM customers"));
     ASSERT_TRUE(rows && rows->next());
     EXPECT_EQ(rows->longLongForColumnIndex(0), 2);
+}
+
+// The exports and the comparison read what an open document hands them: its
+// working copy, its tables and its window.
+TEST_F(SQLiteDocumentExporterTest, AnOpenDocumentExportsAndComparesItsWorkingCopy)
+{
+    registerMorrowSQLiteCore();
+    registerMorrowSQLiteUI();
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(m_folder.filePath(QStringLiteral("cache/databases")));
+    auto& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool rowCounts = preferences.enableTableRowCounts();
+    const bool autoReload = preferences.sqliteAutoReloadDatabase();
+    preferences.setEnableTableRowCounts(false);
+    preferences.setSqliteAutoReloadDatabase(false);
+    auto* document = new SQLiteDocument;
+    bool opened = false;
+    QObject::connect(document, &SQLiteDocument::databaseOpened, [&opened] { opened = true; });
+    document->setWindow(&m_window);
+    document->readFromURL(QUrl::fromLocalFile(m_path));
+    document->windowControllerDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return opened; }, std::chrono::seconds(20)));
+    ASSERT_NE(document->tempDatabasePath(), m_path);
+    ASSERT_FALSE(document->tables().isEmpty());
+    {
+        SQLiteDocumentExporter exporter(document);
+        EXPECT_EQ(exporter.dbc(), document->dbcSQLite());
+        EXPECT_EQ(exporter.windowForSheet(), &m_window);
+        m_panels.configure = [](SQLiteExportTablesPanel* panel) {
+            ASSERT_NE(panel, nullptr);
+            QList<bool> ticks;
+            for (const QString& name : panel->tableNames())
+                ticks.append(name == QStringLiteral("customers"));
+            panel->setExportCheckItems(ticks);
+        };
+        run(exporter, &SQLiteDocumentExporter::onExportJson);
+        EXPECT_TRUE(readText(m_exportFolder + "/customers.json").contains(QStringLiteral("Grace")));
+        EXPECT_TRUE(m_panels.alerts.isEmpty());
+
+        m_panels.answer = m_folder.filePath(QStringLiteral("copy.sqlite3"));
+        run(exporter, &SQLiteDocumentExporter::onExportSQLite3);
+        SQLiteDatabase copy(m_panels.answer);
+        ASSERT_TRUE(copy.open(SQLiteDatabase::OpenReadOnly));
+        const auto rows = copy.executeQuery(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+        ASSERT_TRUE(rows && rows->next());
+        EXPECT_EQ(rows->longLongForColumnIndex(0), document->tables().size());
+    }
+    {
+        const QString other = m_folder.filePath(QStringLiteral("other.sqlite"));
+        SQLiteDatabase db(other);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL, country TEXT)")));
+        db.close();
+        m_panels.answer = other;
+        m_panels.configure = nullptr;
+        CompareDatabaseWindowController* shown = nullptr;
+        CompareDatabaseWindowController::beginCompareForDocument(document, [&](CompareDatabaseWindowController* c) { shown = c; });
+        ASSERT_NE(shown, nullptr);
+        const QPointer<CompareDatabaseWindowController> guard(shown);
+        // The document's side is its working copy; its names colour the SQL.
+        EXPECT_EQ(shown->sourceDBC(), document->dbcSQLite());
+        EXPECT_TRUE(shown->tableNames()->contains(QStringLiteral("orders")));
+        EXPECT_TRUE(shown->columnNames()->contains(QStringLiteral("country")));
+        shown->windowDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return guard && guard->isFinished(); }, std::chrono::seconds(20)));
+        QStringList removed;
+        for (const auto& difference : shown->differences())
+            if (difference.kind == SQLiteSchemaComparison::ObjectDifference::Removed)
+                removed.append(difference.name);
+        removed.sort();
+        EXPECT_EQ(removed, (QStringList{"empty_one", "in/out", "orders"}));
+        delete guard.data();
+    }
+    document->close();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(600));
+    delete document;
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    SQLiteTempDatabaseHandler::applicationWillTerminate();
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
+    preferences.setEnableTableRowCounts(rowCounts);
+    preferences.setSqliteAutoReloadDatabase(autoReload);
 }
 
 TEST_F(SQLiteDocumentExporterTest, Screenshot_CSVExportPanel)
