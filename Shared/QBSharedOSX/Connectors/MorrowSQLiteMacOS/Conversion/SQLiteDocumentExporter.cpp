@@ -232,8 +232,10 @@ void SQLiteDocumentExporter::onExportMySQL()
     prepareExportCheckboxs(panel);
     const QPointer<SQLiteDocumentExporter> self(this);
     const QPointer<SQLiteExportMySQLPanel> weakPanel(panel);
+    const QString baseName = m_source ? QFileInfo(m_source->filePath()).completeBaseName() : QString();
     QBGridFileServices::shared().beginSavePanel(
-        windowForSheet(), QStringLiteral("Export tables to MySQL"), QStringLiteral("export.sql"),
+        windowForSheet(), QStringLiteral("Export tables to MySQL"),
+        (baseName.isEmpty() ? QStringLiteral("export") : baseName) + QStringLiteral(".sql"),
         {QStringLiteral("SQL scripts (*.sql)"), QStringLiteral("All files (*)")}, panel,
         [self, weakPanel](const QString& path) {
             if (!self)

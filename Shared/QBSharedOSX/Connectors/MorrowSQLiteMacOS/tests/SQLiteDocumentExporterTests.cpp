@@ -452,7 +452,7 @@ TEST_F(SQLiteDocumentExporterTest, AnOpenDocumentExportsAndComparesItsWorkingCop
     preferences.setSqliteAutoReloadDatabase(autoReload);
 }
 
-TEST_F(SQLiteDocumentExporterTest, Screenshot_CSVExportPanel)
+TEST_F(SQLiteDocumentExporterTest, Screenshot_CSVAndMySQLExportPanels)
 {
     const QPalette previous = QApplication::palette();
     QApplication::setPalette(MorrowTest::darkPalette());
@@ -460,22 +460,34 @@ TEST_F(SQLiteDocumentExporterTest, Screenshot_CSVExportPanel)
     QBGridFileServices::setShared(nullptr);
     m_window.resize(1280, 800);
     m_window.show();
-    SQLiteDocumentExporter exporter(m_source);
-    bool finished = false;
-    QObject::connect(&exporter, &SQLiteDocumentExporter::exportFinished, [&finished] { finished = true; });
-    exporter.onExportCSV();
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(MorrowTest::waitUntil([&] {
-        dialog = m_window.findChild<QFileDialog*>();
-        return dialog && dialog->isVisible();
-    }));
-    dialog->setDirectory(m_exportFolder);
-    dialog->resize(1280, 800);
-    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-export-csv-panel.png")));
-    dialog->reject();
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return finished; }));
+    struct Shot {
+        void (SQLiteDocumentExporter::*operation)();
+        const char* file;
+    };
+    for (const Shot& shot : {Shot{&SQLiteDocumentExporter::onExportCSV, SCREENSHOT_DIR "/sqlite-export-csv-panel.png"},
+                             Shot{&SQLiteDocumentExporter::onExportMySQL, SCREENSHOT_DIR "/sqlite-export-mysql-panel.png"}}) {
+        SQLiteDocumentExporter exporter(m_source);
+        bool finished = false;
+        QObject::connect(&exporter, &SQLiteDocumentExporter::exportFinished, [&finished] { finished = true; });
+        (exporter.*shot.operation)();
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                dialog = qobject_cast<QFileDialog*>(widget);
+                if (dialog && dialog->isVisible())
+                    return true;
+            }
+            dialog = m_window.findChild<QFileDialog*>();
+            return dialog && dialog->isVisible();
+        }));
+        dialog->setDirectory(m_folder.path());
+        dialog->resize(1280, 800);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+        EXPECT_TRUE(dialog->grab().save(QString::fromUtf8(shot.file)));
+        dialog->reject();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return finished; }));
+    }
     QApplication::setPalette(previous);
 }
 
