@@ -141,18 +141,29 @@ void CompareDatabaseWindowController::beginCompareForDocument(
                     shown(nullptr);
                 return;
             }
-            // The other file is read in place, never through a working copy, and never written.
-            const Dbc target = SQLiteSchemaComparison::detailsForComparedFile(QUrl::fromLocalFile(paths.first()));
-            auto* controller = new CompareDatabaseWindowController();
-            controller->setAttribute(Qt::WA_DeleteOnClose);
-            controller->setSqlDocument(weakDocument);
-            controller->setSourceDBC(weakDocument->dbcSQLite());
-            controller->setTargetDBC(target);
-            controller->resize(1100, 760);
-            controller->beginSheetModalForWindow(weakDocument->windowForSheet(), [](int) {});
+            auto* controller = compareWithDocument(
+                weakDocument, SQLiteSchemaComparison::detailsForComparedFile(QUrl::fromLocalFile(paths.first())));
             if (shown)
                 shown(controller);
         });
+}
+
+CompareDatabaseWindowController* CompareDatabaseWindowController::compareWithDocument(SQLiteDocument* document,
+                                                                                      const Dbc& target)
+{
+    if (!document || !target)
+        return nullptr;
+    // The other file is read in place, never through a working copy, and never written.
+    const QUrl url = target->databaseURL();
+    const Dbc readOnly = target->readOnly() != 0 ? target : SQLiteSchemaComparison::detailsForComparedFile(url);
+    auto* controller = new CompareDatabaseWindowController();
+    controller->setAttribute(Qt::WA_DeleteOnClose);
+    controller->setSqlDocument(document);
+    controller->setSourceDBC(document->dbcSQLite());
+    controller->setTargetDBC(readOnly);
+    controller->resize(1100, 760);
+    controller->beginSheetModalForWindow(document->windowForSheet(), [](int) {});
+    return controller;
 }
 
 void CompareDatabaseWindowController::buildInterface()

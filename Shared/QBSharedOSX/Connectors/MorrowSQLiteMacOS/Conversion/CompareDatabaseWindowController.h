@@ -45,6 +45,10 @@ public:
     static void beginCompareForDocument(SQLiteDocument* document,
                                         std::function<void(CompareDatabaseWindowController*)> shown = {});
 
+    // The document window's compare command, once it has the other file:
+    // the file is opened read-only whatever the details say.
+    static CompareDatabaseWindowController* compareWithDocument(SQLiteDocument* document, const Dbc& target);
+
     static QColor deleteColor();
     static QColor addColor();
 

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QUrl>
@@ -146,6 +147,29 @@ SQLiteDocumentExporter::SQLiteDocumentExporter(std::shared_ptr<Source> source, Q
 }
 
 SQLiteDocumentExporter::~SQLiteDocumentExporter() = default;
+
+void SQLiteDocumentExporter::exportForDocument(SQLiteDocument* document, const QByteArray& action)
+{
+    if (!document)
+        return;
+    using Operation = void (SQLiteDocumentExporter::*)();
+    static const QHash<QByteArray, Operation> operations{
+        {"onExportMySQL", &SQLiteDocumentExporter::onExportMySQL},
+        {"onExportCSV", &SQLiteDocumentExporter::onExportCSV},
+        {"onExportXML", &SQLiteDocumentExporter::onExportXML},
+        {"onExportJson", &SQLiteDocumentExporter::onExportJson},
+        {"onExportSQLite3", &SQLiteDocumentExporter::onExportSQLite3},
+        {"onExportSQLite2", &SQLiteDocumentExporter::onExportSQLite2},
+    };
+    const Operation operation = operations.value(action);
+    if (!operation)
+        return;
+    // Kept until its last step ran: a later command must not cut off a
+    // running export, whose sheet would then never end.
+    auto* exporter = new SQLiteDocumentExporter(document, document);
+    connect(exporter, &SQLiteDocumentExporter::exportFinished, exporter, &QObject::deleteLater);
+    (exporter->*operation)();
+}
 
 SQLiteDocument* SQLiteDocumentExporter::document() const
 {
@@ -468,6 +492,24 @@ void SQLiteDocumentExporter::runSQLite3Copy(const QString& path)
                 self->showError(error);
             Q_EMIT self->exportFinished();
         });
+    });
+}
+
+// ---- SQLite 2 ----
+
+void SQLiteDocumentExporter::onExportSQLite2()
+{
+    const QString reason = QStringLiteral("No SQLite 2 library is available on this system.");
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unable to export database to sqlite2. Error: %1").arg(reason));
+    QBAlert alert;
+    alert.messageText = QStringLiteral("Failed to export as SQLite2");
+    alert.informativeText = QStringLiteral("Failed with error:\r\n%1").arg(reason);
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = QBAlert::Style::Warning;
+    const QPointer<SQLiteDocumentExporter> self(this);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self](int) {
+        if (self)
+            Q_EMIT self->exportFinished();
     });
 }
 

@@ -58,6 +58,11 @@ public:
     explicit SQLiteDocumentExporter(std::shared_ptr<Source> source, QObject* parent = nullptr);
     ~SQLiteDocumentExporter() override;
 
+    // The document window's export commands ("onExportMySQL", "onExportCSV",
+    // "onExportXML", "onExportJson", "onExportSQLite2"): a new exporter,
+    // owned by the document until its export ends, runs the command.
+    static void exportForDocument(SQLiteDocument* document, const QByteArray& action);
+
     SQLiteDocument* document() const;
     const std::shared_ptr<Source>& source() const { return m_source; }
     // Read from the document when asked.
@@ -84,6 +89,8 @@ public:
     void onExportJson();
     // Copies the whole database, as last written, to a chosen file.
     void onExportSQLite3();
+    // No SQLite 2 library is available here: says so instead of exporting.
+    void onExportSQLite2();
 
     // Lists every table; with a table selected only it starts ticked
     // (names compared ignoring case), else all of them.

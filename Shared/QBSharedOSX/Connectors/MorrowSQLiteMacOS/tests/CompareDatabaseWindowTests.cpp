@@ -254,6 +254,16 @@ TEST_F(CompareDatabaseWindowTest, TheDocumentsCompareCommandAsksForTheOtherFile)
     EXPECT_EQ(code, QBModalResponseOK);
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     delete guard.data();
+
+    // Details the window's command made plainly are opened read-only all the same.
+    const auto plain = std::make_shared<SQLiteDatabaseConnectionDetails>(QUrl::fromLocalFile(m_target),
+                                                                         QUrl::fromLocalFile(m_target));
+    ASSERT_EQ(plain->readOnly(), 0);
+    const QPointer<CompareDatabaseWindowController> second(CompareDatabaseWindowController::compareWithDocument(&document, plain));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->targetDBC()->readOnly(), 0);
+    EXPECT_EQ(second->targetDBC()->databaseURL(), QUrl::fromLocalFile(m_target));
+    delete second.data();
 }
 
 TEST_F(CompareDatabaseWindowTest, Screenshot_SchemaComparison)

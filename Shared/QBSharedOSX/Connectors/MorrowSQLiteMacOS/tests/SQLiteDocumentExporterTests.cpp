@@ -372,6 +372,24 @@ TEST_F(SQLiteDocumentExporterTest, SQLite3CopyReplacesAnExistingFileWhole)
     EXPECT_EQ(rows->longLongForColumnIndex(0), 2);
 }
 
+TEST_F(SQLiteDocumentExporterTest, TheWindowsSQLite2CommandSaysNoLibraryIsAvailable)
+{
+    SQLiteDocument document;
+    document.setWindow(&m_window);
+    SQLiteDocumentExporter::exportForDocument(&document, "onExportSQLite2");
+    ASSERT_EQ(m_panels.alerts.size(), 1);
+    EXPECT_EQ(m_panels.alerts.first().messageText, QStringLiteral("Failed to export as SQLite2"));
+    EXPECT_TRUE(m_panels.alerts.first().informativeText.startsWith(QStringLiteral("Failed with error:\r\n")));
+    // The command's exporter goes once its export has ended.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] {
+        // Outside a running event loop, deferred deletions wait to be sent.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return document.findChildren<SQLiteDocumentExporter*>().isEmpty();
+    }));
+    SQLiteDocumentExporter::exportForDocument(&document, "onExportNothing");
+    EXPECT_TRUE(document.findChildren<SQLiteDocumentExporter*>().isEmpty());
+}
+
 // The exports and the comparison read what an open document hands them: its
 // working copy, its tables and its window.
 TEST_F(SQLiteDocumentExporterTest, AnOpenDocumentExportsAndComparesItsWorkingCopy)
