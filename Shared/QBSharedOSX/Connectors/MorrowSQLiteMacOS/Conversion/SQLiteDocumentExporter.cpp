@@ -31,6 +31,14 @@
 
 #include <atomic>
 
+// The document window is built beside the exporter; once it is in the
+// library, its outline's selection decides which tables start ticked.
+#if __has_include("DocumentWindow/SQLiteDocumentWindowController.h")
+#include "DocumentWindow/SQLiteDocumentWindowController.h"
+#include "Outline/MorrowSQLiteDatabaseTreeEntry.h"
+#define MORROW_SQLITE_DOCUMENT_WINDOW 1
+#endif
+
 namespace {
 
 const QString ErrorDomain = QStringLiteral("SQLiteDocumentExporter");
@@ -132,6 +140,22 @@ private:
     QPointer<SQLiteDocument> m_document;
 };
 
+// The table selected in the document's outline, when a table is.
+SQLiteDocumentExporter::Table selectedTableOf(SQLiteDocument* document)
+{
+#ifdef MORROW_SQLITE_DOCUMENT_WINDOW
+    if (auto* window = qobject_cast<SQLiteDocumentWindowController*>(document ? document->window() : nullptr)) {
+        if (const auto entry = window->currentSelectedTreeEntry()) {
+            if (const auto* table = std::get_if<std::shared_ptr<SQLiteTable>>(&entry->data()))
+                return *table && !(*table)->name().isEmpty() ? *table : nullptr;
+        }
+    }
+#else
+    Q_UNUSED(document);
+#endif
+    return nullptr;
+}
+
 } // namespace
 
 SQLiteDocumentExporter::Source::~Source() = default;
@@ -167,6 +191,7 @@ void SQLiteDocumentExporter::exportForDocument(SQLiteDocument* document, const Q
     // Kept until its last step ran: a later command must not cut off a
     // running export, whose sheet would then never end.
     auto* exporter = new SQLiteDocumentExporter(document, document);
+    exporter->setSelectedTable(selectedTableOf(document));
     connect(exporter, &SQLiteDocumentExporter::exportFinished, exporter, &QObject::deleteLater);
     (exporter->*operation)();
 }
