@@ -1,3 +1,4 @@
+#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
@@ -28,13 +29,16 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -381,6 +385,58 @@ TEST_F(SQLiteDocumentTest, AMissingFileShowsAnAlertAndTheDocumentCloses)
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
 }
 
+TEST_F(SQLiteDocumentTest, AFileThatIsNoDatabaseIsReportedAndLeavesNoCopy)
+{
+    const QString path = m_folder.filePath(QStringLiteral("notes.sqlite"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    SQLiteDocument* document = open(path, nullptr, false);
+    bool missing = false;
+    QObject::connect(document, &SQLiteDocument::fileMissing, [&] { missing = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    EXPECT_FALSE(missing);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
+    EXPECT_EQ(QDir(SQLiteTempDatabaseHandler::instanceFolder()).entryList(QDir::Files),
+              QStringList{SQLiteTempDatabaseHandler::lockFileName});
+    // Untouched.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(8192, 'x'));
+}
+
+TEST_F(SQLiteDocumentTest, AnAccessFileIsConvertedAndNeverWrittenBack)
+{
+    const QString path = m_folder.filePath(QStringLiteral("Shop.mdb"));
+    ASSERT_TRUE(AccessTestFile::write(
+        path, {{QStringLiteral("Items"),
+                {{QStringLiteral("id"), AccessTestFile::LongInteger}, {QStringLiteral("name"), AccessTestFile::Text}},
+                {{1, QStringLiteral("pen")}, {2, QStringLiteral("ink")}}}}));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    SQLiteDocument* document = open(path);
+    EXPECT_TRUE(document->isMDB());
+    ASSERT_TRUE(document->tableFromTableName(QStringLiteral("items")));
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
+    EXPECT_TRUE(document->tempDatabasePath().startsWith(SQLiteTempDatabaseHandler::instanceFolder()));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM Items")), 2);
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO Items VALUES (3, 'nib')"));
+    MorrowTest::pumpEvents(700ms);
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->close();
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_EQ(m_saves + m_failedSaves, 0);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
+}
+
 TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnlyWhenAsked)
 {
     const QString path = makeUsers();
@@ -457,6 +513,43 @@ TEST_F(SQLiteDocumentTest, ASecondReloadWhileOneRunsIsRefused)
     EXPECT_FALSE(QFileInfo::exists(oldCopy));
     EXPECT_NE(document->tempDatabasePath(), oldCopy);
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
+}
+
+TEST_F(SQLiteDocumentTest, AReloadWaitsForARunningStatementWhileTheWindowStaysResponsive)
+{
+    LogCapture log;
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(100);
+    SQLiteDocument* document = open(makeUsers());
+    const auto dbc = document->dbc();
+    std::atomic<bool> running{false};
+    std::atomic<bool> finished{false};
+    std::thread statement([&] {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                running = true;
+                const auto cursor = client->executeQuery(
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) "
+                                   "SELECT COUNT(*) FROM n"),
+                    error);
+                while (cursor && cursor->next(error)) {
+                }
+            },
+            QStringLiteral("SQLiteDocumentTests:longStatement"), dbc, nullptr);
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 5s));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    document->reloadDatabase();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 30s));
+    statement.join();
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(1000);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Waiting for database to finish loading.")));
+    EXPECT_GT(ticks, 0) << "the main thread kept its events flowing";
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
 }
 
 TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
