@@ -136,6 +136,8 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QBOpenPanelOptions&
         dialog->setNameFilters(options.nameFilters);
     if (!options.message.isEmpty())
         dialog->setLabelText(QFileDialog::LookIn, options.message);
+    if (!options.prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, options.prompt);
     if (options.accessoryView) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
             grid->addWidget(options.accessoryView, grid->rowCount(), 0, 1, grid->columnCount());
