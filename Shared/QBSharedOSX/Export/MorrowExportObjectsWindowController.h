@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Export/MorrowExportObjectsModel.h>
+#include <QBSharedOSX/Export/MorrowExportProgressWindowController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>

@@ -1,6 +1,7 @@
 #include "Export/SQLiteExportObjectLogic.h"
 
 #include "Client/SQLiteClient.h"
+#include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLiteDatabase.h"
@@ -84,15 +85,16 @@ void SQLiteExportObjectLogic::doExport(QIODevice* fileHandle, QStringConverter::
     bool stopped = false;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
-            auto* sqlite = dynamic_cast<SQLiteClient*>(client.get());
-            if (!sqlite) {
+            const auto details = std::dynamic_pointer_cast<SQLiteDatabaseConnectionDetails>(client->dbc());
+            if (!dynamic_cast<SQLiteClient*>(client.get()) || !details) {
                 QBSetError(poolError, QBError::withDescription(QStringLiteral("SQLiteExportObjectLogic"), 1,
                                                                QStringLiteral("The connection is not an SQLite file.")));
                 return;
             }
             client->performQueryBlock(
                 [&](const std::shared_ptr<MorrowDatabaseClient>&, QBError* blockError) {
-                    const std::shared_ptr<SQLiteDatabase> db = sqlite->database();
+                    // Open for the length of this block.
+                    const std::shared_ptr<SQLiteDatabase> db = details->wrapperDatabase();
                     const QVariantMap byName{{QStringLiteral("name"), m_name}};
                     auto fail = [&](const QBError& failure) {
                         QBSetError(blockError, failure.isNull() ? db->lastError() : failure);

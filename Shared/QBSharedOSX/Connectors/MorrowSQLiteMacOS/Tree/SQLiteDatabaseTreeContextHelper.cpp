@@ -3,6 +3,7 @@
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Export/SQLiteExportObjectLogic.h>
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -53,6 +54,12 @@ SQLiteDatabaseTreeContextHelper::SQLiteDatabaseTreeContextHelper(QBDatabaseTreeV
 }
 
 SQLiteDatabaseTreeContextHelper::~SQLiteDatabaseTreeContextHelper() = default;
+
+QList<MorrowExportObjectMapping> SQLiteDatabaseTreeContextHelper::exportObjectMappers() const
+{
+    return {{QStringLiteral("Table"), SQLiteExportObjectLogic::tableFactory()},
+            {QStringLiteral("View"), SQLiteExportObjectLogic::viewFactory()}};
+}
 
 QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::previewWindowController() const
 {

@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE void addNewTable(const QVariant& sender);
     Q_INVOKABLE void alterTable(const QVariant& sender);
     Q_INVOKABLE void onCopyDisplayToClipboard(const QVariant& sender);
+    // Tables and views, scripted by the SQLite exporters.
+    QList<MorrowExportObjectMapping> exportObjectMappers() const override;
 
 
     // The statements the two confirmations run, for the tests.
