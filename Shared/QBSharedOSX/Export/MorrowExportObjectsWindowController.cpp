@@ -289,6 +289,8 @@ void MorrowExportObjectsWindowController::loadDatabaseExportables()
             self->initializeDefaultSelection();
             self->m_model->reloadData();
             self->m_objectPickerOutlineView->expandAll();
+            // No row starts out current: a focus frame on a group reads as a selection.
+            self->m_objectPickerOutlineView->setCurrentIndex(QModelIndex());
             Q_EMIT self->entriesLoaded();
         });
     });
