@@ -81,6 +81,7 @@ void ExportImportViewController::reloadData()
         item->setText(m_tableNames.at(row));
         item->setCheckState(m_exportCheckItems.value(row) != 0 ? Qt::Checked : Qt::Unchecked);
     }
+    m_exportTableView->setCurrentCell(-1, -1);
     m_reloading = false;
 }
 

@@ -101,6 +101,7 @@ void MorrowExportObjectsWindowController::buildWindow()
     QFont bold = m_exportedFromTextField->font();
     bold.setBold(true);
     m_exportedFromTextField->setFont(bold);
+    m_exportedFromTextField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_objectPickerOutlineView = new QTreeView(this);
     m_objectPickerOutlineView->setModel(m_model);
@@ -221,8 +222,12 @@ void MorrowExportObjectsWindowController::updateServerDatabaseDisplay()
 {
     const QString host = m_dbc ? m_dbc->host() : QString();
     const QString database = m_dbc ? m_dbc->database() : QString();
+    const QString text =
+        QStringLiteral("Exporting from: %1 - %2").arg(host, database.isEmpty() ? QStringLiteral("No database selected") : database);
+    // A file connection's host is its path: the middle gives way, the whole text is the tool tip.
     m_exportedFromTextField->setText(
-        QStringLiteral("Exporting from: %1 - %2").arg(host, database.isEmpty() ? QStringLiteral("No database selected") : database));
+        m_exportedFromTextField->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width() - 40, 600)));
+    m_exportedFromTextField->setToolTip(text);
 }
 
 void MorrowExportObjectsWindowController::onCancel()
