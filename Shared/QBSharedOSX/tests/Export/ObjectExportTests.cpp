@@ -9,6 +9,7 @@
 #include <MorrowTestSupport.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -453,4 +454,43 @@ TEST(ObjectExportFileNames, NamesStayOneComponentInsideTheFolder)
     const QString path = MorrowExportFileNames::entryFilePath(QStringLiteral("/root/out"), QStringLiteral(".."), QStringLiteral("../../etc/passwd"));
     EXPECT_EQ(path, QStringLiteral("/root/out/%2E./%2E.%2F..%2Fetc%2Fpasswd.sql"));
     EXPECT_TRUE(MorrowExportFileNames::isInside(QStringLiteral("/root/out"), path));
+}
+
+TEST_F(ObjectExport, SQLiteTablesBatchTheirRowsSkipGeneratedColumnsAndStopWhenAsked)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("gen")));
+    source = GridTest::makeDatabase(folder.filePath(QStringLiteral("gen")),
+                                    QStringLiteral("CREATE TABLE g (a INTEGER PRIMARY KEY, b INTEGER GENERATED ALWAYS AS (a * 2)) WITHOUT ROWID;"
+                                                   "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2500) "
+                                                   "INSERT INTO g(a) SELECT x FROM n;"));
+    const auto dbc = sqliteDetails(source);
+    QList<double> fractions;
+    bool stopAt2000 = false;
+    const auto exportWith = [&](bool bulk) {
+        const auto settings = std::make_shared<MorrowExportObjectSettings>(true, true, true, bulk);
+        auto exporter = SQLiteExportObjectLogic::tableFactory()(
+            {QStringLiteral("g")}, settings,
+            [&](double fraction, const QString&, bool* stop) {
+                fractions.append(fraction);
+                *stop = stopAt2000 && fractions.size() == 2;
+            },
+            dbc);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        exporter->doExport(&buffer, QStringConverter::Utf8, postScript);
+        return QString::fromUtf8(bytes);
+    };
+    const QString batched = exportWith(true);
+    EXPECT_EQ(batched.count(QStringLiteral("INSERT INTO g (a) VALUES\r\n")), 25);
+    EXPECT_EQ(fractions, (QList<double>{0.4, 0.8}));
+    const QString copy = folder.filePath(QStringLiteral("gen/copy.sqlite"));
+    shell(copy, {QStringLiteral("-bail")}, batched);
+    EXPECT_EQ(shell(copy, {QStringLiteral("SELECT count(*), sum(b) FROM g;")}), QStringLiteral("2500|6252500\n"));
+
+    fractions.clear();
+    stopAt2000 = true;
+    const QString stopped = exportWith(false);
+    EXPECT_EQ(stopped.count(QStringLiteral("INSERT INTO g (a) VALUES (")), 2000);
 }
