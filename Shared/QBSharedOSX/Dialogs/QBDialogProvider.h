@@ -47,6 +47,8 @@ struct QBSavePanelOptions {
 struct QBOpenPanelOptions {
     QString title;
     QString message;
+    // The accept button's title; empty leaves the platform's.
+    QString prompt;
     // The folder the panel opens in; empty leaves it to the platform.
     QString directory;
     bool canChooseFiles = true;

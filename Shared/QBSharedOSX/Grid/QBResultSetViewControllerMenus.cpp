@@ -2,11 +2,11 @@
 #include "Grid/QBResultGridToolsState.h"
 
 #include "Grid/Editing/QBResultSetEditController.h"
-#include "Grid/QBExportCSVViewController.h"
+#include "Export/QBExportCSVViewController.h"
 #include "Grid/MorrowPreviewImageWindowController.h"
 #include "Grid/QBGridFileServices.h"
 #include "Grid/QBResultGridTools.h"
-#include "Grid/QBResultSetExportHelper.h"
+#include "Export/QBResultSetExportHelper.h"
 #include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewControllerDelegate.h"
 #include "Grid/QBResultsTableView.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Grid/QBExportCSVViewController.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -38,12 +39,6 @@ class QBTableExportProgressWindowController;
 class QBWindowController;
 class QWidget;
 
-// One object type a connector can script for a database copy, and the
-// exporter that scripts one object of it.
-struct QBSHARED_EXPORT MorrowExportObjectMapping {
-    QString objectType;
-    MorrowExportObjectLogic::Factory exporter;
-};
 
 namespace QBSharedDBCOperations {
 // The connector's context helper for the tree panel; the panel owns it.
@@ -78,6 +73,13 @@ public:
     using SetDefaultQueryWindowFactory =
         std::function<QBWindowController*(const QStringList& objectPath, const std::shared_ptr<MorrowDBC>& dbc)>;
     static void setSetDefaultQueryWindowFactory(SetDefaultQueryWindowFactory factory);
+    // The object export window over the connection's objects of the
+    // mappings' types, with the entries to check first; given by the
+    // application at start-up.
+    using ExportObjectsWindowFactory =
+        std::function<QBWindowController*(const std::shared_ptr<MorrowDBC>& dbc, const QList<MorrowExportObjectMapping>& mappings,
+                                          const MorrowExportWizardDefaultSelectionObject& defaultSelection)>;
+    static void setExportObjectsWindowFactory(ExportObjectsWindowFactory factory);
 
     explicit QBDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController, QObject* parent = nullptr);
     ~QBDatabaseTreeContextHelper() override;
@@ -138,6 +140,12 @@ public:
     // The count command a document client runs for a collection.
     static QString noSQLCountCommand(const QString& collectionName);
 
+    // Export of objects as an SQL script: the sender is a
+    // MorrowExportWizardDefaultSelectionObject; the window lists the objects
+    // of the selected entry's connection that exportObjectMappers covers.
+    Q_INVOKABLE void exportObjects(const QVariant& sender);
+    QBWindowController* exportObjectsWindowController() const { return m_exportObjectsWindowController; }
+
     // Duplicate database.
     Q_INVOKABLE void confirmDuplicateDatabase(const QVariant& sender);
     void performDuplicateDatabase(const std::shared_ptr<MorrowDBC>& dbc, const QString& newName, bool includeData);
@@ -151,6 +159,9 @@ public:
     virtual QString renameDatabaseQueryForDBC(const MorrowDBC& dbc, const QString& newName) const;
     virtual QString createDatabaseQueryForNewName(const QString& newName, const MorrowDBC& dbc) const;
     virtual QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const { return {}; }
+    // The object types the export window offers, with their exporters; none
+    // leaves the export unavailable.
+    virtual QList<MorrowExportObjectMapping> exportObjectMappers() const { return {}; }
 
     // The generated scripts: comment values are kept on one line, names escaped.
     static QString truncateTableScript(const MorrowDBC& dbc, const QStringList& tablePath);
@@ -198,6 +209,7 @@ private:
     QPointer<QBDuplicateDatabaseWindowController> m_duplicateDatabaseWindowController;
     QPointer<QBWindowController> m_setDefaultQueryWindowController;
     QPointer<QBTableExportProgressWindowController> m_exportProgressWindowController;
+    QPointer<QBWindowController> m_exportObjectsWindowController;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<MorrowPreviewQueryModel>)

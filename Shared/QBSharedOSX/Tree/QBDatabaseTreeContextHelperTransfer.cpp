@@ -7,7 +7,7 @@
 #include "QBTableExportProgressWindowController.h"
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Grid/QBExportCSVViewController.h>
+#include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 

@@ -15,6 +15,7 @@
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Query/QBSetDefaultQueryWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
@@ -252,5 +253,16 @@ void AppDelegate::installTreeActionWindows()
     });
     Helper::setSetDefaultQueryWindowFactory([](const QStringList& objectPath, const std::shared_ptr<MorrowDBC>& dbc) {
         return new QBSetDefaultQueryWindowController(objectPath, dbc);
+    });
+    Helper::setExportObjectsWindowFactory([](const std::shared_ptr<MorrowDBC>& dbc, const QList<MorrowExportObjectMapping>& mappings,
+                                             const MorrowExportWizardDefaultSelectionObject& selection) {
+        auto* window = new MorrowExportObjectsWindowController(selection, mappings);
+        window->setDbc(dbc);
+        return window;
+    });
+    // A finished script opens as a query tab, as a file opened from the desktop does.
+    MorrowExportObjectsWindowController::setDocumentOpener([](const QString& path) {
+        if (auto* controller = qobject_cast<MorrowDocumentController*>(QBDocumentController::sharedDocumentController()))
+            controller->openFiles({path});
     });
 }

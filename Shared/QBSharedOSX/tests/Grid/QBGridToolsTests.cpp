@@ -2,10 +2,10 @@
 
 #include <QBSharedOSX/Grid/MorrowPopoverResultsViewController.h>
 #include <QBSharedOSX/Grid/MorrowPreviewImageWindowController.h>
-#include <QBSharedOSX/Grid/QBExportCSVViewController.h>
+#include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/QBResultGridTools.h>
-#include <QBSharedOSX/Grid/QBResultSetExportHelper.h>
+#include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
 #include <QBSharedOSX/Grid/QBResultsGridChangesViewController.h>

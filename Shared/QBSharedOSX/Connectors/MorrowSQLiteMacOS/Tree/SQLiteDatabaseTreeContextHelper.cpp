@@ -6,6 +6,7 @@
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Export/SQLiteExportObjectLogic.h>
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -59,6 +60,12 @@ SQLiteDatabaseTreeContextHelper::SQLiteDatabaseTreeContextHelper(QBDatabaseTreeV
 }
 
 SQLiteDatabaseTreeContextHelper::~SQLiteDatabaseTreeContextHelper() = default;
+
+QList<MorrowExportObjectMapping> SQLiteDatabaseTreeContextHelper::exportObjectMappers() const
+{
+    return {{QStringLiteral("Table"), SQLiteExportObjectLogic::tableFactory()},
+            {QStringLiteral("View"), SQLiteExportObjectLogic::viewFactory()}};
+}
 
 QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::previewWindowController() const
 {

@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE void onCopyDisplayToClipboard(const QVariant& sender);
     // A virtual table over a UTF-8 copy of a CSV file the user picks.
     Q_INVOKABLE void onNewVirtualCSVTable(const QVariant& sender);
+    // Tables and views, scripted by the SQLite exporters.
+    QList<MorrowExportObjectMapping> exportObjectMappers() const override;
 
 
     // The statements the two confirmations run, for the tests.

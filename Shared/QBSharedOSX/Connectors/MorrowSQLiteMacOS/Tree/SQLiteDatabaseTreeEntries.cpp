@@ -3,6 +3,7 @@
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptCreateTableQueryLoader.h>
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -268,6 +269,10 @@ QMenu* SQLiteDatabaseTreeEntryTable::createExportMenuItem(QWidget* parent)
     auto* submenu = new QMenu(QStringLiteral("Export"), parent);
     submenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QStringList{m_tableName}, submenu));
     submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", tablePath().value_or(QStringList()), submenu));
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;
+    selection.selectionDisplay = QStringLiteral("%1.%2").arg(m_isView ? QStringLiteral("Views") : QStringLiteral("Tables"), m_tableName);
+    submenu->addAction(makeMenuItem(QStringLiteral("SQL Script..."), "exportObjects", QVariant::fromValue(selection), submenu));
     return submenu;
 }
 
@@ -439,6 +444,11 @@ QMenu* SQLiteDatabaseTreeEntrySectionTables::menu(QWidget* parent)
         made->addMenu(importMenuItem(made));
         made->addSeparator();
     }
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectGroup;
+    selection.selectionDisplay = m_isViews ? QStringLiteral("Views") : QStringLiteral("Tables");
+    made->addAction(makeMenuItem(QObject::tr("Export as SQL Script..."), "exportObjects", QVariant::fromValue(selection), made));
+    made->addSeparator();
     made->addAction(refreshMenuItem(made));
     return made;
 }
@@ -532,6 +542,10 @@ QMenu* SQLiteDatabaseTreeEntryFile::menu(QWidget* parent)
     made->addSeparator();
     made->addAction(connectMenuItem(made));
     made->addAction(disconnectMenuItem(made));
+    made->addSeparator();
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectAll;
+    made->addAction(makeMenuItem(QObject::tr("Export as SQL Script..."), "exportObjects", QVariant::fromValue(selection), made));
     return made;
 }
 

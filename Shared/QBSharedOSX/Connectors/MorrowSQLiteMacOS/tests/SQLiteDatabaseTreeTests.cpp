@@ -493,3 +493,46 @@ TEST_F(SQLiteDatabaseTreeTest, ADroppedTableLeavesItsSectionAndACancelledDropCha
     EXPECT_EQ(helper->previewWindowController(), before.data());
     panel.close();
 }
+
+TEST_F(SQLiteDatabaseTreeTest, TheExportItemsPreselectTheFileTheSectionOrTheObject)
+{
+    const auto root = loadedRoot();
+    const QBDatabaseTreeEntryPointer tables = root->childTreeEntries()->at(0);
+    const QBDatabaseTreeEntryPointer views = root->childTreeEntries()->at(1);
+    // The "exportObjects" item of a menu, searched through its submenus.
+    std::function<QAction*(QMenu*)> exportItem = [&exportItem](QMenu* menu) -> QAction* {
+        for (QAction* item : menu->actions()) {
+            if (item->menu()) {
+                if (QAction* found = exportItem(item->menu()))
+                    return found;
+            } else if (item->property("action").toByteArray() == "exportObjects") {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        QBDatabaseTreeEntryPointer entry;
+        qint32 kind;
+        QString display;
+    } cases[] = {{root, MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
+                 {tables, MorrowExportWizardDefaultSelectionObject::SelectGroup, QStringLiteral("Tables")},
+                 {views, MorrowExportWizardDefaultSelectionObject::SelectGroup, QStringLiteral("Views")},
+                 {child(tables, QStringLiteral("customers")), MorrowExportWizardDefaultSelectionObject::SelectEntry,
+                  QStringLiteral("Tables.customers")},
+                 {views->childTreeEntries()->at(0), MorrowExportWizardDefaultSelectionObject::SelectEntry,
+                  QStringLiteral("Views.") + views->childTreeEntries()->at(0)->displayName()}};
+    for (const auto& item : cases) {
+        std::unique_ptr<QMenu> menu(item.entry->menu(nullptr));
+        QAction* action = exportItem(menu.get());
+        ASSERT_NE(action, nullptr) << item.display.toStdString();
+        const auto selection = action->data().value<MorrowExportWizardDefaultSelectionObject>();
+        EXPECT_EQ(selection.selectionType, item.kind);
+        EXPECT_EQ(selection.selectionDisplay, item.display);
+    }
+    SQLiteDatabaseTreeContextHelper helper(nullptr);
+    const QList<MorrowExportObjectMapping> mappings = helper.exportObjectMappers();
+    ASSERT_EQ(mappings.size(), 2);
+    EXPECT_EQ(mappings.at(0).objectType, QStringLiteral("Table"));
+    EXPECT_EQ(mappings.at(1).objectType, QStringLiteral("View"));
+}

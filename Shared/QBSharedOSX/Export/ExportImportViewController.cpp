@@ -1,0 +1,142 @@
+#include "Export/ExportImportViewController.h"
+
+#include "Controls/MaxLengthFieldFormatter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+ExportImportViewController::ExportImportViewController(QWidget* parent) : QBViewController(parent) {}
+
+ExportImportViewController::~ExportImportViewController() = default;
+
+void ExportImportViewController::loadView()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    if (!m_exportTableView) {
+        auto* table = new QTableWidget(this);
+        table->setColumnCount(1);
+        table->setHorizontalHeaderLabels({tr("Tables")});
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->verticalHeader()->setVisible(false);
+        table->setSelectionMode(QAbstractItemView::NoSelection);
+        table->setMinimumHeight(160);
+        setExportTableView(table);
+    }
+    layout->addWidget(m_exportTableView, 1);
+    addOptions(layout);
+    reloadData();
+}
+
+void ExportImportViewController::addOptions(QVBoxLayout*) {}
+
+void ExportImportViewController::setTableNames(const QStringList& tableNames)
+{
+    m_tableNames = tableNames;
+    reloadData();
+}
+
+void ExportImportViewController::setExportCheckItems(const QList<int>& items)
+{
+    m_exportCheckItems = items;
+    reloadData();
+}
+
+void ExportImportViewController::setExportTableView(QTableWidget* tableView)
+{
+    if (m_exportTableView)
+        disconnect(m_exportTableView, nullptr, this, nullptr);
+    m_exportTableView = tableView;
+    if (m_exportTableView)
+        connect(m_exportTableView, &QTableWidget::itemChanged, this, &ExportImportViewController::onItemChanged);
+    reloadData();
+}
+
+void ExportImportViewController::setObjectValue(int row, int value)
+{
+    if (row < 0 || row >= m_exportCheckItems.size())
+        return;
+    m_exportCheckItems[row] = value;
+    reloadData();
+}
+
+void ExportImportViewController::reloadData()
+{
+    if (!m_exportTableView)
+        return;
+    m_reloading = true;
+    m_exportTableView->setRowCount(int(m_tableNames.size()));
+    for (int row = 0; row < m_tableNames.size(); ++row) {
+        auto* item = m_exportTableView->item(row, 0);
+        if (!item) {
+            item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            m_exportTableView->setItem(row, 0, item);
+        }
+        item->setText(m_tableNames.at(row));
+        item->setCheckState(m_exportCheckItems.value(row) != 0 ? Qt::Checked : Qt::Unchecked);
+    }
+    m_exportTableView->setCurrentCell(-1, -1);
+    m_reloading = false;
+}
+
+void ExportImportViewController::onItemChanged(QTableWidgetItem* item)
+{
+    if (m_reloading || !item)
+        return;
+    setObjectValue(item->row(), item->checkState() == Qt::Checked ? 1 : 0);
+}
+
+ExportPanelMySQLViewController::ExportPanelMySQLViewController(QWidget* parent) : ExportImportViewController(parent) {}
+
+void ExportPanelMySQLViewController::addOptions(QVBoxLayout* layout)
+{
+    m_includeDropStatement = new QCheckBox(tr("Include DROP TABLE statements"), this);
+    m_includeCreateStatement = new QCheckBox(tr("Include CREATE TABLE statements"), this);
+    m_includeInsertStatement = new QCheckBox(tr("Include INSERT statements"), this);
+    m_includeCreateStatement->setChecked(true);
+    m_includeInsertStatement->setChecked(true);
+    layout->addWidget(m_includeDropStatement);
+    layout->addWidget(m_includeCreateStatement);
+    layout->addWidget(m_includeInsertStatement);
+}
+
+ExportPanelCSVViewController::ExportPanelCSVViewController(QWidget* parent) : ExportImportViewController(parent) {}
+
+void ExportPanelCSVViewController::addOptions(QVBoxLayout* layout)
+{
+    m_exportCSVHeaders = new QCheckBox(tr("Include column names as the first row"), this);
+    m_exportCSVHeaders->setChecked(true);
+    m_csvSeperatorComboBox = new QComboBox(this);
+    m_csvSeperatorComboBox->setEditable(true);
+    m_csvSeperatorComboBox->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("|")});
+    m_csvSeperatorComboBox->setInsertPolicy(QComboBox::NoInsert);
+    m_exportNullsAsEmpotyStringButtonCell = new QCheckBox(tr("Export NULL as empty field"), this);
+    auto* form = new QFormLayout;
+    form->addRow(tr("Field separator:"), m_csvSeperatorComboBox);
+    layout->addWidget(m_exportCSVHeaders);
+    layout->addLayout(form);
+    layout->addWidget(m_exportNullsAsEmpotyStringButtonCell);
+}
+
+void ExportPanelCSVViewController::viewDidLoad()
+{
+    auto* formatter = new MaxLengthFieldFormatter(m_csvSeperatorComboBox);
+    formatter->setMaximumLength(1);
+    m_csvSeperatorComboBox->setValidator(formatter);
+}
+
+bool ExportPanelCSVViewController::exportNullAsEmptyString() const
+{
+    return m_exportNullsAsEmpotyStringButtonCell && m_exportNullsAsEmpotyStringButtonCell->isChecked();
+}
+
+ExportPanelObjectiveCViewController::ExportPanelObjectiveCViewController(QWidget* parent)
+    : ExportImportViewController(parent)
+{
+}

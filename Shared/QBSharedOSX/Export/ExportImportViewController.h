@@ -1,0 +1,98 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QTableWidget;
+class QTableWidgetItem;
+
+// The table list of the SQLite table exports' panels: one row per table with
+// a check box. The caller sets the names and the starting checks before the
+// view is shown and reads the checks back after the panel closed; the
+// export itself is the caller's.
+class QBSHARED_EXPORT ExportImportViewController : public QBViewController {
+    Q_OBJECT
+
+public:
+    explicit ExportImportViewController(QWidget* parent = nullptr);
+    ~ExportImportViewController() override;
+
+    const QStringList& tableNames() const { return m_tableNames; }
+    void setTableNames(const QStringList& tableNames);
+    // One number per table: non-zero means the table is exported.
+    const QList<int>& exportCheckItems() const { return m_exportCheckItems; }
+    void setExportCheckItems(const QList<int>& items);
+    QTableWidget* exportTableView() const { return m_exportTableView; }
+    void setExportTableView(QTableWidget* tableView);
+
+    // The user toggled a row: the value replaces the row's number, then the table reloads.
+    void setObjectValue(int row, int value);
+    void reloadData();
+
+protected:
+    void loadView() override;
+    // Where subclasses put their own options, under the table.
+    virtual void addOptions(class QVBoxLayout* layout);
+
+private:
+    void onItemChanged(QTableWidgetItem* item);
+
+    QTableWidget* m_exportTableView = nullptr;
+    QList<int> m_exportCheckItems;
+    QStringList m_tableNames;
+    bool m_reloading = false;
+};
+
+// The SQL export panel: DROP, CREATE and INSERT statements, each optional.
+class QBSHARED_EXPORT ExportPanelMySQLViewController : public ExportImportViewController {
+    Q_OBJECT
+
+public:
+    explicit ExportPanelMySQLViewController(QWidget* parent = nullptr);
+    QCheckBox* includeDropStatement() const { return m_includeDropStatement; }
+    QCheckBox* includeCreateStatement() const { return m_includeCreateStatement; }
+    QCheckBox* includeInsertStatement() const { return m_includeInsertStatement; }
+
+protected:
+    void addOptions(QVBoxLayout* layout) override;
+
+private:
+    QCheckBox* m_includeDropStatement = nullptr;
+    QCheckBox* m_includeCreateStatement = nullptr;
+    QCheckBox* m_includeInsertStatement = nullptr;
+};
+
+// The CSV export panel: a header row, the field separator (one character)
+// and NULL as an empty field.
+class QBSHARED_EXPORT ExportPanelCSVViewController : public ExportImportViewController {
+    Q_OBJECT
+
+public:
+    explicit ExportPanelCSVViewController(QWidget* parent = nullptr);
+    QCheckBox* exportCSVHeaders() const { return m_exportCSVHeaders; }
+    QComboBox* csvSeperatorComboBox() const { return m_csvSeperatorComboBox; }
+    QCheckBox* exportNullsAsEmpotyStringButtonCell() const { return m_exportNullsAsEmpotyStringButtonCell; }
+    bool exportNullAsEmptyString() const;
+
+protected:
+    void addOptions(QVBoxLayout* layout) override;
+    void viewDidLoad() override;
+
+private:
+    QCheckBox* m_exportCSVHeaders = nullptr;
+    QComboBox* m_csvSeperatorComboBox = nullptr;
+    QCheckBox* m_exportNullsAsEmpotyStringButtonCell = nullptr;
+};
+
+// The XML and JSON exports' panel: the table list alone.
+class QBSHARED_EXPORT ExportPanelObjectiveCViewController : public ExportImportViewController {
+    Q_OBJECT
+
+public:
+    explicit ExportPanelObjectiveCViewController(QWidget* parent = nullptr);
+};

@@ -1,0 +1,567 @@
+#include "Export/MorrowExportObjectsWindowController.h"
+
+#include "Dialogs/QBDialogProvider.h"
+#include "Export/MorrowExportProgressWindowController.h"
+#include "Export/QBResultSetExportHelper.h"
+#include "Grid/QBGridFileServices.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <QBCore/Archive/QBCkoGzip.h>
+#include <QBCore/Archive/QBCkoZip.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Timing/MachTimer.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace {
+
+void log(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+std::mutex& openerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+MorrowExportObjectsWindowController::DocumentOpener& documentOpener()
+{
+    static MorrowExportObjectsWindowController::DocumentOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void MorrowExportObjectsWindowController::setDocumentOpener(DocumentOpener opener)
+{
+    std::lock_guard lock(openerMutex());
+    documentOpener() = std::move(opener);
+}
+
+void MorrowExportObjectsWindowController::openDocument(const QString& path)
+{
+    DocumentOpener opener;
+    {
+        std::lock_guard lock(openerMutex());
+        opener = documentOpener();
+    }
+    if (opener)
+        opener(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+MorrowExportObjectsWindowController::MorrowExportObjectsWindowController(
+    std::optional<MorrowExportWizardDefaultSelectionObject> defaultSelection, QList<MorrowExportObjectMapping> mappers,
+    QWidget* parent)
+    : QBWindowController(parent)
+    , m_defaultSelection(std::move(defaultSelection))
+    , m_exportTypeMappers(std::move(mappers))
+    , m_model(new MorrowExportObjectsModel(this))
+{
+    setWindowTitle(tr("Export Database Objects"));
+    buildWindow();
+    m_model->setCheckBoxAction([this](const QModelIndex& index) { checkBoxAction(index); });
+}
+
+MorrowExportObjectsWindowController::~MorrowExportObjectsWindowController() = default;
+
+void MorrowExportObjectsWindowController::buildWindow()
+{
+    m_exportedFromTextField = new QLabel(this);
+    m_exportedFromTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = m_exportedFromTextField->font();
+    bold.setBold(true);
+    m_exportedFromTextField->setFont(bold);
+    m_exportedFromTextField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    m_objectPickerOutlineView = new QTreeView(this);
+    m_objectPickerOutlineView->setModel(m_model);
+    m_objectPickerOutlineView->setHeaderHidden(true);
+    m_objectPickerOutlineView->setUniformRowHeights(true);
+    m_objectPickerOutlineView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_objectPickerOutlineView->header()->setStretchLastSection(true);
+    m_objectPickerOutlineView->header()->setSectionResizeMode(MorrowExportObjectsModel::CheckColumn,
+                                                              QHeaderView::ResizeToContents);
+    m_objectPickerOutlineView->setMinimumSize(320, 300);
+    m_objectPickerOutlienViewProgressIndicator = new QProgressBar(this);
+    m_objectPickerOutlienViewProgressIndicator->setRange(0, 0);
+    m_objectPickerOutlienViewProgressIndicator->setTextVisible(false);
+    m_objectPickerOutlienViewProgressIndicator->setMaximumHeight(8);
+    m_objectPickerOutlienViewProgressIndicator->hide();
+
+    m_includeDropTablesButton = new QCheckBox(tr("Include DROP statements"), this);
+    m_includeCreateTablesButton = new QCheckBox(tr("Include CREATE statements"), this);
+    m_includeInsertsButton = new QCheckBox(tr("Include INSERT statements"), this);
+    m_insertsAsBatchButton = new QCheckBox(tr("Batch INSERT statements"), this);
+    m_includeDropTablesButton->setChecked(true);
+    m_includeCreateTablesButton->setChecked(true);
+    m_includeInsertsButton->setChecked(true);
+    m_insertsAsBatchButton->setChecked(true);
+    auto* content = new QGroupBox(tr("Content"), this);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->addWidget(m_includeDropTablesButton);
+    contentLayout->addWidget(m_includeCreateTablesButton);
+    contentLayout->addWidget(m_includeInsertsButton);
+    auto* batchRow = new QHBoxLayout;
+    batchRow->addSpacing(20);
+    batchRow->addWidget(m_insertsAsBatchButton);
+    contentLayout->addLayout(batchRow);
+
+    m_exportToFileRadioButton = new QRadioButton(tr("Save to a file"), this);
+    m_exportFileForEachEntryCheckboxButton = new QCheckBox(tr("One file per object"), this);
+    m_exportCompressionPopupButton = new QComboBox(this);
+    m_exportCompressionPopupButton->addItems({tr("No compression (.sql)"), tr("Zip archive (.zip)"), tr("Gzip (.gzip)")});
+    m_exportToClipboardRadioButton = new QRadioButton(tr("Copy to the clipboard"), this);
+    m_exportToNewTabRadioButton = new QRadioButton(tr("Open in a new query tab"), this);
+    // The three radios are switched by onToggleExport, not by a button group.
+    for (QRadioButton* radio : {m_exportToFileRadioButton, m_exportToClipboardRadioButton, m_exportToNewTabRadioButton})
+        radio->setAutoExclusive(false);
+    auto* destination = new QGroupBox(tr("Destination"), this);
+    auto* destinationLayout = new QVBoxLayout(destination);
+    destinationLayout->addWidget(m_exportToFileRadioButton);
+    auto* fileOptions = new QVBoxLayout;
+    fileOptions->setContentsMargins(20, 0, 0, 0);
+    fileOptions->addWidget(m_exportFileForEachEntryCheckboxButton);
+    auto* compressionRow = new QHBoxLayout;
+    compressionRow->addWidget(new QLabel(tr("Compression:"), this));
+    compressionRow->addWidget(m_exportCompressionPopupButton, 1);
+    fileOptions->addLayout(compressionRow);
+    destinationLayout->addLayout(fileOptions);
+    destinationLayout->addWidget(m_exportToClipboardRadioButton);
+    destinationLayout->addWidget(m_exportToNewTabRadioButton);
+
+    auto* options = new QVBoxLayout;
+    options->addWidget(content);
+    options->addWidget(destination);
+    options->addStretch(1);
+
+    auto* list = new QVBoxLayout;
+    list->setSpacing(4);
+    list->addWidget(new QLabel(tr("Objects to export:"), this));
+    list->addWidget(m_objectPickerOutlineView, 1);
+    list->addWidget(m_objectPickerOutlienViewProgressIndicator);
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(16);
+    middle->addLayout(list, 3);
+    middle->addLayout(options, 2);
+
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_nextButton = new QPushButton(tr("Export"), this);
+    m_nextButton->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_nextButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    layout->addWidget(m_exportedFromTextField);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+    resize(760, 520);
+
+    connect(m_cancelButton, &QPushButton::clicked, this, &MorrowExportObjectsWindowController::onCancel);
+    connect(m_nextButton, &QPushButton::clicked, this, &MorrowExportObjectsWindowController::onNext);
+    for (QRadioButton* radio : {m_exportToFileRadioButton, m_exportToClipboardRadioButton, m_exportToNewTabRadioButton})
+        connect(radio, &QRadioButton::clicked, this, [this, radio] { onToggleExport(radio); });
+    connect(m_exportFileForEachEntryCheckboxButton, &QCheckBox::clicked, this,
+            &MorrowExportObjectsWindowController::onToggleExportFileForEachEntry);
+    connect(m_includeInsertsButton, &QCheckBox::clicked, this, &MorrowExportObjectsWindowController::onToggleIncludeInserts);
+    onToggleIncludeInserts();
+}
+
+void MorrowExportObjectsWindowController::showEvent(QShowEvent* event)
+{
+    QBWindowController::showEvent(event);
+    loadWindow();
+}
+
+void MorrowExportObjectsWindowController::loadWindow()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_model->selectedEntries().clear();
+    onToggleExport(m_exportToFileRadioButton);
+    updateServerDatabaseDisplay();
+    loadDatabaseExportables();
+}
+
+void MorrowExportObjectsWindowController::updateServerDatabaseDisplay()
+{
+    const QString host = m_dbc ? m_dbc->host() : QString();
+    const QString database = m_dbc ? m_dbc->database() : QString();
+    const QString text =
+        QStringLiteral("Exporting from: %1 - %2").arg(host, database.isEmpty() ? QStringLiteral("No database selected") : database);
+    // A file connection's host is its path: the middle gives way, the whole text is the tool tip.
+    m_exportedFromTextField->setText(
+        m_exportedFromTextField->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width() - 40, 600)));
+    m_exportedFromTextField->setToolTip(text);
+}
+
+void MorrowExportObjectsWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+void MorrowExportObjectsWindowController::onToggleExport(QAbstractButton* sender)
+{
+    for (QRadioButton* radio : {m_exportToClipboardRadioButton, m_exportToFileRadioButton, m_exportToNewTabRadioButton})
+        radio->setChecked(radio == sender);
+    const bool toFile = m_exportToFileRadioButton->isChecked();
+    m_exportFileForEachEntryCheckboxButton->setEnabled(toFile);
+    if (!toFile)
+        m_exportFileForEachEntryCheckboxButton->setChecked(false);
+    onToggleExportFileForEachEntry();
+}
+
+void MorrowExportObjectsWindowController::onToggleExportFileForEachEntry()
+{
+    m_exportCompressionPopupButton->setEnabled(m_exportToFileRadioButton->isChecked() &&
+                                               !m_exportFileForEachEntryCheckboxButton->isChecked());
+}
+
+void MorrowExportObjectsWindowController::onToggleIncludeInserts()
+{
+    m_insertsAsBatchButton->setEnabled(m_includeInsertsButton->isChecked());
+}
+
+void MorrowExportObjectsWindowController::checkBoxAction(const QModelIndex& index)
+{
+    std::set<MorrowExportableEntryPtr>& selected = m_model->selectedEntries();
+    if (const MorrowExportableEntryPtr entry = m_model->entryAt(index)) {
+        if (selected.count(entry))
+            selected.erase(entry);
+        else
+            selected.insert(entry);
+    } else if (const MorrowExportGroup* group = m_model->groupAt(index)) {
+        const bool anyUnselected = std::any_of(group->entries.cbegin(), group->entries.cend(),
+                                               [&selected](const MorrowExportableEntryPtr& entry) { return !selected.count(entry); });
+        for (const MorrowExportableEntryPtr& entry : group->entries) {
+            if (anyUnselected)
+                selected.insert(entry);
+            else
+                selected.erase(entry);
+        }
+    }
+    m_model->reloadData();
+}
+
+void MorrowExportObjectsWindowController::loadDatabaseExportables()
+{
+    m_objectPickerOutlienViewProgressIndicator->show();
+    m_nextButton->setEnabled(false);
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    const QPointer<QObject> weakSelf(this);
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([dbc, weakSelf] {
+        const QList<MorrowExportGroup> groups = actualLoadEntries(dbc);
+        fc_executeOnMainThread(weakSelf, [weakSelf, groups] {
+            auto* self = static_cast<MorrowExportObjectsWindowController*>(weakSelf.data());
+            self->m_objectPickerOutlienViewProgressIndicator->hide();
+            self->m_nextButton->setEnabled(true);
+            self->m_model->setGroups(groups);
+            self->initializeDefaultSelection();
+            self->m_model->reloadData();
+            self->m_objectPickerOutlineView->expandAll();
+            // No row starts out current: a focus frame on a group reads as a selection.
+            self->m_objectPickerOutlineView->setCurrentIndex(QModelIndex());
+            Q_EMIT self->entriesLoaded();
+        });
+    });
+}
+
+QList<MorrowExportGroup> MorrowExportObjectsWindowController::actualLoadEntries(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QList<MorrowExportGroup> groups;
+    if (!dbc)
+        return groups;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+            const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = dbc->queryLoader();
+            const std::optional<QString> sql =
+                queries ? queries->queryByTitle(QStringLiteral("List_ExportableDatabaseEntries"), poolError) : std::nullopt;
+            if (!sql)
+                return;
+            const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*sql, poolError);
+            quint64 index = 0;
+            MorrowExportGroup current;
+            bool started = false;
+            QBError rowError;
+            while (rows && rows->next(&rowError)) {
+                const QString type = rows->stringForColumnIndex(3).value_or(QString());
+                auto entry = std::make_shared<MorrowExportableEntry>(type, rows->stringForColumnIndex(0).value_or(QString()));
+                entry->setSortIndex(index++);
+                if (started && type != current.name) {
+                    groups.append(current);
+                    current = MorrowExportGroup();
+                }
+                started = true;
+                current.name = type;
+                current.entries.append(entry);
+            }
+            if (started)
+                groups.append(current);
+            if (!rowError.isNull())
+                log(QStringLiteral("MorrowExportObjectsWindowController - reading entries stopped: %1").arg(rowError.localizedDescription()));
+        },
+        QStringLiteral("MorrowExportObjectsWindowController"), dbc, &error);
+    if (!error.isNull())
+        log(QStringLiteral("MorrowExportObjectsWindowController - listing entries failed: %1").arg(error.localizedDescription()));
+    return groups;
+}
+
+void MorrowExportObjectsWindowController::initializeDefaultSelection()
+{
+    if (!m_defaultSelection)
+        return;
+    std::set<MorrowExportableEntryPtr>& selected = m_model->selectedEntries();
+    const QString& display = m_defaultSelection->selectionDisplay;
+    switch (m_defaultSelection->selectionType) {
+    case MorrowExportWizardDefaultSelectionObject::SelectAll:
+        for (const MorrowExportGroup& group : m_model->groups())
+            selected.insert(group.entries.cbegin(), group.entries.cend());
+        break;
+    case MorrowExportWizardDefaultSelectionObject::SelectNothing:
+        selected.clear();
+        break;
+    case MorrowExportWizardDefaultSelectionObject::SelectGroup:
+        for (const MorrowExportGroup& group : m_model->groups()) {
+            if (group.name.compare(display, Qt::CaseInsensitive) == 0)
+                selected.insert(group.entries.cbegin(), group.entries.cend());
+        }
+        break;
+    case MorrowExportWizardDefaultSelectionObject::SelectEntry: {
+        const qsizetype dot = display.indexOf(u'.');
+        const QString groupName = dot < 0 ? display : display.left(dot);
+        const QString entryName = dot < 0 ? QString() : display.mid(dot + 1);
+        for (const MorrowExportGroup& group : m_model->groups()) {
+            if (group.name.compare(groupName, Qt::CaseInsensitive) != 0)
+                continue;
+            for (const MorrowExportableEntryPtr& entry : group.entries) {
+                if (entry->name() == entryName) {
+                    selected.insert(entry);
+                    break;
+                }
+            }
+            if (!selected.empty())
+                break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QString MorrowExportObjectsWindowController::temporaryScriptPath(const QString& pattern)
+{
+    return QDir(QDir::tempPath()).filePath(pattern.arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+}
+
+void MorrowExportObjectsWindowController::showAlert(const QString& message, const QString& information,
+                                                    std::function<void()> dismissed)
+{
+    QBAlert alert;
+    alert.messageText = message;
+    alert.informativeText = information;
+    alert.buttons = {QStringLiteral("OK")};
+    QBDialogProvider::shared().beginAlert(this, alert, [dismissed](int) {
+        if (dismissed)
+            dismissed();
+    });
+}
+
+void MorrowExportObjectsWindowController::showErrorAlert(const QBError& error)
+{
+    QBAlert alert;
+    alert.messageText = error.localizedDescription();
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = QBAlert::Style::Critical;
+    QBDialogProvider::shared().beginAlert(this, alert, nullptr);
+}
+
+void MorrowExportObjectsWindowController::onNext()
+{
+    if (m_running)
+        return;
+    if (m_model->selectedEntries().empty()) {
+        showAlert(QStringLiteral("Nothing to export"), QStringLiteral("In order to continue, you must pick the entries to export."));
+        return;
+    }
+    if (m_exportToFileRadioButton->isChecked()) {
+        if (m_exportFileForEachEntryCheckboxButton->isChecked())
+            saveToMultipleFiles();
+        else
+            saveToSingleFile();
+        return;
+    }
+    const QPointer<MorrowExportObjectsWindowController> self(this);
+    if (m_exportToNewTabRadioButton->isChecked()) {
+        const QString script = temporaryScriptPath(QStringLiteral("MorrowExport-%1.sql"));
+        startExport(script, false, [self, script] {
+            if (self)
+                self->endSheetWithReturnCode(QBModalResponseOK);
+            openDocument(script);
+            log(QStringLiteral("Finished"));
+        });
+        return;
+    }
+    if (m_exportToClipboardRadioButton->isChecked()) {
+        const QString script = temporaryScriptPath(QStringLiteral("Export-%1.sql"));
+        startExport(script, false, [self, script] {
+            if (self)
+                self->copyScriptToClipboard(script);
+        });
+    }
+}
+
+void MorrowExportObjectsWindowController::copyScriptToClipboard(const QString& script)
+{
+    QFile file(script);
+    bool copied = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        auto decoder = QStringDecoder(QStringConverter::Utf8);
+        const QString text = decoder.decode(bytes);
+        if (file.error() == QFileDevice::NoError && !decoder.hasError()) {
+            QClipboard* clipboard = QApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(text);
+            // The clipboard answers with what it holds: a refused text reads back different.
+            copied = clipboard->text() == text;
+        }
+    }
+    if (copied) {
+        const QPointer<MorrowExportObjectsWindowController> self(this);
+        showAlert(QStringLiteral("Script has been copied to your clipboard"),
+                  QStringLiteral("The script has been copied to your clipboard."), [self] {
+                      if (self)
+                          self->endSheetWithReturnCode(QBModalResponseOK);
+                  });
+        return;
+    }
+    showAlert(QStringLiteral("Failed to copy script to clipboard"),
+              QStringLiteral("The script was unable to be copied to clipboard for an unknown reason (possible to large). "
+                             "Finder has been opened to a temporary file containing the script."));
+    log(QStringLiteral("Failed to copy file to clipboard. Opening finder with selected temp file."));
+    QBGridFileServices::shared().revealInFileViewer(script);
+}
+
+void MorrowExportObjectsWindowController::saveToSingleFile()
+{
+    QBSavePanelOptions options;
+    options.title = QStringLiteral("Pick a file for export");
+    const QString database = m_dbc ? m_dbc->database() : QString();
+    QString name = database.isEmpty() ? QStringLiteral("MorrowExport") : database;
+    switch (m_exportCompressionPopupButton->currentIndex()) {
+    case ZipCompression:
+        name += QStringLiteral(".zip");
+        options.allowedExtensions = {QStringLiteral("zip")};
+        break;
+    case GzipCompression:
+        name += QStringLiteral(".gzip");
+        options.allowedExtensions = {QStringLiteral("gzip")};
+        break;
+    default:
+        options.allowedExtensions = {QStringLiteral("sql")};
+        break;
+    }
+    options.nameFieldValue = name;
+    const QPointer<MorrowExportObjectsWindowController> self(this);
+    QBDialogProvider::shared().beginSavePanel(this, options, [self](const QString& destination) {
+        if (!self || destination.isEmpty())
+            return;
+        const QString script = temporaryScriptPath(QStringLiteral("MorrowExport-%1.sql"));
+        self->startExport(script, false, [self, script, destination] {
+            if (self)
+                self->finishSingleFile(script, destination, self->m_exportCompressionPopupButton->currentIndex());
+        });
+    });
+}
+
+void MorrowExportObjectsWindowController::finishSingleFile(const QString& script, const QString& destination, int compression)
+{
+    // The chosen file is replaced in one step once the new one is whole; it
+    // is never removed first, so a failure leaves it as it was.
+    bool placed = false;
+    QBError error;
+    const MachTimer timer = MachTimer::startTimer();
+    switch (compression) {
+    case ZipCompression:
+        placed = QBCkoZip().createZip(QUrl::fromLocalFile(destination), {QUrl::fromLocalFile(script)},
+                                      QStringList{QStringLiteral("Morrow.sql")}, nullptr, &error);
+        log(placed ? QStringLiteral("Zipping file took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2)
+                   : QStringLiteral("Error zipping: %1").arg(error.localizedDescription()));
+        break;
+    case GzipCompression:
+        placed = QBCkoGzip().createGzip(QUrl::fromLocalFile(destination), QUrl::fromLocalFile(script), nullptr, &error);
+        log(placed ? QStringLiteral("Gzipping took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2)
+                   : QStringLiteral("Error zipping: %1").arg(error.localizedDescription()));
+        break;
+    default:
+        placed = QBResultSetExportHelper::replaceFile(script, destination, &error);
+        if (!placed)
+            log(QStringLiteral("Error moving file from temp to actual: %1").arg(error.localizedDescription()));
+        break;
+    }
+    QBGridFileServices::shared().revealInFileViewer(placed ? destination : script);
+    if (!placed) {
+        showAlert(QStringLiteral("The export could not be saved"),
+                  QStringLiteral("%1\n\nThe script was kept at %2.").arg(error.localizedDescription(), script));
+        return;
+    }
+    endSheetWithReturnCode(QBModalResponseOK);
+}
+
+void MorrowExportObjectsWindowController::saveToMultipleFiles()
+{
+    QBOpenPanelOptions options;
+    options.title = QStringLiteral("Pick a root folder for export");
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    options.canCreateDirectories = true;
+    options.prompt = QStringLiteral("Export");
+    const QPointer<MorrowExportObjectsWindowController> self(this);
+    QBDialogProvider::shared().beginOpenPanel(this, options, [self](const QStringList& paths) {
+        if (!self || paths.isEmpty())
+            return;
+        const QString root = paths.first();
+        self->startExport(root, true, [self, root] {
+            QBGridFileServices::shared().revealInFileViewer(root);
+            if (self)
+                self->endSheetWithReturnCode(QBModalResponseOK);
+        });
+    });
+}

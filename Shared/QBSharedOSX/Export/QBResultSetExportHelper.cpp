@@ -1,0 +1,127 @@
+#include "Export/QBResultSetExportHelper.h"
+
+#include <MorrowCore/Export/QBExporter.h>
+#include <QBCore/Concurrency/QBMinimumDelay.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void log(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+QBError fileError(const QString& description)
+{
+    return QBError::withDescription(QStringLiteral("QBResultSetExportHelper"), 1, description);
+}
+
+} // namespace
+
+QBResultSetExportHelper::QBResultSetExportHelper(const QString& path, std::shared_ptr<QBExporter> exporter,
+                                                 const QStringList& headers, QVariantList dataToExport,
+                                                 SuccessBlock successBlock, ErrorBlock errorBlock)
+    : m_path(path), m_exporter(std::move(exporter)), m_headers(headers), m_data(std::move(dataToExport)),
+      m_success(std::move(successBlock)), m_error(std::move(errorBlock))
+{
+    // A folder of its own, so two exports of files of the same name never share one.
+    const QString folder = QDir(QDir::tempPath())
+                               .filePath(QStringLiteral("MorrowExport-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    m_tempPath = QDir(folder).filePath(QFileInfo(path).fileName());
+}
+
+QBResultSetExportHelper::~QBResultSetExportHelper() = default;
+
+void QBResultSetExportHelper::beginExport(ProgressBlock progressBlock)
+{
+    log(QStringLiteral("doExport - created tempURL: %1").arg(QUrl::fromLocalFile(m_tempPath).toString()));
+    const std::weak_ptr<QBResultSetExportHelper> weakSelf = weak_from_this();
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakSelf, progressBlock] {
+        if (const std::shared_ptr<QBResultSetExportHelper> self = weakSelf.lock())
+            self->doExport(progressBlock);
+    });
+}
+
+void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
+{
+    const QBMinimumDelay delay(m_minimumDuration);
+    QBError error;
+    bool ok = QDir().mkpath(QFileInfo(m_tempPath).absolutePath());
+    if (!ok)
+        error = fileError(QStringLiteral("The temporary folder for the export could not be created."));
+    if (ok) {
+        ok = m_exporter->exportData(
+            m_data, m_headers, QUrl::fromLocalFile(m_tempPath),
+            [&progressBlock](double percent, const std::optional<QString>& message) {
+                if (progressBlock)
+                    progressBlock(percent, message.value_or(QString()));
+            },
+            &error);
+    }
+    if (m_minimumDuration > 0)
+        delay.waitIfNeeded();
+    if (!ok) {
+        QFile::remove(m_tempPath);
+        QDir().rmdir(QFileInfo(m_tempPath).absolutePath());
+        log(QStringLiteral("Export to %1 failed: %2").arg(m_path, error.localizedDescription()));
+        if (m_error)
+            m_error(error);
+        return;
+    }
+    log(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
+    QBError moveError;
+    const bool moved = replaceFile(m_tempPath, m_path, &moveError);
+    log(QStringLiteral("doExport - Moving file success? (%1). Error: %2.")
+            .arg(moved ? QStringLiteral("YES") : QStringLiteral("NO"),
+                 moved ? QStringLiteral("<no error>") : moveError.localizedDescription()));
+    if (moved)
+        QDir().rmdir(QFileInfo(m_tempPath).absolutePath());
+    if (m_success)
+        m_success(moved ? m_path : m_tempPath);
+}
+
+bool QBResultSetExportHelper::replaceFile(const QString& source, const QString& target, QBError* error)
+{
+    // rename(2) replaces the target atomically when both are on one file system.
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    const int renameErrno = errno;
+    if (renameErrno != EXDEV) {
+        QBSetError(error, fileError(QStringLiteral("The file could not be moved to %1: %2")
+                                        .arg(target, QString::fromLocal8Bit(std::strerror(renameErrno)))));
+        return false;
+    }
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly)) {
+        QBSetError(error, fileError(in.errorString()));
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly)) {
+        QBSetError(error, fileError(out.errorString()));
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit()) {
+        QBSetError(error, fileError(out.errorString()));
+        return false;
+    }
+    in.remove();
+    return true;
+}
