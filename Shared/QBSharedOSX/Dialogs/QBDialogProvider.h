@@ -58,8 +58,6 @@ struct QBOpenPanelOptions {
     QStringList nameFilters;
     // Shown beside the panel's own controls; the panel takes ownership.
     QWidget* accessoryView = nullptr;
-    // The title of the accept button; empty leaves the platform's.
-    QString prompt;
 };
 
 // Every alert and file panel of the interface is opened through the shared
