@@ -160,8 +160,11 @@ void QBNoSQLJsonResultsViewController::setText(const QString& text)
     loadViewIfNeeded();
     m_textView->setPlainText(text);
     m_textView->moveCursor(QTextCursor::Start);
+    // Fixed pitch at the size of the editor theme, so the text lines up with
+    // its line numbers, which are drawn in the theme's font.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const qreal size = m_textView->font().pointSizeF();
+    const CoderThemePointer theme = CoderTheme::currentTheme();
+    const qreal size = theme ? theme->font().pointSizeF() : m_textView->font().pointSizeF();
     if (size > 0)
         font.setPointSizeF(size);
     font.setWeight(QFont::Normal);
