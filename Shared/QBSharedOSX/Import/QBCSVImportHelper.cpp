@@ -427,7 +427,10 @@ public:
     void parserDidBeginLine(QBCSVParser&, quint64) override { m_width = 0; }
     void parserDidReadFieldBytes(QBCSVParser&, QByteArrayView field, qint64) override
     {
-        m_piece.fields.emplace_back(m_fields.field(field));
+        // The text is moved into a variant made empty, not copied: a copy
+        // would count the shared block up and down once more per field.
+        QVariant& value = m_piece.fields.emplace_back(QMetaType::fromType<QString>(), nullptr);
+        *static_cast<QString*>(value.data()) = m_fields.field(field);
         ++m_width;
     }
     void parserDidEndLine(QBCSVParser&, quint64) override { m_piece.widths.push_back(m_width); }
