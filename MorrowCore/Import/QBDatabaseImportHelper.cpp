@@ -45,13 +45,20 @@ QVariant processedValue(const QVariant& value, bool treatEmptyStringsAsNulls)
     return value;
 }
 
-// Whether processedValue() would change the value.
+// Whether processedValue() would change the value: most rows hold no NULL
+// marker and are then shared as they are, not rebuilt.
 bool needsProcessing(const QVariant& value, bool treatEmptyStringsAsNulls)
 {
     if (value.metaType().id() != QMetaType::QString)
         return false;
     const QString& text = *static_cast<const QString*>(value.constData());
-    return (treatEmptyStringsAsNulls && text.isEmpty()) || text.size() == 4 || text.size() == 6;
+    if (text.isEmpty())
+        return treatEmptyStringsAsNulls;
+    if (text.size() == 4)
+        return text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    if (text.size() == 6)
+        return text.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0;
+    return false;
 }
 
 // Rows each worker claims at once, so the workers do not contend per row.

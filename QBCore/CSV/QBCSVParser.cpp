@@ -31,8 +31,8 @@ struct QBCSVParser::State {
         auto* state = static_cast<State*>(data);
         state->beginLineIfNeeded();
         ++state->fieldsRead;
-        const QString text = QString::fromUtf8(static_cast<const char*>(bytes), qsizetype(length));
-        state->delegate.parserDidReadField(state->parser, text, state->fieldIndex++);
+        state->delegate.parserDidReadFieldBytes(
+            state->parser, QByteArrayView(static_cast<const char*>(bytes), qsizetype(length)), state->fieldIndex++);
     }
 
     static void lineEnd(int, void* data)

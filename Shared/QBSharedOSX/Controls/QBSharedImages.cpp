@@ -87,6 +87,35 @@ QPixmap sidebarImage(Qt::Edge edge, bool on)
     return pixmap;
 }
 
+// The JSON results tab: braces around a dot, in black at twice the size; users tint it.
+QPixmap jsonResultsImage()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    for (const double side : {1.0, -1.0}) {
+        const double outer = 8 - side * 6.5;
+        const double inner = 8 - side * 4.5;
+        QPainterPath brace;
+        brace.moveTo(inner, 2);
+        brace.quadTo(outer + side * 0.5, 2, outer + side * 0.5, 4.5);
+        brace.lineTo(outer + side * 0.5, 6.5);
+        brace.quadTo(outer + side * 0.5, 8, outer, 8);
+        brace.quadTo(outer + side * 0.5, 8, outer + side * 0.5, 9.5);
+        brace.lineTo(outer + side * 0.5, 11.5);
+        brace.quadTo(outer + side * 0.5, 14, inner, 14);
+        painter.drawPath(brace);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(8, 8), 1.2, 1.2);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap imageNamed(const QString& name)
@@ -106,6 +135,8 @@ QPixmap imageNamed(const QString& name)
         return sidebarImage(Qt::BottomEdge, name.endsWith(u"-On"));
     if (name == u"SidebarRight-Off")
         return sidebarImage(Qt::RightEdge, false);
+    if (name == u"QueryResultsJSON")
+        return jsonResultsImage();
     if (name == u"blank") {
         QPixmap blank(14, 14);
         blank.fill(Qt::transparent);

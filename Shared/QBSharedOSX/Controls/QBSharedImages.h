@@ -9,7 +9,7 @@
 // when one is shipped, else the few drawn here ("CloseButtonActive",
 // "CloseButtonHover", "QBFontPickerTextFieldButton", "blank", and the black
 // panel images "SidebarLeft-On", "SidebarLeft-Off", "SidebarBottom-On",
-// "SidebarBottom-Off", "SidebarRight-Off"); a null pixmap for any other name.
+// "SidebarBottom-Off", "SidebarRight-Off", and the results tab image "QueryResultsJSON"); a null pixmap for any other name.
 namespace QBSharedImages {
 QBSHARED_EXPORT QPixmap imageNamed(const QString& name);
 }

@@ -17,6 +17,7 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Timing/MachTimer.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,6 +34,14 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +65,109 @@ QString temporaryPath(const QString& extension = QString())
 
 constexpr qint64 readPieceSize = 1 << 20;
 
+// Checks UTF-8 piece by piece, as the decoder would: no overlong forms, no
+// surrogates, nothing past U+10FFFF. A sequence cut off by the end of a
+// piece continues in the next.
+class Utf8Checker {
+public:
+    // The offset of the first invalid byte in the piece, or -1.
+    qsizetype check(const char* data, qsizetype size)
+    {
+        const auto* bytes = reinterpret_cast<const uchar*>(data);
+        qsizetype i = 0;
+        while (i < size) {
+            if (m_pending == 0) {
+                // Eight ASCII bytes at a time: most import files are ASCII.
+                while (i + 8 <= size) {
+                    quint64 word;
+                    std::memcpy(&word, bytes + i, 8);
+                    if (word & 0x8080808080808080ULL)
+                        break;
+                    i += 8;
+                }
+                if (i >= size)
+                    break;
+                const uchar lead = bytes[i++];
+                if (lead < 0x80)
+                    continue;
+                m_low = 0x80;
+                m_high = 0xBF;
+                if (lead >= 0xC2 && lead <= 0xDF) {
+                    m_pending = 1;
+                } else if (lead >= 0xE0 && lead <= 0xEF) {
+                    m_pending = 2;
+                    if (lead == 0xE0)
+                        m_low = 0xA0;
+                    else if (lead == 0xED)
+                        m_high = 0x9F;
+                } else if (lead >= 0xF0 && lead <= 0xF4) {
+                    m_pending = 3;
+                    if (lead == 0xF0)
+                        m_low = 0x90;
+                    else if (lead == 0xF4)
+                        m_high = 0x8F;
+                } else {
+                    return i - 1;
+                }
+                continue;
+            }
+            const uchar next = bytes[i];
+            if (next < m_low || next > m_high)
+                return i;
+            m_low = 0x80;
+            m_high = 0xBF;
+            --m_pending;
+            ++i;
+        }
+        return -1;
+    }
+    // A sequence is still open at the end of the text.
+    bool isCutOff() const { return m_pending != 0; }
+
+private:
+    int m_pending = 0;
+    uchar m_low = 0x80;
+    uchar m_high = 0xBF;
+};
+
+// UTF-8 in, UTF-8 out: the bytes are checked and written as they are, but
+// for a leading byte-order mark, which the decoder would drop too.
+bool copyUTF8(QFile& in, QSaveFile& out, QBError* error)
+{
+    Utf8Checker checker;
+    qint64 offset = 0;
+    bool first = true;
+    for (;;) {
+        const QByteArray piece = in.read(readPieceSize);
+        if (piece.isEmpty())
+            break;
+        QByteArrayView bytes(piece);
+        if (first && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
+        first = false;
+        const qsizetype invalid = checker.check(bytes.data(), bytes.size());
+        if (invalid >= 0) {
+            QBSetError(error, importError(QStringLiteral("The file is not valid UTF-8 text (near byte %1).")
+                                              .arg(offset + (piece.size() - bytes.size()) + invalid + 1)));
+            return false;
+        }
+        if (out.write(bytes.data(), bytes.size()) != bytes.size()) {
+            QBSetError(error, importError(QStringLiteral("The copy could not be written: %1").arg(out.errorString())));
+            return false;
+        }
+        offset += piece.size();
+    }
+    if (in.error() != QFileDevice::NoError) {
+        QBSetError(error, importError(QStringLiteral("The file could not be read: %1").arg(in.errorString())));
+        return false;
+    }
+    if (checker.isCutOff()) {
+        QBSetError(error, importError(QStringLiteral("The file ends inside a character.")));
+        return false;
+    }
+    return true;
+}
+
 // Copies the file into the save file as UTF-8, decoding piece by piece.
 bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool asciiOnly, QSaveFile& out, QBError* error)
 {
@@ -69,6 +181,8 @@ bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool a
         QBSetError(error, importError(QStringLiteral("The copy could not be written: %1").arg(out.errorString())));
         return false;
     }
+    if (encoding == QStringConverter::Utf8 && !asciiOnly)
+        return copyUTF8(in, out, error);
     qint64 offset = 0;
     for (;;) {
         const QByteArray piece = in.read(readPieceSize);
@@ -133,6 +247,38 @@ QStringConverter::Encoding utf16Order(const QString& path)
     return evenZeros > oddZeros ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
 }
 
+// The field texts of one stretch of CSV share one block of memory: each is a
+// QString over its own part of the block, followed by a NUL as utf16()
+// promises, holding a reference to the block. A text changed later gets its
+// own copy, as any shared QString does. This spares the allocation per
+// field, which dominated the parse. Decoding is QString::fromUtf8's.
+class FieldBlock {
+public:
+    // Room for fields of that many UTF-8 bytes in all, one NUL each: never
+    // more UTF-16 units than bytes, and every field but the last ends with a
+    // separator or line break of its own.
+    explicit FieldBlock(qsizetype bytes) : m_block(bytes + 8, Qt::Uninitialized), m_data(m_block.data()) {}
+    QString field(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty() || m_used + bytes.size() + 1 > m_block.size())
+            return QString::fromUtf8(bytes);
+        QChar* const start = m_data + m_used;
+        const qsizetype size = m_decoder.appendToBuffer(start, bytes) - start;
+        start[size] = QChar(0);
+        m_used += size + 1;
+        QString::DataPointer view(m_block.data_ptr());
+        view.ptr = reinterpret_cast<char16_t*>(start);
+        view.size = size;
+        return QString(std::move(view));
+    }
+
+private:
+    QString m_block;
+    QChar* m_data;
+    qsizetype m_used = 0;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
 // Collects every CSV line as a row of texts while the parser streams the file.
 class RowCollector : public QBCSVParserDelegate {
 public:
@@ -143,6 +289,15 @@ public:
     }
     void parserDidBeginLine(QBCSVParser&, quint64) override { m_line.clear(); }
     void parserDidReadField(QBCSVParser&, const QString& field, qint64) override { m_line.append(field); }
+    void parserDidReadFieldBytes(QBCSVParser& parser, QByteArrayView field, qint64 index) override
+    {
+        if (m_fields)
+            m_line.append(m_fields->field(field));
+        else
+            QBCSVParserDelegate::parserDidReadFieldBytes(parser, field, index);
+    }
+    // Where the texts of the fields go; not owned.
+    void setFieldBlock(FieldBlock* fields) { m_fields = fields; }
     void parserDidEndLine(QBCSVParser& parser, quint64) override
     {
         const qsizetype width = m_line.size();
@@ -166,10 +321,316 @@ public:
 
 private:
     QVariantList m_line;
+    FieldBlock* m_fields = nullptr;
     qint64 m_fileSize;
     QBCSVImportHelper::ProgressBlock m_progress;
     double m_lastShown = 0;
 };
+
+// Cuts streamed CSV text into pieces that each begin a line: a piece ends
+// just after a line feed outside quotes (a line feed is inside a quoted field
+// exactly when an odd number of quotes came before it). Up to the first
+// malformed line these are the parser's own line ends, so every piece parses
+// on its own as it would have in the whole text. A piece never begins with
+// a byte-order mark, which the parser drops only at the start of the text.
+class PieceCutter {
+public:
+    void append(const char* bytes, qsizetype count)
+    {
+        m_pending.append(bytes, count);
+        const char* const data = m_pending.constData();
+        const char* const end = data + m_pending.size();
+        const char* at = data + m_scanned;
+        while (at < end) {
+            const char* const feed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+            const char* const lineEnd = feed ? feed : end;
+            // Quotes are rare: the line's bytes are only walked when it holds one.
+            for (const char* quote = static_cast<const char*>(std::memchr(at, '"', size_t(lineEnd - at))); quote;
+                 quote = static_cast<const char*>(std::memchr(quote + 1, '"', size_t(lineEnd - quote - 1))))
+                m_inQuotes = !m_inQuotes;
+            if (!feed)
+                break;
+            if (!m_inQuotes)
+                m_lineEnds.push_back(feed + 1 - data);
+            at = feed + 1;
+        }
+        m_scanned = m_pending.size();
+    }
+    qsizetype pendingSize() const { return m_pending.size(); }
+    // The text up to the last line end a piece may follow; empty when there is none.
+    QByteArray take()
+    {
+        while (!m_lineEnds.empty()) {
+            const qsizetype cut = m_lineEnds.back();
+            // The bytes after it must be known to tell a byte-order mark.
+            if (m_pending.size() - cut < 3 || QByteArrayView(m_pending).sliced(cut, 3) == "\xEF\xBB\xBF") {
+                m_lineEnds.pop_back();
+                continue;
+            }
+            QByteArray piece = m_pending.first(cut);
+            m_pending.remove(0, cut);
+            m_scanned -= cut;
+            m_lineEnds.clear();
+            return piece;
+        }
+        return QByteArray();
+    }
+    QByteArray takeRest()
+    {
+        m_lineEnds.clear();
+        m_scanned = 0;
+        return std::exchange(m_pending, QByteArray());
+    }
+
+private:
+    QByteArray m_pending;
+    qsizetype m_scanned = 0;
+    bool m_inQuotes = false;
+    std::vector<qsizetype> m_lineEnds;
+};
+
+// Physical lines as the parser counts them: LF, CR and CR LF each end one.
+quint64 countLines(const QByteArray& bytes)
+{
+    quint64 lines = 0;
+    const char* const end = bytes.constData() + bytes.size();
+    for (const char* at = bytes.constData(); at < end; ++at) {
+        if (*at == '\n')
+            ++lines;
+        else if (*at == '\r' && (at + 1 == end || at[1] != '\n'))
+            ++lines;
+    }
+    return lines;
+}
+
+// One piece of the text and what its parse made of it. Its fields are first
+// gathered in one flat list and only then moved into rows, so the parse
+// itself allocates next to nothing per field.
+struct ParsedPiece {
+    qsizetype index = 0;
+    QByteArray bytes;
+    QVariantList fields;
+    std::vector<qsizetype> widths;
+    QBError error;
+    quint64 lines = 0;
+    QList<QVariantList> rows;
+    bool done = false;
+};
+
+class PieceCollector : public QBCSVParserDelegate {
+public:
+    PieceCollector(ParsedPiece& piece) : m_piece(piece), m_fields(piece.bytes.size())
+    {
+        // About one field per ten bytes; a wrong guess only costs a reallocation.
+        piece.fields.reserve(piece.bytes.size() / 10 + 16);
+    }
+    void parserDidBeginLine(QBCSVParser&, quint64) override { m_width = 0; }
+    void parserDidReadFieldBytes(QBCSVParser&, QByteArrayView field, qint64) override
+    {
+        // The text is moved into a variant made empty, not copied: a copy
+        // would count the shared block up and down once more per field.
+        QVariant& value = m_piece.fields.emplace_back(QMetaType::fromType<QString>(), nullptr);
+        *static_cast<QString*>(value.data()) = m_fields.field(field);
+        ++m_width;
+    }
+    void parserDidEndLine(QBCSVParser&, quint64) override { m_piece.widths.push_back(m_width); }
+    void parserDidFailWithError(QBCSVParser&, const QBError& failure) override { m_piece.error = failure; }
+
+private:
+    ParsedPiece& m_piece;
+    FieldBlock m_fields;
+    qsizetype m_width = 0;
+};
+
+// Appends the piece's lines as rows, moving its texts into them.
+void appendRows(ParsedPiece& piece, QList<QVariantList>& rows)
+{
+    // Moved, not copied: a moved text is not counted up and down again.
+    QVariant* field = piece.fields.data();
+    for (const qsizetype width : piece.widths) {
+        QVariantList row;
+        row.reserve(width);
+        for (qsizetype i = 0; i < width; ++i)
+            row.emplace_back(std::move(*field++));
+        rows.append(std::move(row));
+    }
+    piece.fields = QVariantList();
+    piece.widths = std::vector<qsizetype>();
+}
+
+void parsePiece(ParsedPiece& piece, char seperator)
+{
+    QBuffer input(&piece.bytes);
+    input.open(QIODevice::ReadOnly);
+    QBCSVParser parser(&input, QLatin1Char(seperator));
+    PieceCollector collector(piece);
+    parser.setDelegate(&collector);
+    parser.parse();
+    piece.lines = countLines(piece.bytes);
+    piece.bytes = QByteArray();
+    if (piece.error.isNull())
+        appendRows(piece, piece.rows);
+}
+
+// A failure on a line of a piece, told with the line's number in the whole text.
+QBError shiftedLineError(const QBError& error, quint64 linesBefore)
+{
+    const QVariant local = error.userInfo().value(QBCSVParserErrorLineKey);
+    if (!local.isValid() || linesBefore == 0)
+        return error;
+    const quint64 line = local.toULongLong() + linesBefore;
+    QString description = error.localizedDescription();
+    description.replace(QStringLiteral("line %1").arg(local.toULongLong()), QStringLiteral("line %1").arg(line));
+    QVariantMap info = error.userInfo();
+    info.insert(QBLocalizedDescriptionKey, description);
+    info.insert(QBCSVParserErrorLineKey, line);
+    return QBError(error.domain(), error.code(), info);
+}
+
+// Bytes of text per piece: big enough that handing out costs nothing, small
+// enough that the workers start early and share the work evenly.
+constexpr qint64 pieceBytes = 1 << 20;
+
+// Streams the file and parses its pieces on a few threads of their own (not
+// the pool's, which the caller may be running on), while the calling thread
+// reads on and gathers the rows of the pieces done, in text order. The first
+// failing piece in text order gives the error.
+QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
+                                  const QBCSVImportHelper::ProgressBlock& progress, QBError& error)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<ParsedPiece>> waiting;
+    // Handed out and not yet made into rows, in text order.
+    std::deque<std::shared_ptr<ParsedPiece>> pending;
+    bool reading = true;
+    // The first piece in text order known to fail; the pieces after it need no parse.
+    std::atomic<qsizetype> failedPiece{std::numeric_limits<qsizetype>::max()};
+    const auto failed = [&] { return failedPiece.load() != std::numeric_limits<qsizetype>::max(); };
+
+    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, 8);
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(threads));
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&] {
+            for (;;) {
+                std::shared_ptr<ParsedPiece> piece;
+                {
+                    std::unique_lock guard(lock);
+                    changed.wait(guard, [&] { return !waiting.empty() || !reading; });
+                    if (waiting.empty())
+                        return;
+                    piece = std::move(waiting.front());
+                    waiting.pop_front();
+                }
+                if (piece->index < failedPiece.load()) {
+                    parsePiece(*piece, seperator);
+                    if (!piece->error.isNull()) {
+                        qsizetype first = failedPiece.load();
+                        while (piece->index < first && !failedPiece.compare_exchange_weak(first, piece->index)) {
+                        }
+                    }
+                }
+                {
+                    std::lock_guard guard(lock);
+                    piece->done = true;
+                }
+                changed.notify_all();
+            }
+        });
+    }
+
+    QList<QVariantList> rows;
+    quint64 linesBefore = 0;
+    qsizetype handedOut = 0;
+    // Makes rows of the pieces at the front that are done; with wait, waits for them.
+    const auto collect = [&](bool wait) {
+        for (;;) {
+            std::shared_ptr<ParsedPiece> piece;
+            {
+                std::unique_lock guard(lock);
+                if (pending.empty())
+                    return;
+                if (wait)
+                    changed.wait(guard, [&] { return pending.front()->done; });
+                else if (!pending.front()->done)
+                    return;
+                piece = std::move(pending.front());
+                pending.pop_front();
+            }
+            if (!error.isNull())
+                continue;
+            if (!piece->error.isNull()) {
+                error = shiftedLineError(piece->error, linesBefore);
+                continue;
+            }
+            linesBefore += piece->lines;
+            if (rows.isEmpty())
+                rows = std::move(piece->rows);
+            else
+                rows.append(std::move(piece->rows));
+        }
+    };
+    const auto handOut = [&](QByteArray bytes) {
+        auto piece = std::make_shared<ParsedPiece>();
+        piece->index = handedOut++;
+        piece->bytes = std::move(bytes);
+        {
+            std::unique_lock guard(lock);
+            // A few pieces ahead at most, so the text is never held whole.
+            changed.wait(guard, [&] { return waiting.size() < size_t(threads) * 2; });
+            waiting.push_back(piece);
+            pending.push_back(std::move(piece));
+        }
+        changed.notify_all();
+        collect(false);
+    };
+
+    PieceCutter cutter;
+    QByteArray buffer(pieceBytes, Qt::Uninitialized);
+    qint64 read = 0;
+    double lastShown = 0;
+    QBError readError;
+    while (!failed()) {
+        const qint64 count = file.read(buffer.data(), buffer.size());
+        if (count < 0)
+            readError = QBError::withDescription(QBCSVParserErrorDomain, 2,
+                                                 QStringLiteral("The CSV input could not be read: %1").arg(file.errorString()));
+        if (count <= 0)
+            break;
+        read += count;
+        cutter.append(buffer.constData(), count);
+        if (cutter.pendingSize() >= pieceBytes) {
+            if (QByteArray piece = cutter.take(); !piece.isEmpty())
+                handOut(std::move(piece));
+        }
+        if (progress && fileSize > 0) {
+            const double percent = double(read) / double(fileSize) * 100.0;
+            if (percent - lastShown >= 0.1) {
+                lastShown = percent;
+                progress(percent);
+            }
+        }
+    }
+    if (readError.isNull() && !failed()) {
+        if (QByteArray rest = cutter.takeRest(); !rest.isEmpty() || handedOut == 0)
+            handOut(std::move(rest));
+    }
+    collect(true);
+    {
+        std::lock_guard guard(lock);
+        reading = false;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+
+    if (error.isNull() && !readError.isNull())
+        error = readError;
+    if (!error.isNull())
+        return {};
+    return rows;
+}
 
 QVariant jsonValue(const QJsonValue& value)
 {
@@ -366,10 +827,16 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSV(const QString& utf8
         return std::nullopt;
     }
     const qint64 size = file.size();
-    QBCSVParser parser(&file, QLatin1Char(seperator));
     RowCollector collector(size, progress);
-    parser.setDelegate(&collector);
-    parser.parse();
+    if (size <= pieceBytes) {
+        QBCSVParser parser(&file, QLatin1Char(seperator));
+        FieldBlock fields(size);
+        collector.setFieldBlock(&fields);
+        parser.setDelegate(&collector);
+        parser.parse();
+    } else {
+        collector.rows = parseInPieces(file, seperator, size, progress, collector.error);
+    }
     if (!collector.error.isNull()) {
         QBSetError(error, collector.error);
         return std::nullopt;
@@ -387,8 +854,12 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSV(const QString& utf8
     data.rows = std::move(collector.rows);
     QStringList names;
     if (firstRowContainsColumnNames) {
-        for (const QVariant& field : data.rows.first())
-            names.append(field.toString());
+        for (const QVariant& field : data.rows.first()) {
+            // A copy of its own: the names outlive the rows, and the rows' texts share their memory.
+            QString name = field.toString();
+            name.detach();
+            names.append(name);
+        }
         data.rows.removeFirst();
     } else {
         for (qsizetype i = 0; i < data.rows.first().size(); ++i)

@@ -4,6 +4,8 @@
 #include "Documents/TabModel.h"
 #include "Documents/TabProtocol.h"
 #include "Editor/QBTextView.h"
+#include "Controls/QBSharedImages.h"
+#include "Query/QBNoSQLJsonResultsViewController.h"
 #include "Query/QBQueryTabPromptDelegate.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
@@ -36,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QScreen>
@@ -293,6 +296,35 @@ void QBQueryTabViewController::showAlert(const QString& message, const QString& 
     QBDialogProvider::shared().beginAlert(window(), alert, [](int) {});
 }
 
+QBNoSQLJsonResultsViewController* QBQueryTabViewController::noSQLJsonResultsViewController() const
+{
+    return m_noSQLJsonResultsViewController;
+}
+
+void QBQueryTabViewController::updateJsonResultsPane(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    // Only the client's kind matters: it is made, asked and dropped unconnected.
+    const std::shared_ptr<MorrowDatabaseClient> client = dbc ? dbc->createNewClient() : nullptr;
+    if (dynamic_cast<MorrowNoSQLClient*>(client.get())) {
+        if (!m_noSQLJsonResultsViewController) {
+            m_noSQLJsonResultsViewController = new QBNoSQLJsonResultsViewController();
+            // A template image takes the colour of the tab bar's text.
+            QPixmap image = QBSharedImages::imageNamed(QStringLiteral("QueryResultsJSON"));
+            const QColor tint = m_queryTabResultsViewController->palette().color(QPalette::WindowText);
+            {
+                QPainter painter(&image);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                painter.fillRect(image.rect(), tint);
+            }
+            m_queryTabResultsViewController->addResultTabViewController(
+                m_noSQLJsonResultsViewController, QStringLiteral("Results (JSON)"), QIcon(image), 0);
+        }
+    } else if (m_noSQLJsonResultsViewController) {
+        m_queryTabResultsViewController->removeResultTabViewController(m_noSQLJsonResultsViewController);
+        delete m_noSQLJsonResultsViewController.data();
+    }
+}
+
 void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers)
 {
     Trace trace("startQueryExecution:userSpecifiedQueryModifiers:", 1);
@@ -356,8 +388,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_queryTabResultsViewController->removeAllResultViews();
     m_queryTabResultsViewController->prepareForNewQuery();
 
-    // A document-database client gets the JSON tab; that pane belongs to the
-    // NoSQL tab's library, which adds it when it exists.
+    updateJsonResultsPane(TabViewController::dbc());
     if (m_resultSetHelper) {
         logMessage(QStringLiteral("QueryTabViewController is going to dealloc resultSet."));
         releaseResultSetHelperInBackground();
@@ -367,6 +398,8 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_resultSetHelper->startInitializeConnectingTimer();
     m_resultSetHelper->startQueryTimer();
     m_resultSetHelper->setUserSpecifiedQueryModifiers(modifiers);
+    if (m_noSQLJsonResultsViewController)
+        m_noSQLJsonResultsViewController->setResultSetHelper(m_resultSetHelper);
     m_queryTabResultsViewController->setResultSetHelper(m_resultSetHelper);
 
     bool expanding = false;

@@ -41,6 +41,7 @@ class QBDispatchGroup;
 class QBQueryDetails;
 class QBQuerySplitter;
 class QBQueryTabQueryViewController;
+class QBNoSQLJsonResultsViewController;
 class QBQueryTabResultsViewController;
 class QBSemaphore;
 class QBTextView;
@@ -169,6 +170,8 @@ public:
     // ---- Panes ----
     QBQueryTabQueryViewController* queryViewController() const { return m_queryViewController; }
     QBQueryTabResultsViewController* queryTabResultsViewController() const { return m_queryTabResultsViewController; }
+    // The "Results (JSON)" pane, while the tab runs on a document database.
+    QBNoSQLJsonResultsViewController* noSQLJsonResultsViewController() const;
     QBTextView* queryTextView() const;
     Q_INVOKABLE void onFilterResults(const QVariant& sender) override;
 
@@ -310,6 +313,8 @@ private:
     void setStatus(const QString& text, bool warning);
     void showAlert(const QString& message, const QString& informative);
     void releaseResultSetHelperInBackground();
+    // Adds the JSON pane for a document-database client, removes it for any other.
+    void updateJsonResultsPane(const std::shared_ptr<MorrowDBC>& dbc);
     void beep();
     void setServerDatabaseButtonTitle();
     void runScriptCommand(QObject* sender, int command);
@@ -322,6 +327,7 @@ private:
     std::unique_ptr<QueryTabViewControllerDelegate> m_documentAdapter;
     QBQueryTabQueryViewController* m_queryViewController = nullptr;
     QBQueryTabResultsViewController* m_queryTabResultsViewController = nullptr;
+    QPointer<QBNoSQLJsonResultsViewController> m_noSQLJsonResultsViewController;
     QBQuerySplitView* m_mainSplitView = nullptr;
     QWidget* m_queryView = nullptr;
     QWidget* m_resultsView = nullptr;

@@ -4,8 +4,12 @@
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Import/QBCSVSeperatorDetector.h>
 
+#include <QBCore/CSV/QBCSVParser.h>
+#include <QBCore/CSV/QBCSVParserDelegate.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -24,6 +28,19 @@ QString text(const QVariant& value)
 {
     return value.toString();
 }
+
+class FailureCatcher : public QBCSVParserDelegate {
+public:
+    void parserDidFailWithError(QBCSVParser&, const QBError& failure) override { error = failure; }
+    QBError error;
+};
+
+class LineCollector : public QBCSVParserDelegate {
+public:
+    void parserDidBeginLine(QBCSVParser&, quint64) override { lines.append(QStringList()); }
+    void parserDidReadField(QBCSVParser&, const QString& field, qint64) override { lines.last().append(field); }
+    QList<QStringList> lines;
+};
 
 } // namespace
 
@@ -154,6 +171,132 @@ TEST(QBCSVImportHelper, EncodingsAreCopiedAsUTF8)
         EXPECT_EQ(QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy), ';');
         QFile::remove(copy);
     }
+}
+
+// UTF-8 files are checked and copied byte for byte; what the decoder would
+// refuse is refused, also when a character straddles two read pieces.
+TEST(QBCSVImportHelper, UTF8CopiesAreChecked)
+{
+    QTemporaryDir folder;
+    const QByteArray straddling = QByteArray((1 << 20) - 1, 'a') + "\xE2\x82\xAC\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool readable;
+    } cases[] = {
+        {"euro sign across the piece boundary", straddling, true},
+        {"four-byte character", "a,\xF0\x9F\x98\x80\n", true},
+        {"overlong slash", "a,\xC0\xAF\n", false},
+        {"encoded surrogate", "a,\xED\xA0\x80\n", false},
+        {"past U+10FFFF", "a,\xF4\x90\x80\x80\n", false},
+        {"lone continuation byte", "a,\x80\n", false},
+        {"cut off at the end", "a,\xE2\x82", false},
+    };
+    for (const auto& testCase : cases) {
+        const QString path = writeFile(folder.path(), QString::fromLatin1(testCase.name), testCase.bytes);
+        QString copy;
+        QBError error;
+        const bool ok = QBCSVImportHelper::prepareTempCSV(path, 2, nullptr, &copy, &error);
+        ASSERT_EQ(ok, testCase.readable) << testCase.name << " " << error.localizedDescription().toStdString();
+        if (!ok)
+            continue;
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), testCase.bytes) << testCase.name;
+        file.close();
+        QFile::remove(copy);
+    }
+    // A leading byte-order mark is dropped, as decoding did.
+    QString copy;
+    ASSERT_TRUE(QBCSVImportHelper::prepareTempCSV(
+        writeFile(folder.path(), QStringLiteral("bom.csv"), "\xEF\xBB\xBFx,y\n"), 2, nullptr, &copy));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("x,y\n"));
+    file.close();
+    QFile::remove(copy);
+}
+
+// Large files are parsed in pieces on several threads and give the rows
+// one parse of the whole text gives, in order, whatever the cuts; a
+// malformed line is named by its number in the whole file.
+TEST(QBCSVImportHelper, LargeFilesParseAsOne)
+{
+    QTemporaryDir folder;
+    QByteArray bytes = "id,note,city\r\n";
+    const int rows = 120000;
+    // A line that begins with a byte-order mark and runs across the end of
+    // the first read: no piece may begin with it.
+    int markedRow = 0;
+    for (int row = 1; row <= rows; ++row) {
+        if (!markedRow && bytes.size() > (2 << 20) - 100) {
+            markedRow = row;
+            bytes += "\xEF\xBB\xBF" + QByteArray::number(row) + ',' + QByteArray(300, 'n') + ",Cork\n";
+            continue;
+        }
+        bytes += QByteArray::number(row);
+        if (row % 997 == 0)
+            bytes += ",\"two\nlines, \"\"quoted\"\"\",";
+        else if (row % 1001 == 0)
+            bytes += ",\xEF\xBB\xBF" "marked,";
+        else
+            bytes += ",plain note for the row,";
+        bytes += row % 2 ? "Cork\r\n" : "\"Zo\xC3\xAB\"\n";
+    }
+    ASSERT_GT(bytes.size(), 4 << 20);
+    QBError error;
+    QList<double> shown;
+    const auto data = QBCSVImportHelper::readCSV(writeFile(folder.path(), QStringLiteral("large.csv"), bytes), ',',
+                                                 true, [&](double percent) { shown.append(percent); }, &error);
+    ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+    EXPECT_EQ(data->columnNames, (QStringList{QStringLiteral("id"), QStringLiteral("note"), QStringLiteral("city")}));
+    ASSERT_EQ(data->rows.size(), rows);
+    // The same rows as one parser over the whole text.
+    QBuffer whole;
+    whole.setData(bytes);
+    whole.open(QIODevice::ReadOnly);
+    QBCSVParser parser(&whole);
+    LineCollector expected;
+    parser.setDelegate(&expected);
+    parser.parse();
+    ASSERT_EQ(expected.lines.size(), rows + 1);
+    for (int row = 1; row <= rows; ++row) {
+        QStringList values;
+        for (const QVariant& value : data->rows.at(row - 1))
+            values.append(value.toString());
+        ASSERT_EQ(values, expected.lines.at(row)) << row;
+    }
+    EXPECT_EQ(data->rows.at(997 - 1).at(1).toString(), QStringLiteral("two\nlines, \"quoted\""));
+    EXPECT_EQ(data->rows.at(markedRow - 1).at(0).toString(), QString::number(markedRow));
+    EXPECT_EQ(data->rows.at(2 - 1).at(2).toString(), QStringLiteral("Zo\u00eb"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_DOUBLE_EQ(shown.last(), 100.0);
+
+    // Malformed text fails as the parser fails on the whole text, on the
+    // same line: a stray quote near the end, and a quoted field opened in the
+    // middle, which swallows the line ends after it.
+    QByteArray stray = bytes + "1,x\"y,z\n";
+    QByteArray open = bytes.first(3 << 20);
+    open.truncate(open.lastIndexOf('\n') + 1);
+    open += "9,\"never closed,x\n" + bytes.sliced(open.size());
+    for (const QByteArray& broken : {stray, open}) {
+        QBuffer whole;
+        whole.setData(broken);
+        whole.open(QIODevice::ReadOnly);
+        QBCSVParser parser(&whole);
+        FailureCatcher expected;
+        parser.setDelegate(&expected);
+        parser.parse();
+        ASSERT_FALSE(expected.error.isNull());
+        EXPECT_FALSE(QBCSVImportHelper::readCSV(writeFile(folder.path(), QStringLiteral("broken.csv"), broken), ',',
+                                                true, nullptr, &error));
+        EXPECT_EQ(error.localizedDescription(), expected.error.localizedDescription());
+        EXPECT_EQ(error.userInfo().value(QBCSVParserErrorLineKey), expected.error.userInfo().value(QBCSVParserErrorLineKey));
+    }
+    ASSERT_FALSE(QBCSVImportHelper::readCSV(writeFile(folder.path(), QStringLiteral("stray.csv"), stray), ',', true,
+                                            nullptr, &error));
+    EXPECT_EQ(error.localizedDescription(),
+              QStringLiteral("The CSV text has a stray double quote on line %1.").arg(stray.count('\n')));
 }
 
 TEST(QBCSVImportHelper, JSONArraysOfObjects)
