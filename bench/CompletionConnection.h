@@ -1,5 +1,6 @@
 #pragma once
 
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Dummy/MorrowDummyDBC.h>
