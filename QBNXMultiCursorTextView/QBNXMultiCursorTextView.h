@@ -255,6 +255,11 @@ private:
     // The text view's own selection setter: shows the main selection with the
     // text cursor, without scrolling and without running the multi-caret logic.
     void setPlatformSelection(const QList<QBNXRange>& ranges, QBNXSelectionAffinity affinity);
+    // The two directions of the key commands that add a caret, move lines
+    // and duplicate lines.
+    void addKeyboardCursor(bool above);
+    void moveSelectedLines(bool up);
+    void duplicateSelectedLines(bool selectLowerCopy);
     void applyTextCursor();
     // After a change of the text view's selection: steps that follow the setter.
     void finishSelectionChange(qsizetype caretsBefore, bool stillSelecting);

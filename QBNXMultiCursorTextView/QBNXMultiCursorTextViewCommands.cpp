@@ -12,37 +12,34 @@
 
 void QBNXMultiCursorTextView::handleKeyboardAddCursorUp()
 {
-    connectDocument();
-    QList<QBNXRange> ranges = multipleCursorSelectionRange();
-    if (ranges.isEmpty())
-        return;
-    // n lines above the last range: for a column of carets, the line above the first.
-    const qint64 q = upperInsertionLocationOf(ranges.last().location, ranges.size());
-    const std::optional<QBNXRange> added = QBNXLineCommands::rangeAbove(QBNXDocumentTextSource(document()), ranges, q);
-    if (!added) {
-        beep();
-        return;
-    }
-    ranges.prepend(*added);
-    setMultipleCursorSelectionRange(ranges, QBNXSelectionAffinity::Upstream);
-    updateInsertionPointTimer();
-    selectionStateChanged();
-    scrollRangeToVisible(*added);
+    addKeyboardCursor(true);
 }
 
 void QBNXMultiCursorTextView::handleKeyboardAddCursorDown()
+{
+    addKeyboardCursor(false);
+}
+
+void QBNXMultiCursorTextView::addKeyboardCursor(bool above)
 {
     connectDocument();
     QList<QBNXRange> ranges = multipleCursorSelectionRange();
     if (ranges.isEmpty())
         return;
-    const qint64 q = lowerInsertionLocationOf(ranges.first().location, ranges.size());
-    const std::optional<QBNXRange> added = QBNXLineCommands::rangeBelow(QBNXDocumentTextSource(document()), ranges, q);
+    const QBNXDocumentTextSource text(document());
+    // Above: n lines above the last range, for a column of carets the line
+    // above the first; below: n lines below the first.
+    const std::optional<QBNXRange> added =
+        above ? QBNXLineCommands::rangeAbove(text, ranges, upperInsertionLocationOf(ranges.last().location, ranges.size()))
+              : QBNXLineCommands::rangeBelow(text, ranges, lowerInsertionLocationOf(ranges.first().location, ranges.size()));
     if (!added) {
         beep();
         return;
     }
-    ranges.append(*added);
+    if (above)
+        ranges.prepend(*added);
+    else
+        ranges.append(*added);
     setMultipleCursorSelectionRange(ranges, QBNXSelectionAffinity::Upstream);
     updateInsertionPointTimer();
     selectionStateChanged();
@@ -66,21 +63,20 @@ void QBNXMultiCursorTextView::splitRangeIntoEndOfLineCursors()
 
 void QBNXMultiCursorTextView::moveSelectedLinesUp()
 {
-    QBNXSystemLog::write(QStringLiteral("moveSelectedLinesUp"));
-    connectDocument();
-    const auto move = QBNXLineCommands::moveUp(QBNXDocumentTextSource(document()), selectedRange());
-    if (!move) {
-        beep();
-        return;
-    }
-    applyLineMove(move->removed, move->insertionPoint, move->inserted, move->selection);
+    moveSelectedLines(true);
 }
 
 void QBNXMultiCursorTextView::moveSelectedLinesDown()
 {
-    QBNXSystemLog::write(QStringLiteral("moveSelectedLinesDown"));
+    moveSelectedLines(false);
+}
+
+void QBNXMultiCursorTextView::moveSelectedLines(bool up)
+{
+    QBNXSystemLog::write(up ? QStringLiteral("moveSelectedLinesUp") : QStringLiteral("moveSelectedLinesDown"));
     connectDocument();
-    const auto move = QBNXLineCommands::moveDown(QBNXDocumentTextSource(document()), selectedRange());
+    const QBNXDocumentTextSource text(document());
+    const auto move = up ? QBNXLineCommands::moveUp(text, selectedRange()) : QBNXLineCommands::moveDown(text, selectedRange());
     if (!move) {
         beep();
         return;
@@ -115,36 +111,17 @@ void QBNXMultiCursorTextView::applyLineMove(QBNXRange removed, qint64 insertionP
 
 void QBNXMultiCursorTextView::duplicateSelectedLinesUp()
 {
-    QBNXSystemLog::write(QStringLiteral("duplicateSelectedLinesUp"));
-    connectDocument();
-    const QBNXRange selection = selectedRange();
-    const auto duplicate = QBNXLineCommands::duplicate(QBNXDocumentTextSource(document()), selection);
-    if (!duplicate) {
-        beep();
-        return;
-    }
-    if (!shouldChangeTextInRange(QBNXRange{duplicate->insertionPoint, 0}, duplicate->copy))
-        return;
-    const QBNXSelectionSnapshot before = snapshot();
-    ++m_ownEdit;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    appendUndoItem(before, std::nullopt);
-    cursor.setPosition(int(duplicate->insertionPoint));
-    cursor.insertText(duplicate->copy);
-    appendUndoItem(std::nullopt, QBNXSelectionSnapshot{{selection}, selectionAffinity(), {selection.location}});
-    cursor.endEditBlock();
-    --m_ownEdit;
-
-    // The selection stays where it was: on the upper copy.
-    setSelectedRange(selection);
-    didChangeText();
-    scrollRangeToVisible(selection);
+    duplicateSelectedLines(false);
 }
 
 void QBNXMultiCursorTextView::duplicateSelectedLinesDown()
 {
-    QBNXSystemLog::write(QStringLiteral("duplicateSelectedLinesDown"));
+    duplicateSelectedLines(true);
+}
+
+void QBNXMultiCursorTextView::duplicateSelectedLines(bool selectLowerCopy)
+{
+    QBNXSystemLog::write(selectLowerCopy ? QStringLiteral("duplicateSelectedLinesDown") : QStringLiteral("duplicateSelectedLinesUp"));
     connectDocument();
     const QBNXRange selection = selectedRange();
     const auto duplicate = QBNXLineCommands::duplicate(QBNXDocumentTextSource(document()), selection);
@@ -162,16 +139,18 @@ void QBNXMultiCursorTextView::duplicateSelectedLinesDown()
     const qint64 lengthBefore = textLength();
     cursor.setPosition(int(duplicate->insertionPoint));
     cursor.insertText(duplicate->copy);
-    // The document keeps the copy's carriage-return line-feed ending as one
-    // line break, so the copy is measured in the document.
-    const QBNXRange lower{selection.location + (textLength() - lengthBefore), selection.length};
-    appendUndoItem(std::nullopt, QBNXSelectionSnapshot{{lower}, selectionAffinity(), {lower.location}});
+    // Up, the selection stays where it was: on the upper copy. Down, it goes
+    // to the lower one; the document keeps the copy's carriage-return
+    // line-feed ending as one line break, so the copy is measured in the document.
+    const QBNXRange kept =
+        selectLowerCopy ? QBNXRange{selection.location + (textLength() - lengthBefore), selection.length} : selection;
+    appendUndoItem(std::nullopt, QBNXSelectionSnapshot{{kept}, selectionAffinity(), {kept.location}});
     cursor.endEditBlock();
     --m_ownEdit;
 
-    setSelectedRange(lower);
+    setSelectedRange(kept);
     didChangeText();
-    scrollRangeToVisible(lower);
+    scrollRangeToVisible(kept);
 }
 
 void QBNXMultiCursorTextView::cancelOperation()

@@ -4,11 +4,9 @@
 // repetitions); the CPU column counts every thread of the process, the
 // column workers included.
 #include "BenchSupport.h"
+#include "CompletionConnection.h"
 
-#include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
-#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
-#include <MorrowCore/Dummy/MorrowDummyDBC.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -24,60 +22,10 @@ constexpr int TablesPerSchema = 200;
 constexpr int ColumnsPerTable = 20;
 constexpr int ScriptLines = 5000;
 
-class BenchAutocompleteHelper : public QBAutocompleteHelper {
-public:
-    void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override
-    {
-        onFinished(dbc, std::nullopt, nullptr);
-    }
-};
-
-// The placeholder dialect with a completion helper of its own.
-class BenchDBC : public MorrowDummyDBC {
-public:
-    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override
-    {
-        static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<BenchAutocompleteHelper>();
-        return helper;
-    }
-};
-
-std::shared_ptr<BenchDBC> makeConnection()
+std::shared_ptr<CompletionBench::BenchDBC> makeConnection()
 {
-    auto dbc = std::make_shared<BenchDBC>();
-    auto cache = std::make_shared<QBAutocompleteEntryCache>(dbc->sqlKeywords(), dbc->sqlFunctions());
-    QBDatabaseAutocompleteEntryList schemas;
-    QBDatabaseAutocompleteEntryList tables;
-    QBDatabaseAutocompleteEntryList columns;
-    schemas.reserve(SchemaCount);
-    tables.reserve(SchemaCount * TablesPerSchema);
-    columns.reserve(SchemaCount * TablesPerSchema * ColumnsPerTable);
-    for (int s = 0; s < SchemaCount; ++s) {
-        auto schema = QBAutocompleteHelper::createEntryNamed(QStringLiteral("schema%1").arg(s), QString(),
-                                                             QBCompletionTypeSchemas);
-        schemas.append(schema);
-        for (int t = 0; t < TablesPerSchema; ++t) {
-            auto table = QBAutocompleteHelper::createEntryNamed(QStringLiteral("table%1").arg(t), QString(),
-                                                                QBCompletionTypeTables);
-            table->setEntryParent(schema);
-            schema->addChild(table);
-            tables.append(table);
-            for (int c = 0; c < ColumnsPerTable; ++c) {
-                auto column = QBAutocompleteHelper::createEntryNamed(QStringLiteral("column%1").arg(c),
-                                                                     QStringLiteral("int"), QBCompletionTypeColumns);
-                column->setEntryParent(table);
-                table->addChild(column);
-                columns.append(column);
-            }
-        }
-    }
-    cache->setSchemas(schemas);
-    cache->setTables(tables);
-    cache->setColumns(columns);
-    cache->setCacheType(1);
-    cache->setCacheTimestamp(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    dbc->sharedAutocompleteHelper()->setCache(cache, dbc->connectionId(), dbc->database());
-    return dbc;
+    return CompletionBench::makeConnection(SchemaCount, TablesPerSchema, ColumnsPerTable,
+                                           [](int, int table) { return QStringLiteral("table%1").arg(table); });
 }
 
 // A script of 5,000 lines that ends with the statement being typed.

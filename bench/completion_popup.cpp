@@ -3,11 +3,9 @@
 // no typing delay) until the popup is on screen, the completion engine's
 // work off the main thread included. Offscreen.
 #include "BenchSupport.h"
+#include "CompletionConnection.h"
 
-#include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
-#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
-#include <MorrowCore/Dummy/MorrowDummyDBC.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <QBSharedOSX/Editor/Completion/QBTextViewCompletionsWindow.h>
@@ -22,53 +20,11 @@ namespace {
 constexpr int SchemaCount = 10;
 constexpr int TablesPerSchema = 1000;
 
-class BenchAutocompleteHelper : public QBAutocompleteHelper {
-public:
-    void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override
-    {
-        onFinished(dbc, std::nullopt, nullptr);
-    }
-};
-
-class BenchDBC : public MorrowDummyDBC {
-public:
-    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override
-    {
-        static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<BenchAutocompleteHelper>();
-        return helper;
-    }
-    std::shared_ptr<MorrowDBC> copyWithZone() const override
-    {
-        auto copy = std::make_shared<BenchDBC>();
-        copyBaseFieldsTo(*copy);
-        return copy;
-    }
-};
-
-std::shared_ptr<BenchDBC> makeConnection()
+std::shared_ptr<CompletionBench::BenchDBC> makeConnection()
 {
-    auto dbc = std::make_shared<BenchDBC>();
-    auto cache = std::make_shared<QBAutocompleteEntryCache>(dbc->sqlKeywords(), dbc->sqlFunctions());
-    QBDatabaseAutocompleteEntryList schemas;
-    QBDatabaseAutocompleteEntryList tables;
-    for (int s = 0; s < SchemaCount; ++s) {
-        auto schema = QBAutocompleteHelper::createEntryNamed(QStringLiteral("schema%1").arg(s), QString(),
-                                                             QBCompletionTypeSchemas);
-        schemas.append(schema);
-        for (int t = 0; t < TablesPerSchema; ++t) {
-            auto table = QBAutocompleteHelper::createEntryNamed(QStringLiteral("table%1_%2").arg(s).arg(t), QString(),
-                                                                QBCompletionTypeTables);
-            table->setEntryParent(schema);
-            schema->addChild(table);
-            tables.append(table);
-        }
-    }
-    cache->setSchemas(schemas);
-    cache->setTables(tables);
-    cache->setCacheType(1);
-    cache->setCacheTimestamp(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    dbc->sharedAutocompleteHelper()->setCache(cache, dbc->connectionId(), dbc->database());
-    return dbc;
+    return CompletionBench::makeConnection(SchemaCount, TablesPerSchema, 0, [](int schema, int table) {
+        return QStringLiteral("table%1_%2").arg(schema).arg(table);
+    });
 }
 
 void CompletionPopupAfterFrom(benchmark::State& state)

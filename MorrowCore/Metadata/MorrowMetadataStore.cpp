@@ -1,4 +1,5 @@
 #include "MorrowMetadataStore.h"
+#include "MorrowMetadataConditions.h"
 
 #include <QBCore/Extensions/StringMD5.h>
 #include "Metadata/LocalSQLite.h"
@@ -462,37 +463,18 @@ QList<MorrowMetadataObject> MorrowMetadataStore::objectsWithDatabaseName(const s
                                                                          std::optional<qint64> parentId,
                                                                          std::optional<bool> isSystem)
 {
-    QStringList conditions;
-    QVariantList values;
-    if (databaseName) {
-        conditions << QStringLiteral("database_name = ?");
-        values << *databaseName;
-    }
-    if (objectType) {
-        conditions << QStringLiteral("object_type = ?");
-        values << *objectType;
-    }
-    if (schemaName) {
-        conditions << QStringLiteral("schema_name = ?");
-        values << *schemaName;
-    }
-    if (tableName) {
-        conditions << QStringLiteral("table_name = ?");
-        values << *tableName;
-    }
-    if (parentId) {
-        conditions << QStringLiteral("parent_id = ?");
-        values << qint64(*parentId);
-    }
-    if (isSystem) {
-        conditions << QStringLiteral("is_system = ?");
-        values << int(*isSystem ? 1 : 0);
-    }
+    MorrowMetadataConditions conditions;
+    conditions.addEqual(QStringLiteral("database_name"), databaseName);
+    conditions.addEqual(QStringLiteral("object_type"), objectType);
+    conditions.addEqual(QStringLiteral("schema_name"), schemaName);
+    conditions.addEqual(QStringLiteral("table_name"), tableName);
+    conditions.addEqual(QStringLiteral("parent_id"), parentId);
+    conditions.addEqual(QStringLiteral("is_system"), isSystem ? std::optional<int>(*isSystem ? 1 : 0) : std::nullopt);
     QString sql = QStringLiteral("SELECT * FROM metadata_objects");
     if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" WHERE ") + conditions.joined();
     sql += QStringLiteral(" ORDER BY sort_order, name COLLATE NOCASE");
-    return runQuery(sql, values);
+    return runQuery(sql, conditions.values());
 }
 
 QList<MorrowMetadataObject> MorrowMetadataStore::childrenOfParentId(qint64 parentId)

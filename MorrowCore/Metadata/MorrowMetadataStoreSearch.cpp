@@ -1,5 +1,6 @@
 // The name search and the completion-cache build over the metadata store.
 #include "MorrowMetadataStore.h"
+#include "MorrowMetadataConditions.h"
 
 #include "Autocomplete/QBAutocompleteEntry.h"
 #include "Autocomplete/QBAutocompleteEntryCache.h"
@@ -38,42 +39,30 @@ QList<MorrowMetadataObject> MorrowMetadataStore::searchWithQuery(const QString& 
     if (text.isEmpty())
         return results;
 
-    QStringList conditions{QStringLiteral("metadata_fts.name MATCH ?")};
-    QVariantList values{QString(text + u'*')};
-    if (databaseName) {
-        conditions << QStringLiteral("metadata_objects.database_name = ?");
-        values << *databaseName;
-    }
-    if (objectType) {
-        conditions << QStringLiteral("metadata_objects.object_type = ?");
-        values << *objectType;
-    }
+    MorrowMetadataConditions ranked(QStringLiteral("metadata_objects."));
+    ranked.add(QStringLiteral("metadata_fts.name MATCH ?"), QString(text + u'*'));
+    ranked.addEqual(QStringLiteral("database_name"), databaseName);
+    ranked.addEqual(QStringLiteral("object_type"), objectType);
     const QString fullText = QStringLiteral("SELECT metadata_objects.*\nFROM metadata_fts\n"
                                             "JOIN metadata_objects ON metadata_objects.id = metadata_fts.rowid\n"
                                             "WHERE %1\nORDER BY rank\nLIMIT %2")
-                                 .arg(conditions.join(QStringLiteral(" AND ")))
+                                 .arg(ranked.joined())
                                  .arg(limit);
     QSet<qint64> taken;
     // Text FTS5 cannot parse fails when stepped and gives nothing here.
-    for (const MorrowMetadataObject& object : runQuery(fullText, values)) {
+    for (const MorrowMetadataObject& object : runQuery(fullText, ranked.values())) {
         taken.insert(object.id);
         results.append(object);
     }
 
-    conditions = {QStringLiteral("name LIKE ? ESCAPE '\\' COLLATE NOCASE")};
-    values = {QString(u'%' + likeLiteral(text) + u'%')};
-    if (databaseName) {
-        conditions << QStringLiteral("database_name = ?");
-        values << *databaseName;
-    }
-    if (objectType) {
-        conditions << QStringLiteral("object_type = ?");
-        values << *objectType;
-    }
+    MorrowMetadataConditions matching;
+    matching.add(QStringLiteral("name LIKE ? ESCAPE '\\' COLLATE NOCASE"), QString(u'%' + likeLiteral(text) + u'%'));
+    matching.addEqual(QStringLiteral("database_name"), databaseName);
+    matching.addEqual(QStringLiteral("object_type"), objectType);
     const QString substring = QStringLiteral("SELECT * FROM metadata_objects\nWHERE %1\nORDER BY name COLLATE NOCASE\nLIMIT %2")
-                                  .arg(conditions.join(QStringLiteral(" AND ")))
+                                  .arg(matching.joined())
                                   .arg(limit);
-    for (const MorrowMetadataObject& object : runQuery(substring, values)) {
+    for (const MorrowMetadataObject& object : runQuery(substring, matching.values())) {
         if (!taken.contains(object.id)) {
             taken.insert(object.id);
             results.append(object);

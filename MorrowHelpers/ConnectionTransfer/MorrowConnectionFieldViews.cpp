@@ -1,5 +1,7 @@
 #include "ConnectionTransfer/MorrowConnectionFieldViews.h"
 
+#include <QBCore/Extensions/VariantIsNumber.h>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -11,25 +13,11 @@ namespace MorrowFieldValue {
 
 namespace {
 
+// The JSON reader of the platform hands Booleans over as numbers: they count
+// as numbers here and read 1 and 0.
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    // The JSON reader of the platform hands Booleans over as numbers: they read 1 and 0.
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return QBVariant::isNumber(value);
 }
 
 QString numberText(const QVariant& value)

@@ -1,10 +1,10 @@
 #include "ConnectionTransfer/MorrowExportConnections.h"
 
 #include "ConnectionTransfer/MorrowConnectionPreview.h"
+#include "ConnectionTransfer/MorrowTransferSheet.h"
 #include "ConnectionTransfer/MorrowTransferStyle.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,9 +12,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace MorrowTransferStyle;
@@ -208,45 +205,19 @@ MorrowExportConnectionsView::MorrowExportConnectionsView(MorrowExportConnections
     , m_footer(new QLabel(this))
     , m_listContent(new QWidget)
     , m_listLayout(new QVBoxLayout(m_listContent))
+    , m_rebuild(this, [this] { rebuild(); })
 {
     setMinimumSize(520, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 12, 12);
-    header->setSpacing(8);
-    auto* symbolLabel = new QLabel(this);
-    symbolLabel->setPixmap(MorrowTransferImages::symbol(QStringLiteral("square.and.arrow.up"), accent(), 26));
-    header->addWidget(symbolLabel);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(MorrowTransferStyle::label(tr("Export connections"), TextStyle::Headline, primary(), this));
-    titles->addWidget(MorrowTransferStyle::label(tr("Choose which saved connections to include in the .morrow file."), TextStyle::Caption,
-                            secondary(), this));
-    header->addLayout(titles);
-    header->addStretch(1);
+    QHBoxLayout* header = MorrowTransferSheet::addTop(this, layout, QStringLiteral("square.and.arrow.up"), tr("Export connections"),
+                                                      tr("Choose which saved connections to include in the .morrow file."),
+                                                      m_filter, m_listContent, m_listLayout, 4);
     m_selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     m_selectAll->setAutoDefault(false);
     header->addWidget(m_selectAll);
-    layout->addLayout(header);
-    layout->addWidget(divider(this));
-
-    auto* filterBox = new QHBoxLayout;
-    filterBox->setContentsMargins(12, 6, 12, 6);
-    m_filter->setPlaceholderText(tr("Filter"));
-    m_filter->setClearButtonEnabled(true);
-    filterBox->addWidget(m_filter);
-    layout->addLayout(filterBox);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listLayout->setContentsMargins(12, 4, 12, 8);
-    m_listLayout->setSpacing(0);
-    scroll->setWidget(m_listContent);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(divider(this));
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 12, 12, 12);
@@ -277,36 +248,19 @@ MorrowExportConnectionsView::MorrowExportConnectionsView(MorrowExportConnections
             m_onCancel();
     });
     if (m_viewModel)
-        connect(m_viewModel, &MorrowExportConnectionsViewModel::changed, this, &MorrowExportConnectionsView::scheduleRebuild);
+        connect(m_viewModel, &MorrowExportConnectionsViewModel::changed, this, [this] { m_rebuild.schedule(); });
     rebuild();
-}
-
-void MorrowExportConnectionsView::scheduleRebuild()
-{
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuild();
-    });
 }
 
 void MorrowExportConnectionsView::rebuild()
 {
-    m_rebuildPending = false;
+    m_rebuild.done();
     m_rows.clear();
     m_sectionBoxes.clear();
     m_disclosures.clear();
     m_shownSections.clear();
     m_shownRows.clear();
-    while (QLayoutItem* child = m_listLayout->takeAt(0)) {
-        if (QWidget* widget = child->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete child;
-    }
+    MorrowTransferSheet::clearList(m_listLayout);
     if (!m_viewModel)
         return;
     MorrowExportConnectionsViewModel* model = m_viewModel;
@@ -362,10 +316,7 @@ void MorrowExportConnectionsView::rebuild()
         int index = 0;
         for (const MorrowExportConnectionItem& item : section.items()) {
             auto* row = new QWidget(m_listContent);
-            row->setAutoFillBackground(true);
-            QPalette palette = row->palette();
-            palette.setColor(QPalette::Window, palette.color(index++ % 2 ? QPalette::AlternateBase : QPalette::Base));
-            row->setPalette(palette);
+            MorrowTransferSheet::stripeRow(row, index++);
             row->setCursor(Qt::PointingHandCursor);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(26, 4, 8, 4);
@@ -483,120 +434,25 @@ QStringList MorrowExportConnectionsView::shownConnectionIds(const QString& secti
 // The presenter.
 
 MorrowExportWindowManager::MorrowExportWindowManager(QObject* parent)
-    : QObject(parent)
+    : MorrowExportWindowManagerBase(parent)
 {
-}
-
-MorrowExportWindowManager::~MorrowExportWindowManager()
-{
-    m_completionHandler = nullptr;
-    if (m_sheetWindow) {
-        m_sheetWindow->disconnect(this);
-        m_sheetWindow->deleteLater();
-    }
-    if (m_window)
-        m_window->deleteLater();
 }
 
 void MorrowExportWindowManager::presentExportWindowWith(const QList<MorrowExportConnectionSection>& sections,
                                                         QWidget* parentWindow, Completion completion)
 {
-    m_completionHandler = std::move(completion);
-    m_pending = PendingKind::None;
-    m_pendingIds.clear();
-    if (m_sheetWindow) {
-        m_sheetWindow->disconnect(this);
-        m_sheetWindow->deleteLater();
-    }
-    if (m_window)
-        m_window->deleteLater();
     auto* model = new MorrowExportConnectionsViewModel(sections);
-    m_viewModel = model;
+    begin(model, std::move(completion));
     QPointer<MorrowExportWindowManager> weakSelf(this);
     auto* view = new MorrowExportConnectionsView(
         model,
         [weakSelf](const QStringList& ids) {
-            if (!weakSelf)
-                return;
-            weakSelf->m_pending = PendingKind::Exported;
-            weakSelf->m_pendingIds = ids;
-            weakSelf->dismissExportWindow();
+            if (weakSelf)
+                weakSelf->recordResult(ids);
         },
         [weakSelf] {
-            if (!weakSelf)
-                return;
-            weakSelf->m_pending = PendingKind::Cancelled;
-            weakSelf->dismissExportWindow();
-        });
-    m_view = view;
-    QWidget* host = nullptr;
-    if (parentWindow) {
-        auto* sheet = new QDialog(parentWindow->window(), Qt::Sheet | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        sheet->setWindowTitle(tr("Export Connections"));
-        sheet->setWindowModality(Qt::WindowModal);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        m_sheetWindow = sheet;
-        connect(sheet, &QDialog::finished, this, [weakSelf](int) {
             if (weakSelf)
-                weakSelf->finishExport();
+                weakSelf->recordCancel();
         });
-        host = sheet;
-    } else {
-        auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-        window->setWindowTitle(tr("Export Connections - Morrow"));
-        m_window = window;
-        host = window;
-    }
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    view->setParent(host);
-    layout->addWidget(view);
-    model->setParent(host);
-    host->resize(620, 480);
-    if (m_sheetWindow) {
-        m_sheetWindow->open();
-        return;
-    }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        host->move(screen->availableGeometry().center() - host->rect().center());
-    host->show();
-    host->raise();
-    host->activateWindow();
-}
-
-void MorrowExportWindowManager::closeWindow()
-{
-    if (m_pending == PendingKind::None)
-        m_pending = PendingKind::Cancelled;
-    dismissExportWindow();
-}
-
-void MorrowExportWindowManager::dismissExportWindow()
-{
-    if (m_sheetWindow && m_sheetWindow->isVisible()) {
-        m_sheetWindow->done(QDialog::Rejected);
-        return;
-    }
-    if (m_window) {
-        m_window->close();
-        m_window->deleteLater();
-    }
-    m_window = nullptr;
-    finishExport();
-}
-
-void MorrowExportWindowManager::finishExport()
-{
-    std::optional<QStringList> ids;
-    if (m_pending == PendingKind::Exported)
-        ids = m_pendingIds;
-    Completion completion = std::move(m_completionHandler);
-    m_completionHandler = nullptr;
-    m_pending = PendingKind::None;
-    m_pendingIds.clear();
-    m_sheetWindow = nullptr;
-    m_viewModel = nullptr;
-    m_view = nullptr;
-    if (completion)
-        completion(ids);
+    show(view, parentWindow, tr("Export Connections"), tr("Export Connections - Morrow"), QSize(620, 480), QSize(620, 480));
 }

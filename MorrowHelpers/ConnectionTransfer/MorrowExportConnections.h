@@ -1,8 +1,9 @@
 #pragma once
 
 #include "MorrowHelpersExport.h"
+#include <MorrowHelpers/ConnectionTransfer/MorrowTransferSheet.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowTransferWindowManager.h>
 
-#include <QDialog>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -127,13 +127,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scheduleRebuild();
-
     QPointer<MorrowExportConnectionsViewModel> m_viewModel;
     ExportHandler m_onExport;
     CancelHandler m_onCancel;
     bool m_showEmptySelectionAlert = false;
-    bool m_rebuildPending = false;
     QLineEdit* m_filter;
     QPushButton* m_selectAll;
     QPushButton* m_export;
@@ -141,6 +138,7 @@ private:
     QLabel* m_footer;
     QWidget* m_listContent;
     QVBoxLayout* m_listLayout;
+    MorrowDeferredRebuild m_rebuild;
     QPointer<QWidget> m_alert;
     QHash<QString, QWidget*> m_rows;
     QHash<QString, QPushButton*> m_sectionBoxes;
@@ -149,38 +147,16 @@ private:
     QHash<QString, QStringList> m_shownRows;
 };
 
-// Shows the export selection as a sheet on the caller's window (or in a
-// window of its own) and reports once, after it has closed: the chosen ids,
-// or none when cancelled.
-class MORROWHELPERS_EXPORT MorrowExportWindowManager : public QObject {
+using MorrowExportWindowManagerBase
+    = MorrowTransferWindowManager<QStringList, MorrowExportConnectionsViewModel, MorrowExportConnectionsView>;
+
+// Shows the export selection and reports the chosen ids once it has closed.
+class MORROWHELPERS_EXPORT MorrowExportWindowManager : public MorrowExportWindowManagerBase {
     Q_OBJECT
 
 public:
-    using Completion = std::function<void(const std::optional<QStringList>& connectionIds)>;
-
     explicit MorrowExportWindowManager(QObject* parent = nullptr);
-    ~MorrowExportWindowManager() override;
 
     void presentExportWindowWith(const QList<MorrowExportConnectionSection>& sections, QWidget* parentWindow,
                                  Completion completion);
-    // Records a cancel unless an export is recorded already, then closes.
-    void closeWindow();
-
-    QWidget* window() const { return m_window; }
-    QDialog* sheetWindow() const { return m_sheetWindow; }
-    MorrowExportConnectionsViewModel* viewModel() const { return m_viewModel; }
-    MorrowExportConnectionsView* view() const { return m_view; }
-
-private:
-    enum class PendingKind { None, Exported, Cancelled };
-    void dismissExportWindow();
-    void finishExport();
-
-    QPointer<QDialog> m_sheetWindow;
-    QPointer<QWidget> m_window;
-    QPointer<MorrowExportConnectionsViewModel> m_viewModel;
-    QPointer<MorrowExportConnectionsView> m_view;
-    Completion m_completionHandler;
-    PendingKind m_pending = PendingKind::None;
-    QStringList m_pendingIds;
 };

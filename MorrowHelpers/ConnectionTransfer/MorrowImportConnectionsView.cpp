@@ -2,6 +2,7 @@
 
 #include "ConnectionTransfer/MorrowConnectionFieldViews.h"
 #include "ConnectionTransfer/MorrowConnectionPreview.h"
+#include "ConnectionTransfer/MorrowTransferSheet.h"
 #include "ConnectionTransfer/MorrowTransferStyle.h"
 
 #include <QFileDialog>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -80,6 +80,26 @@ QWidget* identity(const QVariantMap& data, bool secondaryName, QLabel** nameLabe
     if (nameLabel)
         *nameLabel = label;
     return box;
+}
+
+// Fields two to a line, the last alone when their count is odd.
+template <typename FieldRow>
+void addFieldPairs(const QList<DisplayKey>& keys, QWidget* block, QVBoxLayout* column, QList<QWidget*>& rows)
+{
+    for (qsizetype i = 0; i < keys.size(); i += 2) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(16);
+        for (qsizetype j = i; j < i + 2; ++j) {
+            if (j < keys.size()) {
+                auto* row = new FieldRow(keys.at(j).displayName, keys.at(j).value, block);
+                rows.append(row);
+                line->addWidget(row, 1, Qt::AlignTop);
+            } else {
+                line->addStretch(1);
+            }
+        }
+        column->addLayout(line);
+    }
 }
 
 QLabel* symbolLabel(const QString& symbol, const QColor& color, int size, QWidget* parent)
@@ -294,21 +314,7 @@ MorrowImportRow::MorrowImportRow(MorrowImportConnectionsViewModel* model, qsizet
                 column->addWidget(row);
             }
         } else {
-            for (qsizetype i = 0; i < keys.size(); i += 2) {
-                auto* line = new QHBoxLayout;
-                line->setSpacing(16);
-                auto* first = new PillFieldRow(keys.at(i).displayName, keys.at(i).value, block);
-                m_fieldRows.append(first);
-                line->addWidget(first, 1, Qt::AlignTop);
-                if (i + 1 < keys.size()) {
-                    auto* second = new PillFieldRow(keys.at(i + 1).displayName, keys.at(i + 1).value, block);
-                    m_fieldRows.append(second);
-                    line->addWidget(second, 1, Qt::AlignTop);
-                } else {
-                    line->addStretch(1);
-                }
-                column->addLayout(line);
-            }
+            addFieldPairs<PillFieldRow>(keys, block, column, m_fieldRows);
         }
         layout->addWidget(block);
     }
@@ -360,21 +366,7 @@ InvalidConnectionRow::InvalidConnectionRow(const MorrowConnectionImportItem& ite
         auto* column = new QVBoxLayout(block);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(6);
-        for (qsizetype i = 0; i < keys.size(); i += 2) {
-            auto* line = new QHBoxLayout;
-            line->setSpacing(16);
-            auto* first = new KeyValueRow(keys.at(i).displayName, keys.at(i).value, block);
-            m_fieldRows.append(first);
-            line->addWidget(first, 1, Qt::AlignTop);
-            if (i + 1 < keys.size()) {
-                auto* second = new KeyValueRow(keys.at(i + 1).displayName, keys.at(i + 1).value, block);
-                m_fieldRows.append(second);
-                line->addWidget(second, 1, Qt::AlignTop);
-            } else {
-                line->addStretch(1);
-            }
-            column->addLayout(line);
-        }
+        addFieldPairs<KeyValueRow>(keys, block, column, m_fieldRows);
         layout->addWidget(block);
     }
     // The whole row is drawn faded.
@@ -396,6 +388,7 @@ MorrowImportConnectionsView::MorrowImportConnectionsView(MorrowImportConnections
     , m_cancel(new QPushButton(tr("Cancel"), this))
     , m_listContent(new QWidget)
     , m_listLayout(new QVBoxLayout(m_listContent))
+    , m_rebuild(this, [this] { rebuild(); })
 {
     setWindowTitle(tr("Import Connections"));
     setMinimumSize(600, 400);
@@ -403,38 +396,13 @@ MorrowImportConnectionsView::MorrowImportConnectionsView(MorrowImportConnections
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 12, 12);
-    header->setSpacing(8);
-    header->addWidget(symbolLabel(QStringLiteral("square.and.arrow.down"), accent(), 26, this));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(MorrowTransferStyle::label(tr("Import connections"), TextStyle::Headline, primary(), this));
-    titles->addWidget(MorrowTransferStyle::label(tr("Choose a target group for each connection, or skip it."), TextStyle::Caption, secondary(), this));
-    header->addLayout(titles);
-    header->addStretch(1);
-    layout->addLayout(header);
-    layout->addWidget(divider(this));
-
-    auto* filterBox = new QHBoxLayout;
-    filterBox->setContentsMargins(12, 6, 12, 6);
-    m_filter->setPlaceholderText(tr("Filter"));
-    m_filter->setClearButtonEnabled(true);
-    filterBox->addWidget(m_filter);
-    layout->addLayout(filterBox);
+    MorrowTransferSheet::addTop(this, layout, QStringLiteral("square.and.arrow.down"), tr("Import connections"),
+                                tr("Choose a target group for each connection, or skip it."), m_filter, m_listContent,
+                                m_listLayout, 8);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_viewModel)
             m_viewModel->setSearchText(text);
     });
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listLayout->setContentsMargins(12, 8, 12, 8);
-    m_listLayout->setSpacing(0);
-    scroll->setWidget(m_listContent);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(divider(this));
 
     auto* bar = new QWidget(this);
     bar->setAutoFillBackground(true);
@@ -458,7 +426,7 @@ MorrowImportConnectionsView::MorrowImportConnectionsView(MorrowImportConnections
     connect(m_cancel, &QPushButton::clicked, this, &MorrowImportConnectionsView::onCancelPressed);
 
     if (m_viewModel) {
-        connect(m_viewModel, &MorrowImportConnectionsViewModel::changed, this, &MorrowImportConnectionsView::scheduleRebuild);
+        connect(m_viewModel, &MorrowImportConnectionsViewModel::changed, this, [this] { m_rebuild.schedule(); });
         connect(m_viewModel, &MorrowImportConnectionsViewModel::presentedChanged, this, [this](bool presented) {
             if (!presented && !m_finished) {
                 m_finished = true;
@@ -469,31 +437,14 @@ MorrowImportConnectionsView::MorrowImportConnectionsView(MorrowImportConnections
     rebuild();
 }
 
-void MorrowImportConnectionsView::scheduleRebuild()
-{
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuild();
-    });
-}
-
 void MorrowImportConnectionsView::rebuild()
 {
-    m_rebuildPending = false;
+    m_rebuild.done();
     m_rows.clear();
     m_invalidRows.clear();
     m_skipAll = m_importAll = nullptr;
     m_sectionCount = m_invalidHeader = m_noMatch = nullptr;
-    while (QLayoutItem* child = m_listLayout->takeAt(0)) {
-        if (QWidget* widget = child->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete child;
-    }
+    MorrowTransferSheet::clearList(m_listLayout);
     if (!m_viewModel)
         return;
     if (m_filter->text() != m_viewModel->searchText()) {
@@ -505,11 +456,7 @@ void MorrowImportConnectionsView::rebuild()
     const QList<MorrowConnectionImportItem> invalid = m_viewModel->filteredInvalidItems();
     int rowIndex = 0;
     const auto addRow = [this, &rowIndex](QWidget* row) {
-        row->setAutoFillBackground(true);
-        QPalette palette = row->palette();
-        palette.setColor(QPalette::Window, palette.color(rowIndex % 2 ? QPalette::AlternateBase : QPalette::Base));
-        row->setPalette(palette);
-        ++rowIndex;
+        MorrowTransferSheet::stripeRow(row, rowIndex++);
         m_listLayout->addWidget(row);
     };
     if (!positions.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "MorrowHelpersExport.h"
 #include <MorrowHelpers/ConnectionTransfer/MorrowImportConnectionsViewModel.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowTransferSheet.h>
 
 #include <QPointer>
 #include <QPushButton>
@@ -142,7 +143,6 @@ public:
     QList<InvalidConnectionRow*> invalidRows() const { return m_invalidRows; }
 
 private:
-    void scheduleRebuild();
     void dismiss();
 
     QPointer<MorrowImportConnectionsViewModel> m_viewModel;
@@ -150,12 +150,12 @@ private:
     CancelHandler m_onCancel;
     std::function<void()> m_dismiss;
     bool m_finished = false;
-    bool m_rebuildPending = false;
     QLineEdit* m_filter;
     QPushButton* m_import;
     QPushButton* m_cancel;
     QWidget* m_listContent;
     QVBoxLayout* m_listLayout;
+    MorrowDeferredRebuild m_rebuild;
     QPushButton* m_skipAll = nullptr;
     QPushButton* m_importAll = nullptr;
     QLabel* m_sectionCount = nullptr;

@@ -31,11 +31,7 @@ AutoUpdatePreferencesView::AutoUpdatePreferencesView(AutoUpdatePreferencesModel*
     : QWidget(parent)
     , m_model(model)
 {
-    QVBoxLayout* column = nullptr;
-    QWidget* form = MorrowPreferenceForm::makeForm(&column);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(form);
+    QVBoxLayout* column = MorrowPreferenceForm::hostForm(this);
 
     QFormLayout* update = MorrowPreferenceForm::addSection(column, tr("Auto update"));
     if (model->channel() == AutoUpdateChannel::direct) {

@@ -56,6 +56,16 @@ QWidget* makeForm(QVBoxLayout** column)
     return form;
 }
 
+QVBoxLayout* hostForm(QWidget* host)
+{
+    QVBoxLayout* column = nullptr;
+    QWidget* form = makeForm(&column);
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(form);
+    return column;
+}
+
 QFormLayout* addSection(QVBoxLayout* column, const QString& title)
 {
     auto* heading = new QLabel(title);

@@ -95,5 +95,7 @@ MORROWHELPERS_EXPORT QColor secondaryColor(const QPalette& palette);
 MORROWHELPERS_EXPORT QWidget* makeRow(const QList<QWidget*>& widgets, int spacing = 6);
 // The form inside a vertical scroll view that fills the widget.
 MORROWHELPERS_EXPORT void hostScrolling(QWidget* host, QWidget* form);
+// A form that fills the widget as it is, without scrolling; returns its column.
+MORROWHELPERS_EXPORT QVBoxLayout* hostForm(QWidget* host);
 
 } // namespace MorrowPreferenceForm

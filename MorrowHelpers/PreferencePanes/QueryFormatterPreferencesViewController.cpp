@@ -40,11 +40,7 @@ QueryFormatterPreferencesView::QueryFormatterPreferencesView(QueryFormatterPrefe
     : QWidget(parent)
     , m_model(model)
 {
-    QVBoxLayout* column = nullptr;
-    QWidget* form = MorrowPreferenceForm::makeForm(&column);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(form);
+    QVBoxLayout* column = MorrowPreferenceForm::hostForm(this);
 
     const QStringList caseTitles{tr("No action"), tr("Uppercase"), tr("Lowercase")};
     QFormLayout* rows = MorrowPreferenceForm::addSection(column, tr("Query formatting"));
@@ -109,11 +105,7 @@ void QueryFormatterPreferencesViewController::loadView()
 void QueryFormatterPreferencesViewController::applyChanges()
 {
     if (!m_model) {
-        m_keywordsAction = 1;
-        m_functionsAction = 1;
-        m_tablesAndColumnsAction = 3;
-        m_formatCaseDuringTyping = false;
-        m_formatCaseAfterWordCompletion = true;
+        restoreCaseDefaults();
         return;
     }
     m_keywordsAction = m_model->keywordsAction();
@@ -125,10 +117,6 @@ void QueryFormatterPreferencesViewController::applyChanges()
 
 void QueryFormatterPreferencesViewController::applyDefaults()
 {
-    m_keywordsAction = 1;
-    m_functionsAction = 1;
-    m_tablesAndColumnsAction = 3;
-    m_formatCaseDuringTyping = false;
-    m_formatCaseAfterWordCompletion = true;
+    restoreCaseDefaults();
     loadView();
 }

@@ -9,6 +9,31 @@ class QComboBox;
 // How the formatter and the editor change the letter case of a class of words.
 enum class QueryFormatterAction : qint32 { noAction = 0, uppercase = 1, lowercase = 2, matchDatabase = 3 };
 
+// The letter-case settings a formatter pane holds until they are applied,
+// with their defaults; both formatter panes keep them.
+class MORROWHELPERS_EXPORT QueryFormatterCaseSettings {
+public:
+    qint32 keywordsAction() const { return m_keywordsAction; }
+    void setKeywordsAction(qint32 value) { m_keywordsAction = value; }
+    qint32 functionsAction() const { return m_functionsAction; }
+    void setFunctionsAction(qint32 value) { m_functionsAction = value; }
+    qint32 tablesAndColumnsAction() const { return m_tablesAndColumnsAction; }
+    void setTablesAndColumnsAction(qint32 value) { m_tablesAndColumnsAction = value; }
+    bool formatCaseDuringTyping() const { return m_formatCaseDuringTyping; }
+    void setFormatCaseDuringTyping(bool value) { m_formatCaseDuringTyping = value; }
+    bool formatCaseAfterWordCompletion() const { return m_formatCaseAfterWordCompletion; }
+    void setFormatCaseAfterWordCompletion(bool value) { m_formatCaseAfterWordCompletion = value; }
+
+protected:
+    void restoreCaseDefaults() { *this = QueryFormatterCaseSettings(); }
+
+    qint32 m_keywordsAction = 1;
+    qint32 m_functionsAction = 1;
+    qint32 m_tablesAndColumnsAction = 3;
+    bool m_formatCaseDuringTyping = false;
+    bool m_formatCaseAfterWordCompletion = true;
+};
+
 class MORROWHELPERS_EXPORT QueryFormatterPreferencesModel : public QObject {
     Q_OBJECT
 
@@ -72,23 +97,12 @@ private:
 };
 
 // The "Query formatting" section of the settings window.
-class MORROWHELPERS_EXPORT QueryFormatterPreferencesViewController : public MorrowPreferencePane {
+class MORROWHELPERS_EXPORT QueryFormatterPreferencesViewController : public MorrowPreferencePane, public QueryFormatterCaseSettings {
     Q_OBJECT
 
 public:
     explicit QueryFormatterPreferencesViewController(QWidget* parent = nullptr);
     ~QueryFormatterPreferencesViewController() override;
-
-    qint32 keywordsAction() const { return m_keywordsAction; }
-    void setKeywordsAction(qint32 value) { m_keywordsAction = value; }
-    qint32 functionsAction() const { return m_functionsAction; }
-    void setFunctionsAction(qint32 value) { m_functionsAction = value; }
-    qint32 tablesAndColumnsAction() const { return m_tablesAndColumnsAction; }
-    void setTablesAndColumnsAction(qint32 value) { m_tablesAndColumnsAction = value; }
-    bool formatCaseDuringTyping() const { return m_formatCaseDuringTyping; }
-    void setFormatCaseDuringTyping(bool value) { m_formatCaseDuringTyping = value; }
-    bool formatCaseAfterWordCompletion() const { return m_formatCaseAfterWordCompletion; }
-    void setFormatCaseAfterWordCompletion(bool value) { m_formatCaseAfterWordCompletion = value; }
 
     QueryFormatterPreferencesModel* model() const { return m_model; }
     QueryFormatterPreferencesView* form() const { return qobject_cast<QueryFormatterPreferencesView*>(hostingController()); }
@@ -103,9 +117,4 @@ protected:
 
 private:
     QPointer<QueryFormatterPreferencesModel> m_model;
-    qint32 m_keywordsAction = 1;
-    qint32 m_functionsAction = 1;
-    qint32 m_tablesAndColumnsAction = 3;
-    bool m_formatCaseDuringTyping = false;
-    bool m_formatCaseAfterWordCompletion = true;
 };

@@ -25,11 +25,7 @@ SecurityPreferencesView::SecurityPreferencesView(SecurityPreferencesModel* model
     : QWidget(parent)
     , m_model(model)
 {
-    QVBoxLayout* column = nullptr;
-    QWidget* form = MorrowPreferenceForm::makeForm(&column);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(form);
+    QVBoxLayout* column = MorrowPreferenceForm::hostForm(this);
 
     QFormLayout* master = MorrowPreferenceForm::addSection(column, tr("Master password"));
     auto* buttons = new QWidget;

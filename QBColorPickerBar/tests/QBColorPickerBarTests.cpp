@@ -2,6 +2,8 @@
 #include "QBColorPickerBar.h"
 #include "QBCustomColorPicker.h"
 
+#include <MorrowScreenshotSupport.h>
+
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <QBCore/Extensions/ColorHex.h>
 #include <QBCore/Extensions/StringHex.h>
@@ -169,20 +171,8 @@ class QBColorPickerBarScreenshot : public ::testing::TestWithParam<bool> {};
 
 TEST_P(QBColorPickerBarScreenshot, InAConnectionWindow)
 {
-    const bool dark = GetParam();
-    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    QPalette palette = fusion->standardPalette();
-    if (dark) {
-        palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-        palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
-        palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-        palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-    }
+    const MorrowTest::ScreenshotTheme theme(GetParam());
     QWidget window;
-    window.setStyle(fusion);
-    window.setPalette(palette);
     window.setAutoFillBackground(true);
     window.resize(1280, 800);
     auto* form = new QVBoxLayout(&window);
@@ -213,12 +203,7 @@ TEST_P(QBColorPickerBarScreenshot, InAConnectionWindow)
     bar->setColorPickersAlignmentLeft(true);
     bar->setSelectedColor(presets[5]);
     QApplication::processEvents();
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + (dark ? QStringLiteral("/color-picker-bar-dark.png")
-                                                  : QStringLiteral("/color-picker-bar-light.png"))));
-    window.setStyle(nullptr);
-    delete fusion;
+    EXPECT_TRUE(window.grab().save(MorrowTest::screenshotPath(QStringLiteral("color-picker-bar") + theme.suffix())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, QBColorPickerBarScreenshot, ::testing::Values(false, true),

@@ -9,6 +9,8 @@
 
 #include <zip.h>
 
+#include <memory>
+
 namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
@@ -31,10 +33,28 @@ QString openErrorText(int code)
 }
 
 // Closes a read-only archive on every way out.
-struct ArchiveCloser {
-    zip_t* archive;
-    ~ArchiveCloser() { zip_discard(archive); }
+struct ArchiveDiscard {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
 };
+using ReadArchive = std::unique_ptr<zip_t, ArchiveDiscard>;
+
+// The archive at the URL opened for reading, when it holds an entry at least.
+ReadArchive openArchiveWithEntries(const QUrl& zipUrl, QBError* error)
+{
+    const QByteArray path = QFile::encodeName(zipUrl.toLocalFile());
+    int openError = ZIP_ER_OK;
+    ReadArchive archive(path.isEmpty() ? nullptr : zip_open(path.constData(), ZIP_RDONLY, &openError));
+    if (!archive) {
+        const QString reason = path.isEmpty() ? QStringLiteral("Not a local file URL.") : openErrorText(openError);
+        QBSetError(error, readError(100, QStringLiteral("Failed to open zip file."), reason));
+        return nullptr;
+    }
+    if (zip_get_num_entries(archive.get(), 0) <= 0) {
+        QBSetError(error, readError(101, QStringLiteral("Zip file is empty.")));
+        return nullptr;
+    }
+    return archive;
+}
 
 bool writeFailure(QBError* error, const QString& description, const QString& failureText)
 {
@@ -62,19 +82,10 @@ bool writeEmptyArchive(const QString& path, QString* failureText)
 
 std::optional<QString> QBCkoZip::nameOfFirstEntryInZip(const QUrl& zipUrl, QBError* error)
 {
-    const QByteArray path = QFile::encodeName(zipUrl.toLocalFile());
-    int openError = ZIP_ER_OK;
-    zip_t* archive = path.isEmpty() ? nullptr : zip_open(path.constData(), ZIP_RDONLY, &openError);
-    if (!archive) {
-        const QString reason = path.isEmpty() ? QStringLiteral("Not a local file URL.") : openErrorText(openError);
-        QBSetError(error, readError(100, QStringLiteral("Failed to open zip file."), reason));
+    const ReadArchive holder = openArchiveWithEntries(zipUrl, error);
+    if (!holder)
         return std::nullopt;
-    }
-    const ArchiveCloser closer{archive};
-    if (zip_get_num_entries(archive, 0) <= 0) {
-        QBSetError(error, readError(101, QStringLiteral("Zip file is empty.")));
-        return std::nullopt;
-    }
+    zip_t* archive = holder.get();
     const char* name = zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
     if (!name) {
         QBSetError(error, readError(102, QStringLiteral("Failed to get first entry from zip."),
@@ -91,20 +102,10 @@ std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, QBE
 
 std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, qint64 maximumSize, QBError* error)
 {
-    const QByteArray path = QFile::encodeName(zipUrl.toLocalFile());
-    int openError = ZIP_ER_OK;
-    zip_t* archive = path.isEmpty() ? nullptr : zip_open(path.constData(), ZIP_RDONLY, &openError);
-    if (!archive) {
-        const QString reason = path.isEmpty() ? QStringLiteral("Not a local file URL.") : openErrorText(openError);
-        QBSetError(error, readError(100, QStringLiteral("Failed to open zip file."), reason));
+    const ReadArchive holder = openArchiveWithEntries(zipUrl, error);
+    if (!holder)
         return std::nullopt;
-    }
-    const ArchiveCloser closer{archive};
-
-    if (zip_get_num_entries(archive, 0) <= 0) {
-        QBSetError(error, readError(101, QStringLiteral("Zip file is empty.")));
-        return std::nullopt;
-    }
+    zip_t* archive = holder.get();
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, 0, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {

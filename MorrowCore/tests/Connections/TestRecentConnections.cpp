@@ -2,12 +2,6 @@
 
 #include "Connections/MorrowConnectionPersistance.h"
 #include "Connections/MorrowLoadedClasses.h"
-#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
-#include <QBCore/Platform/QBCloudKeyValueStore.h>
-#include <QBCore/Platform/QBKeychain.h>
-#include <QBCore/Platform/QBUserDefaults.h>
-
-#include <QUuid>
 
 namespace ConnectionsTest {
 
@@ -16,25 +10,7 @@ namespace {
 MorrowRecentConnectionClass testClass(const QString& className, const QString& superclassName, const QString& type,
                                       const QString& listKey)
 {
-    MorrowRecentConnectionClass recentConnectionClass{className, [type]() -> std::optional<QString> { return type; }};
-    recentConnectionClass.superclassName = superclassName;
-    recentConnectionClass.listKey = listKey;
-    recentConnectionClass.connectionFromDictionary = [className](const QVariantMap& dictionary) {
-        return std::static_pointer_cast<SQLRecentConnectionProtocol>(TestRecentConnection::fromDictionary(className, dictionary));
-    };
-    recentConnectionClass.dbcClass = [] { return std::make_shared<TestDetails>(); };
-    return recentConnectionClass;
-}
-
-// Parked stores: what the class state points at between tests.
-MorrowConnectionStores& parkedStores()
-{
-    static QTemporaryDir folder;
-    static QBUserDefaults defaults(folder.filePath(QStringLiteral("parked.ini")));
-    static QBCloudKeyValueStore keyValues(folder.filePath(QStringLiteral("parked.json")));
-    static MorrowConnectionStores stores{QBCloudStorage(QString(), QString()), QString(), &defaults, &keyValues, nullptr,
-                                         QBCloudStorage(QString(), QString())};
-    return stores;
+    return MorrowTest::testConnectionClass<TestRecentConnection, TestDetails>(className, superclassName, type, listKey);
 }
 
 } // namespace
@@ -123,44 +99,18 @@ std::shared_ptr<TestRecentConnection> makeConnection(const QString& className, c
     return connection;
 }
 
-QString uniqueService(const QString& purpose)
-{
-    return QStringLiteral("com.morrow.bench.tests.%1.%2").arg(purpose, QUuid::createUuid().toString(QUuid::WithoutBraces));
-}
-
 TestStores::TestStores()
-    : m_folderPath(m_folder.path())
-    , m_userDefaults(std::make_unique<QBUserDefaults>(m_folder.filePath(QStringLiteral("defaults.ini"))))
-    , m_keyValueStore(std::make_unique<QBCloudKeyValueStore>(m_folder.filePath(QStringLiteral("keyvalues.json"))))
 {
-    const QBCloudStorage cloud(uniqueService(QStringLiteral("cloud")), QString());
-    m_removed = std::make_unique<SQLRemovedConnectionHelper>(cloud, *m_userDefaults);
-    m_stores = MorrowConnectionStores{cloud,
-                                      uniqueService(QStringLiteral("local")),
-                                      m_userDefaults.get(),
-                                      m_keyValueStore.get(),
-                                      m_removed.get(),
-                                      QBCloudStorage(uniqueService(QStringLiteral("secure")), QString())};
     registerTestClasses();
-    MorrowConnectionStores::setCurrent(m_stores);
+    MorrowConnectionStores::setCurrent(m_stores.stores());
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
 }
 
 TestStores::~TestStores()
 {
-    removeKeychainItems();
-    MorrowConnectionStores::setCurrent(parkedStores());
+    m_stores.removeKeychainItems();
+    MorrowConnectionStores::setCurrent(MorrowTest::parkedConnectionStores());
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
-}
-
-void TestStores::removeKeychainItems() const
-{
-    for (const QString& service :
-         {m_stores.cloudStorage.serviceName(), m_stores.localServiceName, m_stores.secureDetailsStorage.serviceName()}) {
-        QBKeychainQuery everything;
-        everything.service = service;
-        QBKeychain::remove(everything);
-    }
 }
 
 } // namespace ConnectionsTest

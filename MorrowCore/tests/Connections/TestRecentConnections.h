@@ -4,6 +4,8 @@
 #include "Connections/MorrowConnectionStores.h"
 #include "Connections/SQLRecentConnection.h"
 
+#include <Connections/MorrowTestConnectionStores.h>
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -70,27 +72,19 @@ class TestStores {
 public:
     TestStores();
     ~TestStores();
-    TestStores(const TestStores&) = delete;
-    TestStores& operator=(const TestStores&) = delete;
 
-    MorrowConnectionStores stores() const { return m_stores; }
-    QBUserDefaults& userDefaults() { return *m_userDefaults; }
-    QBCloudKeyValueStore& keyValueStore() { return *m_keyValueStore; }
-    const QString& folder() const { return m_folderPath; }
+    MorrowConnectionStores stores() const { return m_stores.stores(); }
+    QBUserDefaults& userDefaults() { return m_stores.userDefaults(); }
+    QBCloudKeyValueStore& keyValueStore() { return m_stores.keyValueStore(); }
+    const QString& folder() const { return m_stores.folder(); }
 
     // Removes every keychain item of the test's services.
-    void removeKeychainItems() const;
+    void removeKeychainItems() const { m_stores.removeKeychainItems(); }
 
 private:
-    QTemporaryDir m_folder;
-    QString m_folderPath;
-    std::unique_ptr<QBUserDefaults> m_userDefaults;
-    std::unique_ptr<QBCloudKeyValueStore> m_keyValueStore;
-    std::unique_ptr<SQLRemovedConnectionHelper> m_removed;
-    MorrowConnectionStores m_stores;
+    MorrowTest::TestConnectionStores m_stores;
 };
 
-// Unique keychain service names for a test.
-QString uniqueService(const QString& purpose);
+using MorrowTest::uniqueService;
 
 } // namespace ConnectionsTest

@@ -4,35 +4,18 @@
 #include "ConnectionTransfer/MorrowImportConnectionsView.h"
 #include "ConnectionTransfer/MorrowImportConnectionsViewModel.h"
 
-#include "../Controls/ControlsTestSupport.h"
+#include "MorrowScreenshotSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TransferScreenshot : public ::testing::TestWithParam<bool> {
+class TransferScreenshot : public MorrowTest::ScreenshotTest {
 protected:
-    void SetUp() override
-    {
-        savedStyle = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        savedPalette = QApplication::palette();
-        QApplication::setPalette(GetParam() ? ControlsTest::darkPalette() : ControlsTest::lightPalette());
-    }
-    void TearDown() override
-    {
-        QApplication::setPalette(savedPalette);
-        QApplication::setStyle(savedStyle);
-    }
-    QString suffix() const { return GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"); }
-
     // The sheet centred near the top of a dimmed 1280x800 window.
     void save(QWidget* sheet, const QString& name)
     {
@@ -46,13 +29,8 @@ protected:
         painter.fillRect(QRect(at - QPoint(1, 1), sheet->size() + QSize(2, 2)), QColor(0, 0, 0, 120));
         sheet->render(&painter, at);
         painter.end();
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        EXPECT_TRUE(canvas.save(folder + QLatin1Char('/') + name + suffix() + QStringLiteral(".png")));
+        EXPECT_TRUE(canvas.save(MorrowTest::screenshotPath(name + suffix())));
     }
-
-    QString savedStyle;
-    QPalette savedPalette;
 };
 
 QVariantMap entry(const char* json)

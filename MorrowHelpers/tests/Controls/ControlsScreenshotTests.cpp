@@ -9,15 +9,14 @@
 #include "Controls/Toasts/ToastView.h"
 
 #include "ControlsTestSupport.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPainter>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -26,27 +25,7 @@ namespace {
 
 using Path = QList<SQLDatabaseItemPtr>;
 
-class ControlsScreenshot : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override
-    {
-        fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-        savedStyle = QApplication::style()->name();
-        QApplication::setStyle(fusion);
-        savedPalette = QApplication::palette();
-        QApplication::setPalette(GetParam() ? ControlsTest::darkPalette() : ControlsTest::lightPalette());
-    }
-    void TearDown() override
-    {
-        QApplication::setPalette(savedPalette);
-        QApplication::setStyle(savedStyle);
-    }
-    QString suffix() const { return GetParam() ? QStringLiteral("-dark") : QStringLiteral("-light"); }
-
-    QStyle* fusion = nullptr;
-    QString savedStyle;
-    QPalette savedPalette;
-};
+using ControlsScreenshot = MorrowTest::ScreenshotTest;
 
 // A window body that looks like a query tab, for things shown over it.
 QWidget* queryWindow()
@@ -116,9 +95,7 @@ TEST_P(ControlsScreenshot, AboutWindow)
     painter.fillRect(QRect(at - QPoint(1, 1), window->size() + QSize(2, 2)), QColor(0, 0, 0, 120));
     window->render(&painter, at);
     painter.end();
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(canvas.save(folder + QStringLiteral("/about-window") + suffix() + QStringLiteral(".png")));
+    EXPECT_TRUE(canvas.save(MorrowTest::screenshotPath(QStringLiteral("about-window") + suffix())));
     window->close();
 }
 
@@ -157,9 +134,7 @@ TEST_P(ControlsScreenshot, DatabasePicker)
     QPainter painter(&canvas);
     popover->render(&painter, window->mapFromGlobal(popover->pos()));
     painter.end();
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(canvas.save(folder + QStringLiteral("/database-picker") + suffix() + QStringLiteral(".png")));
+    EXPECT_TRUE(canvas.save(MorrowTest::screenshotPath(QStringLiteral("database-picker") + suffix())));
     popover->close();
 }
 

@@ -4,15 +4,14 @@
 #include "Import/QBImportSourceInfo.h"
 
 #include "ControlsTestSupport.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,14 +211,10 @@ TEST(ConfigureImportEvaluatorPreviewView, StepsThroughTheRows)
     EXPECT_TRUE(empty.currentRowVariables().isEmpty());
 }
 
-class ImportSourceEditorScreenshot : public ::testing::TestWithParam<bool> {};
+using ImportSourceEditorScreenshot = MorrowTest::ScreenshotTest;
 
 TEST_P(ImportSourceEditorScreenshot, EditorInExpressionMode)
 {
-    const QString savedStyle = QApplication::style()->name();
-    const QPalette savedPalette = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(GetParam() ? ControlsTest::darkPalette() : ControlsTest::lightPalette());
     {
         auto mapping = mappingWith(QBImportSourceInfo::constantValue(QStringLiteral("return 'Order #' + $order_id + ' – ' + $status.toUpperCase();")));
         ConfigureImportFieldSourceView view(QStringLiteral("CSV"),
@@ -238,13 +233,8 @@ TEST_P(ImportSourceEditorScreenshot, EditorInExpressionMode)
         QPainter painter(&image);
         painter.drawPixmap((image.width() - view.width()) / 2, 60, view.grab());
         painter.end();
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + QStringLiteral("/MorrowHelpers-import-source-editor") +
-                               (GetParam() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
+        EXPECT_TRUE(image.save(MorrowTest::screenshotPath(QStringLiteral("MorrowHelpers-import-source-editor") + suffix())));
     }
-    QApplication::setPalette(savedPalette);
-    QApplication::setStyle(savedStyle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ImportSourceEditorScreenshot, ::testing::Values(false, true),

@@ -6,29 +6,20 @@
 #include "PreferencePanes/SecurityPreferencesViewController.h"
 
 #include "../Controls/ControlsTestSupport.h"
+#include "MorrowScreenshotSupport.h"
 #include "PreferencePaneTestSupport.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PaneScreenshot : public ::testing::TestWithParam<bool> {
+class PaneScreenshot : public MorrowTest::ScreenshotTest {
 protected:
-    void SetUp() override
-    {
-        savedStyle = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        savedPalette = QApplication::palette();
-        QApplication::setPalette(GetParam() ? ControlsTest::darkPalette() : ControlsTest::lightPalette());
-    }
     void TearDown() override
     {
-        QApplication::setPalette(savedPalette);
-        QApplication::setStyle(savedStyle);
+        MorrowTest::ScreenshotTest::TearDown();
         KeyboardShortcutRecorderClasses::unregister();
     }
     void shoot(MorrowPreferencePane& pane, const QString& name, QSize size = QSize(650, 510))
@@ -39,8 +30,6 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(ControlsTest::saveScreenshot(pane, QStringLiteral("SettingsPane-%1-%2").arg(name, GetParam() ? "dark" : "light")));
     }
-    QString savedStyle;
-    QPalette savedPalette;
 };
 
 class AnsweredUpdate : public AutoUpdatePreferencesDelegate {

@@ -3,6 +3,7 @@
 #include "QBNXViewFixture.h"
 
 #include "Model/QBNXOccurrences.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -50,18 +51,13 @@ SELECT t.region,
  ORDER BY t.region, t.revenue DESC;
 )";
 
-using MorrowTest::darkPalette;
-
 } // namespace
 
 class QBNXViewScreenshot : public QBNXViewTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(QBNXViewScreenshot, RendersCaretsSelectionsAndAColumn)
 {
-    const bool dark = GetParam();
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-    view->setStyle(style);
-    view->setPalette(dark ? darkPalette() : style->standardPalette());
+    const MorrowTest::ScreenshotTheme theme(GetParam());
     view->resize(1280, 800);
     view->setPlainText(QString::fromUtf8(query));
     QApplication::processEvents();
@@ -88,13 +84,8 @@ TEST_P(QBNXViewScreenshot, RendersCaretsSelectionsAndAColumn)
 
     const QImage image = view->grab().toImage();
     EXPECT_EQ(image.size(), QSize(1280, 800));
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    const QString file =
-        folder + (dark ? QStringLiteral("/QBNXMultiCursorTextView-dark.png") : QStringLiteral("/QBNXMultiCursorTextView-light.png"));
+    const QString file = MorrowTest::screenshotPath(QStringLiteral("QBNXMultiCursorTextView") + theme.suffix());
     ASSERT_TRUE(image.save(file)) << file.toStdString();
-    view->setStyle(nullptr);
-    delete style;
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, QBNXViewScreenshot, ::testing::Values(false, true),

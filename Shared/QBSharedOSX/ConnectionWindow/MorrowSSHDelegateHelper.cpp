@@ -315,29 +315,38 @@ bool MorrowSSHDelegateHelper::sshTunnelRequestPrivateKeyURLForUser(QBChilkatSSHT
     return true;
 }
 
-bool MorrowSSHDelegateHelper::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString& fingerprint,
-                                                             const QString& host, qint64 port,
-                                                             std::function<void(bool)> completion)
+void MorrowSSHDelegateHelper::askToTrustKey(std::function<void()> trust, std::function<void(bool)> completion,
+                                            std::function<void(QWidget*, std::function<void(bool)>)> ask)
 {
-    const qint64 shownPort = port == 0 ? 22 : port;
     auto self = shared_from_this();
-    fc_executeOnMainThread([self, fingerprint, host, shownPort, completion = std::move(completion)] {
+    fc_executeOnMainThread([self, trust = std::move(trust), completion = std::move(completion), ask = std::move(ask)] {
         QWidget* window = self->windowForPrompt();
         if (!window) {
             completion(false);
             return;
         }
-        auto answer = MorrowPromptAnswer::create([completion, fingerprint, host, shownPort](int code) {
+        auto answer = MorrowPromptAnswer::create([trust, completion](int code) {
             if (code != 0)
-                MorrowSSHFingerprintHelper::SSHTunnelAddKey(fingerprint, host, quint64(shownPort));
+                trust();
             completion(code != 0);
         });
         MorrowPromptAnswer::watchWindow(window, answer);
-        QBAlertBlocks::showSheetModalForWindow(
-            window, QStringLiteral("Trust SSH fingerprint?"), trustHostInformativeText(host, shownPort, fingerprint),
-            QBAlert::Style::Warning, QStringLiteral("Cancel"), {QStringLiteral("Trust")},
-            [answer](int) { (*answer)(1); }, [answer] { (*answer)(0); });
+        ask(window, [answer](bool trusted) { (*answer)(trusted ? 1 : 0); });
     });
+}
+
+bool MorrowSSHDelegateHelper::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString& fingerprint,
+                                                             const QString& host, qint64 port,
+                                                             std::function<void(bool)> completion)
+{
+    const qint64 shownPort = port == 0 ? 22 : port;
+    askToTrustKey([fingerprint, host, shownPort] { MorrowSSHFingerprintHelper::SSHTunnelAddKey(fingerprint, host, quint64(shownPort)); },
+                  std::move(completion), [fingerprint, host, shownPort](QWidget* window, std::function<void(bool)> answer) {
+                      QBAlertBlocks::showSheetModalForWindow(
+                          window, QStringLiteral("Trust SSH fingerprint?"), trustHostInformativeText(host, shownPort, fingerprint),
+                          QBAlert::Style::Warning, QStringLiteral("Cancel"), {QStringLiteral("Trust")},
+                          [answer](int) { answer(true); }, [answer] { answer(false); });
+                  });
     return true;
 }
 
@@ -346,31 +355,20 @@ bool MorrowSSHDelegateHelper::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSH
                                                                     std::function<void(bool)> completion)
 {
     const qint64 shownPort = port == 0 ? 22 : port;
-    auto self = shared_from_this();
-    fc_executeOnMainThread([self, fingerprint, host, shownPort, completion = std::move(completion)] {
-        QWidget* window = self->windowForPrompt();
-        if (!window) {
-            completion(false);
-            return;
-        }
-        auto answer = MorrowPromptAnswer::create([completion, fingerprint, host, shownPort](int code) {
-            // The new key takes the old ones' place: they no longer stand for this server.
-            if (code != 0)
-                MorrowSSHFingerprintHelper::SSHTunnelReplaceKeys(fingerprint, host, quint64(shownPort));
-            completion(code != 0);
-        });
-        MorrowPromptAnswer::watchWindow(window, answer);
-        QBAlert alert;
-        alert.messageText = QStringLiteral("The SSH host key has changed!");
-        alert.informativeText = changedHostInformativeText(host, shownPort, fingerprint);
-        alert.style = QBAlert::Style::Critical;
-        // Cancel first, so Return does not trust a changed key.
-        alert.buttons = {QStringLiteral("Cancel"), QStringLiteral("Trust New Key")};
-        alert.cancelButton = 0;
-        QBDialogProvider::shared().beginAlert(window, alert, [answer](int response) {
-            (*answer)(response == QBAlertSecondButtonReturn ? 1 : 0);
-        });
-    });
+    // The new key takes the old ones' place: they no longer stand for this server.
+    askToTrustKey([fingerprint, host, shownPort] { MorrowSSHFingerprintHelper::SSHTunnelReplaceKeys(fingerprint, host, quint64(shownPort)); },
+                  std::move(completion), [fingerprint, host, shownPort](QWidget* window, std::function<void(bool)> answer) {
+                      QBAlert alert;
+                      alert.messageText = QStringLiteral("The SSH host key has changed!");
+                      alert.informativeText = changedHostInformativeText(host, shownPort, fingerprint);
+                      alert.style = QBAlert::Style::Critical;
+                      // Cancel first, so Return does not trust a changed key.
+                      alert.buttons = {QStringLiteral("Cancel"), QStringLiteral("Trust New Key")};
+                      alert.cancelButton = 0;
+                      QBDialogProvider::shared().beginAlert(window, alert, [answer](int response) {
+                          answer(response == QBAlertSecondButtonReturn);
+                      });
+                  });
     return true;
 }
 

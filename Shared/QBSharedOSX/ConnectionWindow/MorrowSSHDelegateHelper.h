@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
@@ -70,6 +71,11 @@ private:
     MorrowSSHDelegateHelper(const std::shared_ptr<MorrowDBC>& dbc, MorrowSSHDelegateHelperProtocol* delegate);
     // Main thread: the owner's window, or null when there is none to ask on.
     QWidget* windowForPrompt();
+    // Asks on the main thread whether to trust a host key: ask puts the
+    // question on the window and answers it; a yes runs trust before the
+    // completion hears it. With no window to ask on, the answer is no.
+    void askToTrustKey(std::function<void()> trust, std::function<void(bool)> completion,
+                       std::function<void(QWidget* window, std::function<void(bool trusted)> answer)> ask);
 
     mutable std::mutex m_mutex;
     std::shared_ptr<MorrowDBC> m_dbc;

@@ -67,26 +67,22 @@ void SQLFormatterPreferencesViewController::applyChanges()
         m_functionsAction = m_functions->currentIndex();
         m_tablesAndColumnsAction = m_tablesAndColumns->currentIndex();
     }
-    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
-    preferences.setQueryFormatterKeywordsAction(m_keywordsAction);
-    preferences.setQueryFormatterFunctionsAction(m_functionsAction);
-    preferences.setQueryFormatterTablesAndColumnsAction(m_tablesAndColumnsAction);
-    preferences.setFormatCaseDuringTyping(m_formatCaseDuringTyping);
-    preferences.setFormatCaseAfterWordCompletion(m_formatCaseAfterWordCompletion);
+    writePreferences();
 }
 
 void SQLFormatterPreferencesViewController::applyDefaults()
 {
-    m_keywordsAction = 1;
-    m_functionsAction = 1;
-    m_tablesAndColumnsAction = 3;
-    m_formatCaseDuringTyping = false;
-    m_formatCaseAfterWordCompletion = true;
+    restoreCaseDefaults();
+    writePreferences();
+    updateUI();
+}
+
+void SQLFormatterPreferencesViewController::writePreferences() const
+{
     MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
     preferences.setQueryFormatterKeywordsAction(m_keywordsAction);
     preferences.setQueryFormatterFunctionsAction(m_functionsAction);
     preferences.setQueryFormatterTablesAndColumnsAction(m_tablesAndColumnsAction);
     preferences.setFormatCaseDuringTyping(m_formatCaseDuringTyping);
     preferences.setFormatCaseAfterWordCompletion(m_formatCaseAfterWordCompletion);
-    updateUI();
 }

@@ -104,6 +104,27 @@ void loadAllRows(const std::shared_ptr<MorrowDatabaseClient>& client, const QStr
     QBPowerManagementHelper::sharedInstance().decrease();
 }
 
+// How a background action of the helper ends, from its worker: on the main
+// thread the progress sheet closes, then, while the helper lives, the block
+// runs and the action is reported finished.
+std::function<void(std::function<void(QBDatabaseTreeContextHelper*)>)> finishOnMainThread(
+    const QPointer<QObject>& helper, const QPointer<QBProgressWindowController>& sheet, const QString& action)
+{
+    return [helper, sheet, action](std::function<void(QBDatabaseTreeContextHelper*)> block) {
+        fc_executeOnMainThread([helper, sheet, action, block] {
+            if (sheet) {
+                sheet->endSheetWithReturnCode(QBModalResponseCancel);
+                sheet->deleteLater();
+            }
+            if (!helper)
+                return;
+            auto* self = static_cast<QBDatabaseTreeContextHelper*>(helper.data());
+            block(self);
+            Q_EMIT self->backgroundActionFinished(action);
+        });
+    };
+}
+
 } // namespace
 
 QString QBDatabaseTreeContextHelper::noSQLCountCommand(const QString& collectionName)
@@ -329,19 +350,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
     QPointer<QObject> weakSelf(this);
     QPointer<QBProgressWindowController> weakSheet(sheet);
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
-        const auto finish = [weakSelf, weakSheet](std::function<void(QBDatabaseTreeContextHelper*)> block) {
-            fc_executeOnMainThread([weakSelf, weakSheet, block] {
-                if (weakSheet) {
-                    weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
-                    weakSheet->deleteLater();
-                }
-                if (!weakSelf)
-                    return;
-                auto* self = static_cast<QBDatabaseTreeContextHelper*>(weakSelf.data());
-                block(self);
-                Q_EMIT self->backgroundActionFinished(QStringLiteral("exportTableAsJSON:"));
-            });
-        };
+        const auto finish = finishOnMainThread(weakSelf, weakSheet, QStringLiteral("exportTableAsJSON:"));
         auto holder = std::make_shared<QBDatabaseResultSetHelper>();
         QBError loadError;
         MorrowDatabaseConnectionPool::executeQuery(
@@ -452,19 +461,7 @@ void QBDatabaseTreeContextHelper::beginImportFromSQL(const std::shared_ptr<Morro
     QPointer<QBProgressWindowController> weakSheet(sheet);
     QBProgressWindowController* progress = sheet;
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
-        const auto finish = [weakSelf, weakSheet](std::function<void(QBDatabaseTreeContextHelper*)> block) {
-            fc_executeOnMainThread([weakSelf, weakSheet, block] {
-                if (weakSheet) {
-                    weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
-                    weakSheet->deleteLater();
-                }
-                if (!weakSelf)
-                    return;
-                auto* self = static_cast<QBDatabaseTreeContextHelper*>(weakSelf.data());
-                block(self);
-                Q_EMIT self->backgroundActionFinished(QStringLiteral("importFromSQL:"));
-            });
-        };
+        const auto finish = finishOnMainThread(weakSelf, weakSheet, QStringLiteral("importFromSQL:"));
         QBError readError;
         const std::optional<QString> text = MorrowFileQueryLoader(QUrl::fromLocalFile(file)).loadQuery(&readError);
         if (!readError.isNull() || !text) {

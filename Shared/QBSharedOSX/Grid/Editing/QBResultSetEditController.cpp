@@ -29,6 +29,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -60,19 +61,13 @@ bool isBinary(const QVariant& value)
     return value.isValid() && value.metaType() == QMetaType::fromType<QByteArray>();
 }
 
+// Integers and floating point; a Boolean or a decimal is compared as it is stored.
 bool isNumber(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    switch (QBVariant::numberKind(value)) {
+    case QBVariant::NumberKind::Signed:
+    case QBVariant::NumberKind::Unsigned:
+    case QBVariant::NumberKind::Floating:
         return true;
     default:
         return false;

@@ -3,47 +3,21 @@
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/MorrowLoadedClasses.h>
-#include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
-#include <QBCore/Platform/QBCloudKeyValueStore.h>
-#include <QBCore/Platform/QBKeychain.h>
-#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QUuid>
 
 #include <thread>
-#include <vector>
 
 namespace ConnectionWindowTest {
 
 namespace {
 
-QString uniqueService(const QString& purpose)
-{
-    return QStringLiteral("com.morrow.bench.tests.%1.%2").arg(purpose, QUuid::createUuid().toString(QUuid::WithoutBraces));
-}
-
 MorrowRecentConnectionClass testClass(const QString& className, const QString& type, const QString& listKey)
 {
-    MorrowRecentConnectionClass result{className, [type]() -> std::optional<QString> { return type; }};
-    result.superclassName = QStringLiteral("SQLRecentConnection");
-    result.listKey = listKey;
-    result.connectionFromDictionary = [className](const QVariantMap& dictionary) {
-        return std::static_pointer_cast<SQLRecentConnectionProtocol>(TestSavedConnection::fromDictionary(className, dictionary));
-    };
-    result.dbcClass = [] { return std::make_shared<TestEngineDetails>(); };
-    return result;
-}
-
-MorrowConnectionStores& parkedStores()
-{
-    static QTemporaryDir folder;
-    static QBUserDefaults defaults(folder.filePath(QStringLiteral("parked.ini")));
-    static QBCloudKeyValueStore keyValues(folder.filePath(QStringLiteral("parked.json")));
-    static MorrowConnectionStores stores{QBCloudStorage(QString(), QString()), QString(), &defaults, &keyValues, nullptr,
-                                         QBCloudStorage(QString(), QString())};
-    return stores;
+    return MorrowTest::testConnectionClass<TestSavedConnection, TestEngineDetails>(className, QStringLiteral("SQLRecentConnection"),
+                                                                                 type, listKey);
 }
 
 } // namespace
@@ -189,17 +163,7 @@ QList<std::shared_ptr<SQLRecentConnectionProtocol>>& TestStores::samples()
 }
 
 TestStores::TestStores()
-    : m_userDefaults(std::make_unique<QBUserDefaults>(m_folder.filePath(QStringLiteral("defaults.ini"))))
-    , m_keyValueStore(std::make_unique<QBCloudKeyValueStore>(m_folder.filePath(QStringLiteral("keyvalues.json"))))
 {
-    const QBCloudStorage cloud(uniqueService(QStringLiteral("cloud")), QString());
-    m_removed = std::make_unique<SQLRemovedConnectionHelper>(cloud, *m_userDefaults);
-    m_stores = MorrowConnectionStores{cloud,
-                                      uniqueService(QStringLiteral("local")),
-                                      m_userDefaults.get(),
-                                      m_keyValueStore.get(),
-                                      m_removed.get(),
-                                      QBCloudStorage(uniqueService(QStringLiteral("secure")), QString())};
     MorrowLoadedClasses::registerRecentConnectionClass(
         testClass(QStringLiteral("PostgresRecentConnection"), QStringLiteral("PostgreSQL"), QStringLiteral("PostgresRecentConnections")));
     MorrowLoadedClasses::registerRecentConnectionClass(
@@ -216,30 +180,22 @@ TestStores::TestStores()
              MorrowLoadedClasses::recentConnectionClassNamed(QStringLiteral("SQLiteRecentConnection")).value(),
              MorrowConnectionWindowControllerClass{QStringLiteral("TestConnectionWindow"), [] { return nullptr; }},
              QStringLiteral("SQLite"))});
-    MorrowConnectionStores::setCurrent(m_stores);
+    MorrowConnectionStores::setCurrent(m_stores.stores());
     MorrowConnectionGroupHelper::sharedInstance().resetForStores();
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
 }
 
 TestStores::~TestStores()
 {
-    for (const QString& service :
-         {m_stores.cloudStorage.serviceName(), m_stores.localServiceName, m_stores.secureDetailsStorage.serviceName()}) {
-        QBKeychainQuery everything;
-        everything.service = service;
-        QBKeychain::remove(everything);
-    }
+    m_stores.removeKeychainItems();
     MorrowRegistrationHelper::sharedInstance().clearRegisteredConnections();
     samples().clear();
-    MorrowConnectionStores::setCurrent(parkedStores());
+    MorrowConnectionStores::setCurrent(MorrowTest::parkedConnectionStores());
     MorrowConnectionGroupHelper::sharedInstance().resetForStores();
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
     // The change stamp is written a moment after the last save, on a timer
     // thread that may still hold these stores: they outlive the test.
-    static std::vector<std::shared_ptr<void>> retired;
-    retired.push_back(std::shared_ptr<QBUserDefaults>(std::move(m_userDefaults)));
-    retired.push_back(std::shared_ptr<QBCloudKeyValueStore>(std::move(m_keyValueStore)));
-    retired.push_back(std::shared_ptr<SQLRemovedConnectionHelper>(std::move(m_removed)));
+    m_stores.retire();
 }
 
 void save(const SQLRecentConnectionPointer& connection, const QString& groupId)

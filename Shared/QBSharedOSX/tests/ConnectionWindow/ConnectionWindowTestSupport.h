@@ -2,6 +2,8 @@
 
 #include "QBSharedTestSupport.h"
 
+#include <Connections/MorrowTestConnectionStores.h>
+
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Connections/MorrowConnectionStores.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
@@ -91,16 +93,12 @@ class TestStores {
 public:
     TestStores();
     ~TestStores();
-    MorrowConnectionStores stores() const { return m_stores; }
+    MorrowConnectionStores stores() const { return m_stores.stores(); }
 
     static QList<std::shared_ptr<SQLRecentConnectionProtocol>>& samples();
 
 private:
-    QTemporaryDir m_folder;
-    std::unique_ptr<QBUserDefaults> m_userDefaults;
-    std::unique_ptr<QBCloudKeyValueStore> m_keyValueStore;
-    std::unique_ptr<SQLRemovedConnectionHelper> m_removed;
-    MorrowConnectionStores m_stores;
+    MorrowTest::TestConnectionStores m_stores;
 };
 
 // Saves the connection, in the group with the id when one is given.

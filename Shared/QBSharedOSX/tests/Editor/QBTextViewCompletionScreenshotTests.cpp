@@ -22,6 +22,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,6 @@ public:
     std::shared_ptr<MorrowDBC> dbc() const override { return nullptr; }
 };
 
-using MorrowTest::darkPalette;
 
 void paintWindowOver(QImage& image, const QWidget& view, QWidget& window)
 {
@@ -89,16 +89,12 @@ class QBTextViewCompletionScreenshot : public ::testing::TestWithParam<bool> {};
 TEST_P(QBTextViewCompletionScreenshot, RendersThePopupAndTheContextMenu)
 {
     const bool dark = GetParam();
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(dark ? darkPalette() : style->standardPalette());
+    const MorrowTest::ScreenshotTheme look(dark);
+    QStyle* style = QApplication::style();
     const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
     const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
     ASSERT_TRUE(light && night);
     CoderTheme::setCurrentTheme(dark ? night : light, night);
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
     {
         ShopCompletions source;
         QBTextView view;
@@ -126,7 +122,7 @@ TEST_P(QBTextViewCompletionScreenshot, RendersThePopupAndTheContextMenu)
         QImage image = view.grab().toImage();
         EXPECT_EQ(image.size(), QSize(1280, 800));
         paintWindowOver(image, view, *view.completionsWindow());
-        ASSERT_TRUE(image.save(folder + QStringLiteral("/QBTextView-completion") + suffix));
+        ASSERT_TRUE(image.save(MorrowTest::screenshotPath(QStringLiteral("QBTextView-completion") + look.suffix())));
 
         view.invalidateAutocomplete();
         const QPoint point = view.cursorRect().center();
@@ -136,7 +132,7 @@ TEST_P(QBTextViewCompletionScreenshot, RendersThePopupAndTheContextMenu)
         QApplication::processEvents();
         QImage withMenu = view.grab().toImage();
         paintWindowOver(withMenu, view, *menu);
-        ASSERT_TRUE(withMenu.save(folder + QStringLiteral("/QBTextView-contextmenu") + suffix));
+        ASSERT_TRUE(withMenu.save(MorrowTest::screenshotPath(QStringLiteral("QBTextView-contextmenu") + look.suffix())));
         menu->hide();
 
         // The Autocomplete item of the Debug menu: the request and its answer as JSON.
@@ -152,14 +148,12 @@ TEST_P(QBTextViewCompletionScreenshot, RendersThePopupAndTheContextMenu)
             child->setStyle(style);
         sheet->show();
         QApplication::processEvents();
-        ASSERT_TRUE(sheet->grab().toImage().save(folder + QStringLiteral("/QBTextView-debugautocomplete") + suffix));
+        ASSERT_TRUE(sheet->grab().toImage().save(MorrowTest::screenshotPath(QStringLiteral("QBTextView-debugautocomplete") + look.suffix())));
         delete sheet;
         view.setCompletionDelegate(nullptr);
         view.setPreferencesDelegate(nullptr);
         view.setStyle(nullptr);
     }
-    QApplication::setPalette(previous);
-    delete style;
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, QBTextViewCompletionScreenshot, ::testing::Values(false, true),

@@ -17,6 +17,7 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -143,9 +144,8 @@ class EditorFindBarScreenshot : public ::testing::TestWithParam<bool> {};
 TEST_P(EditorFindBarScreenshot, TheBarOverTheTopOfTheText)
 {
     const bool dark = GetParam();
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(dark ? MorrowTest::darkPalette() : style->standardPalette());
+    const MorrowTest::ScreenshotTheme look(dark);
+    QStyle* style = QApplication::style();
     const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
     const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
     ASSERT_TRUE(light && night);
@@ -170,14 +170,10 @@ TEST_P(EditorFindBarScreenshot, TheBarOverTheTopOfTheText)
         view.doHighlightCurrentVisibileRange(true);
         QApplication::processEvents();
 
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        const QString file = folder + (dark ? QStringLiteral("/QBTextFindBar-dark.png") : QStringLiteral("/QBTextFindBar-light.png"));
+        const QString file = MorrowTest::screenshotPath(QStringLiteral("QBTextFindBar") + look.suffix());
         ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
         view.setStyle(nullptr);
     }
-    QApplication::setPalette(previous);
-    delete style;
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, EditorFindBarScreenshot, ::testing::Values(false, true),

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,6 @@ private:
     QBHighlightWordCachePointer m_cache;
 };
 
-using MorrowTest::darkPalette;
 
 } // namespace
 
@@ -80,9 +80,8 @@ class QBTextViewScreenshot : public ::testing::TestWithParam<bool> {};
 TEST_P(QBTextViewScreenshot, RendersHighlightedSQLWithGutterAndErrorMark)
 {
     const bool dark = GetParam();
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(dark ? darkPalette() : style->standardPalette());
+    const MorrowTest::ScreenshotTheme look(dark);
+    QStyle* style = QApplication::style();
     const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
     const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
     ASSERT_TRUE(light && night);
@@ -114,15 +113,11 @@ TEST_P(QBTextViewScreenshot, RendersHighlightedSQLWithGutterAndErrorMark)
 
         const QImage image = view.grab().toImage();
         EXPECT_EQ(image.size(), QSize(1280, 800));
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        const QString file = folder + (dark ? QStringLiteral("/QBTextView-dark.png") : QStringLiteral("/QBTextView-light.png"));
+        const QString file = MorrowTest::screenshotPath(QStringLiteral("QBTextView") + look.suffix());
         ASSERT_TRUE(image.save(file)) << file.toStdString();
         highlighter->setSqlDelegate(nullptr);
         view.setStyle(nullptr);
     }
-    QApplication::setPalette(previous);
-    delete style;
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, QBTextViewScreenshot, ::testing::Values(false, true),

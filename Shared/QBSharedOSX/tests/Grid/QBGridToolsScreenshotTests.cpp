@@ -11,6 +11,7 @@
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@ using namespace GridTest;
 
 namespace {
 
-using MorrowTest::darkPalette;
 
 QList<QVariantList> orders()
 {
@@ -46,12 +46,9 @@ QList<QVariantList> orders()
 
 TEST(QBGridToolsScreenshotTests, BarsViewerAndPopover)
 {
-    const QDir shots(QStringLiteral(MORROW_SCREENSHOT_DIR));
-    QDir().mkpath(shots.path());
-    const QPalette original = QApplication::palette();
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkPalette() : original);
-        const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral(".png");
+        const MorrowTest::ScreenshotTheme theme(dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QString();
         auto grid = showGrid(makeResultSet({QStringLiteral("id"), QStringLiteral("customer"), QStringLiteral("total"),
                                             QStringLiteral("ordered_at")},
                                            orders(), true));
@@ -66,13 +63,13 @@ TEST(QBGridToolsScreenshotTests, BarsViewerAndPopover)
         grid->setPendingChangesHelper(pending);
         grid->addChangesViewController();
         MorrowTest::pumpEvents(std::chrono::milliseconds(150));
-        EXPECT_TRUE(grid->grab().save(shots.filePath(QStringLiteral("grid-filter-bar") + suffix)));
+        EXPECT_TRUE(grid->grab().save(MorrowTest::screenshotPath(QStringLiteral("grid-filter-bar") + suffix)));
 
         grid->onFind();
         grid->searchController()->searchField()->setText(QStringLiteral("Hopper"));
         grid->searchController()->onSearchForward();
         MorrowTest::pumpEvents(std::chrono::milliseconds(50));
-        EXPECT_TRUE(grid->grab().save(shots.filePath(QStringLiteral("grid-find-bar") + suffix)));
+        EXPECT_TRUE(grid->grab().save(MorrowTest::screenshotPath(QStringLiteral("grid-find-bar") + suffix)));
 
         QImage picture(240, 160, QImage::Format_ARGB32);
         picture.fill(QColor(70, 130, 180));
@@ -92,9 +89,8 @@ TEST(QBGridToolsScreenshotTests, BarsViewerAndPopover)
         viewer.resize(560, 420);
         viewer.show();
         MorrowTest::pumpEvents(std::chrono::milliseconds(30));
-        EXPECT_TRUE(viewer.grab().save(shots.filePath(QStringLiteral("binary-viewer") + suffix)));
+        EXPECT_TRUE(viewer.grab().save(MorrowTest::screenshotPath(QStringLiteral("binary-viewer") + suffix)));
     }
-    QApplication::setPalette(original);
 
     QTemporaryDir folder;
     const QString path = makeDatabase(folder.path(), QStringLiteral("CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT);"
@@ -107,5 +103,5 @@ TEST(QBGridToolsScreenshotTests, BarsViewerAndPopover)
     popover.show();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !popover.isLoading(); }));
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
-    EXPECT_TRUE(popover.grab().save(shots.filePath(QStringLiteral("popover-results.png"))));
+    EXPECT_TRUE(popover.grab().save(MorrowTest::screenshotPath(QStringLiteral("popover-results"))));
 }

@@ -5,6 +5,7 @@
 #include <MorrowCore/Grid/QBSpreadsheetSelectionHelper.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@ using namespace GridTest;
 
 namespace {
 
-using MorrowTest::darkPalette;
 
 TEST(QBResultGridScreenshotTests, AGridWithNullsNumbersAndASortedColumn)
 {
@@ -43,12 +43,9 @@ TEST(QBResultGridScreenshotTests, AGridWithNullsNumbersAndASortedColumn)
     }
     const QString path = makeDatabase(folder.path(), statements);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
-    const QDir shots(QStringLiteral(MORROW_SCREENSHOT_DIR));
-    QDir().mkpath(shots.path());
 
-    const QPalette original = QApplication::palette();
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkPalette() : original);
+        const MorrowTest::ScreenshotTheme theme(dark);
         auto holder = poolFetch(path, QStringLiteral("SELECT * FROM orders"));
         ASSERT_EQ(holder->resultSets().size(), 1);
         auto grid = std::make_unique<QBResultSetViewController>();
@@ -61,10 +58,9 @@ TEST(QBResultGridScreenshotTests, AGridWithNullsNumbersAndASortedColumn)
         grid->resultsTableView()->selectRowColumn(2, 1);
         grid->resultsTableView()->selectionHelper().addRowRange(QBIndexRange{2, 3}, QBIndexRange{1, 2});
         MorrowTest::pumpEvents(std::chrono::milliseconds(30));
-        const QString file = shots.filePath(dark ? QStringLiteral("result-grid-dark.png") : QStringLiteral("result-grid.png"));
+        const QString file = MorrowTest::screenshotPath(dark ? QStringLiteral("result-grid-dark") : QStringLiteral("result-grid"));
         EXPECT_TRUE(grid->grab().save(file));
     }
-    QApplication::setPalette(original);
 }
 
 } // namespace

@@ -13,29 +13,24 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using MorrowTest::darkPalette;
-
-class PreferencePaneScreenshot : public ::testing::TestWithParam<bool> {
+class PreferencePaneScreenshot : public MorrowTest::ScreenshotTest {
 protected:
     void SetUp() override
     {
-        savedStyle = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        savedPalette = QApplication::palette();
-        QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+        MorrowTest::ScreenshotTest::SetUp();
         QBDialogProvider::setShared(&dialogs);
     }
     void TearDown() override
     {
         QBDialogProvider::setShared(nullptr);
-        QApplication::setPalette(savedPalette);
-        QApplication::setStyle(savedStyle);
+        MorrowTest::ScreenshotTest::TearDown();
     }
     void shoot(QWidget& pane, const QString& name)
     {
@@ -43,13 +38,9 @@ protected:
         pane.show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        EXPECT_TRUE(pane.grab().save(QStringLiteral("%1/SettingsPane-%2-%3.png").arg(folder, name, GetParam() ? "dark" : "light")));
+        EXPECT_TRUE(pane.grab().save(MorrowTest::screenshotPath(QStringLiteral("SettingsPane-%1-%2").arg(name, GetParam() ? "dark" : "light"))));
     }
     RecordingDialogProvider dialogs;
-    QString savedStyle;
-    QPalette savedPalette;
 };
 
 TEST_P(PreferencePaneScreenshot, appearance)

@@ -12,6 +12,7 @@
 #include "ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h"
 #include "ConnectionWindow/QBSSHTunnelWindowController.h"
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
@@ -35,27 +36,19 @@ using namespace ConnectionWindowTest;
 
 namespace {
 
-using MorrowTest::darkPalette;
-
-class ConnectionWindowScreenshot : public ::testing::TestWithParam<bool> {
+class ConnectionWindowScreenshot : public MorrowTest::ScreenshotTest {
 protected:
     void SetUp() override
     {
         MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
-        m_previousStyle = QApplication::style()->name();
-        m_previousPalette = QApplication::palette();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+        MorrowTest::ScreenshotTest::SetUp();
         stores = std::make_unique<TestStores>();
         fill();
     }
     void TearDown() override
     {
         stores.reset();
-        if (!m_previousStyle.isEmpty()) {
-            QApplication::setStyle(QStyleFactory::create(m_previousStyle));
-            QApplication::setPalette(m_previousPalette);
-        }
+        MorrowTest::ScreenshotTest::TearDown();
     }
 
     void fill()
@@ -80,18 +73,12 @@ protected:
 
     void save(const QImage& image, const QString& name)
     {
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        const QString file = folder + QStringLiteral("/QBShared-") + name + (GetParam() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        const QString file = MorrowTest::screenshotPath(QStringLiteral("QBShared-") + name + suffix());
         ASSERT_TRUE(image.save(file)) << file.toStdString();
     }
 
     ConnectionDialogs dialogs;
     std::unique_ptr<TestStores> stores;
-
-private:
-    QString m_previousStyle;
-    QPalette m_previousPalette;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Renders a main window with a connection in its tree and three query tabs,
 // in light and dark palettes, for a person to look at.
 #include "Documents/Document.h"
+#include "MorrowScreenshotSupport.h"
 #include "QBSharedTestSupport.h"
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
@@ -56,10 +57,7 @@ class DocumentScreenshot : public ::testing::TestWithParam<bool> {};
 
 TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
 {
-    const QString previousStyle = QApplication::style()->name();
-    const QPalette previousPalette = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(GetParam() ? darkWindowPalette() : QApplication::style()->standardPalette());
+    const MorrowTest::ScreenshotTheme theme(GetParam(), darkWindowPalette());
     // The window's state is not the user's to keep.
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
     {
@@ -109,17 +107,13 @@ TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
         QMouseEvent move(QEvent::MouseMove, over, bar->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &move);
         const QImage image = window->grab().toImage();
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        const QString file = QDir(folder).filePath(QStringLiteral("main-window-%1.png").arg(GetParam() ? QStringLiteral("dark") : QStringLiteral("light")));
+        const QString file = MorrowTest::screenshotPath(QStringLiteral("main-window") + theme.suffix());
         EXPECT_TRUE(image.save(file)) << file.toStdString();
         EXPECT_EQ(image.size(), QSize(1280, 800) * window->devicePixelRatioF());
         document->mainTabController()->closeAllTabs();
         document->close();
     }
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(true);
-    QApplication::setStyle(QStyleFactory::create(previousStyle));
-    QApplication::setPalette(previousPalette);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, DocumentScreenshot, ::testing::Values(false, true),

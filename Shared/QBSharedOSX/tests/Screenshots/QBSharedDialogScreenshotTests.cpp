@@ -11,6 +11,7 @@
 #include "QBSharedTestSupport.h"
 #include "Sheets/QBProgressWindowController.h"
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@
 
 namespace {
 
-using MorrowTest::darkPalette;
 
 // An application icon for the progress sheet, as the program sets one.
 QIcon sampleAppIcon()
@@ -49,14 +49,11 @@ QIcon sampleAppIcon()
     return QIcon(pixmap);
 }
 
-class QBSharedDialogScreenshot : public ::testing::TestWithParam<bool> {
+class QBSharedDialogScreenshot : public MorrowTest::ScreenshotTest {
 protected:
     void SetUp() override
     {
-        m_previousStyle = QApplication::style()->name();
-        m_previousPalette = QApplication::palette();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+        MorrowTest::ScreenshotTest::SetUp();
         QApplication::setWindowIcon(sampleAppIcon());
         host.reset(makeHostWindow());
         host->move(0, 0);
@@ -68,8 +65,7 @@ protected:
     {
         host.reset();
         QApplication::setWindowIcon(QIcon());
-        QApplication::setStyle(QStyleFactory::create(m_previousStyle));
-        QApplication::setPalette(m_previousPalette);
+        MorrowTest::ScreenshotTest::TearDown();
     }
 
     // The host window with the given windows drawn where they stand on it.
@@ -87,18 +83,11 @@ protected:
 
     void save(const QImage& image, const QString& name)
     {
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        const QString file = folder + QStringLiteral("/QBShared-") + name
-                             + (GetParam() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        const QString file = MorrowTest::screenshotPath(QStringLiteral("QBShared-") + name + suffix());
         ASSERT_TRUE(image.save(file)) << file.toStdString();
     }
 
     std::unique_ptr<QWidget> host;
-
-private:
-    QString m_previousStyle;
-    QPalette m_previousPalette;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QBCore/Platform/QBKeychain.h>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -214,34 +215,16 @@ TEST(QBMasterPasswordSheet, Screenshot)
     auto store = std::make_shared<MemoryStore>();
     QBMasterPasswordHelper helper(store);
     ASSERT_TRUE(helper.setMasterPassword(QStringLiteral("Tulip-42"), false));
-    const QString previousStyle = QApplication::style()->name();
-    const QPalette previousPalette = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     for (const bool dark : {false, true}) {
-        QPalette palette = QApplication::style()->standardPalette();
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-            palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-            palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-            palette.setColor(QPalette::Text, QColor(0xd4, 0xd4, 0xd4));
-            palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-            palette.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-            palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x77, 0x77, 0x77));
-            palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x77, 0x77, 0x77));
-        }
-        QApplication::setPalette(palette);
+        const MorrowTest::ScreenshotTheme theme(dark);
         SetMasterPasswordWindowController sheet(helper);
         sheet.existingPasswordTextField()->setText(QStringLiteral("Tulip-42"));
         sheet.newMasterPasswordTextField()->setText(QStringLiteral("new-one"));
         sheet.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-        const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
-        const QString file = folder + QStringLiteral("/QBShared-master-password") + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        const QString file = MorrowTest::screenshotPath(QStringLiteral("QBShared-master-password") + theme.suffix());
         EXPECT_TRUE(sheet.grab().toImage().save(file)) << file.toStdString();
     }
-    QApplication::setStyle(QStyleFactory::create(previousStyle));
-    QApplication::setPalette(previousPalette);
 }
 
 TEST(QBRequestMasterPassword, WrongShakesRightUnlocksForgotWipesOnlyWhenConfirmed)
@@ -316,10 +299,8 @@ TEST(QBRequestMasterPassword, Screenshot)
     QBForgotMasterPasswordConfirmWindow confirm;
     confirm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&confirm));
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(prompt.grab().toImage().save(folder + QStringLiteral("/QBShared-master-password-prompt.png")));
-    EXPECT_TRUE(confirm.grab().toImage().save(folder + QStringLiteral("/QBShared-master-password-forgot.png")));
+    EXPECT_TRUE(prompt.grab().toImage().save(MorrowTest::screenshotPath(QStringLiteral("QBShared-master-password-prompt"))));
+    EXPECT_TRUE(confirm.grab().toImage().save(MorrowTest::screenshotPath(QStringLiteral("QBShared-master-password-forgot"))));
 }
 
 TEST(QBMasterPasswordSheet, AFailedSaveIsShownToTheUser)

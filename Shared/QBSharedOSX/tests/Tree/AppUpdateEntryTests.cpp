@@ -1,5 +1,6 @@
 // The update entry at the top of the tree: it comes with an offer of a newer
 // build, says which, and goes when the user hides that version.
+#include "MorrowScreenshotSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
@@ -173,9 +174,7 @@ class AppUpdateEntryScreenshot : public AppUpdateEntryTest, public ::testing::Wi
 
 TEST_P(AppUpdateEntryScreenshot, TheOfferAboveAnOpenConnection)
 {
-    const QPalette previousPalette = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(GetParam() ? MorrowTest::darkPalette() : QApplication::style()->standardPalette());
+    const MorrowTest::ScreenshotTheme theme(GetParam());
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
     registerMorrowSQLiteCore();
     const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
@@ -203,11 +202,9 @@ TEST_P(AppUpdateEntryScreenshot, TheOfferAboveAnOpenConnection)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     ASSERT_TRUE(tree->appUpdateEntry());
 
-    const QString out = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(out);
-    EXPECT_TRUE(host.grab().save(out + (GetParam() ? QStringLiteral("/tree_update_entry_dark.png") : QStringLiteral("/tree_update_entry_light.png"))));
+    EXPECT_TRUE(host.grab().save(
+        MorrowTest::screenshotPath(GetParam() ? QStringLiteral("tree_update_entry_dark") : QStringLiteral("tree_update_entry_light"))));
     host.hide();
-    QApplication::setPalette(previousPalette);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, AppUpdateEntryScreenshot, ::testing::Values(false, true));

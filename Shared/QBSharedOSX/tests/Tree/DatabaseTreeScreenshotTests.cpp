@@ -1,6 +1,7 @@
 // Renders the tree panel with a real SQLite database: its connection
 // expanded beside the search page in the middle of a search, for a person
 // to look at.
+#include "MorrowScreenshotSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
@@ -24,7 +25,6 @@
 
 namespace {
 
-using MorrowTest::darkPalette;
 
 class TreeScreenshot : public ::testing::TestWithParam<bool> {};
 
@@ -32,9 +32,7 @@ class TreeScreenshot : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TreeScreenshot, ExpandedConnectionAndASearch)
 {
-    const QPalette previousPalette = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+    const MorrowTest::ScreenshotTheme theme(GetParam());
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
     registerMorrowSQLiteCore();
     QTemporaryDir folder;
@@ -89,12 +87,9 @@ TEST_P(TreeScreenshot, ExpandedConnectionAndASearch)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_GT(searching->searchViewController()->treeWrapperViewController()->treeModel()->rowCount(), 0);
 
-    const QString out = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(out);
-    const QString file = out + (GetParam() ? QStringLiteral("/database_tree_dark.png") : QStringLiteral("/database_tree_light.png"));
+    const QString file = MorrowTest::screenshotPath(GetParam() ? QStringLiteral("database_tree_dark") : QStringLiteral("database_tree_light"));
     EXPECT_TRUE(host.grab().save(file));
     host.hide();
-    QApplication::setPalette(previousPalette);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, TreeScreenshot, ::testing::Values(false, true));

@@ -6,6 +6,7 @@
 #include <QBSharedOSX/Tree/QBServerDatabaseCollectionPickerViewController.h>
 
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowScreenshotSupport.h>
 #include <MorrowTestSupport.h>
 
 #include <QApplication>
@@ -44,10 +45,7 @@ protected:
     void SetUp() override
     {
         TreeActionsFixture::SetUp();
-        m_previousStyle = QApplication::style()->name();
-        m_previousPalette = QApplication::palette();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(GetParam() ? MorrowTest::darkPalette() : QApplication::style()->standardPalette());
+        theme.emplace(GetParam());
         host.reset(makeHostWindow());
         host->move(0, 0);
         host->show();
@@ -56,8 +54,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        QApplication::setStyle(QStyleFactory::create(m_previousStyle));
-        QApplication::setPalette(m_previousPalette);
+        theme.reset();
         TreeActionsFixture::TearDown();
     }
     // The host, dimmed as under a sheet, with the window drawn centred near its top.
@@ -77,16 +74,11 @@ protected:
     }
     void save(const QImage& image, const QString& name)
     {
-        const QString folderPath = QStringLiteral(MORROW_SCREENSHOT_DIR);
-        QDir().mkpath(folderPath);
-        const QString file = folderPath + QStringLiteral("/QBShared-") + name + (GetParam() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        const QString file = MorrowTest::screenshotPath(QStringLiteral("QBShared-") + name + theme->suffix());
         ASSERT_TRUE(image.save(file)) << file.toStdString();
     }
     std::unique_ptr<QWidget> host;
-
-private:
-    QString m_previousStyle;
-    QPalette m_previousPalette;
+    std::optional<MorrowTest::ScreenshotTheme> theme;
 };
 
 } // namespace

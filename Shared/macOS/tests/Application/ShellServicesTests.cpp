@@ -39,6 +39,7 @@
 #include <QTimer>
 
 #include "Https/LocalHttpsServer.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -475,9 +476,7 @@ TEST(ShellSettings, TheSecurityPaneSetsAHashedMasterPasswordAndSaysWhenTheKeycha
             window.sidebar()->selectRow(int(item.section()));
     }
     QCoreApplication::processEvents();
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/SettingsWindow-Security-with-password.png")));
+    EXPECT_TRUE(window.grab().save(MorrowTest::screenshotPath(QStringLiteral("SettingsWindow-Security-with-password"))));
 
     store->failWrites = true;
     content->clearMasterPassword();

@@ -22,6 +22,7 @@
 
 #include <atomic>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,14 +214,12 @@ TEST_F(SettingsWindowTest, aShortcutInUseIsRefusedAndANewOneReachesTheMenusAtOnc
 TEST_F(SettingsWindowTest, screenshotOfEverySection)
 {
     auto window = openWindow();
-    const QString folder = QStringLiteral(MORROW_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
     for (const SettingsSidebarItem& item : window->sidebarItems()) {
         window->sidebar()->selectRow(int(item.section()));
         QCoreApplication::processEvents();
         QString name = item.title();
         name.replace(QLatin1Char(' '), QLatin1Char('-'));
-        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/SettingsWindow-%2.png").arg(folder, name)));
+        EXPECT_TRUE(window->grab().save(MorrowTest::screenshotPath(QStringLiteral("SettingsWindow-") + name)));
     }
 }
 

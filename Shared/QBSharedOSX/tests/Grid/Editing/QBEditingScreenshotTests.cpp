@@ -14,6 +14,7 @@
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@ using namespace EditingTest;
 
 namespace {
 
-using MorrowTest::darkPalette;
 
 const QString kShop = QStringLiteral(
     "CREATE TABLE products(id INTEGER PRIMARY KEY, name TEXT NOT NULL, price REAL, stock INTEGER,"
@@ -41,20 +41,12 @@ const QString kShop = QStringLiteral(
     " (3, 'Notebook A5', 4.2, NULL, '2024-03-05 16:45:10', NULL),"
     " (4, 'Desk lamp', 39.0, 3, '2024-04-11 08:30:00', NULL);");
 
-QString shotPath(const QString& name)
-{
-    const QDir shots(QStringLiteral(MORROW_SCREENSHOT_DIR));
-    QDir().mkpath(shots.path());
-    return shots.filePath(name);
-}
-
 TEST(QBEditingScreenshotTests, GridWithPendingEditsAndANewRow)
 {
     QTemporaryDir folder;
     const QString path = GridTest::makeDatabase(folder.path(), kShop);
-    const QPalette original = QApplication::palette();
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkPalette() : original);
+        const MorrowTest::ScreenshotTheme theme(dark);
         EditableGrid edit = makeEditableGrid(path, QStringLiteral("products"));
         edit.grid->resize(1280, 800);
         QAbstractItemModel* model = edit.grid->resultsTableView()->model();
@@ -65,10 +57,9 @@ TEST(QBEditingScreenshotTests, GridWithPendingEditsAndANewRow)
         model->setData(model->index(4, 1), QStringLiteral("Blotting paper"));
         edit.grid->resultsTableView()->selectRowColumn(0, 1);
         MorrowTest::pumpEvents(std::chrono::milliseconds(30));
-        EXPECT_TRUE(edit.grid->grab().save(shotPath(dark ? QStringLiteral("grid-editing-dark.png")
-                                                         : QStringLiteral("grid-editing.png"))));
+        EXPECT_TRUE(edit.grid->grab().save(MorrowTest::screenshotPath(dark ? QStringLiteral("grid-editing-dark")
+                                                                           : QStringLiteral("grid-editing"))));
     }
-    QApplication::setPalette(original);
 }
 
 TEST(QBEditingScreenshotTests, EditRowWindow)
@@ -89,7 +80,7 @@ TEST(QBEditingScreenshotTests, EditRowWindow)
     window.beginSheetModalForWindow(nullptr, nullptr);
     window.show();
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
-    EXPECT_TRUE(window.grab().save(shotPath(QStringLiteral("edit-row-loading.png"))));
+    EXPECT_TRUE(window.grab().save(MorrowTest::screenshotPath(QStringLiteral("edit-row-loading"))));
     ASSERT_TRUE(loaded.wait(5000));
     window.selectField(1);
     window.previewTextView()->setPlainText(QStringLiteral("Blotting paper"));
@@ -97,7 +88,7 @@ TEST(QBEditingScreenshotTests, EditRowWindow)
     window.previewTextView()->setPlainText(QStringLiteral("2.5"));
     window.selectField(1);
     MorrowTest::pumpEvents(std::chrono::milliseconds(30));
-    EXPECT_TRUE(window.grab().save(shotPath(QStringLiteral("edit-row.png"))));
+    EXPECT_TRUE(window.grab().save(MorrowTest::screenshotPath(QStringLiteral("edit-row"))));
     window.hide();
     QBDialogProvider::setShared(nullptr);
 }
@@ -125,7 +116,7 @@ TEST(QBEditingScreenshotTests, PreviewAndTextEditorWindows)
     preview->show();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return preview->acceptButton()->isEnabled(); }));
     MorrowTest::pumpEvents(std::chrono::milliseconds(150));
-    EXPECT_TRUE(preview->grab().save(shotPath(QStringLiteral("sql-preview.png"))));
+    EXPECT_TRUE(preview->grab().save(MorrowTest::screenshotPath(QStringLiteral("sql-preview"))));
     preview->hide();
 
     QBTextEditorWindowController editor;
@@ -135,7 +126,7 @@ TEST(QBEditingScreenshotTests, PreviewAndTextEditorWindows)
     editor.onPrettyPrint();
     editor.show();
     MorrowTest::pumpEvents(std::chrono::milliseconds(150));
-    EXPECT_TRUE(editor.grab().save(shotPath(QStringLiteral("text-editor.png"))));
+    EXPECT_TRUE(editor.grab().save(MorrowTest::screenshotPath(QStringLiteral("text-editor"))));
     editor.hide();
     QBDialogProvider::setShared(nullptr);
 }

@@ -12,6 +12,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <QAction>
@@ -215,19 +216,15 @@ TEST_F(GridEditingWiringTest, PreviewAndApplyButtonShowsTheSQLAndWritesOnAccept)
     EXPECT_EQ(column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")), QVariantList{qint64(11)});
 }
 
-using MorrowTest::darkPalette;
 
 TEST(QBGridEditingWiringScreenshotTests, GridWithPendingEditsAndTheChangesBar)
 {
     QTemporaryDir folder;
     const QString path = GridTest::makeDatabase(folder.path(), kItems);
-    const QDir shots(QStringLiteral(MORROW_SCREENSHOT_DIR));
-    QDir().mkpath(shots.path());
     RecordingDialogProvider dialogs;
     QBDialogProvider::setShared(&dialogs);
-    const QPalette original = QApplication::palette();
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkPalette() : original);
+        const MorrowTest::ScreenshotTheme theme(dark);
         EditableGrid edit = makeEditableGrid(path, QStringLiteral("items"));
         edit.grid->resize(900, 400);
         QAbstractItemModel* model = edit.grid->resultsTableView()->model();
@@ -241,10 +238,9 @@ TEST(QBGridEditingWiringScreenshotTests, GridWithPendingEditsAndTheChangesBar)
         edit.grid->resultsTableView()->selectRowColumn(0, 1);
         MorrowTest::pumpEvents(std::chrono::milliseconds(50));
         ASSERT_TRUE(edit.grid->changesViewController() && edit.grid->changesViewController()->isVisible());
-        EXPECT_TRUE(edit.grid->grab().save(shots.filePath(dark ? QStringLiteral("grid-changes-bar-dark.png")
-                                                               : QStringLiteral("grid-changes-bar.png"))));
+        EXPECT_TRUE(edit.grid->grab().save(MorrowTest::screenshotPath(dark ? QStringLiteral("grid-changes-bar-dark")
+                                                                           : QStringLiteral("grid-changes-bar"))));
     }
-    QApplication::setPalette(original);
     QBDialogProvider::setShared(nullptr);
 }
 
