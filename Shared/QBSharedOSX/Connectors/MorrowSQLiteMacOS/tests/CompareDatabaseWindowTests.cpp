@@ -3,8 +3,6 @@
 #include "SQLiteUITestSupport.h"
 
 #include "MorrowTestSupport.h"
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
-#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBSharedOSX/Editor/QBHighlightableTextView.h>
@@ -268,14 +266,7 @@ TEST_F(CompareDatabaseWindowTest, TheDocumentsCompareCommandAsksForTheOtherFile)
 
 TEST_F(CompareDatabaseWindowTest, Screenshot_SchemaComparison)
 {
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(MorrowTest::darkPalette());
-    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
-    const bool previousHighlighting = preferences.enableSyntaxHighlighting();
-    preferences.setEnableSyntaxHighlighting(true);
-    const CoderThemePointer previousTheme = CoderTheme::currentTheme();
-    if (const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme"))
-        CoderTheme::setCurrentTheme(night, night);
+    const SQLiteUITest::DarkEditorScreenshot look;
     {
         const QString source = makeDatabase(
             m_folder, QStringLiteral("Sample Store.sqlite"),
@@ -302,9 +293,6 @@ TEST_F(CompareDatabaseWindowTest, Screenshot_SchemaComparison)
         EXPECT_TRUE(window.grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-schema-comparison.png")));
         window.hide();
     }
-    QApplication::setPalette(previous);
-    CoderTheme::setCurrentTheme(previousTheme, previousTheme);
-    preferences.setEnableSyntaxHighlighting(previousHighlighting);
 }
 
 } // namespace

@@ -861,8 +861,7 @@ TEST_F(DesignerTest, Screenshots)
                         "email TEXT UNIQUE, country CHAR(2) DEFAULT 'UK', balance DOUBLE DEFAULT 0, notes TEXT, "
                         "created_on TEXT DEFAULT CURRENT_TIMESTAMP)"),
          QStringLiteral("CREATE VIEW uk_customers AS\nSELECT id, name\nFROM customers\nWHERE country = 'UK'")});
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(MorrowTest::darkPalette());
+    const SQLiteUITest::DarkEditorScreenshot look;
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
 
     auto designer = openDesigner(QStringLiteral("customers"));
@@ -898,7 +897,6 @@ TEST_F(DesignerTest, Screenshots)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_TRUE(create.grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-create-table.png")));
     create.hide();
-    QApplication::setPalette(previous);
 }
 
 } // namespace

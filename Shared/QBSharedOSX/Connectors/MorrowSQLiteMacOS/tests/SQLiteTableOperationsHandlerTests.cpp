@@ -8,6 +8,7 @@
 #include "Operations/SQLiteRenameTableWindowController.h"
 #include "Operations/SQLiteTableOperationsHandler.h"
 #include "Operations/ViewDesignerWindowController.h"
+#include "SQLiteUITestSupport.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -40,7 +41,6 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -589,18 +589,7 @@ TEST(SQLiteViewDesigner, SplitsLowerCaseDefinitionsAndQuotesTheName)
 
 TEST_F(SQLiteTableOperationsHandlerTest, Screenshot_ViewDesigner)
 {
-    // The dark palette with the editor theme the application takes for it.
-    const QString style = QApplication::style()->name();
-    const QPalette palette = QApplication::palette();
-    const CoderThemePointer theme = CoderTheme::currentTheme();
-    auto& preferences = MorrowApplicationPreferences::sharedInstance();
-    const bool highlighting = preferences.enableSyntaxHighlighting();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(MorrowTest::darkPalette());
-    preferences.setEnableSyntaxHighlighting(true);
-    const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
-    if (night)
-        CoderTheme::setCurrentTheme(night, night);
+    const SQLiteUITest::DarkEditorScreenshot look;
     {
         auto view = std::make_shared<SQLiteTable>();
         view->setIsView(true);
@@ -619,8 +608,4 @@ TEST_F(SQLiteTableOperationsHandlerTest, Screenshot_ViewDesigner)
         EXPECT_TRUE(designer.grab().save(QStringLiteral(SCREENSHOT_DIR "/sqlite-view-designer.png")));
         designer.hide();
     }
-    CoderTheme::setCurrentTheme(theme, theme);
-    preferences.setEnableSyntaxHighlighting(highlighting);
-    QApplication::setStyle(QStyleFactory::create(style));
-    QApplication::setPalette(palette);
 }

@@ -2,6 +2,7 @@
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 
 #include <QDialog>
 #include <QMenu>
@@ -93,6 +94,21 @@ QStringList menuTitles(const QMenu* menu)
             titles.append(item->text());
     }
     return titles;
+}
+
+DarkEditorScreenshot::DarkEditorScreenshot()
+    : m_previousTheme(CoderTheme::currentTheme())
+    , m_previousHighlighting(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting())
+{
+    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
+    if (const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme"))
+        CoderTheme::setCurrentTheme(night, night);
+}
+
+DarkEditorScreenshot::~DarkEditorScreenshot()
+{
+    CoderTheme::setCurrentTheme(m_previousTheme, m_previousTheme);
+    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(m_previousHighlighting);
 }
 
 } // namespace SQLiteUITest

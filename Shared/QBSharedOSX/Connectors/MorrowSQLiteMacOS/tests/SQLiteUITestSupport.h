@@ -2,6 +2,8 @@
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <MorrowCore/Theme/CoderTheme.h>
+#include "MorrowScreenshotSupport.h"
 
 #include <QList>
 #include <QString>
@@ -59,5 +61,20 @@ public:
 QStringList namesOf(const std::optional<QBDatabaseTreeEntryList>& entries);
 // The titles of a menu's items, "-" for a separator, submenus as "Title>".
 QStringList menuTitles(const QMenu* menu);
+
+// The dark screenshots' look: the dark palette with the editor theme the
+// application takes for it and colouring on; all put back when it goes.
+class DarkEditorScreenshot {
+public:
+    DarkEditorScreenshot();
+    ~DarkEditorScreenshot();
+    DarkEditorScreenshot(const DarkEditorScreenshot&) = delete;
+    DarkEditorScreenshot& operator=(const DarkEditorScreenshot&) = delete;
+
+private:
+    MorrowTest::ScreenshotTheme m_theme{true};
+    CoderThemePointer m_previousTheme;
+    bool m_previousHighlighting;
+};
 
 } // namespace SQLiteUITest
