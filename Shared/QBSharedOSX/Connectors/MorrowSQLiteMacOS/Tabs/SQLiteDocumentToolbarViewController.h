@@ -4,6 +4,7 @@
 #include "Tabs/SQLiteToolbarPreferences.h"
 #include <QBSharedOSX/Windows/QBViewController.h>
 
+#include <QMenu>
 #include <QPointer>
 #include <QUrl>
 
