@@ -1,5 +1,6 @@
 #include "MorrowSQLiteMacOSRegistration.h"
 
+#include "DocumentWindow/SQLiteDocumentWindowController.h"
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -16,4 +17,5 @@ void registerMorrowSQLiteUI()
         return std::static_pointer_cast<MorrowDBC>(SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile()));
     });
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
+    SQLiteDocumentWindowController::registerWindowFactory();
 }

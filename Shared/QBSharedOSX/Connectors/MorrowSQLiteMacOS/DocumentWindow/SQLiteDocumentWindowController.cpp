@@ -97,32 +97,39 @@ SQLiteDocumentWindowController::~SQLiteDocumentWindowController()
     onWindowWillClose();
 }
 
-SQLiteDocumentWindowController* SQLiteDocumentWindowController::openDocumentWithURL(const QUrl& url, QBError* error)
+void SQLiteDocumentWindowController::registerWindowFactory()
 {
-    auto* document = new SQLiteDocument();
-    if (!document->readFromURL(url, error)) {
-        delete document;
-        return nullptr;
-    }
-    auto* window = new SQLiteDocumentWindowController(document);
-    window->setAttribute(Qt::WA_DeleteOnClose, true);
-    // The window owns the document it shows.
-    document->setParent(window);
-    window->show();
-    document->windowControllerDidLoad();
-    if (screenshotMode()) {
-        QPointer<SQLiteDocumentWindowController> self(window);
-        QTimer::singleShot(1000, window, [self] {
-            if (!self)
-                return;
-            self->setGeometry(0, 0, 1050, 800);
-            QTimer::singleShot(100, self, [self] {
-                if (self && self->screen())
-                    self->move(self->screen()->availableGeometry().center() - self->rect().center());
-            });
+    SQLiteDocument::setWindowFactory([](SQLiteDocument* document) {
+        auto* window = new SQLiteDocumentWindowController(document);
+        window->setAttribute(Qt::WA_DeleteOnClose, true);
+        // The window owns the document it shows.
+        document->setParent(window);
+        QPointer<SQLiteDocumentWindowController> guard(window);
+        connect(document, &SQLiteDocument::openFailed, window, [guard] {
+            if (guard)
+                guard->close();
         });
-    }
-    return window;
+        window->show();
+        document->windowControllerDidLoad();
+        if (screenshotMode()) {
+            QTimer::singleShot(1000, window, [guard] {
+                if (!guard)
+                    return;
+                guard->setGeometry(0, 0, 1050, 800);
+                QTimer::singleShot(100, guard, [guard] {
+                    if (guard && guard->screen())
+                        guard->move(guard->screen()->availableGeometry().center() - guard->rect().center());
+                });
+            });
+        }
+    });
+}
+
+SQLiteDocumentWindowController* SQLiteDocumentWindowController::openDocumentWithURL(const QUrl& url)
+{
+    registerWindowFactory();
+    SQLiteDocument* document = SQLiteDocument::openDocumentWithURL(url);
+    return qobject_cast<SQLiteDocumentWindowController*>(document->window());
 }
 
 QString SQLiteDocumentWindowController::documentTitleText(const QUrl& fileURL, bool screenshot)

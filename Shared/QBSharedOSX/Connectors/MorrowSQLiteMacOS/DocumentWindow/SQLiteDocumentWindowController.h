@@ -44,9 +44,11 @@ public:
     explicit SQLiteDocumentWindowController(SQLiteDocument* document, QWidget* parent = nullptr);
     ~SQLiteDocumentWindowController() override;
 
-    // Opens the file as a document in a window of its own, shown; null when
-    // the file cannot be taken.
-    static SQLiteDocumentWindowController* openDocumentWithURL(const QUrl& url, QBError* error = nullptr);
+    // Makes every document opened from now on get a window of this class.
+    static void registerWindowFactory();
+    // Opens the file as a document in a window of its own, shown. The
+    // window owns the document and closes when the opening fails.
+    static SQLiteDocumentWindowController* openDocumentWithURL(const QUrl& url);
 
     // "  folder/name" ("  name" with the SCREENSHOT argument), "//" collapsed.
     static QString documentTitleText(const QUrl& fileURL, bool screenshot);
