@@ -87,7 +87,12 @@ QString MorrowSQLiteDatabaseTreeEntry::imageName() const
 
 QIcon MorrowSQLiteDatabaseTreeEntry::image() const
 {
-    const QString name = imageName();
+    // The shared tree's drawings stand for the column images.
+    QString name = imageName();
+    if (name == u"PrimaryKey")
+        name = QStringLiteral("DatabaseTree-PK");
+    else if (name == u"tableColumn")
+        name = QStringLiteral("DatabaseTree-Column");
     return name.isEmpty() ? QIcon() : databaseTreeImageNamed(name);
 }
 

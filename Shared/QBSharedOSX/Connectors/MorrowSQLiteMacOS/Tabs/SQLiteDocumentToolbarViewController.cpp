@@ -70,10 +70,10 @@ QIcon drawnSymbol(const QString& symbol, const QColor& color)
         painter.drawLine(QPointF(15, 21), QPointF(23, 21));
     } else if (symbol == u"curlybraces") {
         QFont font = painter.font();
-        font.setPixelSize(24);
+        font.setPixelSize(22);
         font.setBold(true);
         painter.setFont(font);
-        painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("{ }"));
+        painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("{}"));
     } else {
         return QIcon();
     }

@@ -81,6 +81,7 @@ protected:
         if (!m_window)
             return nullptr;
         m_window->resize(1280, 800);
+        m_window->show();
         SQLiteDatabaseTreeViewController* tree = m_window->databaseTreeViewController();
         const bool loaded = MorrowTest::waitUntil(
             [&] {
