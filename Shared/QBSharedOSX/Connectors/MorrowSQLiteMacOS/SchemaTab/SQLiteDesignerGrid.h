@@ -155,3 +155,20 @@ Q_SIGNALS:
 private:
     QList<QToolButton*> m_buttons;
 };
+
+class QBStyledText;
+
+// Draws a cell's text with the colours of a styled text the owner makes
+// (highlighted SQL), on one line, elided at the right.
+class MORROWSQLITEMACOS_EXPORT SQLiteStyledTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using StyledTextFunction = std::function<QBStyledText(int row, bool selected)>;
+    SQLiteStyledTextDelegate(StyledTextFunction function, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    StyledTextFunction m_function;
+};
