@@ -1,21 +1,109 @@
 #include "SQLiteDocument.h"
 
+#include "SQLiteBackup.h"
+#include "SQLiteTempDatabaseHandler.h"
+
+#include <MorrowSQLite/Client/SQLiteClient.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Conversion/AccessHelper.h>
+#include <MorrowSQLite/Files/SQLiteFileCoordinator.h>
+#include <MorrowSQLite/Files/SQLiteRelatedItemPresenter.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotificationObject.h>
+#include <MorrowSQLite/Schema/SQLiteTableManager.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
 
+#include <cerrno>
+
+namespace {
+
+SQLiteDocument::WindowFactory& windowFactory()
+{
+    static SQLiteDocument::WindowFactory factory;
+    return factory;
+}
+
+std::atomic<double>& slowSchemaLoadLimit()
+{
+    static std::atomic<double> seconds{2.0};
+    return seconds;
+}
+
+// Once per run of the application, whichever document is slow.
+std::atomic<bool>& slowSchemaLoadReported()
+{
+    static std::atomic<bool> reported{false};
+    return reported;
+}
+
+std::atomic<int>& reloadBusyCheckMs()
+{
+    static std::atomic<int> milliseconds{1000};
+    return milliseconds;
+}
+
+void log(const QString& message) { QBLogHelper::sharedInstance().logMessage(message); }
+
+constexpr int openDelayMs = 500;
+constexpr int accessCheckDelayMs = 100;
+constexpr int watchResetDelayMs = 2500;
+constexpr int rearmAfterReloadMs = 500;
+constexpr int treeRedrawDebounceMs = 250;
+
+} // namespace
+
+// The working copy a worker made, handed to the main thread.
+struct SQLiteDocument::WorkingCopy {
+    QString path;
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc;
+    bool readOnly = false;
+    std::optional<QBError> error;
+    bool fileMissing = false;
+};
+
+// The watcher's delegate holds the document weakly: the watcher may report
+// after the document went away.
+class SQLiteDocumentWatcherDelegate : public SQLiteFileWatcherDelegate {
+public:
+    explicit SQLiteDocumentWatcherDelegate(SQLiteDocument* document) : m_document(document) {}
+    void sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path) override
+    {
+        if (m_document)
+            m_document->sqliteFileWatcherHasDetectedChange(watcher, path);
+    }
+
+private:
+    QPointer<SQLiteDocument> m_document;
+};
+
+// --- Window hooks: nothing without a window ---
+
 SQLiteDocumentWindowHooks::~SQLiteDocumentWindowHooks() = default;
 void SQLiteDocumentWindowHooks::setTables(const QList<std::shared_ptr<SQLiteTable>>&,
                                           const QList<std::shared_ptr<SQLiteTable>>&,
-                                          const QList<std::shared_ptr<SQLiteTable>>&) {}
+                                          const QList<std::shared_ptr<SQLiteTable>>&)
+{
+}
 void SQLiteDocumentWindowHooks::storeDatabaseTreeState() {}
 void SQLiteDocumentWindowHooks::restoreDatabaseTreeState() {}
 void SQLiteDocumentWindowHooks::reloadDatabaseTree() {}
@@ -32,11 +120,43 @@ bool SQLiteDocumentWindowHooks::isQueryFirstResponder() const { return false; }
 void SQLiteDocumentWindowHooks::updateUI() {}
 void SQLiteDocumentWindowHooks::updateTitle() {}
 
+// --- Creation ---
+
 SQLiteDocument::SQLiteDocument(QObject* parent)
     : TabDocument(parent), m_completionHelper(std::make_shared<QBTextViewCompletionDelegateHelper>()),
-      m_databaseReloadSemaphore(std::make_shared<QBDispatch::Semaphore>(1)) {}
+      m_databaseReloadSemaphore(std::make_shared<QBDispatch::Semaphore>(1)),
+      m_cancelled(std::make_shared<std::atomic<bool>>(false))
+{
+    m_treeRedrawTimer = new QTimer(this);
+    m_treeRedrawTimer->setSingleShot(true);
+    m_treeRedrawTimer->setInterval(treeRedrawDebounceMs);
+    connect(m_treeRedrawTimer, &QTimer::timeout, this, [this] {
+        if (!m_hooks)
+            return;
+        m_hooks->storeDatabaseTreeState();
+        m_hooks->reloadDatabaseTree();
+        m_hooks->restoreDatabaseTreeState();
+    });
+}
 
-SQLiteDocument::~SQLiteDocument() = default;
+SQLiteDocument::~SQLiteDocument()
+{
+    m_cancelled->store(true);
+    stopObserving();
+}
+
+void SQLiteDocument::setWindowFactory(WindowFactory factory) { windowFactory() = std::move(factory); }
+
+SQLiteDocument* SQLiteDocument::openDocumentWithURL(const QUrl& url, QObject* parent)
+{
+    auto* document = new SQLiteDocument(parent);
+    document->readFromURL(url);
+    if (windowFactory())
+        windowFactory()(document);
+    else
+        document->windowControllerDidLoad();
+    return document;
+}
 
 void SQLiteDocument::setWindow(QWidget* window) { m_window = window; }
 QWidget* SQLiteDocument::window() const { return m_window; }
@@ -45,6 +165,8 @@ QWidget* SQLiteDocument::windowForSheet() const
 {
     if (m_window)
         return m_window;
+    if (QWidget* base = TabDocument::windowForSheet())
+        return base;
     return QApplication::activeWindow();
 }
 
@@ -58,17 +180,320 @@ QString SQLiteDocument::stateIdentifier() const
     return m_stateIdentifier;
 }
 
+QString SQLiteDocument::userFilePath() const { return fileURL().isLocalFile() ? fileURL().toLocalFile() : QString(); }
+
+QWidget* SQLiteDocument::topMostSheet(QWidget* parent)
+{
+    QWidget* current = parent;
+    while (current) {
+        QWidget* next = nullptr;
+        const auto dialogs = current->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+        for (QDialog* dialog : dialogs) {
+            if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) {
+                next = dialog;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        current = next;
+    }
+    return current;
+}
+
+void SQLiteDocument::observe()
+{
+    if (m_notificationObserver)
+        return;
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    m_notificationObserver = center.addObserver(SQLiteChangeNotification::notificationName(), this,
+                                                [this](const QBNotification& note) { onSQLiteFileChanged(note); });
+    m_preferencesObserver = center.addObserver(MorrowApplicationPreferences::notificationName(), this,
+                                               [this](const QBNotification&) { applicationPreferencesChanged(); });
+}
+
+void SQLiteDocument::stopObserving()
+{
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    if (m_notificationObserver)
+        center.removeObserver(m_notificationObserver);
+    if (m_preferencesObserver)
+        center.removeObserver(m_preferencesObserver);
+    m_notificationObserver = 0;
+    m_preferencesObserver = 0;
+}
+
+// --- Opening ---
+
 bool SQLiteDocument::readFromURL(const QUrl& url, QBError*)
 {
+    log(QStringLiteral("%1 - Want to read from URL: %2")
+            .arg(queryIdentifier("readFromURL:ofType:error:"), url.toString()));
     if (fileURL().isEmpty())
         setFileURL(url);
+    if (m_windowLoaded)
+        QTimer::singleShot(0, this, [this] { initializeDatabase(); });
     return true;
 }
 
-void SQLiteDocument::windowControllerDidLoad() {}
-void SQLiteDocument::openDocument() {}
-void SQLiteDocument::initializeDatabase() {}
-bool SQLiteDocument::openDatabase(QBError*) { return false; }
+void SQLiteDocument::windowControllerDidLoad()
+{
+    observe();
+    QTimer::singleShot(openDelayMs, this, [this] { openDocument(); });
+}
+
+void SQLiteDocument::openDocument()
+{
+    if (m_documentWillClose)
+        return;
+    m_isMDB = false;
+    QTimer::singleShot(accessCheckDelayMs, this, [this] {
+        if (m_documentWillClose)
+            return;
+        if (AccessHelper::isFileMDB(fileURL()))
+            openAccessFile();
+        else
+            initializeDatabase();
+    });
+}
+
+void SQLiteDocument::openAccessFile()
+{
+    QBProgressWindowController* progress = beginProgress(QStringLiteral("Reading MDB"), windowForSheet());
+    QPointer<QBProgressWindowController> weakProgress = progress;
+    QPointer<SQLiteDocument> self = this;
+    const QUrl url = fileURL();
+    auto cancelled = m_cancelled;
+    QBDispatch::globalQueue()->async([self, weakProgress, url, cancelled] {
+        AccessHelper helper;
+        helper.setPath(url.toLocalFile());
+        helper.setMdbURL(url);
+        QBError error;
+        const bool converted =
+            helper.doConvert(&error, [weakProgress, cancelled](double percent, const QString& label, bool* stop) {
+                if (cancelled->load() && stop)
+                    *stop = true;
+                fc_executeOnMainThread([weakProgress, percent, label] {
+                    if (weakProgress)
+                        weakProgress->setProgress(percent, label);
+                });
+            });
+        const QString convertedPath = helper.mdbURL().toLocalFile();
+        fc_executeOnMainThread([self, weakProgress, converted, convertedPath, error] {
+            if (!self)
+                return;
+            self->endProgress(weakProgress, 1);
+            if (!converted || convertedPath.isEmpty()) {
+                // Said rather than closing in silence: the user asked to open it.
+                self->failOpening(error.domain().isEmpty()
+                                      ? QBError::withDescription(SQLiteBackup::errorDomain, 0,
+                                                                 QStringLiteral("Failed to convert."))
+                                      : error);
+                return;
+            }
+            self->m_tempDatabasePath = convertedPath;
+            SQLiteTempDatabaseHandler::addActiveTempPath(convertedPath);
+            self->m_isMDB = true;
+            self->initializeDatabase();
+        });
+    });
+}
+
+void SQLiteDocument::initializeDatabase()
+{
+    log(QStringLiteral("InitializeDatabase entered"));
+    if (m_hooks)
+        m_hooks->updateTitle();
+    if (fileURL().isEmpty()) {
+        log(QStringLiteral("initializeDatabase - fileURL is nil. Unable to open file."));
+        return;
+    }
+    m_dbc = nullptr;
+    // SQLite 2 files never get here: the system has no SQLite 2 library, so
+    // they are unknown files.
+    initialDatabase2();
+}
+
+namespace {
+
+bool runOnPool(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const QString& identifier,
+               const MorrowPoolBlock& block, QBError* error)
+{
+    QBError poolError;
+    MorrowDatabaseConnectionPool::executeQuery(block, identifier, dbc, &poolError);
+    if (poolError) {
+        QBSetError(error, poolError);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Copies the user's file through the backup and checks the copy opens. Runs
+// on a worker; touches no field of the document.
+static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath, QString* path,
+                            std::shared_ptr<SQLiteDatabaseConnectionDetails>* dbc, bool* readOnly,
+                            std::optional<QBError>* failure, bool* fileMissing)
+{
+    if (isMDB) {
+        *path = mdbPath;
+    } else {
+        std::optional<QBError> copyError;
+        QBError coordinatorError;
+        const bool read = SQLiteFileCoordinator::readAccessURL(
+            url,
+            [&](const QUrl& readURL) {
+                const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+                const QString sourcePath = readURL.toLocalFile();
+                log(QStringLiteral("Temp database is: %1").arg(copyPath));
+                log(QStringLiteral("Want to copy from source: %1 to dest: %2").arg(sourcePath, copyPath));
+                log(QStringLiteral("Temp database path is: %1").arg(copyPath));
+                QBError error;
+                if (!SQLiteBackup::copyDatabase(sourcePath, copyPath, &error)) {
+                    copyError = error;
+                    SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
+                    return;
+                }
+                *path = copyPath;
+            },
+            &coordinatorError);
+        if (!read) {
+            log(QStringLiteral("Failed to access file with error: %1.").arg(coordinatorError.localizedDescription()));
+            *failure = coordinatorError;
+            return;
+        }
+        if (copyError) {
+            *failure = copyError;
+            *fileMissing = !QFileInfo(url.toLocalFile()).isFile();
+            return;
+        }
+        *readOnly = !QFileInfo(url.toLocalFile()).isWritable();
+    }
+    auto details = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(*path), url, *path);
+    QBError probeError;
+    runOnPool(
+        details, SQLiteDocument::queryIdentifier("openDatabase"),
+        [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+            const auto cursor = client->executeQuery(QStringLiteral("SELECT 1"), error);
+            if (!cursor || (error && *error))
+                return;
+            while (cursor->next(error)) {
+            }
+        },
+        &probeError);
+    if (probeError) {
+        *failure = probeError;
+        return;
+    }
+    *dbc = details;
+}
+
+void SQLiteDocument::initialDatabase2()
+{
+    const QUrl url = fileURL();
+    const bool isMDB = m_isMDB;
+    const QString mdbPath = m_tempDatabasePath;
+    QPointer<SQLiteDocument> self = this;
+    QBDispatch::globalQueue()->async([self, url, isMDB, mdbPath] {
+        auto copy = std::make_shared<WorkingCopy>();
+        makeWorkingCopy(url, isMDB, mdbPath, &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
+                        &copy->fileMissing);
+        fc_executeOnMainThread([self, copy] {
+            if (!self || self->m_documentWillClose)
+                return;
+            if (copy->error) {
+                if (copy->fileMissing)
+                    Q_EMIT self->fileMissing(self->userFilePath());
+                self->failOpening(*copy->error);
+                return;
+            }
+            self->applyWorkingCopy(*copy);
+            if (self->m_hooks)
+                self->m_hooks->restoredFromVersions();
+            self->m_windowLoaded = true;
+            QPointer<SQLiteDocument> weak = self;
+            self->loadSchemaWithFinishedLoadingBlock([weak](const std::optional<QBError>& error) {
+                if (!weak)
+                    return;
+                if (weak->m_hooks) {
+                    weak->m_hooks->selectTab(1);
+                    weak->m_hooks->deselectAll();
+                    weak->m_hooks->updateUI();
+                }
+                delete weak->m_databaseWatchResetTimer;
+                weak->m_databaseWatchResetTimer = new QTimer(weak);
+                weak->m_databaseWatchResetTimer->setSingleShot(true);
+                connect(weak->m_databaseWatchResetTimer, &QTimer::timeout, weak,
+                        [weak] { weak->resetSQLiteFileWatcher(); });
+                weak->m_databaseWatchResetTimer->start(watchResetDelayMs);
+                weak->syncFileModificationDate();
+                if (error)
+                    weak->showError(*error, weak->windowForSheet());
+                Q_EMIT weak->databaseOpened();
+            });
+        });
+    });
+}
+
+void SQLiteDocument::applyWorkingCopy(const WorkingCopy& copy)
+{
+    m_tempDatabasePath = copy.path;
+    m_dbc = copy.dbc;
+    m_readOnly = copy.readOnly;
+    m_openFailed = false;
+    m_completionHelper->setDbc(m_dbc);
+    enableForeignKeysIfRequired();
+    if (m_hooks)
+        m_hooks->setQueryTabDocument(this);
+    if (const auto helper = m_dbc->sharedAutocompleteHelper())
+        helper->requestEntriesForDBCIfLoadedFromFileSystem(m_dbc);
+}
+void SQLiteDocument::failOpening(const QBError& error)
+{
+    m_openFailed = true;
+    Q_EMIT openFailed(error);
+    showError(error, windowForSheet(), [self = QPointer<SQLiteDocument>(this)] {
+        if (self)
+            self->close();
+    });
+}
+
+void SQLiteDocument::showError(const QBError& error, QWidget* parent, const std::function<void()>& completion)
+{
+    QBAlert alert;
+    alert.messageText = error.localizedDescription();
+    alert.style = QBAlert::Style::Warning;
+    QBDialogProvider::shared().beginAlert(parent, alert, [completion](int) {
+        if (completion)
+            completion();
+    });
+}
+
+QBProgressWindowController* SQLiteDocument::beginProgress(const QString& label, QWidget* parent)
+{
+    auto* progress = new QBProgressWindowController(parent);
+    progress->setLabelString(label);
+    progress->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_progressWindowController = progress;
+    if (parent)
+        progress->beginSheetModalForWindow(parent, [progress](int) { progress->deleteLater(); });
+    return progress;
+}
+
+void SQLiteDocument::endProgress(QBProgressWindowController* controller, int returnCode)
+{
+    if (!controller)
+        return;
+    if (controller->isVisible())
+        controller->endSheetWithReturnCode(returnCode);
+    else
+        controller->deleteLater();
+    if (m_progressWindowController == controller)
+        m_progressWindowController = nullptr;
+}
+
+// --- Data ---
 
 std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDocument::dbcSQLite() const { return m_dbc; }
 std::shared_ptr<MorrowDBC> SQLiteDocument::dbc() const { return m_dbc; }
@@ -79,30 +504,587 @@ void SQLiteDocument::setProgressWindowController(QBProgressWindowController* con
     m_progressWindowController = controller;
 }
 
+// --- Change rule ---
+
 bool SQLiteDocument::isDocumentEdited() const { return m_changeCount != 0; }
-void SQLiteDocument::updateChangeCount(ChangeType change) { updateChangeCountForced(change); }
+
+void SQLiteDocument::updateChangeCount(ChangeType change)
+{
+    if (change == ChangeType::Done && m_hooks && m_hooks->isQueryFirstResponder())
+        return;
+    updateChangeCountForced(change);
+}
+
+bool SQLiteDocument::isUserFileWritable() const
+{
+    const QString path = userFilePath();
+    return path.isEmpty() || QFileInfo(path).isWritable();
+}
+
+bool SQLiteDocument::isSQLEditorFirstResponder() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->inherits("QBTextView");
+}
+
 void SQLiteDocument::updateChangeCountForced(ChangeType change)
 {
+    // An Access document records nothing and never writes its file.
+    if (m_isMDB)
+        return;
+    const bool mark = isUserFileWritable() && !isSQLEditorFirstResponder();
+    if (mark) {
+        const int before = m_changeCount;
+        switch (change) {
+        case ChangeType::Done:
+            ++m_changeCount;
+            break;
+        case ChangeType::Undone:
+            --m_changeCount;
+            break;
+        case ChangeType::Cleared:
+            m_changeCount = 0;
+            break;
+        }
+        if ((before == 0) != (m_changeCount == 0))
+            Q_EMIT editedChanged();
+    }
+    // Written back whether marked or not: the user's file follows the copy.
     if (change == ChangeType::Done)
-        ++m_changeCount;
-    else
-        m_changeCount = 0;
+        scheduleWriteBack();
 }
-void SQLiteDocument::commitSQLiteData() {}
-bool SQLiteDocument::saveToFile(QString*) { return false; }
-bool SQLiteDocument::writeBack(QBError*) { return false; }
-void SQLiteDocument::close() { TabDocument::close(); }
 
-void SQLiteDocument::onSQLiteFileChanged(const QBNotification&) {}
-void SQLiteDocument::sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher*, const QString&) {}
-void SQLiteDocument::resetSQLiteFileWatcher() {}
-void SQLiteDocument::onReloadDatabase() {}
-void SQLiteDocument::reloadDatabase() {}
-void SQLiteDocument::syncFileModificationDate() {}
+// The save itself; any thread. Reads only what it is given.
+static bool writeWorkingCopyBack(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const QString& tempPath,
+                                 const QString& userPath, QBError* error)
+{
+    log(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
+    if (dbc) {
+        QBError poolError;
+        int result = 0;
+        runOnPool(
+            dbc, SQLiteDocument::queryIdentifier("commitSQLiteData"),
+            [&result](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                if (const auto sqlite = std::dynamic_pointer_cast<SQLiteClient>(client))
+                    result = sqlite->checkpoint(1, QString(), nullptr, nullptr, blockError);
+            },
+            &poolError);
+        if (poolError)
+            log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.")
+                    .arg(poolError.localizedDescription()));
+        else
+            log(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
+    }
+    SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
+    return SQLiteBackup::writeDatabase(tempPath, userPath, error);
+}
 
-void SQLiteDocument::loadSchemaWithFinishedLoadingBlock(const FinishedLoadingBlock&) {}
-void SQLiteDocument::reloadSchema(bool) {}
-void SQLiteDocument::loadRowCounts(const Tables&) {}
+void SQLiteDocument::commitSQLiteData()
+{
+    const auto dbc = m_dbc;
+    if (!dbc)
+        return;
+    int result = 0;
+    QBError error;
+    runOnPool(
+        dbc, queryIdentifier("commitSQLiteData"),
+        [&result](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            if (const auto sqlite = std::dynamic_pointer_cast<SQLiteClient>(client))
+                result = sqlite->checkpoint(1, QString(), nullptr, nullptr, blockError);
+        },
+        &error);
+    if (error)
+        log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.").arg(error.localizedDescription()));
+    else
+        log(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
+}
+
+bool SQLiteDocument::writeBack(QBError* error)
+{
+    if (m_isMDB)
+        return true;
+    if (!m_dbc || m_tempDatabasePath.isEmpty() || m_openFailed) {
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
+                                                   QStringLiteral("The database is not open.")));
+        return false;
+    }
+    const bool wasWatching = m_sqliteFileWatcher && !m_sqliteFileWatcher->paused();
+    if (wasWatching)
+        m_sqliteFileWatcher->pauseWatching();
+    QBError saveError;
+    const bool saved = writeWorkingCopyBack(m_dbc, m_tempDatabasePath, userFilePath(), &saveError);
+    finishWriteBack(saved, saveError);
+    if (wasWatching && m_sqliteFileWatcher)
+        m_sqliteFileWatcher->startWatching();
+    QBSetError(error, saveError);
+    return saved;
+}
+
+bool SQLiteDocument::saveToFile(QString* errorMessage)
+{
+    QBError error;
+    const bool saved = writeBack(&error);
+    if (!saved && errorMessage)
+        *errorMessage = error.localizedDescription();
+    return saved;
+}
+
+void SQLiteDocument::saveWithCompletion(const std::function<void(bool saved)>& completion)
+{
+    scheduleWriteBack(completion);
+}
+
+void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completion)
+{
+    if (m_isMDB) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    if (!m_dbc || m_tempDatabasePath.isEmpty() || m_openFailed) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    if (completion)
+        m_saveCompletions.append(completion);
+    if (m_saveInFlight) {
+        // One save at a time; the next one takes everything recorded meanwhile.
+        m_savePending = true;
+        return;
+    }
+    m_saveInFlight = true;
+    // Our own write must not look like another program's.
+    m_watcherPausedForSave = m_sqliteFileWatcher && !m_sqliteFileWatcher->paused();
+    if (m_watcherPausedForSave)
+        m_sqliteFileWatcher->pauseWatching();
+    const auto dbc = m_dbc;
+    const QString tempPath = m_tempDatabasePath;
+    const QString userPath = userFilePath();
+    QPointer<SQLiteDocument> self = this;
+    QBDispatch::globalQueue()->async([self, dbc, tempPath, userPath] {
+        QBError error;
+        const bool saved = writeWorkingCopyBack(dbc, tempPath, userPath, &error);
+        fc_executeOnMainThread([self, saved, error] {
+            if (!self)
+                return;
+            self->m_saveInFlight = false;
+            if (self->m_watcherPausedForSave && self->m_sqliteFileWatcher) {
+                self->m_sqliteFileWatcher->updateStats();
+                self->m_sqliteFileWatcher->startWatching();
+            }
+            self->m_watcherPausedForSave = false;
+            self->finishWriteBack(saved, error);
+            const auto completions = std::exchange(self->m_saveCompletions, {});
+            const bool again = std::exchange(self->m_savePending, false);
+            for (const auto& done : completions)
+                done(saved);
+            if (again && self)
+                self->scheduleWriteBack();
+        });
+    });
+}
+
+void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
+{
+    // The watcher takes the new state, so this write never reloads.
+    syncFileModificationDate();
+    if (saved) {
+        m_reportedSaveError = false;
+        if (m_changeCount != 0) {
+            m_changeCount = 0;
+            Q_EMIT editedChanged();
+        }
+    } else {
+        log(QStringLiteral("Saving %1 failed: %2").arg(userFilePath(), error.localizedDescription()));
+        // Unsaved work stays marked, and the user hears of it once.
+        if (m_changeCount == 0) {
+            m_changeCount = 1;
+            Q_EMIT editedChanged();
+        }
+        if (!m_reportedSaveError) {
+            m_reportedSaveError = true;
+            showError(error, windowForSheet());
+        }
+    }
+    Q_EMIT savedToFile(saved);
+}
+
+void SQLiteDocument::close()
+{
+    if (m_closedDown)
+        return;
+    log(QStringLiteral("Close::started"));
+    m_documentWillClose = true;
+    m_cancelled->store(true);
+    stopObserving();
+    if (m_sqliteFileWatcher)
+        m_sqliteFileWatcher->pauseWatching();
+    if (m_databaseWatchResetTimer)
+        m_databaseWatchResetTimer->stop();
+    if (m_reloadWaitTimer)
+        m_reloadWaitTimer->stop();
+    m_treeRedrawTimer->stop();
+    // The last state goes back to the file even while the editor has the
+    // focus: a change whose notification is still pending would be lost.
+    const auto dbc = m_dbc;
+    if (dbc && !m_openFailed && !m_isMDB) {
+        updateChangeCountForced(ChangeType::Done);
+        scheduleWriteBack([dbc](bool) {
+            QBDispatch::globalQueue()->async([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
+        });
+    }
+    m_closedDown = true;
+    TabDocument::close();
+    log(QStringLiteral("Close::finished"));
+    Q_EMIT documentClosed();
+}
+
+// --- Outside changes ---
+
+void SQLiteDocument::onSQLiteFileChanged(const QBNotification& notification)
+{
+    const auto object = notification.object.value<SQLiteChangeNotificationObjectPointer>();
+    if (!object)
+        return;
+    if (!QBDispatch::isMainThread()) {
+        fc_executeOnMainThread(QPointer<QObject>(this), [this, notification] { onSQLiteFileChanged(notification); });
+        return;
+    }
+    if (m_documentWillClose)
+        return;
+    // Only this document's own connection records a change here.
+    const bool ownConnection = m_dbc && !object->connectionId().isEmpty() && object->connectionId() == m_dbc->connectionId();
+    if (ownConnection)
+        updateChangeCountForced(ChangeType::Done);
+    switch (object->action()) {
+    case SQLiteChangeNotificationAction::RedrawTree:
+        reloadSchema(true);
+        break;
+    case SQLiteChangeNotificationAction::ReloadSchema:
+        reloadSchema(false);
+        break;
+    case SQLiteChangeNotificationAction::ReloadDatabase: {
+        const bool sameFile = object->dbc() && object->dbc()->actualURL() == fileURL();
+        if (ownConnection || sameFile)
+            reloadDatabase();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SQLiteDocument::resetSQLiteFileWatcher()
+{
+    if (m_documentWillClose || !MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase())
+        return;
+    if (m_databaseWatchResetTimer) {
+        m_databaseWatchResetTimer->stop();
+        m_databaseWatchResetTimer->deleteLater();
+        m_databaseWatchResetTimer = nullptr;
+    }
+    if (!m_sqliteFileWatcher) {
+        m_sqliteFileWatcher = new SQLiteFileWatcher(userFilePath(), this);
+        m_watcherDelegate = std::make_shared<SQLiteDocumentWatcherDelegate>(this);
+        m_sqliteFileWatcher->setDelegate(m_watcherDelegate);
+    }
+    m_sqliteFileWatcher->startWatching();
+}
+
+void SQLiteDocument::sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path)
+{
+    Q_UNUSED(path);
+    watcher->pauseWatching();
+    reloadDatabase();
+    watcher->updateStats();
+}
+
+void SQLiteDocument::reloadStep()
+{
+    reloadDatabase();
+    if (m_sqliteFileWatcher)
+        m_sqliteFileWatcher->updateStats();
+}
+
+void SQLiteDocument::onReloadDatabase()
+{
+    if (m_sqliteFileWatcher)
+        m_sqliteFileWatcher->pauseWatching();
+    if (m_documentWillClose)
+        return;
+    if (isDocumentEdited()) {
+        QPointer<SQLiteDocument> self = this;
+        scheduleWriteBack([self](bool) {
+            if (self)
+                self->reloadStep();
+        });
+        return;
+    }
+    reloadStep();
+}
+
+void SQLiteDocument::reloadDatabase()
+{
+    if (m_documentWillClose)
+        return;
+    if (!m_databaseReloadSemaphore->wait(QBDispatchTimeNow)) {
+        log(QStringLiteral("Already reloading database. Cannot start process again."));
+        return;
+    }
+    m_reloading = true;
+    log(QStringLiteral("I want to reload the database. Has changes: %1").arg(isDocumentEdited() ? 1 : 0));
+    waitForIdleConnection();
+}
+
+void SQLiteDocument::waitForIdleConnection()
+{
+    if (m_documentWillClose) {
+        m_reloading = false;
+        m_databaseReloadSemaphore->signal();
+        return;
+    }
+    const auto wrapper = m_dbc ? m_dbc->wrapperDatabase() : nullptr;
+    if ((wrapper && wrapper->isBusy()) || m_saveInFlight) {
+        log(QStringLiteral("Waiting for database to finish loading."));
+        if (!m_reloadWaitTimer) {
+            m_reloadWaitTimer = new QTimer(this);
+            m_reloadWaitTimer->setSingleShot(true);
+            connect(m_reloadWaitTimer, &QTimer::timeout, this, &SQLiteDocument::waitForIdleConnection);
+        }
+        m_reloadWaitTimer->start(reloadBusyCheckMs().load());
+        return;
+    }
+    continueReload();
+}
+
+void SQLiteDocument::continueReload()
+{
+    if (isDocumentEdited()) {
+        log(QStringLiteral("I have unsaved chagned. Not loading the database."));
+        m_reloading = false;
+        m_databaseReloadSemaphore->signal();
+        return;
+    }
+    QWidget* window = windowForSheet();
+    if (window && topMostSheet(window) != window) {
+        log(QStringLiteral("I have a sheet attached. Not loading the database."));
+        m_reloading = false;
+        m_databaseReloadSemaphore->signal();
+        return;
+    }
+    QPointer<QBProgressWindowController> progress = beginProgress(QStringLiteral("Reloading Database"), window);
+    if (m_hooks)
+        m_hooks->storeDatabaseTreeState();
+    Q_EMIT reloadStarted();
+
+    const auto oldDbc = std::exchange(m_dbc, nullptr);
+    const QString oldPath = m_tempDatabasePath;
+    const bool isMDB = m_isMDB;
+    const QUrl url = fileURL();
+    QPointer<SQLiteDocument> self = this;
+    QBDispatch::globalQueue()->async([self, oldDbc, oldPath, isMDB, url, progress] {
+        if (oldDbc)
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(oldDbc);
+        // An Access document's copy is the conversion itself: reopened, not removed.
+        if (!isMDB)
+            SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(oldPath);
+        SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
+        log(QStringLiteral("ReloadDatabase is opening the new database."));
+        auto copy = std::make_shared<WorkingCopy>();
+        makeWorkingCopy(url, isMDB, oldPath, &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
+                        &copy->fileMissing);
+        log(QStringLiteral("ReloadDatabase is going to call loadSchema."));
+        fc_executeOnMainThread([self, copy, progress] {
+            if (!self)
+                return;
+            if (copy->error || self->m_documentWillClose) {
+                self->endProgress(progress, 0);
+                self->m_reloading = false;
+                self->m_databaseReloadSemaphore->signal();
+                if (copy->error && !self->m_documentWillClose) {
+                    if (copy->fileMissing)
+                        Q_EMIT self->fileMissing(self->userFilePath());
+                    self->failOpening(*copy->error);
+                }
+                return;
+            }
+            self->applyWorkingCopy(*copy);
+            QPointer<SQLiteDocument> weak = self;
+            self->loadSchemaWithFinishedLoadingBlock([weak, progress](const std::optional<QBError>&) {
+                if (!weak)
+                    return;
+                if (weak->selectedTab() == 2) {
+                    log(QStringLiteral("ReloadDatabase is reloading data tab."));
+                    if (weak->m_hooks)
+                        weak->m_hooks->reloadDataTab();
+                }
+                weak->syncFileModificationDate();
+                log(QStringLiteral("Finished watching control"));
+                QTimer::singleShot(rearmAfterReloadMs, weak, [weak] {
+                    if (weak)
+                        weak->resetSQLiteFileWatcher();
+                });
+                if (weak->m_hooks)
+                    weak->m_hooks->restoreDatabaseTreeState();
+                log(QStringLiteral("ReloadDatabase is going to updateUI."));
+                if (weak->m_hooks)
+                    weak->m_hooks->updateUI();
+                log(QStringLiteral("Ending reload progress window."));
+                weak->endProgress(progress, 0);
+                weak->m_reloading = false;
+                weak->m_databaseReloadSemaphore->signal();
+                Q_EMIT weak->reloadFinished();
+            });
+            // A load that never calls back (the document began closing) still frees the semaphore.
+            if (self->m_documentWillClose) {
+                self->endProgress(progress, 0);
+                self->m_reloading = false;
+                self->m_databaseReloadSemaphore->signal();
+            }
+        });
+    });
+}
+
+void SQLiteDocument::removeTemporaryDatabaseFiles()
+{
+    SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(m_tempDatabasePath);
+    SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
+}
+
+void SQLiteDocument::syncFileModificationDate()
+{
+    const QString path = userFilePath();
+    if (!path.isEmpty())
+        m_fileModificationDate = QFileInfo(path).lastModified();
+    if (m_sqliteFileWatcher)
+        m_sqliteFileWatcher->updateStats();
+}
+
+// --- Schema ---
+
+void SQLiteDocument::loadSchemaWithFinishedLoadingBlock(const FinishedLoadingBlock& block)
+{
+    if (m_documentWillClose)
+        return;
+    const auto dbc = m_dbc;
+    if (!dbc) {
+        if (block)
+            block(QBError::withDescription(SQLiteBackup::errorDomain, ENOENT, QStringLiteral("The database is not open.")));
+        return;
+    }
+    QPointer<SQLiteDocument> self = this;
+    QBDispatch::globalQueue()->async([self, dbc, block] {
+        MachTimer timer;
+        timer.start();
+        Tables systemTables;
+        QBError error;
+        Tables all = SQLiteTableManager::tablesForDatabase(dbc, &systemTables, &error);
+        const double seconds = timer.elapsedSeconds();
+        log(QStringLiteral("loadSchema took: %1 seconds.").arg(seconds, 0, 'f', 2));
+        const QString elapsedText = QString::asprintf("%0.2fs", seconds);
+        Tables tables;
+        Tables views;
+        for (const Table& table : std::as_const(all)) {
+            if (!table)
+                continue;
+            (table->isView() ? views : tables).append(table);
+        }
+        if (seconds > slowSchemaLoadSeconds() && !slowSchemaLoadReported().exchange(true)) {
+            // Timings and counts only: the schema itself never leaves the machine.
+            const QBError slow(QBApplicationIdentifier + QStringLiteral(".sqlite.schemaload.slow"), 0);
+            QBLogHelper::sharedInstance().logError(slow, QVariantMap{{QStringLiteral("seconds"), seconds},
+                                                                     {QStringLiteral("tables"), tables.size()},
+                                                                     {QStringLiteral("views"), views.size()},
+                                                                     {QStringLiteral("systemTables"), systemTables.size()}});
+        }
+        QBLogHelper::sharedInstance().logEvent(QStringLiteral("loadSchema"),
+                                               QVariantMap{{QStringLiteral("elapsedSeconds"), elapsedText}});
+        std::optional<QBError> failure;
+        if (error)
+            failure = error;
+        fc_executeOnMainThread([self, all, tables, views, systemTables, failure, block] {
+            // A document that began closing drops the result and never calls back.
+            if (!self || self->m_documentWillClose)
+                return;
+            if (self->m_hooks)
+                self->m_hooks->setTables(tables, views, systemTables);
+            self->m_tables = all;
+            if (self->m_hooks)
+                self->m_hooks->setTabsDocument(self);
+            Q_EMIT self->schemaLoaded();
+            Q_EMIT self->tablesChanged();
+            self->loadRowCounts(all);
+            if (block)
+                block(failure);
+        });
+    });
+}
+
+void SQLiteDocument::reloadSchema(bool fromLoadedTables)
+{
+    if (m_hooks)
+        m_hooks->storeDatabaseTreeState();
+    if (fromLoadedTables) {
+        if (m_hooks) {
+            m_hooks->reloadDatabaseTree();
+            m_hooks->restoreDatabaseTreeState();
+        }
+        return;
+    }
+    QPointer<SQLiteDocument> self = this;
+    loadSchemaWithFinishedLoadingBlock([self](const std::optional<QBError>&) {
+        if (!self || !self->m_hooks)
+            return;
+        self->m_hooks->reloadDatabaseTree();
+        self->m_hooks->restoreDatabaseTreeState();
+    });
+}
+
+void SQLiteDocument::loadRowCounts(const Tables& tables)
+{
+    if (!MorrowApplicationPreferences::sharedInstance().enableTableRowCounts())
+        return;
+    const auto dbc = m_dbc;
+    if (!dbc || tables.isEmpty())
+        return;
+    QPointer<SQLiteDocument> self = this;
+    auto cancelled = m_cancelled;
+    // Counting a large table takes a while: never on the main thread.
+    QBDispatch::globalQueue()->async([self, dbc, tables, cancelled] {
+        QBError poolError;
+        runOnPool(
+            dbc, queryIdentifier("loadRowCounts:"),
+            [self, tables, cancelled](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                for (const Table& table : tables) {
+                    if (cancelled->load())
+                        return;
+                    if (!table)
+                        continue;
+                    qint64 count = 0;
+                    QBError error;
+                    const auto cursor =
+                        client->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()), &error);
+                    while (cursor && !error && cursor->next(&error))
+                        count = cursor->numberForColumnIndex(0).toLongLong();
+                    // Errors leave the count at 0, unreported.
+                    fc_executeOnMainThread([self, table, count] {
+                        if (!self)
+                            return;
+                        table->setRowCount(count);
+                        self->scheduleTreeRedraw();
+                    });
+                }
+                fc_executeOnMainThread([self] {
+                    if (self)
+                        Q_EMIT self->rowCountsLoaded();
+                });
+            },
+            &poolError);
+    });
+}
+
+void SQLiteDocument::scheduleTreeRedraw() { m_treeRedrawTimer->start(); }
 
 SQLiteDocument::Table SQLiteDocument::tableFromTableName(const QString& name) const
 {
@@ -113,25 +1095,162 @@ SQLiteDocument::Table SQLiteDocument::tableFromTableName(const QString& name) co
     return nullptr;
 }
 
-QString SQLiteDocument::generateDatabaseSchema(const std::shared_ptr<SQLiteDatabaseConnectionDetails>&)
+QString SQLiteDocument::generateDatabaseSchema(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc)
 {
-    return QString();
+    QString schema;
+    if (!dbc)
+        return schema;
+    QBError error;
+    runOnPool(
+        dbc, queryIdentifier("generateDatabaseSchema:"),
+        [&schema](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto cursor = client->executeQuery(
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+                               "'sqlite_%' UNION ALL SELECT sql FROM sqlite_master WHERE type NOT IN "
+                               "('table','view') AND name NOT LIKE 'sqlite_%'"),
+                blockError);
+            while (cursor && !(blockError && *blockError) && cursor->next(blockError))
+                schema += QStringLiteral("%1;\r\n").arg(cursor->stringForColumnIndex(0).value_or(QString()));
+        },
+        &error);
+    return error ? QString() : schema;
+}
+
+// The rebuild on a client; any thread.
+static std::optional<QBError> runTableUpdate(const SQLiteDocument::Table& table,
+                                             const std::shared_ptr<SQLiteClient>& client,
+                                             const SQLiteDocument::TableBlock& block)
+{
+    QVariantMap mappedColumns;
+    const SQLiteDocument::Table changed = block ? block(&mappedColumns) : nullptr;
+    if (!changed)
+        return QBError::withDescription(QStringLiteral("MorrowLite"), 200, QStringLiteral("The table could not be changed."));
+    if (!client)
+        return QBError::withDescription(QStringLiteral("MorrowLite"), 200, QStringLiteral("The database is not open."));
+    QBError error;
+    if (!SQLiteTableManager::updateTable(table, changed, client, mappedColumns, &error))
+        return error ? error : QBError::withDescription(QStringLiteral("MorrowLite"), 200,
+                                                        QStringLiteral("The table could not be changed."));
+    return std::nullopt;
 }
 
 void SQLiteDocument::updateTable(const Table& table, const QString& progressTitle, const TableBlock& block,
                                  const SuccessHandler& success, const FailureHandler& failure)
 {
-    updateTable(table, progressTitle, nullptr, block, success, failure);
+    QWidget* sheetParent = topMostSheet(windowForSheet());
+    QPointer<QWidget> weakParent = sheetParent;
+    QPointer<QBProgressWindowController> progress = beginProgress(progressTitle, sheetParent);
+    QPointer<SQLiteDocument> self = this;
+    const auto dbc = m_dbc;
+    if (!dbc) {
+        endProgress(progress, 0);
+        const QBError error = QBError::withDescription(QStringLiteral("MorrowLite"), 200,
+                                                       QStringLiteral("The database is not open."));
+        if (failure)
+            failure(error);
+        showError(error, sheetParent);
+        return;
+    }
+    // The whole rebuild holds one pool client; the handlers come back to the
+    // main thread.
+    QBDispatch::globalQueue()->async([self, dbc, table, block, success, failure, progress, weakParent] {
+        std::optional<QBError> result;
+        QBError poolError;
+        runOnPool(
+            dbc, queryIdentifier("updateTable:progressTitle:withBlock:successResultHandler:failureHandler:"),
+            [&result, table, block](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                result = runTableUpdate(table, std::dynamic_pointer_cast<SQLiteClient>(client), block);
+            },
+            &poolError);
+        if (!result && poolError)
+            result = poolError;
+        fc_executeOnMainThread([self, dbc, result, success, failure, progress, weakParent] {
+            if (!self)
+                return;
+            self->endProgress(progress, 0);
+            if (!result) {
+                if (success)
+                    success();
+                self->tableStructureUpdated();
+                SQLiteChangeNotification::postChangeNotificationForDBC(
+                    dbc, true,
+                    queryIdentifier(
+                        "updateTable:progressTitle:client:withBlock:successResultHandler:failureHandler:"));
+                return;
+            }
+            if (result->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")))
+                log(QStringLiteral("Possible pk violation"));
+            if (failure)
+                failure(*result);
+            self->showError(*result, weakParent ? weakParent.data() : self->windowForSheet());
+        });
+    });
 }
 
-void SQLiteDocument::updateTable(const Table&, const QString&, const std::shared_ptr<SQLiteClient>&,
-                                 const TableBlock&, const SuccessHandler&, const FailureHandler&)
+void SQLiteDocument::updateTable(const Table& table, const QString& progressTitle,
+                                 const std::shared_ptr<SQLiteClient>& client, const TableBlock& block,
+                                 const SuccessHandler& success, const FailureHandler& failure)
 {
+    Q_UNUSED(progressTitle);
+    QPointer<SQLiteDocument> self = this;
+    const auto dbc = m_dbc;
+    QBDispatch::globalQueue()->async([self, dbc, table, client, block, success, failure] {
+        const std::optional<QBError> result = runTableUpdate(table, client, block);
+        fc_executeOnMainThread([self, dbc, result, success, failure] {
+            if (!self)
+                return;
+            if (!result) {
+                if (success)
+                    success();
+                self->tableStructureUpdated();
+                if (dbc)
+                    SQLiteChangeNotification::postChangeNotificationForDBC(
+                        dbc, true,
+                        queryIdentifier(
+                            "updateTable:progressTitle:client:withBlock:successResultHandler:failureHandler:"));
+                return;
+            }
+            if (result->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")))
+                log(QStringLiteral("Possible pk violation"));
+            if (failure)
+                failure(*result);
+        });
+    });
 }
 
-void SQLiteDocument::tableStructureUpdated() {}
-void SQLiteDocument::enableForeignKeysIfRequired() {}
-void SQLiteDocument::applicationPreferencesChanged() {}
+void SQLiteDocument::tableStructureUpdated()
+{
+    if (!m_hooks)
+        return;
+    m_hooks->setDataTabRequiresUpdate();
+    m_hooks->reloadDDLTab();
+}
+
+void SQLiteDocument::enableForeignKeysIfRequired()
+{
+    if (!MorrowApplicationPreferences::sharedInstance().enforceForeignKeys())
+        return;
+    const auto dbc = m_dbc;
+    if (!dbc)
+        return;
+    QBDispatch::globalQueue()->async([dbc] {
+        QBError error;
+        const bool ran = runOnPool(
+            dbc, queryIdentifier("enableForeignKeysIfRequired"),
+            [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                client->executeNonQuery(QStringLiteral("PRAGMA foreign_keys = ON"), blockError);
+            },
+            &error);
+        if (ran)
+            log(QStringLiteral("Foreign key enforcement has been enabled."));
+    });
+}
+
+void SQLiteDocument::applicationPreferencesChanged()
+{
+    reloadSchema(false);
+    enableForeignKeysIfRequired();
+}
 
 void SQLiteDocument::postChangeNotification(bool needsSchemaReload, const QString& source)
 {
@@ -150,10 +1269,12 @@ bool SQLiteDocument::isAutocompleteEnabled() const
 {
     return MorrowApplicationPreferences::sharedInstance().enableAutocomplete();
 }
+
 int SQLiteDocument::tabsAsSpaceCount() const
 {
     return int(MorrowApplicationPreferences::sharedInstance().tabsAsSpaceCount());
 }
+
 bool SQLiteDocument::shouldInsertClosingBracketsAndQuotes() const
 {
     return MorrowApplicationPreferences::sharedInstance().enableAutoBracketsAndQuotes();
@@ -163,3 +1284,8 @@ QString SQLiteDocument::queryIdentifier(const char* operation)
 {
     return QStringLiteral("%1:%2").arg(QStringLiteral("SQLiteDocument"), QString::fromLatin1(operation));
 }
+
+double SQLiteDocument::slowSchemaLoadSeconds() { return slowSchemaLoadLimit().load(); }
+void SQLiteDocument::setSlowSchemaLoadSecondsForTesting(double seconds) { slowSchemaLoadLimit().store(seconds); }
+void SQLiteDocument::resetSlowSchemaLoadReportForTesting() { slowSchemaLoadReported().store(false); }
+void SQLiteDocument::setReloadBusyCheckIntervalForTesting(int milliseconds) { reloadBusyCheckMs().store(milliseconds); }

@@ -85,8 +85,18 @@ public:
     using FailureHandler = std::function<void(const QBError& error)>;
     using FinishedLoadingBlock = std::function<void(const std::optional<QBError>& error)>;
 
+    // Builds the window of a new document (installs the hooks, sets the
+    // window and calls windowControllerDidLoad); registered by the window's
+    // code at start-up.
+    using WindowFactory = std::function<void(SQLiteDocument* document)>;
+
     explicit SQLiteDocument(QObject* parent = nullptr);
     ~SQLiteDocument() override;
+
+    static void setWindowFactory(WindowFactory factory);
+    // A new document for the file with its window (headless without a
+    // factory: the opening then starts at once).
+    static SQLiteDocument* openDocumentWithURL(const QUrl& url, QObject* parent = nullptr);
 
     QString typeName() const override { return QStringLiteral("SQLiteDocument"); }
 
@@ -111,8 +121,6 @@ public:
     // Access check, then initialising (the steps after the window loaded).
     void openDocument();
     void initializeDatabase();
-    // Copies the user's file and connects; false after showing the error.
-    bool openDatabase(QBError* error = nullptr);
 
     // --- Data read by other parts ---
     std::shared_ptr<SQLiteDatabaseConnectionDetails> dbcSQLite() const;
@@ -127,6 +135,10 @@ public:
     bool documentWillClose() const { return m_documentWillClose; }
     bool windowLoaded() const { return m_windowLoaded; }
     bool isReloading() const { return m_reloading.load(); }
+    // The user's file cannot be written: every save reports it.
+    bool isReadOnly() const { return m_readOnly; }
+    // A sheet is shown on the parent (down to the top-most one).
+    static QWidget* topMostSheet(QWidget* parent);
 
     // --- Change rule and writing back ---
     bool isDocumentEdited() const override;
@@ -140,6 +152,8 @@ public:
     // Writes the working copy over the user's file; false (the user's file
     // untouched) with the error when it cannot.
     bool saveToFile(QString* errorMessage) override;
+    // The same off the main thread; the completion runs on it.
+    void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
     bool writeBack(QBError* error = nullptr);
     // Closes the document: a last write-back, then detaching.
     void close() override;
@@ -187,6 +201,12 @@ public:
 
     // The "%@:%@" query identifier of an operation of this class.
     static QString queryIdentifier(const char* operation);
+    // Loads slower than this report their timings (once per run).
+    static double slowSchemaLoadSeconds();
+    static void setSlowSchemaLoadSecondsForTesting(double seconds);
+    static void resetSlowSchemaLoadReportForTesting();
+    // The reload waits for a busy connection this long between checks.
+    static void setReloadBusyCheckIntervalForTesting(int milliseconds);
 
 Q_SIGNALS:
     // The first opening finished: the database is open and its schema loaded.
@@ -208,17 +228,28 @@ Q_SIGNALS:
 
 private:
     friend class SQLiteDocumentWatcherDelegate;
+    struct WorkingCopy;
 
+    void observe();
+    void stopObserving();
+    void openAccessFile();
     void initialDatabase2();
+    void applyWorkingCopy(const WorkingCopy& copy);
+    void waitForIdleConnection();
     void continueReload();
-    void finishReload();
+    void reloadStep();
     void removeTemporaryDatabaseFiles();
     void failOpening(const QBError& error);
-    void showError(const QBError& error, QWidget* parent = nullptr);
+    void showError(const QBError& error, QWidget* parent = nullptr,
+                   const std::function<void()>& completion = {});
     bool isUserFileWritable() const;
     bool isSQLEditorFirstResponder() const;
     void scheduleTreeRedraw();
-    QWidget* sheetParent() const;
+    void scheduleWriteBack(const std::function<void(bool saved)>& completion = {});
+    void finishWriteBack(bool saved, const QBError& error);
+    QBProgressWindowController* beginProgress(const QString& label, QWidget* parent);
+    void endProgress(QBProgressWindowController* controller, int returnCode);
+    QString userFilePath() const;
 
     QPointer<QWidget> m_window;
     SQLiteDocumentWindowHooks* m_hooks = nullptr;
@@ -240,8 +271,14 @@ private:
     QPointer<QBProgressWindowController> m_progressWindowController;
     Tables m_tables;
     int m_changeCount = 0;
-    bool m_autosaving = false;
     bool m_readOnly = false;
+    bool m_openFailed = false;
+    bool m_saveInFlight = false;
+    bool m_savePending = false;
+    bool m_reportedSaveError = false;
+    bool m_watcherPausedForSave = false;
+    QList<std::function<void(bool)>> m_saveCompletions;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
     QDateTime m_fileModificationDate;
     quint64 m_notificationObserver = 0;
     quint64 m_preferencesObserver = 0;

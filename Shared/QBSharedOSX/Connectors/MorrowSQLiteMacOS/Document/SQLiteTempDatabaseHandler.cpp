@@ -1,0 +1,322 @@
+#include "SQLiteTempDatabaseHandler.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+// A folder another instance has just made may not hold its lock file yet.
+constexpr qint64 unlockedFolderGraceSeconds = 60;
+
+struct Registry {
+    std::mutex mutex;
+    QSet<QString> paths;
+    QString rootOverride;
+    QString instanceFolder;
+    std::unique_ptr<QLockFile> lock;
+    bool started = false;
+    bool observingQuit = false;
+};
+
+Registry& registry()
+{
+    static Registry shared;
+    return shared;
+}
+
+void log(const QString& message) { QBLogHelper::sharedInstance().logMessage(message); }
+
+QString rootFolderLocked(const Registry& r)
+{
+    if (!r.rootOverride.isEmpty())
+        return r.rootOverride;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("databases"));
+}
+
+// Makes and locks this instance's folder; the caller holds the mutex.
+QString instanceFolderLocked(Registry& r)
+{
+    if (!r.instanceFolder.isEmpty())
+        return r.instanceFolder;
+    const QString root = rootFolderLocked(r);
+    QBError error;
+    if (!QBTemporaryDirectory::makePrivateFolder(root, &error)) {
+        log(QStringLiteral("Failed to create databases directory: %1").arg(error.localizedDescription()));
+        return QString();
+    }
+    const QString folder = QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    if (!QBTemporaryDirectory::makePrivateFolder(folder, &error)) {
+        log(QStringLiteral("Failed to create databases directory: %1").arg(error.localizedDescription()));
+        return QString();
+    }
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(SQLiteTempDatabaseHandler::lockFileName));
+    // Held for the life of the process: only a dead owner makes it stale.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        log(QStringLiteral("Failed to create databases directory: %1").arg(folder));
+        QDir(folder).removeRecursively();
+        return QString();
+    }
+    r.lock = std::move(lock);
+    r.instanceFolder = folder;
+    return folder;
+}
+
+QSet<QString> skipListLocked(const Registry& r)
+{
+    QSet<QString> skip;
+    for (const QString& path : r.paths) {
+        for (const QString& suffix : companionSuffixes)
+            skip.insert(path + suffix);
+    }
+    if (!r.instanceFolder.isEmpty())
+        skip.insert(QDir(r.instanceFolder).filePath(SQLiteTempDatabaseHandler::lockFileName));
+    return skip;
+}
+
+bool removeEntry(const QString& path, QString* reason)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        if (QDir(path).removeRecursively())
+            return true;
+        *reason = QStringLiteral("the folder could not be removed");
+        return false;
+    }
+    QFile file(path);
+    if (file.remove())
+        return true;
+    *reason = file.errorString();
+    return false;
+}
+
+// The folders of other instances: removed when their lock is stale (the
+// owner is no longer running), or when they never got a lock and are old.
+void sweepOtherInstances(const QString& root, const QString& ownFolder)
+{
+    const QDir dir(root);
+    if (!dir.exists())
+        return;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        const QString folder = entry.absoluteFilePath();
+        if (folder == ownFolder || entry.isSymLink())
+            continue;
+        const QString lockPath = QDir(folder).filePath(SQLiteTempDatabaseHandler::lockFileName);
+        if (!QFileInfo::exists(lockPath)) {
+            const QDateTime created = entry.birthTime().isValid() ? entry.birthTime() : entry.lastModified();
+            if (created.secsTo(QDateTime::currentDateTimeUtc()) < unlockedFolderGraceSeconds)
+                continue;
+        }
+        QLockFile lock(lockPath);
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        QString reason;
+        if (QDir(folder).removeRecursively())
+            log(QStringLiteral("Removed file %1 (reason: %2)").arg(folder, QStringLiteral("TempDatabase")));
+        else
+            log(QStringLiteral("Failed to remove file %1 (reason: %2): %3")
+                    .arg(folder)
+                    .arg(long(SQLiteTempDatabaseHandler::TempDatabase))
+                    .arg(QStringLiteral("the folder could not be removed")));
+        lock.unlock();
+    }
+}
+
+void observeQuit(Registry& r)
+{
+    if (r.observingQuit || !QCoreApplication::instance())
+        return;
+    r.observingQuit = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [] { SQLiteTempDatabaseHandler::applicationWillTerminate(); });
+}
+
+// First use: the folder, one sweep of leftovers, the termination clean-up.
+void ensureStarted()
+{
+    Registry& r = registry();
+    {
+        std::lock_guard guard(r.mutex);
+        if (r.started)
+            return;
+        r.started = true;
+        instanceFolderLocked(r);
+        observeQuit(r);
+    }
+    SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
+}
+
+} // namespace
+
+QString SQLiteTempDatabaseHandler::rootFolder()
+{
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    return rootFolderLocked(r);
+}
+
+QString SQLiteTempDatabaseHandler::instanceFolder()
+{
+    ensureStarted();
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    return instanceFolderLocked(r);
+}
+
+QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath()
+{
+    ensureStarted();
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    QString folder = instanceFolderLocked(r);
+    if (folder.isEmpty()) {
+        // Still private: the per-user temporary folder.
+        folder = QBTemporaryDirectory::path();
+    }
+    const QString name = QStringLiteral("%1.sqlite").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString path = QDir(folder).filePath(name);
+    r.paths.insert(path);
+    return path;
+}
+
+void SQLiteTempDatabaseHandler::addActiveTempPath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    ensureStarted();
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    r.paths.insert(path);
+}
+
+void SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    for (const QString& suffix : companionSuffixes) {
+        const QFileInfo info(path + suffix);
+        if (info.exists() && !info.isDir())
+            QFile::remove(path + suffix);
+    }
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    r.paths.remove(path);
+}
+
+QSet<QString> SQLiteTempDatabaseHandler::activeTempPaths()
+{
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    return r.paths;
+}
+
+void SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles()
+{
+    Registry& r = registry();
+    QSet<QString> skip;
+    QString folder;
+    QString root;
+    {
+        std::lock_guard guard(r.mutex);
+        skip = skipListLocked(r);
+        folder = r.instanceFolder;
+        root = rootFolderLocked(r);
+    }
+    if (!folder.isEmpty())
+        removeTempFilesInPath(folder, skip);
+    sweepOtherInstances(root, folder);
+}
+
+void SQLiteTempDatabaseHandler::removeTempFilesInPath(const QString& folder, const QSet<QString>& skipFiles)
+{
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        log(QStringLiteral("Failed to list contents of temp directory: %1").arg(QStringLiteral("%1 does not exist").arg(folder)));
+        return;
+    }
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-oldFileSeconds);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (skipFiles.contains(path))
+            continue;
+        const Reason reason = shouldRemoveFile(name, path, cutoff);
+        if (reason == Keep)
+            continue;
+        QString failure;
+        if (removeEntry(path, &failure))
+            log(QStringLiteral("Removed file %1 (reason: %2)")
+                    .arg(path, reason == TempDatabase ? QStringLiteral("TempDatabase") : QStringLiteral("OldFile")));
+        else
+            log(QStringLiteral("Failed to remove file %1 (reason: %2): %3").arg(path).arg(long(reason)).arg(failure));
+    }
+}
+
+SQLiteTempDatabaseHandler::Reason SQLiteTempDatabaseHandler::shouldRemoveFile(const QString& name,
+                                                                              const QString& path,
+                                                                              const QDateTime& cutoffDate)
+{
+    if (name.endsWith(QStringLiteral(".sqlite")) || name.endsWith(QStringLiteral(".sqlite-wal")) ||
+        name.endsWith(QStringLiteral(".sqlite-shm")))
+        return TempDatabase;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        log(QStringLiteral("Failed to get attributes for %1: %2").arg(path, QStringLiteral("no such file")));
+        return Keep;
+    }
+    const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+    if (created.isValid() && created < cutoffDate)
+        return OldFile;
+    return Keep;
+}
+
+void SQLiteTempDatabaseHandler::applicationWillTerminate()
+{
+    log(QStringLiteral("Application terminating - cleaning up temp databases"));
+    const QSet<QString> paths = activeTempPaths();
+    if (!paths.isEmpty())
+        log(QStringLiteral("Cleaning up %1 temp databases").arg(paths.size()));
+    for (const QString& path : paths)
+        removeTempDatabaseAtPath(path);
+    cleanUpUnusedTemporaryFiles();
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    if (r.lock) {
+        r.lock->unlock();
+        r.lock.reset();
+    }
+    if (!r.instanceFolder.isEmpty()) {
+        QDir(r.instanceFolder).removeRecursively();
+        r.instanceFolder.clear();
+    }
+    // A later use (tests) starts afresh.
+    r.started = false;
+}
+
+void SQLiteTempDatabaseHandler::setRootFolderForTesting(const QString& folder)
+{
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    if (r.lock) {
+        r.lock->unlock();
+        r.lock.reset();
+    }
+    r.instanceFolder.clear();
+    r.paths.clear();
+    r.rootOverride = folder;
+    r.started = false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+// The process-wide registry of the SQLite documents' working copies. They
+// live in a private (0700) folder of this running instance under the
+// application's cache folder ("databases/<instance>"), guarded by a lock
+// file held for the life of the process, so a sweep removes only what this
+// instance no longer uses and the folders of instances that are no longer
+// running. Thread-safe.
+class MORROWSQLITEMACOS_EXPORT SQLiteTempDatabaseHandler {
+public:
+    // Removal reasons of a sweep.
+    enum Reason { Keep = 0, TempDatabase = 1, OldFile = 2 };
+    static constexpr qint64 oldFileSeconds = 172800;
+    static inline const QString lockFileName = QStringLiteral("instance.lock");
+
+    SQLiteTempDatabaseHandler() = delete;
+
+    // "<cache>/databases": one folder per running instance inside.
+    static QString rootFolder();
+    // This instance's folder, made (0700) and locked on first use; empty
+    // when it cannot be made private.
+    static QString instanceFolder();
+
+    // A new working-copy path, entered in the set in use.
+    static QString generateUniqueTempDatabasePath();
+    // A working copy made elsewhere (a converted Access file) is in use too.
+    static void addActiveTempPath(const QString& path);
+    // Removes the copy with its "-wal" and "-shm" and drops it from the set.
+    static void removeTempDatabaseAtPath(const QString& path);
+    static QSet<QString> activeTempPaths();
+
+    // This instance's unused copies and old files, then the folders of
+    // instances that no longer run.
+    static void cleanUpUnusedTemporaryFiles();
+    static void removeTempFilesInPath(const QString& folder, const QSet<QString>& skipFiles);
+    static Reason shouldRemoveFile(const QString& name, const QString& path, const QDateTime& cutoffDate);
+    // Removes every copy in use, sweeps, and gives the instance folder up.
+    static void applicationWillTerminate();
+
+    // Tests point the registry at a folder of their own (empty: the cache).
+    static void setRootFolderForTesting(const QString& folder);
+};
