@@ -126,8 +126,11 @@ QString SQLiteStuctureViewController::generateStructure() const
 void SQLiteStuctureViewController::reloadData()
 {
     const QString text = generateStructure();
-    if (text != m_structureTextView->string())
+    // The view keeps its own line ends, so the text is compared with the one last shown.
+    if (text != m_shownText || m_structureTextView->string().isEmpty() != text.isEmpty()) {
+        m_shownText = text;
         m_structureTextView->setString(text);
+    }
     applicationPreferencesChanged();
 }
 

@@ -47,5 +47,7 @@ private:
     std::shared_ptr<SQLHighlighter> m_highlighter;
     QPointer<SQLiteDocument> m_document;
     std::shared_ptr<SQLiteTable> m_table;
+    // The text last put in the view, as generated.
+    QString m_shownText;
     quint64 m_preferencesObserver = 0;
 };
