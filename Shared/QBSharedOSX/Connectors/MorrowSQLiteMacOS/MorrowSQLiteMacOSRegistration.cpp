@@ -2,6 +2,7 @@
 
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
+#include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
@@ -18,4 +19,5 @@ void registerMorrowSQLiteUI()
     });
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
     SQLiteDocumentWindowController::registerWindowFactory();
+    registerSQLiteSchemaTabPanes();
 }

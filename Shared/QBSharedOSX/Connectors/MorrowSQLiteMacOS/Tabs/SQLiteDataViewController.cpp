@@ -143,15 +143,15 @@ void SQLiteDataViewController::loadView()
     strip->setFixedHeight(32);
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(6, 2, 8, 2);
-    m_filterSegmentedControl = new SQLiteSegmentedControl(1, strip);
+    m_filterSegmentedControl = new SQLiteToolbarSegmentedControl(1, strip);
     m_filterSegmentedControl->setLabel(0, QStringLiteral("Filter"));
     m_filterSegmentedControl->setToolTip(0, QStringLiteral("Show or hide the filter"));
     m_filterSegmentedControl->button(0)->setCheckable(false);
-    connect(m_filterSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this, [this](int segment) {
+    connect(m_filterSegmentedControl, &SQLiteToolbarSegmentedControl::segmentClicked, this, [this](int segment) {
         if (segment == 0)
             onFilter();
     });
-    m_dataButtonsSegmentedControl = new SQLiteSegmentedControl(3, strip);
+    m_dataButtonsSegmentedControl = new SQLiteToolbarSegmentedControl(3, strip);
     const char* labels[] = {"+", "\u2212", "Edit"};
     const char* tips[] = {"Insert a row", "Delete the selected rows", "Edit the selected row"};
     for (int segment = 0; segment < 3; ++segment) {
@@ -160,7 +160,7 @@ void SQLiteDataViewController::loadView()
         m_dataButtonsSegmentedControl->button(segment)->setCheckable(false);
         m_dataButtonsSegmentedControl->setWidth(segment, segment == 2 ? 44 : 28);
     }
-    connect(m_dataButtonsSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this, &SQLiteDataViewController::onDataSegment);
+    connect(m_dataButtonsSegmentedControl, &SQLiteToolbarSegmentedControl::segmentClicked, this, &SQLiteDataViewController::onDataSegment);
     m_recordCountTextField = new QLabel(strip);
     m_recordCountTextField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     stripLayout->addWidget(m_filterSegmentedControl);

@@ -21,7 +21,7 @@ class QFrame;
 class QLabel;
 class QTimer;
 class SQLiteDocument;
-class SQLiteSegmentedControl;
+class SQLiteToolbarSegmentedControl;
 class SQLiteTable;
 class MorrowPopoverResultsViewController;
 class QBResizablePopover;
@@ -85,8 +85,8 @@ public:
     QBTableLineNumberRulerView* lineNumberRulerView() const;
     QBResultSetViewController* resultSetViewController() const { return m_resultSetViewController; }
 
-    SQLiteSegmentedControl* filterSegmentedControl() const { return m_filterSegmentedControl; }
-    SQLiteSegmentedControl* dataButtonsSegmentedControl() const { return m_dataButtonsSegmentedControl; }
+    SQLiteToolbarSegmentedControl* filterSegmentedControl() const { return m_filterSegmentedControl; }
+    SQLiteToolbarSegmentedControl* dataButtonsSegmentedControl() const { return m_dataButtonsSegmentedControl; }
     QLabel* recordCountTextField() const { return m_recordCountTextField; }
     bool allowColumnSizeSaving() const { return m_allowColumnSizeSaving; }
     // The names the last column query found, and the widths given to them.
@@ -127,8 +127,8 @@ private:
     bool m_allowColumnSizeSaving = true;
     QPointer<QBResizablePopover> m_foreignKeyPopover;
     QPointer<MorrowPopoverResultsViewController> m_resultsPopoverViewController;
-    SQLiteSegmentedControl* m_filterSegmentedControl = nullptr;
-    SQLiteSegmentedControl* m_dataButtonsSegmentedControl = nullptr;
+    SQLiteToolbarSegmentedControl* m_filterSegmentedControl = nullptr;
+    SQLiteToolbarSegmentedControl* m_dataButtonsSegmentedControl = nullptr;
     QLabel* m_recordCountTextField = nullptr;
     QTimer* m_resizeDebounce = nullptr;
     QStringList m_columnNames;

@@ -99,7 +99,7 @@ SQLiteDocumentToolbarDelegate::~SQLiteDocumentToolbarDelegate() = default;
 
 // ---- Segmented control ----
 
-SQLiteSegmentedControl::SQLiteSegmentedControl(int segmentCount, QWidget* parent)
+SQLiteToolbarSegmentedControl::SQLiteToolbarSegmentedControl(int segmentCount, QWidget* parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
 {
@@ -119,32 +119,32 @@ SQLiteSegmentedControl::SQLiteSegmentedControl(int segmentCount, QWidget* parent
         layout->addWidget(button);
         m_buttons.append(button);
     }
-    connect(m_group, &QButtonGroup::idClicked, this, &SQLiteSegmentedControl::segmentClicked);
+    connect(m_group, &QButtonGroup::idClicked, this, &SQLiteToolbarSegmentedControl::segmentClicked);
     setFixedHeight(28);
 }
 
-int SQLiteSegmentedControl::segmentCount() const
+int SQLiteToolbarSegmentedControl::segmentCount() const
 {
     return int(m_buttons.size());
 }
 
-int SQLiteSegmentedControl::selectedSegment() const
+int SQLiteToolbarSegmentedControl::selectedSegment() const
 {
     return m_group->checkedId();
 }
 
-void SQLiteSegmentedControl::setSelectedSegment(int segment)
+void SQLiteToolbarSegmentedControl::setSelectedSegment(int segment)
 {
     if (segment >= 0 && segment < segmentCount())
         m_buttons.at(segment)->setChecked(true);
 }
 
-QString SQLiteSegmentedControl::label(int segment) const
+QString SQLiteToolbarSegmentedControl::label(int segment) const
 {
     return m_buttons.at(segment)->text();
 }
 
-void SQLiteSegmentedControl::setLabel(int segment, const QString& label)
+void SQLiteToolbarSegmentedControl::setLabel(int segment, const QString& label)
 {
     QToolButton* button = m_buttons.at(segment);
     button->setText(label);
@@ -153,38 +153,38 @@ void SQLiteSegmentedControl::setLabel(int segment, const QString& label)
                                                          : Qt::ToolButtonTextBesideIcon);
 }
 
-QIcon SQLiteSegmentedControl::image(int segment) const
+QIcon SQLiteToolbarSegmentedControl::image(int segment) const
 {
     return m_buttons.at(segment)->icon();
 }
 
-void SQLiteSegmentedControl::setImage(int segment, const QIcon& image)
+void SQLiteToolbarSegmentedControl::setImage(int segment, const QIcon& image)
 {
     m_buttons.at(segment)->setIcon(image);
     setLabel(segment, label(segment));
 }
 
-double SQLiteSegmentedControl::width(int segment) const
+double SQLiteToolbarSegmentedControl::width(int segment) const
 {
     return m_buttons.at(segment)->minimumWidth();
 }
 
-void SQLiteSegmentedControl::setWidth(int segment, double width)
+void SQLiteToolbarSegmentedControl::setWidth(int segment, double width)
 {
     m_buttons.at(segment)->setFixedWidth(int(width));
 }
 
-QString SQLiteSegmentedControl::toolTip(int segment) const
+QString SQLiteToolbarSegmentedControl::toolTip(int segment) const
 {
     return m_buttons.at(segment)->toolTip();
 }
 
-void SQLiteSegmentedControl::setToolTip(int segment, const QString& toolTip)
+void SQLiteToolbarSegmentedControl::setToolTip(int segment, const QString& toolTip)
 {
     m_buttons.at(segment)->setToolTip(toolTip);
 }
 
-QToolButton* SQLiteSegmentedControl::button(int segment) const
+QToolButton* SQLiteToolbarSegmentedControl::button(int segment) const
 {
     return m_buttons.value(segment);
 }
@@ -425,12 +425,12 @@ void SQLiteDocumentToolbarViewController::createTitleTextField()
 
 void SQLiteDocumentToolbarViewController::createTabControl()
 {
-    m_tabControl = new SQLiteSegmentedControl(4, this);
+    m_tabControl = new SQLiteToolbarSegmentedControl(4, this);
     configureTabControlIcons(m_tabControl);
     for (int segment = 0; segment < 4; ++segment)
         m_tabControl->setToolTip(segment, QString::fromLatin1(kSegments[segment].toolTip));
     m_tabControl->setSelectedSegment(0);
-    connect(m_tabControl, &SQLiteSegmentedControl::segmentClicked, this, &SQLiteDocumentToolbarViewController::tabControlChanged);
+    connect(m_tabControl, &SQLiteToolbarSegmentedControl::segmentClicked, this, &SQLiteDocumentToolbarViewController::tabControlChanged);
 }
 
 void SQLiteDocumentToolbarViewController::createSidebarToggleButton()
@@ -450,7 +450,7 @@ void SQLiteDocumentToolbarViewController::createSidebarToggleButton()
     connect(m_sidebarToggleButton, &QToolButton::clicked, this, &SQLiteDocumentToolbarViewController::toggleSidebar);
 }
 
-void SQLiteDocumentToolbarViewController::configureTabControlIcons(SQLiteSegmentedControl* control)
+void SQLiteDocumentToolbarViewController::configureTabControlIcons(SQLiteToolbarSegmentedControl* control)
 {
     const QColor color = palette().color(QPalette::ButtonText);
     for (int segment = 0; segment < 4 && segment < control->segmentCount(); ++segment) {

@@ -29,11 +29,11 @@ public:
 };
 
 // Four exclusive segments, each with an optional image and label.
-class MORROWSQLITEMACOS_EXPORT SQLiteSegmentedControl : public QWidget {
+class MORROWSQLITEMACOS_EXPORT SQLiteToolbarSegmentedControl : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SQLiteSegmentedControl(int segmentCount, QWidget* parent = nullptr);
+    explicit SQLiteToolbarSegmentedControl(int segmentCount, QWidget* parent = nullptr);
 
     int segmentCount() const;
     int selectedSegment() const;
@@ -126,7 +126,7 @@ public:
     SQLiteDocumentToolbarDelegate* delegate() const { return m_delegate; }
     void setDelegate(SQLiteDocumentToolbarDelegate* delegate) { m_delegate = delegate; }
 
-    SQLiteSegmentedControl* tabControl() const { return m_tabControl; }
+    SQLiteToolbarSegmentedControl* tabControl() const { return m_tabControl; }
     SQLiteToolbarTitleField* titleTextField() const { return m_titleTextField; }
     QToolButton* sidebarToggleButton() const { return m_sidebarToggleButton; }
     double leadingConstant() const { return m_leadingConstant; }
@@ -164,7 +164,7 @@ private:
     void createTitleTextField();
     void createTabControl();
     void createSidebarToggleButton();
-    void configureTabControlIcons(SQLiteSegmentedControl* control);
+    void configureTabControlIcons(SQLiteToolbarSegmentedControl* control);
     void setupContextMenu();
     void setupTitleTextFieldContextMenu();
     void showTitleContextMenuAtTextField(SQLiteToolbarTitleField* field);
@@ -175,7 +175,7 @@ private:
     SQLiteDocument* m_document = nullptr;
     QUrl m_fileURL;
     SQLiteDocumentToolbarDelegate* m_delegate = nullptr;
-    SQLiteSegmentedControl* m_tabControl = nullptr;
+    SQLiteToolbarSegmentedControl* m_tabControl = nullptr;
     SQLiteToolbarTitleField* m_titleTextField = nullptr;
     QToolButton* m_sidebarToggleButton = nullptr;
     QMenu* m_appearanceMenu = nullptr;

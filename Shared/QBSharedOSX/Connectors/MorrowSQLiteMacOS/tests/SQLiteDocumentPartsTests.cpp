@@ -248,7 +248,7 @@ TEST(SQLiteToolbar, DisplayModesChangeSegments)
     toolbar.setFileURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.sqlite"))));
     toolbar.resize(900, 48);
     toolbar.loadViewIfNeeded();
-    SQLiteSegmentedControl* control = toolbar.tabControl();
+    SQLiteToolbarSegmentedControl* control = toolbar.tabControl();
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->label(0), QStringLiteral("Schema"));
     EXPECT_EQ(control->width(0), 80);

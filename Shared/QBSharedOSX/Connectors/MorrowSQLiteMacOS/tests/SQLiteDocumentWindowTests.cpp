@@ -5,6 +5,7 @@
 #include "Tabs/SQLiteDataViewController.h"
 #include "Tabs/SQLiteDocumentToolbarViewController.h"
 #include "Tabs/SQLiteQueryViewController.h"
+#include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Tabs/SQLiteTabViewController.h"
 
 #include "MorrowTestSupport.h"
@@ -63,6 +64,7 @@ protected:
         preferences.setDisplayColumnsInTreeView(true);
         ASSERT_TRUE(m_folder.isValid());
         m_path = makeShop(m_folder);
+        registerSQLiteSchemaTabPanes();
     }
     void TearDown() override
     {
