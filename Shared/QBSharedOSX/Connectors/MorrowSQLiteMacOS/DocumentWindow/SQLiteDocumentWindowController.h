@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include "Document/SQLiteDocument.h"
-#include "Outline/SQLiteDatabaseTreeViewController.h"
-#include "Tabs/SQLiteTabViewController.h"
+#include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
+#include <MorrowSQLiteMacOS/Outline/SQLiteDatabaseTreeViewController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewController.h>
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include "Outline/MorrowSQLiteDatabaseTreeEntry.h"
+#include <MorrowSQLiteMacOS/Outline/MorrowSQLiteDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 

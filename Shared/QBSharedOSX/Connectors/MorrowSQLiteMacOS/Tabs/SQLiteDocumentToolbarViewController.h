@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include "Tabs/SQLiteToolbarPreferences.h"
+#include <MorrowSQLiteMacOS/Tabs/SQLiteToolbarPreferences.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QMenu>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include "Tabs/SQLiteDocumentTabPane.h"
-#include "Tabs/SQLiteDocumentToolbarViewController.h"
+#include <MorrowSQLiteMacOS/Tabs/SQLiteDocumentTabPane.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteDocumentToolbarViewController.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QPointer>

@@ -10,7 +10,11 @@
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
@@ -47,8 +51,11 @@ QString makeShop(const QTemporaryDir& folder)
           "INSERT INTO single VALUES ('only')"}) {
         EXPECT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql;
     }
+    // One transaction: a commit per row would sync the disk 1,234 times.
+    EXPECT_TRUE(db.executeUpdate(QStringLiteral("BEGIN")));
     for (int i = 0; i < 1234; ++i)
         db.executeUpdate(QStringLiteral("INSERT INTO orders (customer_id, total) VALUES (%1, %2)").arg(i % 10 + 1).arg(i * 1.5));
+    EXPECT_TRUE(db.executeUpdate(QStringLiteral("COMMIT")));
     db.close();
     return path;
 }
@@ -250,4 +257,47 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_SchemaTab)
     EXPECT_EQ(window->selectedTab(), 3);
     EXPECT_EQ(window->tabViewController()->toolbarViewController()->selectedTab(), 2);
     EXPECT_TRUE(window->tabViewController()->queryViewController()->hasCalledFocus());
+}
+
+TEST_F(SQLiteDocumentWindowTest, RowNotificationsOfThisConnectionOnlyChangeTheCount)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 20s));
+    const auto post = [](const std::shared_ptr<MorrowDBC>& dbc, quint64 rows) {
+        auto helper = std::make_shared<MorrowDatabaseNotificationHelper>(dbc, QStringList{QStringLiteral("SINGLE")}, SQLObjectTypeTable);
+        helper->setAffectedRows(rows);
+        QBNotificationCenter::defaultCenter().post(MorrowDatabaseNotificationHelper::rowsAddedToTableNotificationName(),
+                                                   QVariant::fromValue(helper));
+    };
+    // Another file's grid: neither this document's change nor its table.
+    QTemporaryDir other;
+    const QUrl otherURL = QUrl::fromLocalFile(other.filePath(QStringLiteral("shop.sqlite")));
+    post(std::make_shared<SQLiteDatabaseConnectionDetails>(otherURL, otherURL), 5);
+    MorrowTest::pumpEvents(200ms);
+    EXPECT_EQ(detailsOfTable(QStringLiteral("single")), QStringLiteral("1 row"));
+    post(window->document()->dbc(), 1233);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1,234 rows"); }, 5s))
+        << detailsOfTable(QStringLiteral("single")).toStdString();
+}
+
+TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    window->onQuery(QVariant());
+    const QString key = SQLiteQueryViewController::textKeyForDescription(window->document()->dbc()->description());
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    const QString longest = QStringLiteral("SELECT 1;") + QString(SQLiteQueryViewController::kMaximumStoredLength - 9, u' ');
+    query->setCurrentQuery(longest);
+    query->doUpdateCache();
+    EXPECT_EQ(defaults.objectForKey(key).toString().size(), SQLiteQueryViewController::kMaximumStoredLength);
+    query->setCurrentQuery(longest + u' ');
+    query->doUpdateCache();
+    EXPECT_EQ(defaults.objectForKey(key).toString().size(), SQLiteQueryViewController::kMaximumStoredLength);
+    query->setCurrentQuery(QString());
+    query->doUpdateCache();
+    EXPECT_FALSE(defaults.objectForKey(key).isValid());
+    EXPECT_FALSE(query->queryHistoryViewControllerAllowsRestoreInNewTab(nullptr).value_or(true));
 }
