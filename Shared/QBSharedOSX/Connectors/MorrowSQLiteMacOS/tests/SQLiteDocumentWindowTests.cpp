@@ -149,7 +149,9 @@ TEST_F(SQLiteDocumentWindowTest, OutlineShowsGroupsCountsAndTheTitle)
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("orders")) == QStringLiteral("1,234 rows"); }, 20s))
         << detailsOfTable(QStringLiteral("orders")).toStdString();
-    EXPECT_EQ(detailsOfTable(QStringLiteral("single")), QStringLiteral("1 row"));
+    // Counts arrive table by table.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 20s))
+        << detailsOfTable(QStringLiteral("single")).toStdString();
     EXPECT_EQ(tree->viewsListItem()->childTreeEntries()->size(), 1);
     // Groups first; the three tables under "Tables", then "Views".
     EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->entryAtRow(0)), QStringLiteral("Tables"));
