@@ -477,6 +477,12 @@ void SQLiteDocumentWindowController::onExportSQLite2(const QVariant&)
     runExport("onExportSQLite2");
 }
 
+void SQLiteDocumentWindowController::toggleSidebar()
+{
+    if (m_splitView)
+        m_splitView->toggleSidebar();
+}
+
 bool SQLiteDocumentWindowController::validateMenuItem(const QByteArray& action, const QString& title) const
 {
     const int tab = selectedTab();

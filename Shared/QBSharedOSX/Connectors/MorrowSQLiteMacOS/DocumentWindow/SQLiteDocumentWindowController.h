@@ -101,6 +101,8 @@ public:
     Q_INVOKABLE void onExportXML(const QVariant& sender);
     Q_INVOKABLE void onExportJson(const QVariant& sender);
     Q_INVOKABLE void onExportSQLite2(const QVariant& sender);
+    // The toolbar's sidebar button: shows or hides the outline.
+    Q_INVOKABLE void toggleSidebar();
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
     // The on/off mark of the tab items ("Schema", "Data", "Query", "Structure").
     Q_INVOKABLE bool menuItemState(const QByteArray& action, const QString& title) const;

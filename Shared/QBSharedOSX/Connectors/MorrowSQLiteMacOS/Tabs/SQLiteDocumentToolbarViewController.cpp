@@ -42,7 +42,9 @@ const SegmentInfo kSegments[4] = {
     {"curlybraces", "text-x-script", "DDL", "DDL", "View database DDL"},
 };
 
-bool customSidebarButton = false;
+// Linux title bars have no sidebar button of their own, as systems before
+// macOS 14 had none: the toolbar shows its own.
+bool customSidebarButton = true;
 std::function<void(const QUrl&)> revealHandler;
 
 // Our own drawings of the four symbols, for desktops whose theme lacks them.
@@ -68,6 +70,9 @@ QIcon drawnSymbol(const QString& symbol, const QColor& color)
         painter.drawRoundedRect(QRectF(3, 5, 26, 22), 3, 3);
         painter.drawPolyline(QPolygonF({QPointF(8, 11), QPointF(13, 15), QPointF(8, 19)}));
         painter.drawLine(QPointF(15, 21), QPointF(23, 21));
+    } else if (symbol == u"sidebar.leading") {
+        painter.drawRoundedRect(QRectF(3, 6, 26, 20), 3, 3);
+        painter.drawLine(QPointF(12, 6), QPointF(12, 26));
     } else if (symbol == u"curlybraces") {
         QFont font = painter.font();
         font.setPixelSize(22);
@@ -444,9 +449,10 @@ void SQLiteDocumentToolbarViewController::createSidebarToggleButton()
     m_sidebarToggleButton->setAccessibleName(QStringLiteral("Toggle Sidebar"));
     QIcon icon = QIcon::fromTheme(QStringLiteral("sidebar-show"));
     if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("view-left-pane"));
+        icon = drawnSymbol(QStringLiteral("sidebar.leading"), palette().color(QPalette::ButtonText));
     m_sidebarToggleButton->setIcon(icon);
     m_sidebarToggleButton->setIconSize(QSize(16, 16));
+    m_sidebarToggleButton->setAutoRaise(true);
     connect(m_sidebarToggleButton, &QToolButton::clicked, this, &SQLiteDocumentToolbarViewController::toggleSidebar);
 }
 

@@ -5,10 +5,12 @@
 #include "Tabs/SQLiteDataViewController.h"
 #include "Tabs/SQLiteDocumentToolbarViewController.h"
 #include "Tabs/SQLiteQueryViewController.h"
+#include "Tabs/SQLiteTabViewController.h"
 #include "Tabs/SQLiteToolbarPreferences.h"
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
 
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/Controls/Sidebar/SidebarStateManager.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -293,8 +297,11 @@ TEST(SQLiteToolbar, PreferencesReadBadValuesAsDefaultsAndPostOnTheirCentre)
     EXPECT_FALSE(preferences.toolbarVisible());
     preferences.toggleToolbarVisible();
     EXPECT_TRUE(preferences.toolbarVisible());
-    // The notification comes on the main queue, after the write.
-    QTRY_COMPARE(posted, 5);
+    // The notification comes on the main queue, after the write; keeping
+    // textOnly wrote nothing.
+    EXPECT_TRUE(MorrowTest::waitUntil([&posted] { return posted >= 4; }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(posted, 4);
     EXPECT_FALSE(SQLiteToolbarDisplayModeFromRaw(3).has_value());
 }
 
@@ -350,4 +357,77 @@ TEST(SQLiteDocumentWindowFrame, SizeCheckOnAScreen)
     EXPECT_EQ(noScreen->size(), QSize(480, 360));
     EXPECT_EQ(SQLiteDocumentWindowController::splitViewConstrainMinCoordinate(40, 0), 100);
     EXPECT_EQ(SQLiteDocumentWindowController::splitViewConstrainMinCoordinate(40, 1), 40);
+}
+
+namespace {
+
+class RefusingTabDelegate : public SQLiteTabViewDelegate {
+public:
+    std::optional<bool> tabViewControllerShouldSwitchToTab(SQLiteTabViewController*, int tab) override
+    {
+        asked.append(tab);
+        return allow;
+    }
+    void tabViewControllerDidSwitchToTab(SQLiteTabViewController*, int tab) override { switched.append(tab); }
+
+    bool allow = true;
+    QList<int> asked;
+    QList<int> switched;
+};
+
+} // namespace
+
+TEST(SQLiteTabView, SwitchesFollowTheDelegateAndMoveTheSegments)
+{
+    QTemporaryDir folder;
+    SQLiteTabViewController tabs(folder.path());
+    RefusingTabDelegate delegate;
+    tabs.setDelegate(&delegate);
+    EXPECT_EQ(tabs.currentTab(), 1);
+    tabs.loadViewIfNeeded();
+    EXPECT_EQ(tabs.currentTab(), 1);
+    EXPECT_EQ(SQLiteTabViewController::tabForPlace(-1), 1);
+    EXPECT_EQ(SQLiteTabViewController::tabForPlace(3), 4);
+
+    // A menu action moves the segment control through setSelectedTab.
+    tabs.switchToDataTab();
+    EXPECT_EQ(tabs.currentTab(), 2);
+    EXPECT_EQ(tabs.toolbarViewController()->selectedTab(), 1);
+    EXPECT_EQ(delegate.switched, QList<int>{2});
+
+    // Refused: the stack keeps its place; the segment keeps the user's click.
+    delegate.allow = false;
+    tabs.toolbarViewController()->tabControl()->setSelectedSegment(2);
+    tabs.toolbarViewController()->tabControlChanged();
+    EXPECT_EQ(tabs.currentTab(), 2);
+    EXPECT_EQ(tabs.toolbarViewController()->selectedTab(), 2);
+    EXPECT_EQ(delegate.asked.last(), 3);
+
+    delegate.allow = true;
+    tabs.toolbarViewController()->tabControlChanged();
+    EXPECT_EQ(tabs.currentTab(), 3);
+    EXPECT_TRUE(tabs.queryViewController()->hasCalledFocus());
+    tabs.switchToStructureTab();
+    EXPECT_EQ(tabs.currentTab(), 4);
+    auto* ddl = dynamic_cast<SQLiteDDLTextPane*>(tabs.ddlViewController());
+    if (ddl) {
+        EXPECT_EQ(ddl->reloadCount(), 2);
+    }
+}
+
+TEST(SQLiteToolbar, TitleFollowsTheSidebar)
+{
+    for (const bool button : {true, false}) {
+        SQLiteDocumentToolbarViewController::setShowCustomToggleSidebarButton(button);
+        QTemporaryDir folder;
+        SQLiteDocumentToolbarViewController toolbar(folder.path());
+        toolbar.resize(900, 48);
+        toolbar.loadViewIfNeeded();
+        EXPECT_EQ(toolbar.sidebarToggleButton() != nullptr, button);
+        EXPECT_EQ(toolbar.leadingConstant(), 20);
+        SidebarStateManager::shared().updateStateFor(folder.path(), QStringLiteral("detailOnly"), 250, false);
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return toolbar.leadingConstant() != 20; }));
+        EXPECT_EQ(toolbar.leadingConstant(), button ? 80 : 160);
+    }
+    SQLiteDocumentToolbarViewController::setShowCustomToggleSidebarButton(true);
 }

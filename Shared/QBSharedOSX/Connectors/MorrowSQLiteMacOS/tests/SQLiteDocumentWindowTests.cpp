@@ -244,6 +244,13 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
 
 TEST_F(SQLiteDocumentWindowTest, Screenshot_SchemaTab)
 {
+    // This one in the dark palette.
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(MorrowTest::darkPalette());
+    struct RestorePalette {
+        QPalette palette;
+        ~RestorePalette() { QApplication::setPalette(palette); }
+    } restore{previous};
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
     window->show();
