@@ -222,7 +222,8 @@ void SQLiteToolbarTitleField::setMenu(QMenu* menu)
 QSize SQLiteToolbarTitleField::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {16 + metrics.horizontalAdvance(m_text.isEmpty() ? placeholder() : m_text) + 8, std::max(24, metrics.height() + 4)};
+    // The icon's 20 points, the text, and the cell's margins.
+    return {20 + metrics.horizontalAdvance(m_text.isEmpty() ? placeholder() : m_text) + 12, std::max(24, metrics.height() + 4)};
 }
 
 QSize SQLiteToolbarTitleField::minimumSizeHint() const
