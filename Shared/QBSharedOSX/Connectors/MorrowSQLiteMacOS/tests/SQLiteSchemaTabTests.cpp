@@ -9,6 +9,7 @@
 #include "SchemaTab/SQLiteTriggersViewController.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Schema/SQLiteForeignKeyColumnMapping.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
@@ -588,6 +589,32 @@ TEST_F(SQLiteSchemaTabTest, DDLTabShowsOneOrEveryTable)
 
 namespace {
 
+// The dark palette with the editor theme and colouring the application takes for it.
+class DarkScope {
+public:
+    DarkScope()
+        : m_palette(QApplication::palette()), m_theme(CoderTheme::currentTheme()),
+          m_highlighting(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting())
+    {
+        QApplication::setPalette(MorrowTest::darkPalette());
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
+        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
+        if (night)
+            CoderTheme::setCurrentTheme(night, night);
+    }
+    ~DarkScope()
+    {
+        QApplication::setPalette(m_palette);
+        CoderTheme::setCurrentTheme(m_theme, m_theme);
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(m_highlighting);
+    }
+
+private:
+    QPalette m_palette;
+    CoderThemePointer m_theme;
+    bool m_highlighting;
+};
+
 void saveScreenshot(QWidget& widget, const QString& name)
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
@@ -599,8 +626,7 @@ void saveScreenshot(QWidget& widget, const QString& name)
 
 TEST_F(SQLiteSchemaTabTest, Screenshot_SchemaTabPages)
 {
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(MorrowTest::darkPalette());
+    const DarkScope dark;
     SQLiteTableDetailsTabViewController tab(m_document);
     tab.setTable(table(QStringLiteral("people")));
     tab.resize(1280, 800);
@@ -629,13 +655,11 @@ TEST_F(SQLiteSchemaTabTest, Screenshot_SchemaTabPages)
     ddl.show();
     saveScreenshot(ddl, QStringLiteral("sqlite-ddl-tab"));
     ddl.hide();
-    QApplication::setPalette(previous);
 }
 
 TEST_F(SQLiteSchemaTabTest, Screenshot_DesignerSheets)
 {
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(MorrowTest::darkPalette());
+    const DarkScope dark;
     auto people = table(QStringLiteral("people"))->copyTable();
 
     ColumnIndexEditorWindowController index;
@@ -668,5 +692,4 @@ TEST_F(SQLiteSchemaTabTest, Screenshot_DesignerSheets)
     foreignKey.show();
     saveScreenshot(foreignKey, QStringLiteral("sqlite-foreign-key-editor"));
     foreignKey.hide();
-    QApplication::setPalette(previous);
 }
