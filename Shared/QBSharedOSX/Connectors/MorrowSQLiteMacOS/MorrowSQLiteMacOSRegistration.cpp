@@ -1,11 +1,13 @@
 #include "MorrowSQLiteMacOSRegistration.h"
 
+#include "Document/SQLiteDocument.h"
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
 
 void registerMorrowSQLiteUI()
 {
@@ -16,4 +18,9 @@ void registerMorrowSQLiteUI()
         return std::static_pointer_cast<MorrowDBC>(SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile()));
     });
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
+    // Files opened as documents of their own; a missing or unreadable file
+    // still gets one, which says so and closes.
+    QBDocumentController::registerDocumentType(SQLiteDocument::documentTypeName(), [](const QUrl& url, QBError*) {
+        return static_cast<QObject*>(SQLiteDocument::openDocumentWithURL(url));
+    });
 }

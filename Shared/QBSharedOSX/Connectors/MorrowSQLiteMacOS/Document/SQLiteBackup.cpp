@@ -124,7 +124,7 @@ bool SQLiteBackup::writeDatabase(const QString& sourcePath, const QString& desti
     if (!checkSource(sourcePath, error) || !checkSource(destinationPath, error))
         return false;
     const QFileInfo target(destinationPath);
-    if (!target.isWritable()) {
+    if (!isWritableFile(destinationPath)) {
         QBSetError(error, makeError(EACCES, QStringLiteral("You don’t have permission to save the file “%1”.")
                                                 .arg(target.fileName())));
         return false;
@@ -136,4 +136,12 @@ bool SQLiteBackup::writeDatabase(const QString& sourcePath, const QString& desti
     if (!openDatabase(destinationPath, SQLITE_OPEN_READWRITE, destination, error))
         return false;
     return runBackup(source, destination, destinationPath, error);
+}
+
+bool SQLiteBackup::isWritableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    // Not WriteUser: that follows access(2), which a superuser always passes.
+    constexpr auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isWritable() && (info.permissions() & writeBits);
 }

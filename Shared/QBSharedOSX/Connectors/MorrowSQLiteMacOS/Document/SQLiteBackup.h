@@ -19,6 +19,10 @@ public:
 
     SQLiteBackup() = delete;
 
+    // Writable by this process and not marked read-only by its permissions
+    // (a 0444 file counts as read-only even for a superuser).
+    static bool isWritableFile(const QString& path);
+
     // Makes a new database at destinationPath (replacing one there) with the
     // content of the existing database at sourcePath.
     static bool copyDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error = nullptr);

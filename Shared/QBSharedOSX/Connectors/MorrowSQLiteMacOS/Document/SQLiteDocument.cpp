@@ -1,5 +1,6 @@
 #include "SQLiteDocument.h"
 
+#include "RequestFolderAccessViewController.h"
 #include "SQLiteBackup.h"
 #include "SQLiteTempDatabaseHandler.h"
 
@@ -24,6 +25,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Timing/MachTimer.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
@@ -143,6 +145,14 @@ SQLiteDocument::~SQLiteDocument()
 {
     m_cancelled->store(true);
     stopObserving();
+    delete m_requestFolderAccessViewController;
+}
+
+RequestFolderAccessViewController* SQLiteDocument::requestFolderAccessViewController()
+{
+    if (!m_requestFolderAccessViewController)
+        m_requestFolderAccessViewController = new RequestFolderAccessViewController;
+    return m_requestFolderAccessViewController;
 }
 
 void SQLiteDocument::setWindowFactory(WindowFactory factory) { windowFactory() = std::move(factory); }
@@ -308,7 +318,14 @@ void SQLiteDocument::initializeDatabase()
         log(QStringLiteral("initializeDatabase - fileURL is nil. Unable to open file."));
         return;
     }
-    m_dbc = nullptr;
+    // A re-read replaces the working copy: the old one is let go.
+    if (const auto old = std::exchange(m_dbc, nullptr); old && !m_isMDB) {
+        const QString oldPath = m_tempDatabasePath;
+        QBDispatch::globalQueue()->async([old, oldPath] {
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(old);
+            SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(oldPath);
+        });
+    }
     // SQLite 2 files never get here: the system has no SQLite 2 library, so
     // they are unknown files.
     initialDatabase2();
@@ -368,7 +385,7 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
             *fileMissing = !QFileInfo(url.toLocalFile()).isFile();
             return;
         }
-        *readOnly = !QFileInfo(url.toLocalFile()).isWritable();
+        *readOnly = !SQLiteBackup::isWritableFile(url.toLocalFile());
     }
     auto details = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(*path), url, *path);
     QBError probeError;
@@ -476,8 +493,10 @@ QBProgressWindowController* SQLiteDocument::beginProgress(const QString& label, 
     progress->setLabelString(label);
     progress->setAttribute(Qt::WA_DeleteOnClose, false);
     m_progressWindowController = progress;
-    if (parent)
+    if (parent) {
+        progress->setProperty("morrowSheetBegun", true);
         progress->beginSheetModalForWindow(parent, [progress](int) { progress->deleteLater(); });
+    }
     return progress;
 }
 
@@ -485,7 +504,7 @@ void SQLiteDocument::endProgress(QBProgressWindowController* controller, int ret
 {
     if (!controller)
         return;
-    if (controller->isVisible())
+    if (controller->property("morrowSheetBegun").toBool())
         controller->endSheetWithReturnCode(returnCode);
     else
         controller->deleteLater();
@@ -518,7 +537,7 @@ void SQLiteDocument::updateChangeCount(ChangeType change)
 bool SQLiteDocument::isUserFileWritable() const
 {
     const QString path = userFilePath();
-    return path.isEmpty() || QFileInfo(path).isWritable();
+    return path.isEmpty() || SQLiteBackup::isWritableFile(path);
 }
 
 bool SQLiteDocument::isSQLEditorFirstResponder() const
@@ -729,12 +748,13 @@ void SQLiteDocument::close()
     // focus: a change whose notification is still pending would be lost.
     const auto dbc = m_dbc;
     if (dbc && !m_openFailed && !m_isMDB) {
-        updateChangeCountForced(ChangeType::Done);
         scheduleWriteBack([dbc](bool) {
             QBDispatch::globalQueue()->async([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
         });
     }
     m_closedDown = true;
+    if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
+        controller->removeDocument(this);
     TabDocument::close();
     log(QStringLiteral("Close::finished"));
     Q_EMIT documentClosed();

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QBProgressWindowController;
+class RequestFolderAccessViewController;
 class QBTextViewCompletionDelegateHelper;
 class QTimer;
 class QWidget;
@@ -98,7 +99,9 @@ public:
     // factory: the opening then starts at once).
     static SQLiteDocument* openDocumentWithURL(const QUrl& url, QObject* parent = nullptr);
 
-    QString typeName() const override { return QStringLiteral("SQLiteDocument"); }
+    // The document type registered with the document controller.
+    static QString documentTypeName() { return QStringLiteral("SQLiteDocument"); }
+    QString typeName() const override { return documentTypeName(); }
 
     // --- Window ---
     void setWindowHooks(SQLiteDocumentWindowHooks* hooks) { m_hooks = hooks; }
@@ -131,7 +134,11 @@ public:
     QString tempDatabasePath() const;
     QBProgressWindowController* progressWindowController() const;
     void setProgressWindowController(QBProgressWindowController* controller);
+    // The editor's completion source and highlighter delegate (its
+    // connection follows dbc): the Query tab's editor uses it directly.
     std::shared_ptr<QBTextViewCompletionDelegateHelper> completionHelper() const { return m_completionHelper; }
+    // Held only; made on first use.
+    RequestFolderAccessViewController* requestFolderAccessViewController();
     bool documentWillClose() const { return m_documentWillClose; }
     bool windowLoaded() const { return m_windowLoaded; }
     bool isReloading() const { return m_reloading.load(); }
@@ -155,7 +162,8 @@ public:
     // The same off the main thread; the completion runs on it.
     void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
     bool writeBack(QBError* error = nullptr);
-    // Closes the document: a last write-back, then detaching.
+    // Closes the document: a last write-back, then detaching from the
+    // document controller. Its owner deletes it after documentClosed.
     void close() override;
 
     // --- Outside changes ---
@@ -252,6 +260,7 @@ private:
     QString userFilePath() const;
 
     QPointer<QWidget> m_window;
+    QPointer<RequestFolderAccessViewController> m_requestFolderAccessViewController;
     SQLiteDocumentWindowHooks* m_hooks = nullptr;
     SQLiteFileWatcher* m_sqliteFileWatcher = nullptr;
     std::shared_ptr<SQLiteDocumentWatcherDelegate> m_watcherDelegate;

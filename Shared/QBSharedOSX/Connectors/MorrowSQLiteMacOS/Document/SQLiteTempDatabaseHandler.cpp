@@ -124,15 +124,24 @@ void sweepOtherInstances(const QString& root, const QString& ownFolder)
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0))
             continue;
+        // Everything but the lock, then the lock (ours now), then the folder.
+        bool removed = true;
         QString reason;
-        if (QDir(folder).removeRecursively())
+        const QFileInfoList contents =
+            QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo& item : contents) {
+            if (item.absoluteFilePath() != lockPath && !removeEntry(item.absoluteFilePath(), &reason))
+                removed = false;
+        }
+        lock.unlock();
+        removed = removed && QDir().rmdir(folder);
+        if (removed)
             log(QStringLiteral("Removed file %1 (reason: %2)").arg(folder, QStringLiteral("TempDatabase")));
         else
             log(QStringLiteral("Failed to remove file %1 (reason: %2): %3")
                     .arg(folder)
                     .arg(long(SQLiteTempDatabaseHandler::TempDatabase))
-                    .arg(QStringLiteral("the folder could not be removed")));
-        lock.unlock();
+                    .arg(reason.isEmpty() ? QStringLiteral("the folder could not be removed") : reason));
     }
 }
 

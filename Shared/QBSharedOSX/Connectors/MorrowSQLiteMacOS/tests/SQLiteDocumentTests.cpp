@@ -1,0 +1,781 @@
+#include "Document/SQLiteBackup.h"
+#include "Document/SQLiteDocument.h"
+#include "Document/SQLiteTempDatabaseHandler.h"
+#include "MorrowSQLiteMacOSRegistration.h"
+#include "MorrowTestSupport.h"
+#include "SQLiteUITestSupport.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Schema/SQLiteTableColumn.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Logging/QBLogHelperDelegate.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real command-line shell, as another program holding the file open.
+class SQLiteShell {
+public:
+    explicit SQLiteShell(const QString& path)
+    {
+        m_process.setProgram(QStringLiteral("sqlite3"));
+        m_process.setArguments({QStringLiteral("-batch"), path});
+        m_process.start();
+        m_started = m_process.waitForStarted(5000);
+    }
+    ~SQLiteShell()
+    {
+        if (!m_started)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool started() const { return m_started; }
+
+    // Runs the statements and answers what they printed.
+    QString run(const QString& sql)
+    {
+        static const QByteArray mark = "--end-of-answer--";
+        m_process.write(sql.toUtf8() + "\nSELECT '" + mark + "';\n");
+        QByteArray answer;
+        QElapsedTimer timer;
+        timer.start();
+        while (!answer.contains(mark) && timer.elapsed() < 10000) {
+            m_process.waitForReadyRead(100);
+            answer += m_process.readAllStandardOutput();
+        }
+        answer.truncate(answer.indexOf(mark));
+        return QString::fromUtf8(answer).trimmed();
+    }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+// One sqlite3 run of its own, with the statements as its argument.
+QString sqliteOnce(const QString& path, const QString& sql)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class RecordingHooks : public SQLiteDocumentWindowHooks {
+public:
+    void setTables(const QList<std::shared_ptr<SQLiteTable>>& tables, const QList<std::shared_ptr<SQLiteTable>>& views,
+                   const QList<std::shared_ptr<SQLiteTable>>&) override
+    {
+        tableCount = tables.size();
+        viewCount = views.size();
+    }
+    void storeDatabaseTreeState() override { ++stored; }
+    void reloadDatabaseTree() override { ++reloadedTree; }
+    void restoreDatabaseTreeState() override { ++restored; }
+    bool isQueryFirstResponder() const override { return queryFirstResponder; }
+
+    qsizetype tableCount = -1;
+    qsizetype viewCount = -1;
+    int stored = 0;
+    int restored = 0;
+    int reloadedTree = 0;
+    bool queryFirstResponder = false;
+};
+
+class LogCapture : public QBLogHelperDelegate {
+public:
+    LogCapture() : m_previous(QBLogHelper::sharedInstance().delegate()) { QBLogHelper::sharedInstance().setDelegate(this); }
+    ~LogCapture() override { QBLogHelper::sharedInstance().setDelegate(m_previous); }
+
+    bool logMessageType(QBLogHelper&, quint64, const QString& message) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_messages.append(message);
+        return true;
+    }
+    bool logError(QBLogHelper&, const QBError& error, const std::optional<QVariantMap>& details) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_errors.append({error.domain(), details.value_or(QVariantMap())});
+        return true;
+    }
+    QStringList messages() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_messages;
+    }
+    QList<std::pair<QString, QVariantMap>> errors() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_errors;
+    }
+
+private:
+    QBLogHelperDelegate* m_previous;
+    mutable std::mutex m_mutex;
+    QStringList m_messages;
+    QList<std::pair<QString, QVariantMap>> m_errors;
+};
+
+qint64 countRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql)
+{
+    qint64 count = -1;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&count, sql](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto cursor = client->executeQuery(sql, blockError);
+            if (cursor && cursor->next(blockError))
+                count = cursor->numberForColumnIndex(0).toLongLong();
+        },
+        QStringLiteral("SQLiteDocumentTests:countRows"), dbc, &error);
+    EXPECT_FALSE(error) << error.localizedDescription().toStdString();
+    return count;
+}
+
+bool execute(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql)
+{
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [sql](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(sql, blockError);
+        },
+        QStringLiteral("SQLiteDocumentTests:execute"), dbc, &error);
+    EXPECT_FALSE(error) << error.localizedDescription().toStdString();
+    return !error;
+}
+
+class SQLiteDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowSQLiteCore();
+        registerMorrowSQLiteUI();
+        ASSERT_TRUE(m_folder.isValid());
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(m_folder.filePath(QStringLiteral("cache/databases")));
+        auto& preferences = MorrowApplicationPreferences::sharedInstance();
+        m_rowCounts = preferences.enableTableRowCounts();
+        m_autoReload = preferences.sqliteAutoReloadDatabase();
+        m_foreignKeys = preferences.enforceForeignKeys();
+        preferences.setEnableTableRowCounts(false);
+        preferences.setSqliteAutoReloadDatabase(false);
+        preferences.setEnforceForeignKeys(false);
+    }
+
+    void TearDown() override
+    {
+        for (SQLiteDocument* document : std::as_const(m_documents)) {
+            if (!document->isClosed())
+                document->close();
+        }
+        // The last write-backs and pool releases run on workers.
+        MorrowTest::pumpEvents(600ms);
+        qDeleteAll(m_documents);
+        m_documents.clear();
+        MorrowTest::pumpEvents(100ms);
+        SQLiteTempDatabaseHandler::applicationWillTerminate();
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
+        auto& preferences = MorrowApplicationPreferences::sharedInstance();
+        preferences.setEnableTableRowCounts(m_rowCounts);
+        preferences.setSqliteAutoReloadDatabase(m_autoReload);
+        preferences.setEnforceForeignKeys(m_foreignKeys);
+    }
+
+    QString makeUsers(const QString& name = QStringLiteral("users.sqlite"))
+    {
+        const QString path = m_folder.filePath(name);
+        sqliteOnce(path, QStringLiteral("CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+                                        "INSERT INTO users (name) VALUES ('ann'), ('bob');"
+                                        "CREATE VIEW named AS SELECT name FROM users;"));
+        return path;
+    }
+
+    // Opens the file headless (or on the window) and waits for the first load.
+    SQLiteDocument* open(const QString& path, QWidget* window = nullptr, bool expectOpened = true)
+    {
+        auto* document = new SQLiteDocument;
+        m_documents.append(document);
+        document->setWindowHooks(&m_hooks);
+        document->setWindow(window);
+        QObject::connect(document, &SQLiteDocument::savedToFile, [this](bool saved) { ++(saved ? m_saves : m_failedSaves); });
+        QObject::connect(document, &SQLiteDocument::databaseOpened, [this] { ++m_opened; });
+        QObject::connect(document, &SQLiteDocument::reloadStarted, [this] { ++m_reloadsStarted; });
+        QObject::connect(document, &SQLiteDocument::reloadFinished, [this] { ++m_reloadsFinished; });
+        QObject::connect(document, &SQLiteDocument::rowCountsLoaded, [this] { ++m_rowCountPasses; });
+        const int before = m_opened;
+        document->readFromURL(QUrl::fromLocalFile(path));
+        document->windowControllerDidLoad();
+        if (expectOpened) {
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_opened > before; }, 20s)) << path.toStdString();
+        }
+        return document;
+    }
+
+    // What a statement run from the Query tab leads to.
+    void changeFromQueryTab(SQLiteDocument* document, const QString& sql)
+    {
+        ASSERT_TRUE(execute(document->dbc(), sql));
+        SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), false,
+                                                               QStringLiteral("SQLiteDocumentTests:changeFromQueryTab"));
+    }
+
+    QTemporaryDir m_folder;
+    SQLiteUITest::Dialogs m_dialogs;
+    RecordingHooks m_hooks;
+    QList<SQLiteDocument*> m_documents;
+    int m_opened = 0;
+    int m_saves = 0;
+    int m_failedSaves = 0;
+    int m_reloadsStarted = 0;
+    int m_reloadsFinished = 0;
+    int m_rowCountPasses = 0;
+    bool m_rowCounts = false;
+    bool m_autoReload = false;
+    bool m_foreignKeys = false;
+};
+
+TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherProcessHolds)
+{
+    const QString path = m_folder.filePath(QStringLiteral("wal.sqlite"));
+    SQLiteShell shell(path);
+    ASSERT_TRUE(shell.started()) << "the sqlite3 shell is needed";
+    EXPECT_EQ(shell.run(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                       "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+                                       "INSERT INTO users (name) VALUES ('ann'), ('bob');")),
+              QStringLiteral("wal\n0"));
+    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+
+    SQLiteDocument* document = open(path);
+    ASSERT_TRUE(document->dbc());
+    EXPECT_NE(document->tempDatabasePath(), path);
+    EXPECT_TRUE(document->tempDatabasePath().startsWith(SQLiteTempDatabaseHandler::instanceFolder()));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0; }, 10s));
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // The shell that held the file all along reads the change, and so does a new one.
+    EXPECT_EQ(shell.run(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);")),
+              QStringLiteral("ann,bob,cat"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM users;")),
+              QStringLiteral("ok\n3"));
+    // The user's file stays in WAL mode.
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
+}
+
+TEST_F(SQLiteDocumentTest, OnlyItsOwnConnectionsNotificationsMarkTheDocument)
+{
+    SQLiteDocument* document = open(makeUsers());
+    const QString otherPath = makeUsers(QStringLiteral("other.sqlite"));
+    const auto other = SQLiteUITest::detailsFor(otherPath);
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, false, QStringLiteral("SQLiteDocumentTests:other"));
+    MorrowTest::pumpEvents(700ms);
+    EXPECT_EQ(m_saves, 0);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), false,
+                                                           QStringLiteral("SQLiteDocumentTests:own"));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+}
+
+TEST_F(SQLiteDocumentTest, TypingNeverMarksTheDocumentEdited)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+
+    // The Query tab's editor has the focus: the change is not even recorded.
+    m_hooks.queryFirstResponder = true;
+    document->updateChangeCount(TabDocument::ChangeType::Done);
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(m_saves, 0);
+    m_hooks.queryFirstResponder = false;
+
+    // An SQL editor has the focus: not marked, but the change still goes back to the file.
+    QWidget window;
+    auto* editor = new QBTextView(&window);
+    window.setLayout(new QVBoxLayout);
+    window.layout()->addWidget(editor);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == editor; }, 2s));
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO users (name) VALUES ('eve')")));
+    document->updateChangeCountForced(TabDocument::ChangeType::Done);
+    EXPECT_FALSE(document->isDocumentEdited());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT COUNT(*) FROM users;")), QStringLiteral("3"));
+}
+
+TEST_F(SQLiteDocumentTest, AReadOnlyFileReportsItsFailedSaveOnceAndStaysEdited)
+{
+    const QString path = makeUsers();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    SQLiteDocument* document = open(path);
+    EXPECT_TRUE(document->isReadOnly());
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 10s));
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("permission")));
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('dan')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 2; }, 10s));
+    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    // The user's file is whole and unchanged; the work stays in the copy.
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM users;")),
+              QStringLiteral("ok\n2"));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 4);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+}
+
+TEST_F(SQLiteDocumentTest, AMissingFileShowsAnAlertAndTheDocumentCloses)
+{
+    const QString path = m_folder.filePath(QStringLiteral("gone.sqlite"));
+    SQLiteDocument* document = open(path, nullptr, false);
+    QString missing;
+    QObject::connect(document, &SQLiteDocument::fileMissing, [&](const QString& file) { missing = file; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    EXPECT_EQ(missing, path);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("gone.sqlite")));
+    EXPECT_FALSE(document->dbc());
+    // Nothing was made, and nothing is written back.
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
+}
+
+TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnlyWhenAsked)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    EXPECT_EQ(m_hooks.tableCount, 1);
+    EXPECT_EQ(m_hooks.viewCount, 1);
+    const auto users = document->tableFromTableName(QStringLiteral("USERS"));
+    ASSERT_TRUE(users);
+    EXPECT_EQ(users->name(), QStringLiteral("users"));
+    EXPECT_FALSE(document->tableFromTableName(QStringLiteral("user")));
+    // Counts off: no COUNT ran, so the two rows were never counted.
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(users->rowCount().toLongLong(), 0);
+
+    MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(true);
+    EXPECT_EQ(m_rowCountPasses, 0);
+    SQLiteDocument* counted = open(path);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 10s));
+    EXPECT_EQ(counted->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
+    EXPECT_EQ(counted->tableFromTableName(QStringLiteral("named"))->rowCount().toLongLong(), 2);
+}
+
+TEST_F(SQLiteDocumentTest, AnOutsideWriteReloadsKeepingTheTreeAndItsOwnSaveDoesNot)
+{
+    MorrowApplicationPreferences::sharedInstance().setSqliteAutoReloadDatabase(true);
+    const QString path = makeUsers();
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    SQLiteDocument* document = open(path, &window);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 5s));
+
+    // Its own save leaves the watcher nothing to report.
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    document->sqliteFileWatcher()->checkForModifyOrDelete();
+    MorrowTest::pumpEvents(200ms);
+    EXPECT_EQ(m_reloadsStarted, 0);
+
+    bool sheetShown = false;
+    QObject::connect(document, &SQLiteDocument::reloadStarted, [&] {
+        QBProgressWindowController* sheet = document->progressWindowController();
+        if (sheet)
+            sheet->onTimerTick(); // the label shows at the sheet's next tick
+        sheetShown = sheet && sheet->parentWidget() == &window &&
+                     sheet->label()->text() == QStringLiteral("Reloading Database") && m_dialogs.sheets > 0;
+    });
+    const int storedBefore = m_hooks.stored;
+    const int restoredBefore = m_hooks.restored;
+    QElapsedTimer sinceWrite;
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('dan');"));
+    sinceWrite.start();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsStarted == 1; }, 12s));
+    EXPECT_LE(sinceWrite.elapsed(), 10500);
+    EXPECT_TRUE(sheetShown);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    EXPECT_GT(m_hooks.stored, storedBefore);
+    EXPECT_GT(m_hooks.restored, restoredBefore);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 4);
+    EXPECT_FALSE(document->progressWindowController());
+}
+
+TEST_F(SQLiteDocumentTest, ASecondReloadWhileOneRunsIsRefused)
+{
+    LogCapture log;
+    SQLiteDocument* document = open(makeUsers());
+    const QString oldCopy = document->tempDatabasePath();
+    document->reloadDatabase();
+    document->reloadDatabase();
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Already reloading database. Cannot start process again.")));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    EXPECT_EQ(m_reloadsStarted, 1);
+    // The old copy is gone; the new one is in use.
+    EXPECT_FALSE(QFileInfo::exists(oldCopy));
+    EXPECT_NE(document->tempDatabasePath(), oldCopy);
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
+}
+
+TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
+{
+    MorrowApplicationPreferences::sharedInstance().setEnforceForeignKeys(true);
+    const QString path = m_folder.filePath(QStringLiteral("family.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA foreign_keys=ON;"
+                                    "CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "CREATE TABLE child (id INTEGER PRIMARY KEY, parent_id INTEGER "
+                                    "REFERENCES parent (id) ON DELETE CASCADE, label TEXT);"
+                                    "INSERT INTO parent VALUES (1, 'a'), (2, 'b');"
+                                    "INSERT INTO child VALUES (1, 1, 'x'), (2, 1, 'y'), (3, 2, 'z');"));
+    SQLiteDocument* document = open(path);
+    const auto parent = document->tableFromTableName(QStringLiteral("parent"));
+    ASSERT_TRUE(parent);
+
+    bool succeeded = false;
+    std::optional<QBError> failed;
+    document->updateTable(
+        parent, QStringLiteral("Saving table"),
+        [parent](QVariantMap*) {
+            // A new type cannot be altered in place: the table is rebuilt.
+            auto changed = parent->copyTable();
+            changed->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            for (const auto& column : changed->columns()) {
+                if (column->name() == QStringLiteral("name"))
+                    column->setDataType(QStringLiteral("varchar"));
+            }
+            return changed;
+        },
+        [&] { succeeded = true; }, [&](const QBError& error) { failed = error; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 20s));
+    ASSERT_FALSE(failed) << failed->localizedDescription().toStdString();
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM child")), 3);
+    // The rebuild's notification writes the copy back.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 1; }, 10s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT COUNT(*) FROM child; PRAGMA foreign_key_check;")),
+              QStringLiteral("3"));
+    EXPECT_TRUE(sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'parent';"))
+                    .contains(QStringLiteral("varchar"), Qt::CaseInsensitive));
+}
+
+TEST_F(SQLiteDocumentTest, ARebuildThatBreaksAUniqueKeyIsReportedAndChangesNothing)
+{
+    LogCapture log;
+    const QString path = m_folder.filePath(QStringLiteral("dupes.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT);"
+                                    "INSERT INTO tags VALUES (1, 'red'), (2, 'red');"));
+    SQLiteDocument* document = open(path);
+    const auto tags = document->tableFromTableName(QStringLiteral("tags"));
+    ASSERT_TRUE(tags);
+    const QString before = sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master;"));
+
+    std::optional<QBError> failed;
+    bool succeeded = false;
+    document->updateTable(
+        tags, QStringLiteral("Saving table"),
+        [tags](QVariantMap*) {
+            auto changed = tags->copyTable();
+            changed->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            changed->columns()[1]->setIsIndividuallyUnique(true);
+            return changed;
+        },
+        [&] { succeeded = true; }, [&](const QBError& error) { failed = error; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 20s));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")));
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Possible pk violation")));
+    // The failure is presented too, and the sheet is gone.
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, failed->localizedDescription());
+    EXPECT_FALSE(document->progressWindowController());
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM tags")), 2);
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master;")), before);
+}
+
+TEST_F(SQLiteDocumentTest, OtherConnectionsNotificationsStillRefreshTheTreeAndSchema)
+{
+    SQLiteDocument* document = open(makeUsers());
+    const int loaded = m_opened;
+    int schemaLoads = 0;
+    QObject::connect(document, &SQLiteDocument::schemaLoaded, [&] { ++schemaLoads; });
+    const auto other = SQLiteUITest::detailsFor(makeUsers(QStringLiteral("other.sqlite")));
+    const int redraws = m_hooks.reloadedTree;
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::RedrawTree, false,
+                                                           QStringLiteral("SQLiteDocumentTests:redraw"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_hooks.reloadedTree > redraws; }, 5s));
+    EXPECT_EQ(schemaLoads, 0);
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, true, QStringLiteral("SQLiteDocumentTests:schema"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return schemaLoads == 1; }, 5s));
+    // Another file replaced is not this document's business.
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::ReloadDatabase, true,
+                                                           QStringLiteral("SQLiteDocumentTests:replaced"));
+    MorrowTest::pumpEvents(600ms);
+    EXPECT_EQ(m_reloadsStarted, 0);
+    EXPECT_EQ(m_saves, 0);
+    EXPECT_EQ(m_opened, loaded);
+}
+
+TEST_F(SQLiteDocumentTest, AReloadIsRefusedWhileASheetIsShownOrWorkIsUnsaved)
+{
+    LogCapture log;
+    const QString path = makeUsers();
+    QWidget window;
+    window.show();
+    SQLiteDocument* document = open(path, &window);
+
+    QDialog sheet(&window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    document->reloadDatabase();
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("I have a sheet attached. Not loading the database.")));
+    sheet.hide();
+
+    ::chmod(QFile::encodeName(path).constData(), 0444);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 10s));
+    document->reloadDatabase();
+    // A save still running is waited for first.
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return log.messages().contains(QStringLiteral("I have unsaved chagned. Not loading the database.")); }, 5s));
+    EXPECT_EQ(m_reloadsStarted, 0);
+    // The copy keeps the work the file could not take.
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    document->onReloadDatabase(); // saved first, then reloaded
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(SQLiteDocumentTest, ClosingWritesBackOnceMoreAndDropsALoadInFlight)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    // A change whose notification never came.
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO users (name) VALUES ('zed')")));
+    bool called = false;
+    document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { called = true; });
+    document->close();
+    EXPECT_TRUE(document->isClosed());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT name FROM users ORDER BY id DESC LIMIT 1;")), QStringLiteral("zed"));
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_FALSE(called);
+    // The working copy stays until the application ends.
+    EXPECT_TRUE(QFileInfo::exists(document->tempDatabasePath()));
+}
+
+TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    const QString firstCopy = document->tempDatabasePath();
+    sqliteOnce(path, QStringLiteral("CREATE TABLE later (a);"));
+    EXPECT_FALSE(document->tableFromTableName(QStringLiteral("later")));
+    document->readFromURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_opened == 2; }, 10s));
+    EXPECT_TRUE(document->tableFromTableName(QStringLiteral("later")));
+    EXPECT_NE(document->tempDatabasePath(), firstCopy);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !QFileInfo::exists(firstCopy); }, 5s));
+}
+
+TEST_F(SQLiteDocumentTest, ASlowSchemaLoadReportsTimingsAndCountsOnlyOncePerRun)
+{
+    LogCapture log;
+    SQLiteDocument::resetSlowSchemaLoadReportForTesting();
+    SQLiteDocument::setSlowSchemaLoadSecondsForTesting(-1);
+    const QString path = makeUsers();
+    open(path);
+    open(path);
+    SQLiteDocument::setSlowSchemaLoadSecondsForTesting(2.0);
+    QList<QVariantMap> reports;
+    for (const auto& [domain, details] : log.errors()) {
+        if (domain == QStringLiteral("com.morrow.bench.sqlite.schemaload.slow"))
+            reports.append(details);
+    }
+    ASSERT_EQ(reports.size(), 1);
+    const QVariantMap& details = reports.first();
+    EXPECT_EQ(QStringList(details.keys()),
+              (QStringList{QStringLiteral("seconds"), QStringLiteral("systemTables"), QStringLiteral("tables"),
+                           QStringLiteral("views")}));
+    EXPECT_EQ(details.value(QStringLiteral("tables")).toInt(), 1);
+    EXPECT_EQ(details.value(QStringLiteral("views")).toInt(), 1);
+    SQLiteDocument::resetSlowSchemaLoadReportForTesting();
+}
+
+// --- The working-copy registry ---
+
+class SQLiteTempDatabaseHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_root = m_folder.filePath(QStringLiteral("databases"));
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(m_root);
+    }
+    void TearDown() override
+    {
+        SQLiteTempDatabaseHandler::applicationWillTerminate();
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
+    }
+    static void touch(const QString& path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write("x");
+    }
+
+    QTemporaryDir m_folder;
+    QString m_root;
+};
+
+TEST_F(SQLiteTempDatabaseHandlerTest, SweepsDeadInstancesAndUnusedCopiesWhileCopiesInUseSurvive)
+{
+    // An instance that died holding its lock.
+    const QString dead = QDir(m_root).filePath(QStringLiteral("DEAD"));
+    ASSERT_TRUE(QDir().mkpath(dead));
+    touch(QDir(dead).filePath(QStringLiteral("left.sqlite")));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(QDir(dead).filePath(SQLiteTempDatabaseHandler::lockFileName));
+        lock.setStaleLockTime(0);
+        ::_exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(QFileInfo::exists(QDir(dead).filePath(SQLiteTempDatabaseHandler::lockFileName)));
+
+    // An instance still running (its lock held here).
+    const QString live = QDir(m_root).filePath(QStringLiteral("LIVE"));
+    ASSERT_TRUE(QDir().mkpath(live));
+    touch(QDir(live).filePath(QStringLiteral("busy.sqlite")));
+    QLockFile liveLock(QDir(live).filePath(SQLiteTempDatabaseHandler::lockFileName));
+    liveLock.setStaleLockTime(0);
+    ASSERT_TRUE(liveLock.tryLock(0));
+
+    const QString inUse = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+    const QString folder = SQLiteTempDatabaseHandler::instanceFolder();
+    EXPECT_TRUE(inUse.startsWith(folder + QLatin1Char('/')));
+    EXPECT_TRUE(inUse.endsWith(QStringLiteral(".sqlite")));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                  QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+              QFileDevice::Permissions());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        touch(inUse + QLatin1String(suffix));
+    const QString unused = QDir(folder).filePath(QStringLiteral("unused.sqlite"));
+    touch(unused);
+    touch(unused + QStringLiteral("-wal"));
+    const QString note = QDir(folder).filePath(QStringLiteral("note.txt"));
+    touch(note);
+
+    SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
+
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_TRUE(QFileInfo::exists(inUse + QLatin1String(suffix))) << suffix;
+    EXPECT_FALSE(QFileInfo::exists(unused));
+    EXPECT_FALSE(QFileInfo::exists(unused + QStringLiteral("-wal")));
+    EXPECT_TRUE(QFileInfo::exists(note)) << "young files stay";
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(SQLiteTempDatabaseHandler::lockFileName)));
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(QDir(live).filePath(QStringLiteral("busy.sqlite"))));
+
+    SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(inUse);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(inUse + QLatin1String(suffix))) << suffix;
+    EXPECT_FALSE(SQLiteTempDatabaseHandler::activeTempPaths().contains(inUse));
+
+    SQLiteTempDatabaseHandler::applicationWillTerminate();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(live));
+}
+
+TEST_F(SQLiteTempDatabaseHandlerTest, RemovalReasons)
+{
+    const QString note = m_folder.filePath(QStringLiteral("note.txt"));
+    touch(note);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    struct Case {
+        QString name;
+        QString path;
+        QDateTime cutoff;
+        SQLiteTempDatabaseHandler::Reason reason;
+    } cases[] = {
+        {QStringLiteral("a.sqlite"), m_folder.filePath(QStringLiteral("a.sqlite")), now.addYears(-1),
+         SQLiteTempDatabaseHandler::TempDatabase},
+        {QStringLiteral("a.sqlite-wal"), QString(), now, SQLiteTempDatabaseHandler::TempDatabase},
+        {QStringLiteral("a.sqlite-shm"), QString(), now, SQLiteTempDatabaseHandler::TempDatabase},
+        {QStringLiteral("note.txt"), note, now.addSecs(3600), SQLiteTempDatabaseHandler::OldFile},
+        {QStringLiteral("note.txt"), note, now.addSecs(-SQLiteTempDatabaseHandler::oldFileSeconds),
+         SQLiteTempDatabaseHandler::Keep},
+        {QStringLiteral("missing.txt"), m_folder.filePath(QStringLiteral("missing.txt")), now.addSecs(3600),
+         SQLiteTempDatabaseHandler::Keep},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SQLiteTempDatabaseHandler::shouldRemoveFile(c.name, c.path, c.cutoff), c.reason)
+            << c.name.toStdString();
+}
+
+TEST(SQLiteBackupTest, ACopyOfAMissingFileOrFolderFailsClearly)
+{
+    QTemporaryDir folder;
+    QBError error;
+    EXPECT_FALSE(SQLiteBackup::copyDatabase(folder.filePath(QStringLiteral("none.sqlite")),
+                                            folder.filePath(QStringLiteral("copy.sqlite")), &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no such file")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("copy.sqlite"))));
+    error = QBError();
+    EXPECT_FALSE(SQLiteBackup::copyDatabase(folder.path(), folder.filePath(QStringLiteral("copy.sqlite")), &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("folder")));
+    // Writing back never creates a file that went away.
+    const QString source = folder.filePath(QStringLiteral("source.sqlite"));
+    sqliteOnce(source, QStringLiteral("CREATE TABLE t (a);"));
+    error = QBError();
+    EXPECT_FALSE(SQLiteBackup::writeDatabase(source, folder.filePath(QStringLiteral("gone.sqlite")), &error));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("gone.sqlite"))));
+}
+
+} // namespace
