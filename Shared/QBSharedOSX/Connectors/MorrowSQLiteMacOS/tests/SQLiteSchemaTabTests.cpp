@@ -1,3 +1,4 @@
+#include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
 #include "SQLiteUITestSupport.h"
 #include "SchemaTab/SQLiteDesignerGrid.h"
@@ -211,6 +212,20 @@ TEST_F(SQLiteSchemaTabTest, ColumnDesignerButtonsAndEditingFollowTheTable)
     EXPECT_FALSE(designer.isCellEnabled(0, QStringLiteral("AllowNull")));
     EXPECT_FALSE(designer.isCellEnabled(0, QStringLiteral("DataType")));
     EXPECT_FALSE(designer.shouldEditTableColumn(0, QStringLiteral("Field")));
+
+    // Add opens the table designer on a copy holding one new column.
+    designer.setTable(table(QStringLiteral("people")));
+    designer.reloadData();
+    designer.onColumnSegment(SQLiteTableColumnDesignerViewController::AddSegment);
+    SQLiteTableDesignerWindowController* window = designer.tableDesginerWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isNewColumn());
+    EXPECT_EQ(window->origionalTable(), designer.table());
+    ASSERT_EQ(window->table()->columns().size(), 5);
+    EXPECT_EQ(window->table()->columns().last()->name(), QStringLiteral("NewColumn0"));
+    EXPECT_EQ(window->table()->columns().last()->dataType(), QStringLiteral("char"));
+    EXPECT_EQ(designer.table()->columns().size(), 4);
+    window->endSheetWithReturnCode(0);
 
     designer.restoredFromVersions();
     EXPECT_EQ(designer.numberOfRows(), 0);
