@@ -649,6 +649,16 @@ TEST_F(SQLiteSchemaTabTest, Screenshot_SchemaTabPages)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab.didFinishInitialLayout(); }));
     tab.tableDesignerViewController()->columnTableView()->selectRow(1);
     saveScreenshot(tab, QStringLiteral("sqlite-schema-tab-indexes"));
+    // The columns page of a table with a length, a default and a two-column key.
+    auto columns = table(QStringLiteral("pets"))->copyTable();
+    columns->columns().at(2)->setDefaultValue(QStringLiteral("'Rex'"));
+    columns->columns().at(1)->setIsPrimaryKey(true);
+    tab.setTable(columns);
+    tab.tableDesignerViewController()->reloadData();
+    tab.tableDesignerViewController()->columnTableView()->selectRow(2);
+    saveScreenshot(tab, QStringLiteral("sqlite-schema-tab-columns"));
+    tab.setTable(table(QStringLiteral("people")));
+    tab.tableDesignerViewController()->reloadData();
     tab.selectTab(2);
     saveScreenshot(tab, QStringLiteral("sqlite-schema-tab-triggers"));
     auto pets = table(QStringLiteral("pets"))->copyTable();
