@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
@@ -288,7 +289,19 @@ void SQLiteDocument::openAccessFile()
                         weakProgress->setProgress(percent, label);
                 });
             });
-        const QString convertedPath = helper.mdbURL().toLocalFile();
+        // The conversion lands in the shared temporary folder: the working
+        // copy moves into this instance's private one.
+        QString convertedPath;
+        if (converted && !helper.mdbURL().isEmpty()) {
+            const QString written = helper.mdbURL().toLocalFile();
+            const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+            if (SQLiteBackup::copyDatabase(written, copyPath, &error))
+                convertedPath = copyPath;
+            else
+                SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(written + QLatin1String(suffix));
+        }
         fc_executeOnMainThread([self, weakProgress, converted, convertedPath, error] {
             if (!self)
                 return;
@@ -302,7 +315,6 @@ void SQLiteDocument::openAccessFile()
                 return;
             }
             self->m_tempDatabasePath = convertedPath;
-            SQLiteTempDatabaseHandler::addActiveTempPath(convertedPath);
             self->m_isMDB = true;
             self->initializeDatabase();
         });
@@ -401,6 +413,10 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         &probeError);
     if (probeError) {
         *failure = probeError;
+        // A copy that does not open is of no use to anyone.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        if (!isMDB)
+            SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(*path);
         return;
     }
     *dbc = details;

@@ -104,6 +104,7 @@ public:
     QString typeName() const override { return documentTypeName(); }
 
     // --- Window ---
+    // Not owned: the window clears them (null) before it goes away.
     void setWindowHooks(SQLiteDocumentWindowHooks* hooks) { m_hooks = hooks; }
     SQLiteDocumentWindowHooks* windowHooks() const { return m_hooks; }
     void setWindow(QWidget* window);

@@ -1,3 +1,4 @@
+#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
@@ -379,6 +380,58 @@ TEST_F(SQLiteDocumentTest, AMissingFileShowsAnAlertAndTheDocumentCloses)
     // Nothing was made, and nothing is written back.
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
+}
+
+TEST_F(SQLiteDocumentTest, AFileThatIsNoDatabaseIsReportedAndLeavesNoCopy)
+{
+    const QString path = m_folder.filePath(QStringLiteral("notes.sqlite"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    SQLiteDocument* document = open(path, nullptr, false);
+    bool missing = false;
+    QObject::connect(document, &SQLiteDocument::fileMissing, [&] { missing = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    EXPECT_FALSE(missing);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
+    EXPECT_EQ(QDir(SQLiteTempDatabaseHandler::instanceFolder()).entryList(QDir::Files),
+              QStringList{SQLiteTempDatabaseHandler::lockFileName});
+    // Untouched.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(8192, 'x'));
+}
+
+TEST_F(SQLiteDocumentTest, AnAccessFileIsConvertedAndNeverWrittenBack)
+{
+    const QString path = m_folder.filePath(QStringLiteral("Shop.mdb"));
+    ASSERT_TRUE(AccessTestFile::write(
+        path, {{QStringLiteral("Items"),
+                {{QStringLiteral("id"), AccessTestFile::LongInteger}, {QStringLiteral("name"), AccessTestFile::Text}},
+                {{1, QStringLiteral("pen")}, {2, QStringLiteral("ink")}}}}));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    SQLiteDocument* document = open(path);
+    EXPECT_TRUE(document->isMDB());
+    ASSERT_TRUE(document->tableFromTableName(QStringLiteral("items")));
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
+    EXPECT_TRUE(document->tempDatabasePath().startsWith(SQLiteTempDatabaseHandler::instanceFolder()));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM Items")), 2);
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO Items VALUES (3, 'nib')"));
+    MorrowTest::pumpEvents(700ms);
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->close();
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_EQ(m_saves + m_failedSaves, 0);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
 }
 
 TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnlyWhenAsked)
