@@ -22,7 +22,11 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -76,6 +80,63 @@ public:
     {
         if (auto* box = qobject_cast<QComboBox*>(editor))
             model->setData(index, box->currentText(), Qt::EditRole);
+    }
+};
+
+// A check box cell drawn in the middle of its cell, toggled by a click
+// anywhere in it or by Space.
+class CenteredCheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        const QVariant value = index.data(Qt::CheckStateRole);
+        if (!value.isValid())
+            return;
+        QStyleOptionViewItem check = option;
+        const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+                              style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
+        check.rect = QRect(QPoint(option.rect.center().x() - indicator.width() / 2 + 1,
+                                  option.rect.center().y() - indicator.height() / 2 + 1),
+                           indicator);
+        // The box filled like a button stands out on both row colours.
+        check.palette.setBrush(QPalette::Base, option.palette.button());
+        check.state = option.state & ~QStyle::State_HasFocus;
+        if (!(index.flags() & Qt::ItemIsEnabled))
+            check.state &= ~QStyle::State_Enabled;
+        check.state |= value.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        const Qt::ItemFlags flags = index.flags();
+        if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+                return false;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            return true;
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Space && key != Qt::Key_Select)
+                return false;
+        } else {
+            return false;
+        }
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
 };
 
@@ -298,6 +359,10 @@ void SQLiteTableDesignerWindowController::buildWindow()
     m_columnTableView->setAlternatingRowColors(true);
     m_columnTableView->setItemDelegateForColumn(SQLiteTableDesignerColumnModel::columnOfIdentifier(QStringLiteral("DataType")),
                                                 new ColumnTypeDelegate(m_columnTableView));
+    for (const QString& identifier : {QStringLiteral("Primary"), QStringLiteral("AutoIncrement"),
+                                      QStringLiteral("AllowNull"), QStringLiteral("Unique")})
+        m_columnTableView->setItemDelegateForColumn(SQLiteTableDesignerColumnModel::columnOfIdentifier(identifier),
+                                                    new CenteredCheckDelegate(m_columnTableView));
     QHeaderView* header = m_columnTableView->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     // The default's text is the longest a cell shows: it takes the room left.

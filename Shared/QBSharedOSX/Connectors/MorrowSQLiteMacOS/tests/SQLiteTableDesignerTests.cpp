@@ -16,7 +16,9 @@
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
@@ -32,6 +34,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -407,6 +410,33 @@ TEST_F(DesignerTest, AChangeOfLetterCaseRenamesWithoutConfirmation)
     EXPECT_EQ(m_endCode, QBModalResponseOK);
 }
 
+TEST_F(DesignerTest, AFailedRenameChangesNothingAndKeepsTheDesignerOpen)
+{
+    run({QStringLiteral("CREATE TABLE t (a INTEGER)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    auto designer = openDesigner(QStringLiteral("t"));
+    // Made after the designer read the tables: only the database refuses it.
+    run({QStringLiteral("CREATE TABLE taken (b INTEGER)")});
+    designer->tableNameTextField()->setText(QStringLiteral("taken"));
+    bool finished = false;
+    bool renamed = true;
+    QObject::connect(designer.get(), &SQLiteTableDesignerWindowController::renameFinished, [&](bool ok) {
+        finished = true;
+        renamed = ok;
+    });
+    designer->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(renamed);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QLatin1String("taken"))) << m_dialogs.alerts.first().messageText.toStdString();
+    EXPECT_EQ(designer->origionalTable()->name(), QStringLiteral("t"));
+    EXPECT_EQ(designer->table()->name(), QStringLiteral("t"));
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
+              (QStringList{QStringLiteral("t"), QStringLiteral("taken")}));
+    EXPECT_EQ(values(QStringLiteral("SELECT a FROM t")), QStringList{QStringLiteral("1")});
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(m_endCode, -1);
+}
+
 TEST_F(DesignerTest, UntickedChangesRunNothingAndCancelRunsNothingAtAll)
 {
     run({QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"),
@@ -535,6 +565,57 @@ TEST_F(DesignerTest, ClausesTheGridDoesNotShowSurviveARebuild)
     EXPECT_TRUE(index.contains(QLatin1String("WHERE qty > 0"))) << index.toStdString();
     EXPECT_EQ(values(QStringLiteral("SELECT total FROM items")), QStringList{QStringLiteral("6.0")});
     EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('items')")).value(1), QStringLiteral("note"));
+}
+
+TEST_F(DesignerTest, ARebuiltParentKeepsItsChildrenAndForeignKeysStayOn)
+{
+    run({QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT)"),
+         QStringLiteral("CREATE TABLE child (id INTEGER PRIMARY KEY, "
+                        "parent_id INTEGER REFERENCES parent (id) ON DELETE CASCADE)"),
+         QStringLiteral("INSERT INTO parent VALUES (1, 'p')"), QStringLiteral("INSERT INTO child VALUES (10, 1), (11, 1)")});
+    auto pooledForeignKeys = [&] {
+        QString value;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                client->executeNonQuery(QStringLiteral("PRAGMA foreign_keys = ON"), blockError);
+                auto cursor = client->executeQuery(QStringLiteral("PRAGMA foreign_keys"), blockError);
+                if (cursor && cursor->next(blockError))
+                    value = cursor->stringForColumnIndex(0).value_or(QString());
+            },
+            QStringLiteral("test:foreignKeys"), m_dbc, &error);
+        return value;
+    };
+    QString before;
+    QBDispatch::globalQueue()->sync([&] { before = pooledForeignKeys(); });
+    EXPECT_EQ(before, QStringLiteral("1"));
+
+    auto designer = openDesigner(QStringLiteral("parent"));
+    designer->moveRow(1, 0);
+    designer->tableNameTextField()->setText(QStringLiteral("mother"));
+    designer->onAccept();
+    // The child's key follows the rename once confirmed.
+    ASSERT_TRUE(designer->confirmChangesWindowController());
+    designer->confirmChangesWindowController()->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_endCode == QBModalResponseOK; }, std::chrono::seconds(10)))
+        << alertTexts().join(u'\n').toStdString();
+    EXPECT_EQ(values(QStringLiteral("SELECT count(*) FROM child")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('mother')")).value(0), QStringLiteral("name"));
+    EXPECT_TRUE(schemaOf(QStringLiteral("child")).contains(QLatin1String("mother")));
+
+    // Read back on whatever client the pool hands out: enforcement is on again.
+    QString after;
+    QBDispatch::globalQueue()->sync([&] {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                auto cursor = client->executeQuery(QStringLiteral("PRAGMA foreign_keys"), blockError);
+                if (cursor && cursor->next(blockError))
+                    after = cursor->stringForColumnIndex(0).value_or(QString());
+            },
+            QStringLiteral("test:foreignKeys"), m_dbc, &error);
+    });
+    EXPECT_EQ(after, QStringLiteral("1"));
 }
 
 // --- Factories ----------------------------------------------------------------
@@ -706,6 +787,38 @@ TEST_F(DesignerTest, CreateTableSheetWritesTheImportColumnsSafely)
     QBError error;
     EXPECT_EQ(window.createStatement(QStringLiteral("people"), &error), QString());
     EXPECT_FALSE(error.isNull());
+}
+
+TEST_F(DesignerTest, ImportingIntoANewTableGoesThroughTheCreateSheet)
+{
+    run({QStringLiteral("CREATE TABLE existing (id INTEGER)")});
+    ImportColumnMappingViewModel model(QStringLiteral("people.csv"), {QStringLiteral("name"), QStringLiteral("it's")});
+    model.setDbConnectionDetails(m_dbc);
+    model.setDataRows({{QStringLiteral("Ada"), QStringLiteral("36")}, {QStringLiteral("Grace"), QStringLiteral("45")}});
+    model.onAppear();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model.isLoadingTables() && !model.isLoadingTypes(); }));
+    model.setSelectedTableID(ImportColumnMappingViewModel::newTableID);
+    QPointer<MorrowCreateTableWindowController> shown;
+    model.setPresentCreateTableSheet([&](MorrowCreateTableWindowController* window,
+                                         ImportColumnMappingViewModel::CreateTableCompletion completion) {
+        shown = window;
+        window->beginSheetModalForWindow(&m_parent, completion);
+        auto* sqlite = qobject_cast<SQLiteCreateTableWindowController*>(window);
+        ASSERT_TRUE(sqlite);
+        sqlite->tableNameTextField()->setText(QStringLiteral("people"));
+        sqlite->onAccept();
+    });
+    int response = -1;
+    model.setOnComplete([&](int code) { response = code; });
+    model.performImport();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return response != -1 || model.errorMessage(); }, std::chrono::seconds(20)))
+        << model.errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(model.errorMessage()) << model.errorMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(shown.isNull() || shown->windowHasClosed());
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('people')")),
+              (QStringList{QStringLiteral("name"), QStringLiteral("it's")}));
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM people ORDER BY name")),
+              (QStringList{QStringLiteral("Ada"), QStringLiteral("Grace")}));
 }
 
 // --- Preview ------------------------------------------------------------------
