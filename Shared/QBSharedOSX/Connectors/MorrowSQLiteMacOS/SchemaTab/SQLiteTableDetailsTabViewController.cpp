@@ -312,7 +312,7 @@ void SQLiteTableDetailsTabViewController::updateTitleAndAccessoryForTabIndex(int
     m_tabTitleTextField->setText(configurable->viewTitle().toUpper());
     if (QWidget* accessory = configurable->accessoryView()) {
         m_accessoryContainerView->layout()->addWidget(accessory);
-        accessory->show();
+        accessory->setVisible(configurable->showsAccessoryView());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
 #include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
 #include "SQLiteUITestSupport.h"
@@ -600,6 +601,42 @@ TEST_F(SQLiteSchemaTabTest, DDLTabShowsOneOrEveryTable)
 
     ddl.onCopyToKeyboard();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), all);
+}
+
+TEST(SQLiteSchemaTabAccessTest, AnAccessDocumentsDesignersStayReadOnly)
+{
+    registerMorrowSQLiteCore();
+    Dialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Shop.mdb"));
+    ASSERT_TRUE(AccessTestFile::write(
+        path, {{QStringLiteral("Items"),
+                {{QStringLiteral("id"), AccessTestFile::LongInteger}, {QStringLiteral("name"), AccessTestFile::Text}},
+                {{1, QStringLiteral("pen")}}}}));
+    SQLiteDocument* document = SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(MorrowTest::waitUntil([document] { return !document->tables().isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(document->isMDB());
+    {
+        SQLiteTableDetailsTabViewController tab(document);
+        tab.setTable(document->tableFromTableName(QStringLiteral("items")));
+        tab.resize(900, 600);
+        tab.show();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab.didFinishInitialLayout(); }));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        SQLiteTableColumnDesignerViewController* columns = tab.tableDesignerViewController();
+        EXPECT_EQ(columns->numberOfRows(), 2);
+        EXPECT_TRUE(columns->columnButtonsSegmentedControl()->isHidden());
+        EXPECT_FALSE(columns->shouldEditTableColumn(0, QStringLiteral("Field")));
+        // All seven columns show: the view rule does not apply to Access documents.
+        EXPECT_FALSE(columns->columnTableView()->isColumnHidden(3));
+        EXPECT_TRUE(tab.tableIndexDesignerViewController()->indexButtonsSegmentedControl()->isHidden());
+        EXPECT_FALSE(tab.tableTriggersViewController()->triggerSegmentedControl()->isHidden());
+        // The bottom pane stays collapsed.
+        EXPECT_EQ(tab.mainSplitView()->sizes().value(1), 0);
+        tab.hide();
+    }
+    delete document;
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
 }
 
 namespace {
