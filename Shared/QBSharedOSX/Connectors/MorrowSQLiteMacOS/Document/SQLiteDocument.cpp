@@ -5,6 +5,7 @@
 #include "SQLiteTempDatabaseHandler.h"
 
 #include <MorrowSQLite/Client/SQLiteClient.h>
+#include <MorrowSQLite/Client/SQLiteQueryLock.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Conversion/AccessHelper.h>
 #include <MorrowSQLite/Files/SQLiteFileCoordinator.h>
@@ -261,10 +262,20 @@ void SQLiteDocument::openDocument()
     QTimer::singleShot(accessCheckDelayMs, this, [this] {
         if (m_documentWillClose)
             return;
-        if (AccessHelper::isFileMDB(fileURL()))
-            openAccessFile();
-        else
-            initializeDatabase();
+        // Recognising the file reads it: off the main thread.
+        QPointer<SQLiteDocument> self = this;
+        const QUrl url = fileURL();
+        QBDispatch::globalQueue()->async([self, url] {
+            const bool isAccessFile = AccessHelper::isFileMDB(url);
+            fc_executeOnMainThread([self, isAccessFile] {
+                if (!self || self->m_documentWillClose)
+                    return;
+                if (isAccessFile)
+                    self->openAccessFile();
+                else
+                    self->initializeDatabase();
+            });
+        });
     });
 }
 
@@ -880,8 +891,11 @@ void SQLiteDocument::waitForIdleConnection()
         m_databaseReloadSemaphore->signal();
         return;
     }
+    // Clients work on copies of the details, so the wrapper alone does not
+    // tell: the connection's block lock is held while any of them runs.
     const auto wrapper = m_dbc ? m_dbc->wrapperDatabase() : nullptr;
-    if ((wrapper && wrapper->isBusy()) || m_saveInFlight) {
+    const bool blockRunning = m_dbc && SQLiteClient::querySemaphoreForConnectionId(m_dbc->connectionId())->isHeld();
+    if ((wrapper && wrapper->isBusy()) || blockRunning || m_saveInFlight) {
         log(QStringLiteral("Waiting for database to finish loading."));
         if (!m_reloadWaitTimer) {
             m_reloadWaitTimer = new QTimer(this);

@@ -80,7 +80,9 @@ class MORROWSQLITEMACOS_EXPORT SQLiteDocument : public TabDocument {
 public:
     using Tables = QList<std::shared_ptr<SQLiteTable>>;
     using Table = std::shared_ptr<SQLiteTable>;
-    // Returns the changed copy of the table; may set the column mapping.
+    // Returns the changed copy of the table (a copyTable() renamed to a new
+    // UUID string, as the rebuild expects); may set the column mapping
+    // (stored name to current name, QBNull() for an added column).
     using TableBlock = std::function<Table(QVariantMap* mappedColumns)>;
     using SuccessHandler = std::function<void()>;
     using FailureHandler = std::function<void(const QBError& error)>;
@@ -157,8 +159,8 @@ public:
     void updateChangeCountForced(ChangeType change);
     // Folds the working copy's write-ahead log into its database file.
     void commitSQLiteData();
-    // Writes the working copy over the user's file; false (the user's file
-    // untouched) with the error when it cannot.
+    // Writes the working copy over the user's file, waiting for it (for the
+    // quit path); false (the user's file untouched) with the error when it cannot.
     bool saveToFile(QString* errorMessage) override;
     // The same off the main thread; the completion runs on it.
     void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
@@ -182,6 +184,8 @@ public:
     void loadSchemaWithFinishedLoadingBlock(const FinishedLoadingBlock& block);
     // true: redraw the tree from the loaded tables; false: load again first.
     void reloadSchema(bool fromLoadedTables);
+    // Counts each table's rows on a worker when the preference asks for it
+    // (no COUNT otherwise); the tree redraws once the counts settle.
     void loadRowCounts(const Tables& tables);
     // The first loaded table or view whose name equals the name ignoring case.
     Table tableFromTableName(const QString& name) const;
@@ -190,7 +194,8 @@ public:
     // main thread, and a failure is also shown on the sheet parent.
     void updateTable(const Table& table, const QString& progressTitle, const TableBlock& block,
                      const SuccessHandler& success, const FailureHandler& failure);
-    // The rebuild itself on the client given, without a sheet of its own.
+    // The rebuild itself on the client given (no other block may use it
+    // meanwhile), without a sheet of its own.
     void updateTable(const Table& table, const QString& progressTitle, const std::shared_ptr<SQLiteClient>& client,
                      const TableBlock& block, const SuccessHandler& success, const FailureHandler& failure);
     void tableStructureUpdated();

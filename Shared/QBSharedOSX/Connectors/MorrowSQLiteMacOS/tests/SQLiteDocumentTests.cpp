@@ -29,13 +29,16 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -510,6 +513,43 @@ TEST_F(SQLiteDocumentTest, ASecondReloadWhileOneRunsIsRefused)
     EXPECT_FALSE(QFileInfo::exists(oldCopy));
     EXPECT_NE(document->tempDatabasePath(), oldCopy);
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
+}
+
+TEST_F(SQLiteDocumentTest, AReloadWaitsForARunningStatementWhileTheWindowStaysResponsive)
+{
+    LogCapture log;
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(100);
+    SQLiteDocument* document = open(makeUsers());
+    const auto dbc = document->dbc();
+    std::atomic<bool> running{false};
+    std::atomic<bool> finished{false};
+    std::thread statement([&] {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                running = true;
+                const auto cursor = client->executeQuery(
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) "
+                                   "SELECT COUNT(*) FROM n"),
+                    error);
+                while (cursor && cursor->next(error)) {
+                }
+            },
+            QStringLiteral("SQLiteDocumentTests:longStatement"), dbc, nullptr);
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 5s));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    document->reloadDatabase();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 30s));
+    statement.join();
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(1000);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Waiting for database to finish loading.")));
+    EXPECT_GT(ticks, 0) << "the main thread kept its events flowing";
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
 }
 
 TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
