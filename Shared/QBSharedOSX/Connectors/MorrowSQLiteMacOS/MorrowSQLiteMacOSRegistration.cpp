@@ -1,6 +1,7 @@
 #include "MorrowSQLiteMacOSRegistration.h"
 
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
+#include "Document/SQLiteDocument.h"
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
@@ -8,6 +9,7 @@
 #include <MorrowSQLite/Connection/SQLiteRecentConnection.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
 
 void registerMorrowSQLiteUI()
 {
@@ -18,6 +20,11 @@ void registerMorrowSQLiteUI()
         return std::static_pointer_cast<MorrowDBC>(SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile()));
     });
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
+    // Files opened as documents of their own; a missing or unreadable file
+    // still gets one, which says so and closes.
+    QBDocumentController::registerDocumentType(SQLiteDocument::documentTypeName(), [](const QUrl& url, QBError*) {
+        return static_cast<QObject*>(SQLiteDocument::openDocumentWithURL(url));
+    });
     SQLiteDocumentWindowController::registerWindowFactory();
     registerSQLiteSchemaTabPanes();
 }

@@ -21,6 +21,12 @@ public:
     void unlock();
     // How deep the calling thread holds it (0 when it does not).
     int depthForCurrentThread() const;
+    // Whether any thread holds it now: a block of the connection is running.
+    bool isHeld() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_depth > 0;
+    }
 
 private:
     const QString m_identifier;

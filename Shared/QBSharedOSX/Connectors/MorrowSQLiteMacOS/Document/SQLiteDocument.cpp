@@ -1,9 +1,11 @@
 #include "SQLiteDocument.h"
 
+#include "RequestFolderAccessViewController.h"
 #include "SQLiteBackup.h"
 #include "SQLiteTempDatabaseHandler.h"
 
 #include <MorrowSQLite/Client/SQLiteClient.h>
+#include <MorrowSQLite/Client/SQLiteQueryLock.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Conversion/AccessHelper.h>
 #include <MorrowSQLite/Files/SQLiteFileCoordinator.h>
@@ -24,10 +26,12 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Timing/MachTimer.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
@@ -143,6 +147,14 @@ SQLiteDocument::~SQLiteDocument()
 {
     m_cancelled->store(true);
     stopObserving();
+    delete m_requestFolderAccessViewController;
+}
+
+RequestFolderAccessViewController* SQLiteDocument::requestFolderAccessViewController()
+{
+    if (!m_requestFolderAccessViewController)
+        m_requestFolderAccessViewController = new RequestFolderAccessViewController;
+    return m_requestFolderAccessViewController;
 }
 
 void SQLiteDocument::setWindowFactory(WindowFactory factory) { windowFactory() = std::move(factory); }
@@ -250,10 +262,20 @@ void SQLiteDocument::openDocument()
     QTimer::singleShot(accessCheckDelayMs, this, [this] {
         if (m_documentWillClose)
             return;
-        if (AccessHelper::isFileMDB(fileURL()))
-            openAccessFile();
-        else
-            initializeDatabase();
+        // Recognising the file reads it: off the main thread.
+        QPointer<SQLiteDocument> self = this;
+        const QUrl url = fileURL();
+        QBDispatch::globalQueue()->async([self, url] {
+            const bool isAccessFile = AccessHelper::isFileMDB(url);
+            fc_executeOnMainThread([self, isAccessFile] {
+                if (!self || self->m_documentWillClose)
+                    return;
+                if (isAccessFile)
+                    self->openAccessFile();
+                else
+                    self->initializeDatabase();
+            });
+        });
     });
 }
 
@@ -278,7 +300,19 @@ void SQLiteDocument::openAccessFile()
                         weakProgress->setProgress(percent, label);
                 });
             });
-        const QString convertedPath = helper.mdbURL().toLocalFile();
+        // The conversion lands in the shared temporary folder: the working
+        // copy moves into this instance's private one.
+        QString convertedPath;
+        if (converted && !helper.mdbURL().isEmpty()) {
+            const QString written = helper.mdbURL().toLocalFile();
+            const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+            if (SQLiteBackup::copyDatabase(written, copyPath, &error))
+                convertedPath = copyPath;
+            else
+                SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(written + QLatin1String(suffix));
+        }
         fc_executeOnMainThread([self, weakProgress, converted, convertedPath, error] {
             if (!self)
                 return;
@@ -292,7 +326,6 @@ void SQLiteDocument::openAccessFile()
                 return;
             }
             self->m_tempDatabasePath = convertedPath;
-            SQLiteTempDatabaseHandler::addActiveTempPath(convertedPath);
             self->m_isMDB = true;
             self->initializeDatabase();
         });
@@ -391,6 +424,10 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         &probeError);
     if (probeError) {
         *failure = probeError;
+        // A copy that does not open is of no use to anyone.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        if (!isMDB)
+            SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(*path);
         return;
     }
     *dbc = details;
@@ -738,12 +775,13 @@ void SQLiteDocument::close()
     // focus: a change whose notification is still pending would be lost.
     const auto dbc = m_dbc;
     if (dbc && !m_openFailed && !m_isMDB) {
-        updateChangeCountForced(ChangeType::Done);
         scheduleWriteBack([dbc](bool) {
             QBDispatch::globalQueue()->async([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
         });
     }
     m_closedDown = true;
+    if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
+        controller->removeDocument(this);
     TabDocument::close();
     log(QStringLiteral("Close::finished"));
     Q_EMIT documentClosed();
@@ -853,8 +891,11 @@ void SQLiteDocument::waitForIdleConnection()
         m_databaseReloadSemaphore->signal();
         return;
     }
+    // Clients work on copies of the details, so the wrapper alone does not
+    // tell: the connection's block lock is held while any of them runs.
     const auto wrapper = m_dbc ? m_dbc->wrapperDatabase() : nullptr;
-    if ((wrapper && wrapper->isBusy()) || m_saveInFlight) {
+    const bool blockRunning = m_dbc && SQLiteClient::querySemaphoreForConnectionId(m_dbc->connectionId())->isHeld();
+    if ((wrapper && wrapper->isBusy()) || blockRunning || m_saveInFlight) {
         log(QStringLiteral("Waiting for database to finish loading."));
         if (!m_reloadWaitTimer) {
             m_reloadWaitTimer = new QTimer(this);

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QBProgressWindowController;
+class RequestFolderAccessViewController;
 class QBTextViewCompletionDelegateHelper;
 class QTimer;
 class QWidget;
@@ -79,7 +80,9 @@ class MORROWSQLITEMACOS_EXPORT SQLiteDocument : public TabDocument {
 public:
     using Tables = QList<std::shared_ptr<SQLiteTable>>;
     using Table = std::shared_ptr<SQLiteTable>;
-    // Returns the changed copy of the table; may set the column mapping.
+    // Returns the changed copy of the table (a copyTable() renamed to a new
+    // UUID string, as the rebuild expects); may set the column mapping
+    // (stored name to current name, QBNull() for an added column).
     using TableBlock = std::function<Table(QVariantMap* mappedColumns)>;
     using SuccessHandler = std::function<void()>;
     using FailureHandler = std::function<void(const QBError& error)>;
@@ -98,9 +101,12 @@ public:
     // factory: the opening then starts at once).
     static SQLiteDocument* openDocumentWithURL(const QUrl& url, QObject* parent = nullptr);
 
-    QString typeName() const override { return QStringLiteral("SQLiteDocument"); }
+    // The document type registered with the document controller.
+    static QString documentTypeName() { return QStringLiteral("SQLiteDocument"); }
+    QString typeName() const override { return documentTypeName(); }
 
     // --- Window ---
+    // Not owned: the window clears them (null) before it goes away.
     void setWindowHooks(SQLiteDocumentWindowHooks* hooks) { m_hooks = hooks; }
     SQLiteDocumentWindowHooks* windowHooks() const { return m_hooks; }
     void setWindow(QWidget* window);
@@ -131,7 +137,11 @@ public:
     QString tempDatabasePath() const;
     QBProgressWindowController* progressWindowController() const;
     void setProgressWindowController(QBProgressWindowController* controller);
+    // The editor's completion source and highlighter delegate (its
+    // connection follows dbc): the Query tab's editor uses it directly.
     std::shared_ptr<QBTextViewCompletionDelegateHelper> completionHelper() const { return m_completionHelper; }
+    // Held only; made on first use.
+    RequestFolderAccessViewController* requestFolderAccessViewController();
     bool documentWillClose() const { return m_documentWillClose; }
     bool windowLoaded() const { return m_windowLoaded; }
     bool isReloading() const { return m_reloading.load(); }
@@ -149,13 +159,14 @@ public:
     void updateChangeCountForced(ChangeType change);
     // Folds the working copy's write-ahead log into its database file.
     void commitSQLiteData();
-    // Writes the working copy over the user's file; false (the user's file
-    // untouched) with the error when it cannot.
+    // Writes the working copy over the user's file, waiting for it (for the
+    // quit path); false (the user's file untouched) with the error when it cannot.
     bool saveToFile(QString* errorMessage) override;
     // The same off the main thread; the completion runs on it.
     void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
     bool writeBack(QBError* error = nullptr);
-    // Closes the document: a last write-back, then detaching.
+    // Closes the document: a last write-back, then detaching from the
+    // document controller. Its owner deletes it after documentClosed.
     void close() override;
 
     // --- Outside changes ---
@@ -173,6 +184,8 @@ public:
     void loadSchemaWithFinishedLoadingBlock(const FinishedLoadingBlock& block);
     // true: redraw the tree from the loaded tables; false: load again first.
     void reloadSchema(bool fromLoadedTables);
+    // Counts each table's rows on a worker when the preference asks for it
+    // (no COUNT otherwise); the tree redraws once the counts settle.
     void loadRowCounts(const Tables& tables);
     // The first loaded table or view whose name equals the name ignoring case.
     Table tableFromTableName(const QString& name) const;
@@ -181,7 +194,8 @@ public:
     // main thread, and a failure is also shown on the sheet parent.
     void updateTable(const Table& table, const QString& progressTitle, const TableBlock& block,
                      const SuccessHandler& success, const FailureHandler& failure);
-    // The rebuild itself on the client given, without a sheet of its own.
+    // The rebuild itself on the client given (no other block may use it
+    // meanwhile), without a sheet of its own.
     void updateTable(const Table& table, const QString& progressTitle, const std::shared_ptr<SQLiteClient>& client,
                      const TableBlock& block, const SuccessHandler& success, const FailureHandler& failure);
     void tableStructureUpdated();
@@ -252,6 +266,7 @@ private:
     QString userFilePath() const;
 
     QPointer<QWidget> m_window;
+    QPointer<RequestFolderAccessViewController> m_requestFolderAccessViewController;
     SQLiteDocumentWindowHooks* m_hooks = nullptr;
     SQLiteFileWatcher* m_sqliteFileWatcher = nullptr;
     std::shared_ptr<SQLiteDocumentWatcherDelegate> m_watcherDelegate;

@@ -1,6 +1,8 @@
 #include "SQLiteDatabaseConnectionDetailsMacOS.h"
 
 #include "ConnectionWindow/SQLiteConnectionWindowController.h"
+#include "Designer/SQLiteCreateTableWindowController.h"
+#include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 
@@ -11,6 +13,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
+#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 namespace SQLiteDatabaseConnectionDetailsMacOS {
@@ -44,6 +47,29 @@ std::shared_ptr<SQLiteTable> tableToAlter(const std::shared_ptr<SQLiteDatabaseCo
     return nullptr;
 }
 
+MorrowCreateTableWindowController* createTableWindowController(MorrowDBC& dbc,
+                                                                const MorrowCreateTableWindowController::ColumnList& columns)
+{
+    auto* window = new SQLiteCreateTableWindowController;
+    window->setDefaultColumns(columns);
+    window->setDbc(dbc.shared_from_this());
+    return window;
+}
+
+QBWindowController* createTableDesignerWindowController(MorrowDBC& dbc, const QStringList& tablePath, bool,
+                                                        const QVariantMap&)
+{
+    const auto details = std::dynamic_pointer_cast<SQLiteDatabaseConnectionDetails>(dbc.shared_from_this());
+    if (!details)
+        return nullptr;
+    auto* designer = new SQLiteTableDesignerWindowController;
+    designer->setSqliteDBC(details);
+    // The tables are read on a worker; a path that names no table or view
+    // ends the sheet with 0 once the read is back.
+    designer->loadTableForPath(tablePath);
+    return designer;
+}
+
 void registerFactories()
 {
     SQLiteDatabaseTreeEntries::registerClasses();
@@ -53,6 +79,10 @@ void registerFactories()
         QBSharedDBCOperations::createDatabaseTreeContextHelper, &createDatabaseTreeContextHelper);
     MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
         QBSharedDBCOperations::createConnectionWindowController, &createConnectionWindowController);
+    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
+        QBSharedDBCOperations::createTableWindowController, &createTableWindowController);
+    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
+        QBSharedDBCOperations::createTableDesignerWindowController, &createTableDesignerWindowController);
 }
 
 } // namespace SQLiteDatabaseConnectionDetailsMacOS

@@ -67,6 +67,8 @@ QVariant SQLiteDesignerGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !m_value)
         return {};
     const QString identifier = identifierAt(index.column());
+    if (role == CellDisabledRole)
+        return m_enabled && !m_enabled(index.row(), identifier);
     if (kindAt(index.column()) == SQLiteDesignerCellKind::Check) {
         if (role == Qt::CheckStateRole)
             return m_value(index.row(), identifier, Qt::DisplayRole).toBool() ? Qt::Checked : Qt::Unchecked;
@@ -90,9 +92,7 @@ Qt::ItemFlags SQLiteDesignerGridModel::flags(const QModelIndex& index) const
         return Qt::ItemIsDropEnabled;
     const QString identifier = identifierAt(index.column());
     const bool enabled = !m_enabled || m_enabled(index.row(), identifier);
-    Qt::ItemFlags flags = Qt::ItemIsSelectable;
-    if (enabled)
-        flags |= Qt::ItemIsEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (m_drop)
         flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const bool editable = enabled && m_editable && m_editable(index.row(), identifier);
@@ -195,6 +195,13 @@ QWidget* SQLiteDesignerItemDelegate::createEditor(QWidget* parent, const QStyleO
     box->setEditable(kind == SQLiteDesignerCellKind::ComboBox);
     box->addItems(model->itemsFor(index));
     return box;
+}
+
+void SQLiteDesignerItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(SQLiteDesignerGridModel::CellDisabledRole).toBool())
+        option->state &= ~QStyle::State_Enabled;
 }
 
 void SQLiteDesignerItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -50,6 +50,8 @@ public:
     using DropFunction = std::function<void(int sourceRow, int targetRow)>;
 
     static const QString dragType;
+    // True for a cell drawn disabled; the row stays selectable as a whole.
+    static constexpr int CellDisabledRole = Qt::UserRole + 0x51;
 
     explicit SQLiteDesignerGridModel(const QList<SQLiteDesignerGridColumn>& columns, QObject* parent = nullptr);
 
@@ -109,6 +111,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };

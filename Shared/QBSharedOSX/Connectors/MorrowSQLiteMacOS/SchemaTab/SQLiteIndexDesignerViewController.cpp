@@ -232,6 +232,11 @@ QWidget* SQLiteIndexDesignerViewController::accessoryView() const
     return m_indexButtonsSegmentedControl;
 }
 
+bool SQLiteIndexDesignerViewController::showsAccessoryView() const
+{
+    return !(m_document && m_document->isMDB());
+}
+
 void SQLiteIndexDesignerViewController::setDocument(SQLiteDocument* document)
 {
     m_document = document;
@@ -264,7 +269,7 @@ void SQLiteIndexDesignerViewController::toggleUIButtons()
     SQLiteSegmentedControl* control = m_indexButtonsSegmentedControl;
     if (!control)
         return;
-    control->setVisible(!(m_document && m_document->isMDB()));
+    control->setVisible(showsAccessoryView());
     for (int i = 0; i < control->segmentCount(); ++i)
         control->setEnabled(false, i);
     if (!canModify())

@@ -80,6 +80,8 @@ public:
 
     QString viewTitle() const override { return QStringLiteral("Indexes"); }
     QWidget* accessoryView() const override;
+    // Hidden for an Access document.
+    bool showsAccessoryView() const override;
 
     void reloadData();
     void toggleUIButtons();

@@ -1,5 +1,7 @@
 #include "SQLiteTableColumnDesignerViewController.h"
 
+#include "Designer/SQLiteDesignerColumnTypes.h"
+#include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
 #include "SQLiteDesignerGrid.h"
 #include "SQLiteSchemaChange.h"
@@ -90,10 +92,8 @@ SQLiteTableColumnDesignerViewController::~SQLiteTableColumnDesignerViewControlle
 
 const QStringList& SQLiteTableColumnDesignerViewController::suggestedColumnTypes()
 {
-    static const QStringList types{QStringLiteral("integer"), QStringLiteral("blob"),     QStringLiteral("varchar"),
-                                   QStringLiteral("char"),    QStringLiteral("double"),   QStringLiteral("float"),
-                                   QStringLiteral("nvarchar"), QStringLiteral("text")};
-    return types;
+    // One list for this grid and the table designer window.
+    return SQLiteDesignerColumnTypes::suggestedColumnTypes();
 }
 
 void SQLiteTableColumnDesignerViewController::loadView()
@@ -147,7 +147,7 @@ void SQLiteTableColumnDesignerViewController::loadView()
 
 SQLiteTableDesignerWindowController* SQLiteTableColumnDesignerViewController::tableDesginerWindowController() const
 {
-    return nullptr;
+    return m_tableDesginerWindowController.data();
 }
 
 std::shared_ptr<SQLiteTableColumn> SQLiteTableColumnDesignerViewController::columnAtRow(int row) const
@@ -666,5 +666,19 @@ double SQLiteTableColumnDesignerViewController::constrainMaxCoordinate(double pr
 
 void SQLiteTableColumnDesignerViewController::onAddColumn()
 {
-    // Filled in with the table designer window.
+    if (!m_table || !m_document)
+        return;
+    // The window applies the change itself; its end needs nothing here.
+    if (m_tableDesginerWindowController)
+        m_tableDesginerWindowController->deleteLater();
+    auto* designer = new SQLiteTableDesignerWindowController(this);
+    m_tableDesginerWindowController = designer;
+    const std::shared_ptr<SQLiteTable> copy = m_table->copyTable();
+    copy->addDefaultColumn();
+    designer->setAllTables(m_document->tables());
+    designer->setTable(copy);
+    designer->setOrigionalTable(m_table);
+    designer->setSqliteDBC(m_document->dbcSQLite());
+    designer->setIsNewColumn(true);
+    designer->beginSheetModalForWindow(m_document->windowForSheet(), [](int) {});
 }

@@ -102,5 +102,5 @@ private:
     std::shared_ptr<SQLiteTable> m_table;
     QPointer<SQLiteDocument> m_document;
     SQLiteTableDetailsDesignerDelegate* m_delegate = nullptr;
-    QPointer<QWidget> m_tableDesginerWindowController;
+    QPointer<SQLiteTableDesignerWindowController> m_tableDesginerWindowController;
 };

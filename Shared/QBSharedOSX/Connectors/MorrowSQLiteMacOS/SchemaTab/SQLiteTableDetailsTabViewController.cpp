@@ -284,9 +284,16 @@ void SQLiteTableDetailsTabViewController::clearAccessoryView()
     QLayout* layout = m_accessoryContainerView->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            // The control goes back to its designer, whose page is not showing.
+            QWidget* owner = this;
+            for (QWidget* controller : std::as_const(m_tabViewControllers)) {
+                auto* configurable = dynamic_cast<TabHeaderConfigurable*>(controller);
+                if (configurable && configurable->accessoryView() == widget)
+                    owner = controller;
+            }
             widget->hide();
-            // The designer keeps its control; it only leaves the header.
-            widget->setParent(this);
+            widget->setParent(owner);
+            widget->hide();
         }
         delete item;
     }
@@ -305,7 +312,7 @@ void SQLiteTableDetailsTabViewController::updateTitleAndAccessoryForTabIndex(int
     m_tabTitleTextField->setText(configurable->viewTitle().toUpper());
     if (QWidget* accessory = configurable->accessoryView()) {
         m_accessoryContainerView->layout()->addWidget(accessory);
-        accessory->show();
+        accessory->setVisible(configurable->showsAccessoryView());
     }
 }
 

@@ -149,7 +149,15 @@ void SQLiteTriggersViewController::loadView()
     m_triggerTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* sqlDelegate = new SQLiteStyledTextDelegate(
         [this](int row, bool selected) {
-            const CoderThemePointer theme = CoderTheme::tableRowTheme(selected);
+            // The grid's own text colour for plain words; on a dark palette the
+            // editor's dark colours, which stay readable there.
+            const CoderThemePointer rowTheme = CoderTheme::tableRowTheme(selected);
+            const CoderThemePointer base = !selected && CoderTheme::isOSDarkMode() && CoderTheme::currentTheme()
+                                               ? CoderTheme::currentTheme()
+                                               : rowTheme;
+            auto theme = std::make_shared<CoderTheme>(*base);
+            theme->setPlainTextColor(
+                m_triggerTableView->palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
             m_sqlHighlighter->setTheme(theme);
             return m_sqlHighlighter->highlightString(objectValue(row, kTriggerSQL), theme);
         },

@@ -14,6 +14,9 @@ public:
     virtual QString viewTitle() const = 0;
     // May be null.
     virtual QWidget* accessoryView() const = 0;
+    // Whether the header shows the accessory view now (a designer may hide
+    // its buttons, as for Access documents).
+    virtual bool showsAccessoryView() const { return true; }
 };
 
 // The column designer's delegate, told after an allow-null change.

@@ -1,3 +1,4 @@
+#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
@@ -19,6 +20,7 @@
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,13 +29,16 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -104,6 +109,7 @@ public:
         viewCount = views.size();
     }
     void storeDatabaseTreeState() override { ++stored; }
+    void reloadDatabaseTree() override { ++reloadedTree; }
     void restoreDatabaseTreeState() override { ++restored; }
     bool isQueryFirstResponder() const override { return queryFirstResponder; }
 
@@ -111,6 +117,7 @@ public:
     qsizetype viewCount = -1;
     int stored = 0;
     int restored = 0;
+    int reloadedTree = 0;
     bool queryFirstResponder = false;
 };
 
@@ -232,6 +239,7 @@ protected:
         QObject::connect(document, &SQLiteDocument::databaseOpened, [this] { ++m_opened; });
         QObject::connect(document, &SQLiteDocument::reloadStarted, [this] { ++m_reloadsStarted; });
         QObject::connect(document, &SQLiteDocument::reloadFinished, [this] { ++m_reloadsFinished; });
+        QObject::connect(document, &SQLiteDocument::rowCountsLoaded, [this] { ++m_rowCountPasses; });
         const int before = m_opened;
         document->readFromURL(QUrl::fromLocalFile(path));
         document->windowControllerDidLoad();
@@ -258,6 +266,7 @@ protected:
     int m_failedSaves = 0;
     int m_reloadsStarted = 0;
     int m_reloadsFinished = 0;
+    int m_rowCountPasses = 0;
     bool m_rowCounts = false;
     bool m_autoReload = false;
     bool m_foreignKeys = false;
@@ -376,6 +385,58 @@ TEST_F(SQLiteDocumentTest, AMissingFileShowsAnAlertAndTheDocumentCloses)
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
 }
 
+TEST_F(SQLiteDocumentTest, AFileThatIsNoDatabaseIsReportedAndLeavesNoCopy)
+{
+    const QString path = m_folder.filePath(QStringLiteral("notes.sqlite"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    SQLiteDocument* document = open(path, nullptr, false);
+    bool missing = false;
+    QObject::connect(document, &SQLiteDocument::fileMissing, [&] { missing = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    EXPECT_FALSE(missing);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
+    EXPECT_EQ(QDir(SQLiteTempDatabaseHandler::instanceFolder()).entryList(QDir::Files),
+              QStringList{SQLiteTempDatabaseHandler::lockFileName});
+    // Untouched.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(8192, 'x'));
+}
+
+TEST_F(SQLiteDocumentTest, AnAccessFileIsConvertedAndNeverWrittenBack)
+{
+    const QString path = m_folder.filePath(QStringLiteral("Shop.mdb"));
+    ASSERT_TRUE(AccessTestFile::write(
+        path, {{QStringLiteral("Items"),
+                {{QStringLiteral("id"), AccessTestFile::LongInteger}, {QStringLiteral("name"), AccessTestFile::Text}},
+                {{1, QStringLiteral("pen")}, {2, QStringLiteral("ink")}}}}));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    SQLiteDocument* document = open(path);
+    EXPECT_TRUE(document->isMDB());
+    ASSERT_TRUE(document->tableFromTableName(QStringLiteral("items")));
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
+    EXPECT_TRUE(document->tempDatabasePath().startsWith(SQLiteTempDatabaseHandler::instanceFolder()));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM Items")), 2);
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO Items VALUES (3, 'nib')"));
+    MorrowTest::pumpEvents(700ms);
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->close();
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_EQ(m_saves + m_failedSaves, 0);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
+}
+
 TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnlyWhenAsked)
 {
     const QString path = makeUsers();
@@ -391,10 +452,9 @@ TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnl
     EXPECT_EQ(users->rowCount().toLongLong(), 0);
 
     MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(true);
+    EXPECT_EQ(m_rowCountPasses, 0);
     SQLiteDocument* counted = open(path);
-    bool countsLoaded = false;
-    QObject::connect(counted, &SQLiteDocument::rowCountsLoaded, [&] { countsLoaded = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return countsLoaded; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 10s));
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("named"))->rowCount().toLongLong(), 2);
 }
@@ -455,6 +515,43 @@ TEST_F(SQLiteDocumentTest, ASecondReloadWhileOneRunsIsRefused)
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().contains(document->tempDatabasePath()));
 }
 
+TEST_F(SQLiteDocumentTest, AReloadWaitsForARunningStatementWhileTheWindowStaysResponsive)
+{
+    LogCapture log;
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(100);
+    SQLiteDocument* document = open(makeUsers());
+    const auto dbc = document->dbc();
+    std::atomic<bool> running{false};
+    std::atomic<bool> finished{false};
+    std::thread statement([&] {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                running = true;
+                const auto cursor = client->executeQuery(
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) "
+                                   "SELECT COUNT(*) FROM n"),
+                    error);
+                while (cursor && cursor->next(error)) {
+                }
+            },
+            QStringLiteral("SQLiteDocumentTests:longStatement"), dbc, nullptr);
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 5s));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    document->reloadDatabase();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 30s));
+    statement.join();
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(1000);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Waiting for database to finish loading.")));
+    EXPECT_GT(ticks, 0) << "the main thread kept its events flowing";
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
+}
+
 TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
 {
     MorrowApplicationPreferences::sharedInstance().setEnforceForeignKeys(true);
@@ -493,6 +590,128 @@ TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
               QStringLiteral("3"));
     EXPECT_TRUE(sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'parent';"))
                     .contains(QStringLiteral("varchar"), Qt::CaseInsensitive));
+}
+
+TEST_F(SQLiteDocumentTest, ARebuildThatBreaksAUniqueKeyIsReportedAndChangesNothing)
+{
+    LogCapture log;
+    const QString path = m_folder.filePath(QStringLiteral("dupes.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT);"
+                                    "INSERT INTO tags VALUES (1, 'red'), (2, 'red');"));
+    SQLiteDocument* document = open(path);
+    const auto tags = document->tableFromTableName(QStringLiteral("tags"));
+    ASSERT_TRUE(tags);
+    const QString before = sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master;"));
+
+    std::optional<QBError> failed;
+    bool succeeded = false;
+    document->updateTable(
+        tags, QStringLiteral("Saving table"),
+        [tags](QVariantMap*) {
+            auto changed = tags->copyTable();
+            changed->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            changed->columns()[1]->setIsIndividuallyUnique(true);
+            return changed;
+        },
+        [&] { succeeded = true; }, [&](const QBError& error) { failed = error; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 20s));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")));
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Possible pk violation")));
+    // The failure is presented too, and the sheet is gone.
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, failed->localizedDescription());
+    EXPECT_FALSE(document->progressWindowController());
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM tags")), 2);
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master;")), before);
+}
+
+TEST_F(SQLiteDocumentTest, OtherConnectionsNotificationsStillRefreshTheTreeAndSchema)
+{
+    SQLiteDocument* document = open(makeUsers());
+    const int loaded = m_opened;
+    int schemaLoads = 0;
+    QObject::connect(document, &SQLiteDocument::schemaLoaded, [&] { ++schemaLoads; });
+    const auto other = SQLiteUITest::detailsFor(makeUsers(QStringLiteral("other.sqlite")));
+    const int redraws = m_hooks.reloadedTree;
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::RedrawTree, false,
+                                                           QStringLiteral("SQLiteDocumentTests:redraw"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_hooks.reloadedTree > redraws; }, 5s));
+    EXPECT_EQ(schemaLoads, 0);
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, true, QStringLiteral("SQLiteDocumentTests:schema"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return schemaLoads == 1; }, 5s));
+    // Another file replaced is not this document's business.
+    SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::ReloadDatabase, true,
+                                                           QStringLiteral("SQLiteDocumentTests:replaced"));
+    MorrowTest::pumpEvents(600ms);
+    EXPECT_EQ(m_reloadsStarted, 0);
+    EXPECT_EQ(m_saves, 0);
+    EXPECT_EQ(m_opened, loaded);
+}
+
+TEST_F(SQLiteDocumentTest, AReloadIsRefusedWhileASheetIsShownOrWorkIsUnsaved)
+{
+    LogCapture log;
+    const QString path = makeUsers();
+    QWidget window;
+    window.show();
+    SQLiteDocument* document = open(path, &window);
+
+    QDialog sheet(&window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    document->reloadDatabase();
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("I have a sheet attached. Not loading the database.")));
+    sheet.hide();
+
+    ::chmod(QFile::encodeName(path).constData(), 0444);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 10s));
+    document->reloadDatabase();
+    // A save still running is waited for first.
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return log.messages().contains(QStringLiteral("I have unsaved chagned. Not loading the database.")); }, 5s));
+    EXPECT_EQ(m_reloadsStarted, 0);
+    // The copy keeps the work the file could not take.
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    document->onReloadDatabase(); // saved first, then reloaded
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(SQLiteDocumentTest, ClosingWritesBackOnceMoreAndDropsALoadInFlight)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    // A change whose notification never came.
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO users (name) VALUES ('zed')")));
+    bool called = false;
+    document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { called = true; });
+    document->close();
+    EXPECT_TRUE(document->isClosed());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT name FROM users ORDER BY id DESC LIMIT 1;")), QStringLiteral("zed"));
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_FALSE(called);
+    // The working copy stays until the application ends.
+    EXPECT_TRUE(QFileInfo::exists(document->tempDatabasePath()));
+}
+
+TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    const QString firstCopy = document->tempDatabasePath();
+    sqliteOnce(path, QStringLiteral("CREATE TABLE later (a);"));
+    EXPECT_FALSE(document->tableFromTableName(QStringLiteral("later")));
+    document->readFromURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_opened == 2; }, 10s));
+    EXPECT_TRUE(document->tableFromTableName(QStringLiteral("later")));
+    EXPECT_NE(document->tempDatabasePath(), firstCopy);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !QFileInfo::exists(firstCopy); }, 5s));
 }
 
 TEST_F(SQLiteDocumentTest, ASlowSchemaLoadReportsTimingsAndCountsOnlyOncePerRun)

@@ -1,3 +1,5 @@
+#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
+#include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
 #include "SQLiteUITestSupport.h"
 #include "SchemaTab/SQLiteDesignerGrid.h"
@@ -9,6 +11,7 @@
 #include "SchemaTab/SQLiteTriggersViewController.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Schema/SQLiteForeignKeyColumnMapping.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
@@ -210,6 +213,20 @@ TEST_F(SQLiteSchemaTabTest, ColumnDesignerButtonsAndEditingFollowTheTable)
     EXPECT_FALSE(designer.isCellEnabled(0, QStringLiteral("AllowNull")));
     EXPECT_FALSE(designer.isCellEnabled(0, QStringLiteral("DataType")));
     EXPECT_FALSE(designer.shouldEditTableColumn(0, QStringLiteral("Field")));
+
+    // Add opens the table designer on a copy holding one new column.
+    designer.setTable(table(QStringLiteral("people")));
+    designer.reloadData();
+    designer.onColumnSegment(SQLiteTableColumnDesignerViewController::AddSegment);
+    SQLiteTableDesignerWindowController* window = designer.tableDesginerWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isNewColumn());
+    EXPECT_EQ(window->origionalTable(), designer.table());
+    ASSERT_EQ(window->table()->columns().size(), 5);
+    EXPECT_EQ(window->table()->columns().last()->name(), QStringLiteral("NewColumn0"));
+    EXPECT_EQ(window->table()->columns().last()->dataType(), QStringLiteral("char"));
+    EXPECT_EQ(designer.table()->columns().size(), 4);
+    window->endSheetWithReturnCode(0);
 
     designer.restoredFromVersions();
     EXPECT_EQ(designer.numberOfRows(), 0);
@@ -586,7 +603,69 @@ TEST_F(SQLiteSchemaTabTest, DDLTabShowsOneOrEveryTable)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), all);
 }
 
+TEST(SQLiteSchemaTabAccessTest, AnAccessDocumentsDesignersStayReadOnly)
+{
+    registerMorrowSQLiteCore();
+    Dialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Shop.mdb"));
+    ASSERT_TRUE(AccessTestFile::write(
+        path, {{QStringLiteral("Items"),
+                {{QStringLiteral("id"), AccessTestFile::LongInteger}, {QStringLiteral("name"), AccessTestFile::Text}},
+                {{1, QStringLiteral("pen")}}}}));
+    SQLiteDocument* document = SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(MorrowTest::waitUntil([document] { return !document->tables().isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(document->isMDB());
+    {
+        SQLiteTableDetailsTabViewController tab(document);
+        tab.setTable(document->tableFromTableName(QStringLiteral("items")));
+        tab.resize(900, 600);
+        tab.show();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab.didFinishInitialLayout(); }));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        SQLiteTableColumnDesignerViewController* columns = tab.tableDesignerViewController();
+        EXPECT_EQ(columns->numberOfRows(), 2);
+        EXPECT_TRUE(columns->columnButtonsSegmentedControl()->isHidden());
+        EXPECT_FALSE(columns->shouldEditTableColumn(0, QStringLiteral("Field")));
+        // All seven columns show: the view rule does not apply to Access documents.
+        EXPECT_FALSE(columns->columnTableView()->isColumnHidden(3));
+        EXPECT_TRUE(tab.tableIndexDesignerViewController()->indexButtonsSegmentedControl()->isHidden());
+        EXPECT_FALSE(tab.tableTriggersViewController()->triggerSegmentedControl()->isHidden());
+        // The bottom pane stays collapsed.
+        EXPECT_EQ(tab.mainSplitView()->sizes().value(1), 0);
+        tab.hide();
+    }
+    delete document;
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+}
+
 namespace {
+
+// The dark palette with the editor theme and colouring the application takes for it.
+class DarkScope {
+public:
+    DarkScope()
+        : m_palette(QApplication::palette()), m_theme(CoderTheme::currentTheme()),
+          m_highlighting(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting())
+    {
+        QApplication::setPalette(MorrowTest::darkPalette());
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
+        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
+        if (night)
+            CoderTheme::setCurrentTheme(night, night);
+    }
+    ~DarkScope()
+    {
+        QApplication::setPalette(m_palette);
+        CoderTheme::setCurrentTheme(m_theme, m_theme);
+        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(m_highlighting);
+    }
+
+private:
+    QPalette m_palette;
+    CoderThemePointer m_theme;
+    bool m_highlighting;
+};
 
 void saveScreenshot(QWidget& widget, const QString& name)
 {
@@ -599,8 +678,7 @@ void saveScreenshot(QWidget& widget, const QString& name)
 
 TEST_F(SQLiteSchemaTabTest, Screenshot_SchemaTabPages)
 {
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(MorrowTest::darkPalette());
+    const DarkScope dark;
     SQLiteTableDetailsTabViewController tab(m_document);
     tab.setTable(table(QStringLiteral("people")));
     tab.resize(1280, 800);
@@ -608,6 +686,16 @@ TEST_F(SQLiteSchemaTabTest, Screenshot_SchemaTabPages)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab.didFinishInitialLayout(); }));
     tab.tableDesignerViewController()->columnTableView()->selectRow(1);
     saveScreenshot(tab, QStringLiteral("sqlite-schema-tab-indexes"));
+    // The columns page of a table with a length, a default and a two-column key.
+    auto columns = table(QStringLiteral("pets"))->copyTable();
+    columns->columns().at(2)->setDefaultValue(QStringLiteral("'Rex'"));
+    columns->columns().at(1)->setIsPrimaryKey(true);
+    tab.setTable(columns);
+    tab.tableDesignerViewController()->reloadData();
+    tab.tableDesignerViewController()->columnTableView()->selectRow(2);
+    saveScreenshot(tab, QStringLiteral("sqlite-schema-tab-columns"));
+    tab.setTable(table(QStringLiteral("people")));
+    tab.tableDesignerViewController()->reloadData();
     tab.selectTab(2);
     saveScreenshot(tab, QStringLiteral("sqlite-schema-tab-triggers"));
     auto pets = table(QStringLiteral("pets"))->copyTable();
@@ -629,13 +717,11 @@ TEST_F(SQLiteSchemaTabTest, Screenshot_SchemaTabPages)
     ddl.show();
     saveScreenshot(ddl, QStringLiteral("sqlite-ddl-tab"));
     ddl.hide();
-    QApplication::setPalette(previous);
 }
 
 TEST_F(SQLiteSchemaTabTest, Screenshot_DesignerSheets)
 {
-    const QPalette previous = QApplication::palette();
-    QApplication::setPalette(MorrowTest::darkPalette());
+    const DarkScope dark;
     auto people = table(QStringLiteral("people"))->copyTable();
 
     ColumnIndexEditorWindowController index;
@@ -668,5 +754,4 @@ TEST_F(SQLiteSchemaTabTest, Screenshot_DesignerSheets)
     foreignKey.show();
     saveScreenshot(foreignKey, QStringLiteral("sqlite-foreign-key-editor"));
     foreignKey.hide();
-    QApplication::setPalette(previous);
 }

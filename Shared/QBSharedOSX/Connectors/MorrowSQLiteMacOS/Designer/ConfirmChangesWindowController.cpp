@@ -1,0 +1,202 @@
+#include "ConfirmChangesWindowController.h"
+
+#include "Designer/PreviewWindowController.h"
+
+#include <MorrowSQLite/Schema/SQLObject.h>
+#include <MorrowSQLite/Schema/SQLiteChange.h>
+
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ConfirmChangesTableModel::ConfirmChangesTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+ConfirmChangesTableModel::~ConfirmChangesTableModel() = default;
+
+const QStringList& ConfirmChangesTableModel::identifiers()
+{
+    static const QStringList list{QStringLiteral("apply"), QStringLiteral("object"), QStringLiteral("details")};
+    return list;
+}
+
+void ConfirmChangesTableModel::setChanges(const QList<std::shared_ptr<SQLiteChange>>& changes)
+{
+    beginResetModel();
+    m_changes = changes;
+    endResetModel();
+}
+
+QVariant ConfirmChangesTableModel::objectValue(int row, const QString& identifier) const
+{
+    if (row < 0 || row >= m_changes.size())
+        return QVariant();
+    const std::shared_ptr<SQLiteChange>& change = m_changes.at(row);
+    if (identifier == QLatin1String("object"))
+        return change->target() ? change->target()->displayName() : QString();
+    if (identifier == QLatin1String("details"))
+        return change->changeDescription();
+    if (identifier == QLatin1String("apply"))
+        return int(change->shouldApply());
+    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unknown identifier: %1").arg(identifier));
+    return QStringLiteral("?");
+}
+
+void ConfirmChangesTableModel::setObjectValue(const QVariant& value, int row, const QString& identifier)
+{
+    if (identifier != QLatin1String("apply")) {
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Set object value called for: %1").arg(identifier));
+        return;
+    }
+    if (row >= 0 && row < m_changes.size())
+        m_changes.at(row)->setShouldApply(value.toBool());
+}
+
+int ConfirmChangesTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_changes.size());
+}
+
+int ConfirmChangesTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(identifiers().size());
+}
+
+QVariant ConfirmChangesTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const QString identifier = identifiers().value(index.column());
+    if (identifier == QLatin1String("apply")) {
+        if (role == Qt::CheckStateRole)
+            return objectValue(index.row(), identifier).toBool() ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return objectValue(index.row(), identifier);
+    return QVariant();
+}
+
+bool ConfirmChangesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole)
+        return false;
+    setObjectValue(value.toInt() == Qt::Checked, index.row(), identifiers().value(index.column()));
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+QVariant ConfirmChangesTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const QStringList titles{tr("Apply"), tr("Object"), tr("Details")};
+    return titles.value(section);
+}
+
+Qt::ItemFlags ConfirmChangesTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.isValid() && identifiers().value(index.column()) == QLatin1String("apply"))
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+ConfirmChangesWindowController::ConfirmChangesWindowController(QWidget* parent)
+    : QBWindowController(parent)
+{
+    setObjectName(QStringLiteral("ConfirmChangesWindowController"));
+    setWindowTitle(tr("Confirm Changes"));
+    buildWindow();
+}
+
+ConfirmChangesWindowController::~ConfirmChangesWindowController() = default;
+
+void ConfirmChangesWindowController::buildWindow()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(tr("Renaming the table also changes these objects. Untick a change to leave its object "
+                                "as it is."),
+                             this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    m_model = new ConfirmChangesTableModel(this);
+    m_changesTableView = new QTableView(this);
+    m_changesTableView->setModel(m_model);
+    m_changesTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_changesTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_changesTableView->verticalHeader()->hide();
+    m_changesTableView->horizontalHeader()->setStretchLastSection(true);
+    m_changesTableView->horizontalHeader()->resizeSection(0, fontMetrics().horizontalAdvance(tr("Apply")) + 28);
+    m_changesTableView->horizontalHeader()->resizeSection(1, fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
+    m_changesTableView->setAlternatingRowColors(true);
+    layout->addWidget(m_changesTableView, 1);
+    connect(m_changesTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { selectionChanged(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { selectionChanged(); });
+    connect(m_changesTableView, &QTableView::doubleClicked, this, [this] { onPreview(); });
+
+    auto* buttons = new QHBoxLayout;
+    m_previewButton = new QPushButton(tr("Preview..."), this);
+    m_previewButton->setEnabled(false);
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { onPreview(); });
+    buttons->addWidget(m_previewButton);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, [this] { onCancel(); });
+    connect(ok, &QPushButton::clicked, this, [this] { onAccept(); });
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    resize(640, 360);
+}
+
+void ConfirmChangesWindowController::setChanges(const QList<std::shared_ptr<SQLiteChange>>& changes)
+{
+    m_changes = changes;
+    m_model->setChanges(changes);
+}
+
+void ConfirmChangesWindowController::selectionChanged()
+{
+    m_previewButton->setEnabled(m_changesTableView->selectionModel()->selectedRows().size() == 1);
+}
+
+void ConfirmChangesWindowController::onAccept()
+{
+    endSheetWithReturnCode(QBModalResponseOK);
+}
+
+void ConfirmChangesWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+void ConfirmChangesWindowController::onPreview()
+{
+    const QModelIndexList rows = m_changesTableView->selectionModel()->selectedRows();
+    if (rows.size() != 1 || rows.first().row() >= m_changes.size())
+        return;
+    const std::shared_ptr<SQLiteChange> change = m_changes.at(rows.first().row());
+    if (m_previewWindowController)
+        m_previewWindowController->deleteLater();
+    m_previewWindowController = new PreviewWindowController(this);
+    m_previewWindowController->setChange(change);
+    m_previewWindowController->setSqlDocument(m_sqlDocument);
+    const QPointer<PreviewWindowController> preview = m_previewWindowController;
+    m_previewWindowController->beginSheetModalForWindow(this, [preview, change](int code) {
+        if (code == QBModalResponseOK && preview)
+            change->setUpdatedSQL(preview->getCode());
+        if (preview)
+            preview->deleteLater();
+    });
+}

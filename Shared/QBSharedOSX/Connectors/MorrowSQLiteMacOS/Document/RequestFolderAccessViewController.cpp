@@ -1,0 +1,5 @@
+#include "RequestFolderAccessViewController.h"
+
+RequestFolderAccessViewController::RequestFolderAccessViewController(QWidget* parent) : QBViewController(parent) {}
+
+RequestFolderAccessViewController::~RequestFolderAccessViewController() = default;

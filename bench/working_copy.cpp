@@ -1,0 +1,71 @@
+// The SQLite document's working copy: made from the user's file when it
+// opens, and written back over it after every recorded change, both through
+// SQLite's online backup. Every change pays for the whole file, so this is
+// what decides how large a file stays pleasant to edit.
+#include <MorrowSQLiteMacOS/Document/SQLiteBackup.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// N rows of about 100 bytes each.
+QString makeDatabase(const QTemporaryDir& folder, qint64 rows)
+{
+    const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, note TEXT, price REAL);"
+                 "BEGIN;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO items (name, note, price) VALUES (?, ?, ?)", -1, &insert, nullptr);
+    for (qint64 i = 0; i < rows; ++i) {
+        const QByteArray name = "item " + QByteArray::number(i);
+        sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, "a note of some length that a real table would carry along with it", -1,
+                          SQLITE_STATIC);
+        sqlite3_bind_double(insert, 3, double(i) * 0.5);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+void openWorkingCopy(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, state.range(0));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    for (auto _ : state) {
+        const bool made = SQLiteBackup::copyDatabase(user, copy);
+        benchmark::DoNotOptimize(made);
+    }
+    state.counters["rows"] = double(state.range(0));
+}
+BENCHMARK(openWorkingCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void writeBack(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, state.range(0));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    SQLiteBackup::copyDatabase(user, copy);
+    for (auto _ : state) {
+        const bool written = SQLiteBackup::writeDatabase(copy, user);
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["rows"] = double(state.range(0));
+}
+BENCHMARK(writeBack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
