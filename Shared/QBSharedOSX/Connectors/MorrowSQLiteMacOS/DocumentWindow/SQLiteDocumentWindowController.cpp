@@ -50,6 +50,33 @@ bool screenshotMode()
     return QCoreApplication::arguments().contains(QStringLiteral("SCREENSHOT"));
 }
 
+// Quitting puts the document windows aside first, so no window of theirs
+// is left open to hold the quit up.
+class QuitCloser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<SQLiteDocumentWindowController*>(widget); window && window->isVisible())
+                    window->prepareForQuit();
+        }
+        return false;
+    }
+};
+
+void installQuitCloser()
+{
+    static QPointer<QuitCloser> closer;
+    if (closer || !qApp)
+        return;
+    closer = new QuitCloser(qApp);
+    qApp->installEventFilter(closer);
+}
+
 QString sizeText(const QSize& size)
 {
     return QStringLiteral("{%1, %2}").arg(size.width()).arg(size.height());
@@ -99,6 +126,7 @@ SQLiteDocumentWindowController::~SQLiteDocumentWindowController()
 
 void SQLiteDocumentWindowController::registerWindowFactory()
 {
+    installQuitCloser();
     SQLiteDocument::setWindowFactory([](SQLiteDocument* document) {
         auto* window = new SQLiteDocumentWindowController(document);
         window->setAttribute(Qt::WA_DeleteOnClose, true);
@@ -475,6 +503,12 @@ void SQLiteDocumentWindowController::onExportJson(const QVariant&)
 void SQLiteDocumentWindowController::onExportSQLite2(const QVariant&)
 {
     runExport("onExportSQLite2");
+}
+
+void SQLiteDocumentWindowController::prepareForQuit()
+{
+    onWindowWillClose();
+    hide();
 }
 
 void SQLiteDocumentWindowController::toggleSidebar()

@@ -101,6 +101,10 @@ public:
     Q_INVOKABLE void onExportXML(const QVariant& sender);
     Q_INVOKABLE void onExportJson(const QVariant& sender);
     Q_INVOKABLE void onExportSQLite2(const QVariant& sender);
+    // The application quits: the frame is stored and the window steps
+    // aside; the document, written back after every change, is left to the
+    // end of the process, which removes its working copy.
+    void prepareForQuit();
     // The toolbar's sidebar button: shows or hides the outline.
     Q_INVOKABLE void toggleSidebar();
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
