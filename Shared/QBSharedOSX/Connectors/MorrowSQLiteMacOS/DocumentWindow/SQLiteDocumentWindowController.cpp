@@ -113,6 +113,7 @@ SQLiteDocumentWindowController::SQLiteDocumentWindowController(SQLiteDocument* d
         m_document->setWindowHooks(this);
         m_document->setWindow(this);
         QBResponderChain::setDocumentForWindow(this, m_document);
+        m_documentDestroyed = connect(m_document, &QObject::destroyed, this, [this] { documentDestroyed(); });
     }
     restoreWindowSize();
     populateUI();
@@ -121,7 +122,19 @@ SQLiteDocumentWindowController::SQLiteDocumentWindowController(SQLiteDocument* d
 
 SQLiteDocumentWindowController::~SQLiteDocumentWindowController()
 {
+    disconnect(m_documentDestroyed);
     onWindowWillClose();
+}
+
+void SQLiteDocumentWindowController::documentDestroyed()
+{
+    m_closed = true;
+    m_databaseTreeViewController = nullptr;
+    m_tabViewController = nullptr;
+    m_splitView = nullptr;
+    delete takeCentralWidget();
+    hide();
+    deleteLater();
 }
 
 void SQLiteDocumentWindowController::registerWindowFactory()

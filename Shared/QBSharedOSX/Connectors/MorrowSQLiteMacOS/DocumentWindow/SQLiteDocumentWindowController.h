@@ -160,9 +160,13 @@ private:
     void runImport(ImportFormat format);
     void runExport(const QByteArray& action);
     void onWindowWillClose();
+    // The document went away under the window: its views go at once, since
+    // their editors point into the document.
+    void documentDestroyed();
     void beep();
 
     QPointer<SQLiteDocument> m_document;
+    QMetaObject::Connection m_documentDestroyed;
     SQLiteDatabaseTreeViewController* m_databaseTreeViewController = nullptr;
     SQLiteTabViewController* m_tabViewController = nullptr;
     XcodeLikeSplitView* m_splitView = nullptr;
