@@ -104,6 +104,10 @@ public:
             m_tab->historyPopover()->close();
     }
     bool implementsRestoreQueryInNewTab() const override { return true; }
+    std::optional<bool> queryHistoryViewControllerAllowsRestoreInNewTab(QBQueryHistoryViewController* history) override
+    {
+        return m_tab->queryHistoryViewControllerAllowsRestoreInNewTab(history);
+    }
     void queryHistoryViewControllerRestoreQueryInNewTab(QBQueryHistoryViewController*, const QString& query) override
     {
         m_tab->historyRestoreQueryInNewTab(query);

@@ -256,6 +256,11 @@ public:
     void historyRestoreAndExecuteQuery(const QString& text);
     void historyInsertOrReplace(const QString& text);
     void historyRestoreQueryInNewTab(const QString& text);
+    // Whether the history offers restoring into a new tab; unanswered by default.
+    virtual std::optional<bool> queryHistoryViewControllerAllowsRestoreInNewTab(QBQueryHistoryViewController*)
+    {
+        return std::nullopt;
+    }
     void onFavoritesButton();
     void updateFavoritesMenu();
     void onFavoriteItem(const std::shared_ptr<QBFavoriteQuery>& favorite);

@@ -149,7 +149,8 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
     const QColor mainColor = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
     const QColor detailColor = m_outline ? m_outline->detailTextColor(highlighted || selected)
                                          : palette.color(QPalette::PlaceholderText);
-    QVariantMap cell;
+    // The entry learns which cell it fills and may give the texts itself.
+    QVariantMap cell{{QStringLiteral("cellIdentifier"), identifier}};
     const bool filledByEntry = entry->prepareCell(&cell);
     const QBDatabaseTreeEntrySearchResult* highlight = entry->searchResult().get();
     const QRect rect = option.rect;
@@ -184,8 +185,13 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
     }
     const QRect textRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft - 2), rect.height());
     const QFont base = option.font;
-    const QString name = index.data(Qt::DisplayRole).toString();
-    const QString details = entry->details();
+    const auto cellText = [&](const QString& key, const QString& fallback) {
+        return filledByEntry && cell.contains(key) ? cell.value(key).toString() : fallback;
+    };
+    const QString displayed = index.data(Qt::DisplayRole).toString();
+    const QString name = identifier == kColumnDetails ? cellText(QStringLiteral("columnNameTextField"), displayed)
+                                                      : cellText(QStringLiteral("mainTextField"), displayed);
+    const QString details = cellText(QStringLiteral("columnDetailsTextField"), entry->details());
 
     if (identifier == kGeneral) {
         drawText(painter, textRect, name, smallFont(base), filledByEntry ? cell.value(QStringLiteral("textColor"), mainColor).value<QColor>() : mainColor, highlight);

@@ -13,6 +13,7 @@
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/MorrowSQLiteMacOSRegistration.h>
 #include <MorrowSQLiteMacOS/Registration/SQLiteConnectionRegistrationObject.h>
 #include <QBCore/Application/QBAppDetailsHelper.h>
@@ -147,6 +148,9 @@ void AppDelegate::initialize()
         // Each connector library in the registry's order, core before interface.
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
+        // SQLite files named on the command line open as documents of their own.
+        MorrowDocumentController::setSQLiteDocumentOpener(
+            [](const QUrl& url) { return SQLiteDocumentWindowController::openDocumentWithURL(url) != nullptr; });
         configureUpdateHelper(QBUpdateHelper::sharedInstance());
         installTreeActionWindows();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
@@ -252,7 +256,8 @@ void AppDelegate::openAtLaunch()
     m_launchFiles.clear();
     const bool restore = !m_options.screenshotMode && state.hasSavedState();
     auto finish = [this](const QStringList& toOpen) {
-        m_documentController->openFiles(toOpen);
+        // A screenshot run renders the main window, so its files stay there.
+        m_documentController->openFiles(toOpen, !m_options.screenshotMode);
         MorrowAppStateHelper::sharedInstance().markRestored();
         m_postLaunchDone = true;
         Q_EMIT launchFinished();

@@ -160,7 +160,7 @@ int runMorrowBench(int argc, char** argv)
     const auto openHandedOver = [&delegate](const QStringList& files) {
         MorrowDocumentController* controller = delegate.documentController();
         controller->applicationShouldHandleReopen(!controller->documents().isEmpty());
-        controller->openFiles(files);
+        controller->openFiles(files, true);
         if (QObject* current = controller->currentDocument() ? controller->currentDocument() : firstDocument(controller)) {
             if (auto* document = qobject_cast<Document*>(current))
                 document->showWindows();

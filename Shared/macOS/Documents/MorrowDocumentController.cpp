@@ -17,6 +17,7 @@
 namespace {
 
 bool sqliteEnabledFlag = false;
+MorrowDocumentController::SQLiteDocumentOpener sqliteDocumentOpener;
 bool untitledAllowedFlag = false;
 
 void logMessage(const QString& message)
@@ -41,6 +42,11 @@ bool MorrowDocumentController::sqliteEnabled()
 void MorrowDocumentController::setSQLiteEnabled(bool enabled)
 {
     sqliteEnabledFlag = enabled;
+}
+
+void MorrowDocumentController::setSQLiteDocumentOpener(SQLiteDocumentOpener opener)
+{
+    sqliteDocumentOpener = std::move(opener);
 }
 
 bool MorrowDocumentController::canOpenUntitledDocument()
@@ -114,13 +120,16 @@ void MorrowDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bo
         completion(document, false);
 }
 
-void MorrowDocumentController::openFiles(const QStringList& paths)
+void MorrowDocumentController::openFiles(const QStringList& paths, bool sqliteAsDocuments)
 {
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.exists())
             continue;
         const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        if (sqliteAsDocuments && sqliteEnabledFlag && sqliteDocumentOpener && MorrowSQLiteHelper::isURLSQLite(url)
+            && sqliteDocumentOpener(url))
+            continue;
         bool taken = false;
         for (QObject* object : documents()) {
             auto* document = qobject_cast<Document*>(object);

@@ -34,8 +34,13 @@ public:
     bool tryOpenSQLiteURL(const QUrl& url) override;
     using OpenCompletion = std::function<void(QObject* document, bool wasAlreadyOpen)>;
     void openDocumentWithContentsOfURL(const QUrl& url, bool display, const OpenCompletion& completion);
-    // Files handed over by the desktop or the command line, in order.
-    void openFiles(const QStringList& paths);
+    // Files handed over by the desktop or the command line, in order. With
+    // sqliteAsDocuments, SQLite files open as documents in windows of their
+    // own (when an opener is set) instead of as connections in a main window.
+    void openFiles(const QStringList& paths, bool sqliteAsDocuments = false);
+    // Opens an SQLite file as a document of its own; true when it did.
+    using SQLiteDocumentOpener = std::function<bool(const QUrl& url)>;
+    static void setSQLiteDocumentOpener(SQLiteDocumentOpener opener);
     // The application was asked to come forward; answers whether the
     // platform's own handling should go on.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);

@@ -3,13 +3,9 @@
 #include "Conversion/CompareDatabaseWindowController.h"
 #include "Conversion/SQLiteDocumentExporter.h"
 #include "Document/SQLiteDocument.h"
-// The document window is built beside these windows; once both are in the
-// library, its commands open them.
-#if __has_include("DocumentWindow/SQLiteDocumentWindowController.h")
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
-#define MORROW_SQLITE_DOCUMENT_WINDOW 1
-#endif
 #include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
+#include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
 #include "Operations/SQLiteTableOperationsRegistration.h"
@@ -36,11 +32,11 @@ void registerMorrowSQLiteUI()
     QBDocumentController::registerDocumentType(SQLiteDocument::documentTypeName(), [](const QUrl& url, QBError*) {
         return static_cast<QObject*>(SQLiteDocument::openDocumentWithURL(url));
     });
-#ifdef MORROW_SQLITE_DOCUMENT_WINDOW
+    SQLiteDocumentWindowController::registerWindowFactory();
+    registerSQLiteSchemaTabPanes();
     SQLiteDocumentWindowController::setExportHandler(&SQLiteDocumentExporter::exportForDocument);
     SQLiteDocumentWindowController::setCompareHandler(
         [](SQLiteDocument* document, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& target) {
             CompareDatabaseWindowController::compareWithDocument(document, target);
         });
-#endif
 }

@@ -2,10 +2,13 @@
 #include "MorrowBenchTestSupport.h"
 #include "MorrowTestSupport.h"
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QAbstractItemModel>
 
 #include <gtest/gtest.h>
@@ -78,4 +81,28 @@ TEST(MorrowDocumentController, TheOpenCommandWaitsForTheRestoreAndReopenMakesOne
     EXPECT_TRUE(controller->applicationShouldHandleReopen(true));
     EXPECT_FALSE(controller->applicationShouldHandleReopen(false));
     EXPECT_EQ(controller->documents().size(), 1);
+}
+
+TEST(MorrowDocumentController, AnSQLiteFileFromTheCommandLineOpensAsADocumentWindow)
+{
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    const QString path = makeDatabase(shell.m_folder.filePath(QStringLiteral("some.sqlite")));
+    const qsizetype documentsBefore = controller->documents().size();
+    controller->openFiles({path}, true);
+    SQLiteDocumentWindowController* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<SQLiteDocumentWindowController*>(widget))
+            if (candidate->document() && candidate->document()->fileURL() == QUrl::fromLocalFile(path))
+                window = candidate;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(path), false));
+    // No main window took it as a connection.
+    EXPECT_EQ(controller->documents().size(), documentsBefore);
+    EXPECT_TRUE(MorrowTest::waitUntil([window] { return !window->document()->tables().isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(shell.logText().contains(QStringLiteral("Open files: ") + path));
+    QPointer<SQLiteDocumentWindowController> guard(window);
+    window->close();
+    EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(5)));
 }

@@ -310,7 +310,7 @@ std::shared_ptr<SQLiteTableTrigger> SQLiteTable::addDefaultTrigger()
     }
     auto trigger = std::make_shared<SQLiteTableTrigger>();
     trigger->setName(prefix + QString::number(anyDefault ? highest + 1 : 0));
-    trigger->setSql(QStringLiteral("CREATE TRIGGER %1 \r\nAFTER INSERT ON %2\r\nBEGIN\r\n  SELECT * FROM new;\r\nEND\r\n")
+    trigger->setSql(QStringLiteral("CREATE TRIGGER %1 \r\nAFTER INSERT ON %2\r\nBEGIN\r\n  SELECT 1;\r\nEND\r\n")
                         .arg(trigger->name(), nameForQuery()));
     trigger->setIsNewTrigger(true);
     addTrigger(trigger);

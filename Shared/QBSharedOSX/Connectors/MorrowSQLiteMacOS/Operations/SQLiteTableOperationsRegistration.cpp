@@ -1,9 +1,5 @@
 #include "Operations/SQLiteTableOperationsRegistration.h"
 
-// The outline panel lives in its own part of this library and may be built
-// without it; its factory is filled only where it is part of the build.
-#if __has_include("Outline/SQLiteDatabaseTreeViewController.h")
-
 #include "Document/SQLiteDocument.h"
 #include "Operations/SQLiteTableOperationsHandler.h"
 #include "Outline/SQLiteDatabaseTreeViewController.h"
@@ -75,11 +71,3 @@ void registerSQLiteTableOperations()
         return std::make_shared<SQLiteTableOperationsForTree>(window, document, tables, views);
     });
 }
-
-#else
-
-void registerSQLiteTableOperations()
-{
-}
-
-#endif

@@ -149,7 +149,7 @@ TEST(SQLiteTableModel, DefaultObjectsTakeTheFirstFreeName)
     const auto trigger = other->addDefaultTrigger();
     EXPECT_EQ(trigger->name(), QStringLiteral("NewTrigger6"));
     EXPECT_EQ(trigger->sql(), QStringLiteral("CREATE TRIGGER NewTrigger6 \r\nAFTER INSERT ON \"order\"\r\nBEGIN\r\n  "
-                                             "SELECT * FROM new;\r\nEND\r\n"));
+                                             "SELECT 1;\r\nEND\r\n"));
 
     const auto key = table->addDefaultForeignKey();
     EXPECT_EQ(key->targetTable(), QStringLiteral("t"));

@@ -1,0 +1,364 @@
+#include "SQLiteDesignerGrid.h"
+
+#include <QBCore/Text/QBStyledText.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QTextLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QToolButton>
+
+const QString SQLiteDesignerGridModel::dragType = QStringLiteral("ColumnRowPBoard");
+
+SQLiteDesignerGridModel::SQLiteDesignerGridModel(const QList<SQLiteDesignerGridColumn>& columns, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_columns(columns)
+{
+}
+
+int SQLiteDesignerGridModel::columnOf(const QString& identifier) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).identifier == identifier)
+            return i;
+    }
+    return -1;
+}
+
+QString SQLiteDesignerGridModel::identifierAt(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).identifier : QString();
+}
+
+SQLiteDesignerCellKind SQLiteDesignerGridModel::kindAt(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).kind : SQLiteDesignerCellKind::Text;
+}
+
+QStringList SQLiteDesignerGridModel::itemsFor(const QModelIndex& index) const
+{
+    return m_items && index.isValid() ? m_items(index.row(), identifierAt(index.column())) : QStringList();
+}
+
+void SQLiteDesignerGridModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int SQLiteDesignerGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_rowCount)
+        return 0;
+    return std::max(0, m_rowCount());
+}
+
+int SQLiteDesignerGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant SQLiteDesignerGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_value)
+        return {};
+    const QString identifier = identifierAt(index.column());
+    if (role == CellDisabledRole)
+        return m_enabled && !m_enabled(index.row(), identifier);
+    if (kindAt(index.column()) == SQLiteDesignerCellKind::Check) {
+        if (role == Qt::CheckStateRole)
+            return m_value(index.row(), identifier, Qt::DisplayRole).toBool() ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return {};
+        return m_value(index.row(), identifier, role);
+    }
+    return m_value(index.row(), identifier, role);
+}
+
+QVariant SQLiteDesignerGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags SQLiteDesignerGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    const QString identifier = identifierAt(index.column());
+    const bool enabled = !m_enabled || m_enabled(index.row(), identifier);
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_drop)
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    const bool editable = enabled && m_editable && m_editable(index.row(), identifier);
+    if (editable) {
+        if (kindAt(index.column()) == SQLiteDesignerCellKind::Check)
+            flags |= Qt::ItemIsUserCheckable;
+        else
+            flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool SQLiteDesignerGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !m_commit)
+        return false;
+    const SQLiteDesignerCellKind kind = kindAt(index.column());
+    if (kind == SQLiteDesignerCellKind::Check) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        m_commit(index.row(), identifierAt(index.column()), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role != Qt::EditRole)
+        return false;
+    m_commit(index.row(), identifierAt(index.column()), value);
+    return true;
+}
+
+QStringList SQLiteDesignerGridModel::mimeTypes() const
+{
+    return {dragType};
+}
+
+QMimeData* SQLiteDesignerGridModel::mimeData(const QModelIndexList& indexes) const
+{
+    // Only a single row is dragged.
+    int row = -1;
+    for (const QModelIndex& index : indexes) {
+        if (row >= 0 && index.row() != row)
+            return nullptr;
+        row = index.row();
+    }
+    if (row < 0)
+        return nullptr;
+    auto* data = new QMimeData();
+    data->setData(dragType, QByteArray::number(row));
+    return data;
+}
+
+Qt::DropActions SQLiteDesignerGridModel::supportedDropActions() const
+{
+    return m_drop ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+Qt::DropActions SQLiteDesignerGridModel::supportedDragActions() const
+{
+    // A drag that leaves the application may carry any operation.
+    return m_drop ? Qt::CopyAction | Qt::MoveAction | Qt::LinkAction : Qt::IgnoreAction;
+}
+
+bool SQLiteDesignerGridModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
+{
+    return m_drop && data && data->hasFormat(dragType);
+}
+
+int SQLiteDesignerGridModel::dropTargetRow(int row, const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return parent.row() + 1;
+    if (row < 0)
+        return rowCount();
+    return row;
+}
+
+bool SQLiteDesignerGridModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                           const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    bool ok = false;
+    const int source = QString::fromLatin1(data->data(dragType)).toInt(&ok);
+    if (ok)
+        m_drop(source, dropTargetRow(row, parent));
+    // The view must not remove the source row itself: the controller moves it.
+    return false;
+}
+
+QWidget* SQLiteDesignerItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                                  const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const SQLiteDesignerGridModel*>(index.model());
+    if (!model)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const SQLiteDesignerCellKind kind = model->kindAt(index.column());
+    if (kind != SQLiteDesignerCellKind::ComboBox && kind != SQLiteDesignerCellKind::PopUp)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(model->identifierAt(index.column()));
+    box->setEditable(kind == SQLiteDesignerCellKind::ComboBox);
+    box->addItems(model->itemsFor(index));
+    return box;
+}
+
+void SQLiteDesignerItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(SQLiteDesignerGridModel::CellDisabledRole).toBool())
+        option->state &= ~QStyle::State_Enabled;
+}
+
+void SQLiteDesignerItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* box = qobject_cast<QComboBox*>(editor);
+    if (!box) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString current = index.data(Qt::EditRole).toString();
+    if (box->isEditable()) {
+        box->setCurrentText(current);
+    } else {
+        box->setCurrentIndex(box->findText(current, Qt::MatchExactly));
+        box->showPopup();
+    }
+}
+
+void SQLiteDesignerItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* box = qobject_cast<QComboBox*>(editor);
+    if (!box) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (box->isEditable())
+        model->setData(index, box->currentText(), Qt::EditRole);
+    else
+        model->setData(index, box->currentIndex(), Qt::EditRole);
+}
+
+SQLiteDesignerTableView::SQLiteDesignerTableView(SQLiteDesignerGridModel* model, QWidget* parent)
+    : QTableView(parent)
+    , m_model(model)
+{
+    model->setParent(this);
+    setModel(model);
+    setItemDelegate(new SQLiteDesignerItemDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::SelectedClicked);
+    setAlternatingRowColors(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < model->gridColumns().size(); ++i)
+        setColumnWidth(i, model->gridColumns().at(i).width);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Q_EMIT selectionDidChange(); });
+    // A reset replaces the selection model's contents without a signal of its own.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { Q_EMIT selectionDidChange(); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
+}
+
+int SQLiteDesignerTableView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void SQLiteDesignerTableView::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount()) {
+        deselectAll();
+        return;
+    }
+    selectionModel()->select(m_model->index(row, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setCurrentIndex(m_model->index(row, 0));
+}
+
+void SQLiteDesignerTableView::deselectAll()
+{
+    selectionModel()->clearSelection();
+}
+
+SQLiteSegmentedControl::SQLiteSegmentedControl(const QStringList& labels, const QStringList& toolTips, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* button = new QToolButton(this);
+        button->setText(labels.at(i));
+        button->setToolTip(toolTips.value(i));
+        button->setAutoRaise(false);
+        button->setMinimumWidth(28);
+        connect(button, &QToolButton::clicked, this, [this, i] { Q_EMIT segmentClicked(i); });
+        layout->addWidget(button);
+        m_buttons.append(button);
+    }
+}
+
+void SQLiteSegmentedControl::setEnabled(bool enabled, int segment)
+{
+    if (segment >= 0 && segment < m_buttons.size())
+        m_buttons.at(segment)->setEnabled(enabled);
+}
+
+bool SQLiteSegmentedControl::isEnabledForSegment(int segment) const
+{
+    return segment >= 0 && segment < m_buttons.size() && m_buttons.at(segment)->isEnabled();
+}
+
+void SQLiteSegmentedControl::clickSegment(int segment)
+{
+    if (isEnabledForSegment(segment))
+        Q_EMIT segmentClicked(segment);
+}
+
+SQLiteStyledTextDelegate::SQLiteStyledTextDelegate(StyledTextFunction function, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_function(std::move(function))
+{
+}
+
+void SQLiteStyledTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    if (!m_function)
+        return;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QBStyledText styled = m_function(index.row(), selected);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &background, widget).adjusted(2, 0, -2, 0);
+    const QString elided = option.fontMetrics.elidedText(styled.string(), Qt::ElideRight, textRect.width());
+    QList<QTextLayout::FormatRange> formats;
+    for (const QBStyledText::Run& run : styled.runs()) {
+        if (run.range.location >= elided.size())
+            break;
+        QTextCharFormat format;
+        if (run.format.hasProperty(QTextFormat::ForegroundBrush))
+            format.setForeground(run.format.foreground());
+        else
+            format.setForeground(option.palette.brush(selected ? QPalette::HighlightedText : QPalette::Text));
+        formats.append({int(run.range.location), int(std::min<qint64>(run.range.length, elided.size() - run.range.location)),
+                        format});
+    }
+    QTextLayout layout(elided, option.font);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    layout.endLayout();
+    painter->save();
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const qreal y = textRect.top() + (textRect.height() - line.height()) / 2;
+    layout.draw(painter, QPointF(textRect.left(), y));
+    painter->restore();
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+
+// How a grid column of the schema designers edits its cells.
+enum class SQLiteDesignerCellKind {
+    Text,
+    // A check box: values are bools.
+    Check,
+    // An editable combo box offering items; any text may be typed.
+    ComboBox,
+    // A pop-up of items; a commit hands over the chosen position (an int).
+    PopUp,
+};
+
+struct SQLiteDesignerGridColumn {
+    QString identifier;
+    QString title;
+    SQLiteDesignerCellKind kind = SQLiteDesignerCellKind::Text;
+    int width = 120;
+};
+
+// The grids of the schema designers keep no data of their own: every
+// question goes to the controller that owns the model, by row and column
+// identifier, as the designers' table-view data sources answer them.
+class MORROWSQLITEMACOS_EXPORT SQLiteDesignerGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // The display value of a cell (a bool for check boxes); for other roles
+    // an invalid value leaves the view's default.
+    using ValueFunction = std::function<QVariant(int row, const QString& identifier, int role)>;
+    using CommitFunction = std::function<void(int row, const QString& identifier, const QVariant& value)>;
+    using CellFunction = std::function<bool(int row, const QString& identifier)>;
+    using ItemsFunction = std::function<QStringList(int row, const QString& identifier)>;
+    // A row dragged from source and dropped above target (target may equal
+    // the row count: past the end).
+    using DropFunction = std::function<void(int sourceRow, int targetRow)>;
+
+    static const QString dragType;
+    // True for a cell drawn disabled; the row stays selectable as a whole.
+    static constexpr int CellDisabledRole = Qt::UserRole + 0x51;
+
+    explicit SQLiteDesignerGridModel(const QList<SQLiteDesignerGridColumn>& columns, QObject* parent = nullptr);
+
+    void setRowCountFunction(std::function<int()> function) { m_rowCount = std::move(function); }
+    void setValueFunction(ValueFunction function) { m_value = std::move(function); }
+    void setCommitFunction(CommitFunction function) { m_commit = std::move(function); }
+    void setEditableFunction(CellFunction function) { m_editable = std::move(function); }
+    void setEnabledFunction(CellFunction function) { m_enabled = std::move(function); }
+    void setItemsFunction(ItemsFunction function) { m_items = std::move(function); }
+    void setDropFunction(DropFunction function) { m_drop = std::move(function); }
+
+    const QList<SQLiteDesignerGridColumn>& gridColumns() const { return m_columns; }
+    int columnOf(const QString& identifier) const;
+    QString identifierAt(int column) const;
+    SQLiteDesignerCellKind kindAt(int column) const;
+    // The items a pop-up or combo box cell offers now.
+    QStringList itemsFor(const QModelIndex& index) const;
+    // Everything is asked again.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    // The row a drop lands above: a drop on a row goes above the next one,
+    // a drop past the rows at the end.
+    int dropTargetRow(int row, const QModelIndex& parent) const;
+
+private:
+    QList<SQLiteDesignerGridColumn> m_columns;
+    std::function<int()> m_rowCount;
+    ValueFunction m_value;
+    CommitFunction m_commit;
+    CellFunction m_editable;
+    CellFunction m_enabled;
+    ItemsFunction m_items;
+    DropFunction m_drop;
+};
+
+// Pop-ups and combo boxes for the cells that ask for them; the items are
+// asked for each time an editor opens.
+class MORROWSQLITEMACOS_EXPORT SQLiteDesignerItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+// A grid of a designer: one model, row selection, the pop-up delegate.
+class MORROWSQLITEMACOS_EXPORT SQLiteDesignerTableView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit SQLiteDesignerTableView(SQLiteDesignerGridModel* model, QWidget* parent = nullptr);
+
+    SQLiteDesignerGridModel* gridModel() const { return m_model; }
+    // -1 without a selection.
+    int selectedRow() const;
+    void selectRow(int row);
+    void deselectAll();
+
+Q_SIGNALS:
+    void selectionDidChange();
+    void rowDoubleClicked(int row);
+
+private:
+    SQLiteDesignerGridModel* m_model;
+};
+
+// A row of small buttons acting as one control: each segment reports its
+// index when pressed and is enabled on its own.
+class MORROWSQLITEMACOS_EXPORT SQLiteSegmentedControl : public QWidget {
+    Q_OBJECT
+
+public:
+    // Labels are short glyphs ("+", "−"); tool tips say what they do.
+    SQLiteSegmentedControl(const QStringList& labels, const QStringList& toolTips, QWidget* parent = nullptr);
+
+    int segmentCount() const { return int(m_buttons.size()); }
+    void setEnabled(bool enabled, int segment);
+    bool isEnabledForSegment(int segment) const;
+    // Presses the segment as a click would (a disabled one does nothing).
+    void clickSegment(int segment);
+
+Q_SIGNALS:
+    void segmentClicked(int segment);
+
+private:
+    QList<QToolButton*> m_buttons;
+};
+
+class QBStyledText;
+
+// Draws a cell's text with the colours of a styled text the owner makes
+// (highlighted SQL), on one line, elided at the right.
+class MORROWSQLITEMACOS_EXPORT SQLiteStyledTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using StyledTextFunction = std::function<QBStyledText(int row, bool selected)>;
+    SQLiteStyledTextDelegate(StyledTextFunction function, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    StyledTextFunction m_function;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include "TabHeaderConfigurable.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QPointer>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class SQLiteDesignerTableView;
+class SQLiteDocument;
+class SQLiteSegmentedControl;
+class SQLiteTable;
+class SQLiteTableForeignKey;
+
+// The sheet that edits one foreign key of a table copy: the target table,
+// the column pairs and the free text written after the REFERENCES part.
+// Nothing is checked: what the database refuses makes the update fail.
+class MORROWSQLITEMACOS_EXPORT SQLiteForeignKeyWindowController : public QBWindowController {
+    Q_OBJECT
+
+public:
+    explicit SQLiteForeignKeyWindowController(QWidget* parent = nullptr);
+    ~SQLiteForeignKeyWindowController() override;
+
+    // All three before the sheet is shown.
+    void setSqlDocument(SQLiteDocument* document) { m_sqlDocument = document; }
+    SQLiteDocument* sqlDocument() const { return m_sqlDocument; }
+    void setLocalTable(const std::shared_ptr<SQLiteTable>& table) { m_localTable = table; }
+    const std::shared_ptr<SQLiteTable>& localTable() const { return m_localTable; }
+    void setForeignKey(const std::shared_ptr<SQLiteTableForeignKey>& key);
+    const std::shared_ptr<SQLiteTableForeignKey>& foreignKey() const { return m_foreignKey; }
+
+    // Fills the boxes and the field from the key and the document.
+    void windowDidLoad();
+    void onTargetTable();
+    void onForeignKeySegmentedControl(int segment);
+    void onAccept();
+    void onCancel();
+    void updateUI();
+
+    // The pair grid, by row and identifier.
+    int numberOfRows() const;
+    QString objectValue(int row, const QString& identifier) const;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value);
+    QStringList popUpItems(const QString& identifier) const;
+
+    QComboBox* tableComboBox() const { return m_tableComboBox; }
+    QComboBox* localTableComboBox() const { return m_localTableComboBox; }
+    QLineEdit* actionTextField() const { return m_actionTextField; }
+    SQLiteDesignerTableView* foreignKeyDataTableView() const { return m_foreignKeyDataTableView; }
+    SQLiteSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
+
+private:
+    std::shared_ptr<SQLiteTable> targetTable() const;
+
+    QComboBox* m_tableComboBox = nullptr;
+    QComboBox* m_localTableComboBox = nullptr;
+    QLineEdit* m_actionTextField = nullptr;
+    SQLiteDesignerTableView* m_foreignKeyDataTableView = nullptr;
+    SQLiteSegmentedControl* m_foreignKeySegmentedControl = nullptr;
+    std::shared_ptr<SQLiteTableForeignKey> m_foreignKey;
+    std::shared_ptr<SQLiteTable> m_localTable;
+    QPointer<SQLiteDocument> m_sqlDocument;
+};
+
+// The "Foreign Keys" tab of the Schema tab: the table's keys (local columns,
+// target table, target columns) with add, remove and edit.
+class MORROWSQLITEMACOS_EXPORT SQLiteForeignKeysViewController : public QBViewController, public TabHeaderConfigurable {
+    Q_OBJECT
+
+public:
+    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
+
+    explicit SQLiteForeignKeysViewController(QWidget* parent = nullptr);
+    ~SQLiteForeignKeysViewController() override;
+
+    void setDocument(SQLiteDocument* document) { m_document = document; }
+    SQLiteDocument* document() const { return m_document; }
+    void setTable(const std::shared_ptr<SQLiteTable>& table);
+    const std::shared_ptr<SQLiteTable>& table() const { return m_table; }
+
+    QString viewTitle() const override { return QStringLiteral("Foreign Keys"); }
+    QWidget* accessoryView() const override;
+
+    void toggleUIButtons();
+    void onForeignKeysSegmentedController(int segment);
+    void onDoubleClickedForeignKeyRow(int row);
+    void addForeignKey();
+    void removeForeignKeyAtRow(int row);
+    void editForeignKeyAtRow(int row);
+
+    int numberOfRows() const;
+    QString objectValue(int row, const QString& identifier) const;
+
+    SQLiteDesignerTableView* foreignKeyTableView() const { return m_foreignKeyTableView; }
+    SQLiteSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
+    SQLiteForeignKeyWindowController* foreignKeyWindowController() const { return m_foreignKeyWindowController; }
+
+protected:
+    void loadView() override;
+
+private:
+    void showSheet(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableForeignKey>& key,
+                   const QString& progressTitle);
+
+    SQLiteDesignerTableView* m_foreignKeyTableView = nullptr;
+    SQLiteSegmentedControl* m_foreignKeySegmentedControl = nullptr;
+    QPointer<SQLiteForeignKeyWindowController> m_foreignKeyWindowController;
+    std::shared_ptr<SQLiteTable> m_table;
+    QPointer<SQLiteDocument> m_document;
+};

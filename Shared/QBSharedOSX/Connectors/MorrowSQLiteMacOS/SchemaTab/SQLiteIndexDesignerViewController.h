@@ -1,0 +1,115 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include "TabHeaderConfigurable.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QPointer>
+
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class SQLiteDesignerTableView;
+class SQLiteDocument;
+class SQLiteSegmentedControl;
+class SQLiteTable;
+class SQLiteTableIndex;
+
+// The sheet that edits one index of a table copy: its name, whether it is
+// unique, and its columns with sort order and collation.
+class MORROWSQLITEMACOS_EXPORT ColumnIndexEditorWindowController : public QBWindowController {
+    Q_OBJECT
+
+public:
+    explicit ColumnIndexEditorWindowController(QWidget* parent = nullptr);
+    ~ColumnIndexEditorWindowController() override;
+
+    // Both before the sheet is shown.
+    void setTable(const std::shared_ptr<SQLiteTable>& table) { m_table = table; }
+    const std::shared_ptr<SQLiteTable>& table() const { return m_table; }
+    void setIndex(const std::shared_ptr<SQLiteTableIndex>& index);
+    const std::shared_ptr<SQLiteTableIndex>& index() const { return m_index; }
+
+    void onColumnSegmentedControl(int segment);
+    void onAddColumn();
+    void onDeleteColumn();
+    // Ends with 1 when the index has a column; otherwise stays open silently.
+    void onAccept();
+    void onCancel();
+
+    // The grid of the index's columns, by row and identifier.
+    int numberOfRows() const;
+    QVariant objectValue(int row, const QString& identifier) const;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value);
+    QStringList popUpItems(const QString& identifier) const;
+
+    QLineEdit* indexNameTextField() const { return m_indexNameTextField; }
+    QCheckBox* indexUniqueButton() const { return m_indexUniqueButton; }
+    SQLiteDesignerTableView* indexTableView() const { return m_indexTableView; }
+    SQLiteSegmentedControl* columSegmentedControl() const { return m_columSegmentedControl; }
+
+private:
+    void windowDidLoad();
+
+    QLineEdit* m_indexNameTextField = nullptr;
+    QCheckBox* m_indexUniqueButton = nullptr;
+    SQLiteDesignerTableView* m_indexTableView = nullptr;
+    SQLiteSegmentedControl* m_columSegmentedControl = nullptr;
+    std::shared_ptr<SQLiteTable> m_table;
+    std::shared_ptr<SQLiteTableIndex> m_index;
+};
+
+// The "Indexes" tab of the Schema tab: the table's indexes with add, remove
+// and edit; each accepted sheet and each removal is one table update.
+class MORROWSQLITEMACOS_EXPORT SQLiteIndexDesignerViewController : public QBViewController, public TabHeaderConfigurable {
+    Q_OBJECT
+
+public:
+    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
+
+    explicit SQLiteIndexDesignerViewController(QWidget* parent = nullptr);
+    ~SQLiteIndexDesignerViewController() override;
+
+    void setDocument(SQLiteDocument* document);
+    SQLiteDocument* document() const { return m_document; }
+    // Clears the selection when the table's name changes (ignoring case).
+    void setTable(const std::shared_ptr<SQLiteTable>& table);
+    const std::shared_ptr<SQLiteTable>& table() const { return m_table; }
+
+    QString viewTitle() const override { return QStringLiteral("Indexes"); }
+    QWidget* accessoryView() const override;
+    // Hidden for an Access document.
+    bool showsAccessoryView() const override;
+
+    void reloadData();
+    void toggleUIButtons();
+    void onIndexSegment(int segment);
+    void onAddIndex();
+    void onDeleteIndex();
+    void onEditIndex();
+    void onDoubleClickedIndexRow(int row);
+    void editColumnIndexAtRow(int row);
+
+    int numberOfRows() const;
+    QVariant objectValue(int row, const QString& identifier) const;
+
+    SQLiteDesignerTableView* indexTableView() const { return m_indexTableView; }
+    SQLiteSegmentedControl* indexButtonsSegmentedControl() const { return m_indexButtonsSegmentedControl; }
+    ColumnIndexEditorWindowController* columnIndexEditorWindowController() const { return m_columnIndexEditorWindowController; }
+
+protected:
+    void loadView() override;
+
+private:
+    bool canModify() const;
+    void showEditor(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableIndex>& index,
+                    const QString& progressTitle);
+
+    SQLiteDesignerTableView* m_indexTableView = nullptr;
+    SQLiteSegmentedControl* m_indexButtonsSegmentedControl = nullptr;
+    QPointer<ColumnIndexEditorWindowController> m_columnIndexEditorWindowController;
+    QPointer<SQLiteDocument> m_document;
+    std::shared_ptr<SQLiteTable> m_table;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include "TabHeaderConfigurable.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QWidget;
+class SQLiteDocument;
+class SQLiteForeignKeysViewController;
+class SQLiteIndexDesignerViewController;
+class SQLiteTable;
+class SQLiteTableColumnDesignerViewController;
+class SQLiteTriggersViewController;
+
+// The theme icon standing for a system symbol name, else the named fallback
+// image ("Indexes" for "magnifyingglass", "ForeignKeys" for "link",
+// "Triggers" for "bolt", "NSDefaultPlaceholder" for any other name).
+MORROWSQLITEMACOS_EXPORT QIcon SFSymbolImageNamed(const QString& symbolName);
+// The fallback images by name, drawn in code.
+MORROWSQLITEMACOS_EXPORT QIcon SQLiteNamedImage(const QString& name);
+
+// The Schema tab of an SQLite document: the column designer on top and,
+// under the divider, a small tab bar over the index, foreign-key and
+// trigger designers, with a header showing the current designer's title and
+// its buttons. Main thread only.
+class MORROWSQLITEMACOS_EXPORT SQLiteTableDetailsTabViewController : public QBViewController,
+                                                                     public SQLiteTableDetailsDesignerDelegate {
+    Q_OBJECT
+
+public:
+    explicit SQLiteTableDetailsTabViewController(SQLiteDocument* document = nullptr, QWidget* parent = nullptr);
+    ~SQLiteTableDetailsTabViewController() override;
+
+    // Each hands the value to the four designers (while they exist).
+    void setDocument(SQLiteDocument* document);
+    SQLiteDocument* document() const { return m_document; }
+    void setTable(const std::shared_ptr<SQLiteTable>& table);
+    const std::shared_ptr<SQLiteTable>& table() const { return m_table; }
+
+    void reloadData();
+    void restoredFromVersions();
+    void tableStructureUpdated() override {}
+
+    void setSplitViewPositionToEqual();
+    void intiailizeUIAfterLayout();
+    void initializeTabs();
+    void updateTitleAndAccessoryForTabIndex(int index);
+    void clearAccessoryView();
+    // Selects the bottom tab as a click on the tab bar would.
+    void selectTab(int index);
+
+    SQLiteTableColumnDesignerViewController* tableDesignerViewController() const { return m_tableDesignerViewController; }
+    SQLiteIndexDesignerViewController* tableIndexDesignerViewController() const { return m_tableIndexDesignerViewController; }
+    SQLiteForeignKeysViewController* tableForeignKeyViewController() const { return m_tableForeignKeyViewController; }
+    SQLiteTriggersViewController* tableTriggersViewController() const { return m_tableTriggersViewController; }
+    // Index designer, foreign keys, triggers: in tab order.
+    const QList<QWidget*>& tabViewControllers() const { return m_tabViewControllers; }
+    // Tests put a designer of their own in a slot.
+    void setTabViewControllers(const QList<QWidget*>& controllers) { m_tabViewControllers = controllers; }
+
+    QSplitter* mainSplitView() const { return m_mainSplitView; }
+    QWidget* topView() const { return m_topView; }
+    QTabBar* tabBar() const { return m_tabBar; }
+    QLabel* tabTitleTextField() const { return m_tabTitleTextField; }
+    QWidget* accessoryContainerView() const { return m_accessoryContainerView; }
+    QStackedWidget* tabView() const { return m_tabView; }
+    bool didFinishInitialLayout() const { return m_didFinishInitialLayout; }
+
+protected:
+    void loadView() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void viewDidLayout();
+    void collapseBottomPaneForAccess();
+
+    QPointer<SQLiteDocument> m_document;
+    std::shared_ptr<SQLiteTable> m_table;
+    QSplitter* m_mainSplitView = nullptr;
+    QWidget* m_topView = nullptr;
+    QTabBar* m_tabBar = nullptr;
+    QLabel* m_tabTitleTextField = nullptr;
+    QWidget* m_accessoryContainerView = nullptr;
+    QStackedWidget* m_tabView = nullptr;
+    SQLiteTableColumnDesignerViewController* m_tableDesignerViewController = nullptr;
+    SQLiteIndexDesignerViewController* m_tableIndexDesignerViewController = nullptr;
+    SQLiteForeignKeysViewController* m_tableForeignKeyViewController = nullptr;
+    SQLiteTriggersViewController* m_tableTriggersViewController = nullptr;
+    QList<QWidget*> m_tabViewControllers;
+    bool m_didFinishInitialLayout = false;
+    bool m_layoutQueued = false;
+};

@@ -1,0 +1,314 @@
+#include "SQLiteTriggersViewController.h"
+
+#include "Document/SQLiteDocument.h"
+#include "SQLiteDesignerGrid.h"
+#include "SQLiteSchemaChange.h"
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
+#include <MorrowCore/Theme/CoderTheme.h>
+#include <MorrowSQLite/Schema/SQLiteTable.h>
+#include <MorrowSQLite/Schema/SQLiteTableTrigger.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Text/QBStyledText.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTriggerName = QStringLiteral("triggerName");
+const QString kTriggerSQL = QStringLiteral("triggerSQL");
+
+} // namespace
+
+// ---- Sheet ----
+
+SQLiteTriggerWindowController::SQLiteTriggerWindowController(QWidget* parent)
+    : QBWindowController(parent)
+{
+    setWindowTitle(tr("Trigger"));
+    resize(640, 420);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 12);
+    m_triggerQueryTextView = new QBTextView(this);
+    m_triggerQueryTextView->setObjectName(QStringLiteral("triggerQueryTextView"));
+    layout->addWidget(m_triggerQueryTextView, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    auto* accept = new QPushButton(tr("OK"), this);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &SQLiteTriggerWindowController::onCancel);
+    connect(accept, &QPushButton::clicked, this, &SQLiteTriggerWindowController::onAccept);
+    windowDidLoad();
+}
+
+SQLiteTriggerWindowController::~SQLiteTriggerWindowController()
+{
+    QBNotificationCenter::defaultCenter().removeObserver(m_preferencesObserver);
+    if (m_highlighter)
+        m_highlighter->setSqlDelegate(nullptr);
+    m_triggerQueryTextView->setCompletionDelegate(nullptr);
+}
+
+void SQLiteTriggerWindowController::windowDidLoad()
+{
+    m_triggerQueryTextView->setPreferencesDelegate(&MorrowApplicationPreferences::sharedInstance());
+    m_highlighter = std::make_shared<SQLHighlighter>(m_triggerQueryTextView->document());
+    m_highlighter->setTheme(CoderTheme::currentTheme());
+    m_triggerQueryTextView->setSyntaxHighlighter(m_highlighter);
+    applicationPreferencesChanged();
+    m_preferencesObserver = QBNotificationCenter::defaultCenter().addObserver(
+        MorrowApplicationPreferences::notificationName(), this,
+        [this](const QBNotification&) { applicationPreferencesChanged(); });
+}
+
+void SQLiteTriggerWindowController::setDocument(SQLiteDocument* document)
+{
+    m_document = document;
+    QBTextViewCompletionDelegateHelper* helper = document ? document->completionHelper().get() : nullptr;
+    m_triggerQueryTextView->setCompletionDelegate(helper);
+    m_highlighter->setSqlDelegate(helper);
+}
+
+void SQLiteTriggerWindowController::setTrigger(const std::shared_ptr<SQLiteTableTrigger>& trigger)
+{
+    m_trigger = trigger;
+    // The editor takes the text once the window is up, then colours it.
+    QPointer<SQLiteTriggerWindowController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_trigger)
+            return;
+        self->m_triggerQueryTextView->setString(self->m_trigger->sql());
+        self->applicationPreferencesChanged();
+    });
+}
+
+void SQLiteTriggerWindowController::applicationPreferencesChanged()
+{
+    const CoderThemePointer theme = CoderTheme::currentTheme();
+    m_highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
+    m_highlighter->setTheme(theme);
+    if (theme)
+        m_triggerQueryTextView->setFont(theme->font());
+    m_triggerQueryTextView->highlight();
+}
+
+void SQLiteTriggerWindowController::onAccept()
+{
+    if (m_trigger) {
+        const QString sql = m_triggerQueryTextView->string();
+        m_trigger->setSql(sql);
+        m_trigger->setName(SQLiteTableTrigger::triggerNameFromSQL(sql).value_or(QString()));
+        QBLogHelper::sharedInstance().logMessage(
+            QStringLiteral("NewSQL: %1\r\nName: %2.").arg(m_trigger->sql(), m_trigger->name()));
+    }
+    endSheetWithReturnCode(QBModalResponseOK);
+}
+
+void SQLiteTriggerWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+// ---- Designer ----
+
+SQLiteTriggersViewController::SQLiteTriggersViewController(QWidget* parent)
+    : QBViewController(parent)
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setHashMarksAreComments(false);
+    options->setAllowNestedMultilineComments(false);
+    m_sqlHighlighter = std::make_shared<SQLHighlighter>();
+    m_sqlHighlighter->setSqlPreParsingOptions(options);
+    loadViewIfNeeded();
+}
+
+SQLiteTriggersViewController::~SQLiteTriggersViewController() = default;
+
+void SQLiteTriggersViewController::loadView()
+{
+    auto* model = new SQLiteDesignerGridModel({{kTriggerName, tr("Name"), SQLiteDesignerCellKind::Text, 200},
+                                               {kTriggerSQL, tr("SQL"), SQLiteDesignerCellKind::Text, 500}});
+    model->setRowCountFunction([this] { return numberOfRows(); });
+    model->setValueFunction([this](int row, const QString& id, int role) {
+        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(objectValue(row, id)) : QVariant();
+    });
+    m_triggerTableView = new SQLiteDesignerTableView(model, this);
+    m_triggerTableView->setObjectName(QStringLiteral("triggerTableView"));
+    m_triggerTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* sqlDelegate = new SQLiteStyledTextDelegate(
+        [this](int row, bool selected) {
+            // The grid's own text colour for plain words; on a dark palette the
+            // editor's dark colours, which stay readable there.
+            const CoderThemePointer rowTheme = CoderTheme::tableRowTheme(selected);
+            const CoderThemePointer base = !selected && CoderTheme::isOSDarkMode() && CoderTheme::currentTheme()
+                                               ? CoderTheme::currentTheme()
+                                               : rowTheme;
+            auto theme = std::make_shared<CoderTheme>(*base);
+            theme->setPlainTextColor(
+                m_triggerTableView->palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+            m_sqlHighlighter->setTheme(theme);
+            return m_sqlHighlighter->highlightString(objectValue(row, kTriggerSQL), theme);
+        },
+        m_triggerTableView);
+    m_triggerTableView->setItemDelegateForColumn(model->columnOf(kTriggerSQL), sqlDelegate);
+    connect(m_triggerTableView, &SQLiteDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
+    connect(m_triggerTableView, &SQLiteDesignerTableView::rowDoubleClicked, this,
+            &SQLiteTriggersViewController::onDoubleClickedTriggerRow);
+
+    m_triggerSegmentedControl =
+        new SQLiteSegmentedControl({QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("✎")},
+                                   {tr("Add trigger"), tr("Remove trigger"), tr("Edit trigger")}, this);
+    m_triggerSegmentedControl->setObjectName(QStringLiteral("triggerSegmentedControl"));
+    connect(m_triggerSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
+            &SQLiteTriggersViewController::onTriggerSegmentedController);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_triggerTableView);
+    toggleUIButtons();
+}
+
+QWidget* SQLiteTriggersViewController::accessoryView() const
+{
+    return m_triggerSegmentedControl;
+}
+
+void SQLiteTriggersViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
+{
+    const QString oldName = m_table ? m_table->name() : QString();
+    const QString newName = table ? table->name() : QString();
+    if (oldName.compare(newName, Qt::CaseInsensitive) != 0)
+        m_triggerTableView->deselectAll();
+    m_table = table;
+    m_triggerTableView->gridModel()->reload();
+    toggleUIButtons();
+}
+
+void SQLiteTriggersViewController::toggleUIButtons()
+{
+    SQLiteSegmentedControl* control = m_triggerSegmentedControl;
+    if (!control)
+        return;
+    const bool canModify = m_table && m_table->canBeModified();
+    const bool rowSelected = canModify && m_triggerTableView->selectedRow() >= 0;
+    control->setEnabled(canModify, AddSegment);
+    control->setEnabled(rowSelected, RemoveSegment);
+    control->setEnabled(rowSelected, EditSegment);
+}
+
+int SQLiteTriggersViewController::numberOfRows() const
+{
+    return m_table ? int(m_table->triggers().size()) : 0;
+}
+
+QString SQLiteTriggersViewController::singleLineSQL(const QString& sql)
+{
+    return sql.trimmed().replace(u'\n', u' ');
+}
+
+QString SQLiteTriggersViewController::objectValue(int row, const QString& identifier) const
+{
+    if (!m_table || row < 0 || row >= m_table->triggers().size())
+        return identifier;
+    const std::shared_ptr<SQLiteTableTrigger> trigger = m_table->triggers().at(row);
+    if (identifier.compare(kTriggerName, Qt::CaseInsensitive) == 0)
+        return trigger->name();
+    if (identifier.compare(kTriggerSQL, Qt::CaseInsensitive) == 0)
+        return singleLineSQL(trigger->sql());
+    return identifier;
+}
+
+void SQLiteTriggersViewController::onTriggerSegmentedController(int segment)
+{
+    if (segment == AddSegment)
+        addTrigger();
+    else if (segment == RemoveSegment)
+        removeTriggerAtRow(m_triggerTableView->selectedRow());
+    else if (segment == EditSegment)
+        editTriggerAtRow(m_triggerTableView->selectedRow());
+}
+
+void SQLiteTriggersViewController::onDoubleClickedTriggerRow(int row)
+{
+    if (m_table && m_table->canBeModified())
+        editTriggerAtRow(row);
+}
+
+void SQLiteTriggersViewController::showSheet(const std::shared_ptr<SQLiteTable>& copy,
+                                             const std::shared_ptr<SQLiteTableTrigger>& trigger,
+                                             const QString& progressTitle)
+{
+    if (m_triggerWindowController)
+        m_triggerWindowController->deleteLater();
+    auto* sheet = new SQLiteTriggerWindowController(this);
+    m_triggerWindowController = sheet;
+    sheet->setDocument(m_document);
+    sheet->setTrigger(trigger);
+    QPointer<SQLiteTriggersViewController> self(this);
+    const std::shared_ptr<SQLiteTable> table = m_table;
+    sheet->beginSheetModalForWindow(
+        m_document ? m_document->windowForSheet() : window(), [self, table, copy, trigger, progressTitle](int code) {
+            if (!self || code != QBModalResponseOK)
+                return;
+            SQLiteSchemaChange::applyCopy(self->m_document, table, copy, progressTitle, self.data(), [self, trigger] {
+                self->m_triggerTableView->gridModel()->reload();
+                // The trigger shows up itself once the table is read again.
+                const QString name = trigger->name();
+                int found = -1;
+                for (int i = 0; self->m_table && i < self->m_table->triggers().size(); ++i) {
+                    if (self->m_table->triggers().at(i)->name().compare(name, Qt::CaseInsensitive) == 0) {
+                        found = i;
+                        break;
+                    }
+                }
+                if (found >= 0)
+                    self->m_triggerTableView->selectRow(found);
+                self->toggleUIButtons();
+            });
+        });
+}
+
+void SQLiteTriggersViewController::addTrigger()
+{
+    if (!m_table || !m_table->canBeModified())
+        return;
+    const std::shared_ptr<SQLiteTable> copy = m_table->copyTable();
+    showSheet(copy, copy->addDefaultTrigger(), QStringLiteral("Adding trigger"));
+}
+
+void SQLiteTriggersViewController::editTriggerAtRow(int row)
+{
+    if (!m_table || row < 0 || row >= m_table->triggers().size())
+        return;
+    const std::shared_ptr<SQLiteTable> copy = m_table->copyTable();
+    showSheet(copy, copy->triggers().at(row), QStringLiteral("Updating trigger"));
+}
+
+void SQLiteTriggersViewController::removeTriggerAtRow(int row)
+{
+    if (!m_table || row < 0 || row >= m_table->triggers().size())
+        return;
+    QPointer<SQLiteTriggersViewController> self(this);
+    const std::shared_ptr<SQLiteTable> table = m_table;
+    SQLiteSchemaChange::apply(
+        m_document, m_table, QStringLiteral("Removing trigger"), this,
+        [row](const std::shared_ptr<SQLiteTable>& copy, QVariantMap*) { copy->removeTriggerAtIndex(row); },
+        [self, table, row] {
+            table->removeTriggerAtIndex(row);
+            self->m_triggerTableView->deselectAll();
+            self->m_triggerTableView->gridModel()->reload();
+            self->toggleUIButtons();
+        });
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include "TabHeaderConfigurable.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QPointer>
+
+#include <memory>
+
+class QBTextView;
+class SQLHighlighter;
+class SQLiteDesignerTableView;
+class SQLiteDocument;
+class SQLiteSegmentedControl;
+class SQLiteTable;
+class SQLiteTableTrigger;
+
+// The sheet that edits one trigger's CREATE TRIGGER text; the trigger's name
+// is read back from the text on accept.
+class MORROWSQLITEMACOS_EXPORT SQLiteTriggerWindowController : public QBWindowController {
+    Q_OBJECT
+
+public:
+    explicit SQLiteTriggerWindowController(QWidget* parent = nullptr);
+    ~SQLiteTriggerWindowController() override;
+
+    // The editor's completion and the highlighter's names come from it.
+    void setDocument(SQLiteDocument* document);
+    SQLiteDocument* document() const { return m_document; }
+    // The editor receives its text on the next turn of the main queue.
+    void setTrigger(const std::shared_ptr<SQLiteTableTrigger>& trigger);
+    const std::shared_ptr<SQLiteTableTrigger>& trigger() const { return m_trigger; }
+
+    void onAccept();
+    void onCancel();
+    void applicationPreferencesChanged();
+
+    QBTextView* triggerQueryTextView() const { return m_triggerQueryTextView; }
+    SQLHighlighter* highlighter() const { return m_highlighter.get(); }
+
+private:
+    void windowDidLoad();
+
+    QBTextView* m_triggerQueryTextView = nullptr;
+    std::shared_ptr<SQLHighlighter> m_highlighter;
+    std::shared_ptr<SQLiteTableTrigger> m_trigger;
+    QPointer<SQLiteDocument> m_document;
+    quint64 m_preferencesObserver = 0;
+};
+
+// The "Triggers" tab of the Schema tab: the table's triggers with their SQL
+// on one highlighted line, and add, remove and edit.
+class MORROWSQLITEMACOS_EXPORT SQLiteTriggersViewController : public QBViewController, public TabHeaderConfigurable {
+    Q_OBJECT
+
+public:
+    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
+
+    explicit SQLiteTriggersViewController(QWidget* parent = nullptr);
+    ~SQLiteTriggersViewController() override;
+
+    void setDocument(SQLiteDocument* document) { m_document = document; }
+    SQLiteDocument* document() const { return m_document; }
+    void setTable(const std::shared_ptr<SQLiteTable>& table);
+    const std::shared_ptr<SQLiteTable>& table() const { return m_table; }
+
+    QString viewTitle() const override { return QStringLiteral("Triggers"); }
+    QWidget* accessoryView() const override;
+
+    void toggleUIButtons();
+    void onTriggerSegmentedController(int segment);
+    void onDoubleClickedTriggerRow(int row);
+    void addTrigger();
+    void removeTriggerAtRow(int row);
+    void editTriggerAtRow(int row);
+
+    int numberOfRows() const;
+    // "triggerName", "triggerSQL" (the SQL on one line), else the identifier.
+    QString objectValue(int row, const QString& identifier) const;
+    // A trigger's SQL as its grid cell shows it: trimmed, on one line.
+    static QString singleLineSQL(const QString& sql);
+
+    SQLiteDesignerTableView* triggerTableView() const { return m_triggerTableView; }
+    SQLiteSegmentedControl* triggerSegmentedControl() const { return m_triggerSegmentedControl; }
+    SQLiteTriggerWindowController* triggerWindowController() const { return m_triggerWindowController; }
+    SQLHighlighter* sqlHighlighter() const { return m_sqlHighlighter.get(); }
+
+protected:
+    void loadView() override;
+
+private:
+    void showSheet(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableTrigger>& trigger,
+                   const QString& progressTitle);
+
+    SQLiteDesignerTableView* m_triggerTableView = nullptr;
+    SQLiteSegmentedControl* m_triggerSegmentedControl = nullptr;
+    QPointer<SQLiteTriggerWindowController> m_triggerWindowController;
+    std::shared_ptr<SQLHighlighter> m_sqlHighlighter;
+    QPointer<SQLiteDocument> m_document;
+    std::shared_ptr<SQLiteTable> m_table;
+};

@@ -1,0 +1,568 @@
+#include "SQLiteDataViewController.h"
+
+#include "Document/SQLiteDocument.h"
+#include "Tabs/SQLiteDocumentToolbarViewController.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/SQL/MorrowQueryRangeHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowSQLite/Client/SQLiteClient.h>
+#include <MorrowSQLite/Schema/SQLiteTable.h>
+#include <MorrowSQLite/Schema/SQLiteTableColumn.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/MorrowPopoverResultsViewController.h>
+#include <QBSharedOSX/Grid/QBDisclosureTextFieldCell.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Popover/QBResizablePopover.h>
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QLocale& numberFormatter()
+{
+    static const QLocale formatter = [] {
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+        return locale;
+    }();
+    return formatter;
+}
+
+QString timestampExpression(const QString& name, qint32 style)
+{
+    switch (style) {
+    case 1:
+        return QStringLiteral("IFNULL(strftime('%Y-%m-%d %H:%M:%S',datetime(%1, 'unixepoch','localtime')), %1) AS %1").arg(name);
+    case 2:
+        return QStringLiteral("IFNULL(strftime('%Y-%m-%d %H:%M:%S',datetime(%1 + 978307200, 'unixepoch')), %1) AS %1").arg(name);
+    case 3:
+        return QStringLiteral("IFNULL(strftime('%Y-%m-%d %H:%M:%S',datetime(%1 + 978307200, 'unixepoch','localtime')), %1) AS %1")
+            .arg(name);
+    default:
+        return name;
+    }
+}
+
+void logMessage(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}
+
+QString joinedWidths(const QList<double>& widths)
+{
+    QStringList parts;
+    for (double width : widths)
+        parts.append(QString::number(width));
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+SQLiteDataViewController::SQLiteDataViewController(QWidget* parent)
+    : QBViewController(parent)
+{
+}
+
+SQLiteDataViewController::~SQLiteDataViewController() = default;
+
+QString SQLiteDataViewController::selectStatementForTable(const SQLiteTable& table, qint32 timestampStyle)
+{
+    QStringList expressions;
+    for (const auto& column : table.columns()) {
+        const QString name = column->nameForQuery();
+        const QString type = column->dataType();
+        const bool timestamp = type.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0
+                               || type.compare(QStringLiteral("datetime"), Qt::CaseInsensitive) == 0;
+        expressions.append(timestamp ? timestampExpression(name, timestampStyle) : name);
+    }
+    const QString list = expressions.isEmpty() ? QStringLiteral("*") : expressions.join(u',');
+    return QStringLiteral("SELECT %1 FROM %2").arg(list, table.nameForQuery());
+}
+
+QString SQLiteDataViewController::recordCountText(quint64 active, quint64 total, bool filterActive)
+{
+    QString text = QStringLiteral("%1 record%2").arg(numberFormatter().toString(active), active == 1 ? QString() : QStringLiteral("s"));
+    if (filterActive && active != total)
+        text = QStringLiteral("%1 (of %2)").arg(text, numberFormatter().toString(total));
+    return text;
+}
+
+double SQLiteDataViewController::defaultColumnWidth(int columnCount, double tableWidth)
+{
+    if (columnCount > 0 && columnCount <= 4)
+        return tableWidth / columnCount;
+    return kDefaultColumnWidth;
+}
+
+QString SQLiteDataViewController::columnKey(const QString& fileName, const QString& tableName)
+{
+    return QStringLiteral("DataTableSize_v3_%1_%2").arg(fileName, tableName);
+}
+
+void SQLiteDataViewController::loadView()
+{
+    restoredFromVersions();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_resultSetViewController = new QBResultSetViewController(this);
+    m_resultSetViewController->setDelegate(this);
+    m_resultSetViewController->loadViewIfNeeded();
+    layout->addWidget(m_resultSetViewController, 1);
+    m_dividerLine = new QFrame(this);
+    m_dividerLine->setFrameShape(QFrame::HLine);
+    m_dividerLine->setFrameShadow(QFrame::Plain);
+    m_dividerLine->setFixedHeight(1);
+    layout->addWidget(m_dividerLine);
+
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(32);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(6, 2, 8, 2);
+    m_filterSegmentedControl = new SQLiteToolbarSegmentedControl(1, strip);
+    m_filterSegmentedControl->setLabel(0, QStringLiteral("Filter"));
+    m_filterSegmentedControl->setToolTip(0, QStringLiteral("Show or hide the filter"));
+    m_filterSegmentedControl->button(0)->setCheckable(false);
+    connect(m_filterSegmentedControl, &SQLiteToolbarSegmentedControl::segmentClicked, this, [this](int segment) {
+        if (segment == 0)
+            onFilter();
+    });
+    m_dataButtonsSegmentedControl = new SQLiteToolbarSegmentedControl(3, strip);
+    const char* labels[] = {"+", "\u2212", "Edit"};
+    const char* tips[] = {"Insert a row", "Delete the selected rows", "Edit the selected row"};
+    for (int segment = 0; segment < 3; ++segment) {
+        m_dataButtonsSegmentedControl->setLabel(segment, QString::fromUtf8(labels[segment]));
+        m_dataButtonsSegmentedControl->setToolTip(segment, QString::fromLatin1(tips[segment]));
+        m_dataButtonsSegmentedControl->button(segment)->setCheckable(false);
+        m_dataButtonsSegmentedControl->setWidth(segment, segment == 2 ? 44 : 28);
+    }
+    connect(m_dataButtonsSegmentedControl, &SQLiteToolbarSegmentedControl::segmentClicked, this, &SQLiteDataViewController::onDataSegment);
+    m_recordCountTextField = new QLabel(strip);
+    m_recordCountTextField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    stripLayout->addWidget(m_filterSegmentedControl);
+    stripLayout->addSpacing(8);
+    stripLayout->addWidget(m_dataButtonsSegmentedControl);
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(m_recordCountTextField);
+    layout->addWidget(strip);
+
+    m_resizeDebounce = new QTimer(this);
+    m_resizeDebounce->setSingleShot(true);
+    m_resizeDebounce->setInterval(250);
+    connect(m_resizeDebounce, &QTimer::timeout, this, &SQLiteDataViewController::handleTableColumnsResized);
+    if (QBResultsTableView* table = resultsTableView()) {
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &SQLiteDataViewController::tableColumnsResized);
+        if (table->selectionModel())
+            connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    &SQLiteDataViewController::tableViewRowSelectionDidChange);
+    }
+    m_filterSegmentedControl->setEnabled(false);
+    updateUIButtons();
+    updateRecordCount();
+}
+
+QBResultsTableView* SQLiteDataViewController::resultsTableView() const
+{
+    return m_resultSetViewController ? m_resultSetViewController->resultsTableView() : nullptr;
+}
+
+QBTableLineNumberRulerView* SQLiteDataViewController::lineNumberRulerView() const
+{
+    return m_resultSetViewController ? m_resultSetViewController->lineNumberView() : nullptr;
+}
+
+void SQLiteDataViewController::tableViewRowSelectionDidChange()
+{
+    updateUIButtons();
+}
+
+bool SQLiteDataViewController::isSelected() const
+{
+    return m_document && m_document->selectedTab() == 2;
+}
+
+bool SQLiteDataViewController::requiresUpdate() const
+{
+    return !m_table || m_requiresUpdate;
+}
+
+void SQLiteDataViewController::setIsSelected(bool selected)
+{
+    if (selected) {
+        reloadColumns();
+        reloadData();
+    } else if (m_table) {
+        storeFilterAndSortValues();
+    }
+}
+
+void SQLiteDataViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
+{
+    if (table == m_table)
+        return;
+    loadViewIfNeeded();
+    const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
+    if (dbc) {
+        auto helper = dbc->createResultSetViewControllerHelper();
+        if (helper)
+            helper->setDelegate(m_resultSetViewController->editController()->helperDelegate());
+        m_resultSetViewController->setResultSetHelper(helper);
+    }
+    m_resultSetViewController->setDbc(dbc);
+    std::set<quint64> selectedRows;
+    const bool sameTable = m_table && table && m_table->name() == table->name();
+    if (sameTable)
+        selectedRows = m_resultSetViewController->rulerSelectedLineNumbers();
+    m_resultSetViewController->deselectAll();
+    m_table.reset();
+    m_resultSetViewController->reset();
+    m_table = table;
+    updateUIButtons();
+    m_columnNames.clear();
+    m_columnWidths.clear();
+    reloadColumns();
+    doLoadForeignKeys();
+    if (!selectedRows.empty()) {
+        if (QBResultsTableView* view = resultsTableView())
+            view->setFocus();
+        m_resultSetViewController->setRulerSelectedLineNumbers(selectedRows);
+    }
+    m_filterSegmentedControl->setEnabled(bool(m_table));
+}
+
+void SQLiteDataViewController::doLoadForeignKeys()
+{
+    if (QBResultsTableView* view = resultsTableView())
+        view->viewport()->update();
+}
+
+void SQLiteDataViewController::restoredFromVersions()
+{
+    m_tableFilterAndSortDetails.clear();
+    m_requiresUpdate = false;
+    if (m_dataButtonsSegmentedControl)
+        updateUIButtons();
+}
+
+void SQLiteDataViewController::reloadData()
+{
+    if (!isSelected())
+        return;
+    loadViewIfNeeded();
+    m_requiresUpdate = false;
+    if (QBResultsTableView* view = resultsTableView())
+        view->viewport()->update();
+    if (!m_table)
+        return;
+    updateUIButtons();
+    const qint32 style = MorrowApplicationPreferences::sharedInstance().sqliteTimestampDisplayStyle();
+    runQuery(selectStatementForTable(*m_table, style));
+}
+
+void SQLiteDataViewController::runQuery(const QString& statement)
+{
+    const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
+    if (!dbc)
+        return;
+    // Read on a worker: a large table must not stop the window.
+    const quint64 generation = ++m_rowGeneration;
+    ++m_pendingLoads;
+    QPointer<SQLiteDataViewController> self(this);
+    QBDispatch::globalQueue()->async([self, dbc, statement, generation] {
+        auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(statement, 0, QBRange{0, statement.size()})};
+                client->executeQueryDetails(details, holder, nullptr, nullptr, nullptr, blockError);
+            },
+            QStringLiteral("MorrowPopoverResultsViewController"), dbc, &error);
+        fc_executeOnMainThread([self, statement, holder, generation] {
+            if (self)
+                self->showRows(statement, holder, generation);
+        });
+    });
+}
+
+void SQLiteDataViewController::showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder,
+                                        quint64 generation)
+{
+    --m_pendingLoads;
+    if (generation != m_rowGeneration) {
+        // A later reload or table switch replaced this one.
+        if (m_pendingLoads == 0)
+            Q_EMIT rowsLoaded();
+        return;
+    }
+    const std::set<quint64> selection = m_resultSetViewController->rulerSelectedLineNumbers();
+    m_allowColumnSizeSaving = false;
+    const auto& helper = m_resultSetViewController->resultSetHelper();
+    if (helper)
+        helper->setExecutedQuery(statement);
+    const QList<QBDatabaseResultSetPtr> sets = holder ? holder->resultSets() : QList<QBDatabaseResultSetPtr>();
+    if (!sets.isEmpty()) {
+        const QBDatabaseResultSetPtr set = sets.first();
+        m_resultSetViewController->setResultSet(set);
+        if (QBResultSetTableModel* model = m_resultSetViewController->tableModel())
+            model->setResultSet(set);
+        const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
+        if (set->canLoadPrimaryKeys() && helper && dbc) {
+            MorrowQueryRangeHelper ranges(dbc);
+            const auto tables = ranges.getTablesFromString(statement, QBRange{0, statement.size()}, dbc.get());
+            if (tables && tables->size() == 1 && !tables->first().tablePath().isEmpty())
+                helper->beginLoadingPrimaryKeys(tables->first().tablePath());
+        }
+        m_resultSetViewController->updateTableColumnsFromResultSet();
+        m_resultSetViewController->updateResults(true);
+    }
+    applyColumnWidths();
+    if (m_table) {
+        if (const auto remembered = m_tableFilterAndSortDetails.value(m_table->name())) {
+            if (!remembered->sortDescriptors.isEmpty())
+                m_resultSetViewController->setSortDescriptor(remembered->sortDescriptors.first());
+            if (remembered->filter)
+                m_resultSetViewController->restoreFilter(remembered->filter, remembered->filterVisible);
+        }
+    }
+    updateRecordCount();
+    m_allowColumnSizeSaving = true;
+    if (!selection.empty())
+        m_resultSetViewController->setRulerSelectedLineNumbers(selection);
+    updateUIButtons();
+    Q_EMIT rowsLoaded();
+}
+
+void SQLiteDataViewController::reloadColumns()
+{
+    if (!isSelected() || !m_table)
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
+    if (!dbc)
+        return;
+    const QString noted = m_table->name();
+    const QString statement = QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(m_table->nameForQuery());
+    QPointer<SQLiteDataViewController> self(this);
+    m_allowColumnSizeSaving = false;
+    ++m_pendingLoads;
+    QBDispatch::globalQueue()->async([self, dbc, statement, noted] {
+        QStringList names;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                // Column names without stepping to a row: an empty table still names them.
+                if (const auto result = client->executeQuery(statement, blockError))
+                    names = result->columnNames();
+            },
+            QStringLiteral("SQLiteDataViewController:reloadColumns"), dbc, &error);
+        fc_executeOnMainThread([self, names, noted] {
+            if (!self)
+                return;
+            --self->m_pendingLoads;
+            if (self->m_table && self->m_table->name() == noted && !names.isEmpty()) {
+                const double tableWidth = self->resultsTableView() ? self->resultsTableView()->viewport()->width() : 0;
+                const double fallback = defaultColumnWidth(int(names.size()), tableWidth);
+                const QString key = self->columnKeyForCurrentTable();
+                const QList<double> saved = self->m_columnSizer.sizesForKey(key).value_or(QList<double>());
+                if (!saved.isEmpty())
+                    logMessage(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
+                QList<double> widths;
+                for (qsizetype i = 0; i < names.size(); ++i)
+                    widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, 30.0, 1000.0));
+                self->m_columnNames = names;
+                self->m_columnWidths = widths;
+                self->applyColumnWidths();
+            }
+            self->m_allowColumnSizeSaving = true;
+            if (self->m_pendingLoads == 0)
+                Q_EMIT self->rowsLoaded();
+        });
+    });
+}
+
+void SQLiteDataViewController::applyColumnWidths()
+{
+    QBResultsTableView* view = resultsTableView();
+    if (!view || !view->model() || m_columnWidths.isEmpty())
+        return;
+    const bool allowed = m_allowColumnSizeSaving;
+    m_allowColumnSizeSaving = false;
+    const int count = view->model()->columnCount();
+    for (int i = 0; i < count && i < m_columnWidths.size(); ++i)
+        view->setColumnWidth(i, int(m_columnWidths.at(i)));
+    m_allowColumnSizeSaving = allowed;
+}
+
+QString SQLiteDataViewController::columnKeyForCurrentTable() const
+{
+    if (!m_table)
+        return QString();
+    const QString fileName = m_document ? QFileInfo(m_document->fileURL().toLocalFile()).fileName() : QString();
+    return columnKey(fileName, m_table->name());
+}
+
+void SQLiteDataViewController::tableColumnsResized()
+{
+    if (m_allowColumnSizeSaving && !m_resultSetViewController->isResizingColumns())
+        m_resizeDebounce->start();
+}
+
+void SQLiteDataViewController::handleTableColumnsResized()
+{
+    if (!m_allowColumnSizeSaving || m_resultSetViewController->isResizingColumns())
+        return;
+    const QString key = columnKeyForCurrentTable();
+    QBResultsTableView* view = resultsTableView();
+    if (key.isEmpty() || !view || !view->model())
+        return;
+    QList<double> widths;
+    for (int i = 0; i < view->model()->columnCount(); ++i)
+        widths.append(view->columnWidth(i));
+    m_columnSizer.setSizes(widths, key);
+    m_columnWidths = widths;
+    logMessage(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key).arg(widths.size()).arg(joinedWidths(widths)));
+}
+
+void SQLiteDataViewController::onFilter()
+{
+    if (!m_resultSetViewController)
+        return;
+    m_resultSetViewController->filterResults();
+    updateRecordCount();
+}
+
+void SQLiteDataViewController::onDataSegment(int segment)
+{
+    QBResultSetEditController* edits = m_resultSetViewController ? m_resultSetViewController->editController() : nullptr;
+    if (!edits)
+        return;
+    switch (segment) {
+    case 0:
+        edits->onInsertRow();
+        break;
+    case 1:
+        edits->onDeleteRow();
+        break;
+    case 2:
+        edits->onEditRow();
+        break;
+    default:
+        break;
+    }
+}
+
+std::shared_ptr<SQLFilterAndSortModel> SQLiteDataViewController::filterAndSortDetailsForTableNamed(const QString& name)
+{
+    if (name.isEmpty()) {
+        SQLiteClient::reportError(QBError(QStringLiteral("morrow.sqlite.filterDetailsForTableNamed.noTableName"), 0), {});
+        return nullptr;
+    }
+    return m_tableFilterAndSortDetails.value(name);
+}
+
+void SQLiteDataViewController::storeFilterAndSortValues()
+{
+    if (!m_table || m_table->name().isEmpty() || !m_resultSetViewController)
+        return;
+    const QList<QBSortDescriptor> sorts = m_resultSetViewController->sortDescriptors();
+    const std::shared_ptr<QBFilterTableViewFilterModel> filter = m_resultSetViewController->activeFilter();
+    if (!sorts.isEmpty() || (filter && !filter->filters.isEmpty())) {
+        auto model = std::make_shared<SQLFilterAndSortModel>();
+        model->filter = filter;
+        model->filterVisible = m_resultSetViewController->filterVisible();
+        model->sortDescriptors = sorts;
+        m_tableFilterAndSortDetails.insert(m_table->name(), model);
+    } else {
+        m_tableFilterAndSortDetails.remove(m_table->name());
+    }
+}
+
+void SQLiteDataViewController::updateRecordCount()
+{
+    if (!m_recordCountTextField || !m_resultSetViewController)
+        return;
+    const std::shared_ptr<QBFilterTableViewFilterModel> filter = m_resultSetViewController->activeFilter();
+    m_recordCountTextField->setText(recordCountText(m_resultSetViewController->activeRecordsCount(),
+                                                    m_resultSetViewController->totalRecordsCount(),
+                                                    filter && !filter->filters.isEmpty()));
+}
+
+void SQLiteDataViewController::updateUIButtons()
+{
+    if (!m_dataButtonsSegmentedControl)
+        return;
+    m_dataButtonsSegmentedControl->setVisible(!(m_document && m_document->isMDB()));
+    m_dataButtonsSegmentedControl->button(0)->setEnabled(bool(m_table));
+    bool rowSelected = false;
+    if (QBResultsTableView* view = resultsTableView(); view && view->selectionModel()) {
+        const QModelIndexList cells = view->selectionModel()->selectedIndexes();
+        rowSelected = !cells.isEmpty() && cells.first().row() >= 0;
+    }
+    m_dataButtonsSegmentedControl->button(1)->setEnabled(rowSelected);
+    m_dataButtonsSegmentedControl->button(2)->setEnabled(rowSelected);
+}
+
+void SQLiteDataViewController::resultSetViewControllerDisplayLabel(QBResultSetViewController*, const QString&) {}
+
+bool SQLiteDataViewController::resultSetViewControllerHandleCustomSort(QBResultSetViewController*, const QList<QBSortDescriptor>&)
+{
+    storeFilterAndSortValues();
+    return false;
+}
+
+void SQLiteDataViewController::resultSetViewControllerAppliedFilter(QBResultSetViewController*,
+                                                                     const std::shared_ptr<QBFilterTableViewFilterModel>&)
+{
+    updateRecordCount();
+    if (m_table && !m_table->name().isEmpty())
+        storeFilterAndSortValues();
+}
+
+void SQLiteDataViewController::resultSetViewControllerRequestsNewTab(QBResultSetViewController*,
+                                                                     const std::shared_ptr<MorrowQueryLoader>& loader, bool,
+                                                                     const QString& tabTitle)
+{
+    QBResultsTableView* view = resultsTableView();
+    if (!view || !view->mouseOverRowAndCol())
+        return;
+    const QBRowAndCol cell = *view->mouseOverRowAndCol();
+    const QModelIndex index = view->model() ? view->model()->index(int(cell.row()), int(cell.col())) : QModelIndex();
+    if (!index.isValid())
+        return;
+    const QRect frame = view->visualRect(index);
+    const QRect button = QBDisclosureTextFieldCell::fkButtonRectForBounds(frame);
+    const QRect anchor(view->viewport()->mapToGlobal(button.topLeft()), button.size());
+    auto* content = new MorrowPopoverResultsViewController(QStringList{tabTitle}, loader, m_document ? m_document->dbc() : nullptr);
+    content->disableForeignKeys();
+    if (m_foreignKeyPopover)
+        m_foreignKeyPopover->deleteLater();
+    auto* popover = new QBResizablePopover(QSize(300, 150), QSize(), 0, this);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setContentViewController(content, QSize(520, 300));
+    m_foreignKeyPopover = popover;
+    m_resultsPopoverViewController = content;
+    popover->showRelativeToRect(anchor);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <MorrowSQLite/Grid/SQLiteDataTabColumnSizer.h>
+#include <QBCore/Platform/QBSortDescriptor.h>
+
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+class QBDatabaseResultSetHelper;
+class QBFilterTableViewFilterModel;
+class QBResultSetViewController;
+class QBResultsTableView;
+class QBTableLineNumberRulerView;
+class QFrame;
+class QLabel;
+class QTimer;
+class SQLiteDocument;
+class SQLiteToolbarSegmentedControl;
+class SQLiteTable;
+class MorrowPopoverResultsViewController;
+class QBResizablePopover;
+
+// The remembered filter and sort of one table, in memory only.
+class MORROWSQLITEMACOS_EXPORT SQLFilterAndSortModel {
+public:
+    bool filterVisible = false;
+    std::shared_ptr<QBFilterTableViewFilterModel> filter;
+    QList<QBSortDescriptor> sortDescriptors;
+};
+
+// The Data tab of an SQLite document: every row of the selected table or
+// view in one result grid, filtered and sorted on the rows loaded, with a
+// strip below (filter button, insert/delete/edit, record count). It keeps
+// each table's filter and sort while it lives and column widths per file and
+// table across launches. Queries run on a worker; the widgets change on the
+// main thread only.
+class MORROWSQLITEMACOS_EXPORT SQLiteDataViewController : public QBViewController, public QBResultSetViewControllerDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr double kDefaultColumnWidth = 120;
+
+    explicit SQLiteDataViewController(QWidget* parent = nullptr);
+    ~SQLiteDataViewController() override;
+
+    // The statement of the tab: every column (timestamps converted by the
+    // style), no WHERE, ORDER BY or LIMIT.
+    static QString selectStatementForTable(const SQLiteTable& table, qint32 timestampStyle);
+    // "1 record", "7 records (of 10)".
+    static QString recordCountText(quint64 active, quint64 total, bool filterActive);
+    // The width of a column without a saved one.
+    static double defaultColumnWidth(int columnCount, double tableWidth);
+    // "DataTableSize_v3_<file name>_<table>"; empty without a table.
+    static QString columnKey(const QString& fileName, const QString& tableName);
+
+    SQLiteDocument* document() const { return m_document; }
+    void setDocument(SQLiteDocument* document) { m_document = document; }
+    std::shared_ptr<SQLiteTable> table() const { return m_table; }
+    void setTable(const std::shared_ptr<SQLiteTable>& table);
+    bool isSelected() const;
+    void setIsSelected(bool selected);
+    bool requiresUpdate() const;
+    void setRequiresUpdate(bool value) { m_requiresUpdate = value; }
+
+    void reloadData();
+    void reloadColumns();
+    void restoredFromVersions();
+    void onFilter();
+    void onDataSegment(int segment);
+    std::shared_ptr<SQLFilterAndSortModel> filterAndSortDetailsForTableNamed(const QString& name);
+    void storeFilterAndSortValues();
+    void updateRecordCount();
+    void updateUIButtons();
+    void doLoadForeignKeys();
+    QString columnKeyForCurrentTable() const;
+    void tableColumnsResized();
+    void handleTableColumnsResized();
+    QBResultsTableView* resultsTableView() const;
+    QBTableLineNumberRulerView* lineNumberRulerView() const;
+    QBResultSetViewController* resultSetViewController() const { return m_resultSetViewController; }
+
+    SQLiteToolbarSegmentedControl* filterSegmentedControl() const { return m_filterSegmentedControl; }
+    SQLiteToolbarSegmentedControl* dataButtonsSegmentedControl() const { return m_dataButtonsSegmentedControl; }
+    QLabel* recordCountTextField() const { return m_recordCountTextField; }
+    bool allowColumnSizeSaving() const { return m_allowColumnSizeSaving; }
+    // The names the last column query found, and the widths given to them.
+    QStringList columnNames() const { return m_columnNames; }
+    QList<double> columnWidths() const { return m_columnWidths; }
+    // Loads running on workers; tests wait for zero.
+    int pendingLoads() const { return m_pendingLoads; }
+
+    // QBResultSetViewControllerDelegate
+    void resultSetViewControllerDisplayLabel(QBResultSetViewController* grid, const QString& label) override;
+    void resultSetViewControllerRequestsNewTab(QBResultSetViewController* grid, const std::shared_ptr<MorrowQueryLoader>& loader,
+                                               bool executeOnQueryLoaded, const QString& tabTitle) override;
+    bool resultSetViewControllerHandleCustomSort(QBResultSetViewController* grid,
+                                                 const QList<QBSortDescriptor>& sortDescriptors) override;
+    void resultSetViewControllerAppliedFilter(QBResultSetViewController* grid,
+                                              const std::shared_ptr<QBFilterTableViewFilterModel>& filter) override;
+
+Q_SIGNALS:
+    // The rows of a reload reached the grid.
+    void rowsLoaded();
+
+protected:
+    void loadView() override;
+
+private:
+    void runQuery(const QString& statement);
+    void showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder, quint64 generation);
+    void applyColumnWidths();
+    void tableViewRowSelectionDidChange();
+
+    QPointer<SQLiteDocument> m_document;
+    std::shared_ptr<SQLiteTable> m_table;
+    bool m_requiresUpdate = false;
+    QBResultSetViewController* m_resultSetViewController = nullptr;
+    QFrame* m_dividerLine = nullptr;
+    SQLiteDataTabColumnSizer m_columnSizer;
+    QHash<QString, std::shared_ptr<SQLFilterAndSortModel>> m_tableFilterAndSortDetails;
+    bool m_allowColumnSizeSaving = true;
+    QPointer<QBResizablePopover> m_foreignKeyPopover;
+    QPointer<MorrowPopoverResultsViewController> m_resultsPopoverViewController;
+    SQLiteToolbarSegmentedControl* m_filterSegmentedControl = nullptr;
+    SQLiteToolbarSegmentedControl* m_dataButtonsSegmentedControl = nullptr;
+    QLabel* m_recordCountTextField = nullptr;
+    QTimer* m_resizeDebounce = nullptr;
+    QStringList m_columnNames;
+    QList<double> m_columnWidths;
+    quint64 m_rowGeneration = 0;
+    int m_pendingLoads = 0;
+};

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include <MorrowSQLiteMacOS/Tabs/SQLiteToolbarPreferences.h>
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <QMenu>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class QButtonGroup;
+class QMenu;
+class QPropertyAnimation;
+class QToolButton;
+class SQLiteDocument;
+class SQLiteToolbarTitleField;
+
+// Told which tab the user picked in the toolbar.
+class MORROWSQLITEMACOS_EXPORT SQLiteDocumentToolbarDelegate {
+public:
+    virtual ~SQLiteDocumentToolbarDelegate();
+    virtual void toolbarDidSelectSchema() = 0;
+    virtual void toolbarDidSelectData() = 0;
+    virtual void toolbarDidSelectQuery() = 0;
+    virtual void toolbarDidSelectDDL() = 0;
+    virtual void toolbarDidToggleDatabaseTree() {}
+};
+
+// Four exclusive segments, each with an optional image and label.
+class MORROWSQLITEMACOS_EXPORT SQLiteToolbarSegmentedControl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SQLiteToolbarSegmentedControl(int segmentCount, QWidget* parent = nullptr);
+
+    int segmentCount() const;
+    int selectedSegment() const;
+    void setSelectedSegment(int segment);
+    QString label(int segment) const;
+    void setLabel(int segment, const QString& label);
+    QIcon image(int segment) const;
+    void setImage(int segment, const QIcon& image);
+    double width(int segment) const;
+    void setWidth(int segment, double width);
+    QString toolTip(int segment) const;
+    void setToolTip(int segment, const QString& toolTip);
+    QToolButton* button(int segment) const;
+
+Q_SIGNALS:
+    // A segment chosen by the user.
+    void segmentClicked(int segment);
+
+private:
+    QButtonGroup* m_group;
+    QList<QToolButton*> m_buttons;
+};
+
+// The title, with its icon and a folder part in the secondary colour,
+// drawn centred vertically through VerticalCenterTextFieldCell.
+class MORROWSQLITEMACOS_EXPORT SQLiteToolbarTitleField : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SQLiteToolbarTitleField(QWidget* parent = nullptr);
+    void setTitle(const QIcon& icon, const QString& text, int secondaryLength);
+    QString text() const { return m_text; }
+    int secondaryLength() const { return m_secondaryLength; }
+    QString placeholder() const { return QStringLiteral("Untitled Database"); }
+    void setMenu(QMenu* menu);
+    QMenu* menu() const { return m_menu; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QIcon m_icon;
+    QString m_text;
+    int m_secondaryLength = 0;
+    QPointer<QMenu> m_menu;
+};
+
+// The strip above an SQLite document's tabs: the title with its path menu
+// on the left, the Schema/Data/Query/DDL segments on the right, and a menu
+// of three looks. Main thread only.
+class MORROWSQLITEMACOS_EXPORT SQLiteDocumentToolbarViewController : public QBViewController {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 48;
+
+    explicit SQLiteDocumentToolbarViewController(const QString& stateIdentifier, QWidget* parent = nullptr);
+    ~SQLiteDocumentToolbarViewController() override;
+
+    // Set once per process: the sidebar button of systems without one of their own.
+    static bool showCustomToggleSidebarButton();
+    static void setShowCustomToggleSidebarButton(bool show);
+    // Whether the launch arguments ask for screenshot titles ("SCREENSHOT").
+    static bool isScreenshotMode();
+
+    // The title of a file: "  Untitled Database" without one; else "  folder/name"
+    // (a home folder as "~", "//" collapsed) or, in screenshot mode, "  name".
+    // secondaryLength: the characters before the file name.
+    struct Title {
+        QString text;
+        int secondaryLength = 0;
+    };
+    static Title documentTitleText(const QUrl& fileURL, bool screenshot, const QString& homePath);
+    // The path menu's entries, file first, outermost folder last.
+    static QList<QPair<QString, QUrl>> pathMenuEntries(const QUrl& fileURL);
+
+    QString stateIdentifier() const { return m_stateIdentifier; }
+    SQLiteDocument* document() const { return m_document; }
+    void setDocument(SQLiteDocument* document);
+    // The file the title shows (the document's).
+    QUrl fileURL() const { return m_fileURL; }
+    void setFileURL(const QUrl& url);
+    SQLiteDocumentToolbarDelegate* delegate() const { return m_delegate; }
+    void setDelegate(SQLiteDocumentToolbarDelegate* delegate) { m_delegate = delegate; }
+
+    SQLiteToolbarSegmentedControl* tabControl() const { return m_tabControl; }
+    SQLiteToolbarTitleField* titleTextField() const { return m_titleTextField; }
+    QToolButton* sidebarToggleButton() const { return m_sidebarToggleButton; }
+    double leadingConstant() const { return m_leadingConstant; }
+    QMenu* appearanceMenu() const { return m_appearanceMenu; }
+
+    void setSelectedTab(int index);
+    int selectedTab() const;
+    void updateDocumentTitle();
+    void updateToolbarAppearance();
+    void updateSegmentedControlForDisplayMode(SQLiteToolbarDisplayMode mode);
+    void updateTitleLeadingForSidebarState();
+
+    // Actions.
+    void tabControlChanged();
+    void toggleSidebar();
+    void setIconsAndTextMode();
+    void setIconsOnlyMode();
+    void setTextOnlyMode();
+    void openPathComponent(const QUrl& url);
+    void titleTextFieldClicked();
+    void menuNeedsUpdate(QMenu* menu);
+
+    // Reveals a file in the file manager; tests replace it.
+    static void setRevealHandler(std::function<void(const QUrl&)> handler);
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setupToolbar();
+    void setupConstraints();
+    void createTitleTextField();
+    void createTabControl();
+    void createSidebarToggleButton();
+    void configureTabControlIcons(SQLiteToolbarSegmentedControl* control);
+    void setupContextMenu();
+    void setupTitleTextFieldContextMenu();
+    void showTitleContextMenuAtTextField(SQLiteToolbarTitleField* field);
+    void sidebarStateChanged(const QVariant& object);
+    void layoutControls();
+
+    QString m_stateIdentifier;
+    SQLiteDocument* m_document = nullptr;
+    QUrl m_fileURL;
+    SQLiteDocumentToolbarDelegate* m_delegate = nullptr;
+    SQLiteToolbarSegmentedControl* m_tabControl = nullptr;
+    SQLiteToolbarTitleField* m_titleTextField = nullptr;
+    QToolButton* m_sidebarToggleButton = nullptr;
+    QMenu* m_appearanceMenu = nullptr;
+    double m_leadingConstant = 20;
+    QPropertyAnimation* m_leadingAnimation = nullptr;
+    quint64 m_sidebarObserver = 0;
+};

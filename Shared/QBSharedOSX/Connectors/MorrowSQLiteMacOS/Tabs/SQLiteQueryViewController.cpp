@@ -1,0 +1,126 @@
+#include "SQLiteQueryViewController.h"
+
+#include "Document/SQLiteDocument.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBSharedOSX/Controls/QBQuerySplitView.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
+SQLiteQueryViewController::SQLiteQueryViewController(QWidget* parent)
+    : QBQueryTabViewController(parent)
+{
+}
+
+SQLiteQueryViewController::~SQLiteQueryViewController() = default;
+
+QString SQLiteQueryViewController::textKeyForDescription(const QString& description)
+{
+    return QStringLiteral("%1 - %2").arg(kSavePrefix, description);
+}
+
+QString SQLiteQueryViewController::splitKeyForFileName(const QString& fileName)
+{
+    return kSavePrefix + fileName;
+}
+
+void SQLiteQueryViewController::loadView()
+{
+    QBQueryTabViewController::loadView();
+    hideServerDropdown();
+}
+
+std::shared_ptr<MorrowDBC> SQLiteQueryViewController::currentDbc() const
+{
+    return m_document ? m_document->dbc() : nullptr;
+}
+
+void SQLiteQueryViewController::setSQLiteDocument(SQLiteDocument* document)
+{
+    m_document = document;
+    setDocument(document);
+    setDbc(currentDbc());
+}
+
+void SQLiteQueryViewController::doUpdateCache()
+{
+    const std::shared_ptr<MorrowDBC> dbc = currentDbc();
+    const QString description = dbc ? dbc->description() : QString();
+    if (description.isEmpty())
+        return;
+    const QString key = textKeyForDescription(description);
+    const QString text = currentQuery();
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    if (text.isEmpty())
+        defaults.removeObjectForKey(key);
+    else if (text.size() <= kMaximumStoredLength)
+        defaults.setObject(text, key);
+    // Longer texts are not stored; the earlier entry stays.
+}
+
+void SQLiteQueryViewController::restoredFromVersions()
+{
+    if (!m_document)
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = currentDbc();
+    if (!dbc) {
+        setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(QString()), false);
+        return;
+    }
+    const QString description = dbc->description();
+    if (description.isEmpty())
+        return;
+    const QVariant stored = QBUserDefaults::standardUserDefaults().objectForKey(textKeyForDescription(description));
+    setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(stored.isValid() ? stored.toString() : QString()), false);
+}
+
+void SQLiteQueryViewController::focusQuery()
+{
+    if (!m_hasCalledFocus) {
+        if (const std::shared_ptr<MorrowDBC> dbc = currentDbc()) {
+            const QList<MorrowQueryHistoryEntry> history =
+                MorrowQueryHistoryHelper::sharedInstance().queryHistoryForConnection(dbc->connectionId());
+            if (!history.isEmpty() && !history.first().query().isEmpty())
+                setCurrentQuery(history.first().query());
+        }
+        m_hasCalledFocus = true;
+    }
+    QBQueryTabViewController::focusQuery();
+}
+
+void SQLiteQueryViewController::hasReceivedFocus()
+{
+    m_allowStoreSplitViewResize = false;
+    if (m_document) {
+        const QString fileName = QFileInfo(m_document->fileURL().toLocalFile()).fileName();
+        restoreSplitViewSize(QBUserDefaults::standardUserDefaults().objectForKey(splitKeyForFileName(fileName)));
+    }
+    // Restoring the split must not store the position it produces.
+    QPointer<SQLiteQueryViewController> self(this);
+    QTimer::singleShot(1500, this, [self] {
+        if (self)
+            self->m_allowStoreSplitViewResize = true;
+    });
+}
+
+void SQLiteQueryViewController::storeSplitViewPosition(QBQuerySplitView* splitView)
+{
+    if (!m_allowStoreSplitViewResize || !m_document || !m_document->fileURL().isLocalFile())
+        return;
+    double value = 0;
+    if (areResultsVisible() && splitView && !splitView->sizes().isEmpty())
+        value = splitView->sizes().first();
+    const QString fileName = QFileInfo(m_document->fileURL().toLocalFile()).fileName();
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    defaults.setDouble(value, splitKeyForFileName(fileName));
+    defaults.synchronize();
+}
+
+void SQLiteQueryViewController::initializeMenu(QBTextView*, QMenu*)
+{
+    // Only what the text view puts there itself.
+}

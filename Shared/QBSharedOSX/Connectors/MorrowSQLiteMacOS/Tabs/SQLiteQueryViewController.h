@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+
+#include <QPointer>
+
+class SQLiteDocument;
+
+// The shared query tab fitted to a document that owns one connection: the
+// connection comes from the document, the server picker is hidden, the
+// editor's text is kept per database in user defaults (not in a recovery
+// file), the results' height per file name, and the first time the tab
+// comes forward the editor takes the connection's newest history entry.
+// Main thread only.
+class MORROWSQLITEMACOS_EXPORT SQLiteQueryViewController : public QBQueryTabViewController {
+    Q_OBJECT
+
+public:
+    static inline const QString kSavePrefix = QStringLiteral("SQLiteQueryResultsSaveNamePrefix_v1_");
+    static constexpr qsizetype kMaximumStoredLength = 49999;
+
+    explicit SQLiteQueryViewController(QWidget* parent = nullptr);
+    ~SQLiteQueryViewController() override;
+
+    // "SQLiteQueryResultsSaveNamePrefix_v1_ - <description>": the editor's text.
+    static QString textKeyForDescription(const QString& description);
+    // "SQLiteQueryResultsSaveNamePrefix_v1_<file name>": the split position.
+    static QString splitKeyForFileName(const QString& fileName);
+
+    SQLiteDocument* sqliteDocument() const { return m_document; }
+    void setSQLiteDocument(SQLiteDocument* document);
+    // The document's connection details, read anew on every call.
+    std::shared_ptr<MorrowDBC> currentDbc() const;
+
+    void doUpdateCache() override;
+    void restoredFromVersions();
+    void focusQuery() override;
+    void hasReceivedFocus() override;
+    void storeSplitViewPosition(QBQuerySplitView* splitView) override;
+    void initializeMenu(QBTextView* textView, QMenu* menu) override;
+    std::optional<bool> queryHistoryViewControllerAllowsRestoreInNewTab(QBQueryHistoryViewController*) override
+    {
+        return false;
+    }
+
+    bool hasCalledFocus() const { return m_hasCalledFocus; }
+    bool allowStoreSplitViewResize() const { return m_allowStoreSplitViewResize; }
+
+protected:
+    void loadView() override;
+
+private:
+    QPointer<SQLiteDocument> m_document;
+    bool m_hasCalledFocus = false;
+    bool m_allowStoreSplitViewResize = false;
+};

@@ -1,0 +1,312 @@
+// The SQLite document window over a real document: outline, tabs, data tab
+// and its filter, the tree state around a reload, and its screenshots.
+#include "DocumentWindow/SQLiteDocumentWindowController.h"
+#include "Outline/SQLiteDatabaseTreeViewController.h"
+#include "Tabs/SQLiteDataViewController.h"
+#include "Tabs/SQLiteDocumentToolbarViewController.h"
+#include "Tabs/SQLiteQueryViewController.h"
+#include "Tabs/SQLiteSchemaTabPanes.h"
+#include "Tabs/SQLiteTabViewController.h"
+
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Schema/SQLiteTable.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString makeShop(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+    for (const char* sql :
+         {"CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(80) NOT NULL, country TEXT, joined TIMESTAMP)",
+          "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers (id), total REAL)",
+          "CREATE TABLE single (value TEXT)",
+          "CREATE VIEW big_orders AS SELECT * FROM orders WHERE total > 100",
+          "INSERT INTO customers (name, country, joined) VALUES ('Ada', 'UK', 700000000), ('Alan', 'UK', 700000100), "
+          "('Anita', 'IN', NULL), ('Arthur', 'FR', 700000200), ('Astrid', 'SE', 700000300), ('Amara', 'NG', 700000400), "
+          "('Aiko', 'JP', 700000500), ('Grace', 'US', 700000600), ('Linus', 'FI', 700000700), ('Margaret', 'US', 700000800)",
+          "INSERT INTO single VALUES ('only')"}) {
+        EXPECT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql;
+    }
+    // One transaction: a commit per row would sync the disk 1,234 times.
+    EXPECT_TRUE(db.executeUpdate(QStringLiteral("BEGIN")));
+    for (int i = 0; i < 1234; ++i)
+        db.executeUpdate(QStringLiteral("INSERT INTO orders (customer_id, total) VALUES (%1, %2)").arg(i % 10 + 1).arg(i * 1.5));
+    EXPECT_TRUE(db.executeUpdate(QStringLiteral("COMMIT")));
+    db.close();
+    return path;
+}
+
+class SQLiteDocumentWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+        m_counts = preferences.enableTableRowCounts();
+        m_columns = preferences.displayColumnsInTreeView();
+        preferences.setEnableTableRowCounts(true);
+        preferences.setDisplayColumnsInTreeView(true);
+        ASSERT_TRUE(m_folder.isValid());
+        m_path = makeShop(m_folder);
+        registerSQLiteSchemaTabPanes();
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->close();
+        MorrowTest::pumpEvents(300ms);
+        MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+        preferences.setEnableTableRowCounts(m_counts);
+        preferences.setDisplayColumnsInTreeView(m_columns);
+    }
+
+    // Opens the document and waits for its outline and row counts.
+    SQLiteDocumentWindowController* open()
+    {
+        m_window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(m_path));
+        if (!m_window)
+            return nullptr;
+        m_window->resize(1280, 800);
+        m_window->show();
+        SQLiteDatabaseTreeViewController* tree = m_window->databaseTreeViewController();
+        const bool loaded = MorrowTest::waitUntil(
+            [&] {
+                const auto tables = m_window->document() ? m_window->document()->tables() : SQLiteDocument::Tables();
+                return !tables.isEmpty() && tree->tablesListItem()->childTreeEntries() && tree->tablesListItem()->childTreeEntries()->size() == 3;
+            },
+            20s);
+        return loaded ? m_window.data() : nullptr;
+    }
+
+    QString detailsOfTable(const QString& name)
+    {
+        SQLiteDatabaseTreeViewController* tree = m_window->databaseTreeViewController();
+        for (int row = 0; row < tree->rowCount(); ++row) {
+            const auto entry = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(tree->entryAtRow(row));
+            if (entry && entry->table() && entry->title() == name) {
+                QVariantMap cell{{MorrowSQLiteDatabaseTreeEntry::kCellIdentifierKey, entry->tableCellIdentifier()}};
+                entry->prepareCell(&cell);
+                return cell.value(MorrowSQLiteDatabaseTreeEntry::kColumnDetailsKey).toString();
+            }
+        }
+        return QString();
+    }
+
+    bool waitForRows(SQLiteDataViewController* data, quint64 rows)
+    {
+        return MorrowTest::waitUntil(
+            [&] {
+                return data->pendingLoads() == 0 && data->resultSetViewController()->tableModel()
+                       && quint64(data->resultSetViewController()->tableModel()->rowCount()) == rows;
+            },
+            20s);
+    }
+
+    void saveScreenshot(const QString& name)
+    {
+        MorrowTest::pumpEvents(300ms);
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        EXPECT_TRUE(m_window->grab().save(QStringLiteral(SCREENSHOT_DIR "/%1").arg(name)));
+    }
+
+    QTemporaryDir m_folder;
+    QString m_path;
+    QPointer<SQLiteDocumentWindowController> m_window;
+    bool m_counts = false;
+    bool m_columns = false;
+};
+
+} // namespace
+
+TEST_F(SQLiteDocumentWindowTest, OutlineShowsGroupsCountsAndTheTitle)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(m_path), false));
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("orders")) == QStringLiteral("1,234 rows"); }, 20s))
+        << detailsOfTable(QStringLiteral("orders")).toStdString();
+    // Counts arrive table by table.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 20s))
+        << detailsOfTable(QStringLiteral("single")).toStdString();
+    EXPECT_EQ(tree->viewsListItem()->childTreeEntries()->size(), 1);
+    // Groups first; the three tables under "Tables", then "Views".
+    EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->entryAtRow(0)), QStringLiteral("Tables"));
+    EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->entryAtRow(1)), QStringLiteral("Table-customers"));
+    // A search keeps the groups and filters the tables.
+    tree->searchField()->setText(QStringLiteral("ORD"));
+    tree->onSearch();
+    EXPECT_EQ(tree->tablesListItem()->childTreeEntries()->size(), 1);
+    EXPECT_EQ(tree->viewsListItem()->childTreeEntries()->size(), 1);
+    tree->searchField()->clear();
+    tree->onSearch();
+    EXPECT_EQ(tree->tablesListItem()->childTreeEntries()->size(), 3);
+}
+
+TEST_F(SQLiteDocumentWindowTest, TreeStateSurvivesAReloadAndSelectionReachesTheTabs)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    const int customersRow = tree->rowOfEntry(tree->tablesListItem()->childTreeEntries()->first().get());
+    ASSERT_GE(customersRow, 0);
+    tree->expandEntry(tree->entryAtRow(customersRow));
+    tree->selectRow(customersRow);
+    EXPECT_EQ(window->tabViewController()->schemaViewController()->table()->name(), QStringLiteral("customers"));
+    EXPECT_TRUE(window->tabViewController()->dataViewController()->requiresUpdate());
+    // Selecting a column of the same table only reloads the DDL view.
+    tree->selectRow(customersRow + 1);
+    EXPECT_EQ(window->tabViewController()->schemaViewController()->table()->name(), QStringLiteral("customers"));
+
+    tree->selectRow(customersRow);
+    tree->storeDatabaseTreeState();
+    tree->storeDatabaseTreeState();
+    tree->collapseEntry(tree->entryAtRow(customersRow));
+    EXPECT_FALSE(tree->outlineViewExpandedEntries().contains(QStringLiteral("Table-customers")));
+    SQLiteDatabaseTreeViewController::Tables tables;
+    SQLiteDatabaseTreeViewController::Tables views;
+    for (const auto& table : window->document()->tables())
+        (table->isView() ? views : tables).append(table);
+    tree->setTables(tables, views, {});
+    tree->restoreDatabaseTreeState();
+    EXPECT_FALSE(tree->hasStoredDatabaseTreeState());
+    EXPECT_TRUE(tree->outlineViewExpandedEntries().contains(QStringLiteral("Table-customers")));
+    ASSERT_TRUE(tree->currentlySelectedItem());
+    EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->currentlySelectedItem()), QStringLiteral("Table-customers"));
+    // A restore without a stored state changes nothing.
+    tree->restoreDatabaseTreeState();
+    EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->currentlySelectedItem()), QStringLiteral("Table-customers"));
+}
+
+TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    tree->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    EXPECT_EQ(window->selectedTab(), 2);
+    EXPECT_EQ(window->tabViewController()->toolbarViewController()->selectedTab(), 1);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(waitForRows(data, 10));
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("10 records"));
+    EXPECT_EQ(data->columnNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("country"),
+                                                QStringLiteral("joined")}));
+
+    auto row = std::make_shared<MorrowFilterRow>(QStringLiteral("name"));
+    row->setFilterAction(QStringLiteral("begins with"));
+    row->setFilterValue(QStringLiteral("A"));
+    auto filter = std::make_shared<QBFilterTableViewFilterModel>();
+    filter->filters = {row};
+    data->resultSetViewController()->restoreFilter(filter, true);
+    data->updateRecordCount();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->recordCountTextField()->text() == QStringLiteral("7 records (of 10)"); }, 10s))
+        << data->recordCountTextField()->text().toStdString();
+    // The filter is remembered for the table when the tab steps back.
+    data->setIsSelected(false);
+    ASSERT_TRUE(data->filterAndSortDetailsForTableNamed(QStringLiteral("customers")));
+    EXPECT_FALSE(data->filterAndSortDetailsForTableNamed(QString()));
+    saveScreenshot(QStringLiteral("sqlite-document-data-tab.png"));
+
+    // The menu's filter command beeps on the Schema tab and is disabled there.
+    window->onSchema(QVariant());
+    EXPECT_FALSE(window->validateMenuItem("onFilterResultsMainMenuItem", QStringLiteral("Filter Results")));
+    const int beeps = window->beepCount();
+    window->onFilterResultsMainMenuItem(QVariant());
+    EXPECT_EQ(window->beepCount(), beeps + 1);
+    EXPECT_TRUE(window->menuItemState("onSchema", QStringLiteral("Schema")));
+    EXPECT_FALSE(window->menuItemState("onData", QStringLiteral("Data")));
+}
+
+TEST_F(SQLiteDocumentWindowTest, Screenshot_SchemaTab)
+{
+    // This one in the dark palette.
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(MorrowTest::darkPalette());
+    struct RestorePalette {
+        QPalette palette;
+        ~RestorePalette() { QApplication::setPalette(palette); }
+    } restore{previous};
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    tree->selectTableNamed(QStringLiteral("customers"));
+    tree->expandEntry(tree->entryAtRow(tree->selectedRow()));
+    window->onSchema(QVariant());
+    EXPECT_EQ(window->tabViewController()->tabView()->currentIndex(), 0);
+    saveScreenshot(QStringLiteral("sqlite-document-schema-tab.png"));
+    window->onStructure(QVariant());
+    EXPECT_EQ(window->selectedTab(), 4);
+    window->onQuery(QVariant());
+    EXPECT_EQ(window->selectedTab(), 3);
+    EXPECT_EQ(window->tabViewController()->toolbarViewController()->selectedTab(), 2);
+    EXPECT_TRUE(window->tabViewController()->queryViewController()->hasCalledFocus());
+}
+
+TEST_F(SQLiteDocumentWindowTest, RowNotificationsOfThisConnectionOnlyChangeTheCount)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 20s));
+    const auto post = [](const std::shared_ptr<MorrowDBC>& dbc, quint64 rows) {
+        auto helper = std::make_shared<MorrowDatabaseNotificationHelper>(dbc, QStringList{QStringLiteral("SINGLE")}, SQLObjectTypeTable);
+        helper->setAffectedRows(rows);
+        QBNotificationCenter::defaultCenter().post(MorrowDatabaseNotificationHelper::rowsAddedToTableNotificationName(),
+                                                   QVariant::fromValue(helper));
+    };
+    // Another file's grid: neither this document's change nor its table.
+    QTemporaryDir other;
+    const QUrl otherURL = QUrl::fromLocalFile(other.filePath(QStringLiteral("shop.sqlite")));
+    post(std::make_shared<SQLiteDatabaseConnectionDetails>(otherURL, otherURL), 5);
+    MorrowTest::pumpEvents(200ms);
+    EXPECT_EQ(detailsOfTable(QStringLiteral("single")), QStringLiteral("1 row"));
+    post(window->document()->dbc(), 1233);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1,234 rows"); }, 5s))
+        << detailsOfTable(QStringLiteral("single")).toStdString();
+}
+
+TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    window->onQuery(QVariant());
+    const QString key = SQLiteQueryViewController::textKeyForDescription(window->document()->dbc()->description());
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    const QString longest = QStringLiteral("SELECT 1;") + QString(SQLiteQueryViewController::kMaximumStoredLength - 9, u' ');
+    query->setCurrentQuery(longest);
+    query->doUpdateCache();
+    EXPECT_EQ(defaults.objectForKey(key).toString().size(), SQLiteQueryViewController::kMaximumStoredLength);
+    query->setCurrentQuery(longest + u' ');
+    query->doUpdateCache();
+    EXPECT_EQ(defaults.objectForKey(key).toString().size(), SQLiteQueryViewController::kMaximumStoredLength);
+    query->setCurrentQuery(QString());
+    query->doUpdateCache();
+    EXPECT_FALSE(defaults.objectForKey(key).isValid());
+    EXPECT_FALSE(query->queryHistoryViewControllerAllowsRestoreInNewTab(nullptr).value_or(true));
+}
