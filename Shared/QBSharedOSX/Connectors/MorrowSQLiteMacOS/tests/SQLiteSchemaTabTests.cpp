@@ -87,6 +87,7 @@ protected:
         m_document = SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(m_path));
         ASSERT_TRUE(MorrowTest::waitUntil([this] { return m_document->tables().size() >= 5; }, std::chrono::seconds(20)));
         QObject::connect(m_document, &SQLiteDocument::schemaLoaded, [this] { ++m_loads; });
+        QObject::connect(m_document, &SQLiteDocument::savedToFile, [this](bool) { ++m_saves; });
     }
 
     void TearDown() override
@@ -119,8 +120,12 @@ protected:
     {
         // The database is read only once the document has read it again: a
         // reader polling meanwhile would hold the lock the rebuild needs.
+        // The write-back of the copy is awaited too: a rebuild started while
+        // it reads the copy finds the database locked.
         const int loads = m_loads;
-        return MorrowTest::waitUntil([&] { return m_loads > loads; }, std::chrono::seconds(15)) && predicate();
+        const int saves = m_saves;
+        return MorrowTest::waitUntil([&] { return m_loads > loads && m_saves > saves; }, std::chrono::seconds(15))
+               && predicate();
     }
 
     QTemporaryDir m_folder;
@@ -128,6 +133,7 @@ protected:
     Dialogs m_dialogs;
     SQLiteDocument* m_document = nullptr;
     int m_loads = 0;
+    int m_saves = 0;
 };
 
 } // namespace
