@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +20,17 @@ void ExportImportViewController::loadView()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
+    // Inside a file panel, the panel's own file list keeps the spare height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* header = new QHBoxLayout;
+    header->addStretch();
+    auto* all = new QPushButton(tr("Select All"), this);
+    auto* none = new QPushButton(tr("Select None"), this);
+    connect(all, &QPushButton::clicked, this, [this] { setAllChecked(true); });
+    connect(none, &QPushButton::clicked, this, [this] { setAllChecked(false); });
+    header->addWidget(all);
+    header->addWidget(none);
+    layout->addLayout(header);
     if (!m_exportTableView) {
         auto* table = new QTableWidget(this);
         table->setColumnCount(1);
@@ -59,9 +72,18 @@ void ExportImportViewController::setExportTableView(QTableWidget* tableView)
 
 void ExportImportViewController::setObjectValue(int row, int value)
 {
-    if (row < 0 || row >= m_exportCheckItems.size())
+    if (row < 0 || row >= m_tableNames.size())
         return;
+    // A caller's list shorter than the names must not swallow the user's tick.
+    if (row >= m_exportCheckItems.size())
+        m_exportCheckItems.resize(row + 1, 0);
     m_exportCheckItems[row] = value;
+    reloadData();
+}
+
+void ExportImportViewController::setAllChecked(bool checked)
+{
+    m_exportCheckItems = QList<int>(m_tableNames.size(), checked ? 1 : 0);
     reloadData();
 }
 
@@ -115,9 +137,22 @@ void ExportPanelCSVViewController::addOptions(QVBoxLayout* layout)
     m_csvSeperatorComboBox = new QComboBox(this);
     m_csvSeperatorComboBox->setEditable(true);
     m_csvSeperatorComboBox->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("|")});
+    // Tab moves the focus, so a tab is only ever picked: the list names it,
+    // the field then holds the one tab character.
+    m_csvSeperatorComboBox->addItem(tr("Tab"), QStringLiteral("\t"));
     m_csvSeperatorComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // Completing a one-character field would only offer the word "Tab".
+    m_csvSeperatorComboBox->setCompleter(nullptr);
+    m_csvSeperatorComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_csvSeperatorComboBox, &QComboBox::activated, this, [this](int index) {
+        const QString character = m_csvSeperatorComboBox->itemData(index).toString();
+        if (!character.isEmpty())
+            m_csvSeperatorComboBox->lineEdit()->setText(character);
+    });
     m_exportNullsAsEmpotyStringButtonCell = new QCheckBox(tr("Export NULL as empty field"), this);
     auto* form = new QFormLayout;
+    // A one-character field does not need the panel's width.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(tr("Field separator:"), m_csvSeperatorComboBox);
     layout->addWidget(m_exportCSVHeaders);
     layout->addLayout(form);

@@ -32,6 +32,8 @@ public:
 
     // The user toggled a row: the value replaces the row's number, then the table reloads.
     void setObjectValue(int row, int value);
+    // Ticks every table (true) or none, as the panel's Select All and Select None do.
+    void setAllChecked(bool checked);
     void reloadData();
 
 protected:
@@ -67,8 +69,9 @@ private:
     QCheckBox* m_includeInsertStatement = nullptr;
 };
 
-// The CSV export panel: a header row, the field separator (one character)
-// and NULL as an empty field.
+// The CSV export panel: a header row, the field separator (one character;
+// the list also offers a tab, which cannot be typed into a field) and NULL
+// as an empty field.
 class QBSHARED_EXPORT ExportPanelCSVViewController : public ExportImportViewController {
     Q_OBJECT
 

@@ -159,8 +159,24 @@ TEST(TableExportPanels, ToggledRowsReadBackAndTheSeparatorTakesOneCharacter)
     separator->clear();
     QTest::keyClicks(separator, QStringLiteral(";|"));
     EXPECT_EQ(separator->text(), QStringLiteral(";"));
+    // A tab cannot be typed: picked from the list, the field holds the one character.
+    QComboBox* box = panel.csvSeperatorComboBox();
+    const int tab = box->findText(QStringLiteral("Tab"));
+    ASSERT_GE(tab, 0);
+    box->setCurrentIndex(tab);
+    Q_EMIT box->activated(tab);
+    EXPECT_EQ(box->currentText(), QStringLiteral("\t"));
     panel.exportNullsAsEmpotyStringButtonCell()->setChecked(true);
     EXPECT_TRUE(panel.exportNullAsEmptyString());
+
+    panel.setAllChecked(true);
+    EXPECT_EQ(panel.exportCheckItems(), (QList<int>{1, 1, 1}));
+    panel.setAllChecked(false);
+    EXPECT_EQ(panel.exportCheckItems(), (QList<int>{0, 0, 0}));
+    // Fewer numbers than names: a tick on a later row is still kept.
+    panel.setExportCheckItems({1});
+    table->item(2, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(panel.exportCheckItems(), (QList<int>{1, 0, 1}));
 
     ExportPanelMySQLViewController sql;
     sql.loadViewIfNeeded();

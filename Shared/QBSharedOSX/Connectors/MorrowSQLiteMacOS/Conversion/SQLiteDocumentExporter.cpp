@@ -1,6 +1,5 @@
 #include "Conversion/SQLiteDocumentExporter.h"
 
-#include "Conversion/SQLiteExportTablesPanel.h"
 #include "Document/SQLiteDocument.h"
 
 #include <MorrowCore/Export/CSVExporter.h>
@@ -16,6 +15,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Export/ExportImportViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
 
@@ -228,22 +228,22 @@ void SQLiteDocumentExporter::setProgressWindowController(QBProgressWindowControl
         m_source->setProgressWindowController(controller);
 }
 
-SQLiteExportCSVPanel* SQLiteDocumentExporter::exportPanelCSVViewController() const
+ExportPanelCSVViewController* SQLiteDocumentExporter::exportPanelCSVViewController() const
 {
     return m_exportPanelCSVViewController;
 }
 
-SQLiteExportMySQLPanel* SQLiteDocumentExporter::exportPanelMySQLViewController() const
+ExportPanelMySQLViewController* SQLiteDocumentExporter::exportPanelMySQLViewController() const
 {
     return m_exportPanelMySQLViewController;
 }
 
-SQLiteExportTablesPanel* SQLiteDocumentExporter::exportPanelObjectiveCViewController() const
+ExportPanelObjectiveCViewController* SQLiteDocumentExporter::exportPanelObjectiveCViewController() const
 {
     return m_exportPanelObjectiveCViewController;
 }
 
-void SQLiteDocumentExporter::prepareExportCheckboxs(SQLiteExportTablesPanel* panel) const
+void SQLiteDocumentExporter::prepareExportCheckboxs(ExportImportViewController* panel) const
 {
     if (!panel)
         return;
@@ -251,8 +251,12 @@ void SQLiteDocumentExporter::prepareExportCheckboxs(SQLiteExportTablesPanel* pan
     for (const Table& table : tables())
         names.append(table ? table->name() : QString());
     const QString selected = m_selectedTable ? m_selectedTable->name() : QString();
+    QList<int> checks;
+    checks.reserve(names.size());
+    for (const bool checked : SQLiteDocumentExportHelper::initialCheckStates(names, selected))
+        checks.append(checked ? 1 : 0);
     panel->setTableNames(names);
-    panel->setExportCheckItems(SQLiteDocumentExportHelper::initialCheckStates(names, selected));
+    panel->setExportCheckItems(checks);
 }
 
 bool SQLiteDocumentExporter::dataForTableExport(const Table& table, QList<QVariantList>* rows, QStringList* headers,
@@ -261,12 +265,12 @@ bool SQLiteDocumentExporter::dataForTableExport(const Table& table, QList<QVaria
     return SQLiteDocumentExportHelper::dataForTableExport(dbc(), table, rows, headers, error);
 }
 
-QList<SQLiteDocumentExporter::Table> SQLiteDocumentExporter::tickedTables(const QList<bool>& states) const
+QList<SQLiteDocumentExporter::Table> SQLiteDocumentExporter::tickedTables(const QList<int>& states) const
 {
     const QList<Table> all = tables();
     QList<Table> ticked;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (states.value(i))
+        if (states.value(i) != 0)
             ticked.append(all.at(i));
     }
     return ticked;
@@ -276,11 +280,13 @@ QList<SQLiteDocumentExporter::Table> SQLiteDocumentExporter::tickedTables(const 
 
 void SQLiteDocumentExporter::onExportMySQL()
 {
-    auto* panel = new SQLiteExportMySQLPanel();
+    auto* panel = new ExportPanelMySQLViewController();
+    // Its options are read after the panel closed, shown or not.
+    panel->loadViewIfNeeded();
     m_exportPanelMySQLViewController = panel;
     prepareExportCheckboxs(panel);
     const QPointer<SQLiteDocumentExporter> self(this);
-    const QPointer<SQLiteExportMySQLPanel> weakPanel(panel);
+    const QPointer<ExportPanelMySQLViewController> weakPanel(panel);
     const QString baseName = m_source ? QFileInfo(m_source->filePath()).completeBaseName() : QString();
     QBGridFileServices::shared().beginSavePanel(
         windowForSheet(), QStringLiteral("Export tables to MySQL"),
@@ -358,15 +364,18 @@ void SQLiteDocumentExporter::onExportJson()
 
 void SQLiteDocumentExporter::exportFolder(Format format)
 {
-    SQLiteExportTablesPanel* panel = nullptr;
+    ExportImportViewController* panel = nullptr;
     if (format == Format::CSV) {
-        auto* csv = new SQLiteExportCSVPanel();
+        auto* csv = new ExportPanelCSVViewController();
         m_exportPanelCSVViewController = csv;
         panel = csv;
     } else {
-        panel = new SQLiteExportTablesPanel();
-        m_exportPanelObjectiveCViewController = panel;
+        auto* tablesOnly = new ExportPanelObjectiveCViewController();
+        m_exportPanelObjectiveCViewController = tablesOnly;
+        panel = tablesOnly;
     }
+    // Its options are read after the panel closed, shown or not.
+    panel->loadViewIfNeeded();
     prepareExportCheckboxs(panel);
 
     QBOpenPanelOptions options;
@@ -379,7 +388,7 @@ void SQLiteDocumentExporter::exportFolder(Format format)
     options.accessoryView = panel;
 
     const QPointer<SQLiteDocumentExporter> self(this);
-    const QPointer<SQLiteExportTablesPanel> weakPanel(panel);
+    const QPointer<ExportImportViewController> weakPanel(panel);
     QBDialogProvider::shared().beginOpenPanel(
         windowForSheet(), options, [self, weakPanel, format](const QStringList& paths) {
             if (!self)
@@ -389,7 +398,7 @@ void SQLiteDocumentExporter::exportFolder(Format format)
                 return;
             }
             CSVOptions csv;
-            if (auto* csvPanel = qobject_cast<SQLiteExportCSVPanel*>(weakPanel.data())) {
+            if (auto* csvPanel = qobject_cast<ExportPanelCSVViewController*>(weakPanel.data())) {
                 csv.separator = SQLiteDocumentExportHelper::separatorForText(csvPanel->csvSeperatorComboBox()->currentText());
                 csv.headers = csvPanel->exportCSVHeaders()->isChecked();
                 csv.nullAsEmpty = csvPanel->exportNullAsEmptyString();

@@ -11,15 +11,16 @@
 
 #include <memory>
 
+class ExportImportViewController;
+class ExportPanelCSVViewController;
+class ExportPanelMySQLViewController;
+class ExportPanelObjectiveCViewController;
 class QBError;
 class QBProgressWindowController;
 class QBTableExportProgressWindowController;
 class QWidget;
 class SQLiteDatabaseConnectionDetails;
 class SQLiteDocument;
-class SQLiteExportCSVPanel;
-class SQLiteExportMySQLPanel;
-class SQLiteExportTablesPanel;
 class SQLiteTable;
 
 // Exports the tables of an open SQLite document: a MySQL script of the
@@ -79,9 +80,9 @@ public:
     void setProgressWindowController(QBProgressWindowController* controller);
 
     // The options panel of the running export; null once its panel closed.
-    SQLiteExportCSVPanel* exportPanelCSVViewController() const;
-    SQLiteExportMySQLPanel* exportPanelMySQLViewController() const;
-    SQLiteExportTablesPanel* exportPanelObjectiveCViewController() const;
+    ExportPanelCSVViewController* exportPanelCSVViewController() const;
+    ExportPanelMySQLViewController* exportPanelMySQLViewController() const;
+    ExportPanelObjectiveCViewController* exportPanelObjectiveCViewController() const;
 
     void onExportMySQL();
     void onExportCSV();
@@ -94,7 +95,7 @@ public:
 
     // Lists every table; with a table selected only it starts ticked
     // (names compared ignoring case), else all of them.
-    void prepareExportCheckboxs(SQLiteExportTablesPanel* panel) const;
+    void prepareExportCheckboxs(ExportImportViewController* panel) const;
     // Column names and rows of one table; false with the error when the
     // table cannot be read, so no file is written from missing data.
     bool dataForTableExport(const Table& table, QList<QVariantList>* rows, QStringList* headers,
@@ -122,13 +123,13 @@ private:
     void endProgress();
     void showError(const QBError& error);
     static void revealFiles(const QStringList& files);
-    QList<Table> tickedTables(const QList<bool>& states) const;
+    QList<Table> tickedTables(const QList<int>& states) const;
 
     QPointer<SQLiteDocument> m_document;
     std::shared_ptr<Source> m_source;
     Table m_selectedTable;
     QPointer<QBProgressWindowController> m_progressWindowController;
-    QPointer<SQLiteExportCSVPanel> m_exportPanelCSVViewController;
-    QPointer<SQLiteExportMySQLPanel> m_exportPanelMySQLViewController;
-    QPointer<SQLiteExportTablesPanel> m_exportPanelObjectiveCViewController;
+    QPointer<ExportPanelCSVViewController> m_exportPanelCSVViewController;
+    QPointer<ExportPanelMySQLViewController> m_exportPanelMySQLViewController;
+    QPointer<ExportPanelObjectiveCViewController> m_exportPanelObjectiveCViewController;
 };

@@ -1,6 +1,5 @@
 #include "Conversion/CompareDatabaseWindowController.h"
 #include "Conversion/SQLiteDocumentExporter.h"
-#include "Conversion/SQLiteExportTablesPanel.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
 #include "MorrowSQLiteMacOSRegistration.h"
@@ -14,6 +13,7 @@
 #include <MorrowSQLite/Schema/SQLiteTableManager.h>
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <QBSharedOSX/Export/ExportImportViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
@@ -25,9 +25,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTableWidget>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ public:
         openPanels.append(options);
         std::unique_ptr<QWidget> accessory(options.accessoryView);
         if (configure)
-            configure(qobject_cast<SQLiteExportTablesPanel*>(accessory.get()));
+            configure(qobject_cast<ExportImportViewController*>(accessory.get()));
         completion(answer.isEmpty() ? QStringList() : QStringList{answer});
     }
     using QBDialogProvider::beginSavePanel;
@@ -112,14 +113,14 @@ public:
         savePanels.append(title);
         std::unique_ptr<QWidget> owned(accessory);
         if (configure)
-            configure(qobject_cast<SQLiteExportTablesPanel*>(owned.get()));
+            configure(qobject_cast<ExportImportViewController*>(owned.get()));
         completion(answer);
     }
     void beginSheet(QWidget*, QDialog*) override { ++sheets; }
     void revealInFileViewer(const QString& path) override { revealed.append(path); }
 
     QString answer;
-    std::function<void(SQLiteExportTablesPanel*)> configure;
+    std::function<void(ExportImportViewController*)> configure;
     QList<QBAlert> alerts;
     QList<QBOpenPanelOptions> openPanels;
     QStringList savePanels;
@@ -184,36 +185,37 @@ protected:
 TEST_F(SQLiteDocumentExporterTest, ASelectedTableStartsAloneTickedElseEveryTable)
 {
     SQLiteDocumentExporter exporter(m_source);
-    SQLiteExportTablesPanel panel;
+    ExportPanelObjectiveCViewController panel;
     exporter.prepareExportCheckboxs(&panel);
     EXPECT_EQ(panel.tableNames(), namesOf(m_source->tables()));
-    EXPECT_EQ(panel.exportCheckItems(), QList<bool>(m_source->tables().size(), true));
+    EXPECT_EQ(panel.exportCheckItems(), QList<int>(m_source->tables().size(), 1));
 
     // The outline's selection, named in another case.
     auto selected = m_source->tables().at(namesOf(m_source->tables()).indexOf("orders"))->copy();
     selected->setName(QStringLiteral("ORDERS"));
     exporter.setSelectedTable(selected);
     exporter.prepareExportCheckboxs(&panel);
-    QList<bool> expected;
+    QList<int> expected;
     for (const QString& name : panel.tableNames())
-        expected.append(name == QStringLiteral("orders"));
+        expected.append(name == QStringLiteral("orders") ? 1 : 0);
     EXPECT_EQ(panel.exportCheckItems(), expected);
 
     // A row the user unticks reads back off; the others keep their state.
-    QListWidget* list = panel.exportTableView();
-    ASSERT_EQ(list->count(), panel.tableNames().size());
+    panel.loadViewIfNeeded();
+    QTableWidget* list = panel.exportTableView();
+    ASSERT_EQ(list->rowCount(), panel.tableNames().size());
     const int orders = int(panel.tableNames().indexOf(QStringLiteral("orders")));
-    list->item(orders)->setCheckState(Qt::Unchecked);
-    list->item(0 == orders ? 1 : 0)->setCheckState(Qt::Checked);
-    EXPECT_FALSE(panel.exportCheckItems().at(orders));
-    EXPECT_EQ(panel.exportCheckItems().count(true), 1);
+    list->item(orders, 0)->setCheckState(Qt::Unchecked);
+    list->item(0 == orders ? 1 : 0, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(panel.exportCheckItems().at(orders), 0);
+    EXPECT_EQ(panel.exportCheckItems().count(1), 1);
 }
 
 TEST_F(SQLiteDocumentExporterTest, CSVWritesEachTickedTableInsideTheFolderWithItsOptions)
 {
     SQLiteDocumentExporter exporter(m_source);
-    m_panels.configure = [](SQLiteExportTablesPanel* panel) {
-        auto* csv = qobject_cast<SQLiteExportCSVPanel*>(panel);
+    m_panels.configure = [](ExportImportViewController* panel) {
+        auto* csv = qobject_cast<ExportPanelCSVViewController*>(panel);
         ASSERT_NE(csv, nullptr);
         // Typing keeps one character only.
         QComboBox* separator = csv->csvSeperatorComboBox();
@@ -222,9 +224,9 @@ TEST_F(SQLiteDocumentExporterTest, CSVWritesEachTickedTableInsideTheFolderWithIt
         EXPECT_EQ(separator->lineEdit()->validator()->validate(typed, position), QValidator::Invalid);
         separator->setEditText(QStringLiteral(";"));
         csv->exportNullsAsEmpotyStringButtonCell()->setChecked(true);
-        QList<bool> ticks;
+        QList<int> ticks;
         for (const QString& name : csv->tableNames())
-            ticks.append(name != QStringLiteral("orders"));
+            ticks.append(name != QStringLiteral("orders") ? 1 : 0);
         csv->setExportCheckItems(ticks);
     };
     QElapsedTimer timer;
@@ -251,26 +253,47 @@ TEST_F(SQLiteDocumentExporterTest, CSVWritesEachTickedTableInsideTheFolderWithIt
     EXPECT_EQ(m_panels.revealed.size(), 1);
 }
 
-TEST_F(SQLiteDocumentExporterTest, SeparatorWordsAndNullsAsText)
+// The field holds one character: a tab is picked from the list, other
+// characters are typed, and an emptied field means a comma.
+TEST_F(SQLiteDocumentExporterTest, SeparatorChoicesAndNullsAsText)
 {
     struct Case {
-        QString text;
+        const char* name;
+        std::function<void(QComboBox*)> choose;
         QString expected;
     };
-    for (const Case& c : {Case{"Tab", "1\tAda\tUK\r\n2\tGrace\tNULL\r\n"}, Case{"Pipe", "1|Ada|UK\r\n2|Grace|NULL\r\n"},
-                          Case{"Comma", "1,Ada,UK\r\n2,Grace,NULL\r\n"}}) {
+    const auto pickTab = [](QComboBox* box) {
+        const int tab = box->findText(QStringLiteral("Tab"));
+        ASSERT_GE(tab, 0);
+        for (int i = 0; i < box->count() && box->currentIndex() != tab; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentIndex(), tab);
+    };
+    const auto type = [](const QString& text) {
+        return [text](QComboBox* box) {
+            box->lineEdit()->clear();
+            QTest::keyClicks(box->lineEdit(), text);
+        };
+    };
+    for (const Case& c : {Case{"tab", pickTab, "1\tAda\tUK\r\n2\tGrace\tNULL\r\n"},
+                          Case{"pipe", type(QStringLiteral("|")), "1|Ada|UK\r\n2|Grace|NULL\r\n"},
+                          Case{"word", type(QStringLiteral("Pipe")), "1PAdaPUK\r\n2PGracePNULL\r\n"},
+                          Case{"empty", type(QString()), "1,Ada,UK\r\n2,Grace,NULL\r\n"}}) {
+        SCOPED_TRACE(c.name);
         SQLiteDocumentExporter exporter(m_source);
-        m_panels.configure = [&c](SQLiteExportTablesPanel* panel) {
-            auto* csv = qobject_cast<SQLiteExportCSVPanel*>(panel);
-            csv->csvSeperatorComboBox()->setEditText(c.text);
+        m_panels.configure = [&c](ExportImportViewController* panel) {
+            auto* csv = qobject_cast<ExportPanelCSVViewController*>(panel);
+            ASSERT_NE(csv, nullptr);
+            c.choose(csv->csvSeperatorComboBox());
+            EXPECT_LE(csv->csvSeperatorComboBox()->currentText().size(), 1);
             csv->exportCSVHeaders()->setChecked(false);
-            QList<bool> ticks;
+            QList<int> ticks;
             for (const QString& name : csv->tableNames())
-                ticks.append(name == QStringLiteral("customers"));
+                ticks.append(name == QStringLiteral("customers") ? 1 : 0);
             csv->setExportCheckItems(ticks);
         };
         run(exporter, &SQLiteDocumentExporter::onExportCSV);
-        EXPECT_EQ(readText(m_exportFolder + "/customers.csv"), c.expected) << c.text.toStdString();
+        EXPECT_EQ(readText(m_exportFolder + "/customers.csv"), c.expected);
     }
 }
 
@@ -304,7 +327,7 @@ TEST_F(SQLiteDocumentExporterTest, NothingTickedWritesNothingAndCancelDoesNothin
 {
     {
         SQLiteDocumentExporter exporter(m_source);
-        m_panels.configure = [](SQLiteExportTablesPanel* panel) { panel->setAllChecked(false); };
+        m_panels.configure = [](ExportImportViewController* panel) { panel->setAllChecked(false); };
         run(exporter, &SQLiteDocumentExporter::onExportXML);
         EXPECT_TRUE(QDir(m_exportFolder).entryList(QDir::Files).isEmpty());
         EXPECT_EQ(m_panels.sheets, 1);
@@ -322,13 +345,13 @@ TEST_F(SQLiteDocumentExporterTest, NothingTickedWritesNothingAndCancelDoesNothin
 TEST_F(SQLiteDocumentExporterTest, MySQLScriptOfTheTickedTablesAndAFailureIsShown)
 {
     m_panels.answer = m_folder.filePath(QStringLiteral("shop.sql"));
-    m_panels.configure = [](SQLiteExportTablesPanel* panel) {
-        auto* mysql = qobject_cast<SQLiteExportMySQLPanel*>(panel);
+    m_panels.configure = [](ExportImportViewController* panel) {
+        auto* mysql = qobject_cast<ExportPanelMySQLViewController*>(panel);
         ASSERT_NE(mysql, nullptr);
         mysql->includeDropStatement()->setChecked(false);
-        QList<bool> ticks;
+        QList<int> ticks;
         for (const QString& name : mysql->tableNames())
-            ticks.append(name == QStringLiteral("customers"));
+            ticks.append(name == QStringLiteral("customers") ? 1 : 0);
         mysql->setExportCheckItems(ticks);
     };
     {
@@ -415,11 +438,11 @@ TEST_F(SQLiteDocumentExporterTest, AnOpenDocumentExportsAndComparesItsWorkingCop
         SQLiteDocumentExporter exporter(document);
         EXPECT_EQ(exporter.dbc(), document->dbcSQLite());
         EXPECT_EQ(exporter.windowForSheet(), &m_window);
-        m_panels.configure = [](SQLiteExportTablesPanel* panel) {
+        m_panels.configure = [](ExportImportViewController* panel) {
             ASSERT_NE(panel, nullptr);
-            QList<bool> ticks;
+            QList<int> ticks;
             for (const QString& name : panel->tableNames())
-                ticks.append(name == QStringLiteral("customers"));
+                ticks.append(name == QStringLiteral("customers") ? 1 : 0);
             panel->setExportCheckItems(ticks);
         };
         run(exporter, &SQLiteDocumentExporter::onExportJson);
