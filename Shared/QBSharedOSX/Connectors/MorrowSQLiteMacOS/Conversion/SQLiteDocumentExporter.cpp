@@ -1,6 +1,8 @@
 #include "Conversion/SQLiteDocumentExporter.h"
 
 #include "Document/SQLiteDocument.h"
+#include "DocumentWindow/SQLiteDocumentWindowController.h"
+#include "Outline/MorrowSQLiteDatabaseTreeEntry.h"
 
 #include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Export/JSONExporter.h>
@@ -30,14 +32,6 @@
 #include <QUrl>
 
 #include <atomic>
-
-// The document window is built beside the exporter; once it is in the
-// library, its outline's selection decides which tables start ticked.
-#if __has_include("DocumentWindow/SQLiteDocumentWindowController.h")
-#include "DocumentWindow/SQLiteDocumentWindowController.h"
-#include "Outline/MorrowSQLiteDatabaseTreeEntry.h"
-#define MORROW_SQLITE_DOCUMENT_WINDOW 1
-#endif
 
 namespace {
 
@@ -143,16 +137,12 @@ private:
 // The table selected in the document's outline, when a table is.
 SQLiteDocumentExporter::Table selectedTableOf(SQLiteDocument* document)
 {
-#ifdef MORROW_SQLITE_DOCUMENT_WINDOW
     if (auto* window = qobject_cast<SQLiteDocumentWindowController*>(document ? document->window() : nullptr)) {
         if (const auto entry = window->currentSelectedTreeEntry()) {
             if (const auto* table = std::get_if<std::shared_ptr<SQLiteTable>>(&entry->data()))
                 return *table && !(*table)->name().isEmpty() ? *table : nullptr;
         }
     }
-#else
-    Q_UNUSED(document);
-#endif
     return nullptr;
 }
 
