@@ -2,7 +2,6 @@
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 
 #include <QDialog>
 #include <QMenu>
@@ -49,13 +48,16 @@ void Dialogs::beginAlert(QWidget*, const QBAlert& alert, AlertCompletion complet
     alerts.append(alert);
     delete alert.accessoryView;
     alerts.last().accessoryView = nullptr;
-    if (completion)
-        completion(QBAlertFirstButtonReturn);
+    if (answerAlerts && completion)
+        completion(answer);
+    else
+        pending = completion;
 }
 
 void Dialogs::beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion)
 {
     ++openPanels;
+    panels.append(options.title);
     delete options.accessoryView;
     if (completion)
         completion(openAnswer);
@@ -94,21 +96,6 @@ QStringList menuTitles(const QMenu* menu)
             titles.append(item->text());
     }
     return titles;
-}
-
-DarkEditorScreenshot::DarkEditorScreenshot()
-    : m_previousTheme(CoderTheme::currentTheme())
-    , m_previousHighlighting(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting())
-{
-    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
-    if (const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme"))
-        CoderTheme::setCurrentTheme(night, night);
-}
-
-DarkEditorScreenshot::~DarkEditorScreenshot()
-{
-    CoderTheme::setCurrentTheme(m_previousTheme, m_previousTheme);
-    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(m_previousHighlighting);
 }
 
 } // namespace SQLiteUITest
