@@ -38,38 +38,7 @@
 
 namespace {
 
-// Records alerts and answers them with the first button; sheets are not shown.
-class Dialogs : public QBDialogProvider {
-public:
-    Dialogs() { QBDialogProvider::setShared(this); }
-    ~Dialogs() override { QBDialogProvider::setShared(nullptr); }
-    using QBDialogProvider::beginOpenPanel;
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        alerts.append(alert);
-        delete alert.accessoryView;
-        alerts.last().accessoryView = nullptr;
-        if (answerAlerts && completion)
-            completion(QBAlertFirstButtonReturn);
-        else
-            pending = completion;
-    }
-    void beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion) override
-    {
-        panels.append(options.title);
-        delete options.accessoryView;
-        if (completion)
-            completion(openAnswer);
-    }
-    void beginSheet(QWidget*, QDialog*) override { ++sheets; }
-
-    QList<QBAlert> alerts;
-    AlertCompletion pending;
-    bool answerAlerts = true;
-    QStringList openAnswer;
-    QStringList panels;
-    int sheets = 0;
-};
+using SQLiteUITest::Dialogs;
 
 class RenameDelegate : public SQLiteRenameTableViewDelegate {
 public:

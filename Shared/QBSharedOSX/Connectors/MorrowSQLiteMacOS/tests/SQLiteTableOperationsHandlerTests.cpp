@@ -49,26 +49,7 @@
 
 namespace {
 
-// Answers every alert with the given button and keeps what it asked.
-class Dialogs : public QBDialogProvider {
-public:
-    Dialogs() { QBDialogProvider::setShared(this); }
-    ~Dialogs() override { QBDialogProvider::setShared(nullptr); }
-    using QBDialogProvider::beginOpenPanel;
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        alerts.append(alert);
-        delete alert.accessoryView;
-        alerts.last().accessoryView = nullptr;
-        if (completion)
-            completion(answer);
-    }
-    void beginSheet(QWidget*, QDialog*) override { ++sheets; }
-
-    QList<QBAlert> alerts;
-    int answer = QBAlertFirstButtonReturn;
-    int sheets = 0;
-};
+using SQLiteUITest::Dialogs;
 
 QStringList rows(const QString& path, const QString& query)
 {
