@@ -51,22 +51,7 @@ namespace {
 
 using SQLiteUITest::Dialogs;
 
-QStringList rows(const QString& path, const QString& query)
-{
-    SQLiteDatabase db(path);
-    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
-    // As the core's connections do, so CSV tables answer.
-    sq3_register_virtual_csv(db.sqliteHandle());
-    QStringList result;
-    auto cursor = db.executeQuery(query);
-    while (cursor && cursor->next()) {
-        QStringList values;
-        for (int i = 0; i < cursor->columnCount(); ++i)
-            values.append(cursor->stringForColumnIndex(i));
-        result.append(values.join(u'|'));
-    }
-    return result;
-}
+using SQLiteUITest::rows;
 
 QString makeStore(const QTemporaryDir& folder)
 {

@@ -1,6 +1,8 @@
 #include "SQLiteUITestSupport.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/CSV/CSVVirtualTable.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <QDialog>
@@ -74,6 +76,23 @@ void Dialogs::beginSheet(QWidget*, QDialog*)
 {
     // Sheets are not shown; the test ends them.
     ++sheets;
+}
+
+QStringList rows(const QString& path, const QString& query)
+{
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    sq3_register_virtual_csv(db.sqliteHandle());
+    QStringList result;
+    auto cursor = db.executeQuery(query);
+    EXPECT_TRUE(cursor) << query.toStdString();
+    while (cursor && cursor->next()) {
+        QStringList values;
+        for (int i = 0; i < cursor->columnCount(); ++i)
+            values.append(cursor->stringForColumnIndex(i));
+        result.append(values.join(u'|'));
+    }
+    return result;
 }
 
 QStringList namesOf(const std::optional<QBDatabaseTreeEntryList>& entries)

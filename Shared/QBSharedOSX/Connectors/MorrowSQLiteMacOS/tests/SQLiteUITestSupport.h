@@ -64,6 +64,9 @@ public:
     QBDatabaseTreeEntryList added;
 };
 
+// The rows of a query on the file, each as its values joined by "|"; CSV
+// virtual tables answer, as on the core's connections.
+QStringList rows(const QString& path, const QString& query);
 QStringList namesOf(const std::optional<QBDatabaseTreeEntryList>& entries);
 // The titles of a menu's items, "-" for a separator, submenus as "Title>".
 QStringList menuTitles(const QMenu* menu);
