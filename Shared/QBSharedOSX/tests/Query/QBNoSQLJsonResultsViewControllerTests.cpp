@@ -8,8 +8,6 @@
 
 #include <MorrowCore/Client/MorrowNoSQLClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
-#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include <MorrowHelpers/ResultSet/QBNoSQLDatabaseResultSet.h>
@@ -17,6 +15,7 @@
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBError.h>
 
+#include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"
 #include "ScriptedSQLDBC.h"
 
@@ -26,7 +25,6 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -395,22 +393,7 @@ class JsonPaneScreenshot : public ::testing::TestWithParam<bool> {};
 TEST_P(JsonPaneScreenshot, QueryTabShowingTheJsonResults)
 {
     const bool dark = GetParam();
-    const QString previousStyle = QApplication::style()->name();
-    const QPalette previousPalette = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(dark ? MorrowTest::darkPalette() : QApplication::style()->standardPalette());
-    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
-    const bool previousHighlighting = preferences.enableSyntaxHighlighting();
-    const bool previousLineNumbers = preferences.showLineNumbers();
-    preferences.setEnableSyntaxHighlighting(true);
-    preferences.setShowLineNumbers(true);
-    const CoderThemePointer previousTheme = CoderTheme::currentTheme();
-    {
-        const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
-        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
-        if (light && night)
-            CoderTheme::setCurrentTheme(dark ? night : light, night);
-    }
+    const MorrowTest::EditorScreenshotTheme look(dark, true);
     registerMorrowSQLiteCore();
     {
         RecordingDialogProvider dialogs;
@@ -437,11 +420,6 @@ TEST_P(JsonPaneScreenshot, QueryTabShowingTheJsonResults)
         MorrowTest::waitUntil([&] { return !tab.runState()->workerActive.load(); }, std::chrono::seconds(10));
         tab.cleanup();
     }
-    QApplication::setStyle(QStyleFactory::create(previousStyle));
-    QApplication::setPalette(previousPalette);
-    CoderTheme::setCurrentTheme(previousTheme, previousTheme);
-    preferences.setEnableSyntaxHighlighting(previousHighlighting);
-    preferences.setShowLineNumbers(previousLineNumbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, JsonPaneScreenshot, ::testing::Values(false, true));

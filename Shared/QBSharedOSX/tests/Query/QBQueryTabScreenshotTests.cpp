@@ -13,31 +13,23 @@
 #include "Query/QBQueryTabViewController.h"
 #include "Routing/QBResponderChain.h"
 
-#include <MorrowCore/Theme/CoderTheme.h>
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 
+#include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-namespace {
-
-using MorrowTest::darkPalette;
-
-} // namespace
 
 class QueryTabEndToEnd : public ::testing::TestWithParam<bool> {};
 
@@ -46,24 +38,9 @@ class QueryTabEndToEnd : public ::testing::TestWithParam<bool> {};
 TEST_P(QueryTabEndToEnd, CtrlReturnRunsTheTypedQueryIntoAGrid)
 {
     const bool dark = GetParam();
-    const QString previousStyle = QApplication::style()->name();
-    const QPalette previousPalette = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
     // The editors draw in the theme of the palette, as the application picks
     // it, coloured and with the gutter, as the application's defaults have them.
-    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
-    const bool previousHighlighting = preferences.enableSyntaxHighlighting();
-    const bool previousLineNumbers = preferences.showLineNumbers();
-    preferences.setEnableSyntaxHighlighting(true);
-    preferences.setShowLineNumbers(true);
-    const CoderThemePointer previousTheme = CoderTheme::currentTheme();
-    {
-        const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
-        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
-        if (light && night)
-            CoderTheme::setCurrentTheme(dark ? night : light, night);
-    }
+    const MorrowTest::EditorScreenshotTheme look(dark, true);
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     registerMorrowSQLiteCore();
@@ -141,11 +118,6 @@ TEST_P(QueryTabEndToEnd, CtrlReturnRunsTheTypedQueryIntoAGrid)
         document->close();
     }
     SQLDocument::setTabFactory({});
-    QApplication::setStyle(QStyleFactory::create(previousStyle));
-    QApplication::setPalette(previousPalette);
-    CoderTheme::setCurrentTheme(previousTheme, previousTheme);
-    preferences.setEnableSyntaxHighlighting(previousHighlighting);
-    preferences.setShowLineNumbers(previousLineNumbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, QueryTabEndToEnd, ::testing::Values(false, true));

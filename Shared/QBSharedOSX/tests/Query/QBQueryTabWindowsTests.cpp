@@ -10,12 +10,11 @@
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryEntry.h>
 #include <MorrowCore/QueryLoaders/SQLDefaultQueryActionHelper.h>
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
-#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
+#include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyleFactory>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -80,38 +78,6 @@ QString screenshotPath(const QString& name)
     QDir().mkpath(out);
     return QDir(out).filePath(name);
 }
-
-// Renders the widget on a Fusion style in the light or dark palette.
-class PaletteScope {
-public:
-    explicit PaletteScope(bool dark)
-        : m_style(QApplication::style()->name()), m_palette(QApplication::palette()), m_theme(CoderTheme::currentTheme()),
-          m_highlighting(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting())
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(dark ? MorrowTest::darkPalette() : QApplication::style()->standardPalette());
-        // Coloured, as the application's defaults have it.
-        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
-        // The editors draw in the theme of the palette, as the application picks it.
-        const CoderThemePointer light = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Default.theme");
-        const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme");
-        if (light && night)
-            CoderTheme::setCurrentTheme(dark ? night : light, night);
-    }
-    ~PaletteScope()
-    {
-        QApplication::setStyle(QStyleFactory::create(m_style));
-        QApplication::setPalette(m_palette);
-        CoderTheme::setCurrentTheme(m_theme, m_theme);
-        MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(m_highlighting);
-    }
-
-private:
-    QString m_style;
-    QPalette m_palette;
-    CoderThemePointer m_theme;
-    bool m_highlighting;
-};
 
 } // namespace
 
@@ -306,7 +272,7 @@ TEST_P(QueryTabWindowsScreenshot, HistoryFavoritesAndDefaultQuery)
 {
     const bool dark = GetParam();
     const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
-    PaletteScope palette(dark);
+    const MorrowTest::EditorScreenshotTheme palette(dark, false);
     registerMorrowSQLiteCore();
     QTemporaryDir folder;
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("shop.sqlite")));

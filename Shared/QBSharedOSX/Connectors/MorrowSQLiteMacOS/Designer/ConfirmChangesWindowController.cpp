@@ -1,6 +1,7 @@
 #include "ConfirmChangesWindowController.h"
 
 #include "Designer/PreviewWindowController.h"
+#include "SchemaTab/SQLiteDesignerGrid.h"
 
 #include <MorrowSQLite/Schema/SQLObject.h>
 #include <MorrowSQLite/Schema/SQLiteChange.h>
@@ -148,14 +149,7 @@ void ConfirmChangesWindowController::buildWindow()
     m_previewButton->setEnabled(false);
     connect(m_previewButton, &QPushButton::clicked, this, [this] { onPreview(); });
     buttons->addWidget(m_previewButton);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, [this] { onCancel(); });
-    connect(ok, &QPushButton::clicked, this, [this] { onAccept(); });
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
+    addCancelOKButtons(buttons, this, [this] { onCancel(); }, [this] { onAccept(); });
     layout->addLayout(buttons);
     resize(640, 360);
 }

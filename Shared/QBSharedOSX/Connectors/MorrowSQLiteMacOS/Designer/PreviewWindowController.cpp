@@ -1,5 +1,7 @@
 #include "PreviewWindowController.h"
 
+#include "SchemaTab/SQLiteDesignerGrid.h"
+
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Diff/MorrowTextDiff.h>
 #include <MorrowSQLite/Schema/SQLiteChange.h>
@@ -12,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
@@ -74,14 +75,7 @@ void PreviewWindowController::buildWindow()
     layout->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, [this] { onCancel(); });
-    connect(ok, &QPushButton::clicked, this, [this] { onAccept(); });
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
+    addCancelOKButtons(buttons, this, [this] { onCancel(); }, [this] { onAccept(); });
     layout->addLayout(buttons);
     resize(900, 500);
 }

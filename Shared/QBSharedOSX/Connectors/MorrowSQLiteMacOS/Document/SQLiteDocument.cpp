@@ -1218,21 +1218,8 @@ void SQLiteDocument::updateTable(const Table& table, const QString& progressTitl
             if (!self)
                 return;
             self->endProgress(progress, 0);
-            if (!result) {
-                if (success)
-                    success();
-                self->tableStructureUpdated();
-                SQLiteChangeNotification::postChangeNotificationForDBC(
-                    dbc, true,
-                    queryIdentifier(
-                        "updateTable:progressTitle:client:withBlock:successResultHandler:failureHandler:"));
-                return;
-            }
-            if (result->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")))
-                log(QStringLiteral("Possible pk violation"));
-            if (failure)
-                failure(*result);
-            self->showError(*result, weakParent ? weakParent.data() : self->windowForSheet());
+            if (!self->finishTableUpdate(dbc, result, success, failure))
+                self->showError(*result, weakParent ? weakParent.data() : self->windowForSheet());
         });
     });
 }
@@ -1247,25 +1234,31 @@ void SQLiteDocument::updateTable(const Table& table, const QString& progressTitl
     QBDispatch::globalQueue()->async([self, dbc, table, client, block, success, failure] {
         const std::optional<QBError> result = runTableUpdate(table, client, block);
         fc_executeOnMainThread([self, dbc, result, success, failure] {
-            if (!self)
-                return;
-            if (!result) {
-                if (success)
-                    success();
-                self->tableStructureUpdated();
-                if (dbc)
-                    SQLiteChangeNotification::postChangeNotificationForDBC(
-                        dbc, true,
-                        queryIdentifier(
-                            "updateTable:progressTitle:client:withBlock:successResultHandler:failureHandler:"));
-                return;
-            }
-            if (result->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")))
-                log(QStringLiteral("Possible pk violation"));
-            if (failure)
-                failure(*result);
+            if (self)
+                self->finishTableUpdate(dbc, result, success, failure);
         });
     });
+}
+
+bool SQLiteDocument::finishTableUpdate(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                                       const std::optional<QBError>& result, const SuccessHandler& success,
+                                       const FailureHandler& failure)
+{
+    if (!result) {
+        if (success)
+            success();
+        tableStructureUpdated();
+        if (dbc)
+            SQLiteChangeNotification::postChangeNotificationForDBC(
+                dbc, true,
+                queryIdentifier("updateTable:progressTitle:client:withBlock:successResultHandler:failureHandler:"));
+        return true;
+    }
+    if (result->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")))
+        log(QStringLiteral("Possible pk violation"));
+    if (failure)
+        failure(*result);
+    return false;
 }
 
 void SQLiteDocument::tableStructureUpdated()

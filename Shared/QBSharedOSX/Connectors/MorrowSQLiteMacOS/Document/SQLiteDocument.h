@@ -244,6 +244,11 @@ private:
     friend class SQLiteDocumentWatcherDelegate;
     struct WorkingCopy;
 
+    // The main-thread end of a table update: the handlers, the refresh and
+    // the change notification; false when it failed.
+    bool finishTableUpdate(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                           const std::optional<QBError>& result, const SuccessHandler& success,
+                           const FailureHandler& failure);
     void observe();
     void stopObserving();
     void openAccessFile();

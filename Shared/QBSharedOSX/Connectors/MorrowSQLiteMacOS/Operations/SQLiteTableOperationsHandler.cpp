@@ -80,6 +80,14 @@ bool runStructureChange(const QStringList& statements, const std::shared_ptr<SQL
         error);
 }
 
+// A handler may be empty: the caller then only wants the change made.
+template<typename Handler, typename... Args>
+void report(const Handler& handler, Args&&... args)
+{
+    if (handler)
+        handler(std::forward<Args>(args)...);
+}
+
 } // namespace
 
 SQLiteTableOperationsHandler::SQLiteTableOperationsHandler(QWidget* window, SQLiteDocument* document,
@@ -216,6 +224,18 @@ void SQLiteTableOperationsHandler::postChange(qint64 action, bool fileChanged)
         fileChanged, queryIdentifier);
 }
 
+std::function<void(int)> SQLiteTableOperationsHandler::sheetFinished(Completion completionHandler)
+{
+    const QPointer<SQLiteTableOperationsHandler> self(this);
+    return [self, completionHandler](int code) {
+        if (!self)
+            return;
+        if (code == QBModalResponseOK)
+            self->postChange(1, true);
+        report(completionHandler, code == QBModalResponseOK);
+    };
+}
+
 void SQLiteTableOperationsHandler::logStatements(const QStringList& statements)
 {
     for (const QString& statement : statements)
@@ -227,8 +247,7 @@ void SQLiteTableOperationsHandler::logStatements(const QStringList& statements)
 void SQLiteTableOperationsHandler::requestDeleteColumn(const Column& column, TableCompletion completionHandler)
 {
     if (!m_windowForSheet || !column) {
-        if (completionHandler)
-            completionHandler(false, nullptr);
+        report(completionHandler, false, nullptr);
         return;
     }
     QBAlert alert;
@@ -241,15 +260,13 @@ void SQLiteTableOperationsHandler::requestDeleteColumn(const Column& column, Tab
         if (!self)
             return;
         if (response != QBAlertFirstButtonReturn) {
-            if (completionHandler)
-                completionHandler(false, nullptr);
+            report(completionHandler, false, nullptr);
             return;
         }
         const Table parent = column->parentTable();
         if (!parent || parent->columns().size() <= 1) {
             self->showError(QStringLiteral("You cannot remove the last column from an SQLite table."));
-            if (completionHandler)
-                completionHandler(false, nullptr);
+            report(completionHandler, false, nullptr);
             return;
         }
         self->performColumnDrop(column, completionHandler);
@@ -262,8 +279,7 @@ void SQLiteTableOperationsHandler::performColumnDrop(const Column& column, Table
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     const qsizetype index = parent ? parent->columns().indexOf(column) : -1;
     if (!m_windowForSheet || !dbc || index < 0) {
-        if (completionHandler)
-            completionHandler(false, nullptr);
+        report(completionHandler, false, nullptr);
         return;
     }
     showProgress(QStringLiteral("Removing column '%1'").arg(column->name()));
@@ -298,13 +314,11 @@ void SQLiteTableOperationsHandler::performColumnDrop(const Column& column, Table
                 SQLiteClient::reportError(reportedError(QStringLiteral("morrow.sqlite.dropColumn"), failure),
                                           {{QStringLiteral("column"), column ? column->name() : QStringLiteral("<nil>")},
                                            {QStringLiteral("table"), parent ? parent->name() : QStringLiteral("<nil>")}});
-                if (completionHandler)
-                    completionHandler(false, nullptr);
+                report(completionHandler, false, nullptr);
                 return;
             }
             self->postChange(1, true);
-            if (completionHandler)
-                completionHandler(true, parent);
+            report(completionHandler, true, parent);
         });
     });
 }
@@ -403,19 +417,10 @@ void SQLiteTableOperationsHandler::requestAlterTable(const Table& table, Complet
 {
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     if (!m_windowForSheet || !dbc || !table) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
-    const QPointer<SQLiteTableOperationsHandler> self(this);
-    const auto finished = [self, completionHandler](int code) {
-        if (!self)
-            return;
-        if (code == QBModalResponseOK)
-            self->postChange(1, true);
-        if (completionHandler)
-            completionHandler(code == QBModalResponseOK);
-    };
+    const auto finished = sheetFinished(completionHandler);
     if (table->isView()) {
         auto* designer = new ViewDesignerWindowController;
         replaceController(m_viewDesignerWindowController, designer);
@@ -437,8 +442,7 @@ void SQLiteTableOperationsHandler::requestCreateNewTableWithCompletionHandler(Ta
 {
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     if (!m_windowForSheet || !dbc) {
-        if (completionHandler)
-            completionHandler(false, nullptr);
+        report(completionHandler, false, nullptr);
         return;
     }
     auto table = std::make_shared<SQLiteTable>();
@@ -463,13 +467,11 @@ void SQLiteTableOperationsHandler::requestCreateNewTableWithCompletionHandler(Ta
         if (!self)
             return;
         if (code != QBModalResponseOK || !held) {
-            if (completionHandler)
-                completionHandler(false, nullptr);
+            report(completionHandler, false, nullptr);
             return;
         }
         self->postChange(1, true);
-        if (completionHandler)
-            completionHandler(true, held->table());
+        report(completionHandler, true, held->table());
     });
 }
 
@@ -477,22 +479,13 @@ void SQLiteTableOperationsHandler::requestDuplicateTable(const Table& table, Com
 {
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     if (!m_windowForSheet || !dbc || !table) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     auto* duplicate = new MorrowDuplicateTableWindowController(QStringList{table->name()});
     replaceController(m_duplicateController, duplicate);
     duplicate->setDbc(dbc);
-    const QPointer<SQLiteTableOperationsHandler> self(this);
-    duplicate->beginSheetModalForWindow(m_windowForSheet, [self, completionHandler](int code) {
-        if (!self)
-            return;
-        if (code == QBModalResponseOK)
-            self->postChange(1, true);
-        if (completionHandler)
-            completionHandler(code == QBModalResponseOK);
-    });
+    duplicate->beginSheetModalForWindow(m_windowForSheet, sheetFinished(completionHandler));
 }
 
 // ---------------------------------------------------------------- vacuum and refresh
@@ -501,8 +494,7 @@ void SQLiteTableOperationsHandler::requestVacuumWithCompletionHandler(Completion
 {
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     if (!m_windowForSheet || !dbc) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     showProgress(QStringLiteral("Vacuuming Database"));
@@ -524,8 +516,7 @@ void SQLiteTableOperationsHandler::requestVacuumWithCompletionHandler(Completion
             self->endProgress();
             if (!failure.isNull())
                 self->showErrorAlert(failure, false);
-            if (completionHandler)
-                completionHandler(failure.isNull());
+            report(completionHandler, failure.isNull());
         });
     });
 }
@@ -533,8 +524,7 @@ void SQLiteTableOperationsHandler::requestVacuumWithCompletionHandler(Completion
 void SQLiteTableOperationsHandler::requestRefreshSchemaWithCompletionHandler(Completion completionHandler)
 {
     if (!m_document) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     showProgress(QStringLiteral("Refreshing"));
@@ -542,8 +532,7 @@ void SQLiteTableOperationsHandler::requestRefreshSchemaWithCompletionHandler(Com
     const QPointer<SQLiteTableOperationsHandler> self(this);
     QTimer::singleShot(0, this, [self, completionHandler] {
         self->endProgress();
-        if (completionHandler)
-            completionHandler(true);
+        report(completionHandler, true);
     });
 }
 
@@ -552,8 +541,7 @@ void SQLiteTableOperationsHandler::requestRefreshSchemaWithCompletionHandler(Com
 void SQLiteTableOperationsHandler::requestCreateVirtualCSVTableWithCompletionHandler(Completion completionHandler)
 {
     if (!m_windowForSheet || !m_document || !m_document->dbcSQLite()) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     auto* panel = new NewCSVVirtualTableWindowController;
@@ -564,8 +552,7 @@ void SQLiteTableOperationsHandler::requestCreateVirtualCSVTableWithCompletionHan
         if (!self)
             return;
         if (code != QBModalResponseOK || !held) {
-            if (completionHandler)
-                completionHandler(false);
+            report(completionHandler, false);
             return;
         }
         self->performCreateVirtualCSVTableWithOpenPanel(held, completionHandler);
@@ -577,8 +564,7 @@ void SQLiteTableOperationsHandler::performCreateVirtualCSVTableWithOpenPanel(New
 {
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     if (!panel || !dbc) {
-        if (completion)
-            completion(false);
+        report(completion, false);
         return;
     }
     const SQLiteCSVVirtualTableOptions options = panel->options();
@@ -592,13 +578,11 @@ void SQLiteTableOperationsHandler::performCreateVirtualCSVTableWithOpenPanel(New
             if (!created) {
                 // A statement the database refused is critical; an unreadable file is not.
                 self->showErrorAlert(failure, !readFailed);
-                if (completion)
-                    completion(false);
+                report(completion, false);
                 return;
             }
             self->postChange(1, true);
-            if (completion)
-                completion(true);
+            report(completion, true);
         });
     });
 }
@@ -618,15 +602,13 @@ void SQLiteTableOperationsHandler::requestRenameTableOrColumnFromSelectedItem(co
             return;
         }
     }
-    if (completionHandler)
-        completionHandler(false);
+    report(completionHandler, false);
 }
 
 void SQLiteTableOperationsHandler::requestRenameTable(const Table& table, Completion completionHandler)
 {
     if (!m_windowForSheet || !table) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     const QString prompt = QStringLiteral("Enter new %1 name").arg(table->isView() ? QStringLiteral("view") : QStringLiteral("table"));
@@ -638,8 +620,7 @@ void SQLiteTableOperationsHandler::requestRenameTable(const Table& table, Comple
         if (!self)
             return;
         if (code != QBModalResponseOK || !held) {
-            if (completionHandler)
-                completionHandler(false);
+            report(completionHandler, false);
             return;
         }
         const QString name = held->userEnteredTableName();
@@ -653,8 +634,7 @@ void SQLiteTableOperationsHandler::requestRenameTable(const Table& table, Comple
 void SQLiteTableOperationsHandler::requestRenameColumn(const Column& column, Completion completionHandler)
 {
     if (!m_windowForSheet || !column) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     auto* sheet = new SQLiteRenameTableWindowController(column->name(), QStringLiteral("Enter new column name"));
@@ -670,8 +650,7 @@ void SQLiteTableOperationsHandler::requestRenameColumn(const Column& column, Com
         if (held)
             held->deleteLater();
         if (code != QBModalResponseOK || !held) {
-            if (completionHandler)
-                completionHandler(false);
+            report(completionHandler, false);
             return;
         }
         self->requestRenameColumn(column, name, completionHandler);
@@ -683,14 +662,12 @@ void SQLiteTableOperationsHandler::requestRenameTable(const Table& table, const 
 {
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     if (!m_windowForSheet || !dbc || !table) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     // Letter case counts: "t" to "T" is a rename.
     if (newName == table->name()) {
-        if (completionHandler)
-            completionHandler(true);
+        report(completionHandler, true);
         return;
     }
     const QList<std::shared_ptr<SQLiteChange>> changes =
@@ -708,8 +685,7 @@ void SQLiteTableOperationsHandler::requestRenameTable(const Table& table, const 
         if (!self)
             return;
         if (code != QBModalResponseOK) {
-            if (completionHandler)
-                completionHandler(false);
+            report(completionHandler, false);
             return;
         }
         self->performTableRename(table, newName, changes, completionHandler);
@@ -744,8 +720,7 @@ void SQLiteTableOperationsHandler::performTableRename(const Table& table, const 
 {
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_document ? m_document->dbcSQLite() : nullptr;
     if (!dbc || !table) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     showProgress(QStringLiteral("Renaming Table"));
@@ -765,13 +740,11 @@ void SQLiteTableOperationsHandler::performTableRename(const Table& table, const 
                 self->showErrorAlert(failure, false);
                 SQLiteClient::reportError(reportedError(QStringLiteral("morrow.sqlite.renameTable"), failure),
                                           {{QStringLiteral("queriesToRun"), statements}});
-                if (completionHandler)
-                    completionHandler(false);
+                report(completionHandler, false);
                 return;
             }
             self->postChange(1, true);
-            if (completionHandler)
-                completionHandler(true);
+            report(completionHandler, true);
         });
     });
 }
@@ -780,8 +753,7 @@ void SQLiteTableOperationsHandler::requestRenameColumn(const Column& column, con
                                                        Completion completionHandler)
 {
     if (!m_windowForSheet || !m_document || !column) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     performColumnRename(column, newName, completionHandler);
@@ -797,8 +769,7 @@ void SQLiteTableOperationsHandler::performColumnRename(const Column& column, con
 {
     const Table parent = column ? column->parentTable() : nullptr;
     if (!m_document || !parent) {
-        if (completionHandler)
-            completionHandler(false);
+        report(completionHandler, false);
         return;
     }
     const QString oldName = column->name();
@@ -813,11 +784,9 @@ void SQLiteTableOperationsHandler::performColumnRename(const Column& column, con
             return changed;
         },
         [completionHandler] {
-            if (completionHandler)
-                completionHandler(true);
+            report(completionHandler, true);
         },
         [completionHandler](const QBError&) {
-            if (completionHandler)
-                completionHandler(false);
+            report(completionHandler, false);
         });
 }

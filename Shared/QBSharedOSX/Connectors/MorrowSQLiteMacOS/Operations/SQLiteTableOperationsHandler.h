@@ -108,6 +108,8 @@ private:
     void showProgress(const QString& label);
     void endProgress();
     void postChange(qint64 action, bool fileChanged);
+    // The end of a sheet that changes the schema: a change posted when accepted.
+    std::function<void(int)> sheetFinished(Completion completionHandler);
     void showErrorAlert(const QBError& error, bool critical);
     static void logStatements(const QStringList& statements);
 

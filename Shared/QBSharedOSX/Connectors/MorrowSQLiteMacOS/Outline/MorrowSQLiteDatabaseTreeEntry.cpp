@@ -1,41 +1,17 @@
 #include "MorrowSQLiteDatabaseTreeEntry.h"
 
+#include "Tree/SQLiteDatabaseTreeEntries.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 
 #include <QLocale>
-#include <QPainter>
-#include <QPixmap>
 
 namespace {
 
 const QString kHeaderCell = QStringLiteral("MorrowSQLiteHeaderTableCellView");
 const QString kGeneralCell = QStringLiteral("MorrowGeneralTableCellView");
 const QString kColumnDetailsCell = QStringLiteral("MorrowColumnDetailsTableCellView");
-
-// The golden key of the main window's SQLite columns, for when neither the
-// resources nor the theme have one.
-QIcon drawnKeyImage()
-{
-    static const QIcon key = [] {
-        QPixmap pixmap(32, 32);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor gold(0xd9, 0xa4, 0x41);
-        painter.setPen(QPen(gold.darker(130), 2));
-        painter.setBrush(gold);
-        painter.drawEllipse(QRectF(4, 9, 13, 13));
-        painter.drawRect(QRectF(16, 14, 12, 4));
-        painter.drawRect(QRectF(22, 18, 3, 5));
-        painter.setBrush(Qt::transparent);
-        painter.drawEllipse(QRectF(8, 13, 5, 5));
-        painter.end();
-        return QIcon(pixmap);
-    }();
-    return key;
-}
 
 } // namespace
 
@@ -121,7 +97,7 @@ QIcon MorrowSQLiteDatabaseTreeEntry::image() const
     if (name.isEmpty())
         return QIcon();
     const QIcon image = databaseTreeImageNamed(name);
-    return image.isNull() && name == u"DatabaseTree-PK" ? drawnKeyImage() : image;
+    return image.isNull() && name == u"DatabaseTree-PK" ? SQLiteDatabaseTreeEntries::drawnKeyImage() : image;
 }
 
 QString MorrowSQLiteDatabaseTreeEntry::tableCellIdentifier() const

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QToolButton>
 
 const QString SQLiteDesignerGridModel::dragType = QStringLiteral("ColumnRowPBoard");
@@ -361,4 +362,17 @@ void SQLiteStyledTextDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const qreal y = textRect.top() + (textRect.height() - line.height()) / 2;
     layout.draw(painter, QPointF(textRect.left(), y));
     painter->restore();
+}
+
+void addCancelOKButtons(QHBoxLayout* row, QWidget* sheet, const std::function<void()>& cancel,
+                        const std::function<void()>& accept)
+{
+    row->addStretch(1);
+    auto* cancelButton = new QPushButton(QObject::tr("Cancel"), sheet);
+    auto* okButton = new QPushButton(QObject::tr("OK"), sheet);
+    okButton->setDefault(true);
+    QObject::connect(cancelButton, &QPushButton::clicked, sheet, cancel);
+    QObject::connect(okButton, &QPushButton::clicked, sheet, accept);
+    row->addWidget(cancelButton);
+    row->addWidget(okButton);
 }

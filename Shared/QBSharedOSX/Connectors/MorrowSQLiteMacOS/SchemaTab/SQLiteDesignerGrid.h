@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QToolButton;
 
 // How a grid column of the schema designers edits its cells.
@@ -175,3 +176,7 @@ public:
 private:
     StyledTextFunction m_function;
 };
+
+// Ends a sheet's button row: a stretch, then Cancel and OK, OK the default.
+MORROWSQLITEMACOS_EXPORT void addCancelOKButtons(QHBoxLayout* row, QWidget* sheet, const std::function<void()>& cancel,
+                                                 const std::function<void()>& accept);

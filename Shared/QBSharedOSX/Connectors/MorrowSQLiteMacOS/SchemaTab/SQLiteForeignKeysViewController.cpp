@@ -290,9 +290,7 @@ QWidget* SQLiteForeignKeysViewController::accessoryView() const
 
 void SQLiteForeignKeysViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
 {
-    const QString oldName = m_table ? m_table->name() : QString();
-    const QString newName = table ? table->name() : QString();
-    if (oldName.compare(newName, Qt::CaseInsensitive) != 0)
+    if (SQLiteSchemaChange::isOtherTable(m_table, table))
         m_foreignKeyTableView->deselectAll();
     m_table = table;
     m_foreignKeyTableView->gridModel()->reload();
@@ -361,17 +359,12 @@ void SQLiteForeignKeysViewController::showSheet(const std::shared_ptr<SQLiteTabl
     sheet->setForeignKey(key);
     QPointer<SQLiteForeignKeysViewController> self(this);
     const std::shared_ptr<SQLiteTable> table = m_table;
-    sheet->beginSheetModalForWindow(
-        m_document ? m_document->windowForSheet() : window(), [self, table, copy, progressTitle](int code) {
-            if (!self || code != QBModalResponseOK)
-                return;
-            SQLiteSchemaChange::applyCopy(self->m_document, table, copy, progressTitle, self.data(), [self, table, copy] {
-                copy->setName(table->name());
-                self->m_table = copy;
-                self->m_foreignKeyTableView->gridModel()->reload();
-                self->toggleUIButtons();
-            });
-        });
+    SQLiteSchemaChange::runSheet(sheet, m_document, this, table, copy, progressTitle, [self, table, copy] {
+        copy->setName(table->name());
+        self->m_table = copy;
+        self->m_foreignKeyTableView->gridModel()->reload();
+        self->toggleUIButtons();
+    });
 }
 
 void SQLiteForeignKeysViewController::addForeignKey()

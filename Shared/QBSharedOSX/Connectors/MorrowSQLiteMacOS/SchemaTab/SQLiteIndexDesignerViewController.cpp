@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,15 +73,8 @@ ColumnIndexEditorWindowController::ColumnIndexEditorWindowController(QWidget* pa
     connect(m_columSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
             &ColumnIndexEditorWindowController::onColumnSegmentedControl);
     buttons->addWidget(m_columSegmentedControl);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    auto* accept = new QPushButton(tr("OK"), this);
-    accept->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(accept);
+    addCancelOKButtons(buttons, this, [this] { onCancel(); }, [this] { onAccept(); });
     layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &ColumnIndexEditorWindowController::onCancel);
-    connect(accept, &QPushButton::clicked, this, &ColumnIndexEditorWindowController::onAccept);
 }
 
 ColumnIndexEditorWindowController::~ColumnIndexEditorWindowController() = default;
@@ -245,9 +237,7 @@ void SQLiteIndexDesignerViewController::setDocument(SQLiteDocument* document)
 
 void SQLiteIndexDesignerViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
 {
-    const QString oldName = m_table ? m_table->name() : QString();
-    const QString newName = table ? table->name() : QString();
-    if (oldName.compare(newName, Qt::CaseInsensitive) != 0)
+    if (SQLiteSchemaChange::isOtherTable(m_table, table))
         m_indexTableView->deselectAll();
     m_table = table;
     reloadData();
@@ -326,15 +316,11 @@ void SQLiteIndexDesignerViewController::showEditor(const std::shared_ptr<SQLiteT
     editor->setIndex(index);
     QPointer<SQLiteIndexDesignerViewController> self(this);
     const std::shared_ptr<SQLiteTable> table = m_table;
-    editor->beginSheetModalForWindow(m_document ? m_document->windowForSheet() : window(), [self, table, copy, progressTitle](int code) {
-        if (!self || code != QBModalResponseOK)
-            return;
-        SQLiteSchemaChange::applyCopy(self->m_document, table, copy, progressTitle, self.data(), [self, table, copy] {
-            copy->setName(table->name());
-            self->m_table = copy;
-            self->m_indexTableView->gridModel()->reload();
-            self->toggleUIButtons();
-        });
+    SQLiteSchemaChange::runSheet(editor, m_document, this, table, copy, progressTitle, [self, table, copy] {
+        copy->setName(table->name());
+        self->m_table = copy;
+        self->m_indexTableView->gridModel()->reload();
+        self->toggleUIButtons();
     });
 }
 

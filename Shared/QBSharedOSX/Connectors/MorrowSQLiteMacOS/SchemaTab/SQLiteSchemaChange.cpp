@@ -5,6 +5,7 @@
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QUuid>
 
@@ -18,12 +19,12 @@ QString uniqueTableName()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-void apply(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table, const QString& progressTitle,
-           QObject* owner, Change change, std::function<void()> success)
+namespace {
+
+void update(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
+            const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle, QObject* owner, Change change,
+            std::function<void()> success)
 {
-    if (!document || !table)
-        return;
-    const std::shared_ptr<SQLiteTable> copy = table->copyTable();
     QPointer<QObject> self(owner);
     document->updateTable(
         table, progressTitle,
@@ -40,24 +41,45 @@ void apply(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table, 
         nullptr);
 }
 
+} // namespace
+
+void apply(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table, const QString& progressTitle,
+           QObject* owner, Change change, std::function<void()> success)
+{
+    if (!document || !table)
+        return;
+    update(document, table, table->copyTable(), progressTitle, owner, std::move(change), std::move(success));
+}
+
 void applyCopy(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
                const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle, QObject* owner,
                std::function<void()> success)
 {
     if (!document || !table || !copy)
         return;
-    QPointer<QObject> self(owner);
-    document->updateTable(
-        table, progressTitle,
-        [copy](QVariantMap*) {
-            copy->setName(uniqueTableName());
-            return copy;
-        },
-        [self, success = std::move(success)] {
-            if (self && success)
-                success();
-        },
-        nullptr);
+    update(document, table, copy, progressTitle, owner, nullptr, std::move(success));
+}
+
+void runSheet(QBWindowController* sheet, SQLiteDocument* document, QWidget* owner,
+              const std::shared_ptr<SQLiteTable>& table, const std::shared_ptr<SQLiteTable>& copy,
+              const QString& progressTitle, std::function<void()> success)
+{
+    QPointer<QWidget> self(owner);
+    QPointer<SQLiteDocument> sqlDocument(document);
+    sheet->beginSheetModalForWindow(
+        document ? document->windowForSheet() : owner->window(),
+        [self, sqlDocument, table, copy, progressTitle, success = std::move(success)](int code) {
+            if (!self || code != QBModalResponseOK)
+                return;
+            applyCopy(sqlDocument, table, copy, progressTitle, self.data(), success);
+        });
+}
+
+bool isOtherTable(const std::shared_ptr<SQLiteTable>& from, const std::shared_ptr<SQLiteTable>& to)
+{
+    const QString oldName = from ? from->name() : QString();
+    const QString newName = to ? to->name() : QString();
+    return oldName.compare(newName, Qt::CaseInsensitive) != 0;
 }
 
 void showErrorAlert(QWidget* window, const QBError& error)

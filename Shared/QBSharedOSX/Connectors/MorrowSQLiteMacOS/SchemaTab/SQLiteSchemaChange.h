@@ -11,6 +11,7 @@
 #include <memory>
 
 class QBError;
+class QBWindowController;
 class QWidget;
 class SQLiteDocument;
 class SQLiteTable;
@@ -35,6 +36,16 @@ MORROWSQLITEMACOS_EXPORT void apply(SQLiteDocument* document, const std::shared_
 MORROWSQLITEMACOS_EXPORT void applyCopy(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
                                         const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle,
                                         QObject* owner, std::function<void()> success);
+// Shows the sheet that edits the copy on the document's window (the owner's
+// without a document); an accepted sheet hands the copy to applyCopy.
+MORROWSQLITEMACOS_EXPORT void runSheet(QBWindowController* sheet, SQLiteDocument* document, QWidget* owner,
+                                       const std::shared_ptr<SQLiteTable>& table,
+                                       const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle,
+                                       std::function<void()> success);
+// Whether a designer moving from one table to the other shows another table
+// (names compared ignoring case), so its selection no longer applies.
+MORROWSQLITEMACOS_EXPORT bool isOtherTable(const std::shared_ptr<SQLiteTable>& from,
+                                           const std::shared_ptr<SQLiteTable>& to);
 
 // An alert made from an error of the editing rules (its description as the
 // message), as a sheet on the window.

@@ -187,9 +187,7 @@ QWidget* SQLiteTriggersViewController::accessoryView() const
 
 void SQLiteTriggersViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
 {
-    const QString oldName = m_table ? m_table->name() : QString();
-    const QString newName = table ? table->name() : QString();
-    if (oldName.compare(newName, Qt::CaseInsensitive) != 0)
+    if (SQLiteSchemaChange::isOtherTable(m_table, table))
         m_triggerTableView->deselectAll();
     m_table = table;
     m_triggerTableView->gridModel()->reload();
@@ -257,27 +255,21 @@ void SQLiteTriggersViewController::showSheet(const std::shared_ptr<SQLiteTable>&
     sheet->setDocument(m_document);
     sheet->setTrigger(trigger);
     QPointer<SQLiteTriggersViewController> self(this);
-    const std::shared_ptr<SQLiteTable> table = m_table;
-    sheet->beginSheetModalForWindow(
-        m_document ? m_document->windowForSheet() : window(), [self, table, copy, trigger, progressTitle](int code) {
-            if (!self || code != QBModalResponseOK)
-                return;
-            SQLiteSchemaChange::applyCopy(self->m_document, table, copy, progressTitle, self.data(), [self, trigger] {
-                self->m_triggerTableView->gridModel()->reload();
-                // The trigger shows up itself once the table is read again.
-                const QString name = trigger->name();
-                int found = -1;
-                for (int i = 0; self->m_table && i < self->m_table->triggers().size(); ++i) {
-                    if (self->m_table->triggers().at(i)->name().compare(name, Qt::CaseInsensitive) == 0) {
-                        found = i;
-                        break;
-                    }
-                }
-                if (found >= 0)
-                    self->m_triggerTableView->selectRow(found);
-                self->toggleUIButtons();
-            });
-        });
+    SQLiteSchemaChange::runSheet(sheet, m_document, this, m_table, copy, progressTitle, [self, trigger] {
+        self->m_triggerTableView->gridModel()->reload();
+        // The trigger shows up itself once the table is read again.
+        const QString name = trigger->name();
+        int found = -1;
+        for (int i = 0; self->m_table && i < self->m_table->triggers().size(); ++i) {
+            if (self->m_table->triggers().at(i)->name().compare(name, Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        }
+        if (found >= 0)
+            self->m_triggerTableView->selectRow(found);
+        self->toggleUIButtons();
+    });
 }
 
 void SQLiteTriggersViewController::addTrigger()

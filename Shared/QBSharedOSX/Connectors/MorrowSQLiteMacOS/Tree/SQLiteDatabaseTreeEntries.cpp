@@ -87,13 +87,6 @@ std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDetails(const std::shared
     return std::dynamic_pointer_cast<SQLiteDatabaseConnectionDetails>(dbc);
 }
 
-} // namespace SQLiteDatabaseTreeEntries
-
-// Columns.
-
-namespace {
-
-// A small golden key, for when neither the resources nor the theme have one.
 QIcon drawnKeyImage()
 {
     static const QIcon key = [] {
@@ -115,14 +108,16 @@ QIcon drawnKeyImage()
     return key;
 }
 
-} // namespace
+} // namespace SQLiteDatabaseTreeEntries
+
+// Columns.
 
 QIcon SQLiteDatabaseTreeEntryColumn::image() const
 {
     if (!m_isPrimaryKey)
         return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Column"));
     const QIcon key = databaseTreeImageNamed(QStringLiteral("DatabaseTree-PK"));
-    return key.isNull() ? drawnKeyImage() : key;
+    return key.isNull() ? SQLiteDatabaseTreeEntries::drawnKeyImage() : key;
 }
 
 QMenu* SQLiteDatabaseTreeEntryColumn::menu(QWidget* parent)

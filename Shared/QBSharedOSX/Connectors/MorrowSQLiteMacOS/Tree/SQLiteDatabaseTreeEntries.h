@@ -15,6 +15,8 @@ namespace SQLiteDatabaseTreeEntries {
 MORROWSQLITEMACOS_EXPORT void registerClasses();
 // The SQLite details behind any details object; null for other connectors.
 MORROWSQLITEMACOS_EXPORT std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDetails(const std::shared_ptr<MorrowDBC>& dbc);
+// A small golden key, for when neither the resources nor the theme have one.
+MORROWSQLITEMACOS_EXPORT QIcon drawnKeyImage();
 } // namespace SQLiteDatabaseTreeEntries
 
 class MORROWSQLITEMACOS_EXPORT SQLiteDatabaseTreeEntryColumn : public QBDatabaseTreeEntry {

@@ -38,38 +38,7 @@
 
 namespace {
 
-// Records alerts and answers them with the first button; sheets are not shown.
-class Dialogs : public QBDialogProvider {
-public:
-    Dialogs() { QBDialogProvider::setShared(this); }
-    ~Dialogs() override { QBDialogProvider::setShared(nullptr); }
-    using QBDialogProvider::beginOpenPanel;
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        alerts.append(alert);
-        delete alert.accessoryView;
-        alerts.last().accessoryView = nullptr;
-        if (answerAlerts && completion)
-            completion(QBAlertFirstButtonReturn);
-        else
-            pending = completion;
-    }
-    void beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion) override
-    {
-        panels.append(options.title);
-        delete options.accessoryView;
-        if (completion)
-            completion(openAnswer);
-    }
-    void beginSheet(QWidget*, QDialog*) override { ++sheets; }
-
-    QList<QBAlert> alerts;
-    AlertCompletion pending;
-    bool answerAlerts = true;
-    QStringList openAnswer;
-    QStringList panels;
-    int sheets = 0;
-};
+using SQLiteUITest::Dialogs;
 
 class RenameDelegate : public SQLiteRenameTableViewDelegate {
 public:
@@ -97,23 +66,7 @@ QString makeDatabase(const QTemporaryDir& folder)
     return path;
 }
 
-QStringList rows(const QString& path, const QString& query)
-{
-    SQLiteDatabase db(path);
-    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
-    // As the core's connections do, so CSV tables answer.
-    sq3_register_virtual_csv(db.sqliteHandle());
-    QStringList result;
-    auto cursor = db.executeQuery(query);
-    EXPECT_TRUE(cursor) << query.toStdString();
-    while (cursor && cursor->next()) {
-        QStringList values;
-        for (int i = 0; i < cursor->columnCount(); ++i)
-            values.append(cursor->stringForColumnIndex(i));
-        result.append(values.join(u'|'));
-    }
-    return result;
-}
+using SQLiteUITest::rows;
 
 SQLiteCSVVirtualTableOptions optionsFor(const QString& file, const QString& separator, const QString& name,
                                         int encoding = 0)

@@ -49,43 +49,9 @@
 
 namespace {
 
-// Answers every alert with the given button and keeps what it asked.
-class Dialogs : public QBDialogProvider {
-public:
-    Dialogs() { QBDialogProvider::setShared(this); }
-    ~Dialogs() override { QBDialogProvider::setShared(nullptr); }
-    using QBDialogProvider::beginOpenPanel;
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        alerts.append(alert);
-        delete alert.accessoryView;
-        alerts.last().accessoryView = nullptr;
-        if (completion)
-            completion(answer);
-    }
-    void beginSheet(QWidget*, QDialog*) override { ++sheets; }
+using SQLiteUITest::Dialogs;
 
-    QList<QBAlert> alerts;
-    int answer = QBAlertFirstButtonReturn;
-    int sheets = 0;
-};
-
-QStringList rows(const QString& path, const QString& query)
-{
-    SQLiteDatabase db(path);
-    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
-    // As the core's connections do, so CSV tables answer.
-    sq3_register_virtual_csv(db.sqliteHandle());
-    QStringList result;
-    auto cursor = db.executeQuery(query);
-    while (cursor && cursor->next()) {
-        QStringList values;
-        for (int i = 0; i < cursor->columnCount(); ++i)
-            values.append(cursor->stringForColumnIndex(i));
-        result.append(values.join(u'|'));
-    }
-    return result;
-}
+using SQLiteUITest::rows;
 
 QString makeStore(const QTemporaryDir& folder)
 {

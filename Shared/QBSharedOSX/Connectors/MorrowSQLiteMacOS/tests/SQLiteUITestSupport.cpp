@@ -1,8 +1,9 @@
 #include "SQLiteUITestSupport.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/CSV/CSVVirtualTable.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 
 #include <QDialog>
 #include <QMenu>
@@ -49,13 +50,16 @@ void Dialogs::beginAlert(QWidget*, const QBAlert& alert, AlertCompletion complet
     alerts.append(alert);
     delete alert.accessoryView;
     alerts.last().accessoryView = nullptr;
-    if (completion)
-        completion(QBAlertFirstButtonReturn);
+    if (answerAlerts && completion)
+        completion(answer);
+    else
+        pending = completion;
 }
 
 void Dialogs::beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion)
 {
     ++openPanels;
+    panels.append(options.title);
     delete options.accessoryView;
     if (completion)
         completion(openAnswer);
@@ -72,6 +76,23 @@ void Dialogs::beginSheet(QWidget*, QDialog*)
 {
     // Sheets are not shown; the test ends them.
     ++sheets;
+}
+
+QStringList rows(const QString& path, const QString& query)
+{
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    sq3_register_virtual_csv(db.sqliteHandle());
+    QStringList result;
+    auto cursor = db.executeQuery(query);
+    EXPECT_TRUE(cursor) << query.toStdString();
+    while (cursor && cursor->next()) {
+        QStringList values;
+        for (int i = 0; i < cursor->columnCount(); ++i)
+            values.append(cursor->stringForColumnIndex(i));
+        result.append(values.join(u'|'));
+    }
+    return result;
 }
 
 QStringList namesOf(const std::optional<QBDatabaseTreeEntryList>& entries)
@@ -94,21 +115,6 @@ QStringList menuTitles(const QMenu* menu)
             titles.append(item->text());
     }
     return titles;
-}
-
-DarkEditorScreenshot::DarkEditorScreenshot()
-    : m_previousTheme(CoderTheme::currentTheme())
-    , m_previousHighlighting(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting())
-{
-    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
-    if (const CoderThemePointer night = CoderTheme::themeFromPath(CoderTheme::resourceThemesPath() + "/Dark.theme"))
-        CoderTheme::setCurrentTheme(night, night);
-}
-
-DarkEditorScreenshot::~DarkEditorScreenshot()
-{
-    CoderTheme::setCurrentTheme(m_previousTheme, m_previousTheme);
-    MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(m_previousHighlighting);
 }
 
 } // namespace SQLiteUITest

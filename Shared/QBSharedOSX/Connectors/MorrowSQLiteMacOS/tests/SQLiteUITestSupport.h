@@ -3,7 +3,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <MorrowCore/Theme/CoderTheme.h>
-#include "MorrowScreenshotSupport.h"
+#include "MorrowEditorScreenshotTheme.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +32,13 @@ public:
     void beginSheet(QWidget* parent, QDialog* sheet) override;
 
     QList<QBAlert> alerts;
+    // The button every alert is answered with; with answerAlerts off, the
+    // last alert's completion waits in pending instead.
+    int answer = QBAlertFirstButtonReturn;
+    bool answerAlerts = true;
+    AlertCompletion pending;
     QStringList openAnswer;
+    QStringList panels;
     QString saveAnswer;
     QList<QBSavePanelOptions> savePanels;
     int openPanels = 0;
@@ -58,23 +64,21 @@ public:
     QBDatabaseTreeEntryList added;
 };
 
+// The rows of a query on the file, each as its values joined by "|"; CSV
+// virtual tables answer, as on the core's connections.
+QStringList rows(const QString& path, const QString& query);
 QStringList namesOf(const std::optional<QBDatabaseTreeEntryList>& entries);
 // The titles of a menu's items, "-" for a separator, submenus as "Title>".
 QStringList menuTitles(const QMenu* menu);
 
 // The dark screenshots' look: the dark palette with the editor theme the
 // application takes for it and colouring on; all put back when it goes.
-class DarkEditorScreenshot {
+class DarkEditorScreenshot : public MorrowTest::EditorScreenshotTheme {
 public:
-    DarkEditorScreenshot();
-    ~DarkEditorScreenshot();
-    DarkEditorScreenshot(const DarkEditorScreenshot&) = delete;
-    DarkEditorScreenshot& operator=(const DarkEditorScreenshot&) = delete;
-
-private:
-    MorrowTest::ScreenshotTheme m_theme{true};
-    CoderThemePointer m_previousTheme;
-    bool m_previousHighlighting;
+    DarkEditorScreenshot()
+        : EditorScreenshotTheme(true, false)
+    {
+    }
 };
 
 } // namespace SQLiteUITest
