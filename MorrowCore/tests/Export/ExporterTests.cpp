@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <QFile>
@@ -219,6 +221,40 @@ TEST_F(ExporterTest, CsvAwkwardValuesAreByteForByte)
         EXPECT_EQ(contents(QStringLiteral("objects")), testCase.expected) << "separator " << int(testCase.separator.unicode());
         EXPECT_EQ(contents(QStringLiteral("batch")), testCase.expected + testCase.batchTail) << "separator " << int(testCase.separator.unicode());
     }
+}
+
+// Result-set rows write their numbers without QVariants; the texts must be
+// the ones the value path writes, large whole doubles and negative zero included.
+TEST_F(ExporterTest, CsvRowNumbersMatchTheValuePath)
+{
+    QList<QVariantList> data;
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int index = 0; index < 4000; ++index) {
+        const quint64 bits = next();
+        double random = 0;
+        std::memcpy(&random, &bits, sizeof random);
+        const double scaled = std::ldexp(double(bits >> 11), int(next() % 140) - 70);
+        data.append({random, scaled, std::round(scaled), -std::round(scaled), qint64(bits), bits, double(index) / 3.0,
+                     std::ldexp(1.0, index % 1100 - 50)});
+    }
+    data.append({-0.0, 0.0, 2.1847062606175414e17, 3.3935263963869905e19, 9007199254740993.0, 1e17, -1e300, 4e-320});
+    QStringList headers;
+    for (int column = 0; column < 8; ++column)
+        headers.append(QStringLiteral("c%1").arg(column));
+    CSVExporter exporter;
+    ASSERT_TRUE(exporter.exportData(rows(data), headers, target(QStringLiteral("lists")), {}));
+    ASSERT_TRUE(exporter.exportData(rowObjects(data), headers, target(QStringLiteral("objects")), {}));
+    const QList<QByteArray> lists = contents(QStringLiteral("lists")).split('\n');
+    const QList<QByteArray> objects = contents(QStringLiteral("objects")).split('\n');
+    ASSERT_EQ(lists.size(), objects.size());
+    for (qsizetype line = 0; line < lists.size(); ++line)
+        ASSERT_EQ(lists.at(line).toStdString(), objects.at(line).toStdString()) << "line " << line;
 }
 
 TEST_F(ExporterTest, DecimalsKeepEveryDigit)
