@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace {
 
 enum class Quoting { None, Enclose, DoubleAndEnclose };
@@ -60,8 +62,12 @@ QString QBCSVWriter::prepareField(QStringView text, QChar separator, QChar quali
 
 void QBCSVWriter::beginField()
 {
-    if (m_lineHasFields)
-        m_line.append(m_separatorUtf8);
+    if (m_lineHasFields) {
+        if (m_separatorUtf8.size() == 1)
+            m_line.append(m_separatorUtf8.at(0));
+        else
+            m_line.append(m_separatorUtf8);
+    }
     m_lineHasFields = true;
 }
 
@@ -118,9 +124,14 @@ bool QBCSVWriter::addAsciiField(const char* text, qsizetype size)
     }
     beginField();
     switch (worst) {
-    case Plain:
-        m_line.append(text, size);
+    case Plain: {
+        // resize and copy: append() costs more than a short field.
+        const qsizetype start = m_line.size();
+        m_line.resize(start + size);
+        if (size > 0)
+            std::memcpy(m_line.data() + start, text, size_t(size));
         break;
+    }
     case Encloses:
         m_line.append(m_qualifierUtf8);
         m_line.append(text, size);
