@@ -12,7 +12,12 @@
 
 #include <QFileInfo>
 
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <QSaveFile>
 #include <QUrl>
@@ -40,6 +45,84 @@ QString formattedNumber(const QBNumberFormatter& formatter, const QVariant& valu
     default:
         return formatter.stringFromNumber(value.toLongLong());
     }
+}
+
+// The text QString::number(value, 'g', QLocale::FloatingPointShortest) gives
+// a finite double, without making a QString; answers the end. The buffer
+// holds 32 bytes.
+char* shortestDoubleText(char* out, double value)
+{
+    // Qt writes no sign for negative zero.
+    if (value == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    char* const end = std::to_chars(out, out + 32, value).ptr;
+    char* const digits = out + (*out == '-' ? 1 : 0);
+    const qsizetype width = end - digits;
+    if (width <= 15 || std::memchr(digits, '.', size_t(width)) || std::memchr(digits, 'e', size_t(width)))
+        return end;
+    // A large whole number: to_chars spells its exact digits, Qt the shortest
+    // ones followed by zeros.
+    char scientific[32];
+    const char* const scientificEnd =
+        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific).ptr;
+    qsizetype count = 0;
+    for (const char* digit = scientific; digit < scientificEnd && *digit != 'e'; ++digit) {
+        if (*digit != '.')
+            digits[count++] = *digit;
+    }
+    std::memset(digits + count, '0', size_t(width - count));
+    return end;
+}
+
+// Writes one cell of a result-set row the way the QVariant path would write
+// the value it decodes to; false when the cell needs that path.
+bool addCell(QBCSVWriter& writer, const QBDatabaseResultSetRow::CellView& cell, const QString& nullString,
+             bool plainNumbers)
+{
+    using Kind = QBDatabaseResultSetRow::CellView::Kind;
+    char buffer[48];
+    switch (cell.kind) {
+    case Kind::Null:
+        writer.addRawField(nullString);
+        return true;
+    case Kind::Text:
+        return writer.addAsciiField(cell.data, cell.size);
+    case Kind::NullText:
+        writer.addField(QStringView());
+        return true;
+    case Kind::Signed:
+        if (!plainNumbers)
+            return false;
+        return writer.addAsciiField(buffer, std::to_chars(buffer, buffer + sizeof buffer, cell.signedValue).ptr - buffer);
+    case Kind::Unsigned:
+        if (!plainNumbers)
+            return false;
+        return writer.addAsciiField(buffer,
+                                    std::to_chars(buffer, buffer + sizeof buffer, cell.unsignedValue).ptr - buffer);
+    case Kind::Double:
+        // NaN and the infinities keep Qt's words, on the QVariant path.
+        if (!plainNumbers || !std::isfinite(cell.doubleValue))
+            return false;
+        return writer.addAsciiField(buffer, shortestDoubleText(buffer, cell.doubleValue) - buffer);
+    case Kind::Bool:
+        if (!plainNumbers)
+            return false;
+        return writer.addAsciiField(cell.boolValue ? "1" : "0", 1);
+    case Kind::Bytes:
+    case Kind::NullBytes: {
+        QByteArray hex;
+        hex.reserve(2 + cell.size * 2);
+        hex.append("0x", 2);
+        hex.append(QByteArray::fromRawData(cell.data, cell.size).toHex().toUpper());
+        return writer.addAsciiField(hex.constData(), hex.size());
+    }
+    case Kind::Decimal:
+    case Kind::Other:
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -92,6 +175,8 @@ bool CSVExporter::exportData(const QVariantList& rows, const QVariantList& heade
     }
 
     QBCSVWriter writer(file.get(), m_separator, m_qualifier);
+    // Large blocks: one write per line costs more than the text itself.
+    writer.setBlockSize(1 << 20);
     bool written = true;
     const bool anyHeader = std::any_of(headerStrings->cbegin(), headerStrings->cend(),
                                        [](const QString& header) { return !header.isEmpty(); });
@@ -102,31 +187,61 @@ bool CSVExporter::exportData(const QVariantList& rows, const QVariantList& heade
     }
 
     const QBNumberFormatter* formatter = m_numberFormatter.get();
+    const auto addValue = [&](const QVariant& value) {
+        const int type = value.metaType().id();
+        if (type == QMetaType::QString) {
+            writer.addField(*static_cast<const QString*>(value.constData()));
+        } else if (type == QMetaType::Nullptr) {
+            writer.addRawField(m_nullString);
+        } else if (QBVariant::isNumber(value)) {
+            QString text = formatter ? formattedNumber(*formatter, value) : QString();
+            writer.addField(text.isEmpty() ? numberText(value) : text);
+        } else {
+            writer.addField(genericTextForm(value));
+        }
+    };
+    const QMetaType rowType = QMetaType::fromType<QBDatabaseResultSetRowPtr>();
+    // Whole percents only: a progress call per row of a million costs more
+    // than the row.
+    qint64 lastPercent = -1;
     for (qsizetype rowIndex = 0; rowIndex < rowCount && written; ++rowIndex) {
-        const QVariantList row = source.row(rowIndex);
-        const qsizetype available = std::min(row.size(), columnCount);
-        for (qsizetype column = 0; column < columnCount; ++column) {
-            if (column >= available) {
-                writer.addRawField(m_nullString);
-                continue;
+        if (!source.elementsAreLists) {
+            // Result-set rows are read in place; a cell only becomes a
+            // QVariant when it needs the general path.
+            const QVariant& element = rows.at(source.rowPositions.at(rowIndex));
+            Q_ASSERT(element.metaType() == rowType);
+            const QBDatabaseResultSetRow& row = **static_cast<const QBDatabaseResultSetRowPtr*>(element.constData());
+            const qsizetype available = std::min(row.size(), qint64(columnCount));
+            for (qsizetype column = 0; column < columnCount; ++column) {
+                if (column >= available) {
+                    writer.addRawField(m_nullString);
+                    continue;
+                }
+                if (!addCell(writer, row.cellViewAt(column), m_nullString, formatter == nullptr))
+                    addValue(row.objectAtIndex(column));
             }
-            const QVariant& value = row.at(column);
-            const int type = value.metaType().id();
-            if (type == QMetaType::QString) {
-                writer.addField(*static_cast<const QString*>(value.constData()));
-            } else if (type == QMetaType::Nullptr) {
-                writer.addRawField(m_nullString);
-            } else if (QBVariant::isNumber(value)) {
-                QString text = formatter ? formattedNumber(*formatter, value) : QString();
-                writer.addField(text.isEmpty() ? numberText(value) : text);
-            } else {
-                writer.addField(genericTextForm(value));
+        } else {
+            const QVariant& element = rows.at(rowIndex);
+            const QVariantList& row = *static_cast<const QVariantList*>(element.constData());
+            const qsizetype available = std::min(row.size(), columnCount);
+            for (qsizetype column = 0; column < columnCount; ++column) {
+                if (column >= available)
+                    writer.addRawField(m_nullString);
+                else
+                    addValue(row.at(column));
             }
         }
         written = writer.endLine();
-        if (written && progressBlock)
-            progressBlock(double(rowIndex) / double(rowCount) * 100.0, std::nullopt);
+        if (written && progressBlock) {
+            const double percent = double(rowIndex) / double(rowCount) * 100.0;
+            if (qint64(percent) > lastPercent) {
+                lastPercent = qint64(percent);
+                progressBlock(percent, std::nullopt);
+            }
+        }
     }
+    if (written)
+        written = writer.flush();
 
     QBError writeError;
     if (!written)

@@ -20,8 +20,9 @@ class QUrl;
 // chose. Rows are lists of values (QVariantList) or result-set rows
 // (QBDatabaseResultSetRowPtr); value i of a row belongs to header i and values
 // past the last header are not written. An export runs on the calling thread,
-// which callers keep off the main thread, and reports progress after each row
-// as the row's zero-based index over the row count, times 100.
+// which callers keep off the main thread, and reports progress after a row
+// as the row's zero-based index over the row count, times 100: JSON and XML
+// after each row, CSV each time the whole percent grows.
 //
 // The target is only replaced once the whole file was written: a failed
 // export leaves whatever was there before.

@@ -210,6 +210,72 @@ QVariant QBDatabaseResultSetRow::objectAtIndex(qint64 index) const
     return decode(tags[index], m_data + size_t(index) * slotSize, tags + m_capacity);
 }
 
+QBDatabaseResultSetRow::CellView QBDatabaseResultSetRow::cellViewAt(qint64 index) const
+{
+    using Kind = CellView::Kind;
+    CellView cell;
+    if (index < 0 || index >= qint64(m_count))
+        return cell;
+    const unsigned char* tags = m_data + size_t(m_capacity) * slotSize;
+    const unsigned char* slot = m_data + size_t(index) * slotSize;
+    const quint8 tag = tags[index];
+    const quint64 bits = readSlot(slot);
+    const auto* area = reinterpret_cast<const char*>(tags + m_capacity);
+    switch (kindOf(tag)) {
+    case Null:
+        break;
+    case LongLong:
+        cell.kind = Kind::Signed;
+        cell.signedValue = valueOf<qint64>(bits);
+        break;
+    case Int:
+        cell.kind = Kind::Signed;
+        cell.signedValue = valueOf<int>(bits);
+        break;
+    case ULongLong:
+        cell.kind = Kind::Unsigned;
+        cell.unsignedValue = bits;
+        break;
+    case UInt:
+        cell.kind = Kind::Unsigned;
+        cell.unsignedValue = valueOf<uint>(bits);
+        break;
+    case Double:
+        cell.kind = Kind::Double;
+        cell.doubleValue = valueOf<double>(bits);
+        break;
+    case Bool:
+        cell.kind = Kind::Bool;
+        cell.boolValue = bits != 0;
+        break;
+    case TextInline:
+    case BytesInline:
+    case DecimalInline:
+        cell.kind = kindOf(tag) == TextInline ? Kind::Text : kindOf(tag) == BytesInline ? Kind::Bytes : Kind::Decimal;
+        cell.data = reinterpret_cast<const char*>(slot);
+        cell.size = tag >> 4;
+        break;
+    case TextArea:
+    case BytesArea:
+    case DecimalArea:
+        cell.kind = kindOf(tag) == TextArea ? Kind::Text : kindOf(tag) == BytesArea ? Kind::Bytes : Kind::Decimal;
+        cell.data = area + quint32(bits);
+        cell.size = qsizetype(bits >> 32);
+        break;
+    case NullText:
+        cell.kind = Kind::NullText;
+        break;
+    case NullBytes:
+        cell.kind = Kind::NullBytes;
+        break;
+    default:
+        cell.kind = Kind::Other;
+        cell.other = otherOf(bits);
+        break;
+    }
+    return cell;
+}
+
 qint64 QBDatabaseResultSetRow::indexOfObject(const QVariant& value) const
 {
     for (quint32 index = 0; index < m_count; ++index) {

@@ -103,6 +103,38 @@ public:
     QVariant objectAtIndexedSubscript(qint64 index) const { return objectAtIndex(index); }
     QVariant firstObject() const { return objectAtIndex(0); }
     QVariant lastObject() const { return objectAtIndex(qint64(m_count) - 1); }
+    // A cell read in place, for writers that walk millions of cells without
+    // making a QVariant of each. Texts (UTF-8 as stored, not checked),
+    // bytes and decimal texts point into the row and stay valid while the
+    // row is unchanged; any other value is the QVariant the row keeps.
+    struct CellView {
+        enum class Kind : quint8 {
+            Null,
+            // Int and LongLong cells, widened.
+            Signed,
+            // UInt and ULongLong cells, widened.
+            Unsigned,
+            Double,
+            Bool,
+            Text,
+            Bytes,
+            // A null QString or QByteArray (not SQL NULL).
+            NullText,
+            NullBytes,
+            Decimal,
+            Other,
+        };
+        Kind kind = Kind::Null;
+        qint64 signedValue = 0;
+        quint64 unsignedValue = 0;
+        double doubleValue = 0;
+        bool boolValue = false;
+        const char* data = nullptr;
+        qsizetype size = 0;
+        const QVariant* other = nullptr;
+    };
+    // The cell at the index; Null outside 0..count-1.
+    CellView cellViewAt(qint64 index) const;
     // The index of the first cell equal to the value, or QBNotFound.
     qint64 indexOfObject(const QVariant& value) const;
     // A snapshot of the cells.

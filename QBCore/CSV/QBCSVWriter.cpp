@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace {
 
 enum class Quoting { None, Enclose, DoubleAndEnclose };
@@ -22,8 +24,18 @@ Quoting quotingFor(QStringView text, QChar separator, QChar qualifier)
 } // namespace
 
 QBCSVWriter::QBCSVWriter(QIODevice* device, QChar separator, QChar qualifier)
-    : m_device(device), m_separator(separator), m_qualifier(qualifier)
+    : m_device(device), m_separator(separator), m_qualifier(qualifier),
+      m_separatorUtf8(QString(separator).toUtf8()), m_qualifierUtf8(QString(qualifier).toUtf8())
 {
+    // The quoting rule as a table over bytes, for fields that are ASCII.
+    for (int byte = 0; byte < 256; ++byte)
+        m_byteClass[byte] = byte < 0x80 ? Plain : NotAscii;
+    m_byteClass[quint8('\r')] = Encloses;
+    m_byteClass[quint8('\n')] = Encloses;
+    if (separator.unicode() < 0x80)
+        m_byteClass[separator.unicode()] = Encloses;
+    if (qualifier.unicode() < 0x80)
+        m_byteClass[qualifier.unicode()] = Qualifier;
 }
 
 QString QBCSVWriter::prepareField(QStringView text, QChar separator, QChar qualifier)
@@ -50,8 +62,12 @@ QString QBCSVWriter::prepareField(QStringView text, QChar separator, QChar quali
 
 void QBCSVWriter::beginField()
 {
-    if (m_lineHasFields)
-        appendUtf8(QStringView(&m_separator, 1));
+    if (m_lineHasFields) {
+        if (m_separatorUtf8.size() == 1)
+            m_line.append(m_separatorUtf8.at(0));
+        else
+            m_line.append(m_separatorUtf8);
+    }
     m_lineHasFields = true;
 }
 
@@ -95,6 +111,48 @@ void QBCSVWriter::addField(QStringView text)
     }
 }
 
+bool QBCSVWriter::addAsciiField(const char* text, qsizetype size)
+{
+    quint8 worst = Plain;
+    for (qsizetype index = 0; index < size; ++index) {
+        const quint8 byteClass = m_byteClass[quint8(text[index])];
+        if (byteClass > worst) {
+            worst = byteClass;
+            if (worst == NotAscii)
+                return false;
+        }
+    }
+    beginField();
+    switch (worst) {
+    case Plain: {
+        // resize and copy: append() costs more than a short field.
+        const qsizetype start = m_line.size();
+        m_line.resize(start + size);
+        if (size > 0)
+            std::memcpy(m_line.data() + start, text, size_t(size));
+        break;
+    }
+    case Encloses:
+        m_line.append(m_qualifierUtf8);
+        m_line.append(text, size);
+        m_line.append(m_qualifierUtf8);
+        break;
+    default: {
+        // Only an ASCII qualifier is ever found here.
+        const char qualifier = char(m_qualifier.unicode());
+        m_line.append(qualifier);
+        for (qsizetype index = 0; index < size; ++index) {
+            if (text[index] == qualifier)
+                m_line.append(qualifier);
+            m_line.append(text[index]);
+        }
+        m_line.append(qualifier);
+        break;
+    }
+    }
+    return true;
+}
+
 void QBCSVWriter::addRawField(QStringView text)
 {
     beginField();
@@ -104,8 +162,17 @@ void QBCSVWriter::addRawField(QStringView text)
 bool QBCSVWriter::endLine()
 {
     m_line.append("\r\n", 2);
+    m_lineHasFields = false;
+    if (m_line.size() < m_blockSize)
+        return true;
+    return flush();
+}
+
+bool QBCSVWriter::flush()
+{
+    if (m_line.isEmpty())
+        return true;
     const bool written = m_device && m_device->write(m_line) == m_line.size();
     m_line.resize(0);
-    m_lineHasFields = false;
     return written;
 }

@@ -7,6 +7,13 @@
 #include <QBCore/Platform/QBSystemLog.h>
 #include "Preferences/QBNumberFormatter.h"
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,6 +111,150 @@ TEST_F(ExporterTest, CsvSeparatorQualifierAndNumberFormatter)
     formatted.setNumberFormatter(formatter);
     ASSERT_TRUE(formatted.exportData(rows({{1.5, 7}}), QStringList{QStringLiteral("a"), QStringLiteral("b")}, target(), {}));
     EXPECT_EQ(contents(), QByteArray("a,b\r\n\"1,5\",7\r\n"));
+}
+
+// Awkward values, as lists, as result-set rows and as rows of a fetch batch,
+// under several separator and qualifier pairs: the exact bytes are pinned.
+TEST_F(ExporterTest, CsvAwkwardValuesAreByteForByte)
+{
+    const QList<QVariantList> data = {
+        {QStringLiteral("say \"hi\""), QStringLiteral("a,b;c\td"), QStringLiteral("line\nbreak"),
+         QStringLiteral("cr\rlf\r\n"), QBNull(), QString(), QStringLiteral(""), QStringLiteral("'quoted'")},
+        {0.1, 1e20, -0.0, 1e5, 1e-5, 123456.789, 5e-324, 1.7976931348623157e308},
+        {qQNaN(), qInf(), -qInf(), 0.30000000000000004, 100.0, 1e15, 1e16, 1e21},
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(),
+         std::numeric_limits<quint64>::max(), -1, 0, true, false, 2.5f},
+        {QByteArray("\x00\x01\xab\xff", 4), QByteArray(), QByteArray(""), QByteArray("longer than eight bytes"),
+         QVariant::fromValue(*QBDecimal::fromString(u"-0.000100")), QStringLiteral("caf\u00e9 \u00a7 \u65e5\u672c"),
+         QStringLiteral("emoji \U0001F600"), QStringLiteral("a long ascii text, with a comma in it")},
+        {QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC), QDate(1999, 12, 31), QTime(23, 59, 58),
+         QVariant::fromValue(short(-7)), QVariant::fromValue(uint(4000000000u)), QStringLiteral("\u00a7;\u00a7"),
+         QStringLiteral("\"\""), QStringLiteral(" ")},
+        {QStringLiteral("short")},
+    };
+    const QStringList headers{QStringLiteral("a"), QStringLiteral("b,c"), QStringLiteral("d\"e"), QStringLiteral("f"),
+                              QStringLiteral("g"), QStringLiteral("h"), QStringLiteral("\u00e9"), QStringLiteral("i")};
+
+    QVariantList batchRows;
+    {
+        QBDatabaseResultSetRowBatch batch;
+        for (const QVariantList& row : data) {
+            for (const QVariant& value : row)
+                batch.addValue(value);
+            batch.finishRow();
+        }
+        // Bytes that are no UTF-8, as a database file may hold them.
+        batch.addText("bad \xff\xfe utf8", 11);
+        batch.addText("x", 1);
+        batch.addInteger(-42);
+        batch.addDouble(-2.5e-10);
+        batch.addBytes("", 0);
+        batch.addNull();
+        batch.addText("lone \xed\xa0\x80 surrogate", 18);
+        batch.addDecimal("12.50", 5);
+        batch.finishRow();
+        for (const QBDatabaseResultSetRowPtr& row : batch.takeRows())
+            batchRows.append(QVariant::fromValue(row));
+    }
+
+    struct Case {
+        QChar separator;
+        QChar qualifier;
+        QByteArray expected;
+        // The batch's last row, which the lists lack.
+        QByteArray batchTail;
+    };
+    const QList<Case> cases = {
+        {QLatin1Char(','), QLatin1Char('"'),
+         QByteArray("a,\"b,c\",\"d\"\"e\",f,g,h,\xc3\xa9,i\r\n"
+         "\"say \"\"hi\"\"\",\"a,b;c\td\",\"line\nbreak\",\"cr\rlf\r\n"
+         "\",NULL,,,'quoted'\r\n"
+         "0.1,1e+20,0,1e+05,1e-05,123456.789,5e-324,1.7976931348623157e+308\r\n"
+         "nan,inf,-inf,0.30000000000000004,100,1e+15,1e+16,1e+21\r\n"
+         "9223372036854775807,-9223372036854775808,18446744073709551615,-1,0,1,0,2.5\r\n"
+         "0x0001ABFF,0x,0x,0x6C6F6E676572207468616E206569676874206279746573,-0.000100,caf\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac,emoji \xf0\x9f\x98\x80,\"a long ascii text, with a comma in it\"\r\n"
+         "2024-01-02 03:04:05 +0000,1999-12-31,23:59:58,-7,4000000000,\xc2\xa7;\xc2\xa7,\"\"\"\"\"\", \r\n"
+         "short,NULL,NULL,NULL,NULL,NULL,NULL,NULL\r\n"),
+         QByteArray("bad \xef\xbf\xbd\xef\xbf\xbd utf8,x,-42,-2.5e-10,0x,NULL,lone \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd surrogate,12.50\r\n")},
+        {QLatin1Char(';'), QLatin1Char('\''),
+         QByteArray("a;b,c;d\"e;f;g;h;\xc3\xa9;i\r\n"
+         "say \"hi\";'a,b;c\td';'line\nbreak';'cr\rlf\r\n"
+         "';NULL;;;'''quoted'''\r\n"
+         "0.1;1e+20;0;1e+05;1e-05;123456.789;5e-324;1.7976931348623157e+308\r\n"
+         "nan;inf;-inf;0.30000000000000004;100;1e+15;1e+16;1e+21\r\n"
+         "9223372036854775807;-9223372036854775808;18446744073709551615;-1;0;1;0;2.5\r\n"
+         "0x0001ABFF;0x;0x;0x6C6F6E676572207468616E206569676874206279746573;-0.000100;caf\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac;emoji \xf0\x9f\x98\x80;a long ascii text, with a comma in it\r\n"
+         "2024-01-02 03:04:05 +0000;1999-12-31;23:59:58;-7;4000000000;'\xc2\xa7;\xc2\xa7';\"\"; \r\n"
+         "short;NULL;NULL;NULL;NULL;NULL;NULL;NULL\r\n"),
+         QByteArray("bad \xef\xbf\xbd\xef\xbf\xbd utf8;x;-42;-2.5e-10;0x;NULL;lone \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd surrogate;12.50\r\n")},
+        {QLatin1Char('\t'), QLatin1Char('"'),
+         QByteArray("a\tb,c\t\"d\"\"e\"\tf\tg\th\t\xc3\xa9\ti\r\n"
+         "\"say \"\"hi\"\"\"\t\"a,b;c\td\"\t\"line\nbreak\"\t\"cr\rlf\r\n"
+         "\"\tNULL\t\t\t'quoted'\r\n"
+         "0.1\t1e+20\t0\t1e+05\t1e-05\t123456.789\t5e-324\t1.7976931348623157e+308\r\n"
+         "nan\tinf\t-inf\t0.30000000000000004\t100\t1e+15\t1e+16\t1e+21\r\n"
+         "9223372036854775807\t-9223372036854775808\t18446744073709551615\t-1\t0\t1\t0\t2.5\r\n"
+         "0x0001ABFF\t0x\t0x\t0x6C6F6E676572207468616E206569676874206279746573\t-0.000100\tcaf\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac\temoji \xf0\x9f\x98\x80\ta long ascii text, with a comma in it\r\n"
+         "2024-01-02 03:04:05 +0000\t1999-12-31\t23:59:58\t-7\t4000000000\t\xc2\xa7;\xc2\xa7\t\"\"\"\"\"\"\t \r\n"
+         "short\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\r\n"),
+         QByteArray("bad \xef\xbf\xbd\xef\xbf\xbd utf8\tx\t-42\t-2.5e-10\t0x\tNULL\tlone \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd surrogate\t12.50\r\n")},
+        {QChar(0x00a7), QChar(0x00e9),
+         QByteArray("a\xc2\xa7" "b,c\xc2\xa7" "d\"e\xc2\xa7" "f\xc2\xa7g\xc2\xa7h\xc2\xa7\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc2\xa7i\r\n"
+         "say \"hi\"\xc2\xa7" "a,b;c\td\xc2\xa7\xc3\xa9line\nbreak\xc3\xa9\xc2\xa7\xc3\xa9" "cr\rlf\r\n"
+         "\xc3\xa9\xc2\xa7NULL\xc2\xa7\xc2\xa7\xc2\xa7'quoted'\r\n"
+         "0.1\xc2\xa7" "1e+20\xc2\xa7" "0\xc2\xa7" "1e+05\xc2\xa7" "1e-05\xc2\xa7" "123456.789\xc2\xa7" "5e-324\xc2\xa7" "1.7976931348623157e+308\r\n"
+         "nan\xc2\xa7inf\xc2\xa7-inf\xc2\xa7" "0.30000000000000004\xc2\xa7" "100\xc2\xa7" "1e+15\xc2\xa7" "1e+16\xc2\xa7" "1e+21\r\n"
+         "9223372036854775807\xc2\xa7-9223372036854775808\xc2\xa7" "18446744073709551615\xc2\xa7-1\xc2\xa7" "0\xc2\xa7" "1\xc2\xa7" "0\xc2\xa7" "2.5\r\n"
+         "0x0001ABFF\xc2\xa7" "0x\xc2\xa7" "0x\xc2\xa7" "0x6C6F6E676572207468616E206569676874206279746573\xc2\xa7-0.000100\xc2\xa7\xc3\xa9" "caf\xc3\xa9\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac\xc3\xa9\xc2\xa7" "emoji \xf0\x9f\x98\x80\xc2\xa7" "a long ascii text, with a comma in it\r\n"
+         "2024-01-02 03:04:05 +0000\xc2\xa7" "1999-12-31\xc2\xa7" "23:59:58\xc2\xa7-7\xc2\xa7" "4000000000\xc2\xa7\xc3\xa9\xc2\xa7;\xc2\xa7\xc3\xa9\xc2\xa7\"\"\xc2\xa7 \r\n"
+         "short\xc2\xa7NULL\xc2\xa7NULL\xc2\xa7NULL\xc2\xa7NULL\xc2\xa7NULL\xc2\xa7NULL\xc2\xa7NULL\r\n"),
+         QByteArray("bad \xef\xbf\xbd\xef\xbf\xbd utf8\xc2\xa7x\xc2\xa7-42\xc2\xa7-2.5e-10\xc2\xa7" "0x\xc2\xa7NULL\xc2\xa7lone \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd surrogate\xc2\xa7" "12.50\r\n")},
+    };
+    for (const Case& testCase : cases) {
+        CSVExporter exporter;
+        exporter.setSeparator(testCase.separator);
+        exporter.setQualifier(testCase.qualifier);
+        ASSERT_TRUE(exporter.exportData(rows(data), headers, target(QStringLiteral("lists")), {}));
+        ASSERT_TRUE(exporter.exportData(rowObjects(data), headers, target(QStringLiteral("objects")), {}));
+        ASSERT_TRUE(exporter.exportData(batchRows, headers, target(QStringLiteral("batch")), {}));
+        EXPECT_EQ(contents(QStringLiteral("lists")), testCase.expected) << "separator " << int(testCase.separator.unicode());
+        EXPECT_EQ(contents(QStringLiteral("objects")), testCase.expected) << "separator " << int(testCase.separator.unicode());
+        EXPECT_EQ(contents(QStringLiteral("batch")), testCase.expected + testCase.batchTail) << "separator " << int(testCase.separator.unicode());
+    }
+}
+
+// Result-set rows write their numbers without QVariants; the texts must be
+// the ones the value path writes, large whole doubles and negative zero included.
+TEST_F(ExporterTest, CsvRowNumbersMatchTheValuePath)
+{
+    QList<QVariantList> data;
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int index = 0; index < 4000; ++index) {
+        const quint64 bits = next();
+        double random = 0;
+        std::memcpy(&random, &bits, sizeof random);
+        const double scaled = std::ldexp(double(bits >> 11), int(next() % 140) - 70);
+        data.append({random, scaled, std::round(scaled), -std::round(scaled), qint64(bits), bits, double(index) / 3.0,
+                     std::ldexp(1.0, index % 1100 - 50)});
+    }
+    data.append({-0.0, 0.0, 2.1847062606175414e17, 3.3935263963869905e19, 9007199254740993.0, 1e17, -1e300, 4e-320});
+    QStringList headers;
+    for (int column = 0; column < 8; ++column)
+        headers.append(QStringLiteral("c%1").arg(column));
+    CSVExporter exporter;
+    ASSERT_TRUE(exporter.exportData(rows(data), headers, target(QStringLiteral("lists")), {}));
+    ASSERT_TRUE(exporter.exportData(rowObjects(data), headers, target(QStringLiteral("objects")), {}));
+    const QList<QByteArray> lists = contents(QStringLiteral("lists")).split('\n');
+    const QList<QByteArray> objects = contents(QStringLiteral("objects")).split('\n');
+    ASSERT_EQ(lists.size(), objects.size());
+    for (qsizetype line = 0; line < lists.size(); ++line)
+        ASSERT_EQ(lists.at(line).toStdString(), objects.at(line).toStdString()) << "line " << line;
 }
 
 TEST_F(ExporterTest, DecimalsKeepEveryDigit)
