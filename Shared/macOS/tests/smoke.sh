@@ -62,6 +62,12 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 grep -q "Open files: $home/second.sqlite" "$logs"/*.log || fail "the running instance did not open the handed-over file"
+# Quit once every opened document has read its schema: a quit in the middle
+# of opening removes the working copy under the load still queued for it.
+for _ in $(seq 1 100); do
+  [ "$(cat "$logs"/*.log | grep -c "loadSchema took:" || true)" -ge "$(cat "$logs"/*.log | grep -c "InitializeDatabase entered" || true)" ] && break
+  sleep 0.1
+done
 # The first start made the sample database; this one found it: a warm start.
 startup="$(grep -ho 'First window painted [0-9.]* s' "$logs"/*.log | tail -1 | grep -o '[0-9.]*' || true)"
 [ -n "$startup" ] || fail "the first paint was not logged"
