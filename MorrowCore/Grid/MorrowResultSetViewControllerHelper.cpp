@@ -80,9 +80,8 @@ std::optional<QString> MorrowResultSetViewControllerHelper::stringValueForObject
             return QString::number(int(value.toBool()));
         return m_numericFormatter->stringFromNumber(value.toLongLong());
     case QBVariant::NumberKind::Floating:
-        if (!m_numericFormatter)
-            return value.toString();
-        return m_numericFormatter->stringFromNumber(value.toDouble());
+        // As the database gives it: 1000000.0, never 1e+06.
+        return (m_numericFormatter ? *m_numericFormatter : QBNumberFormatter::plain()).stringFromReal(value.toDouble());
     case QBVariant::NumberKind::Unsigned:
         if (m_numericFormatter && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return m_numericFormatter->stringFromNumber(value.toDouble());

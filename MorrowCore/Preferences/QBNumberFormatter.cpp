@@ -50,6 +50,26 @@ QString QBNumberFormatter::stringFromNumber(qint64 value) const
     return format(QString::number(value));
 }
 
+QString QBNumberFormatter::stringFromReal(double value) const
+{
+    QString text = stringFromNumber(value);
+    if (std::isfinite(value) && !text.contains(m_decimalSeparator))
+        text += m_decimalSeparator + QLatin1Char('0');
+    return text;
+}
+
+const QBNumberFormatter& QBNumberFormatter::plain()
+{
+    static const QBNumberFormatter formatter = [] {
+        QBNumberFormatter made;
+        made.setUsesSignificantDigits(true);
+        made.setMaximumSignificantDigits(100);
+        made.setMaximumFractionDigits(100);
+        return made;
+    }();
+    return formatter;
+}
+
 QString QBNumberFormatter::stringFromDecimal(const QBDecimal& value) const
 {
     QString digits = value.toString();

@@ -28,6 +28,12 @@ public:
     // The shortest text that reads back as the value, within the digit limits.
     QString stringFromNumber(double value) const;
     QString stringFromNumber(qint64 value) const;
+    // A floating-point value as a database shows a REAL: as stringFromNumber,
+    // but a whole value keeps one fractional zero (1000000.0, not 1000000 or 1e+06).
+    QString stringFromReal(double value) const;
+    // The grid's formatting when the user chose none: every significant digit,
+    // no grouping, a point.
+    static const QBNumberFormatter& plain();
     // Every digit of the decimal, with the separators; an exponent form only
     // takes the decimal separator.
     QString stringFromDecimal(const QBDecimal& value) const;

@@ -39,7 +39,14 @@ TEST(MorrowResultSetViewControllerHelper, CellTexts)
     EXPECT_EQ(text(QBNull()), std::nullopt);
     EXPECT_EQ(text(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(text(1234567), QStringLiteral("1234567"));
-    EXPECT_EQ(text(2.5), QStringLiteral("2.5"));
+    // Floating-point values as the database shows a REAL, with or without the user's formatting.
+    const std::pair<double, const char*> reals[] = {
+        {2.5, "2.5"}, {1000000.0, "1000000.0"}, {-2.0, "-2.0"}, {0.1, "0.1"}, {1e-7, "0.0000001"},
+        {0.1 + 0.2, "0.30000000000000004"}, {1e20, "100000000000000000000.0"},
+    };
+    for (const auto& [value, shown] : reals)
+        EXPECT_EQ(text(value), QString::fromLatin1(shown)) << shown;
+    EXPECT_EQ(text(float(1.5)), QStringLiteral("1.5"));
     const QVariant decimal = QVariant::fromValue(*QBDecimal::fromString(u"-1234567.8900"));
     EXPECT_EQ(text(decimal), QStringLiteral("-1234567.8900"));
     EXPECT_EQ(text(QVariantList()), QStringLiteral("Array[0]"));
@@ -55,6 +62,11 @@ TEST(MorrowResultSetViewControllerHelper, CellTexts)
     formatter->setGroupingSeparator(QStringLiteral(","));
     helper.setNumericFormatter(formatter);
     EXPECT_EQ(text(1234567), QStringLiteral("1,234,567"));
+    EXPECT_EQ(text(1000000.0), QStringLiteral("1,000,000.0"));
+    formatter->setDecimalSeparator(QStringLiteral(";"));
+    EXPECT_EQ(text(1000000.0), QStringLiteral("1,000,000;0"));
+    EXPECT_EQ(text(1.25), QStringLiteral("1;25"));
+    formatter->setDecimalSeparator(QStringLiteral("."));
     // A decimal keeps its digits past the formatter's fraction limit.
     EXPECT_EQ(text(decimal), QStringLiteral("-1,234,567.8900"));
 

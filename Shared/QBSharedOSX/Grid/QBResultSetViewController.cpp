@@ -92,6 +92,15 @@ void QBResultSetViewController::setResultSetHelper(std::shared_ptr<MorrowResultS
     m_helper = std::move(helper);
     if (m_helper && m_resultSet && !m_helper->resultSet())
         m_helper->setResultSet(m_resultSet);
+    // A helper given after the view loaded shows numbers as the settings say too.
+    applyNumberFormatter();
+}
+
+void QBResultSetViewController::applyNumberFormatter()
+{
+    if (m_helper)
+        m_helper->setNumericFormatter(std::make_shared<QBNumberFormatter>(
+            MorrowApplicationPreferences::sharedInstance().resultGridPreferences().generateResultsGridNumberFormatter()));
 }
 
 void QBResultSetViewController::resultSetDidReceiveRows()
@@ -220,8 +229,7 @@ void QBResultSetViewController::preferencesChanged()
     m_font = preferences.generateFont();
     m_table->setFont(m_font);
     updateResultGridRowHeight();
-    if (m_helper)
-        m_helper->setNumericFormatter(std::make_shared<QBNumberFormatter>(preferences.generateResultsGridNumberFormatter()));
+    applyNumberFormatter();
     updateColumnAlignments();
     m_table->viewport()->update();
 }
@@ -687,7 +695,12 @@ void QBResultSetViewController::onAutosizeColumnsToFitData()
 
 // Table delegate
 
-void QBResultSetViewController::resultTableViewHandleSpacebarAction(QBResultsTableView*) {}
+void QBResultSetViewController::resultTableViewHandleSpacebarAction(QBResultsTableView*)
+{
+    // The focused cell's editor, as its disclosure button would open it.
+    if (const std::optional<QBRowAndCol> cell = mainRowAndCol(); cell && cell->row() >= 0 && cell->col() >= 0)
+        displayDisclosureForRow(quint64(cell->row()), int(cell->col()));
+}
 
 void QBResultSetViewController::resultTableViewToggleFilter(QBResultsTableView*)
 {

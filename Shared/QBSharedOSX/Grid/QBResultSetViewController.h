@@ -313,6 +313,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void applyNumberFormatter();
     friend class QBResultSetEditController;
     void reloadTable();
     void updateColumnAlignments();

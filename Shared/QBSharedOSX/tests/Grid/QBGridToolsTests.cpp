@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -474,6 +475,23 @@ TEST(QBGridDisclosureTests, EditorsByDataTypeAndValue)
     EXPECT_TRUE(request->readOnly);
     EXPECT_EQ(grid->editorPopoverRowAndCol(), QBRowAndCol(0, 0));
     EXPECT_EQ(grid->mainRowAndCol(), QBRowAndCol(0, 0));
+}
+
+TEST(QBGridDisclosureTests, SpaceOpensTheFocusedCellsEditorAndNothingWithoutOne)
+{
+    // A text cell that gets no button still opens on Space, highlighted as XML.
+    auto grid = showGrid(makeResultSet({QStringLiteral("a"), QStringLiteral("x")}, {{1, QStringLiteral("<a/>")}}, true));
+    QList<QBResultSetViewController::DisclosureRequest> requests;
+    grid->setDisclosureOpener([&](const QBResultSetViewController::DisclosureRequest& r) { requests.append(r); });
+    QBResultsTableView* table = grid->resultsTableView();
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_TRUE(requests.isEmpty());
+
+    table->selectRowColumn(0, 1);
+    QTest::keyClick(table, Qt::Key_Space);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].highlighter, int(QBResultGridTools::DisclosureHighlighter::XML));
+    EXPECT_EQ(grid->editorPopoverRowAndCol(), QBRowAndCol(0, 1));
 }
 
 TEST(QBGridViewerTests, ShortOrUnknownDataCannotBeExportedOrPreviewed)
