@@ -22,8 +22,11 @@ void QBQueryLoader::beginLoadingQuery()
             return;
         if (!error.isNull())
             delegate->queryLoader(loader.get(), error);
+        else if (!query)
+            delegate->queryLoader(loader.get(), QString()); // nothing, and no error said why
         else
-            delegate->queryLoader(loader.get(), query.value_or(QString()));
+            // An empty text is a query like any other, however it was made.
+            delegate->queryLoader(loader.get(), query->isNull() ? QStringLiteral("") : *query);
     });
 }
 

@@ -227,7 +227,10 @@ TEST_F(QueryTabState, LoadersFillTheTabAndFailuresSayWhy)
     };
     const QList<Case> cases{
         {QStringLiteral("  SELECT 1  \n"), QString(), QStringLiteral("SELECT 1")},
-        {QString(), QString(), QStringLiteral("/* Query failed to load without an error. */")},
+        // No text and no error is a failure; an empty text, however made, is an empty query.
+        {std::nullopt, QString(), QStringLiteral("/* Query failed to load without an error. */")},
+        {QString(), QString(), QString()},
+        {QStringLiteral(""), QString(), QString()},
         {std::nullopt, QStringLiteral("no such table"),
          QStringLiteral("/* Generation failed with the following error: \r\n\r\nno such table\r\n\r\n*/")},
     };

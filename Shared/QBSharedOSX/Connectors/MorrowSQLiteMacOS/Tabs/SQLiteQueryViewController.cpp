@@ -68,14 +68,17 @@ void SQLiteQueryViewController::restoredFromVersions()
         return;
     const std::shared_ptr<MorrowDBC> dbc = currentDbc();
     if (!dbc) {
-        setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(QString()), false);
+        setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(), false);
         return;
     }
     const QString description = dbc->description();
     if (description.isEmpty())
         return;
     const QVariant stored = QBUserDefaults::standardUserDefaults().objectForKey(textKeyForDescription(description));
-    setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(stored.isValid() ? stored.toString() : QString()), false);
+    // Nothing saved yet: an empty editor.
+    setQueryLoader(stored.isValid() ? std::make_shared<MorrowStaticQueryLoader>(stored.toString())
+                                    : std::make_shared<MorrowStaticQueryLoader>(),
+                   false);
 }
 
 void SQLiteQueryViewController::focusQuery()

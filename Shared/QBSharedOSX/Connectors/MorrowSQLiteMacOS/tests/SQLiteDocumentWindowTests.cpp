@@ -242,6 +242,31 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
     EXPECT_FALSE(window->menuItemState("onData", QStringLiteral("Data")));
 }
 
+TEST_F(SQLiteDocumentWindowTest, DataTabShowsRealsAsTheDatabaseGivesThem)
+{
+    {
+        SQLiteDatabase db(m_path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE orders SET total = 1000000.0 WHERE id = 1")));
+        db.close();
+    }
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
+    window->onData(QVariant());
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            const QBResultSetTableModel* model = data->resultSetViewController()->tableModel();
+            return data->pendingLoads() == 0 && model && model->rowCount() >= 3;
+        },
+        20s));
+    const QBResultSetTableModel* model = data->resultSetViewController()->tableModel();
+    const QStringList totals{model->index(0, 2).data().toString(), model->index(1, 2).data().toString(),
+                             model->index(2, 2).data().toString()};
+    EXPECT_EQ(totals, (QStringList{QStringLiteral("1000000.0"), QStringLiteral("1.5"), QStringLiteral("3.0")}));
+}
+
 TEST_F(SQLiteDocumentWindowTest, Screenshot_SchemaTab)
 {
     // This one in the dark palette.
@@ -296,6 +321,10 @@ TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
     ASSERT_NE(window, nullptr);
     SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
     window->onQuery(QVariant());
+    // Nothing was saved for this file: an empty editor, not a note of a failure.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
+    MorrowTest::pumpEvents(200ms);
+    EXPECT_EQ(query->currentQuery(), QString()) << query->currentQuery().toStdString();
     const QString key = SQLiteQueryViewController::textKeyForDescription(window->document()->dbc()->description());
     QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
     const QString longest = QStringLiteral("SELECT 1;") + QString(SQLiteQueryViewController::kMaximumStoredLength - 9, u' ');
