@@ -1,5 +1,6 @@
 #include "Theme/CoderTheme.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/ColorColorNamed.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
@@ -199,7 +200,7 @@ QColor CoderTheme::queryInCursorRangeBackgroundColor()
 QFont CoderTheme::font()
 {
     if (!m_font) {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        QFont fixed = QBFont::fixedPitchFont();
         fixed.setPointSizeF(13);
         fixed.setWeight(QFont::Normal);
         m_font = fixed;

@@ -1,9 +1,9 @@
 #include "ConnectionTransfer/MorrowConnectionFieldViews.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
@@ -170,7 +170,7 @@ ValueText::ValueText(const QString& fieldName, const QVariant& value, bool isPas
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label, 1);
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : captionFont();
+    QFont font = monospaced ? QBFont::fixedPitchFont() : captionFont();
     if (monospaced)
         font.setPointSizeF(captionFont().pointSizeF());
     m_label->setFont(font);

@@ -5,10 +5,10 @@
 #include "Import/ImportEvaluator.h"
 #include "Utilities/Debouncer.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,7 +37,7 @@ QString valueDescription(const QVariant& value)
 QLabel* boxLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    label->setFont(QBFont::fixedPitchFont());
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -98,7 +98,7 @@ ConfigureImportEvaluatorPreviewView::ConfigureImportEvaluatorPreviewView(bool en
     stack->setSpacing(4);
     stack->addWidget(captionLabel(tr("Evaluated Output:"), content));
     m_resultLabel = boxLabel(content);
-    m_resultLabel->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_resultLabel->setFont(QBFont::fixedPitchFont());
     stack->addWidget(m_resultLabel);
     stack->addSpacing(16);
     auto* middle = new QFrame(content);

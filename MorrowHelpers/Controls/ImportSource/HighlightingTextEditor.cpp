@@ -2,9 +2,9 @@
 
 #include "Utilities/Debouncer.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 
-#include <QFontDatabase>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
@@ -123,7 +123,7 @@ HighlightingTextEditor::HighlightingTextEditor(QWidget* parent)
     : ClickableTextView(parent)
     , m_debouncer(std::make_unique<Debouncer>(debounceDelay))
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = QBFont::fixedPitchFont();
     // The size is given in the platform's points, which are logical pixels here.
     font.setPixelSize(13);
     setFont(font);

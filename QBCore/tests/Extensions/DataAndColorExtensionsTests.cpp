@@ -4,6 +4,7 @@
 #include "Extensions/ColorHex.h"
 #include "Extensions/DataHexDump.h"
 #include "Extensions/DateQBNX.h"
+#include "Extensions/FontFixedPitch.h"
 #include "Extensions/ImageTint.h"
 #include "Extensions/MutableArrayQBCore.h"
 #include "Extensions/MutableArrayReverse.h"
@@ -15,6 +16,8 @@
 
 #include <QCalendar>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -211,4 +214,18 @@ TEST(ViewQBNXTest, TearsDownTheHierarchy)
     EXPECT_TRUE(label.isNull());
     EXPECT_TRUE(content.isNull());
     EXPECT_TRUE(nested.isNull());
+}
+
+TEST(FontFixedPitchTest, IsOneQtCallsFixedPitchWheneverTheMachineHasOne)
+{
+    // Whatever the system's fixed font resolves to (Noto Sans Mono is not
+    // flagged fixed-pitch), views that line text up get a font that is.
+    bool anyFixed = false;
+    for (const QString& family : QFontDatabase::families())
+        anyFixed = anyFixed || QFontDatabase::isFixedPitch(family);
+    const QFont font = QBFont::fixedPitchFont();
+    if (anyFixed) {
+        EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
+    }
+    EXPECT_EQ(QBFont::fixedPitchFont(), font);
 }

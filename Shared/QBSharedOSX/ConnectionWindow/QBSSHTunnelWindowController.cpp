@@ -2,6 +2,7 @@
 
 #include "Dialogs/QBDialogProvider.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -9,7 +10,6 @@
 #include <QBCore/SSH/QBChilkatKeyHelper.h>
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -179,7 +179,7 @@ void QBSSHTunnelWindowController::showValidationLog(const QString& text)
     auto* layout = new QVBoxLayout(window);
     auto* view = new QPlainTextEdit(window);
     view->setReadOnly(true);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setFont(QBFont::fixedPitchFont());
     view->setPlainText(text);
     layout->addWidget(view);
     auto* close = new QPushButton(tr("Close"), window);

@@ -1,6 +1,6 @@
 #include "QBScriptTabViewController.h"
 
-#include <QFontDatabase>
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -9,7 +9,7 @@ QBScriptTabViewController::QBScriptTabViewController(QWidget* parent)
     : TabViewController(parent)
     , m_textView(new QPlainTextEdit(this))
 {
-    m_textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_textView->setFont(QBFont::fixedPitchFont());
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->document()->setDocumentMargin(8);
     m_textView->setPlaceholderText(tr("Type a query"));

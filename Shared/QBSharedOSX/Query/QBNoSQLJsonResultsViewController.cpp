@@ -3,6 +3,7 @@
 #include "Editor/JSONHighlighter.h"
 #include "Editor/QBHighlightableTextView.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -13,7 +14,6 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -162,7 +162,7 @@ void QBNoSQLJsonResultsViewController::setText(const QString& text)
     m_textView->moveCursor(QTextCursor::Start);
     // Fixed pitch at the size of the editor theme, so the text lines up with
     // its line numbers, which are drawn in the theme's font.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = QBFont::fixedPitchFont();
     const CoderThemePointer theme = CoderTheme::currentTheme();
     const qreal size = theme ? theme->font().pointSizeF() : m_textView->font().pointSizeF();
     if (size > 0)

@@ -6,6 +6,7 @@
 #include "Query/QBQueryTabSupport.h"
 #include "Query/QBResultMessagesTextView.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
@@ -66,7 +67,7 @@ QFont QBQueryTabResultsViewController::queryResultFont()
     static QFont font;
     static bool made = false;
     const CoderThemePointer theme = CoderTheme::currentTheme();
-    const double size = theme ? theme->font().pointSizeF() : QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF();
+    const double size = theme ? theme->font().pointSizeF() : QBFont::fixedPitchFont().pointSizeF();
     if (!made) {
         made = true;
         const QStringList families = QFontDatabase::families();
@@ -76,7 +77,7 @@ QFont QBQueryTabResultsViewController::queryResultFont()
             font = QFont(QStringLiteral("Monaco"));
         else
             // Messages line up in columns: the system's fixed-pitch font here.
-            font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font = QBFont::fixedPitchFont();
         font.setPointSizeF(size > 0 ? size : 11);
     } else if (size > 0 && font.pointSizeF() != size) {
         font.setPointSizeF(size);

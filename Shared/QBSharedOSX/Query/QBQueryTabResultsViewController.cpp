@@ -7,6 +7,7 @@
 #include "Query/QBQueryTabSupport.h"
 #include "Query/QBResultMessagesTextView.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteAliasHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteAliasEntry.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -21,7 +22,6 @@
 #include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMetaMethod>
 #include <QResizeEvent>
@@ -139,7 +139,7 @@ void QBQueryTabResultsViewController::loadView()
     m_tabView->addWidget(m_rootView);
 
     m_messageTextView = new QBResultMessagesTextView(m_tabView);
-    m_messageTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_messageTextView->setFont(QBFont::fixedPitchFont());
     connect(m_messageTextView, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { textViewClickedOnLink(url.toString(QUrl::FullyDecoded)); });
     m_tabView->addWidget(m_messageTextView);

@@ -2,6 +2,7 @@
 
 #include "Dialogs/QBDialogProvider.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -163,7 +163,7 @@ void QBEditRowWindowController::buildInterface()
     previewLayout->addWidget(m_previewImageView);
     m_hexTextView = new QPlainTextEdit(m_tabView);
     m_hexTextView->setReadOnly(true);
-    m_hexTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_hexTextView->setFont(QBFont::fixedPitchFont());
     m_tabView->addWidget(previewPage);
     m_tabView->addWidget(m_hexTextView);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabView, &QStackedWidget::setCurrentIndex);
@@ -349,7 +349,7 @@ void QBEditRowWindowController::setPreviewText(const QString& text, bool readOnl
 
 void QBEditRowWindowController::showHex(const QByteArray& bytes)
 {
-    m_hexTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_hexTextView->setFont(QBFont::fixedPitchFont());
     m_hexTextView->setPlainText(bytes.isEmpty() ? QString() : QBData::hexdump(bytes));
 }
 

@@ -4,6 +4,7 @@
 #include "Editor/QBTextView.h"
 #include "Editor/XMLHighlighter.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <QBCore/JSON/QBJSONFormatter.h>
 #include <QBCore/Logging/QBLogHelper.h>
 
@@ -144,7 +145,7 @@ void QBTextEditorWindowController::onMinify()
 void QBTextEditorWindowController::setMonospaced(bool monospaced)
 {
     const qreal size = m_textView->font().pointSizeF();
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = monospaced ? QBFont::fixedPitchFont() : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setWeight(QFont::Normal);
     if (size > 0)
         font.setPointSizeF(size);

@@ -2,6 +2,7 @@
 
 #include "Document/SQLiteDocument.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
@@ -12,7 +13,6 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +66,7 @@ void ViewDesignerWindowController::windowDidLoad()
     if (const CoderThemePointer theme = CoderTheme::currentTheme()) {
         m_codeTextView->setFont(theme->font());
     } else {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        QFont font = QBFont::fixedPitchFont();
         font.setPointSizeF(QApplication::font().pointSizeF());
         m_codeTextView->setFont(font);
     }

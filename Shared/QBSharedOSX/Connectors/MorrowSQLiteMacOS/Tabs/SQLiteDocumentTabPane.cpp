@@ -1,9 +1,9 @@
 #include "SQLiteDocumentTabPane.h"
 
+#include <QBCore/Extensions/FontFixedPitch.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -127,7 +127,7 @@ public:
     View()
     {
         setReadOnly(true);
-        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        setFont(QBFont::fixedPitchFont());
         setLineWrapMode(QPlainTextEdit::NoWrap);
     }
 };
