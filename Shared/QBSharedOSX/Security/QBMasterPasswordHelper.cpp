@@ -2,6 +2,7 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBKeychain.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QRandomGenerator>
@@ -62,7 +63,33 @@ bool QBKeychainSafeReader::executeWithCxxSafety(const std::function<void()>& blo
     return false;
 }
 
-QBKeychainMasterPasswordStore::QBKeychainMasterPasswordStore(QString service) : m_service(std::move(service)) {}
+QBKeychainMasterPasswordStore::QBKeychainMasterPasswordStore(QString service, QBUserDefaults* settings)
+    : m_service(std::move(service)), m_settings(settings)
+{
+}
+
+QString QBKeychainMasterPasswordStore::markKey()
+{
+    return QStringLiteral("MasterPasswordIsSet");
+}
+
+QBUserDefaults& QBKeychainMasterPasswordStore::settings() const
+{
+    return m_settings ? *m_settings : QBUserDefaults::standardUserDefaults();
+}
+
+bool QBKeychainMasterPasswordStore::isPasswordMarkedSet() const
+{
+    return settings().boolForKey(markKey());
+}
+
+void QBKeychainMasterPasswordStore::setPasswordMarkedSet(bool set)
+{
+    if (set)
+        settings().setBool(true, markKey());
+    else
+        settings().removeObjectForKey(markKey());
+}
 
 namespace {
 QBKeychainQuery itemQuery(const QString& service, const QString& key)
@@ -132,24 +159,32 @@ bool QBMasterPasswordHelper::reload()
     std::optional<QString> stored;
     QBError error;
     const bool ok = QBKeychainSafeReader::executeWithCxxSafety([&] { stored = m_store->stringForKey(keychainKey()); }, &error);
-    std::lock_guard lock(m_mutex);
+    const bool marked = m_store->isPasswordMarkedSet();
     if (!ok) {
         logLine(QStringLiteral("QBMasterPasswordHelper: failed to read master password from keychain: %1")
                     .arg(error.localizedDescription()));
         QBLogHelper::sharedInstance().logError(error, QVariantMap{{QStringLiteral("operation"), QStringLiteral("readMasterPassword")}});
+        std::lock_guard lock(m_mutex);
         m_hash.clear();
         m_readFailed = true;
+        m_lockedUnread = marked;
         return false;
     }
+    const QString hash = stored.value_or(QString());
+    // A password saved before the mark existed gets it while the keychain answers.
+    if (marked != !hash.isEmpty())
+        m_store->setPasswordMarkedSet(!hash.isEmpty());
+    std::lock_guard lock(m_mutex);
     m_readFailed = false;
-    m_hash = stored.value_or(QString());
+    m_lockedUnread = false;
+    m_hash = hash;
     return true;
 }
 
 bool QBMasterPasswordHelper::hasMasterPassword() const
 {
     std::lock_guard lock(m_mutex);
-    return m_readFailed || !m_hash.isEmpty();
+    return m_lockedUnread || !m_hash.isEmpty();
 }
 
 bool QBMasterPasswordHelper::readFailed() const
@@ -181,7 +216,7 @@ QBMasterPasswordHelper::Verdict QBMasterPasswordHelper::verify(const QString& en
     QString hash;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_readFailed && m_hash.isEmpty())
+        if (!m_lockedUnread && m_hash.isEmpty())
             return Verdict::Accepted;
         if (now() < m_nextAttempt)
             return Verdict::TooSoon;
@@ -210,6 +245,7 @@ bool QBMasterPasswordHelper::setMasterPassword(const QString& password, bool sav
         std::lock_guard lock(m_mutex);
         m_hash = hash;
         m_readFailed = false;
+        m_lockedUnread = false;
         m_failures = 0;
         m_nextAttempt = {};
     }
@@ -222,8 +258,14 @@ bool QBMasterPasswordHelper::setMasterPassword(const QString& password, bool sav
                 m_store->removeObjectForKey(keychainKey());
             else
                 m_store->setString(hash, keychainKey());
+            if (!hash.isEmpty())
+                m_store->setPasswordMarkedSet(true);
         },
         &failure);
+    // A cleared password unlocks the next start even when the keychain could
+    // not be told: an item left there marks itself again once it is read.
+    if (hash.isEmpty())
+        m_store->setPasswordMarkedSet(false);
     if (!ok) {
         logLine(QStringLiteral("QBMasterPasswordHelper: failed to save master password to keychain: %1")
                     .arg(failure.localizedDescription()));

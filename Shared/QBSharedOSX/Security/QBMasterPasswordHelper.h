@@ -35,25 +35,44 @@ public:
     static bool executeWithCxxSafety(const std::function<void()>& block, QBError* error);
 };
 
-// Where the master password's stored form lives. Every operation may throw.
+class QBUserDefaults;
+
+// Where the master password's stored form lives. Every operation but the
+// mark may throw.
 class QBSHARED_EXPORT QBMasterPasswordStore {
 public:
     virtual ~QBMasterPasswordStore() = default;
     virtual std::optional<QString> stringForKey(const QString& key) = 0;
     virtual void setString(const QString& value, const QString& key) = 0;
     virtual void removeObjectForKey(const QString& key) = 0;
+    // Whether a master password was saved, kept apart from the secret and
+    // readable without it, so a keychain that cannot be read locks only a
+    // user who set one. The base keeps it in memory.
+    virtual bool isPasswordMarkedSet() const { return m_markedSet; }
+    virtual void setPasswordMarkedSet(bool set) { m_markedSet = set; }
+
+private:
+    bool m_markedSet = false;
 };
 
-// Items of the application's keychain service, keyed by account.
+// Items of the application's keychain service, keyed by account; the mark
+// is a plain flag of the settings (null: the application's).
 class QBSHARED_EXPORT QBKeychainMasterPasswordStore : public QBMasterPasswordStore {
 public:
-    explicit QBKeychainMasterPasswordStore(QString service);
+    explicit QBKeychainMasterPasswordStore(QString service, QBUserDefaults* settings = nullptr);
     std::optional<QString> stringForKey(const QString& key) override;
     void setString(const QString& value, const QString& key) override;
     void removeObjectForKey(const QString& key) override;
+    bool isPasswordMarkedSet() const override;
+    void setPasswordMarkedSet(bool set) override;
+    // The settings key of the mark.
+    static QString markKey();
 
 private:
+    QBUserDefaults& settings() const;
+
     QString m_service;
+    QBUserDefaults* m_settings = nullptr;
 };
 
 // The process-wide master password. Only a salted Argon2id hash is kept, in
@@ -69,9 +88,11 @@ public:
     static QBMasterPasswordHelper& sharedInstance();
     static QString keychainKey();
 
-    // True when a password is set, and also when the stored one could not be
-    // read: an unreadable keychain must never start the application unlocked.
+    // True when a password is set, and also when one was saved but the
+    // keychain could not be read: that must never start the application
+    // unlocked. Without a saved one an unreadable keychain locks nothing.
     bool hasMasterPassword() const;
+    // The keychain could not be read at the last reload.
     bool readFailed() const;
     // The stored form (an Argon2id encoded hash), empty when none.
     QString storedHash() const;
@@ -99,6 +120,8 @@ private:
     mutable std::mutex m_mutex;
     QString m_hash;
     bool m_readFailed = false;
+    // A password was saved although the keychain could not be read.
+    bool m_lockedUnread = false;
     int m_failures = 0;
     std::chrono::steady_clock::time_point m_nextAttempt{};
 };

@@ -68,6 +68,7 @@ QBUpdateHelper& AppDelegate::updateHelper() const
 bool AppDelegate::unlockAtLaunch()
 {
     bool unlocked = false;
+    QString reason = QStringLiteral("The master password was not entered; the application quits.");
     if (m_options.unlockAtLaunch) {
         unlocked = m_options.unlockAtLaunch();
     } else {
@@ -76,14 +77,18 @@ bool AppDelegate::unlockAtLaunch()
             return true;
         if (m_options.screenshotMode) {
             // A capture runs unattended: nobody could answer the prompt.
-            logMessage(QStringLiteral("The application is locked by a master password: no screenshot is taken."));
+            reason = helper.readFailed()
+                         ? QStringLiteral("The application is locked by a master password and the keyring cannot be read: "
+                                          "no screenshot is taken.")
+                         : QStringLiteral("The application is locked by a master password: no screenshot is taken.");
         } else {
             closeWindowsBeforeThePrompt();
             unlocked = QBRequestMasterPasswordWindowController::requestAtLaunch(helper);
         }
     }
     if (!unlocked) {
-        logMessage(QStringLiteral("The master password was not entered; the application quits."));
+        logMessage(reason);
+        m_launchEndedEarly = reason;
         m_terminator();
     }
     return unlocked;

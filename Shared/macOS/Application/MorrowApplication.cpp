@@ -188,6 +188,8 @@ int runMorrowBench(int argc, char** argv)
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching(options.files);
+    if (!delegate.launchEndedEarly().isEmpty())
+        printLine(stderr, QStringLiteral("morrow-bench: %1").arg(delegate.launchEndedEarly()));
     QObject::connect(delegate.documentController(), &QBDocumentController::documentAdded, &delegate,
                      [&startupClock](QObject* object) {
                          if (auto* document = qobject_cast<Document*>(object))

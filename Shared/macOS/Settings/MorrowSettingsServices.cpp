@@ -35,7 +35,7 @@ void MorrowMasterPasswordSettingsStore::clearMasterPassword()
     QBAlert alert;
     alert.style = QBAlert::Style::Critical;
     alert.messageText = QObject::tr("The master password could not be removed");
-    alert.informativeText = QObject::tr("The keychain refused the change, so the next launch will still ask for the master password.\n\n%1")
+    alert.informativeText = QObject::tr("The keychain refused the change: once it answers again, a launch may still ask for the old master password.\n\n%1")
                                 .arg(error.localizedDescription());
     QBDialogProvider::shared().beginAlert(QApplication::activeWindow(), alert, {});
 }

@@ -28,10 +28,12 @@ fail() {
   exit 1
 }
 
-# 1. The screenshot of a first start.
+# 1. The screenshot of a first start, on a machine with no keyring (no
+#    Secret Service answers): nothing locks a user who set no master password.
 png="$shots/morrow-bench-first-start.png"
 rm -f "$png"
-"$program" --screenshot "$png" >"$home/screenshot.out" 2>"$home/screenshot.err" || fail "the screenshot run failed"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-session-bus" \
+  "$program" --screenshot "$png" >"$home/screenshot.out" 2>"$home/screenshot.err" || fail "the screenshot run failed"
 [ -s "$png" ] || fail "no PNG was written"
 [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$png is not a PNG"
 [ -f "$home/.local/share/com.morrow.bench/Samples/Sample Store.sqlite" ] || fail "no sample database was made"

@@ -5,6 +5,7 @@
 #include "QBSharedTestSupport.h"
 
 #include <QBCore/Platform/QBKeychain.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -164,14 +166,54 @@ TEST(QBMasterPasswordHelper, AThrowingStoreKeepsTheLockWithAnErrorOfItsKind)
         EXPECT_EQ(error.code(), code);
         EXPECT_FALSE(error.localizedDescription().isEmpty());
 
-        QBMasterPasswordHelper helper(std::make_shared<ThrowingStore>(kind));
+        // A password was saved: an unreadable keychain keeps the lock.
+        auto marked = std::make_shared<ThrowingStore>(kind);
+        marked->setPasswordMarkedSet(true);
+        QBMasterPasswordHelper helper(marked);
         EXPECT_TRUE(helper.readFailed());
         EXPECT_TRUE(helper.hasMasterPassword());
         EXPECT_NE(helper.verify(QString()), QBMasterPasswordHelper::Verdict::Accepted);
         EXPECT_NE(helper.verify(QStringLiteral("anything")), QBMasterPasswordHelper::Verdict::Accepted);
+        // None was ever saved: no keychain locks nothing.
+        QBMasterPasswordHelper unmarked(std::make_shared<ThrowingStore>(kind));
+        EXPECT_TRUE(unmarked.readFailed());
+        EXPECT_FALSE(unmarked.hasMasterPassword());
+        EXPECT_EQ(unmarked.verify(QString()), QBMasterPasswordHelper::Verdict::Accepted);
     }
     EXPECT_FALSE(QBKeychainSafeReader::executeWithCxxSafety([] { throw 1; }, nullptr));
-    EXPECT_TRUE(log.messages().filter(QStringLiteral("failed to read master password from keychain")).size() == 3);
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("failed to read master password from keychain")).size() == 6);
+}
+
+TEST(QBMasterPasswordHelper, TheMarkFollowsWhatTheKeychainHolds)
+{
+    QTemporaryDir folder;
+    QBUserDefaults settings(folder.filePath(QStringLiteral("settings.ini")));
+    QBKeychainMasterPasswordStore keychain(QStringLiteral("unused"), &settings);
+    EXPECT_FALSE(keychain.isPasswordMarkedSet());
+    keychain.setPasswordMarkedSet(true);
+    EXPECT_TRUE(settings.boolForKey(QBKeychainMasterPasswordStore::markKey()));
+    keychain.setPasswordMarkedSet(false);
+    EXPECT_FALSE(settings.hasStoredValue(QBKeychainMasterPasswordStore::markKey()));
+
+    auto store = std::make_shared<MemoryStore>();
+    QBMasterPasswordHelper helper(store);
+    ASSERT_TRUE(helper.setMasterPassword(QStringLiteral("secret")));
+    EXPECT_TRUE(store->isPasswordMarkedSet());
+    // A failed save marks nothing; clearing unmarks even when the keychain refuses.
+    store->failWrites = true;
+    ASSERT_TRUE(helper.setMasterPassword(QString()));
+    EXPECT_FALSE(store->isPasswordMarkedSet());
+    store->setPasswordMarkedSet(false);
+    EXPECT_FALSE(helper.setMasterPassword(QStringLiteral("other")));
+    EXPECT_FALSE(store->isPasswordMarkedSet());
+    // A password saved before the mark existed is marked once read; a gone one unmarked.
+    store->failWrites = false;
+    store->items[QBMasterPasswordHelper::keychainKey()] = QBMasterPasswordHelper::hashPassword(QStringLiteral("old"));
+    EXPECT_TRUE(QBMasterPasswordHelper(store).hasMasterPassword());
+    EXPECT_TRUE(store->isPasswordMarkedSet());
+    store->items.clear();
+    EXPECT_FALSE(QBMasterPasswordHelper(store).hasMasterPassword());
+    EXPECT_FALSE(store->isPasswordMarkedSet());
 }
 
 TEST(QBMasterPasswordHelper, AFailedSaveIsReported)

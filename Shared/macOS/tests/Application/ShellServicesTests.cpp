@@ -234,10 +234,11 @@ TEST(ShellLock, ThePromptAsksForTheMasterPasswordBeforeAnyWindow)
     }
 }
 
-TEST(ShellLock, AnUnreadableKeychainKeepsTheLock)
+TEST(ShellLock, AnUnreadableKeychainLocksOnlyWhenAPasswordWasSaved)
 {
     auto store = std::make_shared<MemoryStore>();
     store->failReads = true;
+    store->setPasswordMarkedSet(true);
     QBMasterPasswordHelper helper(store);
     AppDelegate::Options options;
     options.masterPasswordHelper = &helper;
@@ -249,6 +250,22 @@ TEST(ShellLock, AnUnreadableKeychainKeepsTheLock)
     EXPECT_EQ(shakes, 2);
     EXPECT_FALSE(shell.delegate().hasFinishedLaunching());
     EXPECT_EQ(shell.terminations, 1);
+    EXPECT_FALSE(shell.delegate().launchEndedEarly().isEmpty());
+
+    // No password was ever saved: without a keyring the program starts, a capture too.
+    for (const bool screenshot : {false, true}) {
+        auto unmarked = std::make_shared<MemoryStore>();
+        unmarked->failReads = true;
+        QBMasterPasswordHelper open(unmarked);
+        AppDelegate::Options plain;
+        plain.masterPasswordHelper = &open;
+        plain.screenshotMode = screenshot;
+        Shell started(plain);
+        started.launch();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return started.delegate().hasFinishedLaunching(); })) << screenshot;
+        EXPECT_EQ(started.terminations, 0);
+        EXPECT_TRUE(started.delegate().launchEndedEarly().isEmpty());
+    }
 }
 
 TEST(ShellUpdates, TheCheckRunsAtLaunchOnlyWhenTheUserAsksForIt)
