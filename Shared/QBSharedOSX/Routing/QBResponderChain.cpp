@@ -81,6 +81,21 @@ bool validateAction(const QByteArray& action, const QString& title, QWidget* win
     return enabled;
 }
 
+std::optional<bool> stateForAction(const QByteArray& action, const QString& title, QWidget* window)
+{
+    QObject* target = targetForAction(action, window);
+    if (!target)
+        return std::nullopt;
+    const QMetaObject* metaObject = target->metaObject();
+    const int index = metaObject->indexOfMethod("menuItemState(QByteArray,QString)");
+    if (index < 0)
+        return std::nullopt;
+    bool state = false;
+    metaObject->method(index).invoke(target, Qt::DirectConnection, Q_RETURN_ARG(bool, state), Q_ARG(QByteArray, action),
+                                     Q_ARG(QString, title));
+    return state;
+}
+
 void setDocumentForWindow(QWidget* window, QObject* document)
 {
     if (window)

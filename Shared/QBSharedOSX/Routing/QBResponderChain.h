@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class QObject;
 class QWidget;
 
@@ -26,6 +28,10 @@ QBSHARED_EXPORT bool sendAction(const QByteArray& action, const QVariant& sender
 // answer it, and a target with an invokable
 // "validateMenuItem(QByteArray,QString)" returning bool decides.
 QBSHARED_EXPORT bool validateAction(const QByteArray& action, const QString& title, QWidget* window = nullptr);
+// The on/off mark of a menu item, asked of the target that answers the
+// action through an invokable "menuItemState(QByteArray,QString)" returning
+// bool; none when nothing answers or the target marks no items.
+QBSHARED_EXPORT std::optional<bool> stateForAction(const QByteArray& action, const QString& title, QWidget* window = nullptr);
 // Whether the object answers the action itself.
 QBSHARED_EXPORT bool answers(const QObject* object, const QByteArray& action);
 

@@ -11,6 +11,7 @@
 #include <MorrowHelpers/PreferencePanes/ShortcutRecorder.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
+#include <MorrowHelpers/Controls/About/QBNXAboutWindowController.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
@@ -34,6 +35,7 @@
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,6 +74,17 @@ AppDelegate::AppDelegate(Options options, QObject* parent)
     buildMenuItems();
     m_terminator = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     QBResponderChain::addApplicationTarget(this);
+    // The items that follow the window follow the one in front, whatever kind it is.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (QWidget* window = QApplication::activeWindow())
+            updateDocumentBasedMenuItem(window->window());
+    });
+    // SQLite documents open in windows of their own, with the same menu.
+    QPointer<AppDelegate> self(this);
+    SQLiteDocumentWindowController::setMenuBarInstaller([self](QMenuBar* menuBar) {
+        if (self)
+            self->populateMenuBar(menuBar);
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -84,6 +97,7 @@ AppDelegate::~AppDelegate()
 {
     for (quint64 observer : m_observers)
         QBNotificationCenter::defaultCenter().removeObserver(observer);
+    SQLiteDocumentWindowController::setMenuBarInstaller({});
     QBResponderChain::removeApplicationTarget(this);
     QBResponderChain::removeApplicationTarget(m_documentController);
     delete m_documentController;

@@ -18,6 +18,7 @@ class Document;
 class MorrowDocumentController;
 class MorrowHotKeyMonitor;
 class MorrowModernPreferencesWindowController;
+class QBNXAboutWindowController;
 class QAction;
 class QBKeyboardShortcut;
 class QBMasterPasswordHelper;
@@ -97,7 +98,24 @@ public:
         QAction* shiftRightMenuItem = nullptr;
         QAction* printMenuItem = nullptr;
         QAction* checkForUpdateMenuItem = nullptr;
+        QAction* aboutMenuItem = nullptr;
         QList<QAction*> webMenuItems;
+        // The query tab's secondary run items; the execution style shows one.
+        QAction* executeAllQueriesMenuItem = nullptr;
+        QAction* executeCurrentQueryMenuItem = nullptr;
+        QAction* showHistoryMenuItem = nullptr;
+        QAction* filterResultsMenuItem = nullptr;
+        // The SQLite document window's commands; its window answers them.
+        QAction* schemaTabMenuItem = nullptr;
+        QAction* dataTabMenuItem = nullptr;
+        QAction* queryTabMenuItem = nullptr;
+        QAction* structureTabMenuItem = nullptr;
+        QAction* reloadDatabaseMenuItem = nullptr;
+        QAction* compareDatabaseMenuItem = nullptr;
+        QAction* loadExtensionMenuItem = nullptr;
+        QAction* importJSONMenuItem = nullptr;
+        QAction* importXMLMenuItem = nullptr;
+        QList<QAction*> exportDatabaseMenuItems;
     };
 
     static inline const QString defaultsResource = QStringLiteral(":/MorrowBench/Defaults.json");
@@ -130,6 +148,9 @@ public:
     void reportOSVersion();
     void postApplicationDidFinishLaunching();
     bool hasFinishedLaunching() const { return m_postLaunchDone; }
+    // Why the launch stopped before any window (the lock stayed shut); empty
+    // while it goes on. The program's entry prints it.
+    QString launchEndedEarly() const { return m_launchEndedEarly; }
     MorrowDocumentController* documentController() const { return m_documentController; }
 
     // --- Shell services: lock, watchdog, update check, analytics ---
@@ -163,6 +184,8 @@ public:
 
     // --- Menus and shortcuts ---
     const MenuItems& menuItems() const { return m_items; }
+    // Every window with a menu bar shows the one application menu: main
+    // windows and SQLite document windows alike.
     void populateMenuBar(QMenuBar* menuBar);
     // The key sequence and the stored modifier mask of the shortcut; none clears both.
     static void setMenuItem(QAction* item, const std::optional<QBKeyboardShortcut>& shortcut);
@@ -177,6 +200,9 @@ public:
     MorrowHotKeyMonitor& hotKeyMonitor() const { return *m_hotKeyMonitor; }
 
     // --- Application commands ---
+    // Shows the About window, made on first use and kept for the process.
+    Q_INVOKABLE void onAbout(const QVariant& sender);
+    QWidget* aboutWindow() const;
     QString logsDirectory() const;
     Q_INVOKABLE void newDocument(const QVariant& sender);
     Q_INVOKABLE void onLogs(const QVariant& sender);
@@ -222,6 +248,7 @@ private:
     MorrowHotKeyMonitor* m_hotKeyMonitor = nullptr;
     QStringList m_launchFiles;
     bool m_postLaunchDone = false;
+    QString m_launchEndedEarly;
     bool m_active = false;
     Workspace m_workspace;
     std::function<void()> m_terminator;
@@ -229,4 +256,5 @@ private:
     QTimer* m_recoveryCaptureTimer = nullptr;
     // The settings window (a MorrowModernPreferencesWindowController).
     QPointer<QWidget> m_preferencesWindowController;
+    std::unique_ptr<QBNXAboutWindowController> m_aboutWindowController;
 };

@@ -6,6 +6,7 @@
 #include "MorrowBuildInfo.h"
 #include "Settings/MorrowModernPreferencesWindowController.h"
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
+#include <MorrowHelpers/Controls/About/QBNXAboutWindowController.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -32,6 +33,25 @@ void logMessage(const QString& message)
 bool AppDelegate::openInWorkspace(const QUrl& url) const
 {
     return m_workspace ? m_workspace(url) : QDesktopServices::openUrl(url);
+}
+
+void AppDelegate::onAbout(const QVariant&)
+{
+    if (!m_aboutWindowController) {
+        // The window reads these as the bundle's build and rights notice.
+        qApp->setProperty("CFBundleVersion", QString::fromLatin1(MorrowBuildInfo::build));
+        qApp->setProperty("NSHumanReadableCopyright", QString::fromUtf8(MorrowBuildInfo::copyright));
+        const QString website = QString::fromLatin1(MorrowBuildInfo::websiteURL);
+        m_aboutWindowController = std::make_unique<QBNXAboutWindowController>(
+            website.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl(website)));
+    }
+    QWidget* main = QApplication::activeWindow();
+    m_aboutWindowController->showWindow(main ? main->window() : nullptr);
+}
+
+QWidget* AppDelegate::aboutWindow() const
+{
+    return m_aboutWindowController ? m_aboutWindowController->window() : nullptr;
 }
 
 QString AppDelegate::logsDirectory() const

@@ -38,9 +38,11 @@ QAction* AppDelegate::addRoutedAction(const QString& title, const QByteArray& ac
 {
     auto* item = new QAction(title, this);
     item->setProperty(kActionProperty, action);
-    connect(item, &QAction::triggered, this, [item] {
+    connect(item, &QAction::triggered, this, [this, item] {
         const QByteArray name = actionOf(item);
-        if (!name.isEmpty())
+        // A shortcut reaches here whatever the menu showed when it was last
+        // open: the route decides now, as it does when the menu opens.
+        if (!name.isEmpty() && validateMenuItem(item))
             QBResponderChain::sendAction(name, QVariant());
     });
     return item;
@@ -97,6 +99,31 @@ void AppDelegate::buildMenuItems()
     items.printMenuItem->setShortcut(QKeySequence::Print);
 
     items.checkForUpdateMenuItem = addRoutedAction(tr("Check for Update…"), "onCheckForUpdate");
+    items.aboutMenuItem = addRoutedAction(tr("About Morrow Bench"), "onAbout");
+    items.aboutMenuItem->setMenuRole(QAction::AboutRole);
+
+    items.executeAllQueriesMenuItem = addRoutedAction(tr("Run all queries"), "onExecuteAllQueries");
+    items.executeCurrentQueryMenuItem = addRoutedAction(tr("Run current query"), "onExecuteCurrentQuery");
+    items.showHistoryMenuItem = addRoutedAction(tr("Show History"), "onShowHistoryMenuItem");
+    items.filterResultsMenuItem = addRoutedAction(tr("Filter Results"), "onFilterResultsMainMenuItem");
+    // The titles are the ones the SQLite document window checks.
+    items.schemaTabMenuItem = addRoutedAction(QStringLiteral("Schema"), "onSchema");
+    items.dataTabMenuItem = addRoutedAction(QStringLiteral("Data"), "onData");
+    items.queryTabMenuItem = addRoutedAction(QStringLiteral("Query"), "onQuery");
+    items.structureTabMenuItem = addRoutedAction(QStringLiteral("Structure"), "onStructure");
+    for (QAction* tab : {items.schemaTabMenuItem, items.dataTabMenuItem, items.queryTabMenuItem, items.structureTabMenuItem})
+        tab->setCheckable(true);
+    items.reloadDatabaseMenuItem = addRoutedAction(tr("Reload Database"), "onReloadDatabase");
+    items.compareDatabaseMenuItem = addRoutedAction(tr("Compare with Database…"), "onCompareDatabase");
+    items.loadExtensionMenuItem = addRoutedAction(tr("Load Extension…"), "onLoadExtension");
+    items.importJSONMenuItem = addRoutedAction(tr("Import JSON…"), "onImportJSON");
+    items.importXMLMenuItem = addRoutedAction(tr("Import XML…"), "onImportXML");
+    items.exportDatabaseMenuItems = {
+        addRoutedAction(tr("Export as MySQL…"), "onExportMySQL"),
+        addRoutedAction(tr("Export Tables as CSV…"), "onExportCSV"),
+        addRoutedAction(tr("Export Tables as XML…"), "onExportXML"),
+        addRoutedAction(tr("Export Tables as JSON…"), "onExportJson"),
+    };
 
     items.logsMenuItem = addRoutedAction(tr("Open Logs Folder"), "onLogs");
     items.historyFolderMenuItem = addRoutedAction(tr("Open History Folder"), "onOpenHistoryFolderMainMenuItem");
@@ -109,6 +136,9 @@ void AppDelegate::buildMenuItems()
         {tr("Forum"), MorrowBuildInfo::forumURL},
         {tr("Documentation"), MorrowBuildInfo::wikiURL},
         {tr("Release Notes"), MorrowBuildInfo::releaseNotesURL},
+        {tr("Social Media Page"), MorrowBuildInfo::socialURL},
+        {tr("Developer Profile"), MorrowBuildInfo::profileURL},
+        {tr("Questions and Answers"), MorrowBuildInfo::questionsURL},
     };
     for (const auto& page : pages) {
         if (QLatin1String(page.address).isEmpty())
@@ -128,6 +158,7 @@ void AppDelegate::buildMenuItems()
 
 void AppDelegate::populateMenuBar(QMenuBar* menuBar)
 {
+    m_menuBars.removeAll(nullptr);
     if (!menuBar || m_menuBars.contains(menuBar))
         return;
     m_menuBars.append(menuBar);
@@ -141,9 +172,24 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                 menu->addSeparator();
         }
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            if (QWidget* window = QApplication::activeWindow())
+                updateDocumentBasedMenuItem(window->window());
+            for (QAction* action : menu->actions()) {
+                const QByteArray name = actionOf(action);
+                if (action->isSeparator() || name.isEmpty())
+                    continue;
+                action->setEnabled(validateMenuItem(action));
+                // The tab items show which tab the window's target has in front.
+                if (action->isCheckable())
+                    action->setChecked(
+                        QBResponderChain::stateForAction(name, action->text().remove(QLatin1Char('&'))).value_or(false));
+            }
+        });
+        // Shortcuts work while the menu is closed: the route decides when one is pressed.
+        connect(menu, &QMenu::aboutToHide, this, [menu] {
             for (QAction* action : menu->actions()) {
                 if (!action->isSeparator() && !actionOf(action).isEmpty())
-                    action->setEnabled(validateMenuItem(action));
+                    action->setEnabled(true);
             }
         });
     };
@@ -151,19 +197,28 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                           items.closeWindowMenuItem, nullptr, items.printMenuItem, nullptr, items.preferencesMenuItem, nullptr,
                           items.quitMenuItem});
     addMenu(tr("&Edit"), {items.findMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem});
-    addMenu(tr("&Query"), {items.executeQueryMenuItem, items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr,
-                           items.makeUppercaseMenuItem, items.makeLowercaseMenuItem});
-    addMenu(tr("&Results"), {items.findColumnMenuItem, items.doCopyResultsAsCSVWithHeadersMenuItem, nullptr,
-                             items.exportResultsAsCSVMenuItem, items.exportResultsAsJSONMenuItem, items.exportResultsAsXMLMenuItem});
+    addMenu(tr("&Query"), {items.executeQueryMenuItem, items.executeAllQueriesMenuItem, items.executeCurrentQueryMenuItem,
+                           items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr, items.makeUppercaseMenuItem,
+                           items.makeLowercaseMenuItem, nullptr, items.showHistoryMenuItem});
+    addMenu(tr("&Results"), {items.findColumnMenuItem, items.filterResultsMenuItem, items.doCopyResultsAsCSVWithHeadersMenuItem,
+                             nullptr, items.exportResultsAsCSVMenuItem, items.exportResultsAsJSONMenuItem,
+                             items.exportResultsAsXMLMenuItem});
+    QList<QAction*> database{items.reloadDatabaseMenuItem, items.compareDatabaseMenuItem, items.loadExtensionMenuItem, nullptr,
+                             items.importJSONMenuItem, items.importXMLMenuItem, nullptr};
+    database.append(items.exportDatabaseMenuItems);
+    addMenu(tr("&Database"), database);
     addMenu(tr("&View"), {items.hideShowSidebarMenuItem, items.hideShowResultsMenuItem, items.toggleResultsMessagesMenuItem,
-                          nullptr, items.previousTabMenuItem, items.nextTabMenuItem, nullptr, items.focusDatabaseTreeMenuItem,
-                          items.focusDatabaseTreeSearchMenuItem});
+                          nullptr, items.schemaTabMenuItem, items.dataTabMenuItem, items.queryTabMenuItem,
+                          items.structureTabMenuItem, nullptr, items.previousTabMenuItem, items.nextTabMenuItem, nullptr,
+                          items.focusDatabaseTreeMenuItem, items.focusDatabaseTreeSearchMenuItem});
     QList<QAction*> help{items.logsMenuItem, items.historyFolderMenuItem, items.favoritesFolderMenuItem, nullptr,
                          items.checkForUpdateMenuItem};
     if (!items.webMenuItems.isEmpty()) {
         help.append(nullptr);
         help.append(items.webMenuItems);
     }
+    help.append(nullptr);
+    help.append(items.aboutMenuItem);
     addMenu(tr("&Help"), help);
 }
 
@@ -211,6 +266,14 @@ void AppDelegate::updateMenuItemShortcuts()
     };
     for (const auto& row : table)
         setMenuItem(row.item, row.shortcut);
+    // As the query tab's run menu: the execution style shows one secondary
+    // run item, with the secondary shortcut; style 0 shows neither.
+    const qint64 style = MorrowApplicationPreferences::sharedInstance().queryExecutionStyle();
+    m_items.executeAllQueriesMenuItem->setVisible(style == 1);
+    m_items.executeCurrentQueryMenuItem->setVisible(style == 2);
+    const QBKeyboardShortcut& secondary = shortcuts.queryExecuteSecondaryMenuKeyboardShortcut();
+    setMenuItem(m_items.executeAllQueriesMenuItem, style == 1 ? std::optional(secondary) : std::nullopt);
+    setMenuItem(m_items.executeCurrentQueryMenuItem, style == 2 ? std::optional(secondary) : std::nullopt);
 }
 
 void AppDelegate::configureGlobalShortcuts()
@@ -264,6 +327,18 @@ void AppDelegate::updateDocumentBasedMenuItem(QWidget* window)
                 break;
             }
         }
+    }
+    // Another document's window (an SQLite document's) answers the results
+    // items itself through the route.
+    QObject* other = window && !found ? QBResponderChain::documentForWindow(window) : nullptr;
+    if (other && !qobject_cast<Document*>(other)) {
+        m_items.hideShowSidebarMenuItem->setEnabled(validateMenuItem(m_items.hideShowSidebarMenuItem));
+        m_items.hideShowResultsMenuItem->setProperty(kActionProperty, QByteArray("onHideShowResults"));
+        m_items.toggleResultsMessagesMenuItem->setProperty(kActionProperty, QByteArray("onToggleResultsMessagesMainMenuItem"));
+        m_items.hideShowResultsMenuItem->setText(QStringLiteral("Hide Results"));
+        m_items.hideShowResultsMenuItem->setEnabled(validateMenuItem(m_items.hideShowResultsMenuItem));
+        m_items.toggleResultsMessagesMenuItem->setEnabled(validateMenuItem(m_items.toggleResultsMessagesMenuItem));
+        return;
     }
     m_items.hideShowSidebarMenuItem->setEnabled(found != nullptr);
     m_items.hideShowSidebarMenuItem->setText(

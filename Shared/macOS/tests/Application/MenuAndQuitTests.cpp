@@ -8,9 +8,20 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteQueryViewController.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QSignalSpy>
@@ -157,4 +168,132 @@ TEST(Menus, TabItemsNeedTwoTabsAndTheSidebarItemFollowsTheWindow)
     shell.delegate().updateDocumentBasedMenuItem(document->window());
     EXPECT_EQ(items.hideShowSidebarMenuItem->text(), QStringLiteral("Show Database Tree"));
     EXPECT_TRUE(items.hideShowSidebarMenuItem->isEnabled());
+}
+
+namespace {
+
+// Records the file panels the document window opens and chooses nothing.
+class CountingPanels : public QBDialogProvider {
+public:
+    CountingPanels() { QBDialogProvider::setShared(this); }
+    ~CountingPanels() override { QBDialogProvider::setShared(nullptr); }
+    void beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion) override
+    {
+        titles.append(options.title);
+        if (completion)
+            completion({});
+    }
+    QStringList titles;
+};
+
+QStringList menuTitles(QMenuBar* bar)
+{
+    QStringList titles;
+    for (QAction* menu : bar->actions())
+        titles.append(menu->text().remove(QLatin1Char('&')));
+    return titles;
+}
+
+} // namespace
+
+TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
+{
+    CountingPanels panels;
+    LaunchedShell shell;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (x REAL)")));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1000000.0)")));
+        db.close();
+    }
+    QPointer<SQLiteDocumentWindowController> window =
+        SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window && !window->document()->tables().isEmpty(); }, std::chrono::seconds(20)));
+    // The application's menu, the document's own commands included.
+    EXPECT_EQ(menuTitles(window->menuBar()), menuTitles(shell.newWindowWithTabs({QStringLiteral("q")})->window()->menuBar()));
+    EXPECT_TRUE(menuTitles(window->menuBar()).contains(QStringLiteral("Database")));
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == window; }));
+
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    window->onSchema(QVariant());
+    EXPECT_FALSE(shell.delegate().validateMenuItem(items.executeQueryMenuItem));
+    // The Query menu opened on the Schema tab shows running disabled.
+    QMenu* queryMenu = nullptr;
+    for (QAction* menu : window->menuBar()->actions())
+        if (menu->text().remove(QLatin1Char('&')) == QStringLiteral("Query"))
+            queryMenu = menu->menu();
+    ASSERT_TRUE(queryMenu);
+    Q_EMIT queryMenu->aboutToShow();
+    EXPECT_FALSE(items.executeQueryMenuItem->isEnabled());
+    Q_EMIT queryMenu->aboutToHide();
+    for (QAction* item : {items.reloadDatabaseMenuItem, items.loadExtensionMenuItem, items.importJSONMenuItem,
+                          items.schemaTabMenuItem, items.structureTabMenuItem})
+        EXPECT_TRUE(shell.delegate().validateMenuItem(item)) << qPrintable(item->text());
+    items.loadExtensionMenuItem->trigger();
+    EXPECT_EQ(panels.titles, QStringList{QStringLiteral("Load Extension")});
+    // The tab items switch the tabs and mark the one in front.
+    items.dataTabMenuItem->trigger();
+    EXPECT_EQ(window->selectedTab(), 2);
+    EXPECT_EQ(QBResponderChain::stateForAction("onData", QStringLiteral("Data")), std::optional<bool>(true));
+    EXPECT_EQ(QBResponderChain::stateForAction("onSchema", QStringLiteral("Schema")), std::optional<bool>(false));
+
+    // The shown run shortcut, typed in the Query tab's editor, runs its text;
+    // a menu that was open on another tab does not hold the key back.
+    window->onQuery(QVariant());
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
+    query->setCurrentQuery(QStringLiteral("SELECT x FROM t"));
+    query->queryTextView()->setFocus();
+    QSignalSpy finished(query, &QBQueryTabViewController::queryExecutionDidFinish);
+    ASSERT_EQ(items.executeQueryMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+    QTest::keyClick(query->queryTextView(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(query->currentQuery(), QStringLiteral("SELECT x FROM t"));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    const auto grids = query->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_EQ(grids.first()->resultSet()->numberOfRows(), 1u);
+
+    // Ctrl+Return, once bound to running in the Keyboard settings, runs there too instead of breaking the line.
+    MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    const QBKeyboardShortcut saved = shortcuts.queryMenuKeyboardShortcut();
+    shortcuts.setQueryMenuKeyboardShortcut(QBKeyboardShortcut(QStringLiteral("\r"), QBEventModifierFlagCommand));
+    shell.delegate().updateMenuItemShortcuts();
+    QSignalSpy again(query, &QBQueryTabViewController::queryExecutionDidFinish);
+    QTest::keyClick(query->queryTextView(), Qt::Key_Return, Qt::ControlModifier);
+    shortcuts.setQueryMenuKeyboardShortcut(saved);
+    shell.delegate().updateMenuItemShortcuts();
+    EXPECT_TRUE(again.count() > 0 || again.wait(20000));
+    EXPECT_EQ(query->currentQuery(), QStringLiteral("SELECT x FROM t"));
+    window->close();
+}
+
+TEST(Menus, TheAboutItemShowsOneAboutWindow)
+{
+    LaunchedShell shell;
+    Document* document = shell.newWindowWithTabs({QStringLiteral("q")});
+    ASSERT_TRUE(activate(document));
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    QMenu* help = nullptr;
+    for (QAction* menu : document->window()->menuBar()->actions())
+        if (menu->text().remove(QLatin1Char('&')) == QStringLiteral("Help"))
+            help = menu->menu();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->actions().contains(items.aboutMenuItem));
+    EXPECT_TRUE(shell.delegate().validateMenuItem(items.aboutMenuItem));
+    items.aboutMenuItem->trigger();
+    QWidget* about = shell.delegate().aboutWindow();
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(about->windowTitle().startsWith(QStringLiteral("About ")));
+    about->close();
+    items.aboutMenuItem->trigger();
+    EXPECT_EQ(shell.delegate().aboutWindow(), about);
+    EXPECT_TRUE(about->isVisible());
+    about->close();
 }

@@ -40,6 +40,12 @@ SQLiteDocumentWindowController::CompareHandler& compareHandler()
     return handler;
 }
 
+SQLiteDocumentWindowController::MenuBarInstaller& menuBarInstaller()
+{
+    static SQLiteDocumentWindowController::MenuBarInstaller installer;
+    return installer;
+}
+
 void logMessage(const QString& message)
 {
     QBLogHelper::sharedInstance().logMessage(message);
@@ -94,6 +100,11 @@ void SQLiteDocumentWindowController::setCompareHandler(CompareHandler handler)
     compareHandler() = std::move(handler);
 }
 
+void SQLiteDocumentWindowController::setMenuBarInstaller(MenuBarInstaller installer)
+{
+    menuBarInstaller() = std::move(installer);
+}
+
 SQLiteDocumentWindowController::SQLiteDocumentWindowController(SQLiteDocument* document, QWidget* parent)
     : QMainWindow(parent)
     , m_document(document)
@@ -118,6 +129,10 @@ SQLiteDocumentWindowController::SQLiteDocumentWindowController(SQLiteDocument* d
     restoreWindowSize();
     populateUI();
     restoreWindowSize();
+    // No window of the document is without the commands and shortcuts the
+    // application's menu carries.
+    if (menuBarInstaller())
+        menuBarInstaller()(menuBar());
 }
 
 SQLiteDocumentWindowController::~SQLiteDocumentWindowController()
@@ -530,6 +545,16 @@ void SQLiteDocumentWindowController::toggleSidebar()
         m_splitView->toggleSidebar();
 }
 
+void SQLiteDocumentWindowController::onHideShowSidebar(const QVariant&)
+{
+    toggleSidebar();
+}
+
+void SQLiteDocumentWindowController::onCloseWindow(const QVariant&)
+{
+    close();
+}
+
 bool SQLiteDocumentWindowController::validateMenuItem(const QByteArray& action, const QString& title) const
 {
     const int tab = selectedTab();
@@ -546,7 +571,9 @@ bool SQLiteDocumentWindowController::validateMenuItem(const QByteArray& action, 
                                        QStringLiteral("Structure")};
     if (tabTitles.contains(title))
         return true;
-    if (title == u"Execute Query" || title.compare(QStringLiteral("Comment / Uncomment SQL"), Qt::CaseInsensitive) == 0)
+    // The application menu's titles follow the run state; its actions say what they are.
+    if (title == u"Execute Query" || title.compare(QStringLiteral("Comment / Uncomment SQL"), Qt::CaseInsensitive) == 0
+        || action == "onExecuteQueryMenuItem" || action == "onCommentUncommentMenuItem")
         return tab == 3;
     if (action.startsWith("onExport"))
         return bool(exportHandler());

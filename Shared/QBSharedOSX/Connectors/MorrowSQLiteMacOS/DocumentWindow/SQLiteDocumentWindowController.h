@@ -13,6 +13,7 @@
 #include <optional>
 
 class QBCSVImportHelper;
+class QMenuBar;
 class QTimer;
 class SQLiteDatabaseConnectionDetails;
 class XcodeLikeSplitView;
@@ -40,6 +41,10 @@ public:
                                               const std::shared_ptr<SQLiteDatabaseConnectionDetails>& target)>;
     static void setExportHandler(ExportHandler handler);
     static void setCompareHandler(CompareHandler handler);
+    // Gives each new window the application's menu bar, whose items reach the
+    // window through the responder chain; set by the application.
+    using MenuBarInstaller = std::function<void(QMenuBar* menuBar)>;
+    static void setMenuBarInstaller(MenuBarInstaller installer);
 
     explicit SQLiteDocumentWindowController(SQLiteDocument* document, QWidget* parent = nullptr);
     ~SQLiteDocumentWindowController() override;
@@ -107,6 +112,9 @@ public:
     void prepareForQuit();
     // The toolbar's sidebar button: shows or hides the outline.
     Q_INVOKABLE void toggleSidebar();
+    // The application menu's sidebar and close items.
+    Q_INVOKABLE void onHideShowSidebar(const QVariant& sender);
+    Q_INVOKABLE void onCloseWindow(const QVariant& sender);
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
     // The on/off mark of the tab items ("Schema", "Data", "Query", "Structure").
     Q_INVOKABLE bool menuItemState(const QByteArray& action, const QString& title) const;
