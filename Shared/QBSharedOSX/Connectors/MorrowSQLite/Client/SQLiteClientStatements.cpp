@@ -220,6 +220,7 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
     if (db->sqliteHandle())
         m_lastInsertRowId.store(db->lastInsertRowId());
     const bool failed = error ? !error->isNull() : !ok;
+    m_changedRows.store(failed ? -1 : db->changes());
     if (!failed && !SQLHighlighter::isQuerySelectStatement(sql, details->createPreParserOptions())) {
         fc_executeOnMainThread([details] {
             SQLiteChangeNotification::postChangeNotificationForDBC(details, true,
@@ -227,6 +228,12 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
         });
     }
     return ok;
+}
+
+std::optional<qint64> SQLiteClient::changedRowCount() const
+{
+    const qint64 changed = m_changedRows.load();
+    return changed < 0 ? std::nullopt : std::optional<qint64>(changed);
 }
 
 bool SQLiteClient::executeUpdates(const QStringList& statements, QBError* error)
