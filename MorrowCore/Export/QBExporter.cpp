@@ -33,6 +33,24 @@ bool QBExporter::exportData(const QVariantList& rows, const QStringList& headers
     return exportData(rows, headerValues, url, progressBlock, error);
 }
 
+bool QBExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64, const QUrl& url,
+                               const ProgressBlock& progressBlock, QBError* error)
+{
+    QVariantList rows;
+    QList<QVariantList> batch;
+    QBError readError;
+    while (next(&batch, &readError)) {
+        for (const QVariantList& row : std::as_const(batch))
+            rows.append(QVariant(row));
+        batch.clear();
+    }
+    if (!readError.isNull()) {
+        QBSetError(error, readError);
+        return false;
+    }
+    return exportData(rows, headers, url, progressBlock, error);
+}
+
 QString QBExporter::genericTextForm(const QVariant& value)
 {
     switch (value.metaType().id()) {

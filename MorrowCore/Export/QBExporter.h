@@ -32,9 +32,18 @@ public:
 
     virtual ~QBExporter();
 
+    // Clears the batch and fills it with the next rows (lists of values);
+    // false when none is left, with the error set when reading failed.
+    using BatchSource = std::function<bool(QList<QVariantList>* batch, QBError* error)>;
+
     // Headers must all be texts.
     virtual bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
                             const ProgressBlock& progressBlock, QBError* error = nullptr);
+    // The same rows pulled batch by batch, so a whole table is never held;
+    // rowCount (or -1) drives the progress. The base gathers every batch and
+    // exports them at once.
+    virtual bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                               const ProgressBlock& progressBlock, QBError* error = nullptr);
     bool exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,
                     const ProgressBlock& progressBlock, QBError* error = nullptr);
 
