@@ -251,17 +251,10 @@ bool CSVExporter::exportBatches(const BatchSource& next, const QStringList& head
                                 const ProgressBlock& progressBlock, QBError* error)
 {
     return writeFile(headers, rowCount, url, progressBlock, error, [&](RowWriter& out, QBError* readError) {
-        QList<QVariantList> batch;
-        while (true) {
-            batch.clear();
-            if (!next(&batch, readError))
-                return readError->isNull();
-            for (const QVariantList& row : std::as_const(batch)) {
-                out.addListRow(row);
-                if (!out.endRow())
-                    return false;
-            }
-        }
+        return forEachBatchedRow(next, readError, [&out](const QVariantList& row) {
+            out.addListRow(row);
+            return out.endRow();
+        });
     });
 }
 

@@ -109,31 +109,15 @@ bool JSONExporter::exportData(const QVariantList& rows, const QVariantList& head
         return false;
     }
     const RowSource source = rowSource(rows, true);
-    const qsizetype rowCount = source.count();
-    return writeFile(*headerStrings, rowCount, url, progressBlock, error, [&](const RowSink& add, QBError*) {
-        for (qsizetype index = 0; index < rowCount; ++index) {
-            if (!add(source.row(index)))
-                return false;
-        }
-        return true;
-    });
+    return writeFile(*headerStrings, source.count(), url, progressBlock, error,
+                     [&](const RowSink& add, QBError*) { return forEachRow(source, add); });
 }
 
 bool JSONExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
                                  const ProgressBlock& progressBlock, QBError* error)
 {
-    return writeFile(headers, rowCount, url, progressBlock, error, [&](const RowSink& add, QBError* readError) {
-        QList<QVariantList> batch;
-        while (true) {
-            batch.clear();
-            if (!next(&batch, readError))
-                return readError->isNull();
-            for (const QVariantList& row : std::as_const(batch)) {
-                if (!add(row))
-                    return false;
-            }
-        }
-    });
+    return writeFile(headers, rowCount, url, progressBlock, error,
+                     [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
 }
 
 bool JSONExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,

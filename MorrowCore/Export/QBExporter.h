@@ -69,6 +69,12 @@ protected:
         QVariantList row(qsizetype index) const;
     };
     static RowSource rowSource(const QVariantList& rows, bool acceptRowObjects);
+    // Hands every row of the source to the sink; false when it refuses one.
+    static bool forEachRow(const RowSource& source, const std::function<bool(const QVariantList& row)>& sink);
+    // Hands every row of every batch to the sink until none is left; false
+    // when the sink refuses one or reading fails (readError set).
+    static bool forEachBatchedRow(const BatchSource& next, QBError* readError,
+                                  const std::function<bool(const QVariantList& row)>& sink);
     // The headers as texts, or nothing when one is not a text.
     static std::optional<QStringList> headerTexts(const QVariantList& headers);
     // One distinct key per column, so that columns sharing a name

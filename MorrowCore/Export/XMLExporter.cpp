@@ -117,31 +117,15 @@ bool XMLExporter::exportData(const QVariantList& rows, const QVariantList& heade
                                                    QStringLiteral("XML export failed: data rows are in an unexpected format.")));
         return false;
     }
-    const qsizetype rowCount = source.count();
-    return writeFile(*headerStrings, rowCount, url, progressBlock, error, [&](const RowSink& add, QBError*) {
-        for (qsizetype index = 0; index < rowCount; ++index) {
-            if (!add(source.row(index)))
-                return false;
-        }
-        return true;
-    });
+    return writeFile(*headerStrings, source.count(), url, progressBlock, error,
+                     [&](const RowSink& add, QBError*) { return forEachRow(source, add); });
 }
 
 bool XMLExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
                                 const ProgressBlock& progressBlock, QBError* error)
 {
-    return writeFile(headers, rowCount, url, progressBlock, error, [&](const RowSink& add, QBError* readError) {
-        QList<QVariantList> batch;
-        while (true) {
-            batch.clear();
-            if (!next(&batch, readError))
-                return readError->isNull();
-            for (const QVariantList& row : std::as_const(batch)) {
-                if (!add(row))
-                    return false;
-            }
-        }
-    });
+    return writeFile(headers, rowCount, url, progressBlock, error,
+                     [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
 }
 
 bool XMLExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,
