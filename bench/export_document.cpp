@@ -3,7 +3,8 @@
 // whole-table road (every row read into memory, then written). Each reports
 //   peak_MiB    how far resident memory rose above where it stood before
 //               (VmHWM after clear_refs), the sqlite page cache included;
-//   batch_MiB   the heap one batch of rows takes;
+//   batch_MiB   the memory one batch of rows takes (the heap's count, or
+//               the resident growth where the allocator keeps none);
 //   peak_over_batch  the two's ratio.
 #include "BenchSupport.h"
 #include "FetchTable.h"
@@ -24,6 +25,8 @@
 #include <QUrl>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -61,10 +64,15 @@ public:
     {
         return Exporter::exportBatches(
             [&](QList<QVariantList>* batch, QBError* readError) {
-                const size_t before = mallinfo2().uordblks;
+                const size_t heapBefore = mallinfo2().uordblks;
+                const long long residentBefore = BenchSupport::statusKilobytes("VmRSS");
                 const bool more = next(batch, readError);
-                if (more && batchBytes == 0)
-                    batchBytes = double(mallinfo2().uordblks - before);
+                if (more && batchBytes == 0) {
+                    // The heap's own count where malloc keeps one; else what became resident.
+                    const double heap = double(mallinfo2().uordblks) - double(heapBefore);
+                    const double resident = double(BenchSupport::statusKilobytes("VmRSS") - residentBefore) * 1024.0;
+                    batchBytes = std::max(heap, resident);
+                }
                 return more;
             },
             headers, rowCount, url, progress, error);
