@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 class DatabaseResultSet;
 class MorrowDatabaseClient;
@@ -103,9 +102,6 @@ public:
                                                             QBError* error = nullptr);
     virtual bool executeNonQuery(const QString& sql, QBError* error = nullptr);
     virtual bool executeNonQuery(const QString& sql, const QVariantMap& parameters, QBError* error = nullptr);
-    // The rows the last statement of executeNonQuery changed itself (not
-    // through triggers); none when it failed or the connector cannot tell.
-    virtual std::optional<qint64> changedRowCount() const { return std::nullopt; }
     // Runs the statements in order into result sets of the holder, checking
     // the cancel flag before each; stops at the first error, which goes to
     // the out-parameter. Callers judge by the error, not by the answer.

@@ -1,5 +1,6 @@
 #include "Grid/Editing/QBSQLStatementRunner.h"
 
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -25,7 +26,8 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
         QBError statementError;
         client->executeNonQuery(statement->targetQuery(), &statementError);
         if (!statementError && oneRowEach && isRowChangeStatement(statement->targetQuery())) {
-            const std::optional<qint64> changed = client->changedRowCount();
+            const auto* counting = dynamic_cast<const MorrowChangedRowsClient*>(client.get());
+            const std::optional<qint64> changed = counting ? counting->changedRowCount() : std::nullopt;
             if (changed != 1) {
                 const QString count = !changed      ? QStringLiteral("The connection cannot tell how many rows a statement changed")
                                       : *changed == 0 ? QStringLiteral("No row matched; the row may have been changed or deleted since it was loaded")

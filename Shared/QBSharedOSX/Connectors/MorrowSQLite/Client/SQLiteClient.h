@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteExport.h"
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
@@ -22,7 +23,7 @@ class SQLiteQueryLock;
 // connecting only checks the file, and every block opens the database,
 // configures it, runs, and closes it again, one block per connection id at
 // a time across all clients and threads.
-class MORROWSQLITE_EXPORT SQLiteClient : public MorrowDatabaseClient, public MorrowSQLClient {
+class MORROWSQLITE_EXPORT SQLiteClient : public MorrowDatabaseClient, public MorrowSQLClient, public MorrowChangedRowsClient {
 public:
     static std::shared_ptr<SQLiteClient> make(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
     ~SQLiteClient() override;

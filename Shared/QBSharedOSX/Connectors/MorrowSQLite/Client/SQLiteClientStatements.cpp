@@ -27,6 +27,8 @@
 
 #include <QTextCharFormat>
 
+#include <sqlite3.h>
+
 namespace {
 
 
@@ -220,7 +222,7 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
     if (db->sqliteHandle())
         m_lastInsertRowId.store(db->lastInsertRowId());
     const bool failed = error ? !error->isNull() : !ok;
-    m_changedRows.store(failed ? -1 : db->changes());
+    m_changedRows.store(failed || !db->sqliteHandle() ? -1 : sqlite3_changes64(db->sqliteHandle()));
     if (!failed && !SQLHighlighter::isQuerySelectStatement(sql, details->createPreParserOptions())) {
         fc_executeOnMainThread([details] {
             SQLiteChangeNotification::postChangeNotificationForDBC(details, true,

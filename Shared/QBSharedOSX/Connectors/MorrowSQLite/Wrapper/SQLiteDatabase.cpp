@@ -311,11 +311,6 @@ qint64 SQLiteDatabase::lastInsertRowId() const
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
-qint64 SQLiteDatabase::changes() const
-{
-    return m_db ? sqlite3_changes64(m_db) : 0;
-}
-
 void SQLiteDatabase::closeOpenCursors()
 {
     const auto cursors = m_cursors;

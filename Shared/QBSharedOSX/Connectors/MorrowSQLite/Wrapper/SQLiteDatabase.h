@@ -81,8 +81,6 @@ public:
     // while a statement is running or when closed.
     qint64 totalChanges() const;
     qint64 lastInsertRowId() const;
-    // Rows the last INSERT, UPDATE or DELETE itself changed (not its triggers).
-    qint64 changes() const;
     void closeOpenCursors();
 
 private:
