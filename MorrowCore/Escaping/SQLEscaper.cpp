@@ -218,6 +218,26 @@ bool SQLEscaper::isQuotedIdentifier(const QString& name, const QString& open, co
     }
 }
 
+QString SQLEscaper::commentText(QString text)
+{
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 bool SQLEscaper::isInteger(const QString& name)
 {
     qsizetype start = (name.startsWith(u'+') || name.startsWith(u'-')) ? 1 : 0;

@@ -48,6 +48,9 @@ public:
     QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const override;
     // For script text only; statements the application runs bind their values.
     QString escapeColumnValue(const QVariant& value) const override;
+    // The text as it may stand inside one "--" comment line of a script:
+    // every line break becomes a space, so nothing after it runs as SQL.
+    static QString commentText(QString text);
 
 protected:
     // The keyword test, ignoring letter case.

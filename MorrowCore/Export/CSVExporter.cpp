@@ -137,6 +137,83 @@ QString CSVExporter::prepareField(const QVariant& value, QChar separator, QChar 
     return QBCSVWriter::prepareField(QBExporter::genericTextForm(value), separator, qualifier);
 }
 
+// Writes the rows of one export line by line and reports progress in whole
+// percents (a progress call per row of a million costs more than the row).
+class CSVExporter::RowWriter {
+public:
+    RowWriter(QBCSVWriter& writer, const QString& nullString, const QBNumberFormatter* formatter, qsizetype columnCount,
+                 qint64 rowCount, const QBExporter::ProgressBlock& progressBlock)
+        : m_writer(writer), m_nullString(nullString), m_formatter(formatter), m_columnCount(columnCount),
+          m_rowCount(rowCount), m_progressBlock(progressBlock)
+    {
+    }
+
+    void addValue(const QVariant& value)
+    {
+        const int type = value.metaType().id();
+        if (type == QMetaType::QString) {
+            m_writer.addField(*static_cast<const QString*>(value.constData()));
+        } else if (type == QMetaType::Nullptr) {
+            m_writer.addRawField(m_nullString);
+        } else if (QBVariant::isNumber(value)) {
+            QString text = m_formatter ? formattedNumber(*m_formatter, value) : QString();
+            m_writer.addField(text.isEmpty() ? QBExporter::numberText(value) : text);
+        } else {
+            m_writer.addField(QBExporter::genericTextForm(value));
+        }
+    }
+    // A row shorter than the headers gets NULL for its missing values.
+    void addListRow(const QVariantList& row)
+    {
+        const qsizetype available = std::min(row.size(), m_columnCount);
+        for (qsizetype column = 0; column < m_columnCount; ++column) {
+            if (column >= available)
+                m_writer.addRawField(m_nullString);
+            else
+                addValue(row.at(column));
+        }
+    }
+    // Result-set rows are read in place; a cell only becomes a QVariant when
+    // it needs the general path.
+    void addResultSetRow(const QBDatabaseResultSetRow& row)
+    {
+        const qsizetype available = std::min(row.size(), qint64(m_columnCount));
+        for (qsizetype column = 0; column < m_columnCount; ++column) {
+            if (column >= available) {
+                m_writer.addRawField(m_nullString);
+                continue;
+            }
+            if (!addCell(m_writer, row.cellViewAt(column), m_nullString, m_formatter == nullptr))
+                addValue(row.objectAtIndex(column));
+        }
+    }
+    bool endRow()
+    {
+        if (!m_writer.endLine())
+            return false;
+        if (m_progressBlock && m_rowCount > 0) {
+            const double percent = double(m_rowIndex) / double(m_rowCount) * 100.0;
+            if (qint64(percent) > m_lastPercent) {
+                m_lastPercent = qint64(percent);
+                m_progressBlock(percent, std::nullopt);
+            }
+        }
+        ++m_rowIndex;
+        return true;
+    }
+    qint64 rowsWritten() const { return m_rowIndex; }
+
+private:
+    QBCSVWriter& m_writer;
+    const QString& m_nullString;
+    const QBNumberFormatter* m_formatter;
+    qsizetype m_columnCount;
+    qint64 m_rowCount;
+    const QBExporter::ProgressBlock& m_progressBlock;
+    qint64 m_rowIndex = 0;
+    qint64 m_lastPercent = -1;
+};
+
 bool CSVExporter::exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
                              const ProgressBlock& progressBlock, QBError* error)
 {
@@ -152,14 +229,46 @@ bool CSVExporter::exportData(const QVariantList& rows, const QVariantList& heade
                                    QStringLiteral("CSV export failed: data rows are in an unexpected format.")));
         return false;
     }
+    const qsizetype rowCount = source.count();
+    const QMetaType rowType = QMetaType::fromType<QBDatabaseResultSetRowPtr>();
+    return writeFile(*headerStrings, rowCount, url, progressBlock, error, [&](RowWriter& out, QBError*) {
+        for (qsizetype rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
+            if (!source.elementsAreLists) {
+                const QVariant& element = rows.at(source.rowPositions.at(rowIndex));
+                Q_ASSERT(element.metaType() == rowType);
+                out.addResultSetRow(**static_cast<const QBDatabaseResultSetRowPtr*>(element.constData()));
+            } else {
+                out.addListRow(*static_cast<const QVariantList*>(rows.at(rowIndex).constData()));
+            }
+            if (!out.endRow())
+                return false;
+        }
+        return true;
+    });
+}
+
+bool CSVExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                                const ProgressBlock& progressBlock, QBError* error)
+{
+    return writeFile(headers, rowCount, url, progressBlock, error, [&](RowWriter& out, QBError* readError) {
+        return forEachBatchedRow(next, readError, [&out](const QVariantList& row) {
+            out.addListRow(row);
+            return out.endRow();
+        });
+    });
+}
+
+bool CSVExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,
+                            const ProgressBlock& progressBlock, QBError* error,
+                            const std::function<bool(RowWriter&, QBError*)>& writeRows)
+{
     if (m_separator.isSurrogate() || m_qualifier.isSurrogate()) {
         QBSetError(error, csvError(InvalidCharacter,
                                    QStringLiteral("CSV export failed: the separator and the qualifier must each be one "
                                                   "whole character.")));
         return false;
     }
-    const qsizetype rowCount = source.count();
-    const qsizetype columnCount = headerStrings->size();
+    const qsizetype columnCount = headers.size();
     QBSystemLog::write(QStringLiteral("CSVExporter is going to export %1 rows and %2 columns.").arg(rowCount).arg(columnCount));
 
     if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile()))
@@ -178,67 +287,21 @@ bool CSVExporter::exportData(const QVariantList& rows, const QVariantList& heade
     // Large blocks: one write per line costs more than the text itself.
     writer.setBlockSize(1 << 20);
     bool written = true;
-    const bool anyHeader = std::any_of(headerStrings->cbegin(), headerStrings->cend(),
-                                       [](const QString& header) { return !header.isEmpty(); });
+    const bool anyHeader = std::any_of(headers.cbegin(), headers.cend(), [](const QString& header) { return !header.isEmpty(); });
     if (m_includeHeaders && anyHeader) {
-        for (const QString& header : *headerStrings)
+        for (const QString& header : headers)
             writer.addField(header);
         written = writer.endLine();
     }
-
-    const QBNumberFormatter* formatter = m_numberFormatter.get();
-    const auto addValue = [&](const QVariant& value) {
-        const int type = value.metaType().id();
-        if (type == QMetaType::QString) {
-            writer.addField(*static_cast<const QString*>(value.constData()));
-        } else if (type == QMetaType::Nullptr) {
-            writer.addRawField(m_nullString);
-        } else if (QBVariant::isNumber(value)) {
-            QString text = formatter ? formattedNumber(*formatter, value) : QString();
-            writer.addField(text.isEmpty() ? numberText(value) : text);
-        } else {
-            writer.addField(genericTextForm(value));
-        }
-    };
-    const QMetaType rowType = QMetaType::fromType<QBDatabaseResultSetRowPtr>();
-    // Whole percents only: a progress call per row of a million costs more
-    // than the row.
-    qint64 lastPercent = -1;
-    for (qsizetype rowIndex = 0; rowIndex < rowCount && written; ++rowIndex) {
-        if (!source.elementsAreLists) {
-            // Result-set rows are read in place; a cell only becomes a
-            // QVariant when it needs the general path.
-            const QVariant& element = rows.at(source.rowPositions.at(rowIndex));
-            Q_ASSERT(element.metaType() == rowType);
-            const QBDatabaseResultSetRow& row = **static_cast<const QBDatabaseResultSetRowPtr*>(element.constData());
-            const qsizetype available = std::min(row.size(), qint64(columnCount));
-            for (qsizetype column = 0; column < columnCount; ++column) {
-                if (column >= available) {
-                    writer.addRawField(m_nullString);
-                    continue;
-                }
-                if (!addCell(writer, row.cellViewAt(column), m_nullString, formatter == nullptr))
-                    addValue(row.objectAtIndex(column));
-            }
-        } else {
-            const QVariant& element = rows.at(rowIndex);
-            const QVariantList& row = *static_cast<const QVariantList*>(element.constData());
-            const qsizetype available = std::min(row.size(), columnCount);
-            for (qsizetype column = 0; column < columnCount; ++column) {
-                if (column >= available)
-                    writer.addRawField(m_nullString);
-                else
-                    addValue(row.at(column));
-            }
-        }
-        written = writer.endLine();
-        if (written && progressBlock) {
-            const double percent = double(rowIndex) / double(rowCount) * 100.0;
-            if (qint64(percent) > lastPercent) {
-                lastPercent = qint64(percent);
-                progressBlock(percent, std::nullopt);
-            }
-        }
+    RowWriter out(writer, m_nullString, m_numberFormatter.get(), columnCount, rowCount, progressBlock);
+    QBError readError;
+    if (written)
+        written = writeRows(out, &readError);
+    if (!readError.isNull()) {
+        // The rows could not be read: the target stays as it was.
+        file->cancelWriting();
+        QBSetError(error, readError);
+        return false;
     }
     if (written)
         written = writer.flush();
@@ -256,6 +319,6 @@ bool CSVExporter::exportData(const QVariantList& rows, const QVariantList& heade
         return false;
     }
     QBSystemLog::write(
-        QStringLiteral("CSVExporter has finished exporting %1 rows and %2 columns.").arg(rowCount).arg(columnCount));
+        QStringLiteral("CSVExporter has finished exporting %1 rows and %2 columns.").arg(out.rowsWritten()).arg(columnCount));
     return true;
 }

@@ -25,6 +25,11 @@ public:
     bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
                     const ProgressBlock& progressBlock, QBError* error = nullptr) override;
 
+    // Rows of lists of values, one batch at a time: no more than one batch
+    // is held. Reading fails with its error and leaves the target as it was.
+    bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                       const ProgressBlock& progressBlock, QBError* error = nullptr) override;
+
     // The field text of one non-NULL value.
     static QString prepareField(const QVariant& value, QChar separator, QChar qualifier);
 
@@ -41,6 +46,12 @@ public:
     void setNumberFormatter(const std::shared_ptr<QBNumberFormatter>& value) { m_numberFormatter = value; }
 
 private:
+    class RowWriter;
+    // The file with its header line and the rows writeRows writes; false
+    // with the error when writing or (readError set) reading failed.
+    bool writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url, const ProgressBlock& progressBlock,
+                   QBError* error, const std::function<bool(RowWriter& out, QBError* readError)>& writeRows);
+
     QChar m_separator = QLatin1Char(',');
     QChar m_qualifier = QLatin1Char('"');
     bool m_includeHeaders = true;

@@ -109,34 +109,66 @@ bool JSONExporter::exportData(const QVariantList& rows, const QVariantList& head
         return false;
     }
     const RowSource source = rowSource(rows, true);
-    const qsizetype rowCount = source.count();
+    return writeFile(*headerStrings, source.count(), url, progressBlock, error,
+                     [&](const RowSink& add, QBError*) { return forEachRow(source, add); });
+}
+
+bool JSONExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                                 const ProgressBlock& progressBlock, QBError* error)
+{
+    return writeFile(headers, rowCount, url, progressBlock, error,
+                     [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
+}
+
+bool JSONExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,
+                             const ProgressBlock& progressBlock, QBError* error,
+                             const std::function<bool(const RowSink& add, QBError* readError)>& feed)
+{
     const std::unique_ptr<QSaveFile> file = openTarget(url, error);
     if (!file)
         return false;
-    QBSystemLog::write(QStringLiteral("There are %1 headers.").arg(headerStrings->size()));
+    QBSystemLog::write(QStringLiteral("There are %1 headers.").arg(headers.size()));
 
-    const QStringList keys = uniqueKeys(*headerStrings);
+    const QStringList keys = uniqueKeys(headers);
     QString out = QStringLiteral("[\n");
-    for (qsizetype index = 0; index < rowCount; ++index) {
-        const QVariantList row = source.row(index);
-        if (row.size() < headerStrings->size()) {
-            QBSetError(error, QBError::withDescription(
-                                  errorDomain(), RowTooShort,
-                                  QStringLiteral("JSON export failed: row %1 has %2 values for %3 columns.")
-                                      .arg(index)
-                                      .arg(row.size())
-                                      .arg(headerStrings->size())));
+    bool written = true;
+    // Written in pieces: the text of a large table never sits in memory whole.
+    const auto writeOut = [&] {
+        const QByteArray data = out.toUtf8();
+        out.clear();
+        written = written && file->write(data) == data.size();
+        return written;
+    };
+    qint64 index = 0;
+    QBError failure;
+    const RowSink add = [&](const QVariantList& row) {
+        if (row.size() < headers.size()) {
+            failure = QBError::withDescription(errorDomain(), RowTooShort,
+                                               QStringLiteral("JSON export failed: row %1 has %2 values for %3 columns.")
+                                                   .arg(index)
+                                                   .arg(row.size())
+                                                   .arg(headers.size()));
             return false;
         }
         if (index > 0)
             out.append(QLatin1String(",\n"));
         appendRowObject(out, row, keys);
         if (progressBlock)
-            progressBlock(double(index) / double(rowCount) * 100.0, std::nullopt);
+            progressBlock(rowCount > 0 ? double(index) / double(rowCount) * 100.0 : 0.0, std::nullopt);
+        ++index;
+        return out.size() < (1 << 19) || writeOut();
+    };
+    QBError readError;
+    feed(add, &readError);
+    if (failure.isNull() && !readError.isNull())
+        failure = readError;
+    if (!failure.isNull()) {
+        file->cancelWriting();
+        QBSetError(error, failure);
+        return false;
     }
     out.append(QLatin1String("\n]"));
-    const QByteArray data = out.toUtf8();
-    if (file->write(data) != data.size()) {
+    if (!writeOut()) {
         QBSetError(error, fileError(*file));
         return false;
     }

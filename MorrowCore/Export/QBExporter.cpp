@@ -33,6 +33,46 @@ bool QBExporter::exportData(const QVariantList& rows, const QStringList& headers
     return exportData(rows, headerValues, url, progressBlock, error);
 }
 
+bool QBExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64, const QUrl& url,
+                               const ProgressBlock& progressBlock, QBError* error)
+{
+    QVariantList rows;
+    QBError readError;
+    forEachBatchedRow(next, &readError, [&rows](const QVariantList& row) {
+        rows.append(QVariant(row));
+        return true;
+    });
+    if (!readError.isNull()) {
+        QBSetError(error, readError);
+        return false;
+    }
+    return exportData(rows, headers, url, progressBlock, error);
+}
+
+bool QBExporter::forEachRow(const RowSource& source, const std::function<bool(const QVariantList& row)>& sink)
+{
+    for (qsizetype index = 0; index < source.count(); ++index) {
+        if (!sink(source.row(index)))
+            return false;
+    }
+    return true;
+}
+
+bool QBExporter::forEachBatchedRow(const BatchSource& next, QBError* readError,
+                                   const std::function<bool(const QVariantList& row)>& sink)
+{
+    QList<QVariantList> batch;
+    while (true) {
+        batch.clear();
+        if (!next(&batch, readError))
+            return readError->isNull();
+        for (const QVariantList& row : std::as_const(batch)) {
+            if (!sink(row))
+                return false;
+        }
+    }
+}
+
 QString QBExporter::genericTextForm(const QVariant& value)
 {
     switch (value.metaType().id()) {

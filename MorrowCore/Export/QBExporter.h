@@ -32,9 +32,18 @@ public:
 
     virtual ~QBExporter();
 
+    // Clears the batch and fills it with the next rows (lists of values);
+    // false when none is left, with the error set when reading failed.
+    using BatchSource = std::function<bool(QList<QVariantList>* batch, QBError* error)>;
+
     // Headers must all be texts.
     virtual bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
                             const ProgressBlock& progressBlock, QBError* error = nullptr);
+    // The same rows pulled batch by batch, so a whole table is never held;
+    // rowCount (or -1) drives the progress. The base gathers every batch and
+    // exports them at once.
+    virtual bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                               const ProgressBlock& progressBlock, QBError* error = nullptr);
     bool exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,
                     const ProgressBlock& progressBlock, QBError* error = nullptr);
 
@@ -60,6 +69,12 @@ protected:
         QVariantList row(qsizetype index) const;
     };
     static RowSource rowSource(const QVariantList& rows, bool acceptRowObjects);
+    // Hands every row of the source to the sink; false when it refuses one.
+    static bool forEachRow(const RowSource& source, const std::function<bool(const QVariantList& row)>& sink);
+    // Hands every row of every batch to the sink until none is left; false
+    // when the sink refuses one or reading fails (readError set).
+    static bool forEachBatchedRow(const BatchSource& next, QBError* readError,
+                                  const std::function<bool(const QVariantList& row)>& sink);
     // The headers as texts, or nothing when one is not a text.
     static std::optional<QStringList> headerTexts(const QVariantList& headers);
     // One distinct key per column, so that columns sharing a name

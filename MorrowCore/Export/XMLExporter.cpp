@@ -117,58 +117,90 @@ bool XMLExporter::exportData(const QVariantList& rows, const QVariantList& heade
                                                    QStringLiteral("XML export failed: data rows are in an unexpected format.")));
         return false;
     }
+    return writeFile(*headerStrings, source.count(), url, progressBlock, error,
+                     [&](const RowSink& add, QBError*) { return forEachRow(source, add); });
+}
+
+bool XMLExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                                const ProgressBlock& progressBlock, QBError* error)
+{
+    return writeFile(headers, rowCount, url, progressBlock, error,
+                     [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
+}
+
+bool XMLExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,
+                            const ProgressBlock& progressBlock, QBError* error,
+                            const std::function<bool(const RowSink& add, QBError* readError)>& feed)
+{
     const std::unique_ptr<QSaveFile> file = openTarget(url, error);
     if (!file)
         return false;
 
     // Unique after encoding: "" and "_" both encode to "_".
     QStringList encodedNames;
-    for (const QString& header : *headerStrings)
+    for (const QString& header : headers)
         encodedNames.append(encodedName(header));
     QList<QByteArray> attributeNames;
     for (const QString& name : uniqueKeys(encodedNames))
         attributeNames.append(name.toUtf8());
 
-    std::unique_ptr<xmlNode, NodeDeleter> root(xmlNewNode(nullptr, BAD_CAST "rows"));
-    const qsizetype rowCount = source.count();
-    for (qsizetype index = 0; index < rowCount; ++index) {
-        const QVariantList row = source.row(index);
-        if (row.size() < headerStrings->size()) {
-            QBSetError(error, QBError::withDescription(
-                                  errorDomain(), RowTooShort,
-                                  QStringLiteral("XML export failed: row %1 has %2 values for %3 columns.")
-                                      .arg(index)
-                                      .arg(row.size())
-                                      .arg(headerStrings->size())));
+    // Each row element is made and written on its own, laid out as the dump
+    // of the whole tree lays it out: the text of a large table never sits in
+    // memory whole.
+    std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
+    QByteArray out;
+    bool written = buffer != nullptr;
+    const auto writeOut = [&] {
+        written = written && file->write(out) == out.size();
+        out.clear();
+        return written;
+    };
+    qint64 index = 0;
+    QBError failure;
+    const RowSink add = [&](const QVariantList& row) {
+        if (row.size() < headers.size()) {
+            failure = QBError::withDescription(errorDomain(), RowTooShort,
+                                               QStringLiteral("XML export failed: row %1 has %2 values for %3 columns.")
+                                                   .arg(index)
+                                                   .arg(row.size())
+                                                   .arg(headers.size()));
             return false;
         }
-        xmlNode* rowElement = xmlNewNode(nullptr, BAD_CAST "row");
-        xmlAddChild(root.get(), rowElement);
-        for (qsizetype column = 0; column < headerStrings->size(); ++column) {
+        std::unique_ptr<xmlNode, NodeDeleter> rowElement(xmlNewNode(nullptr, BAD_CAST "row"));
+        for (qsizetype column = 0; column < headers.size(); ++column) {
             const QVariant& value = row.at(column);
             if (isQBNull(value))
                 continue;
             const QByteArray& attributeName = attributeNames.at(column);
             const QString text = value.metaType().id() == QMetaType::QString ? value.toString() : genericTextForm(value);
-            xmlNewProp(rowElement, xmlText(attributeName), xmlText(text.toUtf8()));
+            xmlNewProp(rowElement.get(), xmlText(attributeName), xmlText(text.toUtf8()));
         }
+        xmlBufferEmpty(buffer.get());
+        if (xmlNodeDump(buffer.get(), nullptr, rowElement.get(), 1, 1) < 0) {
+            failure = QBError::withDescription(errorDomain(), UnableToGenerateXML, QStringLiteral("Unable to generate XML string"));
+            return false;
+        }
+        out.append(index == 0 ? "<rows>\n  " : "\n  ");
+        out.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
         if (progressBlock)
-            progressBlock(double(index) / double(rowCount) * 100.0, std::nullopt);
-    }
-
-    std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
-    const int dumped = buffer ? xmlNodeDump(buffer.get(), nullptr, root.get(), 0, 1) : -1;
-    QByteArray text;
-    if (dumped >= 0)
-        text = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
-    text = text.trimmed();
-    if (text.isEmpty()) {
-        QBSystemLog::write(QStringLiteral("Unable to generate xml string for resultSet."));
-        QBSetError(error, QBError::withDescription(errorDomain(), UnableToGenerateXML,
-                                                   QStringLiteral("Unable to generate XML string")));
+            progressBlock(rowCount > 0 ? double(index) / double(rowCount) * 100.0 : 0.0, std::nullopt);
+        ++index;
+        return out.size() < (1 << 20) || writeOut();
+    };
+    QBError readError;
+    if (written)
+        feed(add, &readError);
+    if (failure.isNull() && !readError.isNull())
+        failure = readError;
+    if (!failure.isNull()) {
+        if (failure.code() == UnableToGenerateXML)
+            QBSystemLog::write(QStringLiteral("Unable to generate xml string for resultSet."));
+        file->cancelWriting();
+        QBSetError(error, failure);
         return false;
     }
-    if (file->write(text) != text.size()) {
+    out.append(index == 0 ? "<rows/>" : "\n</rows>");
+    if (!writeOut()) {
         QBSetError(error, fileError(*file));
         return false;
     }

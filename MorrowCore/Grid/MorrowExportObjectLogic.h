@@ -11,6 +11,7 @@
 
 class MorrowDBC;
 class MorrowExportObjectSettings;
+class QBError;
 class QIODevice;
 
 // The script writer of one database object, one class per object type of a
@@ -29,6 +30,7 @@ public:
     virtual ~MorrowExportObjectLogic();
     // Writes the object's script to the file; statements that must follow
     // every object go to postScriptStatements, shared by the whole export.
-    virtual void doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
-                          QStringList& postScriptStatements) = 0;
+    // False with the error when the object could not be exported whole.
+    virtual bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
+                          QStringList& postScriptStatements, QBError* error = nullptr) = 0;
 };

@@ -207,7 +207,20 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                 return;
             }
             // The inserter is asked first, so nothing is emptied when there is none.
-            if (settings.truncateTable() && !inserter->emptiesTableInTransaction()) {
+            const bool emptiesHere = settings.truncateTable() && !inserter->emptiesTableInTransaction();
+            // Emptied and filled in one transaction, so a failed import keeps the old rows.
+            const bool ownTransaction = emptiesHere && !settings.generateOnlyFileHandle();
+            if (ownTransaction && !client->beginTransaction(blockError)) {
+                if (blockError && blockError->isNull())
+                    *blockError = QBError::withDescription(QBApplicationIdentifier, 0,
+                                                           QStringLiteral("The import could not begin a transaction."));
+                return;
+            }
+            const auto rollBack = [&] {
+                if (ownTransaction)
+                    client->rollbackTransaction(nullptr);
+            };
+            if (emptiesHere) {
                 const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
                 const QStringList tablePath = settings.targetTable() ? settings.targetTable()->tablePath() : QStringList();
                 const QString statement = QStringLiteral("DELETE FROM %1;").arg(escaper->escapeObjectPath(tablePath));
@@ -224,6 +237,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                             truncateError = QBError::withDescription(QBApplicationIdentifier, 0,
                                                                      QStringLiteral("The table could not be emptied."));
                         log(QStringLiteral("Truncate failed: %1").arg(truncateError.localizedDescription()));
+                        rollBack();
                         QBSetError(blockError, truncateError);
                         return;
                     }
@@ -235,7 +249,16 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                     insertError = QBError::withDescription(QBApplicationIdentifier, 0,
                                                            QStringLiteral("The rows could not be inserted."));
                 log(QStringLiteral("Import failed: %1").arg(insertError.localizedDescription()));
+                rollBack();
                 QBSetError(blockError, insertError);
+                return;
+            }
+            QBError commitError;
+            if (ownTransaction && !client->commitTransaction(&commitError)) {
+                rollBack();
+                QBSetError(blockError, commitError.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
+                                                                                       QStringLiteral("The import could not be committed."))
+                                                            : commitError);
             }
         },
         importQueryIdentifier, dbc, &error);

@@ -44,8 +44,18 @@ public:
         m_recording->statements.append(sql);
         return true;
     }
+    bool beginTransaction(QBError*) override { return record(QStringLiteral("BEGIN")); }
+    bool commitTransaction(QBError*) override { return record(QStringLiteral("COMMIT")); }
+    bool rollbackTransaction(QBError*) override { return record(QStringLiteral("ROLLBACK")); }
 
 private:
+    bool record(const QString& statement)
+    {
+        std::lock_guard lock(m_recording->statementsMutex);
+        m_recording->statements.append(statement);
+        return true;
+    }
+
     std::shared_ptr<RecordingServer> m_recording;
 };
 
@@ -208,8 +218,10 @@ TEST_F(ImportRunTest, EmptiesTheTableAndInsertsTheMappedRows)
                                                       mapping(QStringLiteral("a"), QStringLiteral("<skip>")),
                                                       mapping(QStringLiteral("a"), QStringLiteral("second"))};
     EXPECT_TRUE(runImport(m_dbc, settingsFor(rows, mappings, true)).isNull());
-    EXPECT_EQ(m_server->statements, (QStringList{QStringLiteral("DELETE FROM public.\"Target\";"),
-                                                 QStringLiteral("INSERT x,1"), QStringLiteral("INSERT y,2")}));
+    // Emptied and filled in one transaction.
+    EXPECT_EQ(m_server->statements, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM public.\"Target\";"),
+                                                 QStringLiteral("INSERT x,1"), QStringLiteral("INSERT y,2"),
+                                                 QStringLiteral("COMMIT")}));
 
     QStringList columns;
     QVariantMap lookup;
@@ -240,10 +252,20 @@ TEST_F(ImportRunTest, InsertFailuresAndMissingInserterComeBackAsErrors)
     EXPECT_EQ(failed.userInfo().value(SQLBulkInsertBase::insertStringKey), QVariant(QStringLiteral("INSERT 1")));
     EXPECT_TRUE(m_log.hasMessage(QStringLiteral("Import failed: duplicate key")));
 
+    // A failed insert after the emptying takes the emptying back with it.
+    m_server->statements.clear();
+    const QBError emptiedThenFailed =
+        runImport(m_dbc, settingsFor(rows, {mapping(QStringLiteral("a"), QStringLiteral("id"))}, true));
+    EXPECT_EQ(emptiedThenFailed.localizedDescription(), QStringLiteral("duplicate key"));
+    EXPECT_EQ(m_server->statements, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM public.\"Target\";"),
+                                                 QStringLiteral("ROLLBACK")}));
+
     m_server->failingStatementPrefix = QStringLiteral("DELETE");
+    m_server->statements.clear();
     const QBError truncateFailed = runImport(m_dbc, settingsFor(rows, {mapping(QStringLiteral("a"), QStringLiteral("id"))}, true));
     EXPECT_EQ(truncateFailed.localizedDescription(), QStringLiteral("duplicate key"));
     EXPECT_TRUE(m_log.hasMessage(QStringLiteral("Truncate failed: duplicate key")));
+    EXPECT_EQ(m_server->statements, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("ROLLBACK")}));
 
     // Without an inserter the table is not emptied either.
     m_server->failingStatementPrefix.clear();

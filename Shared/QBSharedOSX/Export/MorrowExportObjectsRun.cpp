@@ -6,10 +6,11 @@
 #include "Export/MorrowExportObjectsWindowController.h"
 
 #include "Dialogs/QBDialogProvider.h"
-#include "Export/MorrowExportFileNames.h"
 #include "Export/MorrowExportProgressWindowController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
+#include <MorrowCore/Export/MorrowExportFileNames.h>
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
@@ -102,6 +103,19 @@ struct RunState {
             staged.removeLast();
         }
         entryFile.reset();
+    }
+    // An object that could not be exported whole: recorded, and in per-object
+    // mode its file is dropped so it never takes the place of a good one.
+    void objectFailed(const QString& name, const QBError& error)
+    {
+        const QString reason = error.isNull() ? QStringLiteral("unknown error") : error.localizedDescription();
+        errors.append(runError(7, QStringLiteral("Failed to export %1: %2").arg(name, reason)));
+        if (!entryFile)
+            return;
+        entryFile->close();
+        entryFile.reset();
+        QFile::remove(staged.last().staging);
+        staged.removeLast();
     }
 };
 
@@ -251,13 +265,28 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
             };
             const QStringList path = entry->name().split(u'.');
             if (const std::shared_ptr<MorrowExportObjectLogic> exporter =
-                    exporterFor(mappings, dbc, entry->type(), path, settings, block))
-                exporter->doExport(file, QStringConverter::Utf8, state->postScriptStatements);
-            else
-                writeText(file, QStringLiteral("-- Export skipping unknown type: %1\r\n").arg(entry->type()));
+                    exporterFor(mappings, dbc, entry->type(), path, settings, block)) {
+                QBError objectError;
+                if (!exporter->doExport(file, QStringConverter::Utf8, state->postScriptStatements, &objectError)
+                    && !isCancelled()) {
+                    state->objectFailed(entry->name(), objectError);
+                    file = state->currentFile();
+                }
+            } else {
+                writeText(file, QStringLiteral("-- Export skipping unknown type: %1\r\n")
+                                    .arg(SQLEscaper::commentText(entry->type())));
+            }
         }
         log(QStringLiteral("Export main portion complete, took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
         log(QStringLiteral("Export going to start postscript append."));
+        // The post-script follows the last object written, also when a later one failed.
+        if (fileForEachEntry && !state->entryFile && !state->staged.isEmpty() && !state->postScriptStatements.isEmpty()) {
+            auto reopened = std::make_unique<QFile>(state->staged.last().staging);
+            if (reopened->open(QIODevice::WriteOnly | QIODevice::Append)) {
+                state->entryFile = std::move(reopened);
+                file = state->entryFile.get();
+            }
+        }
         for (QString statement : std::as_const(state->postScriptStatements)) {
             if (!statement.endsWith(u'\n'))
                 statement += QStringLiteral("\r\n\r\n");
@@ -269,7 +298,8 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
 
         // Only a complete run puts files in place.
         if (state->singleFile) {
-            if (state->cancelled) {
+            // A script missing an object is no export of the selection: the old file stays.
+            if (state->cancelled || !state->errors.isEmpty()) {
                 state->singleFile->cancelWriting();
                 state->singleFile->commit();
             } else if (!state->singleFile->commit()) {
@@ -299,7 +329,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
         fc_executeOnMainThread(weakSelf, [=] {
             auto* self = static_cast<MorrowExportObjectsWindowController*>(weakSelf.data());
             self->m_running = false;
-            if (!state->errors.isEmpty()) {
+            if (!state->errors.isEmpty() && fileForEachEntry) {
                 QSaveFile errorsFile(QDir(destination).filePath(QStringLiteral("errors.txt")));
                 bool written = errorsFile.open(QIODevice::WriteOnly);
                 for (const QBError& error : std::as_const(state->errors)) {
@@ -318,6 +348,17 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
             }
             if (!state->failure.isNull()) {
                 self->showErrorAlert(state->failure);
+                Q_EMIT self->exportRunEnded(false);
+                return;
+            }
+            if (!state->errors.isEmpty()) {
+                QStringList lines;
+                for (const QBError& error : std::as_const(state->errors))
+                    lines.append(error.localizedDescription());
+                self->showAlert(state->errors.size() == 1 ? QStringLiteral("1 object could not be exported")
+                                                          : QStringLiteral("%1 objects could not be exported")
+                                                                .arg(state->errors.size()),
+                                lines.join(u'\n'));
                 Q_EMIT self->exportRunEnded(false);
                 return;
             }

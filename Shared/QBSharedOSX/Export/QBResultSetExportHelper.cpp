@@ -57,8 +57,10 @@ void QBResultSetExportHelper::beginExport(ProgressBlock progressBlock)
 void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
 {
     const QBMinimumDelay delay(m_minimumDuration);
+    const QString folder = QFileInfo(m_tempPath).absolutePath();
+    // The rows are the user's data: the folder is readable by its owner only.
+    bool ok = QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QBError error;
-    bool ok = QDir().mkpath(QFileInfo(m_tempPath).absolutePath());
     if (!ok)
         error = fileError(QStringLiteral("The temporary folder for the export could not be created."));
     if (ok) {
@@ -70,26 +72,26 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
             },
             &error);
     }
+    if (ok) {
+        log(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
+        ok = replaceFile(m_tempPath, m_path, &error);
+        log(QStringLiteral("doExport - Moving file success? (%1). Error: %2.")
+                .arg(ok ? QStringLiteral("YES") : QStringLiteral("NO"),
+                     ok ? QStringLiteral("<no error>") : error.localizedDescription()));
+    }
+    // Nothing stays behind, whatever happened.
+    QFile::remove(m_tempPath);
+    QDir().rmdir(folder);
     if (m_minimumDuration > 0)
         delay.waitIfNeeded();
     if (!ok) {
-        QFile::remove(m_tempPath);
-        QDir().rmdir(QFileInfo(m_tempPath).absolutePath());
         log(QStringLiteral("Export to %1 failed: %2").arg(m_path, error.localizedDescription()));
         if (m_error)
             m_error(error);
         return;
     }
-    log(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
-    QBError moveError;
-    const bool moved = replaceFile(m_tempPath, m_path, &moveError);
-    log(QStringLiteral("doExport - Moving file success? (%1). Error: %2.")
-            .arg(moved ? QStringLiteral("YES") : QStringLiteral("NO"),
-                 moved ? QStringLiteral("<no error>") : moveError.localizedDescription()));
-    if (moved)
-        QDir().rmdir(QFileInfo(m_tempPath).absolutePath());
     if (m_success)
-        m_success(moved ? m_path : m_tempPath);
+        m_success(m_path);
 }
 
 bool QBResultSetExportHelper::replaceFile(const QString& source, const QString& target, QBError* error)

@@ -16,14 +16,14 @@ class QBExporter;
 
 // One export of gathered rows to a file the user chose, on a background
 // queue. The exporter writes a temporary file of the same name in a private
-// folder of the temporary directory, and only a finished export replaces the
-// chosen file, in one step: a failure leaves the old file whole. The caller
-// keeps the job alive while it runs; the work holds it weakly and does
-// nothing once it is gone.
+// (0700) folder of the temporary directory, and only a finished export
+// replaces the chosen file, in one step: a failure, of the export or of the
+// move, leaves the old file whole and is reported. The folder is removed on
+// every path. The caller keeps the job alive while it runs; the work holds
+// it weakly and does nothing once it is gone.
 class QBSHARED_EXPORT QBResultSetExportHelper : public std::enable_shared_from_this<QBResultSetExportHelper> {
 public:
-    // The path where the file ended up: the chosen one, or the temporary one
-    // when it could not be moved there.
+    // The chosen path, where the file now is.
     using SuccessBlock = std::function<void(const QString& path)>;
     using ErrorBlock = std::function<void(const std::optional<QBError>& error)>;
     using ProgressBlock = std::function<void(double percent, const QString& label)>;

@@ -7,6 +7,8 @@
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include <MorrowHelpers/Import/QBImportFieldsAndData.h>
@@ -14,7 +16,9 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBMinimumDelay.h>
 #include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 
 #include <QCollator>
 #include <QDir>
@@ -22,7 +26,6 @@
 #include <QPointer>
 #include <QUuid>
 
-#include <syslog.h>
 
 #include <algorithm>
 
@@ -542,11 +545,12 @@ void ImportColumnMappingViewModel::createTableThenImport(const QBImportTableMode
         table->setIsCreationTable(false);
         MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(created, SQLObjectTypeTable,
                                                                              self->m_dbConnectionDetails);
-        self->startImport(table, false);
+        self->startImport(table, false, created);
     });
 }
 
-void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& table, bool generateOnly)
+void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& table, bool generateOnly,
+                                               const QStringList& createdTable)
 {
     QList<QBImportColumnMappingPtr> mappings;
     for (const auto& mapping : m_columnMappings) {
@@ -558,9 +562,14 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
                                                      : qint64(SQLBulkInsertMode::insert);
     std::shared_ptr<QIODevice> script;
     if (generateOnly) {
-        const QString path = QDir(QDir::tempPath())
-                                 .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                           + QStringLiteral("-import.sql"));
+        // The script holds the rows: it goes to the user's private temporary folder.
+        const QString folder = QBTemporaryDirectory::path();
+        if (folder.isEmpty()) {
+            setErrorMessage(tr("No private temporary folder could be made for the script."));
+            return;
+        }
+        const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                   + QStringLiteral("-import.sql"));
         auto file = std::make_shared<QFile>(path);
         if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             setErrorMessage(tr("The script file %1 could not be created: %2").arg(path, file->errorString()));
@@ -584,7 +593,8 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
     QPointer<ImportColumnMappingViewModel> self(this);
     const std::shared_ptr<MorrowDBC> dbc = m_dbConnectionDetails;
     const std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, dbc, helper, settings, script] {
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, dbc, helper, settings, script,
+                                                                           createdTable] {
         const QBMinimumDelay delay(1.0);
         QBError error;
         if (helper) {
@@ -607,20 +617,46 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
         }
         if (script)
             script->close();
+        // A table made for this import goes again when the import failed: the
+        // database is left as it was before.
+        QStringList dropped;
+        if (!error.isNull() && !createdTable.isEmpty() && dbc) {
+            QBError dropError;
+            const QString statement = QStringLiteral("DROP TABLE %1").arg(dbc->escaper()->escapeObjectPath(createdTable));
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    client->executeNonQuery(statement, blockError);
+                },
+                QStringLiteral("ImportColumnMappingViewModel:dropCreatedTable"), dbc, &dropError);
+            if (dropError.isNull())
+                dropped = createdTable;
+            else
+                error = QBError::withDescription(error.domain(), error.code(),
+                                                 QStringLiteral("%1\n\nThe new table %2 could not be removed: %3")
+                                                     .arg(error.localizedDescription(), createdTable.join(u'.'),
+                                                          dropError.localizedDescription()));
+        }
         delay.waitIfNeeded();
-        fc_executeOnMainThread([self, error] {
+        fc_executeOnMainThread([self, error, dropped] {
             if (self)
-                self->finishImport(error);
+                self->finishImport(error, dropped);
         });
     });
 }
 
-void ImportColumnMappingViewModel::finishImport(const QBError& error)
+void ImportColumnMappingViewModel::finishImport(const QBError& error, const QStringList& droppedTable)
 {
     m_isImporting = false;
+    if (!droppedTable.isEmpty() && m_dbConnectionDetails) {
+        MorrowDatabaseNotificationHelper::postRemovalNotificationForObjectPath(droppedTable, SQLObjectTypeTable,
+                                                                               m_dbConnectionDetails);
+        if (m_selectedTable)
+            m_selectedTable->setIsCreationTable(true);
+    }
     if (!error.isNull()) {
         const QString description = error.localizedDescription();
-        syslog(LOG_ERR, "%s", QStringLiteral("Import failed: %1").arg(description).toUtf8().constData());
+        // The file log only: the description may quote the generated statement.
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Import failed: %1").arg(description));
         m_errorMessage = description;
         Q_EMIT changed();
         return;

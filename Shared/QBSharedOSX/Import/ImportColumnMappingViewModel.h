@@ -150,8 +150,10 @@ private:
     void autoMapColumns();
     void assignColumn(const QBImportColumnMappingPtr& mapping, const QBImportTableColumnModelPtr& column);
     void createTableThenImport(const QBImportTableModelPtr& table);
-    void startImport(const QBImportTableModelPtr& table, bool generateOnly);
-    void finishImport(const QBError& error);
+    // createdTable: the path of the table made for this import, dropped
+    // again when the import fails.
+    void startImport(const QBImportTableModelPtr& table, bool generateOnly, const QStringList& createdTable = {});
+    void finishImport(const QBError& error, const QStringList& droppedTable = {});
 
     QString m_importSourceTitle;
     QStringList m_possibleDataFieldNames;

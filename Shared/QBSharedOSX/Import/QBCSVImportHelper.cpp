@@ -15,6 +15,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QBuffer>
@@ -55,12 +56,17 @@ QBError importError(const QString& description)
     return QBError::withDescription(QBCSVImportHelper::errorDomain, 0, description);
 }
 
+// A new name in the user's private temporary folder (the files hold the
+// user's data); empty when that folder cannot be made safe.
 QString temporaryPath(const QString& extension = QString())
 {
+    const QString folder = QBTemporaryDirectory::path();
+    if (folder.isEmpty())
+        return QString();
     QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!extension.isEmpty())
         name += QLatin1Char('.') + extension;
-    return QDir(QDir::tempPath()).filePath(name);
+    return QDir(folder).filePath(name);
 }
 
 constexpr qint64 readPieceSize = 1 << 20;
@@ -706,6 +712,10 @@ bool QBCSVImportHelper::prepareTempCSV(const QString& path, int encodingIndex, Q
                                        QBError* error)
 {
     const QString copyPath = temporaryPath();
+    if (copyPath.isEmpty()) {
+        QBSetError(error, importError(QStringLiteral("No private temporary folder could be made for the copy of the file.")));
+        return false;
+    }
     QBError failure;
     bool copied = false;
     QStringConverter::Encoding used = QStringConverter::Utf8;
@@ -1057,46 +1067,55 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
         const bool emptyAsNull = options ? options->treatEmptyStringsAsNull() : false;
         self->m_firstRowContainsColumnNames = firstRow;
         self->beginReading(path, tr("Reading CSV file, please wait."), true);
-        QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, path, emptyAsNull, defaultTablePath,
-                                                                              encodingIndex, seperatorText, firstRow,
-                                                                              finishedBlock] {
-            if (self)
-                self->processImport(path, emptyAsNull, defaultTablePath, encodingIndex, seperatorText, firstRow,
-                                    finishedBlock);
-        });
+        self->readThenImport(
+            QStringLiteral("CSV"),
+            [path, encodingIndex, seperatorText, firstRow](const ProgressBlock& progress, QBError* error, bool*) {
+                QString encoding;
+                QString tempFile;
+                if (!prepareTempCSV(path, encodingIndex, &encoding, &tempFile, error))
+                    return std::optional<QBImportSourceData>();
+                log(QStringLiteral("Encoding: %1").arg(encoding));
+                const char seperator = seperatorForOption(seperatorText, tempFile);
+                log(QString::asprintf("Import seperator: %c", seperator));
+                std::optional<QBImportSourceData> data = readCSV(tempFile, seperator, firstRow, progress, error);
+                // The copy was only for reading.
+                QFile::remove(tempFile);
+                return data;
+            },
+            emptyAsNull, defaultTablePath, finishedBlock);
     });
 }
 
-void QBCSVImportHelper::processImport(const QString& path, bool treatEmptyStringsAsNulls,
-                                      const std::optional<QStringList>& defaultTablePath, int encodingIndex,
-                                      const QString& seperatorText, bool firstRowContainsColumnNames,
-                                      FinishedBlock finishedBlock)
+void QBCSVImportHelper::readThenImport(const QString& sourceTitle, Reader reader, bool treatEmptyStringsAsNulls,
+                                       const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock)
 {
-    QString encoding;
-    QString tempFile;
-    QBError error;
-    if (!prepareTempCSV(path, encodingIndex, &encoding, &tempFile, &error)) {
-        failWithError(error, true, finishedBlock, true);
-        return;
-    }
-    log(QStringLiteral("Encoding: %1").arg(encoding));
-    const char seperator = seperatorForOption(seperatorText, tempFile);
-    log(QString::asprintf("Import seperator: %c", seperator));
-    QPointer<QBProgressWindowController> sheet = m_progressWindowController;
-    const std::optional<QBImportSourceData> data = readCSV(tempFile, seperator, firstRowContainsColumnNames,
-                                                           [sheet](double percent) {
-                                                               if (sheet)
-                                                                   sheet->setProgress(percent);
-                                                           },
-                                                           &error);
-    if (!data) {
-        // An empty file is reported from the worker, a reader failure from the main thread.
-        const bool empty = error.localizedDescription() == QLatin1String("Unable to parse CSV file.");
-        failWithError(error, true, finishedBlock, empty);
-        return;
-    }
-    importData(data->rows, QStringLiteral("CSV"), treatEmptyStringsAsNulls, data->columnNames, defaultTablePath,
-               finishedBlock);
+    // Both are tested on the main thread only.
+    const QPointer<QObject> self(this);
+    const QPointer<QObject> sheet(m_progressWindowController.data());
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, sheet, sourceTitle, reader = std::move(reader),
+                                                                          treatEmptyStringsAsNulls, defaultTablePath,
+                                                                          finishedBlock] {
+        QBError error;
+        bool showAlert = true;
+        std::optional<QBImportSourceData> data = reader(
+            [sheet](double percent) {
+                fc_executeOnMainThread(sheet, [sheet, percent] {
+                    static_cast<QBProgressWindowController*>(sheet.data())->setProgress(percent);
+                });
+            },
+            &error, &showAlert);
+        fc_executeOnMainThread(self, [self, sourceTitle, data = std::move(data), error, showAlert, treatEmptyStringsAsNulls,
+                                      defaultTablePath, finishedBlock] {
+            auto* helper = static_cast<QBCSVImportHelper*>(self.data());
+            if (!data) {
+                log(QStringLiteral("Error: %1").arg(error.localizedDescription()));
+                helper->failWithError(error, showAlert, finishedBlock, false);
+                return;
+            }
+            helper->importData(data->rows, sourceTitle, treatEmptyStringsAsNulls, data->columnNames, defaultTablePath,
+                               finishedBlock);
+        });
+    });
 }
 
 void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath,
@@ -1108,18 +1127,13 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
         self->beginReading(path, tr("Reading JSON"), false);
-        QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, path, defaultTablePath, finishedBlock] {
-            if (!self)
-                return;
-            QBError error;
-            const std::optional<QBImportSourceData> data = readJSON(path, &error);
-            if (!data) {
-                log(QStringLiteral("Error: %1").arg(error.localizedDescription()));
-                self->failWithError(error, false, finishedBlock, true);
-                return;
-            }
-            self->importData(data->rows, QStringLiteral("JSON"), false, data->columnNames, defaultTablePath, finishedBlock);
-        });
+        self->readThenImport(
+            QStringLiteral("JSON"),
+            [path](const ProgressBlock&, QBError* error, bool* showAlert) {
+                *showAlert = false;
+                return readJSON(path, error);
+            },
+            false, defaultTablePath, finishedBlock);
     });
 }
 
@@ -1132,25 +1146,17 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
         self->beginReading(path, tr("Reading XML"), false);
-        QPointer<QBProgressWindowController> sheet = self->m_progressWindowController;
-        QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, sheet, path, defaultTablePath,
-                                                                              finishedBlock] {
-            if (!self)
-                return;
-            QBError error;
-            const std::optional<QBImportSourceData> data = readXML(path, [sheet](double percent) {
-                if (sheet)
-                    sheet->setProgress(percent);
-            }, &error);
-            if (!data) {
-                if (error.isNull())
-                    log(QStringLiteral("No elements."));
+        self->readThenImport(
+            QStringLiteral("XML"),
+            [path](const ProgressBlock& progress, QBError* error, bool* showAlert) {
+                std::optional<QBImportSourceData> data = readXML(path, progress, error);
                 // A malformed file is named with its line; an empty one ends quietly.
-                self->failWithError(error, !error.isNull(), finishedBlock, true);
-                return;
-            }
-            self->importData(data->rows, QStringLiteral("XML"), false, data->columnNames, defaultTablePath, finishedBlock);
-        });
+                if (!data && error->isNull())
+                    log(QStringLiteral("No elements."));
+                *showAlert = !error->isNull();
+                return data;
+            },
+            false, defaultTablePath, finishedBlock);
     });
 }
 
@@ -1194,8 +1200,10 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
                         sheet->setProgress(percent, QString::asprintf("Processing NULLs. %0.2f%% complete.", percent));
                 });
             });
-        if (sheet)
-            sheet->setProgress(100, QCoreApplication::translate("QBCSVImportHelper", "Finishing up"));
+        fc_executeOnMainThread([sheet] {
+            if (sheet)
+                sheet->setProgress(100, QCoreApplication::translate("QBCSVImportHelper", "Finishing up"));
+        });
         pending = QList<QVariantList>();
         delay.waitIfNeeded();
         fc_executeOnMainThread([self, sourceTitle, columnNames, mapColumnsToIndex, defaultTablePath,
@@ -1241,7 +1249,7 @@ void QBCSVImportHelper::importData(const QString& sourceTitle, const QStringList
             }
             const QString path = temporaryPath(QStringLiteral("log"));
             QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly)) {
+            if (!path.isEmpty() && file.open(QIODevice::WriteOnly)) {
                 file.write(fullText.toUtf8());
                 if (file.commit())
                     self->m_openFile(path);

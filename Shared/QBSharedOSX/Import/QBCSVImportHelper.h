@@ -98,9 +98,12 @@ private:
     void beginReading(const QString& path, const QString& label, bool determinate);
     void endProgressSheet();
     void failWithError(const QBError& error, bool showAlert, const FinishedBlock& finishedBlock, bool callOnWorker);
-    void processImport(const QString& path, bool treatEmptyStringsAsNulls, const std::optional<QStringList>& defaultTablePath,
-                       int encodingIndex, const QString& seperatorText, bool firstRowContainsColumnNames,
-                       FinishedBlock finishedBlock);
+    // Reads on a worker, which gets values only: a failure (shown in an alert
+    // when *showAlert stays true) or the rows go on on the main thread.
+    using Reader = std::function<std::optional<QBImportSourceData>(const ProgressBlock& progress, QBError* error,
+                                                                   bool* showAlert)>;
+    void readThenImport(const QString& sourceTitle, Reader reader, bool treatEmptyStringsAsNulls,
+                        const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);
     void openMappingWindow(const QString& sourceTitle, const QStringList& columnNames, bool mapColumnsToIndex,
                            const std::optional<QStringList>& defaultTablePath, bool treatEmptyStringsAsNull,
                            const QList<QVariantList>& rows, FinishedBlock finishedBlock);

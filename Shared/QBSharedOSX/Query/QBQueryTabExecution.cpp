@@ -169,9 +169,13 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
     const QPointer<QObject> tab = request.tab;
     const auto holder = request.holder;
     const MorrowQueryDetailsList list = statements;
+    // Statements the server got in the current attempt: a run is tried again
+    // only when it got none, since the server may have run one already.
+    quint64 statementsSent = 0;
     const auto clientBlock = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
         if (!client || (error && !error->isNull()))
             return;
+        const quint64 sentBefore = client->startedStatementCount();
         holder->resetForQuery();
         state->setCurrentClient(client);
         outputs.client = client;
@@ -210,6 +214,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
             QBApplicationIdentifier + QStringLiteral(".QBQueryTabViewController.doExecute"));
         if (error && !clientError.isNull())
             *error = clientError;
+        statementsSent += client->startedStatementCount() - sentBefore;
         logMessage(QStringLiteral("Finished executing query. Going to decrease power management."));
         QBPowerManagementHelper::sharedInstance().decrease();
     };
@@ -217,6 +222,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
     std::shared_ptr<MorrowDatabaseClientDelegate> prompts;
     for (int attempt = 0; attempt < 2; ++attempt) {
         state->currentQueryIndex = 0;
+        statementsSent = 0;
         const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
         if (request.tabDbc->clientUUID().isEmpty())
             request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
@@ -235,7 +241,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
         copy->setClientUUID(request.tabDbc->clientUUID());
         const bool lost = !outputs.executionError.isNull() && SQLPreferences::sharedInstance().automaticReconnect()
             && MorrowDatabaseClient::shouldReconnectFromError(outputs.executionError)
-            && state->currentQueryIndex.load() < 2 && attempt == 0;
+            && statementsSent == 0 && attempt == 0;
         if (!lost)
             break;
         logMessage(QStringLiteral("doExecute - detected disconnect. Going to call disconnect, then attempt reconnecting."));

@@ -328,10 +328,11 @@ void QBSQLPreviewSQLConfirmWindowController::runStatements(const QString& text)
     const QBMinimumDelay delay(minimumRunDuration);
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     const bool useTransaction = m_useTransaction;
+    const bool oneRowEach = m_oneRowEach;
     const ExecutedSingleQueryBlock executed = m_executedSingleQueryBlock;
     const QString identifier = m_queryHistoryTitle;
     const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, delay, dbc, useTransaction, executed, identifier, text] {
+    QBDispatch::globalQueue()->async([self, delay, dbc, useTransaction, oneRowEach, executed, identifier, text] {
         if (!self)
             return;
         const QList<QBQueryDetailsPointer> statements = QBSQLStatementRunner::splitStatements(dbc, text);
@@ -340,7 +341,7 @@ void QBSQLPreviewSQLConfirmWindowController::runStatements(const QString& text)
         // only when no statement reached the server, so nothing can run twice.
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                QBSQLStatementRunner::runStatements(client, statements, useTransaction, executed, blockError);
+                QBSQLStatementRunner::runStatements(client, statements, useTransaction, executed, blockError, oneRowEach);
             },
             identifier, dbc, &error, true);
         delay.waitIfNeeded();

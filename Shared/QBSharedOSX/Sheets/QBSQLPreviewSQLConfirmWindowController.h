@@ -62,6 +62,10 @@ public:
     void setUseTransaction(bool value);
     bool allowTransaction() const { return m_allowTransaction; }
     void setAllowTransaction(bool value);
+    // For statements written for grid rows: each UPDATE and DELETE must
+    // change exactly one row, or the whole run is rolled back.
+    bool requiresOneRowEach() const { return m_oneRowEach; }
+    void setRequiresOneRowEach(bool value) { m_oneRowEach = value; }
     void setExecutedSingleQueryBlock(ExecutedSingleQueryBlock block) { m_executedSingleQueryBlock = std::move(block); }
     void setReportErrorBlock(ReportErrorBlock block) { m_reportErrorBlock = std::move(block); }
     void setHighlighterDelegate(HighligherDelegate* delegate) { m_highlighterDelegate = delegate; }
@@ -126,6 +130,7 @@ private:
     QString m_queryHistoryTitle;
     bool m_allowTransaction = false;
     bool m_useTransaction = true;
+    bool m_oneRowEach = false;
     bool m_loaded = false;
     bool m_running = false;
     ExecutedSingleQueryBlock m_executedSingleQueryBlock;

@@ -190,8 +190,16 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                 continue;
             const std::shared_ptr<MorrowExportObjectLogic> exporter =
                 mapping->exporter(entry->name().split(u'.'), settings, [](double, const QString&, bool*) {}, dbc);
-            if (exporter)
-                exporter->doExport(&script, QStringConverter::Utf8, postScriptStatements);
+            QBError exportError;
+            if (exporter && !exporter->doExport(&script, QStringConverter::Utf8, postScriptStatements, &exportError)) {
+                // A copy missing an object is no duplicate: nothing runs against the new database.
+                lower();
+                finish(exportError, exportError.localizedDescription(),
+                       QStringLiteral("The database '%1' was created but '%2' could not be exported. Error: %3")
+                           .arg(newName, entry->name(), exportError.localizedDescription()),
+                       false);
+                return;
+            }
         }
         for (QString statement : postScriptStatements) {
             if (!statement.endsWith(u'\n'))

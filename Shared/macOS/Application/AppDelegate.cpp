@@ -244,7 +244,7 @@ void AppDelegate::initLogging()
     MorrowLog::attach(delegate->fileLogger().sink());
     const QString logs = delegate->fileLogger().logsDirectory();
     QBConnectionLogHelper::setLogsDirectoryProvider([logs] { return logs; });
-    MorrowLog::info(launchLine());
+    MorrowLog::systemLine(launchLine());
     MorrowLog::info(startupPathLine());
     delegate->cleanupLogFiles();
 }

@@ -4,13 +4,16 @@
 #include "MorrowBuildInfo.h"
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -140,7 +143,7 @@ void MorrowCrashReporter::start(const QString& reportsDirectory)
         return;
     m_started = true;
     m_reportsDirectory = reportsDirectory;
-    QDir().mkpath(reportsDirectory);
+    QBTemporaryDirectory::makePrivateFolder(reportsDirectory);
     const QByteArray folder = QFile::encodeName(reportsDirectory);
     std::strncpy(reportsFolder, folder.constData(), sizeof(reportsFolder) - 1);
     // backtrace() loads its unwinder on first use; do that now, not in a handler.
@@ -169,9 +172,25 @@ void MorrowCrashReporter::reportError(const QBError& error, const QString& conte
     static const QBDispatch::QueuePtr queue = QBDispatch::createSerialQueue(QStringLiteral("com.morrow.bench.errorReports"),
                                                                             QBDispatch::QualityOfService::Utility);
     queue->async([folder, line] {
-        QDir().mkpath(folder);
-        QFile file(QDir(folder).filePath(QStringLiteral("error-reports.log")));
-        if (file.open(QIODevice::Append | QIODevice::Text))
-            file.write(line.toUtf8());
+        if (!QBTemporaryDirectory::makePrivateFolder(folder))
+            return;
+        const QString path = QDir(folder).filePath(QStringLiteral("error-reports.log"));
+        if (QFileInfo(path).size() >= errorReportsLimit)
+            std::rename(QFile::encodeName(path).constData(),
+                        QFile::encodeName(QDir(folder).filePath(QStringLiteral("error-reports.1.log"))).constData());
+        const int descriptor = QBTemporaryDirectory::openPrivateFileForAppending(path);
+        if (descriptor < 0)
+            return;
+        const QByteArray bytes = line.toUtf8();
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t step = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step <= 0)
+                break;
+            written += step;
+        }
+        ::close(descriptor);
     });
 }

@@ -8,9 +8,13 @@ class QBError;
 // is sent anywhere. A crash (a fatal signal or an uncaught exception) writes
 // "crash-<time>-<pid>.txt" with the signal and a backtrace, then ends the
 // process as the signal would have; an error report is appended to
-// "error-reports.log".
+// "error-reports.log", which past errorReportsLimit bytes becomes
+// "error-reports.1.log" (replacing the one before). The folder is the
+// user's alone (0700), every file too (0600).
 class MorrowCrashReporter {
 public:
+    static constexpr qint64 errorReportsLimit = 1 << 20;
+
     static MorrowCrashReporter& sharedInstance();
 
     // Installs the handlers once; later calls change nothing.

@@ -1,5 +1,6 @@
 #include "MorrowFileLogger.h"
 
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <spdlog/sinks/syslog_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/stat.h>
 #include <syslog.h>
 
 #include <atomic>
@@ -89,10 +91,16 @@ CentralLog& centralLog()
 MorrowFileLogger::MorrowFileLogger(const QString& logsDirectory)
     : m_logsDirectory(logsDirectory)
 {
-    QDir().mkpath(logsDirectory);
+    // The lines may name the user's objects and files: folder and files are theirs alone.
+    QBTemporaryDirectory::makePrivateFolder(logsDirectory);
     const std::string base = QDir(logsDirectory).filePath(kBaseName + kExtension).toStdString();
+    spdlog::file_event_handlers ownerOnly;
+    ownerOnly.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+        if (file)
+            ::fchmod(::fileno(file), 0600);
+    };
     // A new file at midnight; the one before is archived and removed at the next launch.
-    m_sink = std::make_shared<DailySink>(base, 0, 0, false, 1);
+    m_sink = std::make_shared<DailySink>(base, 0, 0, false, 1, ownerOnly);
     m_sink->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
 }
 
@@ -135,10 +143,19 @@ void attach(const std::shared_ptr<spdlog::sinks::sink>& sink)
     centralLog().sinks->add_sink(sink);
 }
 
-void attachSystemLog()
+void detach(const std::shared_ptr<spdlog::sinks::sink>& sink)
 {
-    auto sink = std::make_shared<spdlog::sinks::syslog_sink_mt>("morrow-bench", LOG_PID, LOG_USER, false);
+    flush();
+    centralLog().sinks->remove_sink(sink);
+}
+
+void attachSystemLog(std::shared_ptr<spdlog::sinks::sink> sink)
+{
+    if (!sink)
+        sink = std::make_shared<spdlog::sinks::syslog_sink_mt>("morrow-bench", LOG_PID, LOG_USER, false);
     sink->set_pattern("%v");
+    // Only the lines written for it: the others may quote SQL, schemas and file names.
+    sink->set_level(spdlog::level::warn);
     attach(sink);
 }
 
@@ -153,6 +170,13 @@ void info(const QString& message)
     CentralLog& log = centralLog();
     log.submitted.fetch_add(1);
     log.logger->info(message.toStdString());
+}
+
+void systemLine(const QString& message)
+{
+    CentralLog& log = centralLog();
+    log.submitted.fetch_add(1);
+    log.logger->warn(message.toStdString());
 }
 
 void flush()

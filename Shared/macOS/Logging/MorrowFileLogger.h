@@ -49,10 +49,16 @@ private:
 namespace MorrowLog {
 
 void attach(const std::shared_ptr<spdlog::sinks::sink>& sink);
-// Attaches the system log (syslog) as a second sink.
-void attachSystemLog();
+void detach(const std::shared_ptr<spdlog::sinks::sink>& sink);
+// Attaches the system log (syslog) as a second sink; it takes only the
+// lines written with systemLine(). Tests pass a sink standing in for syslog.
+void attachSystemLog(std::shared_ptr<spdlog::sinks::sink> sink = nullptr);
 void detachAll();
+// A line of the program's own log file.
 void info(const QString& message);
+// A line for the system log as well (and the file): launch and end only,
+// never a statement, a schema or a value.
+void systemLine(const QString& message);
 // Waits until every line written so far has reached the sinks.
 void flush();
 

@@ -82,7 +82,7 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
                     if (onInsertedRecord && QBSQLStatementRunner::isInsertStatement(statement))
                         onInsertedRecord(statement, statementClient);
                 },
-                blockError);
+                blockError, true);
         },
         QStringLiteral("QBResultSetApplyWithoutPreview"), m_dbc, &poolError);
     log(QStringLiteral("applyWithoutPreview - finished executeQuery"));

@@ -471,6 +471,15 @@ void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 co
             "QBResultSetViewController setObjectValue: new object is equal to old object (number). Doing nothing."));
         return;
     }
+    // The editor gave back the very text the cell showed for the stored
+    // value (a date shown for seconds, say): nothing was changed.
+    if (helper && isText(value) && !isText(original)) {
+        const std::optional<QString> shown = helper->stringValueForObject(original, qint64(column), false, false);
+        if (shown && *shown == value.toString()) {
+            log(QStringLiteral("QBResultSetViewController setObjectValue: the shown text came back unchanged. Doing nothing."));
+            return;
+        }
+    }
     m_updateHelper->setCellValue(stored, original, column, index);
     addChangesViewController();
     updateChangesLabel();
@@ -842,6 +851,7 @@ void QBResultSetEditController::onDeleteRow()
     }
     confirm->setQueryLoader(m_grid->resultSetHelper()->createQueryLoaderForDeleteFromTablePath(targetTablePath,
                                                                                                keyNames, data));
+    confirm->setRequiresOneRowEach(true);
     m_sqlConfirmWindow = confirm;
     std::set<quint64> all = newRows;
     all.insert(storedRows.begin(), storedRows.end());
@@ -910,6 +920,7 @@ void QBResultSetEditController::resultsGridChangesViewControllerDidPreviewAndApp
     confirm->setTitle(QStringLiteral("Confirm changes"), QStringLiteral("The following changes will be applied."),
                       QStringLiteral("Apply"), QStringLiteral("Performing updates"), QStringLiteral("Update records"));
     confirm->setQueryLoader(std::move(queryLoader));
+    confirm->setRequiresOneRowEach(true);
     confirm->resize(1024, 600);
     m_sqlConfirmWindow = confirm;
 

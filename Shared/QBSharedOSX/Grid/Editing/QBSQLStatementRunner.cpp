@@ -1,5 +1,6 @@
 #include "Grid/Editing/QBSQLStatementRunner.h"
 
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -8,8 +9,9 @@
 
 bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseClient>& client,
                                          const QList<QBQueryDetailsPointer>& statements, bool useTransaction,
-                                         const StatementBlock& afterStatement, QBError* error)
+                                         const StatementBlock& afterStatement, QBError* error, bool oneRowEach)
 {
+    useTransaction = useTransaction || oneRowEach;
     if (useTransaction) {
         QBError beginError;
         client->beginTransaction(&beginError);
@@ -23,6 +25,18 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
     for (const QBQueryDetailsPointer& statement : statements) {
         QBError statementError;
         client->executeNonQuery(statement->targetQuery(), &statementError);
+        if (!statementError && oneRowEach && isRowChangeStatement(statement->targetQuery())) {
+            const auto* counting = dynamic_cast<const MorrowChangedRowsClient*>(client.get());
+            const std::optional<qint64> changed = counting ? counting->changedRowCount() : std::nullopt;
+            if (changed != 1) {
+                const QString count = !changed      ? QStringLiteral("The connection cannot tell how many rows a statement changed")
+                                      : *changed == 0 ? QStringLiteral("No row matched; the row may have been changed or deleted since it was loaded")
+                                                      : QStringLiteral("%1 rows matched instead of one").arg(*changed);
+                statementError = QBError::withDescription(
+                    QStringLiteral("QBSQLStatementRunner"), 1,
+                    QStringLiteral("%1, so nothing was changed. The statement was:\n%2").arg(count, statement->targetQuery().trimmed()));
+            }
+        }
         if (statementError) {
             QBLogHelper::sharedInstance().logMessage(
                 QStringLiteral("Statement %1 of %2 failed.").arg(index + 1).arg(statements.size()));
@@ -58,6 +72,12 @@ QList<QBQueryDetailsPointer> QBSQLStatementRunner::splitStatements(const std::sh
         return {};
     splitter->setQueryToSplit(text);
     return splitter->splitQueries();
+}
+
+bool QBSQLStatementRunner::isRowChangeStatement(const QString& statement)
+{
+    const QString start = statement.trimmed().left(6).toLower();
+    return start == QLatin1String("update") || start == QLatin1String("delete");
 }
 
 bool QBSQLStatementRunner::isInsertStatement(const QString& statement)

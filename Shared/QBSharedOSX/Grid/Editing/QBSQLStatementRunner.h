@@ -18,6 +18,10 @@ class QBError;
 // one transaction when asked. A transaction that cannot begin runs nothing;
 // the first failing statement stops the run and rolls the transaction back;
 // a failed commit is rolled back too, so nothing is left half applied.
+// Statements written for one grid row each ask, in addition, that every
+// UPDATE and DELETE change exactly one row: that is checked inside the
+// transaction (which they then always get), and any other count rolls it
+// back with an error naming the statement.
 class QBSHARED_EXPORT QBSQLStatementRunner {
 public:
     // After each statement that ran without error: its text and the client.
@@ -28,7 +32,9 @@ public:
     // False with the error set on the first failure.
     static bool runStatements(const std::shared_ptr<MorrowDatabaseClient>& client,
                               const QList<QBQueryDetailsPointer>& statements, bool useTransaction,
-                              const StatementBlock& afterStatement, QBError* error);
+                              const StatementBlock& afterStatement, QBError* error, bool oneRowEach = false);
+    // Whether a statement, trimmed and ignoring case, begins with "update" or "delete".
+    static bool isRowChangeStatement(const QString& statement);
     // The statements of the text as the connection's splitter for execution cuts them.
     static QList<QBQueryDetailsPointer> splitStatements(const std::shared_ptr<MorrowDBC>& dbc, const QString& text);
     // Whether a statement, trimmed and ignoring case, begins with "insert".

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -183,7 +184,23 @@ TEST(TableExportPanels, ToggledRowsReadBackAndTheSeparatorTakesOneCharacter)
     EXPECT_TRUE(sql.includeCreateStatement()->isChecked());
 }
 
-TEST(ResultSetExportJob, ReplacesTheFileWhenCompleteAndHandsBackTheTemporaryFileWhenItCannotMove)
+namespace {
+
+// Writes CSV and notes the permissions of the folder it writes into.
+class WatchedCSVExporter : public CSVExporter {
+public:
+    bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
+                    const ProgressBlock& progressBlock, QBError* error) override
+    {
+        folderPermissions = QFileInfo(QFileInfo(url.toLocalFile()).absolutePath()).permissions();
+        return CSVExporter::exportData(rows, headers, url, progressBlock, error);
+    }
+    std::atomic<QFileDevice::Permissions> folderPermissions{};
+};
+
+} // namespace
+
+TEST(ResultSetExportJob, ReplacesTheFileWhenCompleteAndReportsAFailedMoveLeavingNothingBehind)
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("rows.csv"));
@@ -192,26 +209,42 @@ TEST(ResultSetExportJob, ReplacesTheFileWhenCompleteAndHandsBackTheTemporaryFile
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
     }
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
     for (const QString& destination : {target, folder.filePath(QStringLiteral("gone/rows.csv"))}) {
         SCOPED_TRACE(destination.toStdString());
-        QString ended;
-        bool done = false;
+        const bool movable = destination == target;
+        std::optional<QString> ended;
+        std::optional<QBError> failed;
+        std::atomic<bool> done = false;
+        auto exporter = std::make_shared<WatchedCSVExporter>();
         auto job = std::make_shared<QBResultSetExportHelper>(
-            destination, std::make_shared<CSVExporter>(), QStringList{QStringLiteral("id")},
-            QVariantList{QVariantList{1}, QVariantList{2}}, [&](const QString& path) {
+            destination, exporter, QStringList{QStringLiteral("id")}, QVariantList{QVariantList{1}, QVariantList{2}},
+            [&](const QString& path) {
                 ended = path;
                 done = true;
             },
-            [&](const std::optional<QBError>&) { done = true; });
+            [&](const std::optional<QBError>& error) {
+                failed = error.value_or(QBError());
+                done = true;
+            });
         job->setMinimumDuration(0);
         job->beginExport(nullptr);
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return done; }));
-        QFile written(ended);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return done.load(); }));
+        EXPECT_EQ(exporter->folderPermissions.load(), ownerOnly);
+        EXPECT_NE(job->tempURL(), destination);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(job->tempURL()).absolutePath()));
+        // The second run cannot move its file: the first one's stays.
+        QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), QByteArray("id\r\n1\r\n2\r\n"));
-        EXPECT_EQ(ended, destination == target ? target : job->tempURL());
-        EXPECT_NE(job->tempURL(), destination);
-        QFile::remove(job->tempURL());
-        QDir().rmdir(QFileInfo(job->tempURL()).absolutePath());
+        if (movable) {
+            EXPECT_EQ(ended, std::optional<QString>(target));
+            EXPECT_FALSE(failed);
+        } else {
+            EXPECT_FALSE(ended);
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(failed->localizedDescription().contains(destination)) << failed->localizedDescription().toStdString();
+        }
     }
 }

@@ -1,7 +1,7 @@
 // The object export window and its run, against real SQLite files.
 #include "Export/ExportTestSupport.h"
 
-#include <QBSharedOSX/Export/MorrowExportFileNames.h>
+#include <MorrowCore/Export/MorrowExportFileNames.h>
 #include <QBSharedOSX/Export/MorrowExportProgressWindowController.h>
 
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
@@ -98,16 +98,21 @@ protected:
 };
 
 // An exporter that writes its name, appends a post-script statement, and
-// when asked keeps reporting progress until the user cancels.
+// when asked keeps reporting progress until the user cancels, or fails
+// half-way through the object named failing.
 class ScriptedExporter : public MorrowExportObjectLogic {
 public:
-    ScriptedExporter(QStringList path, ProgressBlock block, bool waitForCancel)
-        : m_path(std::move(path)), m_block(std::move(block)), m_waitForCancel(waitForCancel)
+    ScriptedExporter(QStringList path, ProgressBlock block, bool waitForCancel, bool fails)
+        : m_path(std::move(path)), m_block(std::move(block)), m_waitForCancel(waitForCancel), m_fails(fails)
     {
     }
-    void doExport(QIODevice* file, QStringConverter::Encoding, QStringList& postScript) override
+    bool doExport(QIODevice* file, QStringConverter::Encoding, QStringList& postScript, QBError* error) override
     {
         file->write(QStringLiteral("-- object %1\r\n").arg(m_path.join(u'|')).toUtf8());
+        if (m_fails) {
+            QBSetError(error, QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("disk I/O error")));
+            return false;
+        }
         postScript.append(QStringLiteral("-- after %1").arg(m_path.join(u'.')));
         postScript.append(QStringLiteral("-- kept as it is\n"));
         bool stop = false;
@@ -115,20 +120,22 @@ public:
             m_block(0.5, QStringLiteral("rows"), &stop);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        return true;
     }
 
 private:
     QStringList m_path;
     ProgressBlock m_block;
     bool m_waitForCancel;
+    bool m_fails;
 };
 
-QList<MorrowExportObjectMapping> scriptedMappings(bool waitForCancel)
+QList<MorrowExportObjectMapping> scriptedMappings(bool waitForCancel, const QString& failing = QString())
 {
-    return {{QStringLiteral("Table"), [waitForCancel](const QStringList& path, const std::shared_ptr<MorrowExportObjectSettings>&,
-                                                      const MorrowExportObjectLogic::ProgressBlock& block,
-                                                      const std::shared_ptr<MorrowDBC>&) {
-                 return std::make_shared<ScriptedExporter>(path, block, waitForCancel);
+    return {{QStringLiteral("Table"), [waitForCancel, failing](const QStringList& path, const std::shared_ptr<MorrowExportObjectSettings>&,
+                                                               const MorrowExportObjectLogic::ProgressBlock& block,
+                                                               const std::shared_ptr<MorrowDBC>&) {
+                 return std::make_shared<ScriptedExporter>(path, block, waitForCancel, path.join(u'.') == failing);
              }}};
 }
 
@@ -280,6 +287,44 @@ TEST_F(ObjectExport, ScriptOrderUnknownTypesPostScriptsAndErrorsFile)
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Views/big_orders.sql")));
 }
 
+TEST_F(ObjectExport, AFailedObjectIsReportedAndNeverReplacesAFile)
+{
+    const auto dbc = shop();
+    const QString script = folder.filePath(QStringLiteral("kept.sql"));
+    const QString root = folder.filePath(QStringLiteral("out"));
+    const QString oldObjectFile = root + QStringLiteral("/Tables/odd name.sql");
+    QDir().mkpath(root + QStringLiteral("/Tables"));
+    for (const QString& path : {script, oldObjectFile}) {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    for (const bool perEntry : {false, true}) {
+        SCOPED_TRACE(perEntry ? "per entry" : "one file");
+        auto window = loadedWindow(dbc, scriptedMappings(false, QStringLiteral("odd name")));
+        dialogs.alerts.clear();
+        QSignalSpy ended(window.get(), &MorrowExportObjectsWindowController::exportRunEnded);
+        bool finished = false;
+        window->startExport(perEntry ? root : script, perEntry, [&finished] { finished = true; });
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_FALSE(ended.first().first().toBool());
+        EXPECT_FALSE(finished);
+        ASSERT_FALSE(dialogs.alerts.isEmpty());
+        EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("1 object could not be exported"));
+        EXPECT_EQ(dialogs.alerts.last().informativeText, QStringLiteral("Failed to export odd name: disk I/O error"));
+        if (!perEntry) {
+            EXPECT_EQ(readAll(script), QByteArray("old"));
+            continue;
+        }
+        EXPECT_EQ(readAll(oldObjectFile), QByteArray("old"));
+        EXPECT_TRUE(readAll(root + QStringLiteral("/Tables/orders.sql")).contains("-- object orders"));
+        EXPECT_EQ(readAll(root + QStringLiteral("/errors.txt")), QByteArray("Failed to export odd name: disk I/O error\n"));
+        // No staging file is left beside the kept one.
+        EXPECT_EQ(QDir(root + QStringLiteral("/Tables")).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("customers.sql"), QStringLiteral("odd name.sql"), QStringLiteral("orders.sql")}));
+    }
+}
+
 TEST_F(ObjectExport, ZipHoldsOneMorrowEntryAndGzipKeepsItsOwnExtension)
 {
     auto window = loadedWindow(shop(), sqliteMappings());
@@ -420,7 +465,7 @@ TEST(ObjectExportWindow, ExportersAreFoundByTheSharedPrefixOfTheirType)
     const auto recording = [&seenPath](const QStringList& path, const std::shared_ptr<MorrowExportObjectSettings>&,
                                        const MorrowExportObjectLogic::ProgressBlock&, const std::shared_ptr<MorrowDBC>&) {
         seenPath = path;
-        return std::make_shared<ScriptedExporter>(path, nullptr, false);
+        return std::make_shared<ScriptedExporter>(path, nullptr, false, false);
     };
     MorrowExportObjectsWindowController window(std::nullopt, {{QStringLiteral("Type"), nullptr}, {QStringLiteral("Table"), recording}});
     const auto settings = std::make_shared<MorrowExportObjectSettings>(true, true, true, true);
@@ -493,4 +538,28 @@ TEST_F(ObjectExport, SQLiteTablesBatchTheirRowsSkipGeneratedColumnsAndStopWhenAs
     stopAt2000 = true;
     const QString stopped = exportWith(false);
     EXPECT_EQ(stopped.count(QStringLiteral("INSERT INTO g (a) VALUES (")), 2000);
+}
+
+TEST_F(ObjectExport, LineBreaksInNamesStayInsideTheirCommentLines)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("lines")));
+    const QString name = QStringLiteral("t\nDROP TABLE keep; --\r\u2028x");
+    source = GridTest::makeDatabase(folder.filePath(QStringLiteral("lines")),
+                                    QStringLiteral("CREATE TABLE \"t\nDROP TABLE keep; --\r\u2028x\" (a);"
+                                                   "INSERT INTO \"t\nDROP TABLE keep; --\r\u2028x\" VALUES (1);"));
+    const auto settings = std::make_shared<MorrowExportObjectSettings>(true, true, true, false);
+    auto exporter = SQLiteExportObjectLogic::tableFactory()({name}, settings, nullptr, sqliteDetails(source));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QStringList postScript;
+    ASSERT_TRUE(exporter->doExport(&buffer, QStringConverter::Utf8, postScript));
+    EXPECT_TRUE(QString::fromUtf8(bytes).startsWith(QStringLiteral("-- Table \"t DROP TABLE keep; --  x\"\r\n")))
+        << bytes.toStdString();
+
+    const QString copy = folder.filePath(QStringLiteral("lines/copy.sqlite"));
+    shell(copy, {QStringLiteral("CREATE TABLE keep (x);")});
+    shell(copy, {QStringLiteral("-bail")}, QString::fromUtf8(bytes));
+    EXPECT_EQ(shell(copy, {QStringLiteral("SELECT count(*) FROM keep;")}), QStringLiteral("0\n"));
+    EXPECT_EQ(shell(copy, {QStringLiteral("SELECT count(*) FROM sqlite_master;")}), QStringLiteral("2\n"));
 }

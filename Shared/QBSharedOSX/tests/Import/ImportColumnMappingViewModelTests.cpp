@@ -4,16 +4,19 @@
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include "MorrowTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -254,6 +257,9 @@ TEST_F(ImportIntoSQLite, CSVIntoANewTableWithTypesAndAnExpression)
     const QString csvPath = writeFile(folder.path(), QStringLiteral("items.csv"), csv);
     QString copy;
     ASSERT_TRUE(QBCSVImportHelper::prepareTempCSV(csvPath, 0, nullptr, &copy));
+    // The copy of the user's file stays private.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(QFileInfo(copy).absolutePath()).permissions() & others);
     const auto data = QBCSVImportHelper::readCSV(copy, QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy),
                                                  true, nullptr);
     ASSERT_TRUE(data);
@@ -362,6 +368,37 @@ TEST_F(ImportIntoSQLite, AFailedRunLeavesTheTableAsItWasAndNamesTheRow)
     EXPECT_EQ(model->errorMessage(), QStringLiteral("All columns marked as skipped. No data will be imported."));
 }
 
+TEST_F(ImportIntoSQLite, AFailedImportIntoANewTableRemovesTheTableAndSaysSo)
+{
+    QStringList announced;
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    const auto watch = [&](const QString& name, const QString& word) {
+        return QBNotificationObservation(center, center.addObserver(name, [&announced, word](const QBNotification& note) {
+            if (const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(note.object))
+                announced.append(word + u' ' + object->objectPath().join(u'.'));
+        }));
+    };
+    const QBNotificationObservation added = watch(MorrowDatabaseNotificationHelper::objectAddedNotificationName(), QStringLiteral("added"));
+    const QBNotificationObservation removed =
+        watch(MorrowDatabaseNotificationHelper::objectRemovedNotificationName(), QStringLiteral("removed"));
+
+    QBImportSourceData data;
+    data.columnNames = {QStringLiteral("id"), QStringLiteral("name")};
+    data.rows = {{QStringLiteral("1"), QStringLiteral("a")}, {QStringLiteral("1"), QStringLiteral("b")}};
+    auto model = modelFor(QStringLiteral("CSV"), data, sqliteDatabase(databasePath));
+    ASSERT_TRUE(appear(*model));
+    ASSERT_TRUE(model->isNewTableSelected());
+    int response = -1;
+    ASSERT_TRUE(importAndWait(*model, &response));
+    EXPECT_EQ(response, -1);
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("UNIQUE"))) << model->errorMessage()->toStdString();
+    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'imported'")).first().first().toInt(), 0);
+    EXPECT_TRUE(model->selectedTable()->isCreationTable());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return announced.size() == 2; }));
+    EXPECT_EQ(announced, (QStringList{QStringLiteral("added imported"), QStringLiteral("removed imported")}));
+}
+
 TEST_F(ImportIntoSQLite, GeneratedScriptsEscapeEveryValueAndLeaveTheDataAlone)
 {
     const auto dbc = sqliteDatabase(databasePath, {QStringLiteral("CREATE TABLE \"odd \"\"name\" (\"v\"\"al\" text)"),
@@ -378,6 +415,8 @@ TEST_F(ImportIntoSQLite, GeneratedScriptsEscapeEveryValueAndLeaveTheDataAlone)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->isImporting(); }, std::chrono::seconds(20)));
     ASSERT_FALSE(model->errorMessage());
     ASSERT_TRUE(model->generatedSQLURL().endsWith(QStringLiteral("-import.sql")));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(QFileInfo(model->generatedSQLURL()).absolutePath()).permissions() & others);
     QFile script(model->generatedSQLURL());
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(script.readAll());

@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -303,6 +305,9 @@ TEST(QBCSVImportHelper, OpensTheMappingWindowAfterReading)
     helper.showCSVImportDialogDefaultTablePath(std::nullopt, [&](bool, const QString&, const QBError&) { ++calls; });
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !opened.isEmpty(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(opened.endsWith(QStringLiteral(".log")));
+    // The warnings quote the user's rows: no one else may read them.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(QFileInfo(opened).absolutePath()).permissions() & others);
     QFile log(opened);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("Row 0 contains more columns (3) than the CSV header (2)."));

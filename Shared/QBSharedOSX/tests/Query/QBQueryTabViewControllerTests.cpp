@@ -246,21 +246,28 @@ TEST_F(QueryTab, ARunWhileTheCancelledOneStillReturnsIsRefused)
     EXPECT_EQ(finished.count(), 1);
 }
 
-TEST_F(QueryTab, LostConnectionOnTheFirstStatementIsTriedTwice)
+TEST_F(QueryTab, ALostConnectionRerunsOnlyWhatTheServerNeverGot)
 {
     SQLPreferences::sharedInstance().setAutomaticReconnect(true);
     auto server = std::make_shared<ScriptedServer>();
     tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("lost-tests"), server));
-    ASSERT_TRUE(run(QStringLiteral("FAIL Lost connection to MySQL server during query")));
-    EXPECT_EQ(server->statementsRun.load(), 2);
-    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with error. 0 records. ")));
-    EXPECT_TRUE(messages().contains(QStringLiteral("Lost connection to MySQL server during query")));
+    // The server had the statement when the connection went: it may have run it, so it is not sent again.
+    for (const QString& text : {QStringLiteral("FAIL Lost connection to MySQL server during query"),
+                                QStringLiteral("OK 1;\nOK 2;\nFAIL Lost connection to MySQL server during query"),
+                                QStringLiteral("LOSE")}) {
+        server->statementsRun = 0;
+        ASSERT_TRUE(run(text));
+        EXPECT_EQ(server->statementsRun.load(), text.count(u'\n') + 1) << text.toStdString();
+        EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with error."))) << text.toStdString();
+    }
+    EXPECT_TRUE(messages().contains(QStringLiteral("server closed the connection unexpectedly"))) << messages().toStdString();
     EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), 1);
 
-    // After two statements had begun it is not retried.
+    // The connection the last run lost is made again for the next one.
     server->statementsRun = 0;
-    ASSERT_TRUE(run(QStringLiteral("OK 1;\nOK 2;\nFAIL Lost connection to MySQL server during query")));
-    EXPECT_EQ(server->statementsRun.load(), 3);
+    ASSERT_TRUE(run(QStringLiteral("OK 1")));
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished"))) << tab->statusText().toStdString();
+    EXPECT_FALSE(tab->statusText().startsWith(QStringLiteral("Finished with error."))) << tab->statusText().toStdString();
 }
 
 TEST_F(QueryTab, SwitchingConnectionReleasesTheOldClient)

@@ -23,12 +23,13 @@ public:
         , m_settings(std::move(settings))
     {
     }
-    void doExport(QIODevice* file, QStringConverter::Encoding, QStringList& postScript) override
+    bool doExport(QIODevice* file, QStringConverter::Encoding, QStringList& postScript, QBError*) override
     {
         file->write(QStringLiteral("CREATE TABLE copy_%1 AS SELECT * FROM %1 WHERE %2;\n")
                         .arg(m_name, m_settings->includeInserts() ? QStringLiteral("1") : QStringLiteral("0"))
                         .toUtf8());
         postScript.append(QStringLiteral("CREATE INDEX copy_%1_index ON copy_%1(id);").arg(m_name));
+        return true;
     }
 
 private:

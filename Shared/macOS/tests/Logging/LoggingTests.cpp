@@ -12,9 +12,13 @@
 #include <QTimeZone>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -166,4 +170,46 @@ TEST(CrashReporterDeathTest, ACrashLeavesAReportFileWithTheSignal)
     EXPECT_TRUE(text.contains(QStringLiteral("(signal 6)"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Backtrace:")));
     QDir(reports).removeRecursively();
+}
+
+TEST(LogFiles, LogsAndReportsAreTheUsersAloneAndErrorReportsRotate)
+{
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    QTemporaryDir folder;
+    const QString logs = folder.filePath(QStringLiteral("Logs"));
+    MorrowLogHelperDelegateCrashReporter delegate(logs, folder.filePath(QStringLiteral("Reports")));
+    EXPECT_EQ(mode(logs), 0700);
+    EXPECT_EQ(mode(delegate.fileLogger().currentLogFilePath()), 0600);
+
+    // A full report file makes room: the old one is kept once, the new one starts small.
+    const QString reports = MorrowCrashReporter::sharedInstance().reportsDirectory();
+    const QString current = reports + QStringLiteral("/error-reports.log");
+    const QString previous = reports + QStringLiteral("/error-reports.1.log");
+    QFile::remove(previous);
+    writeFile(current, QByteArray(MorrowCrashReporter::errorReportsLimit, 'x'));
+    QFile::setPermissions(current, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    delegate.logError(QBLogHelper::sharedInstance(), QBError::withDescription(QStringLiteral("Rotate"), 1, QStringLiteral("Full")),
+                      QVariantMap());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QFileInfo(previous).size() == MorrowCrashReporter::errorReportsLimit; }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        QFile file(current);
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(QStringLiteral("Rotate 1: Full"));
+    }));
+    EXPECT_LT(QFileInfo(current).size(), 1000);
+    EXPECT_EQ(mode(reports), 0700);
+    EXPECT_EQ(mode(current), 0600);
+}
+
+TEST(SystemLog, TakesOnlyTheLinesWrittenForIt)
+{
+    auto journal = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    MorrowLog::attachSystemLog(journal);
+    MorrowLog::info(QStringLiteral("CREATE TABLE secret (card TEXT)"));
+    MorrowLog::systemLine(QStringLiteral("Application has launched."));
+    MorrowLog::flush();
+    MorrowLog::detach(journal);
+    EXPECT_EQ(journal->last_formatted(), (std::vector<std::string>{"Application has launched.\n"}));
 }

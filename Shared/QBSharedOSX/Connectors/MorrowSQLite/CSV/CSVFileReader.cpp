@@ -62,7 +62,7 @@ csv_file* readerOnDescriptor(int fd, char separator, char quote, std::string* er
 
 } // namespace
 
-csv_file* csvfile_open(const char* path, const std::string& mode, std::string* errorText)
+csv_file* csvfile_open(const char* path, const std::string& mode, std::string* errorText, const std::string& databasePath)
 {
     char* resolved = ::realpath(path, nullptr);
     if (!resolved) {
@@ -72,7 +72,7 @@ csv_file* csvfile_open(const char* path, const std::string& mode, std::string* e
     }
     const std::string canonical(resolved);
     std::free(resolved);
-    if (!CSVFileAllowList::sharedInstance().isCanonicalPathAllowed(canonical)) {
+    if (!CSVFileAllowList::sharedInstance().isCanonicalPathAllowed(canonical, databasePath)) {
         if (errorText)
             *errorText = "Access to this file has not been granted.";
         return nullptr;

@@ -30,8 +30,11 @@ struct csv_file {
 
 // Opens a file the allow list grants, without following a link swapped in
 // after the check. mode: first byte separator, second byte quote (a missing
-// or zero byte keeps the default). On failure returns null and sets errorText.
-csv_file* csvfile_open(const char* path, const std::string& mode, std::string* errorText);
+// or zero byte keeps the default). databasePath is the file of the database
+// opening it (for the copies only their own database may open). On failure
+// returns null and sets errorText.
+csv_file* csvfile_open(const char* path, const std::string& mode, std::string* errorText,
+                       const std::string& databasePath = {});
 // A second reader of the same open file with its own position, so that two
 // scans of one table do not disturb each other.
 csv_file* csvfile_reopen(const csv_file* reader, std::string* errorText);

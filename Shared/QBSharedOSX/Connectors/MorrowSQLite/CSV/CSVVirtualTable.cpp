@@ -1,7 +1,10 @@
 #include "CSV/CSVVirtualTable.h"
 
+#include "CSV/CSVFileAllowList.h"
 #include "CSV/CSVFileReader.h"
 #include "CSV/CSVUTF8Converter.h"
+
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -67,7 +70,12 @@ int csv_connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_v
     const std::string mode = argc > 5 ? unquotedArgument(argv[5]) : std::string(";\"");
 
     std::string openError;
-    csv_file* reader = csvfile_open(path.c_str(), mode, &openError);
+    // The database's own file, canonical as the allow list keeps paths.
+    const char* databaseFile = sqlite3_db_filename(db, argv[1]);
+    std::string databasePath;
+    if (databaseFile && *databaseFile)
+        databasePath = CSVFileAllowList::canonicalPath(QFile::decodeName(databaseFile));
+    csv_file* reader = csvfile_open(path.c_str(), mode, &openError, databasePath);
     if (!reader) {
         if (openError.empty())
             return fail(errorMessage, "Error opening input file '" + path + "'. (Unknown error).");

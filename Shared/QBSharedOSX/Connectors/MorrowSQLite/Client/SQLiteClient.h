@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteExport.h"
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
@@ -22,7 +23,7 @@ class SQLiteQueryLock;
 // connecting only checks the file, and every block opens the database,
 // configures it, runs, and closes it again, one block per connection id at
 // a time across all clients and threads.
-class MORROWSQLITE_EXPORT SQLiteClient : public MorrowDatabaseClient, public MorrowSQLClient {
+class MORROWSQLITE_EXPORT SQLiteClient : public MorrowDatabaseClient, public MorrowSQLClient, public MorrowChangedRowsClient {
 public:
     static std::shared_ptr<SQLiteClient> make(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
     ~SQLiteClient() override;
@@ -88,6 +89,7 @@ public:
     std::optional<QVariantMap> getLastInsertedRowForTable(const QStringList& tablePath, QBError* error = nullptr) override;
 
     qint64 lastInsertRowId() const { return m_lastInsertRowId.load(); }
+    std::optional<qint64> changedRowCount() const override;
 
 private:
     explicit SQLiteClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
@@ -99,4 +101,6 @@ private:
     std::atomic<bool> m_isCancelled{false};
     std::atomic<bool> m_alreadyConnected{false};
     std::atomic<qint64> m_lastInsertRowId{0};
+    // -1 until a statement ran without error.
+    std::atomic<qint64> m_changedRows{-1};
 };

@@ -21,10 +21,9 @@ struct StoredObject {
 };
 
 // Same selection and order as the whole-database script.
-QList<StoredObject> storedObjects(const SQLiteSchemaComparison::Dbc& dbc)
+QList<StoredObject> storedObjects(const SQLiteSchemaComparison::Dbc& dbc, QBError& error)
 {
     QList<StoredObject> objects;
-    QBError error;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const auto cursor = client->executeQuery(
@@ -47,15 +46,26 @@ QList<StoredObject> storedObjects(const SQLiteSchemaComparison::Dbc& dbc)
 struct Side {
     QString script;
     QList<StoredObject> objects;
+    QBError error;
 };
 
-Side readSide(const SQLiteSchemaComparison::Dbc& dbc)
+Side readSide(const SQLiteSchemaComparison::Dbc& dbc, const QString& which)
 {
     Side side;
-    if (!dbc)
+    if (!dbc) {
+        side.error = QBError::withDescription(QStringLiteral("SQLiteSchemaComparison"), 1,
+                                              QStringLiteral("The %1 database is not open.").arg(which));
         return side;
-    side.script = SQLiteSchemaComparison::schemaScript(dbc);
-    side.objects = storedObjects(dbc);
+    }
+    side.script = SQLiteSchemaComparison::schemaScript(dbc, &side.error);
+    if (side.error.isNull())
+        side.objects = storedObjects(dbc, side.error);
+    if (!side.error.isNull()) {
+        const QString file = dbc->databaseURL().isLocalFile() ? dbc->databaseURL().toLocalFile() : dbc->databaseURL().toString();
+        side.error = QBError::withDescription(side.error.domain(), side.error.code(),
+                                              QStringLiteral("The schema of the %1 database %2 could not be read: %3")
+                                                  .arg(which, file, side.error.localizedDescription()));
+    }
     return side;
 }
 
@@ -120,12 +130,14 @@ SQLiteSchemaComparison::Dbc SQLiteSchemaComparison::detailsForComparedFile(const
     return details;
 }
 
-QString SQLiteSchemaComparison::schemaScript(const Dbc& dbc)
+QString SQLiteSchemaComparison::schemaScript(const Dbc& dbc, QBError* error)
 {
-    QBError error;
-    const QString script = SQLiteTableManager::queryForDatabase(dbc, true, &error);
-    if (!error.isNull())
+    QBError readError;
+    const QString script = SQLiteTableManager::queryForDatabase(dbc, true, &readError);
+    if (!readError.isNull()) {
+        QBSetError(error, readError);
         return QStringLiteral("");
+    }
     return script.isNull() ? QStringLiteral("") : script;
 }
 
@@ -137,17 +149,22 @@ SQLiteSchemaComparison::Result SQLiteSchemaComparison::compare(const Dbc& source
     const auto queue = QBDispatch::globalQueue();
     group->async(queue, [&] {
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("Started item 1"));
-        sourceSide = readSide(source);
+        sourceSide = readSide(source, QStringLiteral("first"));
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("Finished item 1"));
     });
     group->async(queue, [&] {
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("Started item 2"));
-        targetSide = readSide(target);
+        targetSide = readSide(target, QStringLiteral("second"));
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("Finished item 2"));
     });
     group->wait(QBDispatchTimeForever);
 
     Result result;
+    if (!sourceSide.error.isNull() || !targetSide.error.isNull()) {
+        result.error = !sourceSide.error.isNull() ? sourceSide.error : targetSide.error;
+        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Compare stopped: a side could not be read."));
+        return result;
+    }
     result.sourceScript = sourceSide.script;
     result.targetScript = targetSide.script;
     result.diffArray = MorrowTextDiff::diff(result.sourceScript, result.targetScript).value_or(QList<MorrowDiffEntry>());

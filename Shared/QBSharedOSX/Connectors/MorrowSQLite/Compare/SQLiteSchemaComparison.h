@@ -3,6 +3,8 @@
 #include "MorrowSQLiteExport.h"
 #include <MorrowSQLite/Diff/MorrowTextDiff.h>
 
+#include <QBCore/Platform/QBError.h>
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -49,6 +51,9 @@ public:
         QList<Highlight> mergedHighlights;
         QList<Highlight> leftHighlights;
         QList<Highlight> rightHighlights;
+        // Why a side could not be read; then nothing was compared (an
+        // unreadable side is no empty schema).
+        QBError error;
     };
 
     SQLiteSchemaComparison() = delete;
@@ -59,15 +64,15 @@ public:
 
     // Blocks while both schemas are read (at the same time, each through the
     // pool on its own details) and diffed: call it off the main thread. A
-    // database that cannot be read gives an empty script for its side.
+    // database that cannot be read gives the result's error and no differences.
     static Result compare(const Dbc& source, const Dbc& target);
     // The same on a global queue; the completion runs on the main thread.
     static void compareInBackground(const Dbc& source, const Dbc& target, std::function<void(Result)> completion);
 
     // Tables, then views, by name (SQLite's ordering), without the
     // catalogue's own sqlite_ objects: each CREATE text, ";", "\r\n", and
-    // "\r\n\r\n" after every object. Empty when the database cannot be read.
-    static QString schemaScript(const Dbc& dbc);
+    // "\r\n\r\n" after every object. Empty, with the error, when the database cannot be read.
+    static QString schemaScript(const Dbc& dbc, QBError* error = nullptr);
 
     // The merged view: each deleted entry red, each inserted green, at its
     // place in the merged text.

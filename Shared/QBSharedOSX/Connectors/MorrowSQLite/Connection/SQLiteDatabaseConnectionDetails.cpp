@@ -1,6 +1,7 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 
 #include "Autocomplete/SQLiteAutocompleteHelper.h"
+#include "CSV/CSVFileAllowList.h"
 #include <MorrowCore/Cache/MorrowDBCCache.h>
 #include "Client/SQLiteClient.h"
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
@@ -72,6 +73,9 @@ SQLiteDatabaseConnectionDetails::SQLiteDatabaseConnectionDetails(const QUrl& dat
     , m_wrapperDatabase(std::make_shared<SQLiteDatabase>(pathOf(databaseURL)))
 {
     setConnectionId(connectionId.isEmpty() ? newConnectionId() : connectionId);
+    // The CSV copies a working copy opens are those made for the user's file.
+    if (databaseURL != actualURL && databaseURL.isLocalFile() && actualURL.isLocalFile())
+        CSVFileAllowList::sharedInstance().setDatabaseAlias(pathOf(databaseURL), pathOf(actualURL));
 }
 
 SQLiteDatabaseConnectionDetails::SQLiteDatabaseConnectionDetails(const QUrl& databaseURL, const QUrl& actualURL)

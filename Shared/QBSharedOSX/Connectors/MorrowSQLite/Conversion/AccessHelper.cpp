@@ -7,6 +7,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QDir>
@@ -128,11 +129,6 @@ QVariant objectForColumn(MdbColumn& column, const char* boundText, MdbHandle* md
     const QByteArray bytes(static_cast<const char*>(object), qsizetype(size));
     std::free(object);
     return AccessHelper::valueFromOLEObject(bytes);
-}
-
-QString workFolder()
-{
-    return QDir::tempPath();
 }
 
 QBError conversionError()
@@ -398,8 +394,15 @@ bool AccessHelper::doConvert(QBError* error, const ProgressBlock& progress)
 
     // A name of its own for every conversion, so two documents of one Access
     // file never share a copy; the database is built beside it and renamed
-    // into place only when complete.
-    QTemporaryFile reserved(QDir(workFolder()).filePath(baseName + QStringLiteral(".XXXXXX.sqlite")));
+    // into place only when complete. The folder is private: the rows are the
+    // user's, and no one else may plant a file under a name it will use.
+    const QString folder = m_workFolder.isEmpty() ? QBTemporaryDirectory::path() : m_workFolder;
+    if (folder.isEmpty()) {
+        QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0,
+                                                   QStringLiteral("No private folder could be made for the conversion.")));
+        return false;
+    }
+    QTemporaryFile reserved(QDir(folder).filePath(baseName + QStringLiteral(".XXXXXX.sqlite")));
     reserved.setAutoRemove(false);
     if (!reserved.open()) {
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, reserved.errorString()));

@@ -43,6 +43,10 @@ public:
     void setPath(const QString& value) { m_path = value; }
     const QUrl& mdbURL() const { return m_mdbURL; }
     void setMdbURL(const QUrl& value) { m_mdbURL = value; }
+    // Where the converted database is built: a private folder (the document's
+    // instance folder). Unset, the user's private temporary folder.
+    const QString& workFolder() const { return m_workFolder; }
+    void setWorkFolder(const QString& value) { m_workFolder = value; }
 
     // Converts mdbURL(); on success mdbURL() is the new SQLite file (a name
     // of its own in the temporary folder), else it stays empty. Without a
@@ -73,4 +77,5 @@ public:
 private:
     QString m_path;
     QUrl m_mdbURL;
+    QString m_workFolder;
 };

@@ -16,6 +16,7 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
 
+#include <QBuffer>
 #include <QSaveFile>
 
 namespace {
@@ -188,9 +189,20 @@ std::optional<QString> MySQLExporter::createInsertsForTable(const Table& table, 
 {
     if (!table)
         return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeInsertsForTable(table, dbc, buffer, error))
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+bool MySQLExporter::writeInsertsForTable(const Table& table, const Dbc& dbc, QIODevice& out, QBError* error)
+{
+    if (!table)
+        return false;
     const QString prefix =
         QStringLiteral("INSERT INTO %1 (%2)").arg(escapeTableName(table->name()), columnCSVForTable(table));
-    QStringList lines;
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -198,55 +210,40 @@ std::optional<QString> MySQLExporter::createInsertsForTable(const Table& table, 
                 client->executeQuery(QStringLiteral("SELECT * FROM %1").arg(table->nameForQuery()), blockError);
             if (!cursor)
                 return;
+            QByteArray pending;
+            const auto flush = [&] {
+                const bool written = out.write(pending) == pending.size();
+                pending.clear();
+                if (!written)
+                    QBSetError(blockError, QBError::withDescription(QBApplicationIdentifier, 0, out.errorString()));
+                return written;
+            };
+            bool first = true;
             while (cursor->next(blockError)) {
                 QStringList values;
                 for (quint64 i = 0; i < cursor->columnCount(); ++i)
                     values.append(literalForValue(cursor->objectForColumnIndex(i)));
-                lines.append(QStringLiteral("%1 VALUES (%2);").arg(prefix, values.join(u',')));
+                if (!first)
+                    pending.append("\r\n");
+                first = false;
+                pending.append(QStringLiteral("%1 VALUES (%2);").arg(prefix, values.join(u',')).toUtf8());
+                if (pending.size() >= (1 << 20) && !flush())
+                    return;
             }
+            if (blockError->isNull())
+                flush();
         },
         QStringLiteral("MySQLExporter:createInsertsForTable:usingDatabase:"), dbc, &runError);
     if (!runError.isNull()) {
         QBSetError(error, runError);
-        return std::nullopt;
+        return false;
     }
-    return lines.join(crlf);
+    return true;
 }
 
 bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bool includeDrop, bool includeCreate,
                                  bool includeInsert, const Dbc& dbc, QBError* error, const ProgressBlock& progress)
 {
-    QStringList texts;
-    bool stop = false;
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        const Table& table = tables.at(i);
-        if (!table)
-            continue;
-        if (progress) {
-            progress(double(i) / double(tables.size()), table->name(), &stop);
-            if (stop) {
-                QBSetError(error, stoppedError());
-                return false;
-            }
-        }
-        QString text;
-        if (includeDrop)
-            text += QStringLiteral("DROP TABLE IF EXISTS %1;\r\n").arg(escapeTableName(table->name()));
-        if (includeCreate) {
-            const auto create = createStatementForTable(table, dbc, error);
-            if (!create)
-                return false;
-            text += *create;
-        }
-        if (includeInsert) {
-            const auto inserts = createInsertsForTable(table, dbc, error);
-            if (!inserts)
-                return false;
-            text += *inserts;
-        }
-        texts.append(text);
-    }
-
     QSaveFile file(url.toLocalFile());
     const auto failed = [&] {
         const QString reason = file.errorString();
@@ -257,9 +254,50 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
     };
     if (url.toLocalFile().isEmpty() || !file.open(QIODevice::WriteOnly))
         return failed();
-    const QByteArray bytes = texts.join(crlf).toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return failed();
+    // Anything but a complete script leaves the target as it was.
+    const auto abandon = [&] {
+        file.cancelWriting();
+        return false;
+    };
+    const auto write = [&](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        return file.write(bytes) == bytes.size();
+    };
+    bool stop = false;
+    bool firstTable = true;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const Table& table = tables.at(i);
+        if (!table)
+            continue;
+        if (progress) {
+            progress(double(i) / double(tables.size()), table->name(), &stop);
+            if (stop) {
+                QBSetError(error, stoppedError());
+                return abandon();
+            }
+        }
+        QString text = firstTable ? QString() : crlf;
+        firstTable = false;
+        if (includeDrop)
+            text += QStringLiteral("DROP TABLE IF EXISTS %1;\r\n").arg(escapeTableName(table->name()));
+        if (includeCreate) {
+            const auto create = createStatementForTable(table, dbc, error);
+            if (!create)
+                return abandon();
+            text += *create;
+        }
+        if (!write(text))
+            return failed();
+        if (includeInsert) {
+            QBError insertError;
+            if (!writeInsertsForTable(table, dbc, file, &insertError)) {
+                if (file.error() != QFileDevice::NoError)
+                    return failed();
+                QBSetError(error, insertError);
+                return abandon();
+            }
+        }
+    }
     if (!file.commit())
         return failed();
     if (progress)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QBError;
+class QIODevice;
 class SQLiteDatabaseConnectionDetails;
 class SQLiteTable;
 
@@ -33,8 +34,9 @@ public:
 
     MySQLExporter() = delete;
 
-    // Builds the whole script, then writes it through a temporary file in
-    // the target folder that replaces the target only when complete. A
+    // Writes the script table by table, the rows as they are read, through
+    // a temporary file in the target folder that replaces the target only
+    // when complete: no table is held in memory whole. A
     // table that cannot be read fails the export with its error and leaves
     // an earlier file at that path as it was; so does a file that cannot be
     // written ("Unable to open file for export. Error: %1" is logged), and a
@@ -49,6 +51,9 @@ public:
     // The INSERT lines of all rows joined by "\r\n"; none when the rows
     // could not be read.
     static std::optional<QString> createInsertsForTable(const Table& table, const Dbc& dbc, QBError* error = nullptr);
+    // The same lines written to the device as they are read; false when the
+    // rows could not be read or written.
+    static bool writeInsertsForTable(const Table& table, const Dbc& dbc, QIODevice& out, QBError* error = nullptr);
 
     // Whether the declared type names a character type ("char" in any case).
     static bool isTextAffinity(const QString& type);

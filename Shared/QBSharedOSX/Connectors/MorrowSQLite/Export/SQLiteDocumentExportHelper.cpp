@@ -5,7 +5,9 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Export/MorrowExportFileNames.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Export/QBExporter.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -37,16 +39,7 @@ QList<bool> initialCheckStates(const QStringList& tableNames, const QString& sel
 
 QString filePathForTable(const QString& folder, const QString& tableName, const QString& extension)
 {
-    QString name = tableName;
-    for (QChar& c : name)
-        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'_';
-    bool onlyDots = true;
-    for (const QChar c : name)
-        onlyDots = onlyDots && c == u'.';
-    if (onlyDots)
-        name.prepend(u'_');
-    return QDir(folder).filePath(name + u'.' + extension);
+    return QDir(folder).filePath(MorrowExportFileNames::encodedComponent(tableName) + u'.' + extension);
 }
 
 bool dataForTableExport(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
@@ -86,6 +79,62 @@ bool dataForTableExport(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& 
     if (headers)
         *headers = names;
     return true;
+}
+
+bool exportTable(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const std::shared_ptr<SQLiteTable>& table,
+                 QBExporter& exporter, const QUrl& url, QBError* error, qsizetype batchSize)
+{
+    if (!table)
+        return exporter.exportBatches([](QList<QVariantList>*, QBError*) { return false; }, {}, 0, url, {}, error);
+    bool exported = false;
+    QBError runError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto cursor = client->executeQuery(QStringLiteral("SELECT * FROM %1").arg(table->nameForQuery()), blockError);
+            if (!cursor)
+                return;
+            const auto readBatch = [&](QList<QVariantList>* batch, QBError* readError) {
+                while (batch->size() < batchSize && cursor->next(readError)) {
+                    QVariantList row;
+                    row.reserve(qsizetype(cursor->columnCount()));
+                    for (quint64 i = 0; i < cursor->columnCount(); ++i) {
+                        const QVariant value = cursor->objectForColumnIndex(i);
+                        row.append(value.isValid() ? value : QBNull());
+                    }
+                    batch->append(std::move(row));
+                }
+                return !batch->isEmpty() && readError->isNull();
+            };
+            // The names are known once the first row is read.
+            QList<QVariantList> first;
+            QBError firstError;
+            readBatch(&first, &firstError);
+            if (!firstError.isNull()) {
+                QBSetError(blockError, firstError);
+                return;
+            }
+            const QStringList names = first.isEmpty() ? QStringList() : cursor->columnNames();
+            bool firstTaken = false;
+            QBError exportError;
+            exported = exporter.exportBatches(
+                [&](QList<QVariantList>* batch, QBError* readError) {
+                    if (!firstTaken) {
+                        firstTaken = true;
+                        batch->swap(first);
+                        return !batch->isEmpty();
+                    }
+                    return readBatch(batch, readError);
+                },
+                names, -1, url, {}, &exportError);
+            if (!exported)
+                QBSetError(blockError, exportError);
+        },
+        QStringLiteral("SQLiteDocumentExporter:exportTable"), dbc, &runError);
+    if (!runError.isNull()) {
+        QBSetError(error, runError);
+        return false;
+    }
+    return exported;
 }
 
 } // namespace SQLiteDocumentExportHelper

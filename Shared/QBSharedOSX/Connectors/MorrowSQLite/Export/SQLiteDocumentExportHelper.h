@@ -10,6 +10,8 @@
 #include <memory>
 
 class QBError;
+class QBExporter;
+class QUrl;
 class SQLiteDatabaseConnectionDetails;
 class SQLiteTable;
 
@@ -26,9 +28,8 @@ MORROWSQLITE_EXPORT QChar separatorForText(const QString& text);
 // ticked; else all of them.
 MORROWSQLITE_EXPORT QList<bool> initialCheckStates(const QStringList& tableNames, const QString& selectedTableName);
 
-// "<folder>/<table>.<extension>", always inside the folder: characters
-// that would leave it or end the name (path separators, control characters)
-// become "_", and a name of dots alone is prefixed with "_".
+// "<folder>/<table>.<extension>", always inside the folder, the name encoded
+// as the per-object export encodes it: distinct tables get distinct files.
 MORROWSQLITE_EXPORT QString filePathForTable(const QString& folder, const QString& tableName,
                                              const QString& extension);
 
@@ -37,5 +38,15 @@ MORROWSQLITE_EXPORT QString filePathForTable(const QString& folder, const QStrin
 MORROWSQLITE_EXPORT bool dataForTableExport(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
                                             const std::shared_ptr<SQLiteTable>& table, QList<QVariantList>* rows,
                                             QStringList* headers, QBError* error = nullptr);
+
+// Rows read and written per batch by exportTable.
+constexpr qsizetype exportBatchSize = 2000;
+
+// The table's rows through the exporter into the file, read batch by batch
+// from one cursor: no more than one batch is held, whatever the table's size.
+// The column names are those of the cursor (none for a table without rows).
+MORROWSQLITE_EXPORT bool exportTable(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                                     const std::shared_ptr<SQLiteTable>& table, QBExporter& exporter, const QUrl& url,
+                                     QBError* error = nullptr, qsizetype batchSize = exportBatchSize);
 
 } // namespace SQLiteDocumentExportHelper

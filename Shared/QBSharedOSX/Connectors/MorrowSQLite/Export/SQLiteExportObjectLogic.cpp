@@ -30,13 +30,19 @@ public:
     }
     void flush()
     {
-        if (m_file && !m_buffer.isEmpty())
-            m_file->write(m_encoder.encode(m_buffer));
+        if (m_file && !m_buffer.isEmpty()) {
+            const QByteArray bytes = m_encoder.encode(m_buffer);
+            if (m_file->write(bytes) != bytes.size() && m_writeError.isEmpty())
+                m_writeError = m_file->errorString();
+        }
         m_buffer.clear();
     }
+    // Why a write failed, or empty.
+    const QString& writeError() const { return m_writeError; }
 
 private:
     QIODevice* m_file;
+    QString m_writeError;
     QStringEncoder m_encoder;
     QString m_buffer;
 };
@@ -69,8 +75,8 @@ MorrowExportObjectLogic::Factory SQLiteExportObjectLogic::viewFactory()
     };
 }
 
-void SQLiteExportObjectLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
-                                       QStringList& postScriptStatements)
+bool SQLiteExportObjectLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
+                                       QStringList& postScriptStatements, QBError* exportError)
 {
     ScriptWriter out(fileHandle, encoding);
     const SQLiteEscaper escaper;
@@ -114,7 +120,9 @@ void SQLiteExportObjectLogic::doExport(QIODevice* fileHandle, QStringConverter::
                     const QString createSQL = master->stringForColumnIndex(0).trimmed();
                     master.reset();
 
-                    out.append(QStringLiteral("-- %1 %2\r\n").arg(isTable ? QStringLiteral("Table") : QStringLiteral("View"), quoted));
+                    out.append(QStringLiteral("-- %1 %2\r\n")
+                                   .arg(isTable ? QStringLiteral("Table") : QStringLiteral("View"),
+                                        SQLEscaper::commentText(quoted)));
                     if (wantsDrop)
                         out.append(QStringLiteral("DROP %1 IF EXISTS %2;\r\n")
                                        .arg(isTable ? QStringLiteral("TABLE") : QStringLiteral("VIEW"), quoted));
@@ -202,11 +210,20 @@ void SQLiteExportObjectLogic::doExport(QIODevice* fileHandle, QStringConverter::
         },
         QStringLiteral("SQLiteExportObjectLogic:doExport"), m_dbc, &error);
 
-    if (!error.isNull()) {
-        // The script stays loadable: the failure is a comment where the object would be.
-        out.append(QStringLiteral("-- Failed to export %1: %2\r\n\r\n")
-                       .arg(m_name, error.localizedDescription().replace(u'\n', u' ').replace(u'\r', u' ')));
-        QBLogHelper::sharedInstance().logMessage(
-            QStringLiteral("SQLiteExportObjectLogic - failed to export %1: %2").arg(m_name, error.localizedDescription()));
-    }
+    out.flush();
+    if (error.isNull() && stopped)
+        error = QBError::withDescription(QStringLiteral("SQLiteExportObjectLogic"), 3,
+                                         QStringLiteral("The export of %1 was cancelled.").arg(m_name));
+    if (error.isNull() && !out.writeError().isEmpty())
+        error = QBError::withDescription(QStringLiteral("SQLiteExportObjectLogic"), 4,
+                                         QStringLiteral("The script of %1 could not be written: %2").arg(m_name, out.writeError()));
+    if (error.isNull())
+        return true;
+    // The script stays loadable: the failure is a comment where the object would be.
+    out.append(QStringLiteral("-- Failed to export %1: %2\r\n\r\n")
+                   .arg(SQLEscaper::commentText(m_name), SQLEscaper::commentText(error.localizedDescription())));
+    QBLogHelper::sharedInstance().logMessage(
+        QStringLiteral("SQLiteExportObjectLogic - failed to export %1: %2").arg(m_name, error.localizedDescription()));
+    QBSetError(exportError, error);
+    return false;
 }

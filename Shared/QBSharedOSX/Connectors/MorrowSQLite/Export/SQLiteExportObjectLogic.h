@@ -25,7 +25,8 @@ public:
                             ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
     ~SQLiteExportObjectLogic() override;
 
-    void doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements) override;
+    bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
+                  QBError* error = nullptr) override;
 
     // The factories the SQLite interface maps "Table" and "View" to.
     static Factory tableFactory();

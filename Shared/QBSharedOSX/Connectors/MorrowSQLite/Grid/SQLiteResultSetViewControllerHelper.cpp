@@ -16,7 +16,11 @@
 #include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableForeignKey.h"
 
+#include <QDateTime>
 #include <QSet>
+#include <QTimeZone>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -178,6 +182,36 @@ qint64 SQLiteResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 c
     default:
         return dataTypeForValue(value);
     }
+}
+
+std::optional<QString> SQLiteResultSetViewControllerHelper::timestampText(const QVariant& value, qint32 style)
+{
+    if (style < 1 || style > 3 || QBVariant::numberKind(value) == QBVariant::NumberKind::None
+        || QBVariant::numberKind(value) == QBVariant::NumberKind::Boolean)
+        return std::nullopt;
+    // Seconds between 1970-01-01 and 2001-01-01.
+    constexpr double referenceOffset = 978307200.0;
+    const double seconds = std::floor(value.toDouble() + (style == 1 ? 0.0 : referenceOffset));
+    // Years 1 to 9999: the dates both SQLite and Qt write alike.
+    if (!std::isfinite(seconds) || seconds < -62135596800.0 || seconds > 253402300799.0)
+        return std::nullopt;
+    const QDateTime time = style == 2 ? QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::utc())
+                                      : QDateTime::fromSecsSinceEpoch(qint64(seconds));
+    if (!time.isValid())
+        return std::nullopt;
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<QString> SQLiteResultSetViewControllerHelper::stringValueForObject(const QVariant& value, qint64 column,
+                                                                                bool forInsert, bool allowTruncate) const
+{
+    if (!forInsert) {
+        if (const auto style = m_timestampStyles.constFind(column); style != m_timestampStyles.cend()) {
+            if (std::optional<QString> text = timestampText(value, *style))
+                return text;
+        }
+    }
+    return MorrowResultSetViewControllerHelper::stringValueForObject(value, column, forInsert, allowTruncate);
 }
 
 std::shared_ptr<MorrowQueryLoader> SQLiteResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(

@@ -3,6 +3,7 @@
 #include "MorrowSQLiteExport.h"
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -41,6 +42,17 @@ public:
                                                                               const QStringList& columns,
                                                                               const QList<QVariantList>& data) override;
 
+    // Columns whose numbers are shown as a date and time, by column index:
+    // 1 seconds since 1970 in local time, 2 seconds since 2001 in UTC, 3
+    // seconds since 2001 in local time. The rows keep their stored values,
+    // so edits find their rows by what is stored. Set on the main thread.
+    void setTimestampDisplayStyles(const QHash<qint64, qint32>& styles) { m_timestampStyles = styles; }
+    // "yyyy-MM-dd HH:mm:ss" of a number in one of those styles; nothing for
+    // other values, other styles and times outside the years 1 to 9999.
+    static std::optional<QString> timestampText(const QVariant& value, qint32 style);
+    std::optional<QString> stringValueForObject(const QVariant& value, qint64 column, bool forInsert,
+                                                bool allowTruncate) const override;
+
     // The key columns last loaded.
     QStringList internalPrimaryKeyNames() const { return m_internalPrimaryKeyNames; }
     void setInternalPrimaryKeyNames(const QStringList& value) { m_internalPrimaryKeyNames = value; }
@@ -53,4 +65,5 @@ private:
                                 const std::weak_ptr<SQLiteResultSetViewControllerHelper>& helper);
 
     QStringList m_internalPrimaryKeyNames;
+    QHash<qint64, qint32> m_timestampStyles;
 };

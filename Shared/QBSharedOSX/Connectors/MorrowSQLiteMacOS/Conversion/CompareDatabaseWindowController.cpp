@@ -288,6 +288,7 @@ void CompareDatabaseWindowController::windowDidLoad()
 
 void CompareDatabaseWindowController::compareFinished(SQLiteSchemaComparison::Result result)
 {
+    m_failure = result.error.isNull() ? QString() : result.error.localizedDescription();
     m_diffArray = result.diffArray;
     m_differences = result.objects;
     m_mergedHighlights = displayHighlights(result.mergedText, result.mergedHighlights);
@@ -348,6 +349,8 @@ void CompareDatabaseWindowController::fillDifferences()
         m_differencesView->resizeColumnToContents(column);
     if (!m_finished)
         m_statusLabel->setText(QStringLiteral("Comparing…"));
+    else if (!m_failure.isEmpty())
+        m_statusLabel->setText(m_failure);
     else if (m_differences.isEmpty())
         m_statusLabel->setText(QStringLiteral("The schemas are the same."));
     else if (m_differences.size() == 1)

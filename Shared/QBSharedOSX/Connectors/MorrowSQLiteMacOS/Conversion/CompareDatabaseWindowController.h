@@ -116,6 +116,8 @@ private:
     bool m_merged = false;
     bool m_loaded = false;
     bool m_finished = false;
+    // Why the comparison could not be made, shown instead of differences.
+    QString m_failure;
     QList<MorrowDiffEntry> m_diffArray;
     QList<SQLiteSchemaComparison::ObjectDifference> m_differences;
     QList<SQLiteSchemaComparison::Highlight> m_mergedHighlights;

@@ -61,15 +61,6 @@ QString extensionFor(int format)
     }
 }
 
-QVariantList asVariantRows(const QList<QVariantList>& rows)
-{
-    QVariantList list;
-    list.reserve(rows.size());
-    for (const QVariantList& row : rows)
-        list.append(QVariant(row));
-    return list;
-}
-
 // Streams the file into a save file next to the target, which replaces the
 // target only when the whole copy is written.
 bool copyFileSafely(const QString& source, const QString& target, QBError* error)
@@ -424,28 +415,22 @@ void SQLiteDocumentExporter::runFolderExport(Format format, const QString& folde
                     ->setProgress(100.0 * double(i) / double(count), labelFor(int(format)));
             });
 
-            QList<QVariantList> rows;
-            QStringList headers;
+            // Streamed batch by batch: a large table is never held whole.
             QBError error;
-            bool exported = SQLiteDocumentExportHelper::dataForTableExport(dbc, table, &rows, &headers, &error);
-            if (exported) {
-                const QVariantList data = asVariantRows(rows);
-                const QUrl url = QUrl::fromLocalFile(path);
-                if (format == Format::CSV) {
-                    CSVExporter exporter;
-                    exporter.setSeparator(options.separator);
-                    exporter.setNullString(options.nullAsEmpty ? QStringLiteral("") : QStringLiteral("NULL"));
-                    exporter.setIncludeHeaders(options.headers);
-                    // The names still say how many columns a row has; the box says whether they are written.
-                    exported = exporter.exportData(data, headers, url, {}, &error);
-                } else if (format == Format::JSON) {
-                    JSONExporter exporter;
-                    exported = exporter.exportData(data, headers, url, {}, &error);
-                } else {
-                    XMLExporter exporter;
-                    exported = exporter.exportData(data, headers, url, {}, &error);
-                }
+            std::unique_ptr<QBExporter> exporter;
+            if (format == Format::CSV) {
+                auto csv = std::make_unique<CSVExporter>();
+                csv->setSeparator(options.separator);
+                csv->setNullString(options.nullAsEmpty ? QStringLiteral("") : QStringLiteral("NULL"));
+                // The names still say how many columns a row has; the box says whether they are written.
+                csv->setIncludeHeaders(options.headers);
+                exporter = std::move(csv);
+            } else if (format == Format::JSON) {
+                exporter = std::make_unique<JSONExporter>();
+            } else {
+                exporter = std::make_unique<XMLExporter>();
             }
+            const bool exported = SQLiteDocumentExportHelper::exportTable(dbc, table, *exporter, QUrl::fromLocalFile(path), &error);
             if (exported)
                 continue;
             QBLogHelper::sharedInstance().logMessage(

@@ -290,6 +290,7 @@ void SQLiteDocument::openAccessFile()
         AccessHelper helper;
         helper.setPath(url.toLocalFile());
         helper.setMdbURL(url);
+        helper.setWorkFolder(SQLiteTempDatabaseHandler::instanceFolder());
         QBError error;
         const bool converted =
             helper.doConvert(&error, [weakProgress, cancelled](double percent, const QString& label, bool* stop) {
@@ -300,8 +301,8 @@ void SQLiteDocument::openAccessFile()
                         weakProgress->setProgress(percent, label);
                 });
             });
-        // The conversion lands in the shared temporary folder: the working
-        // copy moves into this instance's private one.
+        // The conversion is built in this instance's private folder; the
+        // working copy is a registered copy of it.
         QString convertedPath;
         if (converted && !helper.mdbURL().isEmpty()) {
             const QString written = helper.mdbURL().toLocalFile();

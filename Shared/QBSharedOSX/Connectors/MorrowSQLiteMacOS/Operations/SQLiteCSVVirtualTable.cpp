@@ -80,7 +80,7 @@ void SQLiteCSVVirtualTable::allowCopies()
 {
     const QString folder = folderPath();
     QDir().mkpath(folder);
-    CSVFileAllowList::sharedInstance().allowFolder(folder);
+    CSVFileAllowList::sharedInstance().allowOwnedFilesIn(folder);
 }
 
 QString SQLiteCSVVirtualTable::copyPathForTableName(const QString& folder, const QString& tableName)
@@ -216,6 +216,13 @@ bool SQLiteCSVVirtualTable::createTable(const SQLiteCSVVirtualTableOptions& opti
     if (readFailed)
         *readFailed = false;
 
+    // The copy opens for this database only: the file it was made for.
+    const QString owner = dbc && dbc->actualURL().isLocalFile() ? dbc->actualURL().toLocalFile() : QString();
+    if (owner.isEmpty() || !CSVFileAllowList::recordOwner(options.copyPath, owner)) {
+        QFile::remove(options.copyPath);
+        QBSetError(error, QBError::withDescription(errorDomain, 5, QStringLiteral("The copy of the CSV file could not be recorded.")));
+        return false;
+    }
     allowCopies();
     const QString statement = createStatement(options.tableName, options.copyPath, seperator);
     SQLiteBusyRetry::run(
@@ -231,6 +238,7 @@ bool SQLiteCSVVirtualTable::createTable(const SQLiteCSVVirtualTableOptions& opti
     if (!failure.isNull()) {
         // A copy no table reads is of no use to anyone.
         QFile::remove(options.copyPath);
+        QFile::remove(CSVFileAllowList::ownerFilePath(options.copyPath));
         QBSetError(error, failure);
         return false;
     }

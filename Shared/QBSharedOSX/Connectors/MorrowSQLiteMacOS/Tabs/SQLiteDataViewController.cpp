@@ -15,6 +15,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowSQLite/Client/SQLiteClient.h>
+#include <MorrowSQLite/Grid/SQLiteResultSetViewControllerHelper.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -89,15 +90,27 @@ SQLiteDataViewController::SQLiteDataViewController(QWidget* parent)
 
 SQLiteDataViewController::~SQLiteDataViewController() = default;
 
+QList<qint64> SQLiteDataViewController::timestampColumns(const SQLiteTable& table)
+{
+    QList<qint64> positions;
+    const auto columns = table.columns();
+    for (qsizetype index = 0; index < columns.size(); ++index) {
+        const QString type = columns.at(index)->dataType();
+        if (type.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0
+            || type.compare(QStringLiteral("datetime"), Qt::CaseInsensitive) == 0)
+            positions.append(index);
+    }
+    return positions;
+}
+
 QString SQLiteDataViewController::selectStatementForTable(const SQLiteTable& table, qint32 timestampStyle)
 {
     QStringList expressions;
-    for (const auto& column : table.columns()) {
-        const QString name = column->nameForQuery();
-        const QString type = column->dataType();
-        const bool timestamp = type.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0
-                               || type.compare(QStringLiteral("datetime"), Qt::CaseInsensitive) == 0;
-        expressions.append(timestamp ? timestampExpression(name, timestampStyle) : name);
+    const QList<qint64> timestamps = timestampColumns(table);
+    const auto columns = table.columns();
+    for (qsizetype index = 0; index < columns.size(); ++index) {
+        const QString name = columns.at(index)->nameForQuery();
+        expressions.append(timestamps.contains(index) ? timestampExpression(name, timestampStyle) : name);
     }
     const QString list = expressions.isEmpty() ? QStringLiteral("*") : expressions.join(u',');
     return QStringLiteral("SELECT %1 FROM %2").arg(list, table.nameForQuery());
@@ -280,7 +293,13 @@ void SQLiteDataViewController::reloadData()
         return;
     updateUIButtons();
     const qint32 style = MorrowApplicationPreferences::sharedInstance().sqliteTimestampDisplayStyle();
-    runQuery(selectStatementForTable(*m_table, style));
+    if (auto helper = std::dynamic_pointer_cast<SQLiteResultSetViewControllerHelper>(m_resultSetViewController->resultSetHelper())) {
+        QHash<qint64, qint32> styles;
+        for (const qint64 column : timestampColumns(*m_table))
+            styles.insert(column, style);
+        helper->setTimestampDisplayStyles(styles);
+    }
+    runQuery(selectStatementForTable(*m_table, 0));
 }
 
 void SQLiteDataViewController::runQuery(const QString& statement)

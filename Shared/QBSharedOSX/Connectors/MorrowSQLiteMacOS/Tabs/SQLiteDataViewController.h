@@ -49,9 +49,13 @@ public:
     explicit SQLiteDataViewController(QWidget* parent = nullptr);
     ~SQLiteDataViewController() override;
 
-    // The statement of the tab: every column (timestamps converted by the
-    // style), no WHERE, ORDER BY or LIMIT.
+    // Every column (timestamps converted by the style), no WHERE, ORDER BY
+    // or LIMIT. The tab itself reads the stored values (style 0) and has the
+    // grid show timestamps by the style, so that edits and deletes find
+    // their rows by what is stored.
     static QString selectStatementForTable(const SQLiteTable& table, qint32 timestampStyle);
+    // The positions of the table's timestamp and datetime columns.
+    static QList<qint64> timestampColumns(const SQLiteTable& table);
     // "1 record", "7 records (of 10)".
     static QString recordCountText(quint64 active, quint64 total, bool filterActive);
     // The width of a column without a saved one.

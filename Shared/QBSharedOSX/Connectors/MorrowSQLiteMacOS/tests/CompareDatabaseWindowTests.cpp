@@ -203,18 +203,25 @@ TEST_F(CompareDatabaseWindowTest, IdenticalEmptyAndUnreadableFiles)
             EXPECT_TRUE(view->toPlainText().isEmpty());
     }
     {
-        // Not a database: its side is empty, the document's whole script shows red in the merged view only.
+        // Not a database: no side is shown as removed; the error is, and the file is left alone.
         const QString notes = m_folder.filePath(QStringLiteral("notes.txt"));
         QFile file(notes);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("just some notes, not a database at all\n");
         file.close();
-        const auto window = compare(m_source, notes);
-        EXPECT_TRUE(window->rightTextView()->toPlainText().isEmpty());
-        EXPECT_TRUE(window->shownHighlights(window->leftTextView()).isEmpty());
-        const auto merged = window->shownHighlights(window->mergedTextView());
-        ASSERT_EQ(merged.size(), 1);
-        EXPECT_EQ(merged.first(), (Highlight{0, window->leftTextView()->toPlainText().size(), Op::Delete}));
+        for (const bool documentUnreadable : {false, true}) {
+            const auto window = documentUnreadable ? compare(notes, m_source) : compare(m_source, notes);
+            for (QBHighlightableTextView* view : {window->leftTextView(), window->rightTextView(), window->mergedTextView()}) {
+                EXPECT_TRUE(view->toPlainText().isEmpty());
+                EXPECT_TRUE(window->shownHighlights(view).isEmpty());
+            }
+            EXPECT_EQ(window->differencesView()->topLevelItemCount(), 0);
+            const QString status = window->statusLabel()->text();
+            EXPECT_TRUE(status.startsWith(documentUnreadable ? QStringLiteral("The schema of the first database")
+                                                             : QStringLiteral("The schema of the second database")))
+                << status.toStdString();
+            EXPECT_TRUE(status.contains(QStringLiteral("notes.txt"))) << status.toStdString();
+        }
         EXPECT_EQ(QFileInfo(notes).size(), 39);
     }
 }

@@ -245,8 +245,9 @@ TEST_F(SQLiteDocumentExporterTest, CSVWritesEachTickedTableInsideTheFolderWithIt
     EXPECT_EQ(readText(m_exportFolder + "/customers.csv"),
               QStringLiteral("id;name;country\r\n1;Ada;UK\r\n2;Grace;\r\n"));
     EXPECT_FALSE(QFile::exists(m_exportFolder + "/orders.csv"));
-    // A "/" in a name does not make a subfolder or leave the folder.
-    EXPECT_EQ(readText(m_exportFolder + "/in_out.csv"), QStringLiteral("v\r\nx\r\n"));
+    // A "/" in a name does not make a subfolder or leave the folder, and is
+    // encoded so that no other name ("in_out") can share the file.
+    EXPECT_EQ(readText(m_exportFolder + "/in%2Fout.csv"), QStringLiteral("v\r\nx\r\n"));
     // An empty table gives a file of nothing.
     EXPECT_TRUE(QFile::exists(m_exportFolder + "/empty_one.csv"));
     EXPECT_EQ(QDir(m_exportFolder).entryList(QDir::Files).size(), 3);

@@ -233,6 +233,41 @@ TEST_F(EditingGridTest, DeletingStoredRowsRunsAfterConfirmation)
     EXPECT_EQ(cell(1, 1).toString(), QStringLiteral("pad"));
 }
 
+TEST_F(EditingGridTest, ARowChangedSinceLoadingRollsTheRunBackAndNamesTheStatement)
+{
+    // Behind the grid's back: row 2 goes, row 3 gets another key.
+    GridTest::makeDatabase(folder.path(), QStringLiteral("DELETE FROM items WHERE id = 2; UPDATE items SET id = 30 WHERE id = 3;"));
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    model->setData(model->index(0, 1), QStringLiteral("quill"));
+    model->setData(model->index(1, 1), QStringLiteral("blue ink"));
+    applyAndWait();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Failed to run update"));
+    const QString reason = dialogs.alerts.first().informativeText;
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("No row matched"))) << qPrintable(reason);
+    EXPECT_TRUE(reason.contains(QStringLiteral("SET\r\n\tname = 'blue ink'"))) << qPrintable(reason);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items ORDER BY id")), (QVariantList{QStringLiteral("pen"), QStringLiteral("pad")}))
+        << "the first update was rolled back";
+    EXPECT_EQ(pending().numberOfUpdates(), 2u);
+
+    editing().resultsGridChangesViewControllerDidCancel(nullptr);
+    dialogs.alerts.clear();
+    edit.grid->resultsTableView()->selectRowIndexes({0, 2});
+    editing().onDeleteRow();
+    QBSQLPreviewSQLConfirmWindowController* confirm = editing().sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }));
+    QSignalSpy finished(confirm, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    confirm->onAccept();
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.first().messageText.contains(QStringLiteral("DELETE FROM items WHERE id = 3")))
+        << qPrintable(dialogs.alerts.first().messageText);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT id FROM items ORDER BY id")), (QVariantList{qint64(1), qint64(30)}));
+    EXPECT_EQ(edit.grid->resultTableRowCount(), 3u);
+}
+
 TEST(QBResultSetEditControllerTests, EditingOneOfTwoIdenticalKeylessRowsChangesOneRow)
 {
     QTemporaryDir folder;
@@ -245,6 +280,44 @@ TEST(QBResultSetEditControllerTests, EditingOneOfTwoIdenticalKeylessRowsChangesO
     edit.editing->applyWithoutPreview(edit.editing->updateHelper()->createQueryLoader());
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !edit.editing->progressWindowController(); }, std::chrono::seconds(10)));
     EXPECT_EQ(column(path, QStringLiteral("SELECT b FROM pairs ORDER BY b")), (QVariantList{qint64(1), qint64(5)}));
+}
+
+TEST(QBResultSetEditControllerTests, DatesShownForStoredSecondsEditAndFindRowsByTheStoredValues)
+{
+    QTemporaryDir folder;
+    const QString path = GridTest::makeDatabase(folder.path(), QStringLiteral(
+        "CREATE TABLE log(at DATETIME, note TEXT); INSERT INTO log VALUES (1700000000, 'a'), (1700000000, 'a'), ('soon', 'a');"));
+    EditableGrid edit = makeEditableGrid(path, QStringLiteral("log"));
+    auto helper = std::dynamic_pointer_cast<SQLiteResultSetViewControllerHelper>(edit.grid->resultSetHelper());
+    ASSERT_TRUE(helper);
+    helper->setTimestampDisplayStyles({{0, 2}});
+    QAbstractItemModel* model = edit.grid->resultsTableView()->model();
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("2054-11-14 22:13:20"));
+    EXPECT_EQ(model->data(model->index(2, 0)).toString(), QStringLiteral("soon"));
+    // The shown date handed back by the editor changes nothing.
+    model->setData(model->index(0, 0), QStringLiteral("2054-11-14 22:13:20"));
+    EXPECT_EQ(edit.editing->updateHelper()->numberOfUpdates(), 0u);
+
+    model->setData(model->index(1, 1), QStringLiteral("b"));
+    edit.editing->applyWithoutPreview(edit.editing->updateHelper()->createQueryLoader());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !edit.editing->progressWindowController(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(column(path, QStringLiteral("SELECT note || ' ' || at FROM log ORDER BY note, rowid")),
+              (QVariantList{QStringLiteral("a 1700000000"), QStringLiteral("a soon"), QStringLiteral("b 1700000000")}));
+
+    const struct {
+        QVariant value;
+        qint32 style;
+        std::optional<QString> text;
+    } cases[] = {
+        {qint64(0), 2, QStringLiteral("2001-01-01 00:00:00")},
+        {1.9, 2, QStringLiteral("2001-01-01 00:00:01")},
+        {-1.5, 2, QStringLiteral("2000-12-31 23:59:58")},
+        {qint64(0), 0, std::nullopt},
+        {QStringLiteral("12"), 2, std::nullopt},
+        {1e300, 2, std::nullopt},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(SQLiteResultSetViewControllerHelper::timestampText(item.value, item.style), item.text) << item.value.toString().toStdString();
 }
 
 } // namespace

@@ -185,6 +185,43 @@ TEST_F(CsvVirtualTableTest, FilesOutsideTheGrantedPlacesAreRefused)
     CSVFileAllowList::sharedInstance().revokeFile(outsidePath);
 }
 
+TEST_F(CsvVirtualTableTest, ACopyOpensOnlyForTheDatabaseThatMadeIt)
+{
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    CSVFileAllowList::sharedInstance().allowOwnedFilesIn(copies.path());
+    const QString copyPath = copies.filePath(QStringLiteral("people-1.csv"));
+    {
+        QFile file(copyPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("name\nAda\n");
+    }
+    const QString mine = folder.filePath(QStringLiteral("mine.sqlite"));
+    const QString working = folder.filePath(QStringLiteral("working.sqlite"));
+    const QString other = folder.filePath(QStringLiteral("other.sqlite"));
+    ASSERT_TRUE(CSVFileAllowList::recordOwner(copyPath, mine));
+    // A working copy of the owner's file stands for it.
+    CSVFileAllowList::sharedInstance().setDatabaseAlias(working, mine);
+    const std::string copy = QFile::encodeName(copyPath).toStdString();
+    const struct {
+        QString database;
+        bool opens;
+    } cases[] = {{mine, true}, {working, true}, {other, false}, {QStringLiteral(":memory:"), false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.database.toStdString());
+        sqlite3* handle = openDatabase(QFile::encodeName(item.database).toStdString());
+        EXPECT_EQ(exec(handle, "CREATE VIRTUAL TABLE t USING CSVFILE(" + quotedLiteral(copy) + ");"),
+                  item.opens ? std::string() : "Error opening input file '" + copy + "'. Access to this file has not been granted.");
+        sqlite3_close(handle);
+    }
+    // Nor can a database open the record of the owner itself.
+    sqlite3* handle = openDatabase(QFile::encodeName(mine).toStdString());
+    const std::string record = QFile::encodeName(CSVFileAllowList::ownerFilePath(copyPath)).toStdString();
+    EXPECT_NE(exec(handle, "CREATE VIRTUAL TABLE r USING CSVFILE(" + quotedLiteral(record) + ");"), std::string());
+    sqlite3_close(handle);
+    CSVFileAllowList::sharedInstance().clear();
+}
+
 TEST_F(CsvVirtualTableTest, SeparatorAndQuoteArguments)
 {
     struct Case {

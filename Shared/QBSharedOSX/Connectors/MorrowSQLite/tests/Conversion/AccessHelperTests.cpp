@@ -5,6 +5,7 @@
 
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 
 #include <QDir>
 #include <QFile>
@@ -121,9 +122,12 @@ TEST(AccessHelper, ConvertsIntoAnSQLiteFileOfItsOwn)
 
     QList<double> percents;
     QStringList messages;
+    const QString work = folder.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
     const auto convert = [&] {
         AccessHelper helper;
         helper.setMdbURL(QUrl::fromLocalFile(source));
+        helper.setWorkFolder(work);
         QBError error;
         EXPECT_TRUE(helper.doConvert(&error, [&](double percent, const QString& message, bool*) {
             percents.append(percent);
@@ -133,7 +137,8 @@ TEST(AccessHelper, ConvertsIntoAnSQLiteFileOfItsOwn)
     };
     const QString converted = convert();
     ASSERT_FALSE(converted.isEmpty());
-    EXPECT_EQ(QFileInfo(converted).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    // Built in the folder it was given, never in the shared temporary folder.
+    EXPECT_EQ(QFileInfo(converted).absolutePath(), QFileInfo(work).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(converted).fileName().startsWith(QStringLiteral("Shop.mdb.")));
     EXPECT_TRUE(converted.endsWith(QStringLiteral(".sqlite")));
 
@@ -173,6 +178,16 @@ TEST(AccessHelper, ConvertsIntoAnSQLiteFileOfItsOwn)
     EXPECT_EQ(file.readAll(), before);
     QFile::remove(converted);
     QFile::remove(second);
+
+    // Without a folder of its own it builds in the user's private temporary folder.
+    AccessHelper helper;
+    helper.setMdbURL(QUrl::fromLocalFile(source));
+    QBError error;
+    ASSERT_TRUE(helper.doConvert(&error)) << error.localizedDescription().toStdString();
+    const QString fallback = helper.mdbURL().toLocalFile();
+    EXPECT_EQ(QFileInfo(fallback).absolutePath(), QFileInfo(QBTemporaryDirectory::path()).absoluteFilePath());
+    EXPECT_NE(QFileInfo(fallback).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QFile::remove(fallback);
 }
 
 TEST(AccessHelper, FilesWithoutUserTablesOrUnreadableFailToConvert)

@@ -4,11 +4,16 @@
 #include "Schema/SQLiteTableManager.h"
 #include "SQLiteTestSupport.h"
 
+#include <MorrowCore/Export/CSVExporter.h>
+#include <MorrowCore/Export/JSONExporter.h>
+#include <MorrowCore/Export/XMLExporter.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,10 +42,12 @@ TEST(SQLiteDocumentExportHelper, FilesOfTablesStayInTheChosenFolder)
     const QString root = QFileInfo(folder.path()).canonicalFilePath();
     const QList<std::pair<QString, QString>> cases = {
         {QStringLiteral("orders"), QStringLiteral("orders.csv")},
-        {QStringLiteral("a/b"), QStringLiteral("a_b.csv")},
-        {QStringLiteral("../../etc/passwd"), QStringLiteral(".._.._etc_passwd.csv")},
-        {QStringLiteral(".."), QStringLiteral("_...csv")},
-        {QStringLiteral("tab\there"), QStringLiteral("tab_here.csv")},
+        {QStringLiteral("a/b"), QStringLiteral("a%2Fb.csv")},
+        {QStringLiteral("a_b"), QStringLiteral("a_b.csv")},
+        {QStringLiteral("a%2Fb"), QStringLiteral("a%252Fb.csv")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("%2E.%2F..%2Fetc%2Fpasswd.csv")},
+        {QStringLiteral(".."), QStringLiteral("%2E..csv")},
+        {QStringLiteral("tab\there"), QStringLiteral("tab%09here.csv")},
         {QStringLiteral("naïve"), QStringLiteral("naïve.csv")},
     };
     for (const auto& [table, fileName] : cases) {
@@ -80,4 +87,80 @@ TEST(SQLiteDocumentExportHelper, RowsOfATableOrItsError)
     QBError error;
     EXPECT_FALSE(dataForTableExport(dbc, table, &rows, &headers, &error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no such table")));
+}
+
+namespace {
+
+// Notes the size of every batch its exporter is handed.
+template <typename Exporter>
+class BatchRecorder : public Exporter {
+public:
+    bool exportBatches(const QBExporter::BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                       const QBExporter::ProgressBlock& progress, QBError* error) override
+    {
+        return Exporter::exportBatches(
+            [&](QList<QVariantList>* batch, QBError* readError) {
+                const bool more = next(batch, readError);
+                if (more)
+                    sizes.append(batch->size());
+                return more;
+            },
+            headers, rowCount, url, progress, error);
+    }
+    QList<qsizetype> sizes;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template <typename Exporter>
+void expectStreamedAsWhole(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const std::shared_ptr<SQLiteTable>& table,
+                           const QTemporaryDir& folder, const char* format)
+{
+    SCOPED_TRACE(format);
+    QList<QVariantList> rows;
+    QStringList headers;
+    ASSERT_TRUE(dataForTableExport(dbc, table, &rows, &headers));
+    QVariantList whole;
+    for (const QVariantList& row : rows)
+        whole.append(QVariant(row));
+    const QString expected = folder.filePath(QStringLiteral("whole.") + QLatin1String(format));
+    const QString streamed = folder.filePath(QStringLiteral("streamed.") + QLatin1String(format));
+    ASSERT_TRUE(Exporter().exportData(whole, headers, QUrl::fromLocalFile(expected), {}));
+    BatchRecorder<Exporter> recorder;
+    QBError error;
+    ASSERT_TRUE(exportTable(dbc, table, recorder, QUrl::fromLocalFile(streamed), &error, 3)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(recorder.sizes, (QList<qsizetype>{3, 3, 3, 1}));
+    EXPECT_EQ(fileBytes(streamed), fileBytes(expected));
+}
+
+} // namespace
+
+TEST(SQLiteDocumentExportHelper, TablesStreamInBatchesAndWriteWhatAWholeExportWrites)
+{
+    QTemporaryDir folder;
+    const QString path = SQLiteTest::makeDatabase(folder, {
+        QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT, c REAL)"),
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10) "
+                       "INSERT INTO t SELECT x, CASE WHEN x = 5 THEN NULL ELSE 'v,\"' || x || '<&>' END, x / 4.0 FROM n"),
+    });
+    const auto dbc = SQLiteTest::detailsFor(path);
+    const auto tables = SQLiteTableManager::tablesForDatabase(dbc);
+    ASSERT_EQ(tables.size(), 1);
+    expectStreamedAsWhole<CSVExporter>(dbc, tables.first(), folder, "csv");
+    expectStreamedAsWhole<JSONExporter>(dbc, tables.first(), folder, "json");
+    expectStreamedAsWhole<XMLExporter>(dbc, tables.first(), folder, "xml");
+
+    // A table gone by the time of the export fails and leaves the old file.
+    const QString target = folder.filePath(QStringLiteral("streamed.csv"));
+    const QByteArray before = fileBytes(target);
+    SQLiteTest::makeDatabase(folder, {QStringLiteral("DROP TABLE t")});
+    CSVExporter exporter;
+    QBError error;
+    EXPECT_FALSE(exportTable(dbc, tables.first(), exporter, QUrl::fromLocalFile(target), &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no such table"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fileBytes(target), before);
 }

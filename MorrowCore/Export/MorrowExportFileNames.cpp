@@ -6,9 +6,9 @@
 namespace {
 
 // Bytes of one name, well under the usual 255 so ".sql" and a staging suffix fit.
-constexpr qsizetype kMaximumBytes = 180;
+constexpr qsizetype kMaximumNameBytes = 180;
 
-QString percent(const QString& text)
+QString percentEncodedBytes(const QString& text)
 {
     QString out;
     for (const char byte : text.toUtf8())
@@ -28,16 +28,16 @@ QString MorrowExportFileNames::encodedComponent(const QString& name)
         const QChar c = name.at(index);
         const char16_t code = c.unicode();
         if (code == u'%' || code == u'/' || code == u'\\' || code < 0x20 || code == 0x7F || (index == 0 && code == u'.'))
-            out += percent(QString(c));
+            out += percentEncodedBytes(QString(c));
         else
             out += c;
     }
-    if (out.toUtf8().size() > kMaximumBytes) {
+    if (out.toUtf8().size() > kMaximumNameBytes) {
         const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
         QString cut;
         for (const QChar c : out) {
             // Whole characters only: a surrogate pair is kept or dropped together.
-            if ((cut + c).toUtf8().size() > kMaximumBytes - 13)
+            if ((cut + c).toUtf8().size() > kMaximumNameBytes - 13)
                 break;
             cut += c;
         }
