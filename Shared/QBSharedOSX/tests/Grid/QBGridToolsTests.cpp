@@ -487,7 +487,10 @@ TEST(QBGridDisclosureTests, SpaceOpensTheFocusedCellsEditorAndNothingWithoutOne)
     QTest::keyClick(table, Qt::Key_Space);
     EXPECT_TRUE(requests.isEmpty());
 
-    table->selectRowColumn(0, 1);
+    // The keyboard moves onto the XML cell; Space opens it there.
+    table->selectRowColumn(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_EQ(table->keyboardSelectedRowAndCell(), QBRowAndCol(0, 1));
     QTest::keyClick(table, Qt::Key_Space);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].highlighter, int(QBResultGridTools::DisclosureHighlighter::XML));

@@ -313,7 +313,10 @@ TEST(QBRequestMasterPassword, WrongShakesRightUnlocksForgotWipesOnlyWhenConfirme
 
 TEST(QBRequestMasterPassword, AnUnreadableKeychainStillAsksAndAcceptsNoEntry)
 {
-    QBMasterPasswordHelper helper(std::make_shared<ThrowingStore>(Throw::Standard));
+    // A password was saved; the keychain that holds it cannot be read.
+    auto store = std::make_shared<ThrowingStore>(Throw::Standard);
+    store->setPasswordMarkedSet(true);
+    QBMasterPasswordHelper helper(store);
     QBRequestMasterPasswordWindowController prompt(helper, [] {});
     std::optional<int> code;
     prompt.beginCenterWindow(nullptr, [&](int c) { code = c; });

@@ -19,6 +19,7 @@
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 
