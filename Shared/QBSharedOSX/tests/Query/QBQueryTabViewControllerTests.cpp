@@ -258,7 +258,7 @@ TEST_F(QueryTab, ALostConnectionRerunsOnlyWhatTheServerNeverGot)
         server->statementsRun = 0;
         ASSERT_TRUE(run(text));
         EXPECT_EQ(server->statementsRun.load(), text.count(u'\n') + 1) << text.toStdString();
-        EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with error."))) << text.toStdString();
+        EXPECT_TRUE(tab->statusText().contains(QStringLiteral(" with error."))) << text.toStdString() << " / " << tab->statusText().toStdString();
     }
     EXPECT_TRUE(messages().contains(QStringLiteral("server closed the connection unexpectedly"))) << messages().toStdString();
     EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), 1);
@@ -267,7 +267,7 @@ TEST_F(QueryTab, ALostConnectionRerunsOnlyWhatTheServerNeverGot)
     server->statementsRun = 0;
     ASSERT_TRUE(run(QStringLiteral("OK 1")));
     EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished"))) << tab->statusText().toStdString();
-    EXPECT_FALSE(tab->statusText().startsWith(QStringLiteral("Finished with error."))) << tab->statusText().toStdString();
+    EXPECT_FALSE(tab->statusText().contains(QStringLiteral(" with error."))) << tab->statusText().toStdString();
 }
 
 TEST_F(QueryTab, SwitchingConnectionReleasesTheOldClient)

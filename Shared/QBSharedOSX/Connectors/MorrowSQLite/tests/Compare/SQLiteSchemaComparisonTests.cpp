@@ -122,14 +122,17 @@ TEST(SQLiteSchemaComparison, IdenticalEmptyAndUnreadableSides)
     EXPECT_TRUE(empty.diffArray.isEmpty());
     EXPECT_TRUE(empty.mergedText.isEmpty() && empty.sourceScript.isEmpty() && empty.targetScript.isEmpty());
 
-    // Not a database: an empty right side, everything deleted in the merged
-    // view, and (the right text being empty) no colour on the sides.
-    const auto unreadable = compare(one, notSQLite);
-    EXPECT_TRUE(unreadable.targetScript.isEmpty());
-    ASSERT_EQ(unreadable.mergedHighlights.size(), 1);
-    EXPECT_EQ(unreadable.mergedHighlights.first(),
-              (SQLiteSchemaComparison::Highlight{0, unreadable.sourceScript.size(), Op::Delete}));
-    EXPECT_TRUE(unreadable.leftHighlights.isEmpty());
-    ASSERT_EQ(unreadable.objects.size(), 1);
-    EXPECT_EQ(unreadable.objects.first().kind, Kind::Removed);
+    // Not a database, on either side: no empty schema to compare with, but
+    // the error, naming the side and the file; nothing shows as removed.
+    for (const bool sourceUnreadable : {false, true}) {
+        const auto unreadable = sourceUnreadable ? compare(notSQLite, one) : compare(one, notSQLite);
+        EXPECT_FALSE(unreadable.error.isNull());
+        EXPECT_TRUE(unreadable.error.localizedDescription().startsWith(
+            sourceUnreadable ? QStringLiteral("The schema of the first database") : QStringLiteral("The schema of the second database")))
+            << unreadable.error.localizedDescription().toStdString();
+        EXPECT_TRUE(unreadable.error.localizedDescription().contains(QStringLiteral("notes.txt")));
+        EXPECT_TRUE(unreadable.objects.isEmpty());
+        EXPECT_TRUE(unreadable.diffArray.isEmpty() && unreadable.mergedHighlights.isEmpty());
+    }
+    EXPECT_TRUE(same.error.isNull() && empty.error.isNull());
 }
