@@ -260,11 +260,6 @@ void BM_ImportRun(benchmark::State& state)
     state.counters["map_insert_s"] = stages.import / runs;
 }
 
-   state.counters["parse_s"] = stages.parse / runs;
-    state.counters["nulls_s"] = stages.nulls / runs;
-    state.counters["map_insert_s"] = stages.import / runs;
-}
-
 // The row mapping of the run alone (field sources, no inserts), to tell it from the insert.
 void BM_RowMapping(benchmark::State& state)
 {
