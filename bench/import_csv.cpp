@@ -1,14 +1,26 @@
-// Imports a 1,000,000-row, 10-column CSV file into a new SQLite table through
-// the import run (UTF-8 copy, separator detection, streaming parse, NULL
-// processing, row mapping, bulk insert) and, beside it, has the sqlite3 shell
-// .import the same file into the same table. Both report rows per second;
-// the run's counter "vs_sqlite3" is its rate over the shell's.
+// Imports a 1,000,000-row, 10-column CSV file into a new SQLite table along
+// the whole path a user waits for: UTF-8 copy and separator detection,
+// streaming parse, NULL processing, type detection over every row and the
+// proposed new table, its creation, the row mapping and the bulk insert.
+// Beside it the sqlite3 shell .imports the same file into a new table of a
+// new database file. Both report rows per second; the run's counter
+// "vs_sqlite3" is its rate over the shell's, and the *_s counters say where
+// its time goes.
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 
+#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <MorrowHelpers/Import/QBImportTableColumnModel.h>
+#include <MorrowHelpers/Import/QBImportTableModel.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBError.h>
@@ -31,20 +43,18 @@
 namespace {
 
 constexpr qint64 kRows = 1'000'000;
-const char* const kCreate = "CREATE TABLE t (c0 integer, c1 integer, c2 integer, c3 decimal, c4 decimal, c5 varchar(32), "
+const char* const kCreate = "CREATE TABLE t (id integer, c1 integer, c2 integer, c3 decimal, c4 decimal, c5 varchar(32), "
                             "c6 varchar(32), c7 varchar(8), c8 varchar(32), c9 varchar(16))";
 
 struct Fixture {
     QTemporaryDir dir;
     QString csvPath;
-    double shellRowsPerSecond = 0;
-
     Fixture()
     {
         QBSystemLog::setSink([](const QString&) {});
         csvPath = dir.filePath(QStringLiteral("rows.csv"));
         std::FILE* file = std::fopen(csvPath.toUtf8().constData(), "wb");
-        std::fputs("c0,c1,c2,c3,c4,c5,c6,c7,c8,c9\n", file);
+        std::fputs("id,c1,c2,c3,c4,c5,c6,c7,c8,c9\n", file);
         for (qint64 row = 0; row < kRows; ++row) {
             const long long r = row;
             const char* note = row % 50 == 0 ? "\"note, with comma\"" : row % 100 == 1 ? "\"say \"\"hi\"\"\"" : "plain note";
@@ -55,10 +65,17 @@ struct Fixture {
         std::fclose(file);
     }
 
-    QString freshDatabase(const QString& name) const
+    // A new database file without tables.
+    QString emptyDatabase(const QString& name) const
     {
         const QString path = dir.filePath(name);
         QFile::remove(path);
+        return path;
+    }
+
+    QString freshDatabase(const QString& name) const
+    {
+        const QString path = emptyDatabase(name);
         sqlite3* db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
         sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
@@ -78,16 +95,17 @@ struct Fixture {
         return count;
     }
 
-    // Seconds the shell takes to .import the file; a negative value on failure.
+    // Seconds the shell takes to .import the file into a new table of a new
+    // database (the header names the columns); a negative value on failure.
     double shellImport() const
     {
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (shell.isEmpty())
             return -1;
-        const QString database = freshDatabase(QStringLiteral("shell.sqlite"));
+        const QString database = emptyDatabase(QStringLiteral("shell.sqlite"));
         QProcess process;
         const auto start = std::chrono::steady_clock::now();
-        process.start(shell, {database, QStringLiteral(".import --csv --skip 1 %1 t").arg(csvPath)});
+        process.start(shell, {database, QStringLiteral(".import --csv %1 t").arg(csvPath)});
         if (!process.waitForFinished(-1) || process.exitCode() != 0 || rowCount(database) != kRows)
             return -1;
         return BenchSupport::secondsSince(start);
@@ -105,53 +123,94 @@ struct Stages {
     double copy = 0;
     double parse = 0;
     double nulls = 0;
+    double propose = 0;
+    double create = 0;
     double import = 0;
 };
 
-// One import as the import windows run it, without the windows.
+// The new table the mapping window proposes for the rows, with the mappings
+// aimed at it, as its model builds them.
+QBImportTableModelPtr proposedTable(QBDatabaseImportHelper& helper, const QStringList& names,
+                                    const QList<QVariantList>& rows, QList<QBImportColumnMappingPtr>& mappings)
+{
+    const QBCSVDataTypeDetector detector(false);
+    QList<QBCSVDataTypeDetectorResult> detected = detector.typesForDataRows(rows).value_or(QList<QBCSVDataTypeDetectorResult>());
+    detector.confirmWithAllRows(rows, detected);
+    const QStringList types = helper.mapDataTypes(detected);
+    QBImportTableModelPtr table = helper.createImportTableModelWithPath({QStringLiteral("New table")});
+    QList<QBImportTableColumnModelPtr> columns;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto column = std::make_shared<QBImportTableColumnModel>();
+        column->setName(names.at(i));
+        column->setDataTypeDisplay(types.value(i));
+        column->setAllowsNulls(i < detected.size() && detected.at(i).allowsNulls());
+        column->setIsPrimaryKey(names.at(i).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0);
+        columns.append(column);
+        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(names.at(i)));
+        mapping->setMappedColumnName(column->name());
+        mapping->setMappedColumnType(column->dataTypeDisplay());
+        mapping->setInferredType(column->dataTypeDisplay());
+        mapping->setAllowsNull(column->allowsNulls() && !column->isPrimaryKey());
+        mapping->setIsPrimaryKey(column->isPrimaryKey());
+        mappings.append(mapping);
+    }
+    table->setColumns(columns);
+    return table;
+}
+
+// One import as the import windows run it, without the windows and their
+// minimum display times (a large import has none).
 bool importRun(const QString& csvPath, const QString& databasePath, Stages& stages, QBError* error)
 {
     auto start = std::chrono::steady_clock::now();
+    const auto lap = [&start](double& stage) {
+        stage += BenchSupport::secondsSince(start);
+        start = std::chrono::steady_clock::now();
+    };
     QString copy;
     if (!QBCSVImportHelper::prepareTempCSV(csvPath, 0, nullptr, &copy, error))
         return false;
     const char seperator = QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy);
-    stages.copy += BenchSupport::secondsSince(start);
-    start = std::chrono::steady_clock::now();
+    lap(stages.copy);
     std::optional<QBImportSourceData> data = QBCSVImportHelper::readCSV(copy, seperator, true, nullptr, error);
     QFile::remove(copy);
     if (!data)
         return false;
-    stages.parse += BenchSupport::secondsSince(start);
-    start = std::chrono::steady_clock::now();
+    lap(stages.parse);
     QList<QVariantList> rows =
-        QBDatabaseImportHelper::processNullsInCSV(data->rows, true, quint64(data->columnNames.size()), nullptr, nullptr);
+        QBDatabaseImportHelper::processNullsInCSV(data->rows, false, quint64(data->columnNames.size()), nullptr, nullptr);
     data->rows = QList<QVariantList>();
-    stages.nulls += BenchSupport::secondsSince(start);
-    start = std::chrono::steady_clock::now();
+    lap(stages.nulls);
 
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(databasePath), QUrl::fromLocalFile(databasePath));
     const std::shared_ptr<QBDatabaseImportHelper> helper = dbc->createDatabaseImportHelper();
-    QBImportTableModelPtr target;
-    for (const QBImportTableModelPtr& table : helper->tablesForImportMapper(QVariant())) {
-        if (table->name() == QLatin1String("t"))
-            target = table;
-    }
-    if (!target)
-        return false;
     QList<QBImportColumnMappingPtr> mappings;
-    for (qsizetype i = 0; i < data->columnNames.size(); ++i) {
-        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(data->columnNames.at(i)));
-        const QBImportTableColumnModelPtr& column = target->columns().at(i);
-        mapping->setMappedColumnName(column->name());
-        mapping->setMappedColumnType(column->dataTypeDisplay());
-        mapping->setAllowsNull(column->allowsNulls());
-        mappings.append(mapping);
+    const QBImportTableModelPtr table = proposedTable(*helper, data->columnNames, rows, mappings);
+    lap(stages.propose);
+
+    // What the create-table sheet runs for the proposed columns.
+    const QString create = QStringLiteral("CREATE TABLE t (\r\n\t%1\r\n);")
+                               .arg(ImportColumnMappingViewModel::columnDefinitions(*table, *dbc->escaper())
+                                        .join(QStringLiteral(",\r\n\t")));
+    QBError createError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(create, blockError);
+        },
+        QStringLiteral("import_csv:create"), dbc, &createError);
+    if (!createError.isNull()) {
+        QBSetError(error, createError);
+        return false;
     }
+    table->setTablePath({QStringLiteral("t")});
+    table->setIsCreationTable(false);
+    lap(stages.create);
+
     const ImportHelperSettings settings(std::make_shared<QBImportFieldsAndData>(data->columnNames, std::move(rows)), false,
-                                        mappings, target, qint64(SQLBulkInsertMode::insert), 0, nullptr);
+                                        mappings, table, qint64(SQLBulkInsertMode::insert), 0, nullptr);
     const QBError failure = helper->doImport(dbc, settings, [](double, const QString&) {});
-    stages.import += BenchSupport::secondsSince(start);
+    lap(stages.import);
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
     if (!failure.isNull()) {
         QBSetError(error, failure);
         return false;
@@ -162,15 +221,19 @@ bool importRun(const QString& csvPath, const QString& databasePath, Stages& stag
 void BM_ImportRun(benchmark::State& state)
 {
     Fixture& data = fixture();
-    if (data.shellRowsPerSecond == 0) {
-        const double seconds = data.shellImport();
-        data.shellRowsPerSecond = seconds > 0 ? double(kRows) / seconds : -1;
-    }
     double seconds = 0;
+    double shellSeconds = 0;
     Stages stages;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString database = data.freshDatabase(QStringLiteral("run.sqlite"));
+        // The shell runs in the same iteration, so both see the same load.
+        const double shell = data.shellImport();
+        if (shell < 0) {
+            state.SkipWithError("the sqlite3 shell is missing or failed");
+            return;
+        }
+        shellSeconds += shell;
+        const QString database = data.emptyDatabase(QStringLiteral("run.sqlite"));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         QBError error;
@@ -182,17 +245,18 @@ void BM_ImportRun(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    const double rowsPerSecond = double(kRows) * double(state.iterations()) / seconds;
-    state.counters["rows_per_s"] = rowsPerSecond;
-    state.counters["sqlite3_rows_per_s"] = data.shellRowsPerSecond;
-    if (data.shellRowsPerSecond > 0)
-        state.counters["vs_sqlite3"] = rowsPerSecond / data.shellRowsPerSecond;
-    state.counters["file_bytes"] = double(QFile(data.csvPath).size());
-    // Where the time goes: UTF-8 copy and detection, parse, NULL processing, mapping and insert.
     const double runs = double(state.iterations());
+    state.counters["rows_per_s"] = double(kRows) * runs / seconds;
+    state.counters["sqlite3_rows_per_s"] = double(kRows) * runs / shellSeconds;
+    state.counters["vs_sqlite3"] = shellSeconds / seconds;
+    state.counters["file_bytes"] = double(QFile(data.csvPath).size());
+    state.counters["whole_s"] = seconds / runs;
+    state.counters["sqlite3_s"] = shellSeconds / runs;
     state.counters["copy_s"] = stages.copy / runs;
     state.counters["parse_s"] = stages.parse / runs;
     state.counters["nulls_s"] = stages.nulls / runs;
+    state.counters["propose_s"] = stages.propose / runs;
+    state.counters["create_s"] = stages.create / runs;
     state.counters["map_insert_s"] = stages.import / runs;
 }
 

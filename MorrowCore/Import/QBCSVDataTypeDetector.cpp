@@ -7,6 +7,7 @@
 #include <QBCore/Timing/MachTimer.h>
 #include <QBCore/Utilities/QBArrayDivide.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -49,20 +50,139 @@ quint64 magnitude(qint64 value)
     return value < 0 ? quint64(-(value + 1)) + 1 : quint64(value);
 }
 
-// The magnitude of the number in the text, or nothing when it reads as none.
-std::optional<quint64> parseNumber(const QLocale& locale, QStringView text)
+// A number written in the text: its magnitude, and whether it is an integer
+// that fits 64 bits (else a real that a double holds as written).
+struct WrittenNumber {
+    quint64 magnitude = 0;
+    bool isInteger = false;
+};
+
+// The digits of a decimal number without its sign, leading and trailing
+// zeros, and the power of ten of its first digit; nothing for zero.
+struct SignificantDigits {
+    QString digits;
+    qint64 exponent = 0;
+    bool operator==(const SignificantDigits&) const = default;
+};
+
+std::optional<SignificantDigits> significantDigits(QStringView text, QStringView decimalPoint, QStringView group,
+                                                   QStringView exponential)
 {
+    SignificantDigits result;
+    qint64 digitsBeforePoint = -1;
+    qint64 writtenExponent = 0;
+    qsizetype index = 0;
+    qsizetype leadingZeros = 0;
+    bool anyDigit = false;
+    for (; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (c.isDigit()) {
+            anyDigit = true;
+            if (result.digits.isEmpty() && c == u'0') {
+                ++leadingZeros;
+                continue;
+            }
+            result.digits.append(c);
+        } else if (text.mid(index).startsWith(decimalPoint)) {
+            digitsBeforePoint = qint64(result.digits.size() + leadingZeros);
+            index += decimalPoint.size() - 1;
+        } else if (!group.isEmpty() && text.mid(index).startsWith(group)) {
+            index += group.size() - 1;
+        } else if (text.mid(index).startsWith(exponential, Qt::CaseInsensitive) || c == u'e' || c == u'E') {
+            bool ok = false;
+            writtenExponent = text.mid(index + (c == u'e' || c == u'E' ? 1 : exponential.size())).toLongLong(&ok);
+            if (!ok || writtenExponent > 100000 || writtenExponent < -100000)
+                return std::nullopt;
+            break;
+        } else if (c != u'-' && c != u'+') {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    const qint64 allDigits = qint64(result.digits.size() + leadingZeros);
+    if (digitsBeforePoint < 0)
+        digitsBeforePoint = allDigits;
+    if (result.digits.isEmpty())
+        return result;
+    // Zeros after the point and before the first digit count as leading zeros too.
+    result.exponent = digitsBeforePoint - leadingZeros - 1 + writtenExponent;
+    while (result.digits.endsWith(u'0'))
+        result.digits.chop(1);
+    return result;
+}
+
+// Whether the double reads back as the number the text writes: 0.1 and
+// 1.50 do, 12345678901234567890 and 0.10000000000000000001 do not.
+bool doubleKeepsText(const QLocale& locale, QStringView text, double value)
+{
+    const QString shortest = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    const std::optional<SignificantDigits> written =
+        significantDigits(text, locale.decimalPoint(), locale.groupSeparator(), locale.exponential());
+    const std::optional<SignificantDigits> held =
+        significantDigits(shortest, u".", QStringView(), u"e");
+    return written && held && *written == *held;
+}
+
+// 007 and -007 are codes, not the number 7.
+bool hasLeadingZero(QStringView text)
+{
+    if (text.startsWith(u'-') || text.startsWith(u'+'))
+        text = text.mid(1);
+    return text.size() >= 2 && text.at(0) == u'0' && text.at(1).isDigit();
+}
+
+// The number in the text when a numeric column keeps it as written, else nothing.
+std::optional<WrittenNumber> parseNumber(const QLocale& locale, QStringView text)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace() || hasLeadingZero(text))
+        return std::nullopt;
     bool ok = false;
     const qint64 signedValue = locale.toLongLong(text, &ok);
     if (ok)
-        return magnitude(signedValue);
-    const quint64 unsignedInteger = locale.toULongLong(text, &ok);
-    if (ok)
-        return unsignedInteger;
+        return WrittenNumber{magnitude(signedValue), true};
     const double value = locale.toDouble(text, &ok);
-    if (ok && std::isfinite(value))
-        return magnitude(value);
+    if (ok && std::isfinite(value) && doubleKeepsText(locale, text, value))
+        return WrittenNumber{magnitude(value), false};
     return std::nullopt;
+}
+
+// The common plain numbers, decided without the locale's slow parsers: an
+// optional minus, an integer part without a leading zero and, where the
+// locale's decimal point is ".", a fraction. At most 18 digits always fit
+// 64 bits, at most 15 significant ones a double always holds.
+std::optional<WrittenNumber> plainNumber(QStringView text, bool pointIsDecimal)
+{
+    if (text.startsWith(u'-'))
+        text = text.mid(1);
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype integerDigits = 0;
+    quint64 value = 0;
+    while (integerDigits < text.size() && isDigit(text.at(integerDigits))) {
+        value = value * 10 + quint64(text.at(integerDigits).unicode() - u'0');
+        if (++integerDigits > 18)
+            return std::nullopt;
+    }
+    if (integerDigits == 0 || (integerDigits > 1 && text.front() == u'0'))
+        return std::nullopt;
+    if (integerDigits == text.size())
+        return WrittenNumber{value, true};
+    if (!pointIsDecimal || text.at(integerDigits) != u'.' || integerDigits + 1 == text.size())
+        return std::nullopt;
+    const QStringView fraction = text.mid(integerDigits + 1);
+    if (!std::all_of(fraction.begin(), fraction.end(), isDigit))
+        return std::nullopt;
+    // 0.000123 has three significant digits.
+    qsizetype significant = value == 0 ? 0 : integerDigits;
+    qsizetype index = 0;
+    if (value == 0) {
+        while (index < fraction.size() && fraction.at(index) == u'0')
+            ++index;
+    }
+    significant += fraction.size() - index;
+    if (significant > 15)
+        return std::nullopt;
+    return WrittenNumber{value, false};
 }
 
 } // namespace
@@ -70,6 +190,15 @@ std::optional<quint64> parseNumber(const QLocale& locale, QStringView text)
 QBCSVDataTypeDetector::QBCSVDataTypeDetector(bool treatBlankStringAsNull, const QLocale& locale)
     : m_treatBlankStringAsNull(treatBlankStringAsNull), m_locale(locale)
 {
+}
+
+bool QBCSVDataTypeDetector::countsAsNull(const QString& text) const
+{
+    if (text.isEmpty())
+        return m_treatBlankStringAsNull;
+    return m_treatNullTextAsNull
+           && (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+               || text.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0);
 }
 
 QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::typeForColumnData(const QVariantList& values) const
@@ -91,9 +220,7 @@ QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::typeForColumnData(const QVari
             continue;
         }
         const QString text = value.toString();
-        if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
-            || text.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0
-            || (m_treatBlankStringAsNull && text.isEmpty())) {
+        if (countsAsNull(text)) {
             allowsNulls = true;
             continue;
         }
@@ -101,14 +228,13 @@ QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::typeForColumnData(const QVari
             QStringView rest(text);
             if (rest.startsWith(u'$'))
                 rest = rest.mid(1);
-            const std::optional<quint64> parsed = parseNumber(m_locale, rest);
+            const std::optional<WrittenNumber> parsed = parseNumber(m_locale, rest);
             numeric = parsed ? Numeric::Yes : Numeric::No;
-            if (!isDecimal && rest.contains(u'.'))
+            // A real, or an integer past 64 bits, makes the column decimal.
+            if (!isDecimal && (rest.contains(u'.') || (parsed && !parsed->isInteger)))
                 isDecimal = true;
-            if (!isDecimal && rest.size() >= 2 && rest.startsWith(u'0'))
-                numeric = Numeric::No;
-            if (parsed && *parsed > maxNumericValue)
-                maxNumericValue = *parsed;
+            if (parsed && parsed->magnitude > maxNumericValue)
+                maxNumericValue = parsed->magnitude;
         }
         maxLength = std::max(maxLength, quint64(text.size()));
     }
@@ -167,4 +293,60 @@ QBCSVDataTypeDetector::typesForDataRows(const QList<QVariantList>& rows) const
         QStringLiteral("typesForDataRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
     std::lock_guard lock(resultsLock);
     return results;
+}
+
+void QBCSVDataTypeDetector::confirmWithAllRows(const QList<QVariantList>& rows,
+                                               QList<QBCSVDataTypeDetectorResult>& results) const
+{
+    if (rows.size() <= maximumExaminedRows)
+        return;
+    const MachTimer timer = MachTimer::startTimer();
+    // Each column is read by one worker and its result written by it alone.
+    QBCSVDataTypeDetectorResult* const entries = results.data();
+    const bool pointIsDecimal = m_locale.decimalPoint() == QLatin1String(".");
+    const QBDispatch::GroupPtr group = QBDispatch::Group::create();
+    const QBDispatch::QueuePtr queue = QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated);
+    for (qsizetype column = 0; column < results.size(); ++column) {
+        group->async(queue, [this, column, &rows, entries, pointIsDecimal] {
+            QBCSVDataTypeDetectorResult& result = entries[column];
+            for (qsizetype row = maximumExaminedRows; row < rows.size(); ++row) {
+                const bool numeric = result.dataType() == QBCSVDataTypeDetectorResult::Numeric;
+                if (!numeric && result.allowsNulls())
+                    return;
+                const QVariant value = rows.at(row).value(column);
+                if (QBVariant::isNumber(value))
+                    continue;
+                if (value.metaType().id() != QMetaType::QString) {
+                    result.setAllowsNulls(true);
+                    continue;
+                }
+                const QString* text = static_cast<const QString*>(value.constData());
+                if (countsAsNull(*text)) {
+                    result.setAllowsNulls(true);
+                    continue;
+                }
+                result.setMaxLength(std::max(result.maxLength(), quint64(text->size())));
+                if (!numeric)
+                    continue;
+                QStringView rest(*text);
+                if (rest.startsWith(u'$'))
+                    rest = rest.mid(1);
+                std::optional<WrittenNumber> parsed = plainNumber(rest, pointIsDecimal);
+                if (!parsed)
+                    parsed = parseNumber(m_locale, rest);
+                if (!parsed) {
+                    result.setDataType(QBCSVDataTypeDetectorResult::Text);
+                    result.setIsDecimal(false);
+                    result.setMaxNumericValue(0);
+                    continue;
+                }
+                if (!parsed->isInteger || rest.contains(u'.'))
+                    result.setIsDecimal(true);
+                result.setMaxNumericValue(std::max(result.maxNumericValue(), parsed->magnitude));
+            }
+        });
+    }
+    group->wait(QBDispatchTimeForever);
+    QBLogHelper::sharedInstance().logMessage(
+        QStringLiteral("confirmWithAllRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
 }

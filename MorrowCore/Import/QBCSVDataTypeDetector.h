@@ -15,7 +15,9 @@
 // whether nulls occur. Values are texts or numbers; NULL, a missing value and
 // any other kind count as null, as do the texts NULL and <NULL> in any case
 // (and the empty text when blank strings count as null). Rows shorter than
-// the first row have their missing values counted as null.
+// the first row have their missing values counted as null. A column is
+// numeric only when a numeric column keeps every value as written: integers
+// that fit 64 bits, reals a double holds exactly, no leading zeros.
 class MORROWCORE_EXPORT QBCSVDataTypeDetector {
 public:
     // Numbers are read in the locale's decimal style, grouping separators accepted.
@@ -25,13 +27,24 @@ public:
     static constexpr qsizetype maximumConcurrentColumns = 5;
 
     bool treatBlankStringAsNull() const { return m_treatBlankStringAsNull; }
+    // Whether the texts NULL and <NULL> count as null (on unless turned off).
+    bool treatNullTextAsNull() const { return m_treatNullTextAsNull; }
+    void setTreatNullTextAsNull(bool value) { m_treatNullTextAsNull = value; }
 
     // One result per value of the first row, from at most the first 5000 rows,
     // up to five columns at once; blocks until done. Nothing when there are no rows.
     std::optional<QList<QBCSVDataTypeDetectorResult>> typesForDataRows(const QList<QVariantList>& rows) const;
     QBCSVDataTypeDetectorResult typeForColumnData(const QVariantList& values) const;
+    // Narrows results of typesForDataRows() with the rows past the examined
+    // ones, so that a proposed table holds every row as it is: a null there
+    // makes its column nullable, and a value a numeric column would not keep
+    // as written makes the column text. Blocks until done.
+    void confirmWithAllRows(const QList<QVariantList>& rows, QList<QBCSVDataTypeDetectorResult>& results) const;
 
 private:
+    bool countsAsNull(const QString& text) const;
+
     bool m_treatBlankStringAsNull;
+    bool m_treatNullTextAsNull = true;
     QLocale m_locale;
 };

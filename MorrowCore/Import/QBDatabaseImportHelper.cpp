@@ -32,13 +32,15 @@ void log(const QString& message)
     QBLogHelper::sharedInstance().logMessage(message);
 }
 
-QVariant processedValue(const QVariant& value, bool treatEmptyStringsAsNulls)
+QVariant processedValue(const QVariant& value, bool treatEmptyStringsAsNulls, bool treatNullTextsAsNulls)
 {
     if (value.metaType().id() != QMetaType::QString)
         return value;
     const QString text = value.toString();
     if (treatEmptyStringsAsNulls && text.isEmpty())
         return QBNull();
+    if (!treatNullTextsAsNulls)
+        return value;
     if ((text.size() == 4 && text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         || (text.size() == 6 && text.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0))
         return QVariant::fromValue(QBNullPlaceholder::placeholderWithString(text));
@@ -47,13 +49,15 @@ QVariant processedValue(const QVariant& value, bool treatEmptyStringsAsNulls)
 
 // Whether processedValue() would change the value: most rows hold no NULL
 // marker and are then shared as they are, not rebuilt.
-bool needsProcessing(const QVariant& value, bool treatEmptyStringsAsNulls)
+bool needsProcessing(const QVariant& value, bool treatEmptyStringsAsNulls, bool treatNullTextsAsNulls)
 {
     if (value.metaType().id() != QMetaType::QString)
         return false;
     const QString& text = *static_cast<const QString*>(value.constData());
     if (text.isEmpty())
         return treatEmptyStringsAsNulls;
+    if (!treatNullTextsAsNulls)
+        return false;
     if (text.size() == 4)
         return text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
     if (text.size() == 6)
@@ -73,7 +77,8 @@ QBDatabaseImportHelper::~QBDatabaseImportHelper() = default;
 QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVariantList>& rows,
                                                               bool treatEmptyStringsAsNulls,
                                                               quint64 expectedColumnCount, QSet<QString>* warnings,
-                                                              const ProgressBlock& progressBlock)
+                                                              const ProgressBlock& progressBlock,
+                                                              bool treatNullTextsAsNulls)
 {
     const qsizetype expected = qsizetype(expectedColumnCount);
     QList<QVariantList> result(rows.size());
@@ -95,7 +100,7 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
         // A row that fits and holds nothing to change is shared, not copied.
         const bool unchanged = row.size() == expected
                                && std::none_of(row.cbegin(), row.cend(), [&](const QVariant& value) {
-                                      return needsProcessing(value, treatEmptyStringsAsNulls);
+                                      return needsProcessing(value, treatEmptyStringsAsNulls, treatNullTextsAsNulls);
                                   });
         if (unchanged) {
             entries[position] = row;
@@ -104,7 +109,7 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
             processed.reserve(expected);
             for (qsizetype column = 0; column < expected; ++column)
                 processed.append(processedValue(column < row.size() ? row.at(column) : QVariant(QStringLiteral("")),
-                                                treatEmptyStringsAsNulls));
+                                                treatEmptyStringsAsNulls, treatNullTextsAsNulls));
             entries[position] = std::move(processed);
         }
         if (progressBlock) {

@@ -41,12 +41,13 @@ public:
 
     // Fits every row to the header's width (short rows padded with empty
     // texts, values past it dropped, with a warning when warnings are
-    // collected), turns empty texts into NULL when asked and the texts NULL
-    // and <NULL> (any case) into NULL placeholders. Rows are processed on
+    // collected), turns empty texts into NULL when asked and, unless told
+    // not to, the texts NULL and <NULL> (any case) into NULL placeholders. Rows are processed on
     // several threads; progress (percent, no label) comes from those threads.
     static QList<QVariantList> processNullsInCSV(const QList<QVariantList>& rows, bool treatEmptyStringsAsNulls,
                                                  quint64 expectedColumnCount, QSet<QString>* warnings,
-                                                 const ProgressBlock& progressBlock);
+                                                 const ProgressBlock& progressBlock,
+                                                 bool treatNullTextsAsNulls = true);
 
     // Runs the import on the calling thread (never the main thread); a null
     // error on success.

@@ -165,6 +165,11 @@ TEST(QBDatabaseImportHelper, ProcessNullsFitsRowsToTheHeader)
     EXPECT_TRUE(isQBNull(nulled[0][2]));
     EXPECT_TRUE(isQBNull(nulled[4][0]));
     EXPECT_EQ(placeholderText(nulled[2][1]), QStringLiteral("NULL"));
+
+    // With NULL texts left as they are, only the empty texts change.
+    const QList<QVariantList> texts = QBDatabaseImportHelper::processNullsInCSV(rows, true, 3, nullptr, {}, false);
+    EXPECT_EQ(texts[2], rows[2]);
+    EXPECT_TRUE(isQBNull(texts[0][2]));
 }
 
 TEST(QBDatabaseImportHelper, ProcessNullsReportsProgressInSteps)

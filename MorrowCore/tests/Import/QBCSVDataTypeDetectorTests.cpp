@@ -37,7 +37,17 @@ TEST(QBCSVDataTypeDetector, DetectsOneColumn)
         {"dollar alone", texts({QStringLiteral("$")}), false, 0, false, false, 1, 0},
         {"leading zero", texts({QStringLiteral("007")}), false, 0, false, false, 3, 0},
         {"zero and half", texts({QStringLiteral("0"), QStringLiteral("0.5")}), false, 1, true, false, 3, 0},
-        {"decimal first keeps zeros", texts({QStringLiteral("1.5"), QStringLiteral("007")}), false, 1, true, false, 3, 7},
+        // A numeric column would keep neither the zeros nor the digits a double cannot hold.
+        {"zeros stay after a decimal", texts({QStringLiteral("1.5"), QStringLiteral("007")}), false, 0, false, false, 3, 0},
+        {"negative with zeros", texts({QStringLiteral("-007")}), false, 0, false, false, 4, 0},
+        {"hexadecimal", texts({QStringLiteral("0x10")}), false, 0, false, false, 4, 0},
+        {"largest 64-bit", texts({QStringLiteral("9223372036854775807")}), false, 1, false, false, 19, 9223372036854775807ULL},
+        {"past 64 bits", texts({QStringLiteral("9223372036854775808")}), false, 0, false, false, 19, 0},
+        {"past 64 bits unsigned", texts({QStringLiteral("12345678901234567890")}), false, 0, false, false, 20, 0},
+        {"real a double holds", texts({QStringLiteral("0.788767609596357"), QStringLiteral("1.50")}), false, 1, true, false, 17, 1},
+        {"real a double rounds", texts({QStringLiteral("0.10000000000000000001")}), false, 0, false, false, 22, 0},
+        {"overflowing real", texts({QStringLiteral("1e400")}), false, 0, false, false, 5, 0},
+        {"padded number", texts({QStringLiteral(" 5")}), false, 0, false, false, 2, 0},
         {"grouping", texts({QStringLiteral("1,234,567")}), false, 1, false, false, 9, 1234567},
         {"text stops parsing", texts({QStringLiteral("12"), QStringLiteral("abc"), QStringLiteral("34")}), false, 0, false, false, 3, 0},
         {"number objects", QVariantList{1, 2.5}, false, 1, true, false, 0, 0},
@@ -47,7 +57,7 @@ TEST(QBCSVDataTypeDetector, DetectsOneColumn)
         {"large negative", texts({QStringLiteral("-3000000000"), QStringLiteral("12")}), false, 1, false, false, 11, 3000000000ULL},
         {"smallest 64-bit", texts({QStringLiteral("-9223372036854775808")}), false, 1, false, false, 20, 9223372036854775808ULL},
         {"negative decimal", texts({QStringLiteral("-2.75")}), false, 1, true, false, 5, 2},
-        {"beyond 64 bits", texts({QStringLiteral("-1e30")}), false, 1, false, false, 5, 18446744073709551615ULL},
+        {"beyond 64 bits is a real", texts({QStringLiteral("-1e30")}), false, 1, true, false, 5, 18446744073709551615ULL},
     };
     for (const ColumnCase& testCase : cases) {
         const QBCSVDataTypeDetector detector(testCase.treatBlankAsNull, english);
@@ -58,6 +68,13 @@ TEST(QBCSVDataTypeDetector, DetectsOneColumn)
         EXPECT_EQ(result.maxLength(), testCase.maxLength) << testCase.name;
         EXPECT_EQ(result.maxNumericValue(), testCase.maxNumericValue) << testCase.name;
     }
+
+    // NULL texts left as texts by the reading are texts here too.
+    QBCSVDataTypeDetector keepingTexts(false, english);
+    keepingTexts.setTreatNullTextAsNull(false);
+    const QBCSVDataTypeDetectorResult result = keepingTexts.typeForColumnData(texts({QStringLiteral("NULL"), QStringLiteral("5")}));
+    EXPECT_EQ(result.dataType(), QBCSVDataTypeDetectorResult::Text);
+    EXPECT_FALSE(result.allowsNulls());
 }
 
 TEST(QBCSVDataTypeDetector, DetectsAllColumnsFromTheFirst5000Rows)
@@ -83,6 +100,23 @@ TEST(QBCSVDataTypeDetector, DetectsAllColumnsFromTheFirst5000Rows)
     EXPECT_EQ(results->at(1).dataType(), QBCSVDataTypeDetectorResult::Text);
     EXPECT_EQ(results->at(10).maxLength(), 4u);
     EXPECT_TRUE(results->at(11).allowsNulls());
+
+    // The rows past the examined ones narrow the results: the number column
+    // meets a text, another one a number a double cannot hold, a third a NULL.
+    rows[5000][2] = QStringLiteral("12345678901234567890");
+    rows.append(rows[5000]);
+    rows.last()[4] = QBNull();
+    rows.last()[6] = QStringLiteral("7.25");
+    QList<QBCSVDataTypeDetectorResult> confirmed = *detector.typesForDataRows(rows);
+    EXPECT_EQ(confirmed.at(2).dataType(), QBCSVDataTypeDetectorResult::Numeric);
+    detector.confirmWithAllRows(rows, confirmed);
+    EXPECT_EQ(confirmed.at(0).dataType(), QBCSVDataTypeDetectorResult::Text);
+    EXPECT_EQ(confirmed.at(0).maxLength(), 12u);
+    EXPECT_EQ(confirmed.at(2).dataType(), QBCSVDataTypeDetectorResult::Text);
+    EXPECT_TRUE(confirmed.at(4).allowsNulls());
+    EXPECT_EQ(confirmed.at(4).dataType(), QBCSVDataTypeDetectorResult::Numeric);
+    EXPECT_TRUE(confirmed.at(6).isDecimal());
+    EXPECT_FALSE(confirmed.at(8).allowsNulls());
 }
 
 TEST(QBCSVDataTypeDetectorResult, Description)

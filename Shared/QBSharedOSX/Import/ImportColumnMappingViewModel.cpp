@@ -224,6 +224,7 @@ void ImportColumnMappingViewModel::loadCreationTable()
         sources.append({mapping->source() ? mapping->source()->targetField() : std::nullopt,
                         mapping->originalFieldName().value_or(QString())});
     const bool treatEmpty = m_treatEmptyStringsAsNull;
+    const bool treatNullTexts = m_treatNullTextsAsNull;
     const QList<QVariantList> rows = m_dataRows;
     const std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
     const QStringList fieldNames = m_possibleDataFieldNames;
@@ -232,8 +233,12 @@ void ImportColumnMappingViewModel::loadCreationTable()
     QPointer<ImportColumnMappingViewModel> self(this);
 
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
-        const QList<QBCSVDataTypeDetectorResult> detected =
-            QBCSVDataTypeDetector(treatEmpty).typesForDataRows(rows).value_or(QList<QBCSVDataTypeDetectorResult>());
+        QBCSVDataTypeDetector detector(treatEmpty);
+        detector.setTreatNullTextAsNull(treatNullTexts);
+        QList<QBCSVDataTypeDetectorResult> detected =
+            detector.typesForDataRows(rows).value_or(QList<QBCSVDataTypeDetectorResult>());
+        // The proposal must hold every row, not only the examined ones.
+        detector.confirmWithAllRows(rows, detected);
         QStringList types;
         QBImportTableModelPtr table;
         if (helper) {
@@ -595,7 +600,7 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
     const std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, dbc, helper, settings, script,
                                                                            createdTable] {
-        const QBMinimumDelay delay(1.0);
+        const QBMinimumDelay delay(minimumProgressSeconds(settings->fieldsAndData()->data().size()));
         QBError error;
         if (helper) {
             error = helper->doImport(dbc, *settings, [self](double percent, const QString& message) {

@@ -63,6 +63,10 @@ public:
 
     static inline const QString newTableID = QStringLiteral("__new_table__");
     static inline const QString skipEntry = QStringLiteral("<SKIP>");
+    // Progress of a small import stays up a second rather than flash by; a
+    // large one shows long enough and is not made to wait.
+    static constexpr qsizetype smallImportRows = 10000;
+    static double minimumProgressSeconds(qsizetype rows) { return rows <= smallImportRows ? 1.0 : 0.0; }
 
     ImportColumnMappingViewModel(const QString& importSourceTitle, const QStringList& columnNames,
                                  QObject* parent = nullptr);
@@ -73,6 +77,10 @@ public:
     const QStringList& possibleDataFieldNames() const { return m_possibleDataFieldNames; }
     bool treatEmptyStringsAsNull() const { return m_treatEmptyStringsAsNull; }
     void setTreatEmptyStringsAsNull(bool value) { m_treatEmptyStringsAsNull = value; }
+    // Whether the rows' NULL and <NULL> texts were read as NULL; when not,
+    // type detection takes them for texts.
+    bool treatNullTextsAsNull() const { return m_treatNullTextsAsNull; }
+    void setTreatNullTextsAsNull(bool value) { m_treatNullTextsAsNull = value; }
     bool canMapToColumnIndex() const { return m_canMapToColumnIndex; }
     void setCanMapToColumnIndex(bool value) { m_canMapToColumnIndex = value; }
     const QList<QVariantList>& dataRows() const { return m_dataRows; }
@@ -158,6 +166,7 @@ private:
     QString m_importSourceTitle;
     QStringList m_possibleDataFieldNames;
     bool m_treatEmptyStringsAsNull = false;
+    bool m_treatNullTextsAsNull = true;
     bool m_canMapToColumnIndex = false;
     QList<QVariantList> m_dataRows;
     std::shared_ptr<MorrowDBC> m_dbConnectionDetails;

@@ -53,6 +53,7 @@ void ImportColumnMappingWindowController::reject()
 
 bool ImportColumnMappingWindowController::treatEmptyStringsAsNull() const { return m_viewModel->treatEmptyStringsAsNull(); }
 void ImportColumnMappingWindowController::setTreatEmptyStringsAsNull(bool value) { m_viewModel->setTreatEmptyStringsAsNull(value); }
+void ImportColumnMappingWindowController::setTreatNullTextsAsNull(bool value) { m_viewModel->setTreatNullTextsAsNull(value); }
 bool ImportColumnMappingWindowController::canMapToColumnIndex() const { return m_viewModel->canMapToColumnIndex(); }
 void ImportColumnMappingWindowController::setCanMapToColumnIndex(bool value) { m_viewModel->setCanMapToColumnIndex(value); }
 const QList<QVariantList>& ImportColumnMappingWindowController::dataRows() const { return m_viewModel->dataRows(); }

@@ -31,6 +31,7 @@ public:
 
     bool treatEmptyStringsAsNull() const;
     void setTreatEmptyStringsAsNull(bool value);
+    void setTreatNullTextsAsNull(bool value);
     bool canMapToColumnIndex() const;
     void setCanMapToColumnIndex(bool value);
     const QList<QVariantList>& dataRows() const;

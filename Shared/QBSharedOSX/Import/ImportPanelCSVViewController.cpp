@@ -39,6 +39,16 @@ ImportPanelCSVViewController::ImportPanelCSVViewController(QWidget* parent)
     m_treatEmptyStringsAsNullButton = new QCheckBox(tr("Treat empty strings as NULL"), this);
     m_treatEmptyStringsAsNullButton->setChecked(false);
     form->addRow(QString(), m_treatEmptyStringsAsNullButton);
+    m_treatNullTextsAsNullButton = new QCheckBox(tr("Treat NULL texts as NULL"), this);
+    m_treatNullTextsAsNullButton->setToolTip(
+        tr("Fields reading NULL or <NULL>, in any letter case, are imported as NULL in every column that allows it."));
+    m_treatNullTextsAsNullButton->setChecked(true);
+    form->addRow(QString(), m_treatNullTextsAsNullButton);
+}
+
+bool ImportPanelCSVViewController::treatNullTextsAsNull() const
+{
+    return m_treatNullTextsAsNullButton->isChecked();
 }
 
 bool ImportPanelCSVViewController::treatEmptyStringsAsNull() const

@@ -1,6 +1,7 @@
 #include "QBCSVImportHelper.h"
 
 #include "Dialogs/QBDialogProvider.h"
+#include "Import/ImportColumnMappingViewModel.h"
 #include "Import/ImportColumnMappingWindowController.h"
 #include "Import/ImportPanelCSVViewController.h"
 #include "Import/QBCSVSeperatorDetector.h"
@@ -1066,6 +1067,7 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
         const bool firstRow = options ? options->firstRowContainsColumnNames() : true;
         const bool emptyAsNull = options ? options->treatEmptyStringsAsNull() : false;
         self->m_firstRowContainsColumnNames = firstRow;
+        self->m_treatNullTextsAsNulls = options ? options->treatNullTextsAsNull() : true;
         self->beginReading(path, tr("Reading CSV file, please wait."), true);
         self->readThenImport(
             QStringLiteral("CSV"),
@@ -1126,6 +1128,7 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
     panel.nameFilters = {tr("JSON (*.json)"), tr("Plain text (*.txt *.json)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
+        self->m_treatNullTextsAsNulls = true;
         self->beginReading(path, tr("Reading JSON"), false);
         self->readThenImport(
             QStringLiteral("JSON"),
@@ -1145,6 +1148,7 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
     panel.nameFilters = {tr("XML (*.xml)"), tr("Plain text (*.txt *.xml)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
+        self->m_treatNullTextsAsNulls = true;
         self->beginReading(path, tr("Reading XML"), false);
         self->readThenImport(
             QStringLiteral("XML"),
@@ -1186,11 +1190,13 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
     QPointer<QBProgressWindowController> sheet = m_progressWindowController;
     const bool mapColumnsToIndex = sourceTitle != QLatin1String("CSV") || !m_firstRowContainsColumnNames;
     QList<QVariantList> pending = rows;
+    const bool treatNullTextsAsNulls = m_treatNullTextsAsNulls;
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, sheet, pending, sourceTitle,
+                                                                          treatNullTextsAsNulls,
                                                                           treatEmptyStringsAsNulls, columnNames,
                                                                           defaultTablePath, finishedBlock,
                                                                           mapColumnsToIndex]() mutable {
-        const QBMinimumDelay delay(1.0);
+        const QBMinimumDelay delay(ImportColumnMappingViewModel::minimumProgressSeconds(pending.size()));
         QSet<QString> warnings;
         QList<QVariantList> processed = QBDatabaseImportHelper::processNullsInCSV(
             pending, treatEmptyStringsAsNulls, quint64(columnNames.size()), &warnings,
@@ -1199,7 +1205,8 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
                     if (sheet)
                         sheet->setProgress(percent, QString::asprintf("Processing NULLs. %0.2f%% complete.", percent));
                 });
-            });
+            },
+            treatNullTextsAsNulls);
         fc_executeOnMainThread([sheet] {
             if (sheet)
                 sheet->setProgress(100, QCoreApplication::translate("QBCSVImportHelper", "Finishing up"));
@@ -1266,6 +1273,7 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
     auto* window = new ImportColumnMappingWindowController(sourceTitle, columnNames, m_parentWindow);
     m_importTableColumnMappingWindowController = window;
     window->setTreatEmptyStringsAsNull(treatEmptyStringsAsNull);
+    window->setTreatNullTextsAsNull(m_treatNullTextsAsNulls);
     window->setCanMapToColumnIndex(mapColumnsToIndex);
     window->setDataRows(rows);
     window->setDbConnectionDetails(m_dbc);

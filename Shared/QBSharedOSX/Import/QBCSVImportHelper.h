@@ -115,5 +115,7 @@ private:
     QPointer<ImportColumnMappingWindowController> m_importTableColumnMappingWindowController;
     QString m_importedURL;
     bool m_firstRowContainsColumnNames = false;
+    // The CSV panel's choice; JSON and XML imports always read NULL texts as NULL.
+    bool m_treatNullTextsAsNulls = true;
     std::function<void(const QString&)> m_openFile;
 };

@@ -367,6 +367,7 @@ TEST(ImportPanelCSVViewController, StartsFreshAndTakesOneTypedCharacter)
         EXPECT_EQ(options.seperatorText(), QStringLiteral("<Auto>"));
         EXPECT_TRUE(options.firstRowContainsColumnNames());
         EXPECT_FALSE(options.treatEmptyStringsAsNull());
+        EXPECT_TRUE(options.treatNullTextsAsNull());
         QLineEdit* edit = options.csvSeperatorComboBox()->lineEdit();
         edit->clear();
         QTest::keyClicks(edit, QStringLiteral(";x"));
@@ -378,5 +379,7 @@ TEST(ImportPanelCSVViewController, StartsFreshAndTakesOneTypedCharacter)
         options.csvFirstRowContainsColumnNames()->setChecked(false);
         options.treatEmptyStringsAsNullButton()->setChecked(true);
         EXPECT_TRUE(options.treatEmptyStringsAsNull());
+        options.treatNullTextsAsNullButton()->setChecked(false);
+        EXPECT_FALSE(options.treatNullTextsAsNull());
     }
 }

@@ -145,14 +145,9 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
         }
         return false;
     }
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString* string = static_cast<const QString*>(value.constData());
-        if (string->isEmpty() && allowsNull) {
-            *binding = {};
-            return true;
-        }
-        return text(*string);
-    }
+    // An empty text stays empty: it became NULL already when the user asked for that.
+    if (value.metaType().id() == QMetaType::QString)
+        return text(*static_cast<const QString*>(value.constData()));
     return false;
 }
 
@@ -211,12 +206,9 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
         // "5" for a double 5, not the REAL literal "5.0".
         return quoted(*text);
     }
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.isEmpty() && allowsNull)
-            return QStringLiteral("NULL");
-        return quoted(text);
-    }
+    // An empty text stays empty whatever the column: every row keeps one meaning.
+    if (value.metaType().id() == QMetaType::QString)
+        return quoted(value.toString());
     return std::nullopt;
 }
 

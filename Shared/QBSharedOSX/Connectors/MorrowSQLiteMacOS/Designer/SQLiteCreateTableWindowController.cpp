@@ -86,6 +86,7 @@ QString SQLiteCreateTableWindowController::createStatement(const QString& tableN
         return QString();
     }
     QStringList definitions;
+    QStringList keyColumns;
     for (const auto& column : defaultColumns()) {
         if (!column)
             continue;
@@ -102,9 +103,15 @@ QString SQLiteCreateTableWindowController::createStatement(const QString& tableN
         QString line = escaper->escapeObject(column->columnName());
         if (!type.isEmpty())
             line += QLatin1Char(' ') + type;
-        line += column->isNullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+        // A key column never takes NULL, whatever came with it.
+        line += column->isNullable() && !column->isPrimaryKey() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
         definitions.append(line);
+        if (column->isPrimaryKey())
+            keyColumns.append(escaper->escapeObject(column->columnName()));
     }
+    // The key the import proposed and the user kept is the table's key.
+    if (!keyColumns.isEmpty())
+        definitions.append(QStringLiteral("PRIMARY KEY (%1)").arg(keyColumns.join(QStringLiteral(", "))));
     if (definitions.isEmpty())
         definitions.append(QStringLiteral("id INTEGER NOT NULL PRIMARY KEY"));
     return QStringLiteral("CREATE TABLE %1 (\r\n\t").arg(escaper->escapeObjectPath({tableName}))

@@ -23,6 +23,8 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+#include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
@@ -33,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QMimeData>
@@ -771,17 +774,25 @@ TEST_F(DesignerTest, CreateTableSheetWritesTheImportColumnsSafely)
 {
     SQLiteCreateTableWindowController window;
     window.setDbc(m_dbc);
-    auto column = [](const QString& name, const QString& type, bool nullable) {
+    auto column = [](const QString& name, const QString& type, bool nullable, bool key = false) {
         auto definition = std::make_shared<ImportColumnDefinition>();
         definition->setColumnName(name);
         definition->setDataType(type);
         definition->setIsNullable(nullable);
+        definition->setIsPrimaryKey(key);
         return std::static_pointer_cast<MorrowTableColumnModel>(definition);
     };
     window.setDefaultColumns({column(QStringLiteral("name"), QStringLiteral("TEXT"), true),
                               column(QStringLiteral("it\"s"), QStringLiteral("varchar(20)"), false)});
     EXPECT_EQ(window.createStatement(QStringLiteral("people")),
               QStringLiteral("CREATE TABLE people (\r\n\tname TEXT NULL,\r\n\t\"it\"\"s\" varchar(20) NOT NULL\r\n);"));
+    // The key columns, in column order, are the table's key and never NULL.
+    window.setDefaultColumns({column(QStringLiteral("region"), QStringLiteral("TEXT"), true, true),
+                              column(QStringLiteral("name"), QStringLiteral("TEXT"), true),
+                              column(QStringLiteral("my id"), QStringLiteral("integer"), false, true)});
+    EXPECT_EQ(window.createStatement(QStringLiteral("people")),
+              QStringLiteral("CREATE TABLE people (\r\n\tregion TEXT NOT NULL,\r\n\tname TEXT NULL,\r\n\t\"my id\" "
+                             "integer NOT NULL,\r\n\tPRIMARY KEY (region, \"my id\")\r\n);"));
 
     window.setDefaultColumns({column(QStringLiteral("x"), QStringLiteral("TEXT); DROP TABLE people; --"), true)});
     QBError error;
@@ -819,6 +830,90 @@ TEST_F(DesignerTest, ImportingIntoANewTableGoesThroughTheCreateSheet)
               (QStringList{QStringLiteral("name"), QStringLiteral("it's")}));
     EXPECT_EQ(values(QStringLiteral("SELECT name FROM people ORDER BY name")),
               (QStringList{QStringLiteral("Ada"), QStringLiteral("Grace")}));
+}
+
+// A CSV file of awkward values goes the whole way a user takes: read, NULL
+// texts and empty fields as the panel chose, types proposed, the new table
+// made by the create sheet, rows inserted. Every value reads back with the
+// meaning it had in the file, and the proposed key is the table's key.
+TEST_F(DesignerTest, ImportedValuesKeepTheirMeaningAndTheProposedKey)
+{
+    const QString csv = m_folder.filePath(QStringLiteral("values.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("id,code,hex,big,real,inf,edge,beyond,n,note\n"
+                   "1,007,0x10,12345678901234567890,0.788767609596357,1e400,9223372036854775807,9223372036854775808,,\n"
+                   "2,12,16,1,1.5,1,-9223372036854775808,1,4,NULL\n"
+                   "3,5,1,2,2,2,0,2,5,null\n");
+    }
+    // What the columns up to beyond hold whatever the choices: texts stay
+    // texts, numbers that fit stay exact numbers.
+    const QStringList fixed{
+        QStringLiteral("1 '007' '0x10' '12345678901234567890' 0.788767609596357 '1e400' 9223372036854775807 "
+                       "'9223372036854775808'"),
+        QStringLiteral("2 '12' '16' '1' 1.5 '1' -9223372036854775808 '1'"),
+        QStringLiteral("3 '5' '1' '2' 2 '2' 0 '2'"),
+    };
+    struct Case {
+        bool emptyAsNull;
+        bool nullTexts;
+        QStringList n;    // "", 4, 5
+        QStringList note; // "", NULL, null
+    };
+    const QList<Case> cases{
+        {false, true, {"''", "'4'", "'5'"}, {"''", "NULL", "NULL"}},
+        {true, true, {"NULL", "4", "5"}, {"NULL", "NULL", "NULL"}},
+        {false, false, {"''", "'4'", "'5'"}, {"''", "'NULL'", "'null'"}},
+        {true, false, {"NULL", "4", "5"}, {"NULL", "'NULL'", "'null'"}},
+    };
+    for (qsizetype index = 0; index < cases.size(); ++index) {
+        const Case& test = cases.at(index);
+        const QString table = QStringLiteral("t%1").arg(index);
+        const std::string label = table.toStdString();
+        QBError error;
+        const std::optional<QBImportSourceData> data = QBCSVImportHelper::readCSV(csv, ',', true, nullptr, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ImportColumnMappingViewModel model(QStringLiteral("CSV"), data->columnNames);
+        model.setTreatEmptyStringsAsNull(test.emptyAsNull);
+        model.setTreatNullTextsAsNull(test.nullTexts);
+        model.setDbConnectionDetails(m_dbc);
+        model.setDataRows(QBDatabaseImportHelper::processNullsInCSV(data->rows, test.emptyAsNull,
+                                                                     quint64(data->columnNames.size()), nullptr, {},
+                                                                     test.nullTexts));
+        model.onAppear();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model.isLoadingTables() && !model.isLoadingTypes(); }));
+        model.setSelectedTableID(ImportColumnMappingViewModel::newTableID);
+        ASSERT_TRUE(model.columnMappings().first()->isPrimaryKey()) << label;
+        model.setPresentCreateTableSheet([&](MorrowCreateTableWindowController* window,
+                                             ImportColumnMappingViewModel::CreateTableCompletion completion) {
+            window->beginSheetModalForWindow(&m_parent, completion);
+            auto* sqlite = qobject_cast<SQLiteCreateTableWindowController*>(window);
+            ASSERT_TRUE(sqlite);
+            sqlite->tableNameTextField()->setText(table);
+            sqlite->onAccept();
+        });
+        int response = -1;
+        model.setOnComplete([&](int code) { response = code; });
+        model.performImport();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return response != -1 || model.errorMessage(); }, std::chrono::seconds(20)))
+            << label;
+        ASSERT_FALSE(model.errorMessage()) << label << ": " << model.errorMessage().value_or(QString()).toStdString();
+
+        EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE pk > 0").arg(table)),
+                  QStringList{QStringLiteral("id")})
+            << label;
+        QStringList expected;
+        for (int row = 0; row < 3; ++row)
+            expected.append(fixed.at(row) + u' ' + test.n.at(row) + u' ' + test.note.at(row));
+        EXPECT_EQ(values(QStringLiteral("SELECT quote(id) || ' ' || quote(code) || ' ' || quote(hex) || ' ' || "
+                                        "quote(big) || ' ' || quote(real) || ' ' || quote(inf) || ' ' || quote(edge) "
+                                        "|| ' ' || quote(beyond) || ' ' || quote(n) || ' ' || quote(note) FROM %1 "
+                                        "ORDER BY id")
+                             .arg(table)),
+                  expected)
+            << label;
+    }
 }
 
 // --- Preview ------------------------------------------------------------------
