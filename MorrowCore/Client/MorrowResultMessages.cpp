@@ -65,12 +65,6 @@ QString MorrowResultMessages::completionText(std::optional<qint64> resultCount, 
 {
     QString text = statementCompletedSuccessfully();
     switch (form) {
-    case MorrowCompletionForm::Attached:
-        if (resultCount)
-            text += resultsText(*resultCount);
-        else if (rowsAffected)
-            text += affectedText(*rowsAffected, false);
-        break;
     case MorrowCompletionForm::Sentence:
     case MorrowCompletionForm::SentenceRowsAlwaysPlural:
         if (resultCount)

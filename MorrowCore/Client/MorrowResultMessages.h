@@ -9,10 +9,8 @@
 #include <optional>
 
 // How an engine writes the count after "Statement completed successfully.".
+// Every form puts one blank between the sentence and the count.
 enum class MorrowCompletionForm {
-    // Straight after the sentence, no full stop:
-    // "...successfully.(3 results)", "...successfully.(1 row affected)".
-    Attached,
     // A blank, the count, a full stop:
     // "...successfully. (3 results).", "...successfully. (1 row affected).".
     Sentence,

@@ -4,11 +4,13 @@
 #include <QBCore/Platform/QBRange.h>
 #include <QBCore/Platform/QBSystemLog.h>
 #include <QBCore/QBCoreConstants.h>
+#include "Highlighting/QBTemporaryAttributes.h"
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
 #include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 #include <QList>
+#include <QTextDocument>
 #include <QVariant>
 
 namespace {
@@ -35,6 +37,37 @@ bool equalsIgnoringCase(const QString& a, const QString& b)
 QString MorrowQueryErrorRangesKey()
 {
     return QBApplicationIdentifier + QStringLiteral(".queryErrorRanges");
+}
+
+std::optional<QList<QBRange>> MorrowQueryErrorRanges(const QBError& error)
+{
+    const QVariant value = error.userInfo().value(MorrowQueryErrorRangesKey());
+    if (!value.isValid())
+        return std::nullopt;
+    QList<QBRange> ranges;
+    for (const QVariant& item : value.toList()) {
+        if (item.canConvert<QBRange>())
+            ranges.append(item.value<QBRange>());
+    }
+    return ranges;
+}
+
+QList<QBRange> MorrowMarkedErrorRanges(QTextDocument* document)
+{
+    QList<QBRange> ranges;
+    if (!document)
+        return ranges;
+    const QBTemporaryAttributes* overlays = QBTemporaryAttributes::forDocument(document);
+    const qint64 length = document->characterCount();
+    for (qint64 index = 0; index < length; ++index) {
+        if (!overlays->attributesAtIndex(index).hasProperty(QBTemporaryAttributes::ErrorUnderlineProperty))
+            continue;
+        if (!ranges.isEmpty() && ranges.last().end() == index)
+            ++ranges.last().length;
+        else
+            ranges.append(QBRange{index, 1});
+    }
+    return ranges;
 }
 
 bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringList& tablePath, const QString& column,

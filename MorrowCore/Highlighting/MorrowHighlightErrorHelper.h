@@ -3,14 +3,25 @@
 #include "MorrowCoreExport.h"
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 
+#include <QBCore/Platform/QBRange.h>
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QBError;
+class QTextDocument;
 
 // The user-information key under which an error carries the ranges of the
 // editor's text that it names (a list of QBRange values).
 MORROWCORE_EXPORT QString MorrowQueryErrorRangesKey();
+// The ranges an error carries under that key; none when it carries none.
+MORROWCORE_EXPORT std::optional<QList<QBRange>> MorrowQueryErrorRanges(const QBError& error);
+// The stretches of a document that carry the error mark, in order, touching
+// ones joined.
+MORROWCORE_EXPORT QList<QBRange> MorrowMarkedErrorRanges(QTextDocument* document);
 
 // Finds where a table or column that a server error names stands in the
 // failed statement and attaches those ranges to the error, for the query tab

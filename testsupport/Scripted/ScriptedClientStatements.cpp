@@ -3,6 +3,7 @@
 
 #include "ScriptedResultSet.h"
 
+#include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -50,22 +51,12 @@ ScriptedStatement parseStatement(const QString& sql)
     return statement;
 }
 
-QString plural(qint64 count)
-{
-    return count == 1 ? QString() : QStringLiteral("s");
-}
-
 QString completionMessage(const QBDatabaseResultSet& set, MorrowDatabaseResultSet& cursor)
 {
-    QString message = QStringLiteral("Statement completed successfully.");
-    if (!set.columnNames().isEmpty()) {
-        const auto rows = qint64(set.numberOfRows());
-        message += QStringLiteral(" (%1 result%2).").arg(rows).arg(plural(rows));
-    } else if (cursor.numberOfAffectedRows() >= 0) {
-        const qint64 affected = cursor.numberOfAffectedRows();
-        message += QStringLiteral(" (%1 row%2 affected).").arg(affected).arg(plural(affected));
-    }
-    return message;
+    const qint64 affected = cursor.numberOfAffectedRows();
+    return MorrowResultMessages::completionText(
+        set.columnNames().isEmpty() ? std::nullopt : std::optional(qint64(set.numberOfRows())),
+        affected >= 0 ? std::optional(affected) : std::nullopt, MorrowCompletionForm::Sentence);
 }
 
 QTextCharFormat errorFormat()

@@ -23,13 +23,13 @@ TEST(MorrowResultMessagesTests, CompletionTextInEachEnginesForm)
 {
     using Form = MorrowCompletionForm;
     const CompletionCase cases[] = {
-        {1, std::nullopt, Form::Attached, "(1 result)"},
-        {4, 3, Form::Attached, "(4 results)"},
-        {std::nullopt, 0, Form::Attached, "(0 rows affected)"},
-        {std::nullopt, 1, Form::Attached, "(1 row affected)"},
         {250, std::nullopt, Form::Sentence, " (250 results)."},
         {1, std::nullopt, Form::Sentence, " (1 result)."},
+        {0, std::nullopt, Form::Sentence, " (0 results)."},
+        {4, 3, Form::Sentence, " (4 results)."},
+        {std::nullopt, 0, Form::Sentence, " (0 rows affected)."},
         {std::nullopt, 1, Form::Sentence, " (1 row affected)."},
+        {std::nullopt, 3, Form::Sentence, " (3 rows affected)."},
         {std::nullopt, 1, Form::SentenceRowsAlwaysPlural, " (1 rows affected)."},
         {3, 7, Form::SentenceRowsAlwaysPlural, " (3 results)."},
         {1, 5, Form::Combined, " (1 result), (5 rows affected)."},
@@ -42,7 +42,7 @@ TEST(MorrowResultMessagesTests, CompletionTextInEachEnginesForm)
             << c.suffix;
     }
     // Nothing to count: the sentence alone, in every form.
-    for (const Form form : {Form::Attached, Form::Sentence, Form::SentenceRowsAlwaysPlural, Form::Combined})
+    for (const Form form : {Form::Sentence, Form::SentenceRowsAlwaysPlural, Form::Combined})
         EXPECT_EQ(MorrowResultMessages::completionText(std::nullopt, std::nullopt, form),
                   QStringLiteral("Statement completed successfully."));
 }

@@ -23,10 +23,8 @@ QBError serverError()
 
 std::vector<QBRange> rangesOf(const QBError& error)
 {
-    std::vector<QBRange> ranges;
-    for (const QVariant& value : error.userInfo().value(MorrowQueryErrorRangesKey()).toList())
-        ranges.push_back(value.value<QBRange>());
-    return ranges;
+    const QList<QBRange> ranges = MorrowQueryErrorRanges(error).value_or(QList<QBRange>());
+    return std::vector<QBRange>(ranges.begin(), ranges.end());
 }
 
 TEST(MorrowHighlightErrorHelper, ColumnPlaceDecidesWhichOccurrenceIsMarked)

@@ -16,6 +16,7 @@
 #include <MorrowCore/Client/MorrowNoSQLClient.h>
 #include <MorrowCore/Client/MorrowQueryCancelHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Pool/MorrowQueryOperationQueue.h>
@@ -478,19 +479,9 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
     if (failed) {
         if (delegate() && tabModel())
             delegate()->tabSetWarning(tabModel(), error.localizedDescription());
-        std::optional<QList<QBRange>> ranges;
-        const QVariant value = error.userInfo().value(QBApplicationIdentifier + QStringLiteral(".queryErrorRanges"));
-        if (value.isValid()) {
-            QList<QBRange> list;
-            for (const QVariant& item : value.toList()) {
-                const QVariantList pair = item.toList();
-                if (pair.size() == 2)
-                    list.append(QBRange{pair.at(0).toLongLong(), pair.at(1).toLongLong()});
-            }
-            ranges = list;
-        }
+        // The words the client found in the failed statement; none clears the marks.
         if (QBTextView* editor = queryTextView())
-            editor->setErrorRanges(ranges);
+            editor->setErrorRanges(MorrowQueryErrorRanges(error));
     }
     const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
     const double seconds = m_resultSetHelper ? m_resultSetHelper->totalElapsedSeconds() : 0;

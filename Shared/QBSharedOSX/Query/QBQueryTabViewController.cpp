@@ -245,6 +245,7 @@ void QBQueryTabViewController::loadView()
     statusLayout->setSpacing(4);
     statusLayout->addStretch(1);
     m_statusIcon = new QLabel(statusBar);
+    m_statusIcon->setObjectName(QStringLiteral("statusWarningIcon"));
     m_statusIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(10, 10));
     m_statusIcon->hide();
     statusLayout->addWidget(m_statusIcon);

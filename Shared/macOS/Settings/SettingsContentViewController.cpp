@@ -106,6 +106,17 @@ void SettingsContentViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     createPanes();
+    // A pane opens at its top, however it was left when the window closed.
+    scrollCurrentPaneToTop();
+}
+
+void SettingsContentViewController::scrollCurrentPaneToTop()
+{
+    QList<QScrollArea*> scrollers{m_scrollView};
+    if (m_currentContentView)
+        scrollers += m_currentContentView->findChildren<QScrollArea*>();
+    for (QScrollArea* scroller : std::as_const(scrollers))
+        scroller->verticalScrollBar()->setValue(0);
 }
 
 void SettingsContentViewController::createPanes()
@@ -282,6 +293,7 @@ void SettingsContentViewController::updateContentForSection(qint64 section)
         setupViewWithScrollView(pane);
     else
         setupViewWithoutScrollView(pane);
+    scrollCurrentPaneToTop();
 }
 
 void SettingsContentViewController::setupViewWithoutScrollView(QWidget* pane)
@@ -309,7 +321,6 @@ void SettingsContentViewController::setupViewWithScrollView(QWidget* pane)
     m_scrollView->setWidget(document);
     pane->show();
     m_currentContentView = pane;
-    m_scrollView->verticalScrollBar()->setValue(0);
 }
 
 bool SettingsContentViewController::tryApply()

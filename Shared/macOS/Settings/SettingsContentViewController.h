@@ -88,6 +88,8 @@ private:
     void initializeAutoUpdatePreferences();
     void setupViewWithScrollView(QWidget* pane);
     void setupViewWithoutScrollView(QWidget* pane);
+    // Every scroller of the shown pane back at its top.
+    void scrollCurrentPaneToTop();
 
     QPointer<GeneralPreferencesViewController> m_general;
     QPointer<SecurityPreferencesViewController> m_security;

@@ -2,6 +2,7 @@
 #include "Editor/QBTextStorage.h"
 #include "Editor/QBTextView.h"
 
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/Highlighting/QBTemporaryAttributes.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
@@ -147,7 +148,9 @@ TEST_F(QBTextViewTest, ErrorRangesAddUpAndClearAtOnce)
     view->setErrorRanges(QList<QBRange>{});
     EXPECT_EQ(overlayAt(8).intProperty(QBTemporaryAttributes::ErrorUnderlineProperty), 15);
     EXPECT_EQ(overlayAt(13).intProperty(QBTemporaryAttributes::ErrorUnderlineProperty), 15);
+    EXPECT_EQ(MorrowMarkedErrorRanges(view->document()), (QList<QBRange>{{7, 4}, {12, 4}}));
     view->setErrorRanges(std::nullopt);
+    EXPECT_TRUE(MorrowMarkedErrorRanges(view->document()).isEmpty());
     EXPECT_FALSE(overlayAt(8).hasProperty(QBTemporaryAttributes::ErrorUnderlineProperty));
     EXPECT_FALSE(overlayAt(13).hasProperty(QBTemporaryAttributes::ErrorUnderlineProperty));
 }

@@ -13,6 +13,7 @@
 #include "Query/QBQueryTabViewController.h"
 #include "Routing/QBResponderChain.h"
 
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +115,21 @@ TEST_P(QueryTabEndToEnd, CtrlReturnRunsTheTypedQueryIntoAGrid)
         const QString messagesFile = QDir(out).filePath(
             QStringLiteral("query-tab-messages-%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         EXPECT_TRUE(window->grab().toImage().save(messagesFile));
+
+        // A failing second statement: its word is marked where it stands and
+        // the status line warns.
+        const QString failing = QStringLiteral("SELECT customer, total FROM t WHERE id <= 3;\nSELECT customer, totl FROM t;");
+        tab->setQueryText(failing);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_EQ(MorrowMarkedErrorRanges(editor->document()), (QList<QBRange>{{failing.indexOf(QStringLiteral("totl")), 4}}));
+        EXPECT_FALSE(tab->findChild<QLabel*>(QStringLiteral("statusWarningIcon"))->isHidden());
+        EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished 2 queries with error. 3 records. ")));
+        QTest::qWait(150);
+        const QString failedFile = QDir(out).filePath(
+            QStringLiteral("query-tab-failed-%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        EXPECT_TRUE(window->grab().toImage().save(failedFile));
 
         document->mainTabController()->closeAllTabs();
         document->close();

@@ -7,6 +7,7 @@
 #include "Query/QueryTabViewControllerDelegate.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -22,6 +23,7 @@
 #include "ScriptedSQLDBC.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -99,6 +101,11 @@ protected:
         return finished.count() > 0 || finished.wait(int(timeout.count()));
     }
     QString messages() const { return tab->queryTabResultsViewController()->messagesText().string(); }
+    bool warningShown() const
+    {
+        const auto* icon = tab->findChild<QLabel*>(QStringLiteral("statusWarningIcon"));
+        return icon && !icon->isHidden();
+    }
 
     QTemporaryDir folder;
     QString path;
@@ -159,6 +166,42 @@ TEST_F(QueryTab, TwoSelectsGiveTwoGridsAndTheirMessages)
     EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), 0);
     // The run gave the tab a dedicated client, kept for the next run.
     EXPECT_FALSE(tab->dbc()->clientUUID().isEmpty());
+}
+
+// A failed run marks the words SQLite names in the editor, puts the warning on
+// the status line and brings Results to the front only when rows came back.
+TEST_F(QueryTab, AFailedRunMarksTheFailingWordAndWarns)
+{
+    tab->setDbc(sqlite);
+    struct Case {
+        QString text;
+        QString marked;
+        QString status;
+        int frontTab;
+    };
+    const Case cases[] = {
+        {QStringLiteral("SELECT name FROM t WHERE id <= 3;\nSELEC 1;"), QStringLiteral("SELEC 1"),
+         QStringLiteral("Finished 2 queries with error. 3 records. "), 0},
+        {QStringLiteral("SELECT 1;\nSELECT nope FROM t;"), QStringLiteral("nope FROM"),
+         QStringLiteral("Finished 2 queries with error. 1 record. "), 0},
+        {QStringLiteral("SELECT nope FROM t"), QStringLiteral("nope FROM"), QStringLiteral("Finished with error. 0 records. "), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ASSERT_TRUE(run(c.text));
+        const qint64 at = c.text.indexOf(c.marked);
+        const qint64 length = c.marked.indexOf(u' ');
+        EXPECT_EQ(MorrowMarkedErrorRanges(tab->queryTextView()->document()), (QList<QBRange>{{at, length}}));
+        EXPECT_TRUE(tab->statusText().startsWith(c.status)) << tab->statusText().toStdString();
+        EXPECT_TRUE(warningShown());
+        EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), c.frontTab);
+    }
+    // The next run starts unmarked and, succeeding, stays so.
+    ASSERT_TRUE(run(QStringLiteral("SELECT 1")));
+    EXPECT_TRUE(MorrowMarkedErrorRanges(tab->queryTextView()->document()).isEmpty());
+    EXPECT_FALSE(warningShown());
+    EXPECT_TRUE(messages().contains(QStringLiteral("Statement completed successfully. (1 result).")))
+        << messages().toStdString();
 }
 
 TEST_F(QueryTab, CaretStatementAndSelection)

@@ -1,12 +1,29 @@
 #include "Application/AppDelegate.h"
+#include "Documents/MorrowDocumentController.h"
 #include "MorrowBenchTestSupport.h"
+#include "MorrowTestSupport.h"
+#include "Settings/MorrowModernPreferencesWindowController.h"
+#include "Settings/SettingsContentViewController.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/PreferencePanes/GeneralPreferencesViewController.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -55,26 +72,101 @@ TEST(Launch, ThePreferencesReadTheRegisteredCompletionDelay)
     EXPECT_TRUE(preferences.disableFeedback());
 }
 
-// A user who never opened the settings gets a coloured editor with its gutter:
-// the model's own defaults for both are off.
-TEST(Launch, AFreshUserSeesColouredSQLAndLineNumbers)
+// A user who never opened the settings gets what users of an SQL editor
+// expect: colour, the gutter, completion while typing and auto-indent. The
+// model's own defaults for all four are off; a choice the user made still wins.
+TEST(Launch, AFreshUserGetsTheEditorsHelpsOnAndAStoredChoiceWins)
+{
+    struct Switch {
+        const char* key;
+        bool (MorrowApplicationPreferences::*read)() const;
+    };
+    const Switch switches[] = {
+        {"ApplicationPreference-EnableSyntaxHighlighting", &MorrowApplicationPreferences::enableSyntaxHighlighting},
+        {"ApplicationPreference-ShowLingNumber", &MorrowApplicationPreferences::showLineNumbers},
+        {"ApplicationPreference-AutocompleteEnabled", &MorrowApplicationPreferences::enableAutocomplete},
+        {"ApplicationPreference-AutoIndentEnabled", &MorrowApplicationPreferences::enableAutoIndent},
+    };
+    for (const Switch& on : switches) {
+        QTemporaryDir folder;
+        QBUserDefaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
+        MorrowApplicationPreferences bare(defaults, nullptr);
+        bare.load();
+        EXPECT_FALSE((bare.*on.read)()) << on.key;
+
+        AppDelegate::registerDefaults(defaults);
+        MorrowApplicationPreferences preferences(defaults, nullptr);
+        preferences.load();
+        EXPECT_TRUE((preferences.*on.read)()) << on.key;
+        defaults.setBool(false, QString::fromUtf8(on.key));
+        preferences.load();
+        EXPECT_FALSE((preferences.*on.read)()) << on.key;
+    }
+}
+
+// A new profile: typing in a query tab arms completion for the delay, and the
+// settings show completion and auto-indent on.
+TEST(Launch, AFreshProfilesQueryTabAsksForCompletionAfterTheDelay)
 {
     QTemporaryDir folder;
     QBUserDefaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
-    MorrowApplicationPreferences bare(defaults, nullptr);
-    bare.load();
-    EXPECT_FALSE(bare.enableSyntaxHighlighting());
-    EXPECT_FALSE(bare.showLineNumbers());
-
     AppDelegate::registerDefaults(defaults);
-    MorrowApplicationPreferences preferences(defaults, nullptr);
-    preferences.load();
-    EXPECT_TRUE(preferences.enableSyntaxHighlighting());
-    EXPECT_TRUE(preferences.showLineNumbers());
-    // A choice the user made still wins.
-    defaults.setBool(false, QStringLiteral("ApplicationPreference-EnableSyntaxHighlighting"));
-    preferences.load();
-    EXPECT_FALSE(preferences.enableSyntaxHighlighting());
+    MorrowApplicationPreferences fresh(defaults, nullptr);
+    fresh.load();
+    MorrowApplicationPreferences& shared = MorrowApplicationPreferences::sharedInstance();
+    struct Restore {
+        MorrowApplicationPreferences& shared;
+        MorrowApplicationPreferences saved;
+        ~Restore() { shared = saved; }
+    } restore{shared, shared};
+    shared = fresh;
+
+    const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)")));
+        db.close();
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("fresh-profile"));
+
+    LaunchedShell shell;
+    Document* document = shell.delegate().documentController()->newDocument();
+    document->openDBC(dbc);
+    SQLDocument* script = document->addQueryTabWithText(QString(), QStringLiteral("Fresh.sql"), dbc);
+    ASSERT_TRUE(script);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    DocumentWindow* window = document->window();
+    window->resize(1000, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QBTextView* editor = tab->queryTextView();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("SELECT * FROM cu"));
+    ASSERT_TRUE(editor->completionTimer()->isActive());
+    EXPECT_EQ(editor->completionTimer()->interval(), 1250);
+    EXPECT_FALSE(editor->isAutocompleteWindowVisible());
+    // The timer's answer reaches the popup (its showing in a launched shell
+    // is looked at separately).
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !editor->completionTimer()->isActive(); }, std::chrono::seconds(10)));
+    editor->invalidateAutocomplete();
+
+    shell.delegate().onPreferences(QVariant());
+    MorrowModernPreferencesWindowController* settings = shell.delegate().preferencesWindowController();
+    ASSERT_NE(settings, nullptr);
+    QCoreApplication::processEvents();
+    GeneralPreferencesView* general = settings->contentViewController()->generalViewController()->form();
+    for (const char* name : {"autocomplete", "autoIndent"}) {
+        const auto* box = general->findChild<QCheckBox*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_TRUE(box->isChecked()) << name;
+    }
+    settings->close();
+    document->mainTabController()->closeAllTabs();
+    document->close();
 }
 
 TEST(Launch, TheLogFileHoldsTheLaunchLineAndTheStartupPath)

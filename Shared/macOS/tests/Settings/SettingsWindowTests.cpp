@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 
@@ -208,6 +210,55 @@ TEST_F(SettingsWindowTest, aShortcutInUseIsRefusedAndANewOneReachesTheMenusAtOnc
     window->applyButton()->click();
     EXPECT_EQ(shell.delegate().menuItems().connectMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     EXPECT_EQ(MorrowApplicationPreferences::sharedInstance().shortcutPreferences().connectShortcut().keyEquivalent(), QStringLiteral("j"));
+}
+
+// Every pane opens at its top: when its section is chosen again and when the
+// window is shown again, however far the user had scrolled it.
+TEST_F(SettingsWindowTest, everyPaneOpensAtItsTop)
+{
+    auto window = openWindow();
+    const auto scrollers = [&] { return window->findChildren<QScrollArea*>(); };
+    const auto scrollAllToBottom = [&] {
+        int scrolled = 0;
+        for (QScrollArea* scroller : scrollers()) {
+            if (!scroller->isVisibleTo(window.get()) || scroller->verticalScrollBar()->maximum() == 0)
+                continue;
+            scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+            ++scrolled;
+        }
+        return scrolled;
+    };
+    const auto allAtTop = [&] {
+        for (QScrollArea* scroller : scrollers()) {
+            if (scroller->isVisibleTo(window.get()) && scroller->verticalScrollBar()->value() != 0)
+                return false;
+        }
+        return true;
+    };
+    // Small enough that the longer panes scroll.
+    window->resize(700, 450);
+    int scrolledPanes = 0;
+    for (const SettingsSidebarItem& item : window->sidebarItems()) {
+        const int row = int(item.section());
+        window->sidebar()->selectRow(row);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(allAtTop()) << item.title().toStdString();
+        scrolledPanes += scrollAllToBottom() > 0 ? 1 : 0;
+        window->sidebar()->selectRow(row == 0 ? 1 : 0);
+        QCoreApplication::processEvents();
+        window->sidebar()->selectRow(row);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(allAtTop()) << item.title().toStdString();
+    }
+    EXPECT_GT(scrolledPanes, 0) << "no pane was long enough to scroll";
+
+    window->sidebar()->selectRow(0);
+    QCoreApplication::processEvents();
+    ASSERT_GT(scrollAllToBottom(), 0) << "the General pane scrolls at this size";
+    window->close();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(allAtTop());
 }
 
 // Each section of the window at its own size, for a person to look at.

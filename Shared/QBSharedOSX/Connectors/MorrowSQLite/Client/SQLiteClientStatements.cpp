@@ -129,7 +129,7 @@ QString SQLiteClient::completionMessage(const QBDatabaseResultSet& set)
     const bool countRows = rows > 0 || affected < 0;
     return MorrowResultMessages::completionText(countRows ? std::optional(rows) : std::nullopt,
                                                 countRows ? std::nullopt : std::optional(affected),
-                                                MorrowCompletionForm::Attached);
+                                                MorrowCompletionForm::Sentence);
 }
 
 bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, const MorrowResultSetFiller& filler,

@@ -9,6 +9,7 @@
 #include "Tabs/SQLiteTabViewController.h"
 
 #include "MorrowTestSupport.h"
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -21,12 +22,16 @@
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include "MorrowEditorScreenshotTheme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -339,4 +344,37 @@ TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
     query->doUpdateCache();
     EXPECT_FALSE(defaults.objectForKey(key).isValid());
     EXPECT_FALSE(query->queryHistoryViewControllerAllowsRestoreInNewTab(nullptr).value_or(true));
+}
+
+// The Query tab marks the word SQLite names in a failing second statement and
+// warns on its status line; rows of the first statement keep Results in front.
+TEST_F(SQLiteDocumentWindowTest, Screenshot_AFailedQueryIsMarkedInTheEditor)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const MorrowTest::EditorScreenshotTheme look(dark, true);
+        SQLiteDocumentWindowController* window = open();
+        ASSERT_NE(window, nullptr);
+        window->onQuery(QVariant());
+        SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+        const QString text = QStringLiteral("SELECT name, country FROM customers;\nSELEC 1;");
+        query->setCurrentQuery(text);
+        QSignalSpy finished(query, &QBQueryTabViewController::queryExecutionDidFinish);
+        query->onExecute(QVariant());
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_EQ(MorrowMarkedErrorRanges(query->queryTextView()->document()),
+                  (QList<QBRange>{{text.indexOf(QStringLiteral("SELEC ")), 5}}));
+        EXPECT_FALSE(query->findChild<QLabel*>(QStringLiteral("statusWarningIcon"))->isHidden());
+        EXPECT_TRUE(query->statusText().startsWith(QStringLiteral("Finished 2 queries with error. 10 records. ")))
+            << query->statusText().toStdString();
+        EXPECT_EQ(query->queryTabResultsViewController()->selectedTabIndex(), 0);
+        const QString messages = query->queryTabResultsViewController()->messagesText().string();
+        EXPECT_TRUE(messages.contains(QStringLiteral("Statement completed successfully. (10 results).")))
+            << messages.toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("near \"SELEC\": syntax error")));
+        saveScreenshot(QStringLiteral("sqlite-document-query-failed-%1.png")
+                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        m_window->close();
+        MorrowTest::pumpEvents(300ms);
+    }
 }

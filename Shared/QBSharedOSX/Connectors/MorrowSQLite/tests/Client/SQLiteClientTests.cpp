@@ -38,14 +38,6 @@ QString lastMessage(const QBDatabaseResultSetPtr& set)
     return messages.isEmpty() ? QString() : messages.last().string();
 }
 
-QList<QBRange> errorRanges(const QBError& error)
-{
-    QList<QBRange> ranges;
-    for (const QVariant& value : error.userInfo().value(MorrowQueryErrorRangesKey()).toList())
-        ranges.append(value.value<QBRange>());
-    return ranges;
-}
-
 // Runs the work on a client of the details through the pool.
 void withClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
                 const std::function<void(SQLiteClient& client, QBError* error)>& work, QBError* error = nullptr)
@@ -129,24 +121,31 @@ TEST_F(SQLiteClientTest, SuccessMessagesCountRowsAndChanges)
 {
     const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE t(a)"),
                                                QStringLiteral("INSERT INTO t VALUES (1), (2), (3), (4)")});
+    struct Case {
+        const char* statement;
+        const char* message;
+    };
+    // A SELECT without rows reports no changed rows, as SQLite counts none.
+    const Case cases[] = {
+        {"SELECT 1;", "Statement completed successfully. (1 result)."},
+        {"SELECT a FROM t WHERE a > 10;", "Statement completed successfully. (0 rows affected)."},
+        {"UPDATE t SET a = a WHERE a = 1;", "Statement completed successfully. (1 row affected)."},
+        {"UPDATE t SET a = a WHERE a > 1;", "Statement completed successfully. (3 rows affected)."},
+        {"SELECT a FROM t;", "Statement completed successfully. (4 results)."},
+    };
+    QStringList script;
+    for (const Case& c : cases)
+        script.append(QString::fromUtf8(c.statement));
     QBError error;
-    const auto holder = runScript(detailsFor(path), QStringLiteral("SELECT 1;\n"
-                                                                   "SELECT a FROM t WHERE a > 10;\n"
-                                                                   "UPDATE t SET a = a WHERE a = 1;\n"
-                                                                   "UPDATE t SET a = a WHERE a > 1;\n"
-                                                                   "SELECT a FROM t;"),
-                                  &error);
+    const auto holder = runScript(detailsFor(path), script.join(u'\n'), &error);
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
     const auto sets = holder->resultSets();
-    ASSERT_EQ(sets.size(), 5);
-    EXPECT_EQ(lastMessage(sets[0]), QStringLiteral("Statement completed successfully.(1 result)"));
+    ASSERT_EQ(sets.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        EXPECT_EQ(lastMessage(sets[i]), QString::fromUtf8(cases[i].message)) << cases[i].statement;
+        EXPECT_TRUE(sets[i]->finished());
+    }
     EXPECT_EQ(sets[0]->dataRowForIndex(0)->objectAtIndex(0), QVariant(qint64(1)));
-    EXPECT_EQ(lastMessage(sets[1]), QStringLiteral("Statement completed successfully.(0 rows affected)"));
-    EXPECT_EQ(lastMessage(sets[2]), QStringLiteral("Statement completed successfully.(1 row affected)"));
-    EXPECT_EQ(lastMessage(sets[3]), QStringLiteral("Statement completed successfully.(3 rows affected)"));
-    EXPECT_EQ(lastMessage(sets[4]), QStringLiteral("Statement completed successfully.(4 results)"));
-    for (const auto& set : sets)
-        EXPECT_TRUE(set->finished());
 }
 
 TEST_F(SQLiteClientTest, RowsArriveInBatchesOfOneThenHundreds)
@@ -311,7 +310,7 @@ TEST_F(SQLiteClientTest, ErrorRangesPointAtTheNamedWord)
         // Row statements fail with the client's own errors, updates with the wrapper's.
         EXPECT_EQ(error.domain(), c.script.startsWith(QStringLiteral("SELECT ")) ? QBApplicationIdentifier
                                                                                   : SQLiteDatabase::errorDomain);
-        const auto ranges = errorRanges(error);
+        const auto ranges = MorrowQueryErrorRanges(error).value_or(QList<QBRange>());
         if (c.range) {
             ASSERT_EQ(ranges.size(), 1);
             EXPECT_EQ(ranges.first().location, c.range->location);
@@ -374,7 +373,7 @@ TEST_F(SQLiteClientTest, CommentOnlyStatementRunsNothing)
     ASSERT_EQ(sets.size(), 2);
     EXPECT_TRUE(sets[0]->messages().isEmpty());
     EXPECT_FALSE(sets[0]->finished());
-    EXPECT_EQ(lastMessage(sets[1]), QStringLiteral("Statement completed successfully.(1 result)"));
+    EXPECT_EQ(lastMessage(sets[1]), QStringLiteral("Statement completed successfully. (1 result)."));
 }
 
 TEST_F(SQLiteClientTest, LastInsertedRowAndSingleCursor)
