@@ -148,6 +148,7 @@ bool AppDelegate::applicationWillTerminate()
             QStringLiteral("Connections and tunnels still closing after %1 seconds; not waiting longer.").arg(kReleaseWaitSeconds));
     // Working copies go only now; those holding work that could not be
     // written back are moved aside (the log and the alert said where).
+    SQLiteDocument::keepUnsavedWork();
     SQLiteTempDatabaseHandler::applicationWillTerminate();
     m_hotKeyMonitor->unregisterAllHotKeys();
     MorrowLog::flush();

@@ -1274,6 +1274,12 @@ void SQLiteDocument::settleAllForQuit(QWidget* progressParent, bool interactive,
     }
 }
 
+void SQLiteDocument::keepUnsavedWork()
+{
+    for (SQLiteDocument* document : documents())
+        document->keepCopyOfWork();
+}
+
 qsizetype SQLiteDocument::numberOfUnsavedDocuments()
 {
     qsizetype count = 0;

@@ -277,6 +277,9 @@ public:
                                  const std::function<void(bool mayQuit)>& answer);
     // Stops every document's background work at its next check.
     static void cancelAllWork();
+    // The work every document still holds unwritten is kept aside (moved to
+    // the recovery folder at termination) instead of being removed.
+    static void keepUnsavedWork();
     // Waits (bounded) for the documents' background work to end; true when it did.
     static bool waitForBackgroundWork(int milliseconds);
 

@@ -791,7 +791,13 @@ TEST_F(SQLiteDocumentTest, TwoQuickEditsOnALargeFileBothReachItWhenTheWindowIsGo
     m_documents.removeAll(document.data());
     document->releaseWhenSettled();
     EXPECT_TRUE(document);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !document; }, 30s));
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            // Outside a running event loop, deferred deletions wait to be sent.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !document;
+        },
+        30s));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM edits;")), QStringLiteral("first,second"));
 }
 
