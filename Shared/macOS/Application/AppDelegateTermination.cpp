@@ -94,7 +94,7 @@ void AppDelegate::onTerminate(const QVariant&)
         total += unsaved;
         if (!lastWindowWithUnsavedChanges) {
             for (SQLiteDocument* document : SQLiteDocument::documents()) {
-                if (document->isDocumentEdited() || document->hasUnsavedChanges())
+                if (document->isDocumentEdited() && document->window())
                     lastWindowWithUnsavedChanges = document->window();
             }
         }

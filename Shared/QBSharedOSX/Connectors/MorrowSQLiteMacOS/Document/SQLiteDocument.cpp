@@ -280,8 +280,20 @@ void SQLiteDocument::observe()
     if (m_notificationObserver)
         return;
     QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
-    m_notificationObserver = center.addObserver(SQLiteChangeNotification::notificationName(), this,
-                                                [this](const QBNotification& note) { onSQLiteFileChanged(note); });
+    // Delivered where it is posted (the main thread), not queued: a flush
+    // of the pending notifications at close or quit records its change at once.
+    QPointer<SQLiteDocument> self(this);
+    m_notificationObserver = center.addObserver(SQLiteChangeNotification::notificationName(), [self](const QBNotification& note) {
+        if (!QBDispatch::isMainThread()) {
+            fc_executeOnMainThread([self, note] {
+                if (self)
+                    self->onSQLiteFileChanged(note);
+            });
+            return;
+        }
+        if (self)
+            self->onSQLiteFileChanged(note);
+    });
     m_preferencesObserver = center.addObserver(MorrowApplicationPreferences::notificationName(), this,
                                                [this](const QBNotification&) { applicationPreferencesChanged(); });
 }
@@ -1282,9 +1294,12 @@ void SQLiteDocument::keepUnsavedWork()
 
 qsizetype SQLiteDocument::numberOfUnsavedDocuments()
 {
+    // Changes on their way to the file are written by the quit itself; those
+    // that could not be written, or wait for an answer, are unsaved.
     qsizetype count = 0;
     for (SQLiteDocument* document : documents()) {
-        if (document->isDocumentEdited() || document->hasUnsavedChanges())
+        if (document->hasUnsavedChanges()
+            && (!document->m_lastSaveError.isNull() || document->m_askingAboutOutsideChange))
             ++count;
     }
     return count;

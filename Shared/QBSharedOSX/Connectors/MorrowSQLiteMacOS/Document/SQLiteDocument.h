@@ -266,7 +266,8 @@ public:
     static void setReloadBusyCheckIntervalForTesting(int milliseconds);
 
     // --- Quitting ---
-    // Documents with recorded changes not in their files (for the question at quit).
+    // Documents whose recorded changes could not be written to their files
+    // or wait for an answer (for the question at quit).
     static qsizetype numberOfUnsavedDocuments();
     // Every document's last write-back, one after the other, each asking
     // as requestClose does when it fails (unless not interactive: then the

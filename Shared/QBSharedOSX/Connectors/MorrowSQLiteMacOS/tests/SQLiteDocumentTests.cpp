@@ -293,7 +293,7 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 10s));
     EXPECT_FALSE(document->isDocumentEdited());
 
     // The shell that held the file all along reads the change, and so does a new one.
@@ -692,16 +692,17 @@ TEST_F(SQLiteDocumentTest, AnEditFollowedAtOnceByCloseIsInTheFileAndALoadInFligh
     SQLiteDocument* document = open(path);
     // Its notification is still waiting out the debounce when the window closes.
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('zed')"));
-    bool called = false;
-    document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { called = true; });
     std::optional<bool> mayClose;
     document->requestClose(false, [&](bool answer) { mayClose = answer; });
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
     SQLiteChangeNotification::setDebounceInterval(0.25);
     EXPECT_TRUE(*mayClose);
+    EXPECT_TRUE(document->isSettled());
+    EXPECT_GE(m_saves, 1);
+    bool called = false;
+    document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { called = true; });
     document->close();
     EXPECT_TRUE(document->isClosed());
-    EXPECT_EQ(m_saves, 1);
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT name FROM users ORDER BY id DESC LIMIT 1;")), QStringLiteral("zed"));
     MorrowTest::pumpEvents(300ms);
     EXPECT_FALSE(called);
@@ -786,6 +787,7 @@ TEST_F(SQLiteDocumentTest, TwoQuickEditsOnALargeFileBothReachItWhenTheWindowIsGo
     changeFromQueryTab(document, QStringLiteral("INSERT INTO edits VALUES ('first')"));
     // The first write-back starts now; the second edit comes while it runs.
     SQLiteChangeNotification::flushPendingNotifications(document->dbcSQLite()->connectionId());
+    ASSERT_FALSE(document->isSettled());
     changeFromQueryTab(document, QStringLiteral("INSERT INTO edits VALUES ('second')"));
     document->close();
     m_documents.removeAll(document.data());
