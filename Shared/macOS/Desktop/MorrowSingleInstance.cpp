@@ -125,11 +125,10 @@ bool MorrowSingleInstance::listen(QString* errorMessage)
             *errorMessage = reason;
         return false;
     }
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath())) {
-        // A socket left by an instance that ended without removing it goes;
-        // one that a live (if busy) instance holds stays.
+    // A socket left by an instance that ended without removing it goes; one
+    // that a live (if busy) instance holds stays. Checked first: listening
+    // with access options replaces whatever lies at the path.
+    if (QFileInfo::exists(socketPath())) {
         QLocalSocket probe;
         probe.connectToServer(socketPath());
         const bool refused = !probe.waitForConnected(1000) && nobodyListens(probe.error());
@@ -140,11 +139,13 @@ bool MorrowSingleInstance::listen(QString* errorMessage)
             return false;
         }
         QLocalServer::removeServer(socketPath());
-        if (!m_server->listen(socketPath())) {
-            if (errorMessage)
-                *errorMessage = m_server->errorString();
-            return false;
-        }
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(socketPath())) {
+        if (errorMessage)
+            *errorMessage = m_server->errorString();
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &MorrowSingleInstance::readConnection);
     return true;

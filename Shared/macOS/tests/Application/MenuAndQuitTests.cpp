@@ -196,11 +196,14 @@ TEST(Quit, DocumentsWriteTheirLastChangesBackAndLeaveNoWorkingCopyBehind)
         auto* window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(makeDatabase(folder, name)));
         return window ? window->document() : nullptr;
     };
-    SQLiteDocument* debouncing = openWindow(QStringLiteral("debouncing.sqlite"));
-    SQLiteDocument* writing = openWindow(QStringLiteral("writing.sqlite"));
+    QPointer<SQLiteDocument> debouncing = openWindow(QStringLiteral("debouncing.sqlite"));
+    QPointer<SQLiteDocument> writing = openWindow(QStringLiteral("writing.sqlite"));
     ASSERT_TRUE(debouncing && writing);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return debouncing->windowLoaded() && writing->windowLoaded(); },
-                                      std::chrono::seconds(20)));
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return !debouncing || !writing || (debouncing->windowLoaded() && writing->windowLoaded()); },
+        std::chrono::seconds(20)));
+    ASSERT_TRUE(debouncing && writing) << (dialogs.alerts.isEmpty() ? std::string("no alert")
+                                                                   : dialogs.alerts.last().messageText.toStdString());
     editInBackground(debouncing, QStringLiteral("late"));
     editInBackground(writing, QStringLiteral("busy"));
     SQLiteChangeNotification::flushPendingNotifications(writing->dbcSQLite()->connectionId());
