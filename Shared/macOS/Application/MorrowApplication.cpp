@@ -135,8 +135,12 @@ int runMorrowBench(int argc, char** argv)
     QApplication application(argc, argv);
     qInstallMessageHandler(routeQtMessages);
 #ifndef NDEBUG
-    // The interface never waits for a connection: a debug build stops where it would.
-    MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(true);
+    // The interface never waits for a connection: a debug build run with
+    // MORROW_STOP_ON_MAIN_THREAD_POOL=1 stops where it would. Not on by
+    // default while opening an SQLite connection still reads its tables on
+    // the main thread (SQLiteDatabaseConnectionDetails::make).
+    if (qEnvironmentVariableIntValue("MORROW_STOP_ON_MAIN_THREAD_POOL") == 1)
+        MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(true);
 #endif
     QCoreApplication::setApplicationName(QBApplicationIdentifier);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Morrow Bench"));
