@@ -3,6 +3,7 @@
 // SQLite's online backup. Every change pays for the whole file, so this is
 // what decides how large a file stays pleasant to edit.
 #include <MorrowSQLiteMacOS/Document/SQLiteBackup.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteUserFileGuard.h>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -65,6 +66,23 @@ void writeBack(benchmark::State& state)
     state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(writeBack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The check before each write-back that nobody else wrote the user's file
+// since the copy was taken (its data_version and identity): paid on every
+// change, so it must not grow with the file. Goal: under 1 ms at a million rows.
+void unchangedSinceTaken(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, state.range(0));
+    SQLiteUserFileGuard guard(user);
+    guard.takeCopy(folder.filePath(QStringLiteral("copy.sqlite")));
+    for (auto _ : state) {
+        const bool unchanged = guard.unchangedSinceTaken();
+        benchmark::DoNotOptimize(unchanged);
+    }
+    state.counters["rows"] = double(state.range(0));
+}
+BENCHMARK(unchangedSinceTaken)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -64,6 +65,13 @@ struct PoolState {
 
     std::atomic<quint64> generation{0};
     std::atomic<bool> warnedAboutMainThread{false};
+    std::atomic<bool> stopOnMainThreadRuns{false};
+
+    // The runs going now, waited for when the application quits.
+    std::mutex runsMutex;
+    std::condition_variable runsEnded;
+    int runsInFlight = 0;
+    bool draining = false;
     QBNotificationObservation sleepObservation;
 
     PoolState()
@@ -315,6 +323,35 @@ void giveBackPooledClient(const ClientPointer& client, const std::shared_ptr<Mor
         client->disconnect();
 }
 
+// Counts a run for as long as it goes; refused (false) once draining began.
+class PoolRunCount {
+public:
+    PoolRunCount()
+    {
+        auto& s = state();
+        std::lock_guard lock(s.runsMutex);
+        if (s.draining)
+            return;
+        ++s.runsInFlight;
+        m_counted = true;
+    }
+    ~PoolRunCount()
+    {
+        if (!m_counted)
+            return;
+        auto& s = state();
+        std::lock_guard lock(s.runsMutex);
+        if (--s.runsInFlight == 0)
+            s.runsEnded.notify_all();
+    }
+    PoolRunCount(const PoolRunCount&) = delete;
+    PoolRunCount& operator=(const PoolRunCount&) = delete;
+    bool counted() const { return m_counted; }
+
+private:
+    bool m_counted = false;
+};
+
 // One run of the main road; also says whether the block started a statement.
 struct RunOutcome {
     bool answer = false;
@@ -330,9 +367,18 @@ RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<Morro
         return outcome;
     auto& s = state();
     const QString key = MorrowDatabaseConnectionPool::poolKey(*dbc);
-    if (QBDispatch::isMainThread() && !s.warnedAboutMainThread.exchange(true)) {
-        QBLogHelper::sharedInstance().logError(
-            QBError(QBApplicationIdentifier + QStringLiteral(".executeQuery.isOnMainThread"), 0), std::nullopt);
+    if (QBDispatch::isMainThread()) {
+        if (s.stopOnMainThreadRuns.load())
+            qFatal("A connection-pool run was started on the main thread; the interface would wait for a connection.");
+        if (!s.warnedAboutMainThread.exchange(true))
+            QBLogHelper::sharedInstance().logError(
+                QBError(QBApplicationIdentifier + QStringLiteral(".executeQuery.isOnMainThread"), 0), std::nullopt);
+    }
+    const PoolRunCount count;
+    if (!count.counted()) {
+        QBSetError(error, QBError::withDescription(QBApplicationIdentifier + QStringLiteral(".databaseconnectionpool.draining"),
+                                                   0, QStringLiteral("The application is quitting.")));
+        return outcome;
     }
 
     // The pool decides by the run's own error slot, whatever the caller passed.
@@ -440,6 +486,46 @@ QString MorrowDatabaseConnectionPool::poolKey(const MorrowDBC& dbc)
     if (identifier.isEmpty())
         return {};
     return md5(identifier);
+}
+
+void MorrowDatabaseConnectionPool::beginDraining()
+{
+    auto& s = state();
+    std::lock_guard lock(s.runsMutex);
+    s.draining = true;
+}
+
+bool MorrowDatabaseConnectionPool::isDraining()
+{
+    auto& s = state();
+    std::lock_guard lock(s.runsMutex);
+    return s.draining;
+}
+
+bool MorrowDatabaseConnectionPool::waitForRunsToEnd(int milliseconds)
+{
+    auto& s = state();
+    std::unique_lock lock(s.runsMutex);
+    return s.runsEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [&s] { return s.runsInFlight == 0; });
+}
+
+void MorrowDatabaseConnectionPool::endDraining()
+{
+    auto& s = state();
+    std::lock_guard lock(s.runsMutex);
+    s.draining = false;
+}
+
+int MorrowDatabaseConnectionPool::runsInFlight()
+{
+    auto& s = state();
+    std::lock_guard lock(s.runsMutex);
+    return s.runsInFlight;
+}
+
+void MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(bool stop)
+{
+    state().stopOnMainThreadRuns.store(stop);
 }
 
 quint64 MorrowDatabaseConnectionPool::poolGeneration()

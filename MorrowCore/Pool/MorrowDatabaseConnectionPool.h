@@ -79,6 +79,20 @@ public:
     // the given time (sleep and termination); true when all was done in time.
     static bool releaseAllConnectionsAndTunnels(double waitSeconds = 5.0);
 
+    // Quitting: from beginDraining on, every new run is refused with an
+    // error; waitForRunsToEnd waits at most the time given for the runs
+    // already going (true when none is left). endDraining takes work again.
+    static void beginDraining();
+    static bool isDraining();
+    static bool waitForRunsToEnd(int milliseconds);
+    static void endDraining();
+    // Runs going now (nested runs of a block count on their own).
+    static int runsInFlight();
+    // With it on, a run started on the main thread stops the process: the
+    // main thread must never wait for a connection. Debug builds of the
+    // application turn it on.
+    static void setStopOnMainThreadRuns(bool stop);
+
     // The pool key of the details: MD5 of their poolIdentifier, upper-case
     // hex; null when they give no identifying text.
     static QString poolKey(const MorrowDBC& dbc);

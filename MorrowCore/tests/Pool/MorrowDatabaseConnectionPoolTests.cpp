@@ -257,6 +257,37 @@ TEST(MorrowDatabaseConnectionPoolTests, SleepReleasesEveryClient)
     EXPECT_GT(Pool::poolGeneration(), generation);
 }
 
+// Quitting: new runs are refused at once, the ones going are waited for, bounded.
+TEST(MorrowDatabaseConnectionPoolTests, DrainingRefusesNewRunsAndWaitsBoundedForThoseGoing)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::thread going([&] {
+        QBError error;
+        Pool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) {
+                started = true;
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            },
+            QStringLiteral("going"), dbc, &error);
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return started.load(); }));
+    Pool::beginDraining();
+    const PoolRun refused = runPooled(dbc);
+    EXPECT_FALSE(refused.answer);
+    EXPECT_EQ(refused.blockRuns, 0);
+    EXPECT_EQ(refused.error.localizedDescription(), QStringLiteral("The application is quitting."));
+    EXPECT_EQ(Pool::runsInFlight(), 1);
+    EXPECT_FALSE(Pool::waitForRunsToEnd(100));
+    release = true;
+    EXPECT_TRUE(Pool::waitForRunsToEnd(5000));
+    going.join();
+    Pool::endDraining();
+    EXPECT_TRUE(runPooled(dbc).answer);
+}
+
 namespace {
 
 struct ErrorRecorder : QBLogHelperDelegate {

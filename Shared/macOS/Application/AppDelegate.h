@@ -228,6 +228,10 @@ public:
     bool applicationWillTerminate();
     // Asks the application to end on the next turn of the event loop; replaced in tests.
     void setTerminator(std::function<void()> terminator) { m_terminator = std::move(terminator); }
+    // A quit nobody can be asked about (a termination signal): the documents
+    // write their changes back, what cannot be written is kept aside, then
+    // the terminator runs.
+    void terminateWithoutQuestions();
 
 Q_SIGNALS:
     // The saved windows are back and the files given at launch are open.
@@ -239,6 +243,7 @@ private:
     void startObserving();
     void openAtLaunch();
     void requestTermination();
+    void settleDocumentsThenTerminate(bool interactive);
     bool openInWorkspace(const QUrl& url) const;
 
     Options m_options;
@@ -252,6 +257,7 @@ private:
     bool m_active = false;
     Workspace m_workspace;
     std::function<void()> m_terminator;
+    bool m_settlingForQuit = false;
     QList<quint64> m_observers;
     QTimer* m_recoveryCaptureTimer = nullptr;
     // The settings window (a MorrowModernPreferencesWindowController).

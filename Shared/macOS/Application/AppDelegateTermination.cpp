@@ -4,6 +4,8 @@
 #include "Logging/MorrowFileLogger.h"
 #include "Menus/MorrowHotKeyMonitor.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteTempDatabaseHandler.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -13,12 +15,17 @@
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
 #include <QWidget>
 
 namespace {
 
 // Work still running after this long does not hold up the end of the process.
 constexpr double kReleaseWaitSeconds = 5.0;
+// The documents' last write-backs get this long before their work is kept aside.
+constexpr int kSettleBoundMilliseconds = 30000;
 
 bool showsSheet(QWidget* window)
 {
@@ -34,8 +41,29 @@ bool showsSheet(QWidget* window)
 
 void AppDelegate::requestTermination()
 {
-    if (m_terminator)
-        m_terminator();
+    settleDocumentsThenTerminate(true);
+}
+
+void AppDelegate::terminateWithoutQuestions()
+{
+    settleDocumentsThenTerminate(false);
+}
+
+void AppDelegate::settleDocumentsThenTerminate(bool interactive)
+{
+    if (m_settlingForQuit)
+        return;
+    m_settlingForQuit = true;
+    QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow()->window() : nullptr;
+    QPointer<AppDelegate> self(this);
+    // The SQLite documents write their last changes back before any window goes.
+    SQLiteDocument::settleAllForQuit(parent, interactive, kSettleBoundMilliseconds, [self](bool mayQuit) {
+        if (!self)
+            return;
+        self->m_settlingForQuit = false;
+        if (mayQuit && self->m_terminator)
+            self->m_terminator();
+    });
 }
 
 void AppDelegate::onTerminate(const QVariant&)
@@ -60,6 +88,16 @@ void AppDelegate::onTerminate(const QVariant&)
             return;
         }
         total += unsaved;
+    }
+    // SQLite documents whose changes have not reached their files.
+    if (const qsizetype unsaved = SQLiteDocument::numberOfUnsavedDocuments(); unsaved != 0) {
+        total += unsaved;
+        if (!lastWindowWithUnsavedChanges) {
+            for (SQLiteDocument* document : SQLiteDocument::documents()) {
+                if (document->isDocumentEdited() && document->window())
+                    lastWindowWithUnsavedChanges = document->window();
+            }
+        }
     }
     if (total == 0) {
         requestTermination();
@@ -91,10 +129,27 @@ bool AppDelegate::applicationWillTerminate()
 {
     QBLogHelper::sharedInstance().logMessage(QStringLiteral("applicationWillTerminate"));
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
-    const bool released = MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels(kReleaseWaitSeconds);
+    // No new database work from here; the documents' work stops at its next
+    // check, and what still runs is waited for (bounded) before any working
+    // copy goes.
+    MorrowDatabaseConnectionPool::beginDraining();
+    SQLiteDocument::cancelAllWork();
+    const QDeadlineTimer deadline(qint64(kReleaseWaitSeconds * 1000));
+    const bool drained = MorrowDatabaseConnectionPool::waitForRunsToEnd(int(deadline.remainingTime()))
+                         && SQLiteDocument::waitForBackgroundWork(int(deadline.remainingTime()));
+    if (!drained)
+        QBLogHelper::sharedInstance().logMessage(
+            QStringLiteral("Database work still running after %1 seconds; not waiting longer.").arg(kReleaseWaitSeconds));
+    const bool released = MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels(
+                              std::max(0.1, deadline.remainingTime() / 1000.0))
+                          && drained;
     if (!released)
         QBLogHelper::sharedInstance().logMessage(
             QStringLiteral("Connections and tunnels still closing after %1 seconds; not waiting longer.").arg(kReleaseWaitSeconds));
+    // Working copies go only now; those holding work that could not be
+    // written back are moved aside (the log and the alert said where).
+    SQLiteDocument::keepUnsavedWork();
+    SQLiteTempDatabaseHandler::applicationWillTerminate();
     m_hotKeyMonitor->unregisterAllHotKeys();
     MorrowLog::flush();
     return released;

@@ -8,6 +8,7 @@
 #include "Documents/MorrowDocumentController.h"
 #include "Logging/MorrowFileLogger.h"
 #include "MorrowBuildInfo.h"
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -133,6 +134,14 @@ int runMorrowBench(int argc, char** argv)
 
     QApplication application(argc, argv);
     qInstallMessageHandler(routeQtMessages);
+#ifndef NDEBUG
+    // The interface never waits for a connection: a debug build run with
+    // MORROW_STOP_ON_MAIN_THREAD_POOL=1 stops where it would. Not on by
+    // default while opening an SQLite connection still reads its tables on
+    // the main thread (SQLiteDatabaseConnectionDetails::make).
+    if (qEnvironmentVariableIntValue("MORROW_STOP_ON_MAIN_THREAD_POOL") == 1)
+        MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(true);
+#endif
     QCoreApplication::setApplicationName(QBApplicationIdentifier);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Morrow Bench"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(MorrowBuildInfo::version));
@@ -140,9 +149,17 @@ int runMorrowBench(int argc, char** argv)
 
     MorrowSingleInstance instance;
     if (!options.screenshot()) {
-        if (instance.handOver(options.files)) {
+        switch (instance.handOver(options.files)) {
+        case MorrowSingleInstance::HandOverResult::Delivered:
             printLine(stdout, QStringLiteral("Morrow Bench is already running; it opens what was given."));
             return 0;
+        case MorrowSingleInstance::HandOverResult::NoAnswer:
+            // Never a second instance beside a busy one: both could write the same file.
+            printLine(stderr, QStringLiteral("morrow-bench: Morrow Bench is already running but did not answer; try again "
+                                             "in a moment."));
+            return 1;
+        case MorrowSingleInstance::HandOverResult::NoInstance:
+            break;
         }
         QString reason;
         if (!instance.listen(&reason))
@@ -181,9 +198,9 @@ int runMorrowBench(int argc, char** argv)
             openHandedOver(std::exchange(handedOverEarly, {}));
     });
     MorrowUnixSignals unixSignals;
-    QObject::connect(&unixSignals, &MorrowUnixSignals::terminationRequested, &delegate, [](int signalNumber) {
+    QObject::connect(&unixSignals, &MorrowUnixSignals::terminationRequested, &delegate, [&delegate](int signalNumber) {
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("Signal %1 received; quitting.").arg(signalNumber));
-        QCoreApplication::quit();
+        delegate.terminateWithoutQuestions();
     });
 
     delegate.applicationWillFinishLaunching();

@@ -82,28 +82,39 @@ QStringList MorrowSingleInstance::regularFiles(const QStringList& paths)
     return files;
 }
 
-bool MorrowSingleInstance::handOver(const QStringList& paths, int timeoutMilliseconds) const
+namespace {
+
+// Refused or missing: nobody listens behind the path. A time-out is not.
+bool nobodyListens(QLocalSocket::LocalSocketError error)
+{
+    return error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::ServerNotFoundError;
+}
+
+} // namespace
+
+MorrowSingleInstance::HandOverResult MorrowSingleInstance::handOver(const QStringList& paths,
+                                                                    int timeoutMilliseconds) const
 {
     QString ignored;
     // Never talk to a socket in a folder that others could have planted.
     if (!QFileInfo::exists(socketPath()) || !ensurePrivateFolder(m_socketFolder, &ignored))
-        return false;
+        return HandOverResult::NoInstance;
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(timeoutMilliseconds))
-        return false;
+        return nobodyListens(socket.error()) ? HandOverResult::NoInstance : HandOverResult::NoAnswer;
     QJsonArray list;
     for (const QString& path : paths)
         list.append(QFileInfo(path).absoluteFilePath());
     socket.write(QJsonDocument(list).toJson(QJsonDocument::Compact) + '\n');
     if (!socket.waitForBytesWritten(timeoutMilliseconds))
-        return false;
+        return HandOverResult::NoAnswer;
     // The running instance answers once it took the list.
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMilliseconds))
-            return false;
+            return HandOverResult::NoAnswer;
     }
-    return socket.readLine().trimmed() == "ok";
+    return socket.readLine().trimmed() == "ok" ? HandOverResult::Delivered : HandOverResult::NoAnswer;
 }
 
 bool MorrowSingleInstance::listen(QString* errorMessage)
@@ -114,16 +125,27 @@ bool MorrowSingleInstance::listen(QString* errorMessage)
             *errorMessage = reason;
         return false;
     }
+    // A socket left by an instance that ended without removing it goes; one
+    // that a live (if busy) instance holds stays. Checked first: listening
+    // with access options replaces whatever lies at the path.
+    if (QFileInfo::exists(socketPath())) {
+        QLocalSocket probe;
+        probe.connectToServer(socketPath());
+        const bool refused = !probe.waitForConnected(1000) && nobodyListens(probe.error());
+        probe.abort();
+        if (!refused) {
+            if (errorMessage)
+                *errorMessage = QStringLiteral("Another Morrow Bench is running at %1.").arg(socketPath());
+            return false;
+        }
+        QLocalServer::removeServer(socketPath());
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath())) {
-        // A socket left by an instance that ended without removing it.
-        QLocalServer::removeServer(socketPath());
-        if (!m_server->listen(socketPath())) {
-            if (errorMessage)
-                *errorMessage = m_server->errorString();
-            return false;
-        }
+        if (errorMessage)
+            *errorMessage = m_server->errorString();
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &MorrowSingleInstance::readConnection);
     return true;

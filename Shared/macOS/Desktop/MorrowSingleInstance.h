@@ -20,11 +20,23 @@ public:
     ~MorrowSingleInstance() override;
 
     QString socketPath() const;
-    // Hands the paths (made absolute) to a running instance; true when one
-    // took them. Waits at most the time given.
-    bool handOver(const QStringList& paths, int timeoutMilliseconds = 3000) const;
+    enum class HandOverResult {
+        // A running instance took the paths.
+        Delivered,
+        // Nobody listens (no socket, or connecting is refused): this start
+        // may become the running instance.
+        NoInstance,
+        // An instance is there but did not answer in time (busy): this start
+        // must not become a second one.
+        NoAnswer,
+    };
+    // Hands the paths (made absolute) to a running instance. Waits at most
+    // the time given for each step.
+    HandOverResult handOver(const QStringList& paths, int timeoutMilliseconds = 3000) const;
     // Becomes the running instance. False, with the reason, when the folder
-    // is not private to the user or the socket cannot be made.
+    // is not private to the user or the socket cannot be made. A socket left
+    // behind is replaced only when connecting to it is refused, never when
+    // an instance behind it is merely slow.
     bool listen(QString* errorMessage = nullptr);
 
     // Creates the folder (0700) or checks an existing one: a real folder,

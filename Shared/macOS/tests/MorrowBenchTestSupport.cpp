@@ -3,6 +3,8 @@
 #include "Documents/MorrowDocumentController.h"
 #include "Logging/MorrowFileLogger.h"
 #include "MorrowTestSupport.h"
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteTempDatabaseHandler.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
@@ -33,6 +35,10 @@ LaunchedShell::~LaunchedShell()
 {
     QBLogHelper::sharedInstance().setDelegate(nullptr);
     m_delegate.reset();
+    // A test that ended the application leaves the next one a pool and a
+    // working-copy registry that take work again.
+    MorrowDatabaseConnectionPool::endDraining();
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
 }
 
 Document* LaunchedShell::newWindowWithTabs(const QStringList& titles)

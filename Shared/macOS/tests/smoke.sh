@@ -64,12 +64,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 grep -q "Open files: $home/second.sqlite" "$logs"/*.log || fail "the running instance did not open the handed-over file"
-# Quit once every opened document has read its schema: a quit in the middle
-# of opening removes the working copy under the load still queued for it.
-for _ in $(seq 1 100); do
-  [ "$(cat "$logs"/*.log | grep -c "loadSchema took:" || true)" -ge "$(cat "$logs"/*.log | grep -c "InitializeDatabase entered" || true)" ] && break
-  sleep 0.1
-done
+# The quit below may come while the handed-over file is still opening: the
+# quit path itself settles the documents and drains the pool.
 # The first start made the sample database; this one found it: a warm start.
 startup="$(grep -ho 'First window painted [0-9.]* s' "$logs"/*.log | tail -1 | grep -o '[0-9.]*' || true)"
 [ -n "$startup" ] || fail "the first paint was not logged"
@@ -84,6 +80,10 @@ kill -0 "$running" 2>/dev/null && fail "the running instance did not end on SIGT
 wait "$running" || fail "the running instance ended with an error"
 running=""
 grep -q "applicationWillTerminate" "$logs"/*.log || fail "the running instance did not save and release on its way out"
+# No working copy outlives the instance.
+if [ -d "$home/.cache/com.morrow.bench/databases" ] && find "$home/.cache/com.morrow.bench/databases" -name '*.sqlite*' | grep -q .; then
+  fail "a working copy was left behind"
+fi
 if grep -Eiq "warning|fatal|critical" "$logs"/*.log || grep -Eiq "warning|error|fatal|critical" "$home/first.err" "$home/second.err"; then
   fail "a warning was logged"
 fi

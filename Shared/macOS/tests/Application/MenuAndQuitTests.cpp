@@ -3,7 +3,16 @@
 #include "Menus/MorrowHotKeyMonitor.h"
 #include "MorrowBenchTestSupport.h"
 #include "MorrowTestSupport.h"
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteTempDatabaseHandler.h>
+#include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowCore/Preferences/QBKeyboardShortcut.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
@@ -21,12 +30,16 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -130,6 +143,106 @@ TEST(Quit, WithoutWindowsOrUnsavedTabsTheApplicationEndsAtOnce)
     // The end itself releases everything in time and writes the log out.
     EXPECT_TRUE(shell.delegate().applicationWillTerminate());
     EXPECT_TRUE(shell.logText().contains(QStringLiteral("applicationWillTerminate")));
+}
+
+namespace {
+
+QString makeDatabase(const QTemporaryDir& folder, const QString& name)
+{
+    const QString path = folder.filePath(name);
+    SQLiteDatabase db(path);
+    EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+    EXPECT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+    return path;
+}
+
+QStringList notesIn(const QString& path)
+{
+    SQLiteDatabase db(path);
+    QStringList notes;
+    if (!db.open(SQLiteDatabase::OpenReadOnly))
+        return {QStringLiteral("unreadable")};
+    auto cursor = db.executeQuery(QStringLiteral("SELECT text FROM notes"));
+    while (cursor && cursor->next())
+        notes.append(cursor->stringForColumnIndex(0));
+    return notes;
+}
+
+// What the Query tab does: a statement on the working copy, then its notice.
+void editInBackground(SQLiteDocument* document, const QString& note)
+{
+    const auto dbc = document->dbcSQLite();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [note](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                client->executeNonQuery(QStringLiteral("INSERT INTO notes VALUES ('%1')").arg(note), blockError);
+            },
+            QStringLiteral("Quit:edit"), dbc, &error);
+        EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        done = true;
+    });
+    MorrowTest::waitUntil([&] { return done.load(); });
+    worker.join();
+    SQLiteChangeNotification::postChangeNotificationForDBC(dbc, false, QStringLiteral("Quit:edit"));
+}
+
+} // namespace
+
+// Quitting with an edit whose notice still waits out its debounce, with a
+// write-back running and with a file still opening: both edits reach their
+// files before the end, nothing new starts after it, and no working copy is left.
+TEST(Quit, DocumentsWriteTheirLastChangesBackAndLeaveNoWorkingCopyBehind)
+{
+    AnsweringDialogs dialogs;
+    dialogs.response = QBAlertFirstButtonReturn;
+    QTemporaryDir folder;
+    const QString cache = folder.filePath(QStringLiteral("cache"));
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(cache);
+    LaunchedShell shell;
+    SQLiteChangeNotification::setDebounceInterval(5.0);
+    const auto openWindow = [&](const QString& name) {
+        auto* window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(makeDatabase(folder, name)));
+        return window ? window->document() : nullptr;
+    };
+    QPointer<SQLiteDocument> debouncing = openWindow(QStringLiteral("debouncing.sqlite"));
+    QPointer<SQLiteDocument> writing = openWindow(QStringLiteral("writing.sqlite"));
+    ASSERT_TRUE(debouncing && writing);
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return !debouncing || !writing || (debouncing->windowLoaded() && writing->windowLoaded()); },
+        std::chrono::seconds(20)));
+    ASSERT_TRUE(debouncing && writing) << (dialogs.alerts.isEmpty() ? std::string("no alert")
+                                                                   : dialogs.alerts.last().messageText.toStdString());
+    editInBackground(debouncing, QStringLiteral("late"));
+    editInBackground(writing, QStringLiteral("busy"));
+    SQLiteChangeNotification::flushPendingNotifications(writing->dbcSQLite()->connectionId());
+    SQLiteDocument* opening = openWindow(QStringLiteral("opening.sqlite"));
+    ASSERT_TRUE(opening);
+
+    shell.delegate().onTerminate(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(notesIn(folder.filePath(QStringLiteral("debouncing.sqlite"))), QStringList{QStringLiteral("late")});
+    EXPECT_EQ(notesIn(folder.filePath(QStringLiteral("writing.sqlite"))), QStringList{QStringLiteral("busy")});
+
+    EXPECT_TRUE(shell.delegate().applicationWillTerminate());
+    EXPECT_TRUE(MorrowDatabaseConnectionPool::isDraining());
+    EXPECT_EQ(MorrowDatabaseConnectionPool::runsInFlight(), 0);
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath().isEmpty());
+    QStringList leftBehind;
+    for (QDirIterator it(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        leftBehind.append(it.next());
+    EXPECT_EQ(leftBehind, QStringList());
+
+    // The next tests of this program start afresh.
+    MorrowDatabaseConnectionPool::endDraining();
+    SQLiteChangeNotification::setDebounceInterval(0.25);
+    for (SQLiteDocument* document : SQLiteDocument::documents()) {
+        if (document->window())
+            document->window()->close();
+    }
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
 }
 
 TEST(Menus, AShortcutWithoutKeyKeepsItsMaskAndNoShortcutClearsBoth)

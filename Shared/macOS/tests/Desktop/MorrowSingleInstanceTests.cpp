@@ -49,7 +49,7 @@ TEST(MorrowSingleInstance, ASecondStartHandsItsRegularFilesToTheRunningOne)
                              folder.filePath(QStringLiteral("link.sqlite"))};
     auto second = std::async(std::launch::async, [&] { return MorrowSingleInstance(sockets).handOver(handed); });
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return got; }, std::chrono::seconds(10)));
-    EXPECT_TRUE(second.get());
+    EXPECT_EQ(second.get(), MorrowSingleInstance::HandOverResult::Delivered);
     // Folders and missing paths are left out; a link opens the file it names.
     EXPECT_EQ(received, (QStringList{QFileInfo(database).canonicalFilePath(), QFileInfo(database).canonicalFilePath()}));
 }
@@ -58,7 +58,7 @@ TEST(MorrowSingleInstance, WithNobodyListeningTheHandOverFailsAndAStaleSocketIsR
 {
     QTemporaryDir folder;
     const QString sockets = folder.filePath(QStringLiteral("run"));
-    EXPECT_FALSE(MorrowSingleInstance(sockets).handOver({}));
+    EXPECT_EQ(MorrowSingleInstance(sockets).handOver({}), MorrowSingleInstance::HandOverResult::NoInstance);
     {
         MorrowSingleInstance first(sockets);
         ASSERT_TRUE(first.listen());
@@ -69,6 +69,26 @@ TEST(MorrowSingleInstance, WithNobodyListeningTheHandOverFailsAndAStaleSocketIsR
     stale.close();
     MorrowSingleInstance again(sockets);
     EXPECT_TRUE(again.listen());
+}
+
+// A running instance too busy to answer is neither replaced nor joined by a second one.
+TEST(MorrowSingleInstance, ABusyInstanceKeepsItsSocketAndNoSecondOneStarts)
+{
+    QTemporaryDir folder;
+    const QString sockets = folder.filePath(QStringLiteral("run"));
+    MorrowSingleInstance running(sockets);
+    ASSERT_TRUE(running.listen());
+    int received = 0;
+    QObject::connect(&running, &MorrowSingleInstance::filesReceived, [&](const QStringList&) { ++received; });
+    // Its event loop does not turn while the second start waits.
+    EXPECT_EQ(MorrowSingleInstance(sockets).handOver({}, 300), MorrowSingleInstance::HandOverResult::NoAnswer);
+    MorrowSingleInstance second(sockets);
+    QString error;
+    EXPECT_FALSE(second.listen(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(running.socketPath()));
+    // Once it turns again, the running instance still takes what was handed over.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return received == 1; }));
 }
 
 TEST(MorrowSingleInstance, TheSocketFolderMustBePrivate)

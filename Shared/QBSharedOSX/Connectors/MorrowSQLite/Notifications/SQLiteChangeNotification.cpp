@@ -25,6 +25,24 @@ QHash<QString, QPointer<QTimer>>& pendingTimers()
     return timers;
 }
 
+QHash<QString, SQLiteChangeNotificationObjectPointer>& pendingObjects()
+{
+    static QHash<QString, SQLiteChangeNotificationObjectPointer> objects;
+    return objects;
+}
+
+void deliverPending(const QString& key)
+{
+    const QPointer<QTimer> timer = pendingTimers().take(key);
+    const SQLiteChangeNotificationObjectPointer object = pendingObjects().take(key);
+    if (timer) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    if (object)
+        QBNotificationCenter::defaultCenter().post(SQLiteChangeNotification::notificationName(), QVariant::fromValue(object));
+}
+
 void schedule(const QString& key, const SQLiteChangeNotificationObjectPointer& object)
 {
     auto& timers = pendingTimers();
@@ -36,19 +54,25 @@ void schedule(const QString& key, const SQLiteChangeNotificationObjectPointer& o
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
     timer->setInterval(int(g_debounceInterval.load() * 1000));
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, key, object] {
-        QBNotificationCenter::defaultCenter().post(SQLiteChangeNotification::notificationName(),
-                                                   QVariant::fromValue(object));
-        auto& pending = pendingTimers();
-        if (pending.value(key) == timer)
-            pending.remove(key);
-        timer->deleteLater();
-    });
+    QObject::connect(timer, &QTimer::timeout, timer, [key] { deliverPending(key); });
     timers.insert(key, timer);
+    pendingObjects().insert(key, object);
     timer->start();
 }
 
 } // namespace
+
+void SQLiteChangeNotification::flushPendingNotifications(const QString& connectionId)
+{
+    const QString prefix = connectionId + QStringLiteral("_");
+    QStringList due;
+    for (auto it = pendingObjects().cbegin(); it != pendingObjects().cend(); ++it) {
+        if (connectionId.isNull() || it.key().startsWith(prefix))
+            due.append(it.key());
+    }
+    for (const QString& key : std::as_const(due))
+        deliverPending(key);
+}
 
 QString SQLiteChangeNotification::notificationName()
 {

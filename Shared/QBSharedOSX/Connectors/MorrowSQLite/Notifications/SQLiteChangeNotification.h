@@ -24,6 +24,9 @@ public:
     // Seconds; 0.25 unless changed. Applies to timers scheduled afterwards.
     static double debounceInterval();
     static void setDebounceInterval(double seconds);
+    // Delivers at once the notifications still waiting out their debounce,
+    // of one connection (a null identifier: of every connection).
+    static void flushPendingNotifications(const QString& connectionId = QString());
 
     // Action 1 (schema) when needsSchemaReload, else 2 (data), file changed.
     static void postChangeNotificationForDBC(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,

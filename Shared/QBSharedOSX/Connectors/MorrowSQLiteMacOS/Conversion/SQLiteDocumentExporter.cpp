@@ -1,5 +1,6 @@
 #include "Conversion/SQLiteDocumentExporter.h"
 
+#include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
 #include "Outline/MorrowSQLiteDatabaseTreeEntry.h"
@@ -27,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -61,42 +61,6 @@ QString extensionFor(int format)
     }
 }
 
-// Streams the file into a save file next to the target, which replaces the
-// target only when the whole copy is written.
-bool copyFileSafely(const QString& source, const QString& target, QBError* error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        QBSetError(error, QBError::withDescription(ErrorDomain, 2,
-                                                   QStringLiteral("Unable to read the database: %1").arg(in.errorString())));
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        QBSetError(error, QBError::withDescription(ErrorDomain, 3,
-                                                   QStringLiteral("Unable to write \"%1\": %2")
-                                                       .arg(QFileInfo(target).fileName(), out.errorString())));
-        return false;
-    }
-    QByteArray buffer;
-    while (!in.atEnd()) {
-        buffer = in.read(1 << 20);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
-            break;
-        if (out.write(buffer) != buffer.size())
-            break;
-    }
-    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError || !out.commit()) {
-        const QString reason = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
-        out.cancelWriting();
-        QBSetError(error, QBError::withDescription(ErrorDomain, 3,
-                                                   QStringLiteral("Unable to write \"%1\": %2")
-                                                       .arg(QFileInfo(target).fileName(), reason)));
-        return false;
-    }
-    return true;
-}
-
 // The document itself, held weakly: a closed document gives nothing.
 class DocumentSource : public SQLiteDocumentExporter::Source {
 public:
@@ -112,11 +76,6 @@ public:
     {
         if (m_document)
             m_document->setProgressWindowController(controller);
-    }
-    void commitSQLiteData() override
-    {
-        if (m_document)
-            m_document->commitSQLiteData();
     }
     QString tempDatabasePath() const override { return m_document ? m_document->tempDatabasePath() : QString(); }
     QString filePath() const override { return m_document ? m_document->fileURL().toLocalFile() : QString(); }
@@ -487,13 +446,14 @@ void SQLiteDocumentExporter::runSQLite3Copy(const QString& path)
         Q_EMIT exportFinished();
         return;
     }
-    // The copy must hold every recorded change: fold the log in first.
-    m_source->commitSQLiteData();
+    // A snapshot through SQLite's backup on a worker: it reads what the
+    // working copy's connections committed, log included, without the main
+    // thread waiting for any of them; the file appears whole or not at all.
     const QString source = m_source->tempDatabasePath();
     const QPointer<QObject> context(this);
     QBDispatch::globalQueue()->async([context, source, path] {
         QBError error;
-        const bool copied = copyFileSafely(source, path, &error);
+        const bool copied = SQLiteBackup::exportDatabase(source, path, &error);
         fc_executeOnMainThread(context, [context, copied, error, path] {
             auto* self = static_cast<SQLiteDocumentExporter*>(context.data());
             revealFiles({path});

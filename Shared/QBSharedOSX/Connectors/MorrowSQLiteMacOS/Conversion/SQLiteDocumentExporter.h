@@ -48,8 +48,6 @@ public:
         virtual QWidget* windowForSheet() const = 0;
         // The document shows the export's progress sheet as its own.
         virtual void setProgressWindowController(QBProgressWindowController* controller) = 0;
-        // Folds the working copy's log into its file before a copy.
-        virtual void commitSQLiteData() = 0;
         virtual QString tempDatabasePath() const = 0;
         // The user's file.
         virtual QString filePath() const = 0;

@@ -3,6 +3,8 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QUuid>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -10,6 +12,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,13 +71,13 @@ bool checkSource(const QString& path, QBError* error)
     return true;
 }
 
-bool runBackup(Connection& source, Connection& destination, const QString& destinationPath, QBError* error)
+bool runBackup(sqlite3* source, sqlite3* destination, const QString& destinationPath, QBError* error)
 {
-    sqlite3_backup* backup = sqlite3_backup_init(destination.db, "main", source.db, "main");
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (!backup) {
-        const int rc = sqlite3_errcode(destination.db);
+        const int rc = sqlite3_errcode(destination);
         QBSetError(error, makeError(rc, QStringLiteral("The database “%1” could not be written: %2")
-                                            .arg(destinationPath, sqliteMessage(destination.db, rc))));
+                                            .arg(destinationPath, sqliteMessage(destination, rc))));
         return false;
     }
     // The busy handler is not consulted for every lock the backup meets;
@@ -104,19 +109,58 @@ bool SQLiteBackup::copyDatabase(const QString& sourcePath, const QString& destin
     Connection source;
     if (!openDatabase(sourcePath, SQLITE_OPEN_READONLY, source, error))
         return false;
+    return copyDatabase(source.db, destinationPath, error);
+}
+
+bool SQLiteBackup::copyDatabase(sqlite3* source, const QString& destinationPath, QBError* error)
+{
     // A stale copy at the path (and its log) must not mix with the new one.
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(destinationPath + QLatin1String(suffix));
     Connection destination;
     if (!openDatabase(destinationPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, destination, error))
         return false;
-    if (!runBackup(source, destination, destinationPath, error)) {
+    if (!backup(source, destination.db, destinationPath, error)) {
         destination.close();
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(destinationPath + QLatin1String(suffix));
         return false;
     }
     return true;
+}
+
+bool SQLiteBackup::exportDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error)
+{
+    const QFileInfo target(destinationPath);
+    const QString temporary = target.dir().filePath(
+        QStringLiteral(".%1.%2.partial").arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    if (!copyDatabase(sourcePath, temporary, error))
+        return false;
+    // rename(2) replaces the target in one step.
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destinationPath).constData()) != 0) {
+        const int code = errno;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(temporary + QLatin1String(suffix));
+        QBSetError(error, makeError(code, QStringLiteral("Unable to write \"%1\": %2")
+                                              .arg(target.fileName(), QString::fromLocal8Bit(std::strerror(code)))));
+        return false;
+    }
+    return true;
+}
+
+sqlite3* SQLiteBackup::openConnection(const QString& path, bool writable, QBError* error)
+{
+    if (!checkSource(path, error))
+        return nullptr;
+    Connection connection;
+    if (!openDatabase(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, connection, error))
+        return nullptr;
+    return std::exchange(connection.db, nullptr);
+}
+
+bool SQLiteBackup::backup(sqlite3* source, sqlite3* destination, const QString& destinationPath, QBError* error)
+{
+    return runBackup(source, destination, destinationPath, error);
 }
 
 bool SQLiteBackup::writeDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error)
@@ -135,7 +179,7 @@ bool SQLiteBackup::writeDatabase(const QString& sourcePath, const QString& desti
     Connection destination;
     if (!openDatabase(destinationPath, SQLITE_OPEN_READWRITE, destination, error))
         return false;
-    return runBackup(source, destination, destinationPath, error);
+    return runBackup(source.db, destination.db, destinationPath, error);
 }
 
 bool SQLiteBackup::isWritableFile(const QString& path)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QBError;
+struct sqlite3;
 
 // Whole-database copies through SQLite's online backup, never by copying a
 // file and its "-wal"/"-shm" companions: the copy reads what a connection
@@ -29,4 +30,18 @@ public:
     // Replaces the content of the existing database at destinationPath with
     // that of sourcePath; a missing or read-only destination is an error.
     static bool writeDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error = nullptr);
+
+    // A new database at destinationPath with the content of sourcePath,
+    // written under a temporary name beside it and renamed into place, so a
+    // failure leaves whatever was there whole.
+    static bool exportDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error = nullptr);
+
+    // The same steps on connections a caller keeps open.
+    // A connection to an existing file with the busy timeout set; null with
+    // the error when it cannot be opened. Closed with sqlite3_close_v2.
+    static sqlite3* openConnection(const QString& path, bool writable, QBError* error = nullptr);
+    // Makes a new database at destinationPath from what the source connection sees.
+    static bool copyDatabase(sqlite3* source, const QString& destinationPath, QBError* error = nullptr);
+    // Replaces the destination connection's database with the source's.
+    static bool backup(sqlite3* source, sqlite3* destination, const QString& destinationPath, QBError* error = nullptr);
 };

@@ -3,6 +3,7 @@
 #include "RequestFolderAccessViewController.h"
 #include "SQLiteBackup.h"
 #include "SQLiteTempDatabaseHandler.h"
+#include "SQLiteUserFileGuard.h"
 
 #include <MorrowSQLite/Client/SQLiteClient.h>
 #include <MorrowSQLite/Client/SQLiteQueryLock.h>
@@ -38,6 +39,8 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -66,6 +69,26 @@ std::atomic<int>& reloadBusyCheckMs()
     return milliseconds;
 }
 
+// Every document alive; main thread only.
+QList<QPointer<SQLiteDocument>>& liveDocuments()
+{
+    static QList<QPointer<SQLiteDocument>> documents;
+    return documents;
+}
+
+// The documents' background work in flight, waited for at quit.
+struct BackgroundWork {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+BackgroundWork& backgroundWork()
+{
+    static BackgroundWork work;
+    return work;
+}
+
 void log(const QString& message) { QBLogHelper::sharedInstance().logMessage(message); }
 
 constexpr int openDelayMs = 500;
@@ -83,6 +106,7 @@ struct SQLiteDocument::WorkingCopy {
     bool readOnly = false;
     std::optional<QBError> error;
     bool fileMissing = false;
+    std::shared_ptr<SQLiteUserFileGuard> guard;
 };
 
 // The watcher's delegate holds the document weakly: the watcher may report
@@ -141,10 +165,13 @@ SQLiteDocument::SQLiteDocument(QObject* parent)
         m_hooks->reloadDatabaseTree();
         m_hooks->restoreDatabaseTreeState();
     });
+    liveDocuments().append(this);
 }
 
 SQLiteDocument::~SQLiteDocument()
 {
+    liveDocuments().removeAll(QPointer<SQLiteDocument>());
+    liveDocuments().removeAll(this);
     m_cancelled->store(true);
     stopObserving();
     delete m_requestFolderAccessViewController;
@@ -159,8 +186,43 @@ RequestFolderAccessViewController* SQLiteDocument::requestFolderAccessViewContro
 
 void SQLiteDocument::setWindowFactory(WindowFactory factory) { windowFactory() = std::move(factory); }
 
+SQLiteDocument* SQLiteDocument::documentForFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    for (const QPointer<SQLiteDocument>& document : std::as_const(liveDocuments())) {
+        if (!document || document->m_documentWillClose || document->m_closedDown)
+            continue;
+        const QFileInfo other(document->userFilePath());
+        if (!document->userFilePath().isEmpty()
+            && (other.canonicalFilePath().isEmpty() ? other.absoluteFilePath() : other.canonicalFilePath()) == canonical)
+            return document;
+    }
+    return nullptr;
+}
+
+QList<SQLiteDocument*> SQLiteDocument::documents()
+{
+    QList<SQLiteDocument*> list;
+    for (const QPointer<SQLiteDocument>& document : std::as_const(liveDocuments())) {
+        if (document)
+            list.append(document);
+    }
+    return list;
+}
+
 SQLiteDocument* SQLiteDocument::openDocumentWithURL(const QUrl& url, QObject* parent)
 {
+    if (url.isLocalFile()) {
+        if (SQLiteDocument* open = documentForFile(url.toLocalFile())) {
+            if (QWidget* window = open->window()) {
+                window->show();
+                window->raise();
+                window->activateWindow();
+            }
+            return open;
+        }
+    }
     auto* document = new SQLiteDocument(parent);
     document->readFromURL(url);
     if (windowFactory())
@@ -218,8 +280,20 @@ void SQLiteDocument::observe()
     if (m_notificationObserver)
         return;
     QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
-    m_notificationObserver = center.addObserver(SQLiteChangeNotification::notificationName(), this,
-                                                [this](const QBNotification& note) { onSQLiteFileChanged(note); });
+    // Delivered where it is posted (the main thread), not queued: a flush
+    // of the pending notifications at close or quit records its change at once.
+    QPointer<SQLiteDocument> self(this);
+    m_notificationObserver = center.addObserver(SQLiteChangeNotification::notificationName(), [self](const QBNotification& note) {
+        if (!QBDispatch::isMainThread()) {
+            fc_executeOnMainThread([self, note] {
+                if (self)
+                    self->onSQLiteFileChanged(note);
+            });
+            return;
+        }
+        if (self)
+            self->onSQLiteFileChanged(note);
+    });
     m_preferencesObserver = center.addObserver(MorrowApplicationPreferences::notificationName(), this,
                                                [this](const QBNotification&) { applicationPreferencesChanged(); });
 }
@@ -286,7 +360,7 @@ void SQLiteDocument::openAccessFile()
     QPointer<SQLiteDocument> self = this;
     const QUrl url = fileURL();
     auto cancelled = m_cancelled;
-    QBDispatch::globalQueue()->async([self, weakProgress, url, cancelled] {
+    runInBackground([self, weakProgress, url, cancelled] {
         AccessHelper helper;
         helper.setPath(url.toLocalFile());
         helper.setMdbURL(url);
@@ -307,7 +381,7 @@ void SQLiteDocument::openAccessFile()
         if (converted && !helper.mdbURL().isEmpty()) {
             const QString written = helper.mdbURL().toLocalFile();
             const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
-            if (SQLiteBackup::copyDatabase(written, copyPath, &error))
+            if (!copyPath.isEmpty() && SQLiteBackup::copyDatabase(written, copyPath, &error))
                 convertedPath = copyPath;
             else
                 SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
@@ -345,7 +419,7 @@ void SQLiteDocument::initializeDatabase()
     // A re-read replaces the working copy: the old one is let go.
     if (const auto old = std::exchange(m_dbc, nullptr); old && !m_isMDB) {
         const QString oldPath = m_tempDatabasePath;
-        QBDispatch::globalQueue()->async([old, oldPath] {
+        runInBackground([old, oldPath] {
             MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(old);
             SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(oldPath);
         });
@@ -375,7 +449,8 @@ bool runOnPool(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, cons
 // on a worker; touches no field of the document.
 static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath, QString* path,
                             std::shared_ptr<SQLiteDatabaseConnectionDetails>* dbc, bool* readOnly,
-                            std::optional<QBError>* failure, bool* fileMissing)
+                            std::optional<QBError>* failure, bool* fileMissing,
+                            std::shared_ptr<SQLiteUserFileGuard>* guard)
 {
     if (isMDB) {
         *path = mdbPath;
@@ -386,17 +461,28 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
             url,
             [&](const QUrl& readURL) {
                 const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+                if (copyPath.isEmpty()) {
+                    // The application is ending: no new working copies.
+                    copyError = QBError::withDescription(SQLiteBackup::errorDomain, ECANCELED,
+                                                         QStringLiteral("The application is quitting."));
+                    return;
+                }
                 const QString sourcePath = readURL.toLocalFile();
                 log(QStringLiteral("Temp database is: %1").arg(copyPath));
                 log(QStringLiteral("Want to copy from source: %1 to dest: %2").arg(sourcePath, copyPath));
                 log(QStringLiteral("Temp database path is: %1").arg(copyPath));
+                // The connection that takes the copy stays on the user's
+                // file: it writes the copy back and tells whether anyone
+                // else wrote the file meanwhile.
+                auto userFile = std::make_shared<SQLiteUserFileGuard>(sourcePath);
                 QBError error;
-                if (!SQLiteBackup::copyDatabase(sourcePath, copyPath, &error)) {
+                if (!userFile->takeCopy(copyPath, &error)) {
                     copyError = error;
                     SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
                     return;
                 }
                 *path = copyPath;
+                *guard = std::move(userFile);
             },
             &coordinatorError);
         if (!read) {
@@ -440,13 +526,23 @@ void SQLiteDocument::initialDatabase2()
     const bool isMDB = m_isMDB;
     const QString mdbPath = m_tempDatabasePath;
     QPointer<SQLiteDocument> self = this;
-    QBDispatch::globalQueue()->async([self, url, isMDB, mdbPath] {
+    runInBackground([self, url, isMDB, mdbPath] {
         auto copy = std::make_shared<WorkingCopy>();
         makeWorkingCopy(url, isMDB, mdbPath, &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
-                        &copy->fileMissing);
-        fc_executeOnMainThread([self, copy] {
-            if (!self || self->m_documentWillClose)
+                        &copy->fileMissing, &copy->guard);
+        fc_executeOnMainThread([self, copy, isMDB] {
+            if (!self || self->m_documentWillClose) {
+                // Nobody will use this copy.
+                if (!copy->error && !copy->path.isEmpty() && !isMDB) {
+                    const auto dbc = copy->dbc;
+                    const QString path = copy->path;
+                    runInBackground([dbc, path] {
+                        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+                        SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(path);
+                    });
+                }
                 return;
+            }
             if (copy->error) {
                 if (copy->fileMissing)
                     Q_EMIT self->fileMissing(self->userFilePath());
@@ -485,6 +581,9 @@ void SQLiteDocument::applyWorkingCopy(const WorkingCopy& copy)
 {
     m_tempDatabasePath = copy.path;
     m_dbc = copy.dbc;
+    m_userFileGuard = copy.guard;
+    // A fresh copy holds what the file holds.
+    m_savedGeneration = m_changeGeneration;
     m_readOnly = copy.readOnly;
     m_openFailed = false;
     m_completionHelper->setDbc(m_dbc);
@@ -596,84 +695,49 @@ void SQLiteDocument::updateChangeCountForced(ChangeType change)
         if ((before == 0) != (m_changeCount == 0))
             Q_EMIT editedChanged();
     }
-    // Written back whether marked or not: the user's file follows the copy.
-    if (change == ChangeType::Done)
+    // Recorded whether marked or not: the user's file follows the copy.
+    if (change == ChangeType::Done && m_dbc && !m_openFailed) {
+        ++m_changeGeneration;
         scheduleWriteBack();
-}
-
-// The save itself; any thread. Reads only what it is given.
-static bool writeWorkingCopyBack(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const QString& tempPath,
-                                 const QString& userPath, QBError* error)
-{
-    log(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
-    if (dbc) {
-        QBError poolError;
-        int result = 0;
-        runOnPool(
-            dbc, SQLiteDocument::queryIdentifier("commitSQLiteData"),
-            [&result](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                if (const auto sqlite = std::dynamic_pointer_cast<SQLiteClient>(client))
-                    result = sqlite->checkpoint(1, QString(), nullptr, nullptr, blockError);
-            },
-            &poolError);
-        if (poolError)
-            log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.")
-                    .arg(poolError.localizedDescription()));
-        else
-            log(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
     }
-    SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
-    return SQLiteBackup::writeDatabase(tempPath, userPath, error);
 }
 
-void SQLiteDocument::commitSQLiteData()
+// The checkpoint of the working copy; on a worker, as it waits for the connection.
+static void checkpointWorkingCopy(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc)
 {
-    const auto dbc = m_dbc;
     if (!dbc)
         return;
+    QBError poolError;
     int result = 0;
-    QBError error;
     runOnPool(
-        dbc, queryIdentifier("commitSQLiteData"),
+        dbc, SQLiteDocument::queryIdentifier("commitSQLiteData"),
         [&result](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             if (const auto sqlite = std::dynamic_pointer_cast<SQLiteClient>(client))
                 result = sqlite->checkpoint(1, QString(), nullptr, nullptr, blockError);
         },
-        &error);
-    if (error)
-        log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.").arg(error.localizedDescription()));
+        &poolError);
+    if (poolError)
+        log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.").arg(poolError.localizedDescription()));
     else
         log(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
 }
 
-bool SQLiteDocument::writeBack(QBError* error)
+void SQLiteDocument::commitSQLiteData()
 {
-    if (m_isMDB)
-        return true;
-    if (!m_dbc || m_tempDatabasePath.isEmpty() || m_openFailed) {
-        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
-                                                   QStringLiteral("The database is not open.")));
-        return false;
-    }
-    const bool wasWatching = m_sqliteFileWatcher && !m_sqliteFileWatcher->paused();
-    if (wasWatching)
-        m_sqliteFileWatcher->pauseWatching();
-    QBError saveError;
-    const bool saved = writeWorkingCopyBack(m_dbc, m_tempDatabasePath, userFilePath(), &saveError);
-    finishWriteBack(saved, saveError);
-    if (wasWatching && m_sqliteFileWatcher)
-        m_sqliteFileWatcher->startWatching();
-    QBSetError(error, saveError);
-    return saved;
+    checkpointWorkingCopy(m_dbc);
+}
+
+bool SQLiteDocument::isSettled() const
+{
+    return !m_saveInFlight && !m_askingAboutOutsideChange && !hasUnsavedChanges();
 }
 
 bool SQLiteDocument::saveToFile(QString* errorMessage)
 {
-    QBError error;
-    const bool saved = writeBack(&error);
-    if (!saved && errorMessage)
-        *errorMessage = error.localizedDescription();
-    return saved;
+    scheduleWriteBack();
+    if (errorMessage && !isSettled())
+        *errorMessage = QStringLiteral("The changes are being written back.");
+    return isSettled();
 }
 
 void SQLiteDocument::saveWithCompletion(const std::function<void(bool saved)>& completion)
@@ -681,23 +745,26 @@ void SQLiteDocument::saveWithCompletion(const std::function<void(bool saved)>& c
     scheduleWriteBack(completion);
 }
 
-void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completion)
+void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completion, bool overwriteOthers)
 {
     if (m_isMDB) {
         if (completion)
             completion(true);
         return;
     }
-    if (!m_dbc || m_tempDatabasePath.isEmpty() || m_openFailed) {
+    if (!m_dbc || m_tempDatabasePath.isEmpty() || m_openFailed || !m_userFileGuard) {
         if (completion)
-            completion(false);
+            completion(!hasUnsavedChanges());
         return;
     }
     if (completion)
         m_saveCompletions.append(completion);
-    if (m_saveInFlight) {
-        // One save at a time; the next one takes everything recorded meanwhile.
-        m_savePending = true;
+    // One write-back at a time; the one after takes everything recorded meanwhile.
+    if (m_saveInFlight || m_askingAboutOutsideChange)
+        return;
+    // Nothing of ours to write: the user's file is left alone.
+    if (!hasUnsavedChanges()) {
+        settleWriteBacks(true);
         return;
     }
     m_saveInFlight = true;
@@ -706,13 +773,18 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     if (m_watcherPausedForSave)
         m_sqliteFileWatcher->pauseWatching();
     const auto dbc = m_dbc;
+    const auto guard = m_userFileGuard;
     const QString tempPath = m_tempDatabasePath;
     const QString userPath = userFilePath();
+    const quint64 generation = m_changeGeneration;
     QPointer<SQLiteDocument> self = this;
-    QBDispatch::globalQueue()->async([self, dbc, tempPath, userPath] {
+    runInBackground([self, dbc, guard, tempPath, userPath, generation, overwriteOthers] {
+        log(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
+        checkpointWorkingCopy(dbc);
+        SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
         QBError error;
-        const bool saved = writeWorkingCopyBack(dbc, tempPath, userPath, &error);
-        fc_executeOnMainThread([self, saved, error] {
+        const SQLiteUserFileGuard::WriteResult result = guard->writeBack(tempPath, overwriteOthers, &error);
+        fc_executeOnMainThread([self, result, error, generation] {
             if (!self)
                 return;
             self->m_saveInFlight = false;
@@ -721,13 +793,30 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                 self->m_sqliteFileWatcher->startWatching();
             }
             self->m_watcherPausedForSave = false;
-            self->finishWriteBack(saved, error);
-            const auto completions = std::exchange(self->m_saveCompletions, {});
-            const bool again = std::exchange(self->m_savePending, false);
-            for (const auto& done : completions)
-                done(saved);
-            if (again && self)
-                self->scheduleWriteBack();
+            switch (result) {
+            case SQLiteUserFileGuard::WriteResult::Written:
+                self->m_savedGeneration = generation;
+                self->finishWriteBack(true, error);
+                if (self->hasUnsavedChanges())
+                    self->scheduleWriteBack();
+                else
+                    self->settleWriteBacks(true);
+                break;
+            case SQLiteUserFileGuard::WriteResult::Failed:
+                self->finishWriteBack(false, error);
+                self->settleWriteBacks(false);
+                break;
+            case SQLiteUserFileGuard::WriteResult::ChangedByOthers:
+                if (self->m_quitWithoutQuestions) {
+                    // Nobody to ask: neither file is overwritten; the work is kept aside.
+                    self->finishWriteBack(false, QBError::withDescription(SQLiteBackup::errorDomain, EAGAIN,
+                                                                          QStringLiteral("The file was changed by another program.")));
+                    self->settleWriteBacks(false);
+                } else {
+                    self->askAboutOutsideChange();
+                }
+                break;
+            }
         });
     });
 }
@@ -738,18 +827,21 @@ void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
     syncFileModificationDate();
     if (saved) {
         m_reportedSaveError = false;
-        if (m_changeCount != 0) {
+        m_lastSaveError = QBError();
+        if (m_changeCount != 0 && !hasUnsavedChanges()) {
             m_changeCount = 0;
             Q_EMIT editedChanged();
         }
     } else {
+        m_lastSaveError = error;
         log(QStringLiteral("Saving %1 failed: %2").arg(userFilePath(), error.localizedDescription()));
-        // Unsaved work stays marked, and the user hears of it once.
+        // Unsaved work stays marked, and the user hears of it once; the way
+        // out of the window asks on its own.
         if (m_changeCount == 0) {
             m_changeCount = 1;
             Q_EMIT editedChanged();
         }
-        if (!m_reportedSaveError) {
+        if (!m_reportedSaveError && !m_closeRequested) {
             m_reportedSaveError = true;
             showError(error, windowForSheet());
         }
@@ -757,11 +849,233 @@ void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
     Q_EMIT savedToFile(saved);
 }
 
+void SQLiteDocument::settleWriteBacks(bool saved)
+{
+    const auto completions = std::exchange(m_saveCompletions, {});
+    QPointer<SQLiteDocument> self = this;
+    for (const auto& done : completions)
+        done(saved);
+    if (!self || !isSettled())
+        return;
+    Q_EMIT settled();
+    if (m_closedDown && m_dbc) {
+        // The last write-back is done: the working copy's connections go.
+        const auto dbc = m_dbc;
+        runInBackground([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
+    }
+    deleteIfReleasedAndSettled();
+}
+
+void SQLiteDocument::askAboutOutsideChange()
+{
+    m_askingAboutOutsideChange = true;
+    log(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
+    Q_EMIT outsideChangeDetected(hasUnsavedChanges());
+    QBAlert alert;
+    alert.messageText = QStringLiteral("“%1” was changed by another program.").arg(QFileInfo(userFilePath()).fileName());
+    alert.informativeText = QStringLiteral(
+        "Your changes here have not been written to it. Save them to another file and leave the file as the other "
+        "program left it, overwrite the other program's changes with yours, or reload the file and lose your changes.");
+    alert.buttons = {QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
+                     QStringLiteral("Reload and Lose Mine")};
+    // Escape keeps everything.
+    alert.cancelButton = 0;
+    alert.style = QBAlert::Style::Warning;
+    QPointer<SQLiteDocument> self = this;
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self](int response) {
+        if (self)
+            self->answerOutsideChange(response);
+    });
+}
+
+void SQLiteDocument::answerOutsideChange(int response)
+{
+    if (response == outsideChangeOverwrite) {
+        m_askingAboutOutsideChange = false;
+        scheduleWriteBack({}, true);
+        return;
+    }
+    if (response == outsideChangeReload) {
+        m_askingAboutOutsideChange = false;
+        reloadDiscardingChanges();
+        settleWriteBacks(true);
+        return;
+    }
+    QBSavePanelOptions options;
+    options.title = QStringLiteral("Save your changes as a new database.");
+    options.nameFieldValue = QFileInfo(userFilePath()).completeBaseName() + QStringLiteral(" (mine).")
+                             + QFileInfo(userFilePath()).suffix();
+    QPointer<SQLiteDocument> self = this;
+    QBDialogProvider::shared().beginSavePanel(windowForSheet(), options, [self](const QString& path) {
+        if (!self)
+            return;
+        if (path.isEmpty()) {
+            // The changes stay here, unsaved, and are asked about again.
+            self->m_askingAboutOutsideChange = false;
+            self->m_lastSaveError = QBError::withDescription(
+                SQLiteBackup::errorDomain, EAGAIN, QStringLiteral("The file was changed by another program."));
+            self->settleWriteBacks(false);
+            return;
+        }
+        self->saveCopyAs(path, [self](bool saved, const QBError& error) {
+            if (!self)
+                return;
+            self->m_askingAboutOutsideChange = false;
+            if (!saved) {
+                self->m_lastSaveError = error;
+                self->showError(error, self->windowForSheet());
+                self->settleWriteBacks(false);
+                return;
+            }
+            // Mine are in the new file; this window shows theirs again.
+            self->reloadDiscardingChanges();
+            self->settleWriteBacks(true);
+        });
+    });
+}
+
+void SQLiteDocument::reloadDiscardingChanges()
+{
+    m_savedGeneration = m_changeGeneration;
+    if (m_changeCount != 0) {
+        m_changeCount = 0;
+        Q_EMIT editedChanged();
+    }
+    if (!m_documentWillClose)
+        reloadDatabase();
+}
+
+void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bool, const QBError&)>& completion)
+{
+    const QString tempPath = m_tempDatabasePath;
+    if (tempPath.isEmpty() || !m_dbc) {
+        if (completion)
+            completion(false, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
+                                                       QStringLiteral("The database is not open.")));
+        return;
+    }
+    QPointer<SQLiteDocument> self = this;
+    runInBackground([self, tempPath, path, completion] {
+        QBError error;
+        const bool saved = SQLiteBackup::exportDatabase(tempPath, path, &error);
+        fc_executeOnMainThread([self, saved, error, completion] {
+            if (self && completion)
+                completion(saved, error);
+        });
+    });
+}
+
+void SQLiteDocument::requestClose(bool quitting, const std::function<void(bool mayClose)>& answer)
+{
+    m_closeRequested = true;
+    // A change whose notification is still on its way is recorded first.
+    if (m_dbc && !m_documentWillClose)
+        SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
+    if (m_isMDB || isSettled()) {
+        answer(true);
+        return;
+    }
+    QPointer<SQLiteDocument> self = this;
+    scheduleWriteBack([self, quitting, answer](bool saved) {
+        if (!self) {
+            answer(true);
+            return;
+        }
+        if (saved && self->isSettled())
+            answer(true);
+        else
+            self->askAfterFailedWriteBack(self->m_lastSaveError, quitting, answer);
+    });
+}
+
+void SQLiteDocument::askAfterFailedWriteBack(const QBError& error, bool quitting, const std::function<void(bool)>& answer)
+{
+    QBAlert alert;
+    alert.messageText = QStringLiteral("The changes to “%1” could not be written back.")
+                            .arg(QFileInfo(userFilePath()).fileName());
+    alert.informativeText =
+        QStringLiteral("%1\n\nTry again, save them as a new file, or %2 and keep them in a copy in “%3”.")
+            .arg(error.localizedDescription().isEmpty() ? QStringLiteral("The file could not be written.")
+                                                        : error.localizedDescription(),
+                 quitting ? QStringLiteral("quit") : QStringLiteral("close"),
+                 SQLiteTempDatabaseHandler::recoveryFolder());
+    alert.buttons = {QStringLiteral("Retry"), QStringLiteral("Save As…"),
+                     quitting ? QStringLiteral("Quit Anyway") : QStringLiteral("Close Anyway"), QStringLiteral("Cancel")};
+    alert.cancelButton = 3;
+    alert.style = QBAlert::Style::Critical;
+    QPointer<SQLiteDocument> self = this;
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, quitting, answer](int response) {
+        if (!self) {
+            answer(true);
+            return;
+        }
+        switch (response) {
+        case failedWriteBackRetry:
+            self->requestClose(quitting, answer);
+            return;
+        case failedWriteBackSaveAs: {
+            QBSavePanelOptions options;
+            options.title = QStringLiteral("Save your changes as a new database.");
+            options.nameFieldValue = QFileInfo(self->userFilePath()).fileName();
+            QBDialogProvider::shared().beginSavePanel(self->windowForSheet(), options, [self, quitting, answer](const QString& path) {
+                if (!self) {
+                    answer(true);
+                    return;
+                }
+                if (path.isEmpty()) {
+                    self->askAfterFailedWriteBack(self->m_lastSaveError, quitting, answer);
+                    return;
+                }
+                self->saveCopyAs(path, [self, quitting, answer](bool saved, const QBError& saveError) {
+                    if (!self) {
+                        answer(true);
+                        return;
+                    }
+                    if (!saved) {
+                        self->askAfterFailedWriteBack(saveError, quitting, answer);
+                        return;
+                    }
+                    // The work is in the new file; the user's file stays as it is.
+                    self->m_savedGeneration = self->m_changeGeneration;
+                    self->settleWriteBacks(true);
+                    answer(true);
+                });
+            });
+            return;
+        }
+        case failedWriteBackCloseAnyway:
+            self->keepCopyOfWork();
+            self->settleWriteBacks(true);
+            answer(true);
+            return;
+        default:
+            self->m_closeRequested = false;
+            answer(false);
+            return;
+        }
+    });
+}
+
+void SQLiteDocument::keepCopyOfWork()
+{
+    if (!hasUnsavedChanges() || m_tempDatabasePath.isEmpty())
+        return;
+    m_keptCopyPath = SQLiteTempDatabaseHandler::keepTempDatabaseAtPath(m_tempDatabasePath,
+                                                                       QFileInfo(userFilePath()).completeBaseName());
+    log(QStringLiteral("The changes to %1 that were not written back are kept in %2.").arg(userFilePath(), m_keptCopyPath));
+    // Nothing more is written from this document.
+    m_savedGeneration = m_changeGeneration;
+}
+
 void SQLiteDocument::close()
 {
     if (m_closedDown)
         return;
     log(QStringLiteral("Close::started"));
+    // A change whose notification is still on its way is recorded before
+    // the document stops listening.
+    if (m_dbc && !m_documentWillClose)
+        SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
     m_documentWillClose = true;
     m_cancelled->store(true);
     stopObserving();
@@ -772,20 +1086,224 @@ void SQLiteDocument::close()
     if (m_reloadWaitTimer)
         m_reloadWaitTimer->stop();
     m_treeRedrawTimer->stop();
-    // The last state goes back to the file even while the editor has the
-    // focus: a change whose notification is still pending would be lost.
-    const auto dbc = m_dbc;
-    if (dbc && !m_openFailed && !m_isMDB) {
-        scheduleWriteBack([dbc](bool) {
-            QBDispatch::globalQueue()->async([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
-        });
-    }
     m_closedDown = true;
     if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
         controller->removeDocument(this);
     TabDocument::close();
     log(QStringLiteral("Close::finished"));
     Q_EMIT documentClosed();
+    // Recorded changes still go back, even with the window gone; the
+    // connections go once nothing is left to write.
+    scheduleWriteBack();
+}
+
+void SQLiteDocument::releaseWhenSettled()
+{
+    m_releaseWhenSettled = true;
+    setParent(nullptr);
+    deleteIfReleasedAndSettled();
+}
+
+void SQLiteDocument::deleteIfReleasedAndSettled()
+{
+    if (m_releaseWhenSettled && m_closedDown && isSettled())
+        deleteLater();
+}
+
+void SQLiteDocument::runInBackground(std::function<void()> work)
+{
+    BackgroundWork& background = backgroundWork();
+    {
+        std::lock_guard guard(background.mutex);
+        ++background.running;
+    }
+    QBDispatch::globalQueue()->async([work = std::move(work)] {
+        work();
+        BackgroundWork& ending = backgroundWork();
+        std::lock_guard guard(ending.mutex);
+        if (--ending.running == 0)
+            ending.ended.notify_all();
+    });
+}
+
+bool SQLiteDocument::waitForBackgroundWork(int milliseconds)
+{
+    BackgroundWork& background = backgroundWork();
+    std::unique_lock lock(background.mutex);
+    return background.ended.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                     [&background] { return background.running == 0; });
+}
+
+void SQLiteDocument::cancelAllWork()
+{
+    for (SQLiteDocument* document : documents())
+        document->m_cancelled->store(true);
+}
+
+namespace {
+
+// One quit's settling of every document.
+struct SQLiteQuitSettling {
+    QList<QPointer<SQLiteDocument>> writing;
+    QList<QPointer<SQLiteDocument>> failed;
+    qsizetype remaining = 0;
+    bool interactive = true;
+    bool finished = false;
+    QPointer<QBProgressWindowController> progress;
+    QPointer<QTimer> bound;
+    std::function<void(bool)> answer;
+    std::function<void(qsizetype)> askFrom;
+
+    void finish(bool mayQuit)
+    {
+        if (finished)
+            return;
+        finished = true;
+        if (bound)
+            bound->deleteLater();
+        if (progress) {
+            if (progress->property("morrowSheetBegun").toBool())
+                progress->endSheetWithReturnCode(0);
+            else
+                progress->deleteLater();
+        }
+        askFrom = nullptr;
+        const auto done = std::exchange(answer, nullptr);
+        if (done)
+            done(mayQuit);
+    }
+};
+
+} // namespace
+
+void SQLiteDocument::settleAllForQuit(QWidget* progressParent, bool interactive, int boundMilliseconds,
+                                      const std::function<void(bool mayQuit)>& answer)
+{
+    auto state = std::make_shared<SQLiteQuitSettling>();
+    state->interactive = interactive;
+    state->answer = answer;
+    for (SQLiteDocument* document : documents()) {
+        document->m_closeRequested = true;
+        document->m_quitWithoutQuestions = !interactive;
+        // Changes whose notifications are still on their way are recorded first.
+        if (document->m_dbc && !document->m_documentWillClose)
+            SQLiteChangeNotification::flushPendingNotifications(document->m_dbc->connectionId());
+        if (!document->m_isMDB && !document->isSettled())
+            state->writing.append(document);
+    }
+    if (state->writing.isEmpty()) {
+        state->finish(true);
+        return;
+    }
+    log(QStringLiteral("Writing back %1 database(s) before quitting.").arg(state->writing.size()));
+    auto* progress = new QBProgressWindowController(progressParent);
+    progress->setLabelString(QStringLiteral("Writing changes back to the databases…"));
+    progress->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (progressParent) {
+        progress->setProperty("morrowSheetBegun", true);
+        progress->beginSheetModalForWindow(progressParent, [progress](int) { progress->deleteLater(); });
+    }
+    state->progress = progress;
+
+    const std::weak_ptr<SQLiteQuitSettling> weak = state;
+    state->askFrom = [weak](qsizetype index) {
+        const auto current = weak.lock();
+        if (!current)
+            return;
+        while (index < current->failed.size() && !current->failed.at(index))
+            ++index;
+        if (index >= current->failed.size()) {
+            current->finish(true);
+            return;
+        }
+        SQLiteDocument* document = current->failed.at(index);
+        document->askAfterFailedWriteBack(document->m_lastSaveError, true, [weak, index](bool mayClose) {
+            const auto again = weak.lock();
+            if (!again)
+                return;
+            if (!mayClose)
+                again->finish(false);
+            else if (again->askFrom)
+                again->askFrom(index + 1);
+        });
+    };
+    const auto afterWrites = [state] {
+        if (state->finished)
+            return;
+        if (state->progress) {
+            state->progress->endSheetWithReturnCode(0);
+            state->progress = nullptr;
+        }
+        if (state->failed.isEmpty()) {
+            state->finish(true);
+            return;
+        }
+        if (!state->interactive) {
+            for (const QPointer<SQLiteDocument>& document : std::as_const(state->failed)) {
+                if (document)
+                    document->keepCopyOfWork();
+            }
+            state->finish(true);
+            return;
+        }
+        state->askFrom(0);
+    };
+
+    // A write-back that does not end in time keeps its work aside and the quit goes on.
+    auto* bound = new QTimer(QCoreApplication::instance());
+    bound->setSingleShot(true);
+    QObject::connect(bound, &QTimer::timeout, bound, [weak, boundMilliseconds] {
+        const auto current = weak.lock();
+        if (!current || current->finished)
+            return;
+        log(QStringLiteral("Write-backs still running after %1 seconds; not waiting longer.").arg(boundMilliseconds / 1000.0));
+        for (const QPointer<SQLiteDocument>& document : std::as_const(current->writing)) {
+            if (document && !document->isSettled())
+                document->keepCopyOfWork();
+        }
+        current->finish(true);
+    });
+    bound->start(boundMilliseconds);
+    state->bound = bound;
+
+    state->remaining = state->writing.size();
+    const QList<QPointer<SQLiteDocument>> writing = state->writing;
+    for (const QPointer<SQLiteDocument>& document : writing) {
+        if (!document) {
+            if (--state->remaining == 0)
+                afterWrites();
+            continue;
+        }
+        QPointer<SQLiteDocument> which = document;
+        document->scheduleWriteBack([weak, which, afterWrites](bool saved) {
+            const auto current = weak.lock();
+            if (!current)
+                return;
+            if (!saved && which)
+                current->failed.append(which);
+            if (--current->remaining == 0)
+                afterWrites();
+        });
+    }
+}
+
+void SQLiteDocument::keepUnsavedWork()
+{
+    for (SQLiteDocument* document : documents())
+        document->keepCopyOfWork();
+}
+
+qsizetype SQLiteDocument::numberOfUnsavedDocuments()
+{
+    // Changes on their way to the file are written by the quit itself; those
+    // that could not be written, or wait for an answer, are unsaved.
+    qsizetype count = 0;
+    for (SQLiteDocument* document : documents()) {
+        if (document->hasUnsavedChanges()
+            && (!document->m_lastSaveError.isNull() || document->m_askingAboutOutsideChange))
+            ++count;
+    }
+    return count;
 }
 
 // --- Outside changes ---
@@ -934,7 +1452,7 @@ void SQLiteDocument::continueReload()
     const bool isMDB = m_isMDB;
     const QUrl url = fileURL();
     QPointer<SQLiteDocument> self = this;
-    QBDispatch::globalQueue()->async([self, oldDbc, oldPath, isMDB, url, progress] {
+    runInBackground([self, oldDbc, oldPath, isMDB, url, progress] {
         if (oldDbc)
             MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(oldDbc);
         // An Access document's copy is the conversion itself: reopened, not removed.
@@ -944,7 +1462,7 @@ void SQLiteDocument::continueReload()
         log(QStringLiteral("ReloadDatabase is opening the new database."));
         auto copy = std::make_shared<WorkingCopy>();
         makeWorkingCopy(url, isMDB, oldPath, &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
-                        &copy->fileMissing);
+                        &copy->fileMissing, &copy->guard);
         log(QStringLiteral("ReloadDatabase is going to call loadSchema."));
         fc_executeOnMainThread([self, copy, progress] {
             if (!self)

@@ -28,6 +28,7 @@ class SQLiteClient;
 class SQLiteDatabaseConnectionDetails;
 class SQLiteDocument;
 class SQLiteDocumentWatcherDelegate;
+class SQLiteUserFileGuard;
 struct QBNotification;
 
 namespace QBDispatch {
@@ -98,8 +99,15 @@ public:
 
     static void setWindowFactory(WindowFactory factory);
     // A new document for the file with its window (headless without a
-    // factory: the opening then starts at once).
+    // factory: the opening then starts at once). A file already open in a
+    // document that is not closing is not opened twice: that document is
+    // answered and its window comes forward.
     static SQLiteDocument* openDocumentWithURL(const QUrl& url, QObject* parent = nullptr);
+    // The open document of the file (compared by canonical path) that is
+    // not closing, or null.
+    static SQLiteDocument* documentForFile(const QString& path);
+    // Every document alive, closing ones included, in the order they were made.
+    static QList<SQLiteDocument*> documents();
 
     // The document type registered with the document controller.
     static QString documentTypeName() { return QStringLiteral("SQLiteDocument"); }
@@ -151,23 +159,58 @@ public:
     static QWidget* topMostSheet(QWidget* parent);
 
     // --- Change rule and writing back ---
+    // Changes are recorded (SQLiteDocument::updateChangeCountForced) and
+    // only recorded changes are written back: a document in which nothing
+    // changed never writes the user's file. Before each write-back the file
+    // is checked to be the state the working copy was taken from; when
+    // another program changed it, a document with nothing to write reloads
+    // and one with changes asks the user: reload and lose them, overwrite
+    // the other program's, or save them to another file.
     bool isDocumentEdited() const override;
+    // Recorded changes that have not reached the user's file yet.
+    bool hasUnsavedChanges() const { return m_changeGeneration != m_savedGeneration; }
+    // Nothing is being written or waits to be, and no question is open.
+    bool isSettled() const;
+    // The user's answers to a file another program changed under unsaved changes.
+    static constexpr int outsideChangeSaveElsewhere = 1000;
+    static constexpr int outsideChangeOverwrite = 1001;
+    static constexpr int outsideChangeReload = 1002;
+    // The answers after a failed last write-back.
+    static constexpr int failedWriteBackRetry = 1000;
+    static constexpr int failedWriteBackSaveAs = 1001;
+    static constexpr int failedWriteBackCloseAnyway = 1002;
+    static constexpr int failedWriteBackCancel = 1003;
     // A done change is ignored while the Query tab's editor has the focus.
     void updateChangeCount(ChangeType change);
     // Marks the change (unless the file is read-only or an SQL editor has the
     // focus) and, for a done change, writes the working copy back at once.
     void updateChangeCountForced(ChangeType change);
-    // Folds the working copy's write-ahead log into its database file.
+    // Folds the working copy's write-ahead log into its database file; on a
+    // worker (it waits for the connection).
     void commitSQLiteData();
-    // Writes the working copy over the user's file, waiting for it (for the
-    // quit path); false (the user's file untouched) with the error when it cannot.
+    // Never waits on the main thread: the write-back runs in the background.
     bool saveToFile(QString* errorMessage) override;
-    // The same off the main thread; the completion runs on it.
+    // Writes the recorded changes back; the completion runs on the main
+    // thread once they all reached the file (true) or could not (false).
     void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
-    bool writeBack(QBError* error = nullptr);
-    // Closes the document: a last write-back, then detaching from the
-    // document controller. Its owner deletes it after documentClosed.
+    // Copies the working copy to a new file (through the backup, into a
+    // temporary name moved into place); the user's file is not touched.
+    void saveCopyAs(const QString& path, const std::function<void(bool saved, const QBError& error)>& completion);
+    // The way out of a window or of the application: change notifications
+    // still pending are delivered, the last write-back runs, and the answer
+    // says whether the document may go. A failed write-back asks: Retry,
+    // Save As, close (or quit) anyway keeping a copy of the work where the
+    // alert says, or Cancel.
+    void requestClose(bool quitting, const std::function<void(bool mayClose)>& answer);
+    // Closes the document: detaches it from the document controller; no
+    // reload or load starts any more. Write-backs in flight still finish.
     void close() override;
+    // The document deletes itself once closed and settled (its window is
+    // gone but its write-backs may still run).
+    void releaseWhenSettled();
+    // Where the work of a document that went without its last write-back
+    // was kept (empty when nothing was kept).
+    QString keptCopyPath() const { return m_keptCopyPath; }
 
     // --- Outside changes ---
     void onSQLiteFileChanged(const QBNotification& notification);
@@ -222,6 +265,25 @@ public:
     // The reload waits for a busy connection this long between checks.
     static void setReloadBusyCheckIntervalForTesting(int milliseconds);
 
+    // --- Quitting ---
+    // Documents whose recorded changes could not be written to their files
+    // or wait for an answer (for the question at quit).
+    static qsizetype numberOfUnsavedDocuments();
+    // Every document's last write-back, one after the other, each asking
+    // as requestClose does when it fails (unless not interactive: then the
+    // work is kept where the log says). The progress sheet shows on the
+    // parent while they run; a write-back still running after the bound
+    // counts as failed. The answer: whether the application may quit.
+    static void settleAllForQuit(QWidget* progressParent, bool interactive, int boundMilliseconds,
+                                 const std::function<void(bool mayQuit)>& answer);
+    // Stops every document's background work at its next check.
+    static void cancelAllWork();
+    // The work every document still holds unwritten is kept aside (moved to
+    // the recovery folder at termination) instead of being removed.
+    static void keepUnsavedWork();
+    // Waits (bounded) for the documents' background work to end; true when it did.
+    static bool waitForBackgroundWork(int milliseconds);
+
 Q_SIGNALS:
     // The first opening finished: the database is open and its schema loaded.
     void databaseOpened();
@@ -238,6 +300,10 @@ Q_SIGNALS:
     void rowCountsLoaded();
     // Written back to the user's file (true) or failed (false).
     void savedToFile(bool saved);
+    // Another program changed the user's file since the working copy was taken.
+    void outsideChangeDetected(bool hadUnsavedChanges);
+    // Nothing left to write and no question open.
+    void settled();
     void documentClosed();
 
 private:
@@ -264,8 +330,17 @@ private:
     bool isUserFileWritable() const;
     bool isSQLEditorFirstResponder() const;
     void scheduleTreeRedraw();
-    void scheduleWriteBack(const std::function<void(bool saved)>& completion = {});
+    void scheduleWriteBack(const std::function<void(bool saved)>& completion = {}, bool overwriteOthers = false);
     void finishWriteBack(bool saved, const QBError& error);
+    void settleWriteBacks(bool saved);
+    void askAboutOutsideChange();
+    void answerOutsideChange(int response);
+    void askAfterFailedWriteBack(const QBError& error, bool quitting, const std::function<void(bool)>& answer);
+    void keepCopyOfWork();
+    void reloadDiscardingChanges();
+    void deleteIfReleasedAndSettled();
+    // The documents' background work, counted so quitting can wait for it.
+    static void runInBackground(std::function<void()> work);
     QBProgressWindowController* beginProgress(const QString& label, QWidget* parent);
     void endProgress(QBProgressWindowController* controller, int returnCode);
     QString userFilePath() const;
@@ -291,10 +366,19 @@ private:
     QPointer<QBProgressWindowController> m_progressWindowController;
     Tables m_tables;
     int m_changeCount = 0;
+    // Recorded changes and the last of them the user's file holds.
+    quint64 m_changeGeneration = 0;
+    quint64 m_savedGeneration = 0;
+    std::shared_ptr<SQLiteUserFileGuard> m_userFileGuard;
+    bool m_askingAboutOutsideChange = false;
+    bool m_closeRequested = false;
+    bool m_releaseWhenSettled = false;
+    bool m_quitWithoutQuestions = false;
+    QBError m_lastSaveError;
+    QString m_keptCopyPath;
     bool m_readOnly = false;
     bool m_openFailed = false;
     bool m_saveInFlight = false;
-    bool m_savePending = false;
     bool m_reportedSaveError = false;
     bool m_watcherPausedForSave = false;
     QList<std::function<void(bool)>> m_saveCompletions;

@@ -4,7 +4,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBTemporaryDirectory.h>
 
-#include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -26,8 +26,10 @@ struct Registry {
     QString rootOverride;
     QString instanceFolder;
     std::unique_ptr<QLockFile> lock;
+    // Working copies to move to the recovery folder at termination.
+    QHash<QString, QString> kept;
     bool started = false;
-    bool observingQuit = false;
+    bool terminated = false;
 };
 
 Registry& registry()
@@ -145,26 +147,33 @@ void sweepOtherInstances(const QString& root, const QString& ownFolder)
     }
 }
 
-void observeQuit(Registry& r)
+// Moves a kept working copy with its companions; copied when the move
+// cannot cross file systems.
+bool moveKeptCopy(const QString& from, const QString& to)
 {
-    if (r.observingQuit || !QCoreApplication::instance())
-        return;
-    r.observingQuit = true;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                     [] { SQLiteTempDatabaseHandler::applicationWillTerminate(); });
+    bool moved = true;
+    for (const QString& suffix : companionSuffixes) {
+        if (!QFileInfo::exists(from + suffix))
+            continue;
+        QFile::remove(to + suffix);
+        if (!QFile::rename(from + suffix, to + suffix)
+            && !(QFile::copy(from + suffix, to + suffix) && QFile::remove(from + suffix)))
+            moved = false;
+    }
+    return moved;
 }
 
-// First use: the folder, one sweep of leftovers, the termination clean-up.
+// First use: the folder and one sweep of leftovers. The application calls
+// the termination clean-up once its documents settled.
 void ensureStarted()
 {
     Registry& r = registry();
     {
         std::lock_guard guard(r.mutex);
-        if (r.started)
+        if (r.started || r.terminated)
             return;
         r.started = true;
         instanceFolderLocked(r);
-        observeQuit(r);
     }
     SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
 }
@@ -191,6 +200,8 @@ QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath()
     ensureStarted();
     Registry& r = registry();
     std::lock_guard guard(r.mutex);
+    if (r.terminated)
+        return QString();
     QString folder = instanceFolderLocked(r);
     if (folder.isEmpty()) {
         // Still private: the per-user temporary folder.
@@ -293,9 +304,46 @@ SQLiteTempDatabaseHandler::Reason SQLiteTempDatabaseHandler::shouldRemoveFile(co
     return Keep;
 }
 
+QString SQLiteTempDatabaseHandler::recoveryFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Recovered Databases"));
+}
+
+QString SQLiteTempDatabaseHandler::keepTempDatabaseAtPath(const QString& path, const QString& name)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const QString target = QDir(recoveryFolder()).filePath(
+        QStringLiteral("%1 %2 %3.sqlite")
+            .arg(name.isEmpty() ? QStringLiteral("Database") : name, stamp,
+                 QUuid::createUuid().toString(QUuid::WithoutBraces).left(8)));
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    r.kept.insert(path, target);
+    return target;
+}
+
 void SQLiteTempDatabaseHandler::applicationWillTerminate()
 {
     log(QStringLiteral("Application terminating - cleaning up temp databases"));
+    QHash<QString, QString> kept;
+    {
+        Registry& r = registry();
+        std::lock_guard guard(r.mutex);
+        // Nothing new is made from here on.
+        r.terminated = true;
+        kept = std::exchange(r.kept, {});
+    }
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        QBError error;
+        if (QBTemporaryDirectory::makePrivateFolder(recoveryFolder(), &error) && moveKeptCopy(it.key(), it.value()))
+            log(QStringLiteral("Unsaved changes kept in %1").arg(it.value()));
+        else
+            log(QStringLiteral("Failed to keep unsaved changes of %1 in %2: %3")
+                    .arg(it.key(), it.value(), error.localizedDescription()));
+    }
     const QSet<QString> paths = activeTempPaths();
     if (!paths.isEmpty())
         log(QStringLiteral("Cleaning up %1 temp databases").arg(paths.size()));
@@ -326,6 +374,8 @@ void SQLiteTempDatabaseHandler::setRootFolderForTesting(const QString& folder)
     }
     r.instanceFolder.clear();
     r.paths.clear();
+    r.kept.clear();
     r.rootOverride = folder;
     r.started = false;
+    r.terminated = false;
 }

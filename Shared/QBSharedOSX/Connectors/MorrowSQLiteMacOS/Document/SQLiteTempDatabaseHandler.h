@@ -27,7 +27,8 @@ public:
     // when it cannot be made private.
     static QString instanceFolder();
 
-    // A new working-copy path, entered in the set in use.
+    // A new working-copy path, entered in the set in use; empty once the
+    // termination clean-up ran (nothing new is made after it).
     static QString generateUniqueTempDatabasePath();
     // A working copy made elsewhere (a converted Access file) is in use too.
     static void addActiveTempPath(const QString& path);
@@ -40,7 +41,16 @@ public:
     static void cleanUpUnusedTemporaryFiles();
     static void removeTempFilesInPath(const QString& folder, const QSet<QString>& skipFiles);
     static Reason shouldRemoveFile(const QString& name, const QString& path, const QDateTime& cutoffDate);
-    // Removes every copy in use, sweeps, and gives the instance folder up.
+    // Where the work of documents that could not write it back is kept:
+    // "<data>/Recovered Databases" (private).
+    static QString recoveryFolder();
+    // The copy at the path holds work its document could not write back: at
+    // termination it is moved to the recovery folder instead of removed.
+    // Answers the path it will have there.
+    static QString keepTempDatabaseAtPath(const QString& path, const QString& name);
+    // Removes every copy in use (moving the kept ones aside), sweeps, and
+    // gives the instance folder up. Called by the application once its
+    // documents settled and the pool drained.
     static void applicationWillTerminate();
 
     // Tests point the registry at a folder of their own (empty: the cache).

@@ -356,9 +356,42 @@ void SQLiteDocumentWindowController::changeEvent(QEvent* event)
 
 void SQLiteDocumentWindowController::closeEvent(QCloseEvent* event)
 {
+    if (m_document && !m_closeApproved) {
+        // The window stays until the document's last write-back settled or
+        // the user chose how to go without it.
+        event->ignore();
+        if (m_closeAsked)
+            return;
+        m_closeAsked = true;
+        auto answeredAtOnce = std::make_shared<std::optional<bool>>();
+        auto inside = std::make_shared<bool>(true);
+        QPointer<SQLiteDocumentWindowController> self(this);
+        m_document->requestClose(false, [self, answeredAtOnce, inside](bool mayClose) {
+            if (*inside) {
+                *answeredAtOnce = mayClose;
+                return;
+            }
+            if (!self)
+                return;
+            self->m_closeAsked = false;
+            if (mayClose) {
+                self->m_closeApproved = true;
+                self->close();
+            }
+        });
+        *inside = false;
+        if (!answeredAtOnce->has_value())
+            return;
+        m_closeAsked = false;
+        if (!**answeredAtOnce)
+            return;
+    }
     onWindowWillClose();
-    if (m_document)
+    if (m_document) {
         m_document->close();
+        // Written-back changes still in flight finish without the window.
+        m_document->releaseWhenSettled();
+    }
     event->accept();
 }
 

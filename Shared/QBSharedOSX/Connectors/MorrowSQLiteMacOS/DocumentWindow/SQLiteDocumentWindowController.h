@@ -106,9 +106,8 @@ public:
     Q_INVOKABLE void onExportXML(const QVariant& sender);
     Q_INVOKABLE void onExportJson(const QVariant& sender);
     Q_INVOKABLE void onExportSQLite2(const QVariant& sender);
-    // The application quits: the frame is stored and the window steps
-    // aside; the document, written back after every change, is left to the
-    // end of the process, which removes its working copy.
+    // The application quits (its documents already settled): the frame is
+    // stored and the window steps aside.
     void prepareForQuit();
     // The toolbar's sidebar button: shows or hides the outline.
     Q_INVOKABLE void toggleSidebar();
@@ -181,6 +180,9 @@ private:
     std::unique_ptr<QBCSVImportHelper> m_importHelper;
     bool m_isBrowsingVersions = false;
     bool m_closed = false;
+    // The document agreed to go / is being asked.
+    bool m_closeApproved = false;
+    bool m_closeAsked = false;
     QTimer* m_resizeLogTimer = nullptr;
     QTimer* m_toggleResultsTimer = nullptr;
     std::optional<QRect> m_screenOverride;

@@ -57,13 +57,11 @@ public:
     QList<Table> tables() const override { return m_tables; }
     QWidget* windowForSheet() const override { return m_window; }
     void setProgressWindowController(QBProgressWindowController* controller) override { progress = controller; }
-    void commitSQLiteData() override { ++commits; }
     QString tempDatabasePath() const override { return m_path; }
     QString filePath() const override { return m_path; }
 
     QList<Table> m_tables;
     QPointer<QBProgressWindowController> progress;
-    int commits = 0;
 
 private:
     QString m_path;
@@ -387,8 +385,9 @@ TEST_F(SQLiteDocumentExporterTest, SQLite3CopyReplacesAnExistingFileWhole)
     m_panels.answer = target;
     SQLiteDocumentExporter exporter(m_source);
     run(exporter, &SQLiteDocumentExporter::onExportSQLite3);
-    EXPECT_EQ(m_source->commits, 1);
     EXPECT_TRUE(m_panels.alerts.isEmpty());
+    // Only the finished file is left: no partial copy beside it.
+    EXPECT_EQ(QDir(m_folder.path()).entryList({QStringLiteral(".*partial*")}, QDir::Files | QDir::Hidden), QStringList());
     SQLiteDatabase copy(target);
     ASSERT_TRUE(copy.open(SQLiteDatabase::OpenReadOnly));
     const auto rows = copy.executeQuery(QStringLiteral("SELECT count(*) FROM customers"));

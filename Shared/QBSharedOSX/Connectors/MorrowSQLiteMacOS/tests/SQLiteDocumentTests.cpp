@@ -2,6 +2,7 @@
 #include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
+#include "Document/SQLiteUserFileGuard.h"
 #include "MorrowSQLiteMacOSRegistration.h"
 #include "MorrowTestSupport.h"
 #include "SQLiteUITestSupport.h"
@@ -13,6 +14,7 @@
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Logging/QBLogHelperDelegate.h>
 #include <QBCore/Platform/QBError.h>
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -290,7 +293,7 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 10s));
     EXPECT_FALSE(document->isDocumentEdited());
 
     // The shell that held the file all along reads the change, and so does a new one.
@@ -682,22 +685,240 @@ TEST_F(SQLiteDocumentTest, AReloadIsRefusedWhileASheetIsShownOrWorkIsUnsaved)
     EXPECT_FALSE(document->isDocumentEdited());
 }
 
-TEST_F(SQLiteDocumentTest, ClosingWritesBackOnceMoreAndDropsALoadInFlight)
+TEST_F(SQLiteDocumentTest, AnEditFollowedAtOnceByCloseIsInTheFileAndALoadInFlightIsDropped)
 {
+    SQLiteChangeNotification::setDebounceInterval(5.0);
     const QString path = makeUsers();
     SQLiteDocument* document = open(path);
-    // A change whose notification never came.
-    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO users (name) VALUES ('zed')")));
+    // Its notification is still waiting out the debounce when the window closes.
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('zed')"));
+    std::optional<bool> mayClose;
+    document->requestClose(false, [&](bool answer) { mayClose = answer; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    SQLiteChangeNotification::setDebounceInterval(0.25);
+    EXPECT_TRUE(*mayClose);
+    EXPECT_TRUE(document->isSettled());
+    EXPECT_GE(m_saves, 1);
     bool called = false;
     document->loadSchemaWithFinishedLoadingBlock([&](const std::optional<QBError>&) { called = true; });
     document->close();
     EXPECT_TRUE(document->isClosed());
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT name FROM users ORDER BY id DESC LIMIT 1;")), QStringLiteral("zed"));
     MorrowTest::pumpEvents(300ms);
     EXPECT_FALSE(called);
     // The working copy stays until the application ends.
     EXPECT_TRUE(QFileInfo::exists(document->tempDatabasePath()));
+}
+
+TEST_F(SQLiteDocumentTest, AnotherWritersRowsSurviveADocumentClosedWithoutEdits)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('x'), ('y'), ('z');"));
+    std::optional<bool> mayClose;
+    document->requestClose(false, [&](bool answer) { mayClose = answer; });
+    ASSERT_TRUE(mayClose.has_value());
+    EXPECT_TRUE(*mayClose);
+    document->close();
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(m_saves + m_failedSaves, 0);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT COUNT(*) FROM users;")), QStringLiteral("5"));
+}
+
+// Another program commits while this document has an edit of its own: the
+// user is asked, and each answer does what it says.
+TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsWhatItSays)
+{
+    struct Case {
+        int answer;
+        QString userFile;  // the user's file's names afterwards
+        QString document;  // what the document shows afterwards
+        QString elsewhere; // the file saved elsewhere, if any
+    };
+    const QList<Case> cases{
+        {SQLiteDocument::outsideChangeOverwrite, QStringLiteral("ann,bob,mine"), QStringLiteral("ann,bob,mine"), QString()},
+        {SQLiteDocument::outsideChangeReload, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"), QString()},
+        {SQLiteDocument::outsideChangeSaveElsewhere, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"),
+         QStringLiteral("ann,bob,mine")},
+    };
+    const QString names = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        const QString path = makeUsers(QStringLiteral("asked%1.sqlite").arg(test.answer));
+        const QString elsewhere = m_folder.filePath(QStringLiteral("mine%1.sqlite").arg(test.answer));
+        SQLiteDocument* document = open(path);
+        int outside = 0;
+        QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+        const int alertsBefore = m_dialogs.alerts.size();
+        const int reloadsBefore = m_reloadsFinished;
+        m_dialogs.answer = test.answer;
+        m_dialogs.saveAnswer = elsewhere;
+        // A second writer of its own: a plain SQLite connection.
+        {
+            SQLiteDatabase other(path);
+            ASSERT_TRUE(other.open(SQLiteDatabase::OpenReadWrite));
+            ASSERT_TRUE(other.executeUpdate(QStringLiteral("INSERT INTO users (name) VALUES ('theirs')")));
+        }
+        changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('mine')"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 10s));
+        if (test.answer != SQLiteDocument::outsideChangeOverwrite) {
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 10s));
+        }
+        ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+        EXPECT_EQ(m_dialogs.alerts.last().buttons,
+                  (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
+                               QStringLiteral("Reload and Lose Mine")}));
+        EXPECT_EQ(sqliteOnce(path, names), test.userFile);
+        EXPECT_EQ(SQLiteUITest::rows(document->tempDatabasePath(), names), QStringList{test.document});
+        EXPECT_EQ(QFileInfo::exists(elsewhere) ? sqliteOnce(elsewhere, names) : QString(), test.elsewhere);
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
+}
+
+TEST_F(SQLiteDocumentTest, TwoQuickEditsOnALargeFileBothReachItWhenTheWindowIsGoneBeforeTheyDo)
+{
+    const QString path = m_folder.filePath(QStringLiteral("large.sqlite"));
+    // In WAL mode, as live databases often are: the second edit need not wait for the first write-back.
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, body BLOB);"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                    "INSERT INTO t (body) SELECT randomblob(2000) FROM n;"
+                                    "CREATE TABLE edits (name TEXT);"));
+    QPointer<SQLiteDocument> document = open(path);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO edits VALUES ('first')"));
+    // The first write-back starts now; the second edit comes while it runs.
+    SQLiteChangeNotification::flushPendingNotifications(document->dbcSQLite()->connectionId());
+    ASSERT_FALSE(document->isSettled());
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO edits VALUES ('second')"));
+    document->close();
+    m_documents.removeAll(document.data());
+    document->releaseWhenSettled();
+    EXPECT_TRUE(document);
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            // Outside a running event loop, deferred deletions wait to be sent.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !document;
+        },
+        30s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM edits;")), QStringLiteral("first,second"));
+}
+
+TEST_F(SQLiteDocumentTest, AFailedLastWriteBackAsksAndKeepsTheWorkUntilResolved)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('kept')"));
+    const QString names = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);");
+
+    // Cancel: the window stays with its work.
+    m_dialogs.answer = SQLiteDocument::failedWriteBackCancel;
+    std::optional<bool> mayClose;
+    document->requestClose(false, [&](bool answer) { mayClose = answer; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    EXPECT_FALSE(*mayClose);
+    const QBAlert asked = m_dialogs.alerts.last();
+    EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("Retry"), QStringLiteral("Save As…"),
+                                          QStringLiteral("Close Anyway"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("permission")));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_TRUE(QFileInfo::exists(document->tempDatabasePath()));
+
+    // Save As: the work goes to a new file, the user's file stays as it was.
+    const QString saved = m_folder.filePath(QStringLiteral("saved.sqlite"));
+    m_dialogs.answer = SQLiteDocument::failedWriteBackSaveAs;
+    m_dialogs.saveAnswer = saved;
+    mayClose.reset();
+    document->requestClose(false, [&](bool answer) { mayClose = answer; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    EXPECT_TRUE(*mayClose);
+    EXPECT_EQ(sqliteOnce(saved, names), QStringLiteral("ann,bob,kept"));
+    EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob"));
+
+    // Close Anyway: the work is kept where the alert says, past the end of the application.
+    const int failedBefore = m_failedSaves;
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('later')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > failedBefore; }, 10s));
+    m_dialogs.answer = SQLiteDocument::failedWriteBackCloseAnyway;
+    mayClose.reset();
+    document->requestClose(false, [&](bool answer) { mayClose = answer; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    EXPECT_TRUE(*mayClose);
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(SQLiteTempDatabaseHandler::recoveryFolder()));
+    const QString kept = document->keptCopyPath();
+    ASSERT_TRUE(kept.startsWith(SQLiteTempDatabaseHandler::recoveryFolder())) << kept.toStdString();
+    document->close();
+    MorrowTest::pumpEvents(300ms);
+    SQLiteTempDatabaseHandler::applicationWillTerminate();
+    EXPECT_EQ(sqliteOnce(kept, names), QStringLiteral("ann,bob,kept,later"));
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    QDir(SQLiteTempDatabaseHandler::recoveryFolder()).removeRecursively();
+}
+
+TEST_F(SQLiteDocumentTest, AFileAlreadyOpenIsNotOpenedTwice)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* first = open(path);
+    const QString link = m_folder.filePath(QStringLiteral("link.sqlite"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString roundabout = m_folder.filePath(QStringLiteral("sub/../users.sqlite"));
+    QDir().mkpath(m_folder.filePath(QStringLiteral("sub")));
+    for (const QString& other : {path, link, roundabout}) {
+        EXPECT_EQ(SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(other)), first) << other.toStdString();
+        EXPECT_EQ(SQLiteDocument::documentForFile(other), first);
+    }
+    // Once it closes, the file opens afresh.
+    first->close();
+    EXPECT_EQ(SQLiteDocument::documentForFile(path), nullptr);
+}
+
+// The check before each write-back: another connection's commit or a file
+// replaced under the name counts; this program's own write-back does not.
+TEST(SQLiteUserFileGuardTest, TellsOtherWritersFromItsOwnWriteBacks)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE t (a); INSERT INTO t VALUES (1);"));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool unchanged;
+    };
+    const QList<Case> cases{
+        {"nothing", [] {}, true},
+        {"a commit of another connection", [&] { sqliteOnce(path, QStringLiteral("INSERT INTO t VALUES (2);")); }, false},
+        {"a read of another connection", [&] { sqliteOnce(path, QStringLiteral("SELECT * FROM t;")); }, true},
+        {"a file replaced under the name",
+         [&] {
+             const QString other = folder.filePath(QStringLiteral("other.sqlite"));
+             sqliteOnce(other, QStringLiteral("CREATE TABLE t (a);"));
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SQLiteUserFileGuard guard(path);
+        ASSERT_TRUE(guard.takeCopy(copy));
+        EXPECT_TRUE(guard.unchangedSinceTaken());
+        sqliteOnce(copy, QStringLiteral("INSERT INTO t VALUES (3);"));
+        // Its own write-back leaves it unchanged for the next one.
+        ASSERT_EQ(guard.writeBack(copy, false), SQLiteUserFileGuard::WriteResult::Written);
+        EXPECT_TRUE(guard.unchangedSinceTaken());
+        test.change();
+        EXPECT_EQ(guard.unchangedSinceTaken(), test.unchanged);
+        EXPECT_EQ(guard.writeBack(copy, false), test.unchanged ? SQLiteUserFileGuard::WriteResult::Written
+                                                              : SQLiteUserFileGuard::WriteResult::ChangedByOthers);
+    }
+    // A file that went away fails clearly.
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    QFile::remove(path);
+    QBError error;
+    EXPECT_EQ(guard.writeBack(copy, true, &error), SQLiteUserFileGuard::WriteResult::Failed);
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)

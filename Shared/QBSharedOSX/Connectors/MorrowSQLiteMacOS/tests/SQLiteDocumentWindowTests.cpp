@@ -10,6 +10,10 @@
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include "SQLiteUITestSupport.h"
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -36,6 +40,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -377,4 +384,64 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_AFailedQueryIsMarkedInTheEditor)
         m_window->close();
         MorrowTest::pumpEvents(300ms);
     }
+}
+
+// The same file opened again (by another path to it) brings its window forward.
+TEST_F(SQLiteDocumentWindowTest, AFileOpenedTwiceHasOneWindow)
+{
+    ASSERT_TRUE(open());
+    const QString link = m_folder.filePath(QStringLiteral("shop link.sqlite"));
+    ASSERT_TRUE(QFile::link(m_path, link));
+    EXPECT_EQ(SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(m_path)), m_window.data());
+    EXPECT_EQ(SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(link)), m_window.data());
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<SQLiteDocumentWindowController*>(widget) && widget->isVisible() ? 1 : 0;
+    EXPECT_EQ(windows, 1);
+}
+
+// A last write-back that fails keeps the window, with the error, until the
+// user chooses how it goes; the document outlives the window until it settled.
+TEST_F(SQLiteDocumentWindowTest, AWindowWhoseLastWriteBackFailsStaysUntilTheUserChooses)
+{
+    SQLiteUITest::Dialogs dialogs;
+    ASSERT_TRUE(open());
+    QPointer<SQLiteDocument> document = m_window->document();
+    const auto dbc = document->dbcSQLite();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_path).constData(), 0444), 0);
+    std::thread([dbc] {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                client->executeNonQuery(QStringLiteral("INSERT INTO single VALUES ('late')"), blockError);
+            },
+            QStringLiteral("SQLiteDocumentWindowTest:edit"), dbc, &error);
+    }).join();
+    SQLiteChangeNotification::postChangeNotificationForDBC(dbc, false, QStringLiteral("SQLiteDocumentWindowTest:edit"));
+
+    dialogs.answer = SQLiteDocument::failedWriteBackCancel;
+    m_window->close();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, 10s));
+    EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("The changes to “shop.sqlite” could not be written back."));
+    MorrowTest::pumpEvents(200ms);
+    ASSERT_TRUE(m_window);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(document->hasUnsavedChanges());
+
+    dialogs.answer = SQLiteDocument::failedWriteBackRetry;
+    dialogs.answerAlerts = false;
+    m_window->close();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return bool(dialogs.pending); }, 10s));
+    // Writable again: Retry writes it back and the window goes.
+    ::chmod(QFile::encodeName(m_path).constData(), 0644);
+    std::exchange(dialogs.pending, nullptr)(SQLiteDocument::failedWriteBackRetry);
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            // Outside a running event loop, deferred deletions wait to be sent.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !m_window && !document;
+        },
+        10s));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT value FROM single")),
+              (QStringList{QStringLiteral("only"), QStringLiteral("late")}));
 }

@@ -1,0 +1,160 @@
+#include "SQLiteUserFileGuard.h"
+
+#include "SQLiteBackup.h"
+
+#include <QBCore/Platform/QBError.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
+SQLiteUserFileGuard::SQLiteUserFileGuard(const QString& path)
+    : m_path(path)
+{
+}
+
+SQLiteUserFileGuard::~SQLiteUserFileGuard()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+bool SQLiteUserFileGuard::openLocked(QBError* error)
+{
+    if (m_db)
+        return true;
+    // Read-only files are watched too; their write-backs fail with a clear error.
+    m_db = SQLiteBackup::openConnection(m_path, SQLiteBackup::isWritableFile(m_path), error);
+    return m_db != nullptr;
+}
+
+bool SQLiteUserFileGuard::dataVersionLocked(qint64* version, QBError* error)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW)
+            *version = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, rc,
+                                               QStringLiteral("The database “%1” could not be read: %2")
+                                                   .arg(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)))));
+    return false;
+}
+
+bool SQLiteUserFileGuard::identityOf(Identity* identity, QBError* error) const
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0) {
+        const int code = errno;
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, code,
+                                                   QStringLiteral("The file “%1” couldn’t be read: %2")
+                                                       .arg(QFileInfo(m_path).fileName(),
+                                                            QString::fromLocal8Bit(std::strerror(code)))));
+        return false;
+    }
+    identity->device = quint64(info.st_dev);
+    identity->inode = quint64(info.st_ino);
+    return true;
+}
+
+bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
+{
+    std::lock_guard guard(m_mutex);
+    if (!openLocked(error) || !identityOf(&m_identity, error))
+        return false;
+    // The version read before and after the copy: equal, no commit came in
+    // between, so the copy holds exactly that state.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        qint64 before = 0;
+        qint64 after = 0;
+        if (!dataVersionLocked(&before, error) || !SQLiteBackup::copyDatabase(m_db, copyPath, error)
+            || !dataVersionLocked(&after, error))
+            return false;
+        if (before == after) {
+            m_dataVersion = after;
+            m_taken = true;
+            return true;
+        }
+    }
+    QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, SQLITE_BUSY,
+                                               QStringLiteral("The database “%1” kept changing while it was copied.")
+                                                   .arg(QFileInfo(m_path).fileName())));
+    return false;
+}
+
+bool SQLiteUserFileGuard::unchangedLocked(QBError* error)
+{
+    if (!m_taken || !m_db)
+        return false;
+    Identity now;
+    if (!identityOf(&now, error))
+        return false;
+    if (now != m_identity)
+        return false;
+    qint64 version = 0;
+    return dataVersionLocked(&version, error) && version == m_dataVersion;
+}
+
+bool SQLiteUserFileGuard::unchangedSinceTaken(QBError* error)
+{
+    std::lock_guard guard(m_mutex);
+    return unchangedLocked(error);
+}
+
+SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& workingCopyPath, bool overwriteOthers,
+                                                                QBError* error)
+{
+    std::lock_guard guard(m_mutex);
+    QBError checkError;
+    const bool unchanged = unchangedLocked(&checkError);
+    if (!unchanged && !checkError.isNull()) {
+        QBSetError(error, checkError);
+        return WriteResult::Failed;
+    }
+    if (!unchanged && !overwriteOthers)
+        return WriteResult::ChangedByOthers;
+    if (!SQLiteBackup::isWritableFile(m_path)) {
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, EACCES,
+                                                   QStringLiteral("You don’t have permission to save the file “%1”.")
+                                                       .arg(QFileInfo(m_path).fileName())));
+        return WriteResult::Failed;
+    }
+    // Overwriting a replaced file writes the file now under the name.
+    if (!unchanged) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        if (!openLocked(error) || !identityOf(&m_identity, error))
+            return WriteResult::Failed;
+    } else if (sqlite3_db_readonly(m_db, "main") == 1) {
+        // Made writable since it was opened.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        if (!openLocked(error))
+            return WriteResult::Failed;
+    }
+    sqlite3* source = SQLiteBackup::openConnection(workingCopyPath, false, error);
+    if (!source)
+        return WriteResult::Failed;
+    // Written through this connection, so its own commit leaves data_version as it is.
+    const bool written = SQLiteBackup::backup(source, m_db, m_path, error);
+    sqlite3_close_v2(source);
+    if (!written)
+        return WriteResult::Failed;
+    qint64 version = 0;
+    if (!dataVersionLocked(&version, error))
+        return WriteResult::Failed;
+    m_dataVersion = version;
+    m_taken = true;
+    return WriteResult::Written;
+}

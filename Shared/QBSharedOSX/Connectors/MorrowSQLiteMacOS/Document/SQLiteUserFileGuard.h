@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+
+#include <QString>
+
+#include <mutex>
+
+class QBError;
+struct sqlite3;
+
+// Keeps one connection on a user's database file for as long as a working
+// copy of it lives. The copy is taken through it and written back through
+// it, and before each write-back the file is checked to be the one the copy
+// came from: PRAGMA data_version on this connection changes with every
+// commit of another connection (never with its own), and the file's device
+// and inode tell a file replaced under the same name. Thread-safe; its
+// operations block on the file's locks, so they run on workers.
+class MORROWSQLITEMACOS_EXPORT SQLiteUserFileGuard {
+public:
+    enum class WriteResult { Written, ChangedByOthers, Failed };
+
+    explicit SQLiteUserFileGuard(const QString& path);
+    ~SQLiteUserFileGuard();
+    SQLiteUserFileGuard(const SQLiteUserFileGuard&) = delete;
+    SQLiteUserFileGuard& operator=(const SQLiteUserFileGuard&) = delete;
+
+    QString path() const { return m_path; }
+
+    // Makes a new database at copyPath from the file and remembers which
+    // state of the file it holds.
+    bool takeCopy(const QString& copyPath, QBError* error = nullptr);
+    // Whether nobody else wrote or replaced the file since the copy was
+    // taken or last written back; false (with the error) when it cannot tell.
+    bool unchangedSinceTaken(QBError* error = nullptr);
+    // Writes the working copy over the file. Refused (ChangedByOthers) when
+    // another writer changed it since, unless overwriteOthers.
+    WriteResult writeBack(const QString& workingCopyPath, bool overwriteOthers, QBError* error = nullptr);
+
+private:
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    bool openLocked(QBError* error);
+    bool dataVersionLocked(qint64* version, QBError* error);
+    bool identityOf(Identity* identity, QBError* error) const;
+    bool unchangedLocked(QBError* error);
+
+    const QString m_path;
+    std::mutex m_mutex;
+    sqlite3* m_db = nullptr;
+    bool m_taken = false;
+    qint64 m_dataVersion = 0;
+    Identity m_identity;
+};
