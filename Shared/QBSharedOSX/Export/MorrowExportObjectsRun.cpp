@@ -40,11 +40,6 @@ namespace {
 
 const QString kErrorDomain = QStringLiteral("MorrowExportObjectsWindowController");
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QBError runError(qint64 code, const QString& description)
 {
     return QBError::withDescription(kErrorDomain, code, description);
@@ -256,8 +251,8 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
             else
                 writeText(file, QStringLiteral("-- Export skipping unknown type: %1\r\n").arg(entry->type()));
         }
-        log(QStringLiteral("Export main portion complete, took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
-        log(QStringLiteral("Export going to start postscript append."));
+        QBLog(QStringLiteral("Export main portion complete, took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
+        QBLog(QStringLiteral("Export going to start postscript append."));
         for (QString statement : std::as_const(state->postScriptStatements)) {
             if (!statement.endsWith(u'\n'))
                 statement += QStringLiteral("\r\n\r\n");

@@ -18,11 +18,6 @@
 
 namespace {
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QBError fileError(const QString& description)
 {
     return QBError::withDescription(QStringLiteral("QBResultSetExportHelper"), 1, description);
@@ -46,7 +41,7 @@ QBResultSetExportHelper::~QBResultSetExportHelper() = default;
 
 void QBResultSetExportHelper::beginExport(ProgressBlock progressBlock)
 {
-    log(QStringLiteral("doExport - created tempURL: %1").arg(QUrl::fromLocalFile(m_tempPath).toString()));
+    QBLog(QStringLiteral("doExport - created tempURL: %1").arg(QUrl::fromLocalFile(m_tempPath).toString()));
     const std::weak_ptr<QBResultSetExportHelper> weakSelf = weak_from_this();
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakSelf, progressBlock] {
         if (const std::shared_ptr<QBResultSetExportHelper> self = weakSelf.lock())
@@ -75,17 +70,17 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
     if (!ok) {
         QFile::remove(m_tempPath);
         QDir().rmdir(QFileInfo(m_tempPath).absolutePath());
-        log(QStringLiteral("Export to %1 failed: %2").arg(m_path, error.localizedDescription()));
+        QBLog(QStringLiteral("Export to %1 failed: %2").arg(m_path, error.localizedDescription()));
         if (m_error)
             m_error(error);
         return;
     }
-    log(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
+    QBLog(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
     QBError moveError;
     const bool moved = replaceFile(m_tempPath, m_path, &moveError);
-    log(QStringLiteral("doExport - Moving file success? (%1). Error: %2.")
-            .arg(moved ? QStringLiteral("YES") : QStringLiteral("NO"),
-                 moved ? QStringLiteral("<no error>") : moveError.localizedDescription()));
+    QBLog(QStringLiteral("doExport - Moving file success? (%1). Error: %2.")
+              .arg(moved ? QStringLiteral("YES") : QStringLiteral("NO"),
+                   moved ? QStringLiteral("<no error>") : moveError.localizedDescription()));
     if (moved)
         QDir().rmdir(QFileInfo(m_tempPath).absolutePath());
     if (m_success)

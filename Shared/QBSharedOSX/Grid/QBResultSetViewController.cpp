@@ -30,11 +30,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 bool isNumericType(qint64 type)
 {
     return type == MorrowGridDataTypeBoolean || type == MorrowGridDataTypeInteger ||
@@ -149,7 +144,7 @@ void QBResultSetViewController::loadViewIfNeeded()
     m_table->hide();
     updateTableColumnsFromResultSet();
     if (timer.elapsedSeconds() > 0.5)
-        logMessage(QStringLiteral("QBResultSetViewController column loop took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+        QBLog(QStringLiteral("QBResultSetViewController column loop took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
     m_ruler = new QBTableLineNumberRulerView(m_table);
     m_ruler->setOnTopBlock([this](QWidget*, const QPoint& point) { showContextMenu(m_table, point); });
     setUpTools();
@@ -397,9 +392,9 @@ void QBResultSetViewController::reloadTable()
     m_ruler->updateLines();
     resizeColumnsIfNeeded(false);
     if (m_resultSetUpdatedAndFinished)
-        logMessage(QStringLiteral("Result set %1 has finished with %2 rows.")
-                       .arg(m_resultSet->resultSetId())
-                       .arg(m_model->rowCount()));
+        QBLog(QStringLiteral("Result set %1 has finished with %2 rows.")
+                  .arg(m_resultSet->resultSetId())
+                  .arg(m_model->rowCount()));
 }
 
 void QBResultSetViewController::updateSortDescriptors()
@@ -476,7 +471,7 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
     const quint64 column = descriptors.first().key.toULongLong();
     m_model->setDisplayedRows(filteredRows(QBResultGridSortIndex(*m_resultSet, column, descriptors.first().ascending,
                                                                  m_resultSet->numberOfRows())));
-    logMessage(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+    QBLog(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
 }
 
 void QBResultSetViewController::sortDescriptorsDidChange()
@@ -487,9 +482,9 @@ void QBResultSetViewController::sortDescriptorsDidChange()
     if (m_delegate && m_delegate->resultSetViewControllerHandleCustomSort(this, descriptors))
         return;
     if (!descriptors.isEmpty()) {
-        logMessage(QStringLiteral("QBResultSetViewController::sortDescriptorsDidChange for %1x%2.")
-                       .arg(m_model->rowCount())
-                       .arg(m_model->columnCount()));
+        QBLog(QStringLiteral("QBResultSetViewController::sortDescriptorsDidChange for %1x%2.")
+                  .arg(m_model->rowCount())
+                  .arg(m_model->columnCount()));
         updateFilteredSortedTableSet();
         m_table->viewport()->update();
     }
@@ -564,7 +559,7 @@ void QBResultSetViewController::resizeColumnsIfNeeded(bool force, ResizeMode mod
     MachTimer timer;
     m_columnsSized = true;
     const int columns = m_model->columnCount();
-    logMessage(QStringLiteral("Resizing columns %1x%2.").arg(resultTableRowCount()).arg(columns));
+    QBLog(QStringLiteral("Resizing columns %1x%2.").arg(resultTableRowCount()).arg(columns));
     if (restoreUserColumnSizes()) {
         m_isResizingColumns = false;
         return;
@@ -573,8 +568,8 @@ void QBResultSetViewController::resizeColumnsIfNeeded(bool force, ResizeMode mod
     if (mode == ResizeToContent && columns < kUniformColumnCount)
         widths = calculateColumnMaxRequiredWidths();
     else if (mode == ResizeToContent)
-        logMessage(QStringLiteral("QBResultSetViewController resizeColumnsIfNeeded: uniform widths forced for %1 columns.")
-                       .arg(columns));
+        QBLog(QStringLiteral("QBResultSetViewController resizeColumnsIfNeeded: uniform widths forced for %1 columns.")
+                  .arg(columns));
     QHeaderView* header = m_table->horizontalHeader();
     for (int position = 0; position < columns; ++position) {
         double width = 0;
@@ -585,7 +580,7 @@ void QBResultSetViewController::resizeColumnsIfNeeded(bool force, ResizeMode mod
         header->resizeSection(header->logicalIndex(position), int(std::lround(width)));
     }
     m_table->updateHeaderTheme(true);
-    logMessage(QStringLiteral("ColumnResize took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
+    QBLog(QStringLiteral("ColumnResize took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
     m_isResizingColumns = false;
 }
 

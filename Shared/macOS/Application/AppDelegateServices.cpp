@@ -35,11 +35,6 @@ namespace {
 // As often as the watchdog's heartbeat: a freeze loses at most this much typing.
 constexpr int kRecoveryCaptureIntervalMs = 5000;
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // The prompt runs alone: open sheets end with code 0 and their windows close.
 void closeWindowsBeforeThePrompt()
 {
@@ -76,14 +71,14 @@ bool AppDelegate::unlockAtLaunch()
             return true;
         if (m_options.screenshotMode) {
             // A capture runs unattended: nobody could answer the prompt.
-            logMessage(QStringLiteral("The application is locked by a master password: no screenshot is taken."));
+            QBLog(QStringLiteral("The application is locked by a master password: no screenshot is taken."));
         } else {
             closeWindowsBeforeThePrompt();
             unlocked = QBRequestMasterPasswordWindowController::requestAtLaunch(helper);
         }
     }
     if (!unlocked) {
-        logMessage(QStringLiteral("The master password was not entered; the application quits."));
+        QBLog(QStringLiteral("The master password was not entered; the application quits."));
         m_terminator();
     }
     return unlocked;
@@ -114,7 +109,7 @@ void AppDelegate::startMainThreadWatchdog()
 void AppDelegate::writeFreezeRecovery()
 {
     const int written = MorrowFreezeRecovery::sharedInstance().writeCaptured();
-    logMessage(QStringLiteral("Wrote %1 recovery file(s) before exiting.").arg(written));
+    QBLog(QStringLiteral("Wrote %1 recovery file(s) before exiting.").arg(written));
     MorrowLog::flush();
 }
 
@@ -161,7 +156,7 @@ void AppDelegate::onCheckForUpdate(const QVariant&)
                     completion = [helper](int response) {
                         if (response != QBAlertFirstButtonReturn)
                             return;
-                        logMessage(QStringLiteral("Going to launch download"));
+                        QBLog(QStringLiteral("Going to launch download"));
                         helper->launchDownload();
                     };
                 } else {

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+const QString kMySQLLineBreak = QStringLiteral("\r\n");
 
 QString backQuoted(const QString& name)
 {
@@ -181,7 +181,7 @@ std::optional<QString> MySQLExporter::createStatementForTable(const Table& table
         text += QStringLiteral("\r\nCREATE %1INDEX %2 ON %3 (%4);")
                     .arg(index->unique() ? QStringLiteral("UNIQUE ") : QString(), escapeColumnName(index->indexName()),
                          escapeTableName(table->name()), indexColumnsText(*index));
-    return text + crlf;
+    return text + kMySQLLineBreak;
 }
 
 std::optional<QString> MySQLExporter::createInsertsForTable(const Table& table, const Dbc& dbc, QBError* error)
@@ -210,7 +210,7 @@ std::optional<QString> MySQLExporter::createInsertsForTable(const Table& table, 
         QBSetError(error, runError);
         return std::nullopt;
     }
-    return lines.join(crlf);
+    return lines.join(kMySQLLineBreak);
 }
 
 bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bool includeDrop, bool includeCreate,
@@ -257,7 +257,7 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
     };
     if (url.toLocalFile().isEmpty() || !file.open(QIODevice::WriteOnly))
         return failed();
-    const QByteArray bytes = texts.join(crlf).toUtf8();
+    const QByteArray bytes = texts.join(kMySQLLineBreak).toUtf8();
     if (file.write(bytes) != bytes.size())
         return failed();
     if (!file.commit())

@@ -66,8 +66,6 @@ std::atomic<int>& reloadBusyCheckMs()
     return milliseconds;
 }
 
-void log(const QString& message) { QBLogHelper::sharedInstance().logMessage(message); }
-
 constexpr int openDelayMs = 500;
 constexpr int accessCheckDelayMs = 100;
 constexpr int watchResetDelayMs = 2500;
@@ -239,8 +237,8 @@ void SQLiteDocument::stopObserving()
 
 bool SQLiteDocument::readFromURL(const QUrl& url, QBError*)
 {
-    log(QStringLiteral("%1 - Want to read from URL: %2")
-            .arg(queryIdentifier("readFromURL:ofType:error:"), url.toString()));
+    QBLog(QStringLiteral("%1 - Want to read from URL: %2")
+              .arg(queryIdentifier("readFromURL:ofType:error:"), url.toString()));
     if (fileURL().isEmpty())
         setFileURL(url);
     if (m_windowLoaded)
@@ -334,11 +332,11 @@ void SQLiteDocument::openAccessFile()
 
 void SQLiteDocument::initializeDatabase()
 {
-    log(QStringLiteral("InitializeDatabase entered"));
+    QBLog(QStringLiteral("InitializeDatabase entered"));
     if (m_hooks)
         m_hooks->updateTitle();
     if (fileURL().isEmpty()) {
-        log(QStringLiteral("initializeDatabase - fileURL is nil. Unable to open file."));
+        QBLog(QStringLiteral("initializeDatabase - fileURL is nil. Unable to open file."));
         return;
     }
     // A re-read replaces the working copy: the old one is let go.
@@ -386,9 +384,9 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
             [&](const QUrl& readURL) {
                 const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
                 const QString sourcePath = readURL.toLocalFile();
-                log(QStringLiteral("Temp database is: %1").arg(copyPath));
-                log(QStringLiteral("Want to copy from source: %1 to dest: %2").arg(sourcePath, copyPath));
-                log(QStringLiteral("Temp database path is: %1").arg(copyPath));
+                QBLog(QStringLiteral("Temp database is: %1").arg(copyPath));
+                QBLog(QStringLiteral("Want to copy from source: %1 to dest: %2").arg(sourcePath, copyPath));
+                QBLog(QStringLiteral("Temp database path is: %1").arg(copyPath));
                 QBError error;
                 if (!SQLiteBackup::copyDatabase(sourcePath, copyPath, &error)) {
                     copyError = error;
@@ -399,7 +397,7 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
             },
             &coordinatorError);
         if (!read) {
-            log(QStringLiteral("Failed to access file with error: %1.").arg(coordinatorError.localizedDescription()));
+            QBLog(QStringLiteral("Failed to access file with error: %1.").arg(coordinatorError.localizedDescription()));
             *failure = coordinatorError;
             return;
         }
@@ -604,7 +602,7 @@ void SQLiteDocument::updateChangeCountForced(ChangeType change)
 static bool writeWorkingCopyBack(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const QString& tempPath,
                                  const QString& userPath, QBError* error)
 {
-    log(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
+    QBLog(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
     if (dbc) {
         QBError poolError;
         int result = 0;
@@ -616,10 +614,10 @@ static bool writeWorkingCopyBack(const std::shared_ptr<SQLiteDatabaseConnectionD
             },
             &poolError);
         if (poolError)
-            log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.")
-                    .arg(poolError.localizedDescription()));
+            QBLog(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.")
+                      .arg(poolError.localizedDescription()));
         else
-            log(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
+            QBLog(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
     }
     SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
     return SQLiteBackup::writeDatabase(tempPath, userPath, error);
@@ -640,9 +638,9 @@ void SQLiteDocument::commitSQLiteData()
         },
         &error);
     if (error)
-        log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.").arg(error.localizedDescription()));
     else
-        log(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
+        QBLog(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
 }
 
 bool SQLiteDocument::writeBack(QBError* error)
@@ -742,7 +740,7 @@ void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
             Q_EMIT editedChanged();
         }
     } else {
-        log(QStringLiteral("Saving %1 failed: %2").arg(userFilePath(), error.localizedDescription()));
+        QBLog(QStringLiteral("Saving %1 failed: %2").arg(userFilePath(), error.localizedDescription()));
         // Unsaved work stays marked, and the user hears of it once.
         if (m_changeCount == 0) {
             m_changeCount = 1;
@@ -760,7 +758,7 @@ void SQLiteDocument::close()
 {
     if (m_closedDown)
         return;
-    log(QStringLiteral("Close::started"));
+    QBLog(QStringLiteral("Close::started"));
     m_documentWillClose = true;
     m_cancelled->store(true);
     stopObserving();
@@ -783,7 +781,7 @@ void SQLiteDocument::close()
     if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
         controller->removeDocument(this);
     TabDocument::close();
-    log(QStringLiteral("Close::finished"));
+    QBLog(QStringLiteral("Close::finished"));
     Q_EMIT documentClosed();
 }
 
@@ -876,11 +874,11 @@ void SQLiteDocument::reloadDatabase()
     if (m_documentWillClose)
         return;
     if (!m_databaseReloadSemaphore->wait(QBDispatchTimeNow)) {
-        log(QStringLiteral("Already reloading database. Cannot start process again."));
+        QBLog(QStringLiteral("Already reloading database. Cannot start process again."));
         return;
     }
     m_reloading = true;
-    log(QStringLiteral("I want to reload the database. Has changes: %1").arg(isDocumentEdited() ? 1 : 0));
+    QBLog(QStringLiteral("I want to reload the database. Has changes: %1").arg(isDocumentEdited() ? 1 : 0));
     waitForIdleConnection();
 }
 
@@ -896,7 +894,7 @@ void SQLiteDocument::waitForIdleConnection()
     const auto wrapper = m_dbc ? m_dbc->wrapperDatabase() : nullptr;
     const bool blockRunning = m_dbc && SQLiteClient::querySemaphoreForConnectionId(m_dbc->connectionId())->isHeld();
     if ((wrapper && wrapper->isBusy()) || blockRunning || m_saveInFlight) {
-        log(QStringLiteral("Waiting for database to finish loading."));
+        QBLog(QStringLiteral("Waiting for database to finish loading."));
         if (!m_reloadWaitTimer) {
             m_reloadWaitTimer = new QTimer(this);
             m_reloadWaitTimer->setSingleShot(true);
@@ -911,14 +909,14 @@ void SQLiteDocument::waitForIdleConnection()
 void SQLiteDocument::continueReload()
 {
     if (isDocumentEdited()) {
-        log(QStringLiteral("I have unsaved chagned. Not loading the database."));
+        QBLog(QStringLiteral("I have unsaved chagned. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
         return;
     }
     QWidget* window = windowForSheet();
     if (window && topMostSheet(window) != window) {
-        log(QStringLiteral("I have a sheet attached. Not loading the database."));
+        QBLog(QStringLiteral("I have a sheet attached. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
         return;
@@ -940,11 +938,11 @@ void SQLiteDocument::continueReload()
         if (!isMDB)
             SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(oldPath);
         SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
-        log(QStringLiteral("ReloadDatabase is opening the new database."));
+        QBLog(QStringLiteral("ReloadDatabase is opening the new database."));
         auto copy = std::make_shared<WorkingCopy>();
         makeWorkingCopy(url, isMDB, oldPath, &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
                         &copy->fileMissing);
-        log(QStringLiteral("ReloadDatabase is going to call loadSchema."));
+        QBLog(QStringLiteral("ReloadDatabase is going to call loadSchema."));
         fc_executeOnMainThread([self, copy, progress] {
             if (!self)
                 return;
@@ -965,22 +963,22 @@ void SQLiteDocument::continueReload()
                 if (!weak)
                     return;
                 if (weak->selectedTab() == 2) {
-                    log(QStringLiteral("ReloadDatabase is reloading data tab."));
+                    QBLog(QStringLiteral("ReloadDatabase is reloading data tab."));
                     if (weak->m_hooks)
                         weak->m_hooks->reloadDataTab();
                 }
                 weak->syncFileModificationDate();
-                log(QStringLiteral("Finished watching control"));
+                QBLog(QStringLiteral("Finished watching control"));
                 QTimer::singleShot(rearmAfterReloadMs, weak, [weak] {
                     if (weak)
                         weak->resetSQLiteFileWatcher();
                 });
                 if (weak->m_hooks)
                     weak->m_hooks->restoreDatabaseTreeState();
-                log(QStringLiteral("ReloadDatabase is going to updateUI."));
+                QBLog(QStringLiteral("ReloadDatabase is going to updateUI."));
                 if (weak->m_hooks)
                     weak->m_hooks->updateUI();
-                log(QStringLiteral("Ending reload progress window."));
+                QBLog(QStringLiteral("Ending reload progress window."));
                 weak->endProgress(progress, 0);
                 weak->m_reloading = false;
                 weak->m_databaseReloadSemaphore->signal();
@@ -1031,7 +1029,7 @@ void SQLiteDocument::loadSchemaWithFinishedLoadingBlock(const FinishedLoadingBlo
         QBError error;
         Tables all = SQLiteTableManager::tablesForDatabase(dbc, &systemTables, &error);
         const double seconds = timer.elapsedSeconds();
-        log(QStringLiteral("loadSchema took: %1 seconds.").arg(seconds, 0, 'f', 2));
+        QBLog(QStringLiteral("loadSchema took: %1 seconds.").arg(seconds, 0, 'f', 2));
         const QString elapsedText = QString::asprintf("%0.2fs", seconds);
         Tables tables;
         Tables views;
@@ -1255,7 +1253,7 @@ bool SQLiteDocument::finishTableUpdate(const std::shared_ptr<SQLiteDatabaseConne
         return true;
     }
     if (result->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")))
-        log(QStringLiteral("Possible pk violation"));
+        QBLog(QStringLiteral("Possible pk violation"));
     if (failure)
         failure(*result);
     return false;
@@ -1285,7 +1283,7 @@ void SQLiteDocument::enableForeignKeysIfRequired()
             },
             &error);
         if (ran)
-            log(QStringLiteral("Foreign key enforcement has been enabled."));
+            QBLog(QStringLiteral("Foreign key enforcement has been enabled."));
     });
 }
 

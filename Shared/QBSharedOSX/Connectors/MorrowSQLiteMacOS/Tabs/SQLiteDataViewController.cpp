@@ -67,11 +67,6 @@ QString timestampExpression(const QString& name, qint32 style)
     }
 }
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString joinedWidths(const QList<double>& widths)
 {
     QStringList parts;
@@ -388,7 +383,7 @@ void SQLiteDataViewController::reloadColumns()
                 const QString key = self->columnKeyForCurrentTable();
                 const QList<double> saved = self->m_columnSizer.sizesForKey(key).value_or(QList<double>());
                 if (!saved.isEmpty())
-                    logMessage(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
+                    QBLog(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
                 QList<double> widths;
                 for (qsizetype i = 0; i < names.size(); ++i)
                     widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, 30.0, 1000.0));
@@ -443,7 +438,7 @@ void SQLiteDataViewController::handleTableColumnsResized()
         widths.append(view->columnWidth(i));
     m_columnSizer.setSizes(widths, key);
     m_columnWidths = widths;
-    logMessage(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key).arg(widths.size()).arg(joinedWidths(widths)));
+    QBLog(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key).arg(widths.size()).arg(joinedWidths(widths)));
 }
 
 void SQLiteDataViewController::onFilter()
