@@ -594,3 +594,5 @@ bool QBSyntaxHighlighter::needsToExpandParserStringType(const QBTokenizerTokenPo
 {
     QB_MUST_BE_OVERRIDDEN("needsToExpandParserStringType:targetString:");
 }
+
+#include "moc_QBSyntaxHighlighter.cpp"

@@ -418,3 +418,5 @@ QList<QBRange> SQLHighlighter::splitString(const QString& string, bool byWhiteSp
         words.append(QBRange{start, string.size() - start});
     return words;
 }
+
+#include "moc_SQLHighlighter.cpp"

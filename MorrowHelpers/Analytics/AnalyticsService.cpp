@@ -406,3 +406,5 @@ void AnalyticsService::appWillTerminate()
                               .arg(error.isNull() ? QStringLiteral("Unknown error") : error.localizedDescription()));
     });
 }
+
+#include "moc_AnalyticsService.cpp"

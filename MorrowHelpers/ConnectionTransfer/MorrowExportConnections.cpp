@@ -456,3 +456,5 @@ void MorrowExportWindowManager::presentExportWindowWith(const QList<MorrowExport
         });
     show(view, parentWindow, tr("Export Connections"), tr("Export Connections - Morrow"), QSize(620, 480), QSize(620, 480));
 }
+
+#include "moc_MorrowExportConnections.cpp"

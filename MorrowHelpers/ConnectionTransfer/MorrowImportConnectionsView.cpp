@@ -571,3 +571,5 @@ void MorrowImportConnectionsView::dismiss()
     else if (QWidget* top = window(); top && top != this)
         top->close();
 }
+
+#include "moc_MorrowImportConnectionsView.cpp"

@@ -224,3 +224,5 @@ void SplitMenuButton::updateAppearance()
     }
     update();
 }
+
+#include "moc_SplitMenuButton.cpp"

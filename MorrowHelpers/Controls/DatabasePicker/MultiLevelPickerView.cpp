@@ -364,3 +364,5 @@ void MultiLevelPickerView::keyPressEvent(QKeyEvent* event)
     }
     event->ignore();
 }
+
+#include "moc_MultiLevelPickerView.cpp"

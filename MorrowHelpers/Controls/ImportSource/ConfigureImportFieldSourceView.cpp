@@ -400,3 +400,5 @@ QWidget* ConfigureInputSourceUIViewBridge::makeConfigureSourceValueViewWithField
 {
     return new ConfigureImportFieldSourceView(fieldHeaderTitle, fields, dataRows, mapping, onUpdate, parent);
 }
+
+#include "moc_ConfigureImportFieldSourceView.cpp"

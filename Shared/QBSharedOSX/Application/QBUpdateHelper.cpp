@@ -185,3 +185,5 @@ void QBUpdateHelper::disableUpdatesForThisVersion()
     m_updateVersionDisplay.clear();
     QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
 }
+
+#include "moc_QBUpdateHelper.cpp"

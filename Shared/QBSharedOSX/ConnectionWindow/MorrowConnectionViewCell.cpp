@@ -404,3 +404,5 @@ void MorrowConnectionViewEmptyCell::paintEvent(QPaintEvent*)
     painter.setPen(color);
     painter.drawText(rect(), Qt::AlignCenter, m_gridForm ? tr("No connections") : tr("No connections in this group"));
 }
+
+#include "moc_MorrowConnectionViewCell.cpp"

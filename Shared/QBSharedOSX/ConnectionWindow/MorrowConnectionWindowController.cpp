@@ -783,3 +783,5 @@ void MorrowConnectionWindowController::collectionListDuplicateConnectionId(Morro
 {
     onDuplicateSelectedConnection();
 }
+
+#include "moc_MorrowConnectionWindowController.cpp"

@@ -681,3 +681,5 @@ void MorrowConnectionsListView::endDrag(QBCollectionViewWithKeyEvents& view)
     m_delegate->collectionListWantsRefresh(*this, false);
     selectConnectionModelById(selectedId);
 }
+
+#include "moc_MorrowConnectionsListView.cpp"

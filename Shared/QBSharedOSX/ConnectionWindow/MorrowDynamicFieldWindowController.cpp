@@ -50,3 +50,5 @@ void MorrowDynamicFieldWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_MorrowDynamicFieldWindowController.cpp"

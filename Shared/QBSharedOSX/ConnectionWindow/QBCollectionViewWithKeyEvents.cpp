@@ -480,3 +480,5 @@ void QBCollectionViewWithKeyEvents::dropEvent(QDropEvent* event)
         event->ignore();
     }
 }
+
+#include "moc_QBCollectionViewWithKeyEvents.cpp"

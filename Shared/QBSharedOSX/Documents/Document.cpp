@@ -1133,3 +1133,5 @@ void Document::close()
     Q_EMIT documentClosed();
     deleteLater();
 }
+
+#include "moc_Document.cpp"

@@ -1022,3 +1022,5 @@ void MainTabViewController::showAppIcon(bool visible)
     if (visible)
         m_tabView->setCurrentWidget(m_appIconImageView);
 }
+
+#include "moc_MainTabViewController.cpp"

@@ -40,3 +40,5 @@ void NoSQLDocument::showServerDatabaseSelector()
     if (QBNoSQLTabViewController* controller = noSQLTabViewController())
         controller->showServerDatabaseSelector();
 }
+
+#include "moc_NoSQLDocument.cpp"

@@ -75,3 +75,5 @@ void QBTabView::moveTabViewItem(int from, int to)
         return;
     m_items.move(from, to);
 }
+
+#include "moc_QBTabView.cpp"

@@ -399,3 +399,5 @@ void SQLDocument::toggleResults()
     if (TabViewController* tab = tabViewController())
         tab->setResultsVisible(!tab->areResultsVisible());
 }
+
+#include "moc_SQLDocument.cpp"

@@ -560,3 +560,5 @@ void MorrowExportObjectsWindowController::saveToMultipleFiles()
         });
     });
 }
+
+#include "moc_MorrowExportObjectsWindowController.cpp"

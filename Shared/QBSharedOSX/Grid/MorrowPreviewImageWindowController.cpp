@@ -214,3 +214,5 @@ void MorrowPreviewImageWindowController::showFailure(const QString& message)
     alert.buttons = {QStringLiteral("OK")};
     QBDialogProvider::shared().beginAlert(this, alert, nullptr);
 }
+
+#include "moc_MorrowPreviewImageWindowController.cpp"

@@ -483,3 +483,5 @@ void QBCopyPasteTableView::keyPressEvent(QKeyEvent* event)
     }
     QBSpreadSheetTable::keyPressEvent(event);
 }
+
+#include "moc_QBCopyPasteTableView.cpp"

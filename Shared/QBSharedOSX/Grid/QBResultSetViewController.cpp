@@ -745,3 +745,5 @@ bool QBResultSetViewController::resultTableViewShouldEditCell(QBResultsTableView
 {
     return row >= 0 && column >= 0 && editController()->shouldEditTableColumn(quint64(row), quint64(column));
 }
+
+#include "moc_QBResultSetViewController.cpp"

@@ -188,3 +188,5 @@ void ExportProgressView::refresh()
     m_cancelButton->setText(cancelled ? tr("Cancelling...") : tr("Cancel"));
     m_cancelButton->setEnabled(!cancelled);
 }
+
+#include "moc_ExportProgressView.cpp"

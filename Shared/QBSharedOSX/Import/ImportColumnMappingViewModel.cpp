@@ -629,3 +629,5 @@ void ImportColumnMappingViewModel::finishImport(const QBError& error)
     if (m_onComplete)
         m_onComplete(1);
 }
+
+#include "moc_ImportColumnMappingViewModel.cpp"

@@ -1270,3 +1270,5 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
             finishedBlock(false, QString(), QBError());
     });
 }
+
+#include "moc_QBCSVImportHelper.cpp"

@@ -421,3 +421,5 @@ void QBQueryFavoriteDesignerWindowController::windowDidLoad()
     updateUI();
     m_table->resizeColumnToContents(0);
 }
+
+#include "moc_QBQueryFavoriteDesignerWindowController.cpp"

@@ -591,3 +591,5 @@ void QBQueryTabResultsViewController::close()
     m_delegate = nullptr;
     m_setFlags.clear();
 }
+
+#include "moc_QBQueryTabResultsViewController.cpp"

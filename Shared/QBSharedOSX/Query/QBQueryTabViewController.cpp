@@ -934,3 +934,5 @@ void QBQueryTabViewController::onFilterResults(const QVariant& sender)
     if (m_queryTabResultsViewController)
         m_queryTabResultsViewController->onFilterResults(sender);
 }
+
+#include "moc_QBQueryTabViewController.cpp"

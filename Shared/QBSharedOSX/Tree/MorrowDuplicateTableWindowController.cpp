@@ -395,3 +395,5 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList&
     if (error && !failure.isNull())
         *error = failure;
 }
+
+#include "moc_MorrowDuplicateTableWindowController.cpp"

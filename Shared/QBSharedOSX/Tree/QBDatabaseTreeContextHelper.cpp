@@ -473,3 +473,5 @@ void QBDatabaseTreeContextHelper::onSetDefaultQueryMenuItem(const QVariant& send
             weakSheet->deleteLater();
     });
 }
+
+#include "moc_QBDatabaseTreeContextHelper.cpp"

@@ -184,3 +184,5 @@ void QBWindowController::finishEnding(int returnCode)
     if (handler)
         handler(returnCode);
 }
+
+#include "moc_QBWindowController.cpp"

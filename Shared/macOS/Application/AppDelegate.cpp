@@ -311,3 +311,5 @@ void AppDelegate::startObserving()
             });
     }));
 }
+
+#include "moc_AppDelegate.cpp"

@@ -156,3 +156,5 @@ void MorrowSingleInstance::readConnection()
         });
     }
 }
+
+#include "moc_MorrowSingleInstance.cpp"

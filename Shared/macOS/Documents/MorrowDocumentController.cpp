@@ -166,3 +166,5 @@ bool MorrowDocumentController::applicationShouldHandleReopen(bool hasVisibleWind
                          "restored state yet)."));
     return true;
 }
+
+#include "moc_MorrowDocumentController.cpp"

@@ -707,3 +707,5 @@ void QBEditRowWindowController::restoreWindowState()
     if (top > 0)
         m_splitView->setSizes({int(top), std::max(0, m_splitView->height() - int(top))});
 }
+
+#include "moc_QBEditRowWindowController.cpp"

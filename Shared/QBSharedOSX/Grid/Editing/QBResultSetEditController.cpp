@@ -1041,3 +1041,5 @@ void QBResultSetEditController::postRowsNotification(const QString& name, quint6
     helper->setAffectedRows(affectedRows);
     QBNotificationCenter::defaultCenter().post(name, QVariant::fromValue(helper));
 }
+
+#include "moc_QBResultSetEditController.cpp"

@@ -498,3 +498,5 @@ std::optional<QStringList> CompareDatabaseWindowController::databaseNames()
 {
     return std::nullopt;
 }
+
+#include "moc_CompareDatabaseWindowController.cpp"

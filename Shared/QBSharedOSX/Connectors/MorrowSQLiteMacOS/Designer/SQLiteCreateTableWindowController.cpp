@@ -171,3 +171,5 @@ void SQLiteCreateTableWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_SQLiteCreateTableWindowController.cpp"

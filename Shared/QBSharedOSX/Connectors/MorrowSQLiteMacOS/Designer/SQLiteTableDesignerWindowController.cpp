@@ -1316,3 +1316,5 @@ void SQLiteTableDesignerWindowController::updateTable(const Table& storedTable, 
         });
     });
 }
+
+#include "moc_SQLiteTableDesignerWindowController.cpp"

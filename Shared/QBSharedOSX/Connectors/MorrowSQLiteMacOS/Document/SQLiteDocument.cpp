@@ -1330,3 +1330,5 @@ double SQLiteDocument::slowSchemaLoadSeconds() { return slowSchemaLoadLimit().lo
 void SQLiteDocument::setSlowSchemaLoadSecondsForTesting(double seconds) { slowSchemaLoadLimit().store(seconds); }
 void SQLiteDocument::resetSlowSchemaLoadReportForTesting() { slowSchemaLoadReported().store(false); }
 void SQLiteDocument::setReloadBusyCheckIntervalForTesting(int milliseconds) { reloadBusyCheckMs().store(milliseconds); }
+
+#include "moc_SQLiteDocument.cpp"

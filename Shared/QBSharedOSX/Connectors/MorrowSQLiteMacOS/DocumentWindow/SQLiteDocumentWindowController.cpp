@@ -773,3 +773,5 @@ bool SQLiteDocumentWindowController::isQueryFirstResponder() const
 {
     return m_tabViewController->queryViewController()->isQueryFirstResponder();
 }
+
+#include "moc_SQLiteDocumentWindowController.cpp"

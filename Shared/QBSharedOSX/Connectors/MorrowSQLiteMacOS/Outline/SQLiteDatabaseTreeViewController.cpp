@@ -928,3 +928,5 @@ void SQLiteDatabaseTreeViewController::adjustRowCount(const QBNotification& noti
         }
     }
 }
+
+#include "moc_SQLiteDatabaseTreeViewController.cpp"

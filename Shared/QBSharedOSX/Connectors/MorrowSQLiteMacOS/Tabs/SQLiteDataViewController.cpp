@@ -561,3 +561,5 @@ void SQLiteDataViewController::resultSetViewControllerRequestsNewTab(QBResultSet
     m_resultsPopoverViewController = content;
     popover->showRelativeToRect(anchor);
 }
+
+#include "moc_SQLiteDataViewController.cpp"
