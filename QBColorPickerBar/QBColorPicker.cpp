@@ -94,3 +94,5 @@ void QBColorPicker::paintEvent(QPaintEvent*)
     painter.setBrush(m_backgroundColor);
     painter.drawEllipse(disc);
 }
+
+#include "moc_QBColorPicker.cpp"

@@ -140,3 +140,5 @@ void QBColorPickerBar::customColorPickerUpdateColor(QBCustomColorPicker* picker)
     if (picker->isSelected() && m_delegate)
         m_delegate->colorPickerBarSelectedColorChanged(this, picker->backgroundColor());
 }
+
+#include "moc_QBColorPickerBar.cpp"

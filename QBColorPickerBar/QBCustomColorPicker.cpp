@@ -58,3 +58,5 @@ void QBCustomColorPicker::paintEvent(QPaintEvent* event)
     painter.setBrush(centre);
     painter.drawEllipse(wheel);
 }
+
+#include "moc_QBCustomColorPicker.cpp"

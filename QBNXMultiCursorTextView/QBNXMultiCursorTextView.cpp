@@ -391,3 +391,5 @@ void QBNXMultiCursorTextView::redo()
     if (document()->revision() != revision)
         didChangeText();
 }
+
+#include "moc_QBNXMultiCursorTextView.cpp"

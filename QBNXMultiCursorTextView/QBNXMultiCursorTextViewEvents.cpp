@@ -13,7 +13,7 @@
 
 namespace {
 
-QBNXRange between(qint64 a, qint64 b)
+QBNXRange spanBetween(qint64 a, qint64 b)
 {
     return QBNXRange{std::min(a, b), std::abs(b - a)};
 }
@@ -194,14 +194,14 @@ void QBNXMultiCursorTextView::mousePressEvent(QMouseEvent* event)
 void QBNXMultiCursorTextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_mouseMode == MouseMode::Rectangular) {
-        setSelectedRanges({between(m_mouseAnchor, positionAt(event->position()))}, QBNXSelectionAffinity::Downstream,
+        setSelectedRanges({spanBetween(m_mouseAnchor, positionAt(event->position()))}, QBNXSelectionAffinity::Downstream,
                           true);
         event->accept();
         return;
     }
     if (m_mouseMode == MouseMode::Adding) {
         QList<QBNXRange> ranges = m_addingBase;
-        ranges.append(between(m_mouseAnchor, positionAt(event->position())));
+        ranges.append(spanBetween(m_mouseAnchor, positionAt(event->position())));
         setSelectedRanges(ranges);
         event->accept();
         return;
@@ -214,7 +214,7 @@ void QBNXMultiCursorTextView::mouseReleaseEvent(QMouseEvent* event)
     const MouseMode mode = m_mouseMode;
     m_mouseMode = MouseMode::None;
     if (mode == MouseMode::Rectangular) {
-        setSelectedRanges({between(m_mouseAnchor, positionAt(event->position()))}, QBNXSelectionAffinity::Downstream,
+        setSelectedRanges({spanBetween(m_mouseAnchor, positionAt(event->position()))}, QBNXSelectionAffinity::Downstream,
                           false);
         event->accept();
     } else if (mode == MouseMode::Adding) {

@@ -20,12 +20,74 @@ function(_morrow_common_flags target)
     target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
+  if(MORROW_SANITIZE OR MORROW_TSAN)
+    # The debug information stays in .dwo files beside the objects: the
+    # linker neither reads nor copies it, and ccache keeps it apart.
+    target_compile_options(${target} PRIVATE -gsplit-dwarf)
+  endif()
+  if(MORROW_LLD)
+    target_link_options(${target} PRIVATE -fuse-ld=lld)
+  endif()
+  # Batches of about 16 files per compiler run: the Qt, standard and
+  # sanitizer templates are instantiated once per batch instead of per file.
+  # Two files of one library never define the same file-local name
+  # (STYLE.md), so any of them can share a batch.
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${MORROW_UNITY}
+    UNITY_BUILD_BATCH_SIZE 16)
+  if(MORROW_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ takes every file a batch includes for a header, and warns of a
+    # test fixture in an anonymous namespace as if a header declared it.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
-# morrow_add_library(NAME [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
+# The headers nearly every interface file includes.
+set(MORROW_WIDGET_PCH
+  <QWidget> <QLabel> <QHBoxLayout> <QVBoxLayout> <QGridLayout> <QFormLayout> <QPushButton>
+  <QTableView> <QDialog> <QTimer> <QPointer>)
+
+# _morrow_precompile(target headers...)
+# Precompiles the headers for the target, if worth it: a precompiled header
+# pays off only when many units load it, so a target of fewer than 10
+# compiler runs (batches, in a unity build) builds none. Decided at the end
+# of the directory, so sources added by target_sources count too.
+function(_morrow_precompile target)
+  if(NOT MORROW_PCH)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES MORROW_PCH_HEADERS "${ARGN}")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _morrow_precompile_if_worth ${target})")
+endfunction()
+
+function(_morrow_precompile_if_worth target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp|cxx)$")
+  list(LENGTH sources units)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    set(alone 0)
+    foreach(source IN LISTS sources)
+      get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+      if(skip)
+        math(EXPR alone "${alone} + 1")
+      endif()
+    endforeach()
+    math(EXPR units "(${units} - ${alone} + 15) / 16 + ${alone}")
+  endif()
+  if(units LESS 10)
+    return()
+  endif()
+  get_target_property(headers ${target} MORROW_PCH_HEADERS)
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# morrow_add_library(NAME [WIDGETS] [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
 #                    [PCH headers...] SOURCES files...)
+# WIDGETS: an interface library; its units and its tests' units get the
+# widget headers precompiled.
 function(morrow_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "morrow_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -49,12 +111,20 @@ function(morrow_add_library name)
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   _morrow_common_flags(${name})
-  install(TARGETS ${name} LIBRARY DESTINATION ${MORROW_INSTALL_LIBDIR})
-  if(MORROW_PCH)
-    target_precompile_headers(${name} PRIVATE
-      <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray> <QDateTime>
-      <functional> <memory> <mutex> <optional> <vector> ${ARG_PCH})
+  if(NOT MORROW_BUILD_FUZZ)
+    # A symbol no linked library defines fails here, not at the program's
+    # start. (The fuzzer's coverage hooks live in the fuzz program itself.)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  install(TARGETS ${name} LIBRARY DESTINATION ${MORROW_INSTALL_LIBDIR})
+  set(widgets)
+  if(ARG_WIDGETS)
+    set(widgets ${MORROW_WIDGET_PCH})
+  endif()
+  set_target_properties(${name} PROPERTIES MORROW_WIDGETS "${ARG_WIDGETS}")
+  _morrow_precompile(${name}
+    <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray> <QDateTime>
+    <functional> <memory> <mutex> <optional> <vector> ${widgets} ${ARG_PCH})
 endfunction()
 
 # morrow_add_connector_core(NAME [DEPENDS extra...] [PRIVATE_DEPENDS ...] SOURCES ...)
@@ -80,7 +150,7 @@ function(morrow_add_connector_ui name)
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "morrow_add_connector_ui(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
-  morrow_add_library(${name}
+  morrow_add_library(${name} WIDGETS
     DEPENDS ${ARG_CORE} QBShared MorrowCore MorrowHelpers QBCore ${ARG_DEPENDS}
     PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS}
     PCH ${ARG_PCH}
@@ -101,6 +171,10 @@ function(morrow_add_application name)
   target_link_libraries(${ARG_LIBRARY} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   set_target_properties(${ARG_LIBRARY} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   _morrow_common_flags(${ARG_LIBRARY})
+  set_target_properties(${ARG_LIBRARY} PROPERTIES MORROW_WIDGETS ON)
+  _morrow_precompile(${ARG_LIBRARY}
+    <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray>
+    <functional> <memory> <optional> ${MORROW_WIDGET_PCH})
   add_executable(${name} ${ARG_MAIN})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARY})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -129,10 +203,14 @@ function(morrow_add_test name)
   if(ARG_DATA_DIR)
     target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_DATA_DIR}")
   endif()
-  if(MORROW_PCH)
-    target_precompile_headers(${name} PRIVATE
-      <QString> <QVariant> <QList> <functional> <memory> <gtest/gtest.h>)
+  get_target_property(widgets ${ARG_LIBRARY} MORROW_WIDGETS)
+  if(widgets)
+    set(widgets ${MORROW_WIDGET_PCH})
+  else()
+    set(widgets)
   endif()
+  _morrow_precompile(${name}
+    <QString> <QVariant> <QList> <functional> <memory> <gtest/gtest.h> ${widgets})
   # A few shards per program: tests run in parallel without paying a process
   # start (sanitizers, QApplication) per test.
   set(shards 4)

@@ -10,8 +10,6 @@
 #include "Favorites/QBFavoriteQuery.h"
 #include <QBCore/Timing/MachTimer.h>
 
-using namespace QBCompletionCandidates;
-
 bool QBTextViewCompletionDelegateHelperLogic::findMatch(const QString& partial, const QString& entryName,
                                                         Qt::CaseSensitivity options, quint64& matchType,
                                                         std::optional<QList<quint64>>& letterMatch) const
@@ -80,6 +78,7 @@ QStringList QBTextViewCompletionDelegateHelperLogic::fixPartialKeywords(const QS
 
 void QBTextViewCompletionDelegateHelperLogic::loadAdditionalDatabases(const QString& string)
 {
+    using namespace QBCompletionCandidates;
     // Scanning long scripts for every database name costs more than it helps.
     if (string.isEmpty() || string.size() > 5000)
         return;
@@ -115,6 +114,7 @@ void QBTextViewCompletionDelegateHelperLogic::loadAdditionalDatabases(const QStr
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::keywordsForPartial(const QString& partial,
                                                                                          qint32 completionTypes)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     QBAutocompleteWindowEntryList entries = processGeneralCompletions(partial, completionTypes);
     if (completionTypes & QBCompletionTypeFavorites)
@@ -134,6 +134,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::keywordsF
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processGeneralCompletions(const QString& partial,
                                                                                                 qint32 completionTypes)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     const StringCreateBlock plainEntry = [](const QString&) { return std::make_shared<QBAutocompleteEntry>(); };
     QBAutocompleteWindowEntryList entries;
@@ -159,6 +160,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processGe
 
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processFavoriteCompletions(const QString& partial)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     const FavoriteCreateBlock favoriteEntry = [](const std::shared_ptr<QBFavoriteQuery>& favorite) {
         return std::make_shared<QBAutocompleteEntryFavorite>(nullptr, favorite);
@@ -175,6 +177,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processFa
 
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processDatabaseCompletions(const QString& partial)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     const StringCreateBlock escapedEntry = escapedEntryBlock(m_dbc);
     QBAutocompleteWindowEntryList entries =
@@ -188,6 +191,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processDa
 
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processSchemaCompletions(const QString& partial)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     const StringCreateBlock escapedEntry = escapedEntryBlock(m_dbc);
     QBAutocompleteWindowEntryList entries =
@@ -201,6 +205,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processSc
 
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processTableCompletions(const QString& partial)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     const auto makeEscaped = [dbc = m_dbc](const auto&) -> QBAutocompleteEntryPtr {
         return std::make_shared<QBAutocompleteEntryRequireTextEscaped>(dbc);
@@ -276,6 +281,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processTa
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::windowEntriesFromEntries(
     const QBDatabaseAutocompleteEntryList& entries, const EntryCreateBlock& createBlock, quint64 matchType)
 {
+    using namespace QBCompletionCandidates;
     QBAutocompleteWindowEntryList windowEntries;
     windowEntries.reserve(entries.size());
     for (const QBDatabaseAutocompleteEntryPtr& entry : entries) {

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <mutex>
 
-using namespace QBCompletionCandidates;
-
 namespace {
 
 // Column matching is split over at most this many chunks and workers.
@@ -33,6 +31,7 @@ QBAutocompleteWindowEntryPtr prefixCandidate(const std::shared_ptr<MorrowDBC>& d
 
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processColumnCompletions(const QString& partial)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     QBAutocompleteWindowEntryList candidates;
     const auto finished = [&] {

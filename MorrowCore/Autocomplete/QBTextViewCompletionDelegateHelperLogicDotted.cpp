@@ -4,8 +4,6 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
 
-using namespace QBCompletionCandidates;
-
 namespace {
 
 // Punctuation without "#": trims quotes, brackets, underscores and the
@@ -31,6 +29,7 @@ QString trimmedPrefix(const QString& prefix)
 std::optional<QBAutocompleteWindowEntryList> QBTextViewCompletionDelegateHelperLogic::completionsForSchemaOrTable(
     const QStringList& parts, QBRange charRange, QBRange periodRange, QBRange& partialRange, QString& parentWord)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     const QString joined = parts.join(u'.');
     const QString partial = parts.isEmpty() ? QString() : parts.last();
@@ -49,6 +48,7 @@ std::optional<QBAutocompleteWindowEntryList> QBTextViewCompletionDelegateHelperL
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::keywordsForEntryNamed(const QString& name,
                                                                                              const QString& partial)
 {
+    using namespace QBCompletionCandidates;
     const MachTimer timer = MachTimer::startTimer();
     const auto helper = m_dbc->sharedAutocompleteHelper();
     QBDatabaseAutocompleteEntryList children =

@@ -30,7 +30,7 @@ ResultsKey asResultsKey(const std::shared_ptr<const MorrowForeignKeyModel>& key)
     return converted;
 }
 
-bool equalsIgnoringCase(const QString& a, const QString& b)
+bool joinNameEquals(const QString& a, const QString& b)
 {
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -82,7 +82,7 @@ void QBTextViewCompletionDelegateHelperLogic::handleAddJoins(
         sourcePath = tables.first().tablePath();
     } else if (!previousWord.isEmpty() && !tables.isEmpty()) {
         const auto named = std::find_if(tables.cbegin(), tables.cend(), [&](const MorrowQueryRangeTableResult& table) {
-            return equalsIgnoringCase(table.tablePath().join(u'.'), previousWord);
+            return joinNameEquals(table.tablePath().join(u'.'), previousWord);
         });
         if (named != tables.cend())
             sourcePath = named->tablePath();
@@ -232,7 +232,7 @@ std::shared_ptr<MorrowResultsForeignKeyModel> QBTextViewCompletionDelegateHelper
     const auto makeLocal = [&database](QStringList& path) {
         if (path.size() != 3)
             return true;
-        if (!equalsIgnoringCase(path.first(), database))
+        if (!joinNameEquals(path.first(), database))
             return false;
         path.removeFirst();
         return true;

@@ -24,14 +24,14 @@ struct ClassEntry {
     std::unordered_map<std::string, Operation> operations;
 };
 
-struct Registry {
+struct ClassExtensionRegistry {
     std::shared_mutex mutex;
     std::unordered_map<std::type_index, ClassEntry> classes;
 };
 
-Registry& registry()
+ClassExtensionRegistry& classExtensionRegistry()
 {
-    static Registry instance;
+    static ClassExtensionRegistry instance;
     return instance;
 }
 
@@ -39,7 +39,7 @@ Registry& registry()
 
 void MorrowClassExtensions::registerSubclass(const std::type_info& derived, const std::type_info& base)
 {
-    auto& r = registry();
+    auto& r = classExtensionRegistry();
     std::unique_lock lock(r.mutex);
     r.classes[std::type_index(derived)].superclass = &base;
 }
@@ -47,14 +47,14 @@ void MorrowClassExtensions::registerSubclass(const std::type_info& derived, cons
 void MorrowClassExtensions::registerOperation(const std::type_info& type, const char* name,
                                               const std::type_info& signature, std::shared_ptr<const void> operation)
 {
-    auto& r = registry();
+    auto& r = classExtensionRegistry();
     std::unique_lock lock(r.mutex);
     r.classes[std::type_index(type)].operations[name] = Operation{&signature, std::move(operation)};
 }
 
 const std::type_info* MorrowClassExtensions::superclass(const std::type_info& type)
 {
-    auto& r = registry();
+    auto& r = classExtensionRegistry();
     std::shared_lock lock(r.mutex);
     const auto found = r.classes.find(std::type_index(type));
     return found == r.classes.end() ? nullptr : found->second.superclass;
@@ -63,7 +63,7 @@ const std::type_info* MorrowClassExtensions::superclass(const std::type_info& ty
 std::shared_ptr<const void> MorrowClassExtensions::find(const std::type_info& type, const char* name,
                                                         const std::type_info& signature, QBError* error)
 {
-    auto& r = registry();
+    auto& r = classExtensionRegistry();
     std::shared_lock lock(r.mutex);
     const std::string key(name);
     // Bases are proper bases (checked when told), so the walk ends.

@@ -20,7 +20,7 @@ namespace {
 const QString kGroups = QStringLiteral("groups");
 const QString kModifications = QStringLiteral("modifications");
 
-QString label(const char* operation)
+QString groupLabel(const char* operation)
 {
     return QStringLiteral("MorrowConnectionGroupHelper:") + QString::fromLatin1(operation);
 }
@@ -82,10 +82,10 @@ bool MorrowConnectionGroupHelper::keychainReachable()
     if (!m_canAccessKeychain) {
         m_canAccessKeychain = MorrowConnectionStores::current().cloudStorage.canAccessKeychain();
         if (*m_canAccessKeychain) {
-            QBConnectionLogHelper::logMessage(QStringLiteral("%1 - using cloud keychain.").arg(label("sharedInstance")));
+            QBConnectionLogHelper::logMessage(QStringLiteral("%1 - using cloud keychain.").arg(groupLabel("sharedInstance")));
         } else {
             QBConnectionLogHelper::logMessage(
-                QStringLiteral("%1 - unable to access the keychain (will use local storage).").arg(label("sharedInstance")));
+                QStringLiteral("%1 - unable to access the keychain (will use local storage).").arg(groupLabel("sharedInstance")));
             QBLogHelper::sharedInstance().logError(
                 QBError::withDescription(QStringLiteral("connectionGroup.noCloud"), 0, QStringLiteral("connectionGroup.noCloud")),
                 std::nullopt);
@@ -99,7 +99,7 @@ QString MorrowConnectionGroupHelper::getJson()
     std::lock_guard lock(m_mutex);
     if (m_cachedJson && !m_cachedJson->isEmpty()) {
         QBConnectionLogHelper::logMessage(
-            QStringLiteral("%1 - returning cached json (length %2)").arg(label("getJson")).arg(m_cachedJson->size()));
+            QStringLiteral("%1 - returning cached json (length %2)").arg(groupLabel("getJson")).arg(m_cachedJson->size()));
         return *m_cachedJson;
     }
     const MorrowConnectionStores stores = MorrowConnectionStores::current();
@@ -113,7 +113,7 @@ QString MorrowConnectionGroupHelper::getJson()
     if (!m_loggedFirstRead) {
         m_loggedFirstRead = true;
         QBConnectionLogHelper::logMessage(QStringLiteral("%1 - jsonString (length %2) is: %3\r\n--END\r\n\r\n")
-                                              .arg(label("getJson"))
+                                              .arg(groupLabel("getJson"))
                                               .arg(text.size())
                                               .arg(text));
     }
@@ -132,7 +132,7 @@ bool MorrowConnectionGroupHelper::saveJson(const QString& json, QBError* error)
             stores.userDefaults->setObject(json, connectionGroupsKey());
     }
     QBConnectionLogHelper::logMessage(
-        QStringLiteral("%1 - saveJson called. Updated json is: %2\r\n--END\r\n\r\n").arg(label("saveJson:"), json));
+        QStringLiteral("%1 - saveJson called. Updated json is: %2\r\n--END\r\n\r\n").arg(groupLabel("saveJson:"), json));
     MorrowConnectionPersistance::sharedInstance().markConnectionsChange();
     return stored;
 }
@@ -212,7 +212,7 @@ void MorrowConnectionGroupHelper::checkForMissingConnections(MorrowConnectionGro
     bool missing = false;
     if (otherGroups == 0 && !myConnections) {
         const QString message = QStringLiteral("%1 - '%2' is missing. Going to add it.")
-                                    .arg(label("checkForMissingConnections:hadMissing:"), MorrowConnectionGroupId::myConnectionsName);
+                                    .arg(groupLabel("checkForMissingConnections:hadMissing:"), MorrowConnectionGroupId::myConnectionsName);
         logBoth(message);
         myConnections = std::make_shared<MorrowConnectionGroup>(MorrowConnectionGroupId::myConnections,
                                                                 MorrowConnectionGroupId::myConnectionsName, 0, false);
@@ -293,7 +293,7 @@ void MorrowConnectionGroupHelper::fixupInvalidGroupSettings(const MorrowConnecti
 
 void MorrowConnectionGroupHelper::updateLastModified(QList<MorrowConnectionModifiedEntry>& entries)
 {
-    QBConnectionLogHelper::logMessage(QStringLiteral("%1 - updaing last modified.").arg(label("updateLastModified:")));
+    QBConnectionLogHelper::logMessage(QStringLiteral("%1 - updaing last modified.").arg(groupLabel("updateLastModified:")));
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (MorrowConnectionModifiedEntry& entry : entries) {
         if (entry.modifiedByProductId() == QBApplicationIdentifier) {
@@ -311,7 +311,7 @@ void MorrowConnectionGroupHelper::keepUnparsableAside(const QString& text)
 {
     const MorrowConnectionStores stores = MorrowConnectionStores::current();
     logBoth(QStringLiteral("%1 - the stored groups document could not be read; keeping it as %2.")
-                .arg(label("updateGroups:groupsToRemove:"), unparsableConnectionGroupsKey()));
+                .arg(groupLabel("updateGroups:groupsToRemove:"), unparsableConnectionGroupsKey()));
     stores.cloudStorage.setString(text, unparsableConnectionGroupsKey());
     if (stores.userDefaults)
         stores.userDefaults->setObject(text, unparsableConnectionGroupsKey());
@@ -323,7 +323,7 @@ bool MorrowConnectionGroupHelper::updateGroups(const MorrowConnectionGroupList& 
     std::lock_guard lock(m_mutex);
     QBLogHelper::sharedInstance().logMessage(QStringLiteral("MorrowConnectionModifiedEntry:updateGroups entered"));
     QBConnectionLogHelper::logMessage(QStringLiteral("%1 - updating %2 groups. Removing %3 groups.")
-                                          .arg(label("updateGroups:groupsToRemove:"))
+                                          .arg(groupLabel("updateGroups:groupsToRemove:"))
                                           .arg(groups.size())
                                           .arg(groupsToRemove.size()));
     fixupInvalidGroupSettings(groups);
@@ -384,8 +384,8 @@ QSet<QString> MorrowConnectionGroupHelper::removedGroups()
 void MorrowConnectionGroupHelper::removeGroups(const MorrowConnectionGroupList& groups)
 {
     QBLogHelper::sharedInstance().logMessage(
-        QStringLiteral("%1 is removing %2 groups.").arg(label("removeGroups:")).arg(groups.size()));
-    QBConnectionLogHelper::logMessage(QStringLiteral("%1 - removing %2 groups.").arg(label("removeGroups:")).arg(groups.size()));
+        QStringLiteral("%1 is removing %2 groups.").arg(groupLabel("removeGroups:")).arg(groups.size()));
+    QBConnectionLogHelper::logMessage(QStringLiteral("%1 - removing %2 groups.").arg(groupLabel("removeGroups:")).arg(groups.size()));
     QSet<QString> removed = removedGroups();
     for (const MorrowConnectionGroupPointer& group : groups)
         removed.insert(group->groupId());
@@ -404,7 +404,7 @@ void MorrowConnectionGroupHelper::removeGroups(const MorrowConnectionGroupList& 
 void MorrowConnectionGroupHelper::removeAllGroups()
 {
     QBLogHelper::sharedInstance().logMessage(QStringLiteral("Going to remove all connection groups"));
-    QBConnectionLogHelper::logMessage(QStringLiteral("%1 - removing all connection groups.").arg(label("removeAllGroups")));
+    QBConnectionLogHelper::logMessage(QStringLiteral("%1 - removing all connection groups.").arg(groupLabel("removeAllGroups")));
     const MorrowConnectionStores stores = MorrowConnectionStores::current();
     stores.cloudStorage.setString(QStringLiteral(""), removedConnectionGroupsKey());
     if (stores.userDefaults)

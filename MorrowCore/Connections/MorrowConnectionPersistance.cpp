@@ -26,11 +26,11 @@
 namespace {
 
 const QString kLastConnectionSaved = QStringLiteral("lastConnectionSaved");
-const QString kClassName = QStringLiteral("MorrowConnectionPersistance");
+const QString kPersistanceClassName = QStringLiteral("MorrowConnectionPersistance");
 
 QString label(const char* operation)
 {
-    return kClassName + u':' + QString::fromLatin1(operation);
+    return kPersistanceClassName + u':' + QString::fromLatin1(operation);
 }
 
 bool isPlatformVariant(const QString& name)

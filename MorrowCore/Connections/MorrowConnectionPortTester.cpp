@@ -17,7 +17,7 @@ namespace {
 
 constexpr quint64 kLogType = 1000;
 
-void logLine(const QString& message)
+void logPortTest(const QString& message)
 {
     QBLogHelper::sharedInstance().logMessageType(kLogType, message);
 }
@@ -113,7 +113,7 @@ void MorrowConnectionPortTester::addOperation(std::function<void()> operation)
 
 void MorrowConnectionPortTester::addRecentConnections(const QList<MorrowConnectionModelPtr>& connections)
 {
-    logLine(QStringLiteral("Want to add %1 entries for port testing.").arg(connections.size()));
+    logPortTest(QStringLiteral("Want to add %1 entries for port testing.").arg(connections.size()));
     const std::weak_ptr<MorrowConnectionPortTester> weakSelf = weak_from_this();
     m_portTestDispatchQueue->async([weakSelf, connections] {
         const std::shared_ptr<MorrowConnectionPortTester> self = weakSelf.lock();
@@ -146,7 +146,7 @@ void MorrowConnectionPortTester::addRecentConnections(const QList<MorrowConnecti
             });
             ++queued;
         }
-        logLine(QStringLiteral("Added %1 entries for port testing.").arg(queued));
+        logPortTest(QStringLiteral("Added %1 entries for port testing.").arg(queued));
     });
 }
 
@@ -193,7 +193,7 @@ void MorrowConnectionPortTester::runTest(const MorrowConnectionModelPtr& connect
     if (m_cancelled.load())
         return;
     QBNetworkActivityHelper::setNetworkActivityIndicatorVisible(true);
-    logLine(QStringLiteral("Start port test (%1)").arg(pointerText(connection.get())));
+    logPortTest(QStringLiteral("Start port test (%1)").arg(pointerText(connection.get())));
     const std::shared_ptr<MorrowConnectionPortTesterResult> result = checkRecentConnection(connection);
     m_checkerSemaphore.wait(QBDispatchTimeForever);
     m_busyLookup.remove(connection->connectionId());
@@ -204,10 +204,10 @@ void MorrowConnectionPortTester::runTest(const MorrowConnectionModelPtr& connect
             QStringList names{connection->serverHost(), result->ipAddress()};
             if (const MorrowSSHTunnelModelPtr tunnel = connection->sshTunnelModel())
                 names << tunnel->sshHost().value_or(QString());
-            logLine(QStringLiteral("Finished port test for connection id %1. %2.")
+            logPortTest(QStringLiteral("Finished port test for connection id %1. %2.")
                         .arg(connection->connectionId(), errorText.isEmpty() ? QStringLiteral("Success") : secured(errorText, names)));
         } else {
-            logLine(QStringLiteral("Finished port test (%1 [%2]) [%3]. %4.")
+            logPortTest(QStringLiteral("Finished port test (%1 [%2]) [%3]. %4.")
                         .arg(pointerText(connection.get()), connection->serverHost(),
                              result->ipAddress().isEmpty() ? QStringLiteral("<no ip>") : result->ipAddress(),
                              errorText.isEmpty() ? QStringLiteral("<no error>") : errorText));
@@ -245,7 +245,7 @@ std::shared_ptr<MorrowConnectionPortTesterResult> MorrowConnectionPortTester::ch
     const std::shared_ptr<MorrowDBC> details = connection->recentConnection()->createDatabaseConnectionDetails();
     const QString where = extraSecure() ? QStringLiteral("connection id %1").arg(connection->connectionId())
                                         : QStringLiteral("%1:%2").arg(host).arg(port);
-    logLine(QStringLiteral("Want to check: %1").arg(where));
+    logPortTest(QStringLiteral("Want to check: %1").arg(where));
 
     const std::shared_ptr<QBPortTester> tester = details->createPortTesterWithHost(host, static_cast<qint64>(port));
     {
@@ -262,7 +262,7 @@ std::shared_ptr<MorrowConnectionPortTesterResult> MorrowConnectionPortTester::ch
         m_activePortTesters.erase(tester);
     }
     if (!error.isNull()) {
-        logLine(QStringLiteral("QBPortTester failed to testConnection with host: %1. Error: %2.")
+        logPortTest(QStringLiteral("QBPortTester failed to testConnection with host: %1. Error: %2.")
                     .arg(extraSecure() ? QStringLiteral("<redacted>") : host,
                          secured(error.localizedDescription(), {host, address})));
     }

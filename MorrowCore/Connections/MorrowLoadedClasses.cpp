@@ -6,16 +6,16 @@
 
 namespace {
 
-struct Registry {
+struct LoadedClassRegistry {
     std::mutex mutex;
     QList<MorrowRecentConnectionClass> recentConnectionClasses;
     QList<MorrowSampleHelperClass> sampleHelperClasses;
     quint64 generation = 1;
 };
 
-Registry& registry()
+LoadedClassRegistry& loadedClassRegistry()
 {
-    static Registry instance;
+    static LoadedClassRegistry instance;
     return instance;
 }
 
@@ -66,28 +66,28 @@ namespace MorrowLoadedClasses {
 
 void registerRecentConnectionClass(const MorrowRecentConnectionClass& recentConnectionClass)
 {
-    std::lock_guard lock(registry().mutex);
-    put(registry().recentConnectionClasses, recentConnectionClass);
-    ++registry().generation;
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    put(loadedClassRegistry().recentConnectionClasses, recentConnectionClass);
+    ++loadedClassRegistry().generation;
 }
 
 void unregisterRecentConnectionClass(const QString& className)
 {
-    std::lock_guard lock(registry().mutex);
-    drop(registry().recentConnectionClasses, className);
-    ++registry().generation;
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    drop(loadedClassRegistry().recentConnectionClasses, className);
+    ++loadedClassRegistry().generation;
 }
 
 QList<MorrowRecentConnectionClass> recentConnectionClasses()
 {
-    std::lock_guard lock(registry().mutex);
-    return registry().recentConnectionClasses;
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    return loadedClassRegistry().recentConnectionClasses;
 }
 
 std::optional<MorrowRecentConnectionClass> recentConnectionClassNamed(const QString& className)
 {
-    std::lock_guard lock(registry().mutex);
-    for (const MorrowRecentConnectionClass& candidate : registry().recentConnectionClasses) {
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    for (const MorrowRecentConnectionClass& candidate : loadedClassRegistry().recentConnectionClasses) {
         if (candidate.className == className)
             return candidate;
     }
@@ -101,22 +101,22 @@ bool recentConnectionClassDerivesFrom(const MorrowRecentConnectionClass& recentC
 
 void registerSampleHelperClass(const MorrowSampleHelperClass& sampleHelperClass)
 {
-    std::lock_guard lock(registry().mutex);
-    put(registry().sampleHelperClasses, sampleHelperClass);
-    ++registry().generation;
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    put(loadedClassRegistry().sampleHelperClasses, sampleHelperClass);
+    ++loadedClassRegistry().generation;
 }
 
 void unregisterSampleHelperClass(const QString& className)
 {
-    std::lock_guard lock(registry().mutex);
-    drop(registry().sampleHelperClasses, className);
-    ++registry().generation;
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    drop(loadedClassRegistry().sampleHelperClasses, className);
+    ++loadedClassRegistry().generation;
 }
 
 QList<MorrowSampleHelperClass> sampleHelperClasses()
 {
-    std::lock_guard lock(registry().mutex);
-    return registry().sampleHelperClasses;
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    return loadedClassRegistry().sampleHelperClasses;
 }
 
 bool sampleHelperClassDerivesFrom(const MorrowSampleHelperClass& sampleHelperClass, const QString& ancestorName)
@@ -126,8 +126,8 @@ bool sampleHelperClassDerivesFrom(const MorrowSampleHelperClass& sampleHelperCla
 
 quint64 generation()
 {
-    std::lock_guard lock(registry().mutex);
-    return registry().generation;
+    std::lock_guard lock(loadedClassRegistry().mutex);
+    return loadedClassRegistry().generation;
 }
 
 } // namespace MorrowLoadedClasses

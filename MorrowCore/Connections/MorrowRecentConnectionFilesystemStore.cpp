@@ -18,11 +18,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // A folder name made from a user's text: "." and ".." would leave the tree.
 bool isSafeFolderName(const QString& name)
 {
@@ -54,7 +49,7 @@ QString MorrowRecentConnectionFilesystemStore::rootDirectoryForConnections()
                            : QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
                                  .filePath(QStringLiteral("Connections"));
     if (!QFileInfo::exists(root)) {
-        logMessage(QStringLiteral("Create directory"));
+        QBLog(QStringLiteral("Create directory"));
         if (!QDir().mkpath(root))
             root = QString();
     }
@@ -63,7 +58,7 @@ QString MorrowRecentConnectionFilesystemStore::rootDirectoryForConnections()
         QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBConnections-Location"),
                                                QVariantMap{{QStringLiteral("isCloud"),
                                                             isCloud ? QStringLiteral("YES") : QStringLiteral("NO")}});
-        logMessage(QStringLiteral("rootDirectoryForConnections is: %1").arg(root.isEmpty() ? QStringLiteral("<nil>") : root));
+        QBLog(QStringLiteral("rootDirectoryForConnections is: %1").arg(root.isEmpty() ? QStringLiteral("<nil>") : root));
     }
     m_rootDirectory = root;
     return root;
@@ -191,21 +186,21 @@ void MorrowRecentConnectionFilesystemStore::removeAllConnections()
     const QString root = rootDirectoryForConnections();
     QDir rootDirectory(root);
     if (root.isEmpty() || !rootDirectory.exists()) {
-        logMessage(QStringLiteral("Error reading connections folder at %1: %2")
-                       .arg(root, QStringLiteral("The folder does not exist.")));
+        QBLog(QStringLiteral("Error reading connections folder at %1: %2")
+                  .arg(root, QStringLiteral("The folder does not exist.")));
     } else {
         for (const QFileInfo& entry :
              rootDirectory.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                                      : QFile::remove(entry.filePath());
             if (!removed)
-                logMessage(QStringLiteral("Error removing item at %1: %2").arg(entry.filePath(), QStringLiteral("removal failed")));
+                QBLog(QStringLiteral("Error removing item at %1: %2").arg(entry.filePath(), QStringLiteral("removal failed")));
         }
     }
     for (const SQLRecentConnectionPointer& connection : connections) {
         QBError failure;
         if (!removePasswordForConnectionId(connection->connectionId(), &failure))
-            logMessage(QStringLiteral("Error removing secure details for connection %1: %2")
-                           .arg(connection->connectionId(), failure.localizedDescription()));
+            QBLog(QStringLiteral("Error removing secure details for connection %1: %2")
+                      .arg(connection->connectionId(), failure.localizedDescription()));
     }
 }

@@ -25,11 +25,6 @@ const QString kTunnelPassword = QStringLiteral("sshPassword");
 const QString kTunnelKeyPassword = QStringLiteral("sshPrivateKeyPassword");
 const QString kTunnelKeyData = QStringLiteral("sshPrivateKeyData");
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString textOf(const QVariant& value)
 {
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
@@ -94,7 +89,7 @@ bool keepUnreadableAside(const StoredText& stored, bool readable, const QString&
     if (stored.text.isEmpty() || readable)
         return true;
     const QString asideKey = key + QStringLiteral(".unreadable");
-    logMessage(QStringLiteral("SQLRecentConnection:updateRecentConnection - keeping unreadable %1 aside as %2.").arg(key, asideKey));
+    QBLog(QStringLiteral("SQLRecentConnection:updateRecentConnection - keeping unreadable %1 aside as %2.").arg(key, asideKey));
     return write(stored.text, asideKey, error);
 }
 
@@ -154,7 +149,7 @@ bool writeList(const MorrowRecentConnectionClass& recentConnectionClass, const M
     const bool written = cloudWritten && keepUnreadableAside(list.local, list.localReadable, key, writeLocal, &failure)
         && writeLocal(*json, key, &failure);
     if (!written) {
-        logMessage(QStringLiteral("SQLRecentConnection - failed to write %1: %2").arg(key, failure.localizedDescription()));
+        QBLog(QStringLiteral("SQLRecentConnection - failed to write %1: %2").arg(key, failure.localizedDescription()));
         QBSetError(error, failure);
         // A save either reaches both copies or leaves both as they were.
         if (cloudWritten) {
@@ -388,7 +383,7 @@ std::optional<QString> SQLRecentConnection::connectionsToJSON(const SQLRecentCon
     QBError failure;
     std::optional<QString> json = QBArray::jsonString(array, &failure);
     if (!json) {
-        logMessage(QStringLiteral("connectionsToJSON error: %1").arg(failure.localizedDescription()));
+        QBLog(QStringLiteral("connectionsToJSON error: %1").arg(failure.localizedDescription()));
         QBSetError(error, failure);
     }
     return json;
@@ -436,8 +431,8 @@ bool SQLRecentConnection::removeConnectionById(const MorrowRecentConnectionClass
     if (!readListForWriting(recentConnectionClass, stores, list, error))
         return false;
     if (list.connections.isEmpty()) {
-        logMessage(QStringLiteral("%1 - failed to remove connection. Zero entries found with loadConnectionsForClass.")
-                       .arg(recentConnectionClass.className + QStringLiteral(":removeConnectionById:")));
+        QBLog(QStringLiteral("%1 - failed to remove connection. Zero entries found with loadConnectionsForClass.")
+                  .arg(recentConnectionClass.className + QStringLiteral(":removeConnectionById:")));
         return false;
     }
     for (qsizetype i = 0; i < list.connections.size(); ++i) {
@@ -446,7 +441,7 @@ bool SQLRecentConnection::removeConnectionById(const MorrowRecentConnectionClass
             return writeList(recentConnectionClass, stores, list, error);
         }
     }
-    logMessage(QStringLiteral("Warning. No connection to remove."));
+    QBLog(QStringLiteral("Warning. No connection to remove."));
     return false;
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kClassName = QStringLiteral("QBFavoriteQuery");
+const QString kFavoriteQueryClassName = QStringLiteral("QBFavoriteQuery");
 const QString kUserDefaultsKey = QStringLiteral("FavoriteQueries");
 const QString kKeychainKey = QStringLiteral("FavoriteQueries");
 const QString kKeychainBackupKey = QStringLiteral("FavoriteQueriesBackup");
@@ -68,14 +68,9 @@ void setCurrentList(QBFavoriteQueryList list)
     store().list = std::move(list);
 }
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString prefix(const char* selector)
 {
-    return kClassName + u':' + QLatin1String(selector);
+    return kFavoriteQueryClassName + u':' + QLatin1String(selector);
 }
 
 QString orNil(const QString& text)
@@ -148,9 +143,9 @@ void removeOldFile(const QString& path, const QSet<QString>& saved)
         return;
     QFile file(path);
     if (file.remove())
-        log(QStringLiteral("Favorite %1 is marked for removal. Has been removed from the file system.").arg(name));
+        QBLog(QStringLiteral("Favorite %1 is marked for removal. Has been removed from the file system.").arg(name));
     else
-        log(QStringLiteral("Failed to remove favorite %1. Error: %2").arg(name, file.errorString()));
+        QBLog(QStringLiteral("Failed to remove favorite %1. Error: %2").arg(name, file.errorString()));
 }
 
 // Copies to be written as files of their own, without replacing any.
@@ -240,7 +235,7 @@ QString QBFavoriteQuery::favoriteQuerySQL() const
         if (file.open(QIODevice::ReadOnly)) {
             m_query = trimTrailing(QString::fromUtf8(file.readAll()));
         } else {
-            log(QStringLiteral("Failed to load query at url: %1. Error: %2").arg(m_internalURL, file.errorString()));
+            QBLog(QStringLiteral("Failed to load query at url: %1. Error: %2").arg(m_internalURL, file.errorString()));
             m_query = QString();
         }
     }
@@ -339,15 +334,15 @@ QString QBFavoriteQuery::rootDirectoryForFavorites()
         QString failure;
         switch (prepareFolder(cloud, &failure)) {
         case FolderState::Usable:
-            log(QStringLiteral("rootDirectoryForFavorites - going to use iCloud."));
+            QBLog(QStringLiteral("rootDirectoryForFavorites - going to use iCloud."));
             chosen = cloud;
             isCloud = true;
             break;
         case FolderState::NotWritable:
-            log(QStringLiteral("iCloud directory exists but isn't writable, falling back to local"));
+            QBLog(QStringLiteral("iCloud directory exists but isn't writable, falling back to local"));
             break;
         case FolderState::NotCreated:
-            log(QStringLiteral("Failed to create iCloud directory, falling back to local: %1").arg(failure));
+            QBLog(QStringLiteral("Failed to create iCloud directory, falling back to local: %1").arg(failure));
             break;
         }
     }
@@ -359,10 +354,10 @@ QString QBFavoriteQuery::rootDirectoryForFavorites()
             chosen = local;
             break;
         case FolderState::NotWritable:
-            log(QStringLiteral("Local directory exists but isn't writable"));
+            QBLog(QStringLiteral("Local directory exists but isn't writable"));
             return QString();
         case FolderState::NotCreated:
-            log(QStringLiteral("Failed to create local favorites directory: %1").arg(failure));
+            QBLog(QStringLiteral("Failed to create local favorites directory: %1").arg(failure));
             return QString();
         }
     }
@@ -435,7 +430,7 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
             const QBFavoriteQuery& edited = current(favorite);
             const QString sql = edited.favoriteQuerySQL();
             if (sql.isNull()) {
-                log(QStringLiteral("Failed to create data for favorite: %1").arg(orNil(edited.favoriteName())));
+                QBLog(QStringLiteral("Failed to create data for favorite: %1").arg(orNil(edited.favoriteName())));
                 continue;
             }
             const QByteArray data = sql.toUtf8();
@@ -446,7 +441,7 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
             bool skip = false;
             while (true) {
                 target = dir.filePath(name + QStringLiteral(".sql"));
-                log(QStringLiteral("Attempting to save favorite '%1' to path: %2").arg(orNil(edited.favoriteName()), target));
+                QBLog(QStringLiteral("Attempting to save favorite '%1' to path: %2").arg(orNil(edited.favoriteName()), target));
                 if (!QFileInfo::exists(target))
                     break;
                 // What this save already wrote, and any other favourite's file, is never overwritten.
@@ -458,14 +453,14 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
                     QFile existing(target);
                     const QString existingText = existing.open(QIODevice::ReadOnly) ? QString::fromUtf8(existing.readAll()) : QString();
                     if (existingText.trimmed() == sql.trimmed()) {
-                        log(QStringLiteral("Favorite %1 exists and content matches. Skipping migration.").arg(name));
+                        QBLog(QStringLiteral("Favorite %1 exists and content matches. Skipping migration.").arg(name));
                         skip = true;
                         break;
                     }
                 }
                 ++count;
                 name = QStringLiteral("%1 %2").arg(baseName).arg(count);
-                log(QStringLiteral("File exists, trying new name: %1").arg(name));
+                QBLog(QStringLiteral("File exists, trying new name: %1").arg(name));
             }
             if (skip)
                 continue;
@@ -474,15 +469,15 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
             const bool caseOnlyRename = edited.favoriteName() != favorite->favoriteName()
                 && edited.favoriteName().compare(favorite->favoriteName(), Qt::CaseInsensitive) == 0;
             if (caseOnlyRename && !oldFile.isEmpty() && !sameFile(oldFile, target)) {
-                log(QStringLiteral("Renaming favorite (case change only) from %1 to %2").arg(oldFile, target));
+                QBLog(QStringLiteral("Renaming favorite (case change only) from %1 to %2").arg(oldFile, target));
                 QFile::rename(oldFile, target);
             }
             QBError error;
             if (!saveData(data, target, &error)) {
-                log(QStringLiteral("Error saving favorite '%1' to %2: %3").arg(orNil(edited.favoriteName()), target, error.localizedDescription()));
+                QBLog(QStringLiteral("Error saving favorite '%1' to %2: %3").arg(orNil(edited.favoriteName()), target, error.localizedDescription()));
                 continue;
             }
-            log(QStringLiteral("Successfully saved favorite '%1' to %2").arg(orNil(edited.favoriteName()), target));
+            QBLog(QStringLiteral("Successfully saved favorite '%1' to %2").arg(orNil(edited.favoriteName()), target));
             saved.insert(QFileInfo(target).fileName());
             // Renamed: the old file goes, unless this save wrote another favourite there.
             const bool renamed = edited.favoriteName().compare(favorite->favoriteName(), Qt::CaseInsensitive) != 0;
@@ -511,7 +506,7 @@ QBFavoriteQueryList QBFavoriteQuery::favoritesFromKeychain(const QString& key)
 
 void QBFavoriteQuery::copyLocalFavoritesFromCache()
 {
-    log(QStringLiteral("%1 - copying favorites from cache to documents.").arg(prefix("copyLocalFavoritesFromCache")));
+    QBLog(QStringLiteral("%1 - copying favorites from cache to documents.").arg(prefix("copyLocalFavoritesFromCache")));
     const QDir cache(rootDirectoryForFavorites_localCache());
     const QDir local(rootDirectoryForFavorites_local());
     const QStringList names = cache.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -528,10 +523,10 @@ void QBFavoriteQuery::migrateFavorites(const QBFavoriteQueryList& favorites)
 {
     const QString operation = prefix("migrateFavorites:");
     if (favorites.isEmpty()) {
-        log(QStringLiteral("%1: no favorites to migrate.").arg(operation));
+        QBLog(QStringLiteral("%1: no favorites to migrate.").arg(operation));
         return;
     }
-    log(QStringLiteral("%1: want to migrate %2 favorites.").arg(operation).arg(favorites.size()));
+    QBLog(QStringLiteral("%1: want to migrate %2 favorites.").arg(operation).arg(favorites.size()));
     saveFavorites(newCopies(favorites), false);
     const QBFavoriteQueryList after = loadFavoritesFromFileSystem();
     if (!store().migrationLogged.exchange(true)) {
@@ -548,7 +543,7 @@ void QBFavoriteQuery::migrateLocalFilesIfNeeded()
     if (cloud.isNull() || !doesDirectoryHaveSQLFiles(local))
         return;
     const QString operation = prefix("migrateLocalFilesIfNeeded");
-    log(QStringLiteral("%1 - need to migrate local favorites to iCloud").arg(operation));
+    QBLog(QStringLiteral("%1 - need to migrate local favorites to iCloud").arg(operation));
     // Made here so the first start with a cloud folder copies at once.
     QDir().mkpath(cloud);
     QDirIterator it(local, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -560,7 +555,7 @@ void QBFavoriteQuery::migrateLocalFilesIfNeeded()
         const QString target = QDir(cloud).filePath(it.fileName());
         if (QFileInfo::exists(target))
             continue;
-        log(QStringLiteral("%1 - Going to copy %2 to %3").arg(operation, source, target));
+        QBLog(QStringLiteral("%1 - Going to copy %2 to %3").arg(operation, source, target));
         QFile::copy(source, target);
     }
 }
@@ -569,13 +564,13 @@ void QBFavoriteQuery::favoritesInitialization()
 {
     const MachTimer timer = MachTimer::startTimer();
     const QString operation = prefix("favoritesInitialization");
-    log(QStringLiteral("favoritesInitialization. iCloud URL: %1. Local url: %2.")
-            .arg(orNil(rootDirectoryForFavorites_iCloud()), orNil(rootDirectoryForFavorites_local())));
+    QBLog(QStringLiteral("favoritesInitialization. iCloud URL: %1. Local url: %2.")
+              .arg(orNil(rootDirectoryForFavorites_iCloud()), orNil(rootDirectoryForFavorites_local())));
     copyLocalFavoritesFromCache();
 
-    log(QStringLiteral("%1 - Loading favorites.").arg(operation));
-    log(QStringLiteral("%1 - favorites of older versions were kept in archive formats this platform never wrote; nothing is read from them.")
-            .arg(operation));
+    QBLog(QStringLiteral("%1 - Loading favorites.").arg(operation));
+    QBLog(QStringLiteral("%1 - favorites of older versions were kept in archive formats this platform never wrote; nothing is read from them.")
+              .arg(operation));
     const QBFavoriteQueryList fromDefaults = favoritesFromUserDefaults();
     const QBFavoriteQueryList fromKeychain = favoritesFromKeychain(kKeychainKey);
     const QBFavoriteQueryList backup = favoritesFromKeychain(kKeychainBackupKey);
@@ -588,12 +583,12 @@ void QBFavoriteQuery::favoritesInitialization()
             defaults->synchronize();
         }
     }
-    log(QStringLiteral("%1 - %2 favorites exist in the keychain (%3 in the backup).")
-            .arg(operation)
-            .arg(fromKeychain.size())
-            .arg(backup.size()));
+    QBLog(QStringLiteral("%1 - %2 favorites exist in the keychain (%3 in the backup).")
+              .arg(operation)
+              .arg(fromKeychain.size())
+              .arg(backup.size()));
     migrateFavorites(fromKeychain);
     migrateLocalFilesIfNeeded();
     setCurrentList(loadFavoritesFromFileSystem());
-    log(QString::asprintf("favoritesInitialization took %0.2f seconds", timer.elapsedSeconds()));
+    QBLog(QString::asprintf("favoritesInitialization took %0.2f seconds", timer.elapsedSeconds()));
 }

@@ -20,11 +20,6 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // Errors of grid editing carry the application's domain and code 0.
 QBError editError(const QString& description)
 {
@@ -60,10 +55,10 @@ void QBResultSetUpdateValueHelper::setCellValue(const QVariant& value, const QVa
                                                 quint64 row)
 {
     if (m_insertIndexRows.count(row)) {
-        log(QStringLiteral("setCellValue: this is a new (or duplicate) row"));
+        QBLog(QStringLiteral("setCellValue: this is a new (or duplicate) row"));
         const std::shared_ptr<QBDatabaseResultSetRow> rowObject = findRowWithIndex(row);
         if (!rowObject) {
-            log(QStringLiteral("setCellValue: could not find resultSetToUpdate"));
+            QBLog(QStringLiteral("setCellValue: could not find resultSetToUpdate"));
             return;
         }
         while (rowObject->count() < column)
@@ -234,7 +229,7 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateUpdateStatement(QBE
         const QList<QBResultSetUpdateValueEntry> batch = m_modifiedCells.mid(start, end - start);
         start = end;
         if (!initializeEditRowHelperForUpdateEntries(batch, error) || hasError(error)) {
-            log(QStringLiteral("Warning: generateUpdateStatement failed."));
+            QBLog(QStringLiteral("Warning: generateUpdateStatement failed."));
             return std::nullopt;
         }
         statements.append(m_editRowHelper->generateUpdate());
@@ -250,7 +245,7 @@ bool QBResultSetUpdateValueHelper::initializeEditRowHelperForUpdateEntries(
     const quint64 rowIndex = entries.first().row();
     const quint64 rowCount = m_resultSet->numberOfRows();
     if (rowIndex >= rowCount) {
-        log(QStringLiteral("WARNING: Row index %1 is out of range (rows count: %2).").arg(rowIndex).arg(rowCount));
+        QBLog(QStringLiteral("WARNING: Row index %1 is out of range (rows count: %2).").arg(rowIndex).arg(rowCount));
         QBSetError(error, editError(QStringLiteral("Row index is out of range. The result set may have changed.")));
         return false;
     }
@@ -261,12 +256,12 @@ bool QBResultSetUpdateValueHelper::initializeEditRowHelperForUpdateEntries(
     MachTimer timer = MachTimer::startTimer();
     const QStringList columnNames = m_resultSet->columnNames();
     const QString tableName = m_tablePath.join(u'.');
-    log(QStringLiteral("QBResultSetViewController (table %1) is going to load columns: %2.")
-            .arg(tableName, columnNames.join(QStringLiteral(", "))));
+    QBLog(QStringLiteral("QBResultSetViewController (table %1) is going to load columns: %2.")
+              .arg(tableName, columnNames.join(QStringLiteral(", "))));
 
     if (!initializeEditRowHelper(error)) {
-        log(QStringLiteral("QBResultSetViewController initializeEditRowHelper failed with: %1.")
-                .arg(hasError(error) ? error->localizedDescription() : QStringLiteral("unknown")));
+        QBLog(QStringLiteral("QBResultSetViewController initializeEditRowHelper failed with: %1.")
+                  .arg(hasError(error) ? error->localizedDescription() : QStringLiteral("unknown")));
         return false;
     }
     const QList<QBEditRowColumnPtr> tableColumns = m_editRowHelper->tableColumns();
@@ -300,8 +295,8 @@ bool QBResultSetUpdateValueHelper::initializeEditRowHelperForUpdateEntries(
 
     if (columnNames.size() < tableColumns.size()) {
         QBSetError(error, editError(QStringLiteral("Column count is invalid")));
-        log(QStringLiteral(
-            "WARNING: resultSet.columnNames.count is < editRowHelper.tableColumns.count. Performing no tasks."));
+        QBLog(QStringLiteral(
+              "WARNING: resultSet.columnNames.count is < editRowHelper.tableColumns.count. Performing no tasks."));
         return false;
     }
 
@@ -312,12 +307,12 @@ bool QBResultSetUpdateValueHelper::initializeEditRowHelperForUpdateEntries(
         const QString name = columnNames.at(i);
         const qsizetype found = findColumn(name);
         if (found < 0) {
-            log(QStringLiteral("WARNING: Failed to find column named %1 in loadedColumns (not found).").arg(name));
+            QBLog(QStringLiteral("WARNING: Failed to find column named %1 in loadedColumns (not found).").arg(name));
             continue;
         }
         if (found >= qsizetype(row->count())) {
-            log(QStringLiteral("WARNING: Failed to find column named %1 in loadedColumns (outside of range).")
-                    .arg(name));
+            QBLog(QStringLiteral("WARNING: Failed to find column named %1 in loadedColumns (outside of range).")
+                      .arg(name));
             continue;
         }
         const QBEditRowColumnPtr& column = tableColumns.at(found);
@@ -333,7 +328,7 @@ bool QBResultSetUpdateValueHelper::initializeEditRowHelperForUpdateEntries(
         }
     }
     m_editRowHelper->setInitialColumnValues(initialValues);
-    log(QString::asprintf("Took %0.2f seconds to load and initialize columns.", timer.elapsedSeconds()));
+    QBLog(QString::asprintf("Took %0.2f seconds to load and initialize columns.", timer.elapsedSeconds()));
     return true;
 }
 
@@ -346,9 +341,9 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateInsertStatement(QBE
     for (auto it = m_insertIndexRows.crbegin(); it != m_insertIndexRows.crend(); ++it) {
         const quint64 index = *it;
         if (index >= rowCount) {
-            log(QStringLiteral("WARNING: Insert row index %1 is out of range (rows count: %2).")
-                    .arg(index)
-                    .arg(rowCount));
+            QBLog(QStringLiteral("WARNING: Insert row index %1 is out of range (rows count: %2).")
+                      .arg(index)
+                      .arg(rowCount));
             continue;
         }
         const QBDatabaseResultSetRowPtr row = m_resultSet->dataRowForIndex(index);
@@ -399,7 +394,7 @@ bool QBResultSetUpdateValueHelper::initializeEditRowHelper(QBError* error)
     helper->setTablePath(m_dbc->escaper()->unescapeTablePathsAsArray(m_tablePath));
     helper->loadTableColumns(m_resultSet->columnNames(), error);
     if (hasError(error)) {
-        log(QStringLiteral("Failed to load columns with error: %1").arg(error->localizedDescription()));
+        QBLog(QStringLiteral("Failed to load columns with error: %1").arg(error->localizedDescription()));
         return false;
     }
     m_editRowHelper = helper;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
+const QString kInsertLineBreak = QStringLiteral("\r\n");
 const QString kGeneratingInserts = QStringLiteral("Generating inserts");
 
 QString tableNameOrPlaceholder(const QString& tableName)
@@ -159,7 +159,7 @@ QString SQLCopyAsInsertHelper::generateInsertsForCells(const QList<QBRowAndCol>&
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QBRowAndCol& cell = cells.at(i);
         if (i > 0 && cell.row() != cells.at(i - 1).row()) {
-            text += statement() + kLineBreak;
+            text += statement() + kInsertLineBreak;
             row = RowParts();
         }
         row.names.append(escapeNameBlock(headerNames.value(cell.col())));

@@ -22,12 +22,12 @@ struct EnumerationState {
     QList<QBRange> errorRanges;
 };
 
-struct Token {
+struct HighlightToken {
     quint64 type;
     QBRange range;
 };
 
-bool equalsIgnoringCase(const QString& a, const QString& b)
+bool equalsIgnoringCaseInError(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -78,7 +78,7 @@ bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringLis
     if (!error || error->isNull())
         return false;
 
-    QList<Token> tokens;
+    QList<HighlightToken> tokens;
     SQLMetadataTokenizer tokenizer(query, options);
     tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool&) {
         tokens.append({token->type(), token->range()});
@@ -88,11 +88,11 @@ bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringLis
     bool inOrder = false;
     bool inFieldList = false;
     if (!locationInQuery.isEmpty()) {
-        if (equalsIgnoringCase(locationInQuery, QStringLiteral("where clause")))
+        if (equalsIgnoringCaseInError(locationInQuery, QStringLiteral("where clause")))
             inWhere = true;
-        else if (equalsIgnoringCase(locationInQuery, QStringLiteral("order clause")))
+        else if (equalsIgnoringCaseInError(locationInQuery, QStringLiteral("order clause")))
             inOrder = true;
-        else if (equalsIgnoringCase(locationInQuery, QStringLiteral("field list")))
+        else if (equalsIgnoringCaseInError(locationInQuery, QStringLiteral("field list")))
             inFieldList = true;
         else
             QBSystemLog::write(QStringLiteral("Unknown"));
@@ -111,7 +111,7 @@ bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringLis
     while (!parts.isEmpty()) {
         state = EnumerationState();
         const QString target = parts.join(QLatin1Char('.'));
-        for (const Token& token : std::as_const(tokens)) {
+        for (const HighlightToken& token : std::as_const(tokens)) {
             // Comments, strings and quoted names never name the object.
             if (token.type >= SQLParsingStateSingleLineCommentDashDash
                 && token.type <= SQLParsingStateSquareBracketQuoted) {
@@ -125,24 +125,24 @@ bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringLis
                 const QBRange wordRange = wordToken->range();
                 const QString word = text.mid(wordRange.location, wordRange.length);
                 if (!state.foundFrom) {
-                    if (equalsIgnoringCase(word, QStringLiteral("FROM"))) {
+                    if (equalsIgnoringCaseInError(word, QStringLiteral("FROM"))) {
                         state.foundFrom = true;
                         if (inFieldList)
                             stop = true;
                         return;
                     }
                 } else {
-                    if (!state.foundWhere && equalsIgnoringCase(word, QStringLiteral("WHERE"))) {
+                    if (!state.foundWhere && equalsIgnoringCaseInError(word, QStringLiteral("WHERE"))) {
                         state.foundWhere = true;
                         return;
                     }
-                    if (!state.foundOrder && equalsIgnoringCase(word, QStringLiteral("ORDER"))) {
+                    if (!state.foundOrder && equalsIgnoringCaseInError(word, QStringLiteral("ORDER"))) {
                         state.foundOrder = true;
                         return;
                     }
                 }
                 if ((!inWhere || state.foundWhere) && (!inOrder || state.foundOrder)
-                    && equalsIgnoringCase(word, target)) {
+                    && equalsIgnoringCaseInError(word, target)) {
                     state.errorRanges.append(
                         QBMakeRange(offset + token.range.location + wordRange.location, wordRange.length));
                 }

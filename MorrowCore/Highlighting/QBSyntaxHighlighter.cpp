@@ -22,7 +22,7 @@
 
 namespace {
 
-QString rangeText(QBRange range)
+QString highlighterRangeText(QBRange range)
 {
     return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
 }
@@ -168,7 +168,7 @@ void QBSyntaxHighlighter::processText(QBRange editedRange, const Text& text, QBT
                 {QStringLiteral("ProcessLength"), processedLength},
                 {QStringLiteral("Extended"), extended},
                 {QStringLiteral("RequiredFull"), requiredFull},
-                {QStringLiteral("DebugDeltaRange"), rangeText(m_debugDeltaRange)},
+                {QStringLiteral("DebugDeltaRange"), highlighterRangeText(m_debugDeltaRange)},
             };
             QBLogHelper::sharedInstance().logErrorMessage(QStringLiteral("SyntaxHighlighter::processDelta"),
                                                           QBApplicationIdentifier +
@@ -337,8 +337,8 @@ void QBSyntaxHighlighter::processDeltaHighlight(QBRange editedRange, const Text&
     if (errorCode >= 0) {
         logOutOfRange(QStringLiteral("syntaxoutofrange2-1"), QStringLiteral("syntaxoutofrange2"),
                       {{QStringLiteral("entries"), entries.count()},
-                       {QStringLiteral("targetRange"), rangeText(reparse)},
-                       {QStringLiteral("editRange"), rangeText(editedRange)},
+                       {QStringLiteral("targetRange"), highlighterRangeText(reparse)},
+                       {QStringLiteral("editRange"), highlighterRangeText(editedRange)},
                        {QStringLiteral("inputStringLength"), length},
                        {QStringLiteral("errorCode"), errorCode}},
                       length);
@@ -594,3 +594,5 @@ bool QBSyntaxHighlighter::needsToExpandParserStringType(const QBTokenizerTokenPo
 {
     QB_MUST_BE_OVERRIDDEN("needsToExpandParserStringType:targetString:");
 }
+
+#include "moc_QBSyntaxHighlighter.cpp"

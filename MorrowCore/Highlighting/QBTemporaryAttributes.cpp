@@ -283,3 +283,5 @@ void QBTemporaryAttributes::blockCountChanged(int count)
 {
     m_blockCount = count;
 }
+
+#include "moc_QBTemporaryAttributes.cpp"

@@ -27,11 +27,6 @@
 
 namespace {
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QVariant processedValue(const QVariant& value, bool treatEmptyStringsAsNulls, bool treatNullTextsAsNulls)
 {
     if (value.metaType().id() != QMetaType::QString)
@@ -169,7 +164,7 @@ std::optional<QList<QVariantList>> QBDatabaseImportHelper::mappedDataFrom(const 
         });
     finished.wait(QBDispatchTimeForever);
     if (!failure.isNull() || !mapped) {
-        log(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
+        QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
         QBSetError(error, failure.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
                                                                       QStringLiteral("The data could not be mapped."))
                                            : failure);
@@ -189,11 +184,11 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
     QBError mappingError;
     const std::optional<QList<QVariantList>> rows =
         mappedDataFrom(settings.columnMapping(), settings.fieldsAndData(), columnsToInsert, indexLookup, &mappingError);
-    log(QStringLiteral("Data mapping took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+    QBLog(QStringLiteral("Data mapping took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
     if (!rows)
         return mappingError;
     if (columnsToInsert.isEmpty()) {
-        log(QStringLiteral("All columns skipped. Nothing to import."));
+        QBLog(QStringLiteral("All columns skipped. Nothing to import."));
         return QBError::withDescription(QBApplicationIdentifier, 0,
                                         QStringLiteral("All columns marked as skipped. No data will be imported."));
     }
@@ -241,7 +236,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                         if (truncateError.isNull())
                             truncateError = QBError::withDescription(QBApplicationIdentifier, 0,
                                                                      QStringLiteral("The table could not be emptied."));
-                        log(QStringLiteral("Truncate failed: %1").arg(truncateError.localizedDescription()));
+                        QBLog(QStringLiteral("Truncate failed: %1").arg(truncateError.localizedDescription()));
                         rollBack();
                         QBSetError(blockError, truncateError);
                         return;
@@ -253,7 +248,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                 if (insertError.isNull())
                     insertError = QBError::withDescription(QBApplicationIdentifier, 0,
                                                            QStringLiteral("The rows could not be inserted."));
-                log(QStringLiteral("Import failed: %1").arg(insertError.localizedDescription()));
+                QBLog(QStringLiteral("Import failed: %1").arg(insertError.localizedDescription()));
                 rollBack();
                 QBSetError(blockError, insertError);
                 return;

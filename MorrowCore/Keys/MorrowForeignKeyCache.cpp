@@ -9,8 +9,6 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/QBCoreConstants.h>
 
-using namespace MorrowKeyCacheSupport;
-
 MorrowForeignKeyCache& MorrowForeignKeyCache::sharedInstance()
 {
     static MorrowForeignKeyCache cache;
@@ -27,6 +25,7 @@ MorrowForeignKeyCache::~MorrowForeignKeyCache() = default;
 
 std::optional<MorrowForeignKeyList> MorrowForeignKeyCache::foreignKeysForDBC(const std::shared_ptr<MorrowDBC>& dbc)
 {
+    using namespace MorrowKeyCacheSupport;
     if (!dbc)
         return std::nullopt;
     const QString digest = connectionDigest(*dbc);
@@ -46,6 +45,7 @@ std::optional<MorrowForeignKeyList> MorrowForeignKeyCache::foreignKeysForDBC(con
 std::optional<QString> MorrowForeignKeyCache::tableKeyFor(const std::shared_ptr<MorrowDBC>& dbc,
                                                           const QStringList& tablePath)
 {
+    using namespace MorrowKeyCacheSupport;
     if (!dbc || tablePath.isEmpty())
         return std::nullopt;
     // Quoted and plain spellings of a path share one entry.
@@ -57,6 +57,7 @@ std::optional<QString> MorrowForeignKeyCache::tableKeyFor(const std::shared_ptr<
 std::optional<MorrowForeignKeyList> MorrowForeignKeyCache::foreignKeysForDBC(const std::shared_ptr<MorrowDBC>& dbc,
                                                                              const QStringList& tablePath)
 {
+    using namespace MorrowKeyCacheSupport;
     const std::optional<QString> key = tableKeyFor(dbc, tablePath);
     if (!key)
         return std::nullopt;
@@ -70,6 +71,7 @@ std::optional<MorrowForeignKeyList> MorrowForeignKeyCache::foreignKeysForDBC(con
 
 void MorrowForeignKeyCache::setForeignKeys(const MorrowForeignKeyList& keys, const std::shared_ptr<MorrowDBC>& dbc)
 {
+    using namespace MorrowKeyCacheSupport;
     if (!dbc)
         return;
     const MorrowDBC& details = *dbc;
@@ -96,6 +98,7 @@ void MorrowForeignKeyCache::setForeignKeys(const MorrowForeignKeyList& keys, con
 void MorrowForeignKeyCache::setForeignKeys(const MorrowForeignKeyList& keys, const std::shared_ptr<MorrowDBC>& dbc,
                                            const QStringList& tablePath)
 {
+    using namespace MorrowKeyCacheSupport;
     const std::optional<QString> key = tableKeyFor(dbc, tablePath);
     if (!key)
         return;

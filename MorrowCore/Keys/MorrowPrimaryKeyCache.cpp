@@ -5,8 +5,6 @@
 #include "Keys/MorrowPrimaryKeyModel.h"
 #include <QBCore/QBCoreConstants.h>
 
-using namespace MorrowKeyCacheSupport;
-
 MorrowPrimaryKeyCache& MorrowPrimaryKeyCache::sharedInstance()
 {
     static MorrowPrimaryKeyCache cache;
@@ -24,6 +22,7 @@ MorrowPrimaryKeyCache::~MorrowPrimaryKeyCache() = default;
 std::shared_ptr<const MorrowPrimaryKeyModel> MorrowPrimaryKeyCache::primaryKeysForDBC(
     const std::shared_ptr<MorrowDBC>& dbc, const QStringList& tablePath)
 {
+    using namespace MorrowKeyCacheSupport;
     if (!dbc)
         return nullptr;
     const QString key = tableKey(connectionDigest(*dbc), tablePath);
@@ -38,6 +37,7 @@ std::shared_ptr<const MorrowPrimaryKeyModel> MorrowPrimaryKeyCache::primaryKeysF
 void MorrowPrimaryKeyCache::setPrimaryKeys(const QStringList& primaryKeys, const std::shared_ptr<MorrowDBC>& dbc,
                                            const QStringList& tablePath)
 {
+    using namespace MorrowKeyCacheSupport;
     if (!dbc)
         return;
     const QString key = tableKey(connectionDigest(*dbc), tablePath);

@@ -17,14 +17,14 @@
 
 namespace {
 
-struct Registry {
+struct MetadataStoreRegistry {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<MorrowMetadataStore>> stores;
 };
 
-Registry& registry()
+MetadataStoreRegistry& metadataStoreRegistry()
 {
-    static Registry instance;
+    static MetadataStoreRegistry instance;
     return instance;
 }
 
@@ -78,7 +78,7 @@ QString MorrowMetadataStore::fileNameForConnectionId(const QString& connectionId
 
 std::shared_ptr<MorrowMetadataStore> MorrowMetadataStore::storeForConnectionId(const QString& connectionId)
 {
-    Registry& shared = registry();
+    MetadataStoreRegistry& shared = metadataStoreRegistry();
     std::lock_guard lock(shared.mutex);
     if (auto existing = shared.stores.value(connectionId))
         return existing;
@@ -94,7 +94,7 @@ void MorrowMetadataStore::removeStoreForConnectionId(const QString& connectionId
 {
     std::shared_ptr<MorrowMetadataStore> store;
     {
-        Registry& shared = registry();
+        MetadataStoreRegistry& shared = metadataStoreRegistry();
         std::lock_guard lock(shared.mutex);
         store = shared.stores.take(connectionId);
     }
@@ -106,7 +106,7 @@ void MorrowMetadataStore::removeAllStores()
 {
     QHash<QString, std::shared_ptr<MorrowMetadataStore>> stores;
     {
-        Registry& shared = registry();
+        MetadataStoreRegistry& shared = metadataStoreRegistry();
         std::lock_guard lock(shared.mutex);
         stores.swap(shared.stores);
     }

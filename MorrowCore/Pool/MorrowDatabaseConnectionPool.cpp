@@ -84,7 +84,7 @@ struct PoolState {
     }
 };
 
-PoolState& state()
+PoolState& poolState()
 {
     static PoolState instance;
     return instance;
@@ -110,7 +110,7 @@ void logMissingKey()
 // The caller holds the tab mutex.
 void releaseTabLocked(const QString& clientUUID)
 {
-    auto& s = state();
+    auto& s = poolState();
     const auto it = s.tabsInUse.find(clientUUID);
     if (it == s.tabsInUse.end() || --it->depth > 0)
         return;
@@ -127,7 +127,7 @@ public:
     {
         if (m_clientUUID.isEmpty())
             return;
-        auto& s = state();
+        auto& s = poolState();
         const std::thread::id self = std::this_thread::get_id();
         std::unique_lock lock(s.tabMutex);
         s.tabReleased.wait(lock, [&] {
@@ -144,7 +144,7 @@ public:
     {
         if (!m_held)
             return;
-        std::lock_guard lock(state().tabMutex);
+        std::lock_guard lock(poolState().tabMutex);
         releaseLocked();
     }
     TabLease(const TabLease&) = delete;
@@ -170,7 +170,7 @@ private:
 // The caller holds the tab mutex.
 void unregisterTabClientLocked(const ClientPointer& client)
 {
-    auto& s = state();
+    auto& s = poolState();
     const QString uuid = client->clientUUID();
     if (uuid.isEmpty())
         return;
@@ -181,7 +181,7 @@ void unregisterTabClientLocked(const ClientPointer& client)
 
 void unregisterTabClient(const ClientPointer& client)
 {
-    std::lock_guard lock(state().tabMutex);
+    std::lock_guard lock(poolState().tabMutex);
     unregisterTabClientLocked(client);
 }
 
@@ -189,14 +189,14 @@ void unregisterTabClient(const ClientPointer& client)
 // The caller holds the tab mutex.
 bool finishUseLocked(const MorrowDatabaseClient* client)
 {
-    auto& s = state();
+    auto& s = poolState();
     s.pooledInUse.remove(client);
     return s.retireOnReturn.remove(client);
 }
 
 bool finishUse(const MorrowDatabaseClient* client)
 {
-    std::lock_guard lock(state().tabMutex);
+    std::lock_guard lock(poolState().tabMutex);
     return finishUseLocked(client);
 }
 
@@ -205,7 +205,7 @@ bool finishUse(const MorrowDatabaseClient* client)
 // test and the disconnect of a dead client run on the caller's thread.
 ClientPointer takeIdleClient(const QString& key)
 {
-    auto& s = state();
+    auto& s = poolState();
     for (;;) {
         ClientPointer candidate;
         s.lockQueue->sync([&] {
@@ -262,7 +262,7 @@ void disconnectAll(const QList<ClientPointer>& clients)
 void giveBackTabClient(const ClientPointer& client, const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery,
                        TabLease* lease)
 {
-    auto& s = state();
+    auto& s = poolState();
     const QString uuid = client->clientUUID();
     const bool connected = client->isConnected();
     if (connected)
@@ -289,7 +289,7 @@ void giveBackTabClient(const ClientPointer& client, const std::shared_ptr<Morrow
 // unless a release dropped it or the generation moved on meanwhile.
 void giveBackPooledClient(const ClientPointer& client, const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery)
 {
-    auto& s = state();
+    auto& s = poolState();
     const QString key = dbc ? MorrowDatabaseConnectionPool::poolKey(*dbc) : QString();
     if (key.isEmpty()) {
         logMissingKey();
@@ -365,7 +365,7 @@ RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<Morro
     RunOutcome outcome;
     if (!dbc)
         return outcome;
-    auto& s = state();
+    auto& s = poolState();
     const QString key = MorrowDatabaseConnectionPool::poolKey(*dbc);
     if (QBDispatch::isMainThread()) {
         if (s.stopOnMainThreadRuns.load())
@@ -530,14 +530,14 @@ void MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(bool stop)
 
 quint64 MorrowDatabaseConnectionPool::poolGeneration()
 {
-    return state().generation.load();
+    return poolState().generation.load();
 }
 
 qsizetype MorrowDatabaseConnectionPool::idleConnectionCount(const MorrowDBC& dbc)
 {
     const QString key = poolKey(dbc);
     qsizetype count = 0;
-    state().lockQueue->sync([&] { count = state().idleLists.value(key).size(); });
+    poolState().lockQueue->sync([&] { count = poolState().idleLists.value(key).size(); });
     return count;
 }
 
@@ -605,7 +605,7 @@ MorrowDatabaseConnectionPool::connectionWithDetails(const std::shared_ptr<Morrow
     ClientPointer client = dbc->createNewClient();
     if (!client)
         return nullptr;
-    client->setPoolId(state().generation.load());
+    client->setPoolId(poolState().generation.load());
     client->connect(error, sshDelegate);
     return client;
 }
@@ -629,7 +629,7 @@ void MorrowDatabaseConnectionPool::addConnectionToPool(const std::shared_ptr<Mor
 
 void MorrowDatabaseConnectionPool::releaseAllConnections()
 {
-    auto& s = state();
+    auto& s = poolState();
     // Clients in use are refused when given back, as their generation is old.
     s.generation.fetch_add(1);
     QList<ClientPointer> clients;
@@ -661,7 +661,7 @@ void MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(const std::shared
         logMissingKey();
         return;
     }
-    auto& s = state();
+    auto& s = poolState();
     const QString descriptionDigest = md5(dbc->description());
     QList<ClientPointer> clients;
     s.lockQueue->sync([&] {
@@ -698,7 +698,7 @@ void MorrowDatabaseConnectionPool::releaseConnectionByUUID(const QString& client
 {
     if (clientUUID.isEmpty())
         return;
-    auto& s = state();
+    auto& s = poolState();
     QList<ClientPointer> taken;
     s.lockQueue->sync([&] {
         {

@@ -37,10 +37,7 @@ const QString kDarkThemeKey = QStringLiteral("ApplicationPreference-DarkThemeNam
 const QString kQueryExecutionStyleKey = QStringLiteral("ApplicationPreference-QueryExecutionStyle");
 const QString kSyncKey = QStringLiteral("ApplicationPreference-SyncVia_iCloud");
 
-QString pref(const char* name)
-{
-    return QStringLiteral("ApplicationPreference-") + QLatin1String(name);
-}
+using MorrowPreferenceValues::pref;
 
 void logLine(const char* operation, const QString& text)
 {

@@ -7,6 +7,11 @@
 
 namespace MorrowPreferenceValues {
 
+QString pref(const char* name)
+{
+    return QStringLiteral("ApplicationPreference-") + QLatin1String(name);
+}
+
 bool hasValue(const QBUserDefaults& defaults, const QString& key)
 {
     return defaults.objectForKey(key).isValid();

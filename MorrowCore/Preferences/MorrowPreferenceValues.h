@@ -11,6 +11,9 @@ class QBUserDefaults;
 // of unexpected types, which read as the platform's conversions would.
 namespace MorrowPreferenceValues {
 
+// The user-defaults key of an application preference ("ApplicationPreference-<name>").
+MORROWCORE_EXPORT QString pref(const char* name);
+
 // True when user defaults answer a value for the key, stored or registered.
 MORROWCORE_EXPORT bool hasValue(const QBUserDefaults& defaults, const QString& key);
 

@@ -9,10 +9,7 @@
 
 namespace {
 
-QString pref(const char* name)
-{
-    return QStringLiteral("ApplicationPreference-") + QLatin1String(name);
-}
+using MorrowPreferenceValues::pref;
 
 // The font for the user's own text: the desktop's general font.
 QFont userFont()

@@ -13,10 +13,7 @@ const QString kKeyEquivalent = QStringLiteral("keyEquivalent");
 const QString kKeyEquivalentMask = QStringLiteral("keyEquivalentMask");
 const QString kKeyUnspecified = QStringLiteral("keyUnspecified");
 
-QString pref(const char* name)
-{
-    return QStringLiteral("ApplicationPreference-") + QLatin1String(name);
-}
+using MorrowPreferenceValues::pref;
 
 QString equivalentKeyOf(const MorrowShortcutPreferences::CommandInfo& info)
 {

@@ -25,7 +25,7 @@ QString escapeComponent(const QString& name)
     return escaped;
 }
 
-const char* kClassName = "SQLDefaultQueryActionHelper";
+const char* kActionHelperClassName = "SQLDefaultQueryActionHelper";
 
 } // namespace
 
@@ -57,7 +57,7 @@ std::optional<QString> SQLDefaultQueryActionHelper::queryForObject(const QString
     if (!file.open(QIODevice::ReadOnly)) {
         QBLogHelper::sharedInstance().logMessage(
             QStringLiteral("%1:%2 - had error: %3")
-                .arg(QLatin1String(kClassName), QStringLiteral("queryForObject:inDBC:"), file.errorString()));
+                .arg(QLatin1String(kActionHelperClassName), QStringLiteral("queryForObject:inDBC:"), file.errorString()));
         return std::nullopt;
     }
     return QString::fromUtf8(file.readAll());
@@ -77,5 +77,5 @@ void SQLDefaultQueryActionHelper::setQuery(const QString& query, const QStringLi
         return;
     QBLogHelper::sharedInstance().logMessage(
         QStringLiteral("%1:%2 - Had an error storing the query to %3. Error: %4")
-            .arg(QLatin1String(kClassName), QStringLiteral("setQuery:forObject:inDBC:"), path, file.errorString()));
+            .arg(QLatin1String(kActionHelperClassName), QStringLiteral("setQuery:forObject:inDBC:"), path, file.errorString()));
 }

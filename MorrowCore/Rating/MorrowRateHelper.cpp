@@ -45,7 +45,7 @@ RateState& rawState()
 void start(RateState& state, const MorrowRateHelper::Environment& environment);
 
 // The state, set up over the standard stores on first use.
-RateState& state()
+RateState& rateState()
 {
     RateState& current = rawState();
     if (!current.environment)
@@ -135,7 +135,7 @@ void MorrowRateHelper::setUp(const Environment& environment)
 bool MorrowRateHelper::shouldRate()
 {
     std::lock_guard lock(stateMutex());
-    const RateState& current = state();
+    const RateState& current = rateState();
     if (current.lastRateVersion == current.currentVersion)
         return false;
     if (QDateTime::currentDateTimeUtc() < current.earliestPromptDate)
@@ -146,7 +146,7 @@ bool MorrowRateHelper::shouldRate()
 void MorrowRateHelper::increaseQueryCompleteCount()
 {
     std::lock_guard lock(stateMutex());
-    RateState& current = state();
+    RateState& current = rateState();
     if (current.lastRateVersion == current.currentVersion)
         return;
     current.queryCount += 1;
@@ -156,19 +156,19 @@ void MorrowRateHelper::increaseQueryCompleteCount()
 void MorrowRateHelper::resetLastRateDateTimestamp()
 {
     std::lock_guard lock(stateMutex());
-    resetRateDate(state());
+    resetRateDate(rateState());
 }
 
 void MorrowRateHelper::resetQueryCompleteCount()
 {
     std::lock_guard lock(stateMutex());
-    resetQueryCount(state());
+    resetQueryCount(rateState());
 }
 
 void MorrowRateHelper::promptToRate()
 {
     std::lock_guard lock(stateMutex());
-    RateState& current = state();
+    RateState& current = rateState();
     // No store-review controller exists here: the request is the event alone.
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("Morrow-UserPromptedToRate"), std::nullopt);
     current.lastRateVersion = current.currentVersion;
@@ -178,23 +178,23 @@ void MorrowRateHelper::promptToRate()
 qint64 MorrowRateHelper::currentVersion()
 {
     std::lock_guard lock(stateMutex());
-    return state().currentVersion;
+    return rateState().currentVersion;
 }
 
 qint64 MorrowRateHelper::queryCompleteCount()
 {
     std::lock_guard lock(stateMutex());
-    return state().queryCount;
+    return rateState().queryCount;
 }
 
 qint64 MorrowRateHelper::lastRateAppVersion()
 {
     std::lock_guard lock(stateMutex());
-    return state().lastRateVersion;
+    return rateState().lastRateVersion;
 }
 
 QDateTime MorrowRateHelper::earliestPromptDate()
 {
     std::lock_guard lock(stateMutex());
-    return state().earliestPromptDate;
+    return rateState().earliestPromptDate;
 }

@@ -10,14 +10,14 @@
 
 namespace {
 
-struct TokenSpan {
+struct PathTokenSpan {
     QBRange range;
     quint64 kind;
 };
 
-std::vector<TokenSpan> tokensOf(const QString& text, const SQLMetadataTokenizerOptionsPointer& options)
+std::vector<PathTokenSpan> tokensOf(const QString& text, const SQLMetadataTokenizerOptionsPointer& options)
 {
-    std::vector<TokenSpan> tokens;
+    std::vector<PathTokenSpan> tokens;
     SQLMetadataTokenizer tokenizer(text, options);
     tokenizer.enumerateTokensWithBlock([&tokens](const QBTokenizerTokenPointer& token, quint64, bool&) {
         tokens.push_back({token->range(), token->type()});
@@ -32,9 +32,9 @@ bool isQuotedName(quint64 kind)
 
 // Whether text at [start, end) is outside comments and string literals and
 // does not begin or end inside a quoted name.
-bool standsInCode(const std::vector<TokenSpan>& tokens, qint64 start, qint64 end)
+bool standsInCode(const std::vector<PathTokenSpan>& tokens, qint64 start, qint64 end)
 {
-    for (const TokenSpan& token : tokens) {
+    for (const PathTokenSpan& token : tokens) {
         if (token.range.end() <= start)
             continue;
         if (token.range.location >= end)
@@ -72,7 +72,7 @@ QString MorrowReplaceTablePathInScriptHelper::replaceTablePath(const QStringList
     QString script = query;
     // A dotted path is first replaced as text wherever it stands in code.
     if (oldParts.size() > 1 && !escapedOld.isEmpty()) {
-        const std::vector<TokenSpan> tokens = tokensOf(script, options);
+        const std::vector<PathTokenSpan> tokens = tokensOf(script, options);
         QString rewritten;
         qint64 copied = 0;
         qint64 found = script.indexOf(escapedOld);

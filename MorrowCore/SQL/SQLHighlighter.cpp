@@ -30,7 +30,7 @@ bool isWordSymbol(QChar c)
     return symbols.contains(c);
 }
 
-bool containsIgnoringCase(const QStringList& sorted, const QString& string)
+bool sortedContainsIgnoringCase(const QStringList& sorted, const QString& string)
 {
     const auto it = std::lower_bound(sorted.cbegin(), sorted.cend(), string, [](const QString& a, const QString& b) {
         return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
@@ -258,14 +258,14 @@ QColor SQLHighlighter::colorForWord(const QString& word, QBRange wordRange, cons
 bool SQLHighlighter::isStringATableOrAlias(const QString& string, const QList<QBHighlightWordCachePointer>& caches)
 {
     return std::any_of(caches.cbegin(), caches.cend(), [&string](const QBHighlightWordCachePointer& cache) {
-        return cache && cache->tableNameCache() && containsIgnoringCase(*cache->tableNameCache(), string);
+        return cache && cache->tableNameCache() && sortedContainsIgnoringCase(*cache->tableNameCache(), string);
     });
 }
 
 bool SQLHighlighter::isStringAColumnName(const QString& string, const QList<QBHighlightWordCachePointer>& caches)
 {
     return std::any_of(caches.cbegin(), caches.cend(), [&string](const QBHighlightWordCachePointer& cache) {
-        return cache && cache->columnNameCache() && containsIgnoringCase(*cache->columnNameCache(), string);
+        return cache && cache->columnNameCache() && sortedContainsIgnoringCase(*cache->columnNameCache(), string);
     });
 }
 
@@ -418,3 +418,5 @@ QList<QBRange> SQLHighlighter::splitString(const QString& string, bool byWhiteSp
         words.append(QBRange{start, string.size() - start});
     return words;
 }
+
+#include "moc_SQLHighlighter.cpp"

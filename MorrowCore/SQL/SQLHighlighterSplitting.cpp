@@ -41,7 +41,7 @@ const QRegularExpression& goExpression()
 }
 
 // Word characters as the block words read them: ASCII only.
-inline bool isWordCharacter(char16_t c)
+inline bool isSplitWordCharacter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
@@ -202,7 +202,7 @@ private:
     }
 
     bool spaceAt(qint64 index) const { return index < m_size && isAsciiSpace(m_text[index]); }
-    bool wordEndsAt(qint64 index) const { return index >= m_size || !isWordCharacter(m_text[index]); }
+    bool wordEndsAt(qint64 index) const { return index >= m_size || !isSplitWordCharacter(m_text[index]); }
     // A block word starts the text or follows white space.
     bool startsBlockWord(qint64 index) const { return index == 0 || isAsciiSpace(m_text[index - 1]); }
 
@@ -351,7 +351,7 @@ private:
             });
             if (word >= end)
                 return end;
-            if (word == 0 || !isWordCharacter(m_text[word - 1])) {
+            if (word == 0 || !isSplitWordCharacter(m_text[word - 1])) {
                 const QRegularExpressionMatch match = mySQLDelimiterExpression().match(
                     m_view.mid(word, end - word), 0, QRegularExpression::NormalMatch,
                     QRegularExpression::AnchorAtOffsetMatchOption);

@@ -51,7 +51,7 @@ struct ThemeState {
     bool observing = false;
 };
 
-ThemeState& state()
+ThemeState& themeState()
 {
     static ThemeState shared;
     return shared;
@@ -100,7 +100,7 @@ protected:
 
 void startObserving()
 {
-    ThemeState& s = state();
+    ThemeState& s = themeState();
     if (s.observing || !qApp)
         return;
     s.observing = true;
@@ -118,7 +118,7 @@ void startObserving()
 // Once per process: the themes load and the appearance is followed.
 ThemeState& startedState()
 {
-    ThemeState& s = state();
+    ThemeState& s = themeState();
     if (!s.started) {
         s.started = true;
         CoderTheme::initializeAllThemes();
@@ -251,7 +251,7 @@ void CoderTheme::deleteTheme()
 
 void CoderTheme::setThemesPaths(const QString& userPath, const QString& oldUserPath, const QString& resourcePath)
 {
-    ThemeState& s = state();
+    ThemeState& s = themeState();
     s.userPathOverride = userPath;
     s.oldUserPathOverride = oldUserPath;
     s.resourcePathOverride = resourcePath;
@@ -260,7 +260,7 @@ void CoderTheme::setThemesPaths(const QString& userPath, const QString& oldUserP
 
 QString CoderTheme::userThemesPath()
 {
-    ThemeState& s = state();
+    ThemeState& s = themeState();
     QString path = s.userPathOverride;
     if (path.isEmpty())
         path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -285,7 +285,7 @@ QString CoderTheme::userThemesPath()
 
 QString CoderTheme::resourceThemesPath()
 {
-    const QString path = state().resourcePathOverride;
+    const QString path = themeState().resourcePathOverride;
     if (path.isEmpty())
         return QStringLiteral(":/MorrowCore/Themes/");
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
@@ -403,7 +403,7 @@ void CoderTheme::initializeAllThemes()
         }
         themes.append(theme);
     }
-    state().allThemes = themes;
+    themeState().allThemes = themes;
     log.logMessage(QStringLiteral("Finished initialize themes (took %1 seconds.)")
                        .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
 }
@@ -467,7 +467,7 @@ void CoderTheme::setCurrentTheme(const CoderThemePointer& light, const CoderThem
 
 void CoderTheme::OSThemeChanged()
 {
-    ThemeState& s = state();
+    ThemeState& s = themeState();
     setCurrentThemeByName(s.lightName, s.darkName);
     notifyThemeChanged();
 }
@@ -487,12 +487,12 @@ QList<CoderThemePointer> CoderTheme::allThemes()
 
 QString CoderTheme::defaultThemeName()
 {
-    return state().lightName;
+    return themeState().lightName;
 }
 
 QString CoderTheme::defaultDarkThemeName()
 {
-    return state().darkName;
+    return themeState().darkName;
 }
 
 CoderThemePointer CoderTheme::newDefaultTheme(const QString& name)
@@ -521,7 +521,7 @@ CoderThemePointer CoderTheme::newDefaultTheme(const QString& name)
 
 CoderThemePointer CoderTheme::printerTheme()
 {
-    ThemeState& s = state();
+    ThemeState& s = themeState();
     if (!s.printer)
         s.printer = newDefaultTheme(QStringLiteral("printer"));
     return s.printer;
@@ -529,7 +529,7 @@ CoderThemePointer CoderTheme::printerTheme()
 
 CoderThemePointer CoderTheme::tableRowTheme(bool selected)
 {
-    ThemeState& s = state();
+    ThemeState& s = themeState();
     if (!s.tableRow) {
         auto theme = std::make_shared<CoderTheme>();
         theme->m_backgroundColor = QColor(Qt::transparent);

@@ -10,7 +10,7 @@ inline bool isWhitespace(char16_t c)
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-inline bool isDigit(char16_t c)
+inline bool isJSONDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -77,7 +77,7 @@ void JSONMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QB
                     }
                 } else if (isPunctuation(current)) {
                     deliver(JSONParsingStatePunctuation, p, 1);
-                } else if (isDigit(current) && (previous == u':' || isWhitespace(previous))) {
+                } else if (isJSONDigit(current) && (previous == u':' || isWhitespace(previous))) {
                     state = JSONParsingStateNumber;
                     tokenKind = JSONParsingStateNumber;
                     tokenLocation = p;
@@ -91,9 +91,9 @@ void JSONMetadataTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QB
                 }
                 break;
             case JSONParsingStateNumber:
-                if (current == u'.' && isDigit(next) && !decimalPoint) {
+                if (current == u'.' && isJSONDigit(next) && !decimalPoint) {
                     decimalPoint = true;
-                } else if (!isDigit(current)) {
+                } else if (!isJSONDigit(current)) {
                     // The character that ends a number is not looked at again.
                     deliver(JSONParsingStateNumber, tokenLocation, p - tokenLocation);
                     tokenKind = JSONParsingStateUnknown;

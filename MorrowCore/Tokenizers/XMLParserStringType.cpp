@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const TypeNames[] = {
+const char* const XMLTypeNames[] = {
     "XMLParsingStateUnknown",       "XMLParsingStateMarkup",        "XMLParsingStateElementName",
     "XMLParsingStateElementValue",  "XMLParsingStateAttributeName", "XMLParsingStateAttributeValue",
     "XMLParsingStateComment",
@@ -12,9 +12,9 @@ const char* const TypeNames[] = {
 
 QString XMLParserStringType::nameOfType(quint64 type)
 {
-    if (type >= std::size(TypeNames))
+    if (type >= std::size(XMLTypeNames))
         return QStringLiteral("Unknown");
-    return QString::fromLatin1(TypeNames[type]);
+    return QString::fromLatin1(XMLTypeNames[type]);
 }
 
 QString XMLParserStringType::typeString() const

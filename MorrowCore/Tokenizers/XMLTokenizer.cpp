@@ -9,9 +9,9 @@
 
 namespace {
 
-using Token = std::shared_ptr<XMLParserStringType>;
+using XMLToken = std::shared_ptr<XMLParserStringType>;
 
-inline bool isWhitespace(char16_t c)
+inline bool isXMLWhitespace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
@@ -21,7 +21,7 @@ inline bool isLetterOrDigit(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-inline bool isOpen(const Token& token)
+inline bool isOpen(const XMLToken& token)
 {
     return token->range().length == QBNotFound;
 }
@@ -45,10 +45,10 @@ void XMLTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBRange ran
         || range.length > textLength - range.location)
         return;
 
-    QList<Token> tokens;
+    QList<XMLToken> tokens;
     // The text before the first "<" belongs to this token, which never joins
     // the list.
-    Token current = std::make_shared<XMLParserStringType>(XMLParsingStateUnknown, QBMakeRange(0, QBNotFound));
+    XMLToken current = std::make_shared<XMLParserStringType>(XMLParsingStateUnknown, QBMakeRange(0, QBNotFound));
     quint64 state = XMLParsingStateUnknown;
     bool commentStart = false;
     bool closing = false;
@@ -123,7 +123,7 @@ void XMLTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBRange ran
             }
             break;
         case XMLParsingStateElementName:
-            if (!closing && isWhitespace(c) && isLetterOrDigit(next)) {
+            if (!closing && isXMLWhitespace(c) && isLetterOrDigit(next)) {
                 // The name keeps the white space before its first attribute.
                 closing = true;
                 quote = 0;
@@ -203,8 +203,8 @@ void XMLTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBRange ran
         tokens.removeLast();
     // Equal neighbours join pairwise; of three, the third stays apart.
     for (qint64 index = 0; index + 1 < tokens.size(); ++index) {
-        const Token& token = tokens.at(index);
-        const Token& following = tokens.at(index + 1);
+        const XMLToken& token = tokens.at(index);
+        const XMLToken& following = tokens.at(index + 1);
         if (token->type() != following->type())
             continue;
         const qint64 followingEnd =
@@ -218,7 +218,7 @@ void XMLTokenizer::enumerateTokensWithBlock(const TokenBlock& block, QBRange ran
             QBMakeRange(tokens.last()->range().location, textLength - tokens.last()->range().location));
 
     bool stop = false;
-    for (const Token& token : std::as_const(tokens)) {
+    for (const XMLToken& token : std::as_const(tokens)) {
         if (token->range().length == 0 || isOpen(token))
             continue;
         block(token, 0, stop);

@@ -18,7 +18,7 @@
 namespace {
 
 AnalyticsService* g_shared = nullptr;
-const QString kDomain = QStringLiteral("AnalyticsService");
+const QString kServiceDomain = QStringLiteral("AnalyticsService");
 
 QString newIdentifier()
 {
@@ -192,7 +192,7 @@ void AnalyticsService::trackEvent(const QString& name, const std::optional<Analy
 {
     if (!m_enabled || !isCode(name)) {
         if (completion)
-            completion(false, QBError::withDescription(kDomain, 403, m_enabled ? QStringLiteral("The event name is not allowed.")
+            completion(false, QBError::withDescription(kServiceDomain, 403, m_enabled ? QStringLiteral("The event name is not allowed.")
                                                                                : QStringLiteral("Analytics are turned off.")));
         return;
     }
@@ -208,7 +208,7 @@ void AnalyticsService::trackEvents(const QList<AnalyticsEventPtr>& events, const
 {
     if (!m_enabled) {
         if (completion)
-            completion(false, QBError::withDescription(kDomain, 403, QStringLiteral("Analytics are turned off.")));
+            completion(false, QBError::withDescription(kServiceDomain, 403, QStringLiteral("Analytics are turned off.")));
         return;
     }
     QList<AnalyticsEventPtr> allowed;
@@ -316,7 +316,7 @@ void AnalyticsService::post(const QString& path, const QByteArray& body, const C
     const QUrl url(m_options.baseURL + path, QUrl::StrictMode);
     // Only HTTPS leaves the machine.
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        completion(false, QBError::withDescription(kDomain, 400, QStringLiteral("Invalid URL")));
+        completion(false, QBError::withDescription(kServiceDomain, 400, QStringLiteral("Invalid URL")));
         return;
     }
     QNetworkRequest request(url);
@@ -332,12 +332,12 @@ void AnalyticsService::post(const QString& path, const QByteArray& body, const C
             return;
         }
         if (!status.isValid()) {
-            completion(false, QBError::withDescription(kDomain, 500, QStringLiteral("Invalid response")));
+            completion(false, QBError::withDescription(kServiceDomain, 500, QStringLiteral("Invalid response")));
             return;
         }
         const int code = status.toInt();
         if (code != 200) {
-            completion(false, QBError::withDescription(kDomain, code, QStringLiteral("Server returned status code: %1").arg(code)));
+            completion(false, QBError::withDescription(kServiceDomain, code, QStringLiteral("Server returned status code: %1").arg(code)));
             return;
         }
         completion(true, QBError());
@@ -406,3 +406,5 @@ void AnalyticsService::appWillTerminate()
                               .arg(error.isNull() ? QStringLiteral("Unknown error") : error.localizedDescription()));
     });
 }
+
+#include "moc_AnalyticsService.cpp"

@@ -235,3 +235,5 @@ KeyValueRow::KeyValueRow(const QString& key, const QVariant& value, QWidget* par
     setAccessibleDescription(MorrowFieldValue::accessibilityHint(key));
     setToolTip(MorrowFieldValue::rowToolTip(key, value));
 }
+
+#include "moc_MorrowConnectionFieldViews.cpp"

@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace MorrowTransferStyle;
-
 MorrowExportConnectionItem::MorrowExportConnectionItem(const QString& connectionId, const QString& displayName,
                                                        const QString& dbType, const QString& detailLine)
     : m_connectionId(connectionId)
@@ -207,6 +205,7 @@ MorrowExportConnectionsView::MorrowExportConnectionsView(MorrowExportConnections
     , m_listLayout(new QVBoxLayout(m_listContent))
     , m_rebuild(this, [this] { rebuild(); })
 {
+    using namespace MorrowTransferStyle;
     setMinimumSize(520, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -254,6 +253,7 @@ MorrowExportConnectionsView::MorrowExportConnectionsView(MorrowExportConnections
 
 void MorrowExportConnectionsView::rebuild()
 {
+    using namespace MorrowTransferStyle;
     m_rebuild.done();
     m_rows.clear();
     m_sectionBoxes.clear();
@@ -456,3 +456,5 @@ void MorrowExportWindowManager::presentExportWindowWith(const QList<MorrowExport
         });
     show(view, parentWindow, tr("Export Connections"), tr("Export Connections - Morrow"), QSize(620, 480), QSize(620, 480));
 }
+
+#include "moc_MorrowExportConnections.cpp"

@@ -19,8 +19,6 @@
 
 #include <cmath>
 
-using namespace MorrowTransferStyle;
-
 namespace {
 
 MorrowImportRow::LocatePanel& locatePanel()
@@ -48,6 +46,7 @@ void defaultLocatePanel(QWidget* parent, const QString& title, const QString& me
 // A chip-like flat button: text and a chevron on a tinted rounded background.
 void styleChip(QPushButton* button, const QColor& color, int horizontalPadding)
 {
+    using namespace MorrowTransferStyle;
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(MorrowTransferStyle::font(TextStyle::Caption2));
@@ -61,6 +60,7 @@ void styleChip(QPushButton* button, const QColor& color, int horizontalPadding)
 
 QWidget* identity(const QVariantMap& data, bool secondaryName, QLabel** nameLabel, QWidget* parent)
 {
+    using namespace MorrowTransferStyle;
     auto* box = new QWidget(parent);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +117,7 @@ DecisionChip::DecisionChip(MorrowImportDecision decision, Binding setDecision, Q
     , m_setDecision(std::move(setDecision))
     , m_menu(new QMenu(this))
 {
+    using namespace MorrowTransferStyle;
     setText(MorrowImportDecisionText::rawValue(decision));
     styleChip(this, decision == MorrowImportDecision::Import ? green() : gray(), 8);
     m_menu->setFixedWidth(200);
@@ -157,6 +158,7 @@ GroupBadgePicker::GroupBadgePicker(const MorrowImportConnectionGroupPtr& selecti
     , m_setSelection(std::move(setSelection))
     , m_menu(new QMenu(this))
 {
+    using namespace MorrowTransferStyle;
     setText(titleFor(selection));
     styleChip(this, blue(), 8);
     m_menu->setFixedWidth(240);
@@ -231,6 +233,7 @@ MorrowImportRow::MorrowImportRow(MorrowImportConnectionsViewModel* model, qsizet
     , m_model(model)
     , m_position(position)
 {
+    using namespace MorrowTransferStyle;
     const MorrowConnectionImportItem item = model->items().at(position);
     const QList<MorrowImportConnectionGroupPtr> groups = model->availableGroups();
     auto* layout = new QVBoxLayout(this);
@@ -341,6 +344,7 @@ void MorrowImportRow::locateFile()
 InvalidConnectionRow::InvalidConnectionRow(const MorrowConnectionImportItem& item, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace MorrowTransferStyle;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
@@ -390,6 +394,7 @@ MorrowImportConnectionsView::MorrowImportConnectionsView(MorrowImportConnections
     , m_listLayout(new QVBoxLayout(m_listContent))
     , m_rebuild(this, [this] { rebuild(); })
 {
+    using namespace MorrowTransferStyle;
     setWindowTitle(tr("Import Connections"));
     setMinimumSize(600, 400);
     auto* layout = new QVBoxLayout(this);
@@ -439,6 +444,7 @@ MorrowImportConnectionsView::MorrowImportConnectionsView(MorrowImportConnections
 
 void MorrowImportConnectionsView::rebuild()
 {
+    using namespace MorrowTransferStyle;
     m_rebuild.done();
     m_rows.clear();
     m_invalidRows.clear();
@@ -565,3 +571,5 @@ void MorrowImportConnectionsView::dismiss()
     else if (QWidget* top = window(); top && top != this)
         top->close();
 }
+
+#include "moc_MorrowImportConnectionsView.cpp"

@@ -197,3 +197,5 @@ QList<MorrowImportResultEntry> MorrowImportConnectionsViewModel::makeImportResul
     }
     return result;
 }
+
+#include "moc_MorrowImportConnectionsViewModel.cpp"

@@ -61,3 +61,5 @@ void MorrowImportWindowManager::cancelImport()
         viewModel()->setIsPresented(false);
     dismissWindow();
 }
+
+#include "moc_MorrowImportWindowManager.cpp"

@@ -10,12 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace MorrowTransferStyle;
-
 QHBoxLayout* MorrowTransferSheet::addTop(QWidget* sheet, QVBoxLayout* layout, const QString& symbol, const QString& title,
                                          const QString& subtitle, QLineEdit* filter, QWidget* listContent,
                                          QVBoxLayout* listLayout, int listTopMargin)
 {
+    using namespace MorrowTransferStyle;
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
     header->setSpacing(8);

@@ -177,3 +177,5 @@ void AutoUpdatePreferencesViewController::applyDefaults()
     m_automaticallyCheckForUpdates = true;
     loadView();
 }
+
+#include "moc_AutoUpdatePreferencesViewController.cpp"

@@ -344,3 +344,5 @@ bool GeneralPreferencesViewController::openHelpArticle(HelpArticle article)
         return false;
     return QDesktopServices::openUrl(url);
 }
+
+#include "moc_GeneralPreferencesViewController.cpp"

@@ -370,3 +370,5 @@ void KeyboardPreferencesViewController::applyDefaults()
     if (m_shortcutPreferences)
         m_shortcutPreferences->setValueForKeyPath(QStringLiteral("enableCmdNumberTabSwitch"), true);
 }
+
+#include "moc_KeyboardPreferencesViewController.cpp"

@@ -209,3 +209,5 @@ void KeyboardShortcutCaptureView::recorderChanged(ShortcutRecorderView* recorder
     }
     Q_EMIT m_item->changed();
 }
+
+#include "moc_KeyboardShortcutCaptureView.cpp"

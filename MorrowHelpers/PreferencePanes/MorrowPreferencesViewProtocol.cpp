@@ -138,3 +138,5 @@ QWidget* makeCaption(const QString& text)
 }
 
 } // namespace MorrowPreferenceForm
+
+#include "moc_MorrowPreferencesViewProtocol.cpp"

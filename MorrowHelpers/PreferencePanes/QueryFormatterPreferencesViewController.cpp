@@ -120,3 +120,5 @@ void QueryFormatterPreferencesViewController::applyDefaults()
     restoreCaseDefaults();
     loadView();
 }
+
+#include "moc_QueryFormatterPreferencesViewController.cpp"

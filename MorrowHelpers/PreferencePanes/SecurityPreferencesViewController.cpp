@@ -119,3 +119,5 @@ void SecurityPreferencesViewController::refreshMasterPasswordState()
     SecurityPreferencesDelegate* delegate = m_delegate.get();
     m_model->setHasMasterPassword(delegate ? delegate->hasMasterPassword() : false);
 }
+
+#include "moc_SecurityPreferencesViewController.cpp"

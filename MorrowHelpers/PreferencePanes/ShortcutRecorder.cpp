@@ -449,3 +449,5 @@ void KeyboardShortcutRecorderClasses::unregister()
 {
     registry() = KeyboardShortcutRecorderClasses();
 }
+
+#include "moc_ShortcutRecorder.cpp"

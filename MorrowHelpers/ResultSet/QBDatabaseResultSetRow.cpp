@@ -13,8 +13,6 @@
 #include <cstring>
 #include <new>
 
-using namespace QBRowCells;
-
 namespace {
 
 // An owned block starts with two words: text bytes used and text room.
@@ -39,6 +37,7 @@ unsigned char* allocateOwned(quint32 capacity, quint32 textCapacity)
 // The bytes the cells' area texts take.
 quint64 areaBytes(const unsigned char* data, quint32 count, quint32 capacity)
 {
+    using namespace QBRowCells;
     quint64 total = 0;
     const unsigned char* tags = data + size_t(capacity) * slotSize;
     for (quint32 index = 0; index < count; ++index) {
@@ -54,6 +53,7 @@ quint64 areaBytes(const unsigned char* data, quint32 count, quint32 capacity)
 unsigned char* buildOwned(const unsigned char* data, quint32 count, quint32 capacity, quint32 newCapacity,
                           quint64 extraText, bool cloneOthers)
 {
+    using namespace QBRowCells;
     const quint64 used = data ? areaBytes(data, count, capacity) : 0;
     if (used + extraText > 0xFFFFFFFFull)
         throw std::bad_alloc();
@@ -151,6 +151,7 @@ QBDatabaseResultSetRow::~QBDatabaseResultSetRow()
 
 void QBDatabaseResultSetRow::freeData()
 {
+    using namespace QBRowCells;
     if (m_data && m_ownsData) {
         const unsigned char* tags = m_data + size_t(m_capacity) * slotSize;
         for (quint32 index = 0; index < m_count; ++index) {
@@ -204,6 +205,7 @@ QBDatabaseResultSetRowPtr QBDatabaseResultSetRow::copy() const
 
 QVariant QBDatabaseResultSetRow::objectAtIndex(qint64 index) const
 {
+    using namespace QBRowCells;
     if (index < 0 || index >= qint64(m_count))
         return QVariant();
     const unsigned char* tags = m_data + size_t(m_capacity) * slotSize;
@@ -212,6 +214,7 @@ QVariant QBDatabaseResultSetRow::objectAtIndex(qint64 index) const
 
 QBDatabaseResultSetRow::CellView QBDatabaseResultSetRow::cellViewAt(qint64 index) const
 {
+    using namespace QBRowCells;
     using Kind = CellView::Kind;
     CellView cell;
     if (index < 0 || index >= qint64(m_count))
@@ -318,6 +321,7 @@ void QBDatabaseResultSetRow::reserveCells(qint64 capacity)
 
 void QBDatabaseResultSetRow::releaseCell(quint32 index)
 {
+    using namespace QBRowCells;
     unsigned char* tags = m_data + size_t(m_capacity) * slotSize;
     if (kindOf(tags[index]) == Other)
         delete otherOf(readSlot(m_data + size_t(index) * slotSize));
@@ -326,6 +330,7 @@ void QBDatabaseResultSetRow::releaseCell(quint32 index)
 
 void QBDatabaseResultSetRow::storeCell(quint32 index, const QVariant& value)
 {
+    using namespace QBRowCells;
     Encoded cell;
     if (!cell.encode(value)) {
         cell.tag = Other;
@@ -356,6 +361,7 @@ void QBDatabaseResultSetRow::storeCell(quint32 index, const QVariant& value)
 
 void QBDatabaseResultSetRow::addObject(const QVariant& value)
 {
+    using namespace QBRowCells;
     if (!m_ownsData || m_count == m_capacity)
         reserveCells(qint64(m_count) + 1);
     const quint32 index = m_count++;
@@ -372,6 +378,7 @@ void QBDatabaseResultSetRow::addObjectsFrom(const QVariantList& values)
 
 void QBDatabaseResultSetRow::insertObject(const QVariant& value, qint64 index)
 {
+    using namespace QBRowCells;
     Q_ASSERT(index >= 0 && index <= qint64(m_count));
     if (index < 0 || index > qint64(m_count))
         return;
@@ -388,6 +395,7 @@ void QBDatabaseResultSetRow::insertObject(const QVariant& value, qint64 index)
 
 void QBDatabaseResultSetRow::replaceObjectAt(qint64 index, const QVariant& value)
 {
+    using namespace QBRowCells;
     Q_ASSERT(index >= 0 && index < qint64(m_count));
     if (index < 0 || index >= qint64(m_count))
         return;
@@ -408,6 +416,7 @@ void QBDatabaseResultSetRow::replaceObjectAt(qint64 index, const QVariant& value
 
 void QBDatabaseResultSetRow::moveObject(qint64 from, qint64 to)
 {
+    using namespace QBRowCells;
     Q_ASSERT(from >= 0 && from < qint64(m_count) && to >= 0 && to < qint64(m_count));
     if (from < 0 || from >= qint64(m_count) || to < 0 || to >= qint64(m_count) || from == to)
         return;
@@ -428,6 +437,7 @@ void QBDatabaseResultSetRow::moveObject(qint64 from, qint64 to)
 
 void QBDatabaseResultSetRow::removeObjectAt(qint64 index)
 {
+    using namespace QBRowCells;
     Q_ASSERT(index >= 0 && index < qint64(m_count));
     if (index < 0 || index >= qint64(m_count))
         return;
@@ -444,6 +454,7 @@ void QBDatabaseResultSetRow::removeObjectAt(qint64 index)
 
 void QBDatabaseResultSetRow::removeObject(const QVariant& value)
 {
+    using namespace QBRowCells;
     // No cell is ever missing, so a missing value matches none.
     if (!value.isValid() || indexOfObject(value) == QBNotFound)
         return;

@@ -9,8 +9,6 @@
 #include <memory>
 #include <new>
 
-using namespace QBRowCells;
-
 namespace {
 
 constexpr size_t ownedHeaderSize = 2 * sizeof(quint32);
@@ -58,6 +56,7 @@ void QBDatabaseResultSetRowBatch::addCell(quint8 tag, quint64 slot)
 
 void QBDatabaseResultSetRowBatch::addArea(quint8 areaKind, const char* bytes, qsizetype length)
 {
+    using namespace QBRowCells;
     const size_t offset = m_text.size();
     if (offset + size_t(length) > 0x7FFFFFFFu) {
         // Past what a row's offsets address: kept as a value of its own.
@@ -74,21 +73,25 @@ void QBDatabaseResultSetRowBatch::addArea(quint8 areaKind, const char* bytes, qs
 
 void QBDatabaseResultSetRowBatch::addNull()
 {
+    using namespace QBRowCells;
     addCell(Null, 0);
 }
 
 void QBDatabaseResultSetRowBatch::addInteger(qint64 value)
 {
+    using namespace QBRowCells;
     addCell(LongLong, quint64(value));
 }
 
 void QBDatabaseResultSetRowBatch::addDouble(double value)
 {
+    using namespace QBRowCells;
     addCell(Double, bitsOf(value));
 }
 
 void QBDatabaseResultSetRowBatch::addText(const char* utf8, qsizetype length)
 {
+    using namespace QBRowCells;
     if (length <= inlineLimit) {
         quint64 slot = 0;
         if (length > 0)
@@ -101,6 +104,7 @@ void QBDatabaseResultSetRowBatch::addText(const char* utf8, qsizetype length)
 
 void QBDatabaseResultSetRowBatch::addBytes(const char* bytes, qsizetype length)
 {
+    using namespace QBRowCells;
     if (length <= inlineLimit) {
         quint64 slot = 0;
         if (length > 0)
@@ -113,6 +117,7 @@ void QBDatabaseResultSetRowBatch::addBytes(const char* bytes, qsizetype length)
 
 bool QBDatabaseResultSetRowBatch::addDecimal(const char* text, qsizetype length)
 {
+    using namespace QBRowCells;
     if (QBDecimal::isPlain(text, length)) {
         if (length <= inlineLimit) {
             quint64 slot = 0;
@@ -133,6 +138,7 @@ bool QBDatabaseResultSetRowBatch::addDecimal(const char* text, qsizetype length)
 
 void QBDatabaseResultSetRowBatch::addValue(const QVariant& value)
 {
+    using namespace QBRowCells;
     Encoded cell;
     if (!cell.encode(value)) {
         addCell(Other, quint64(quintptr(new QVariant(value))));
@@ -146,6 +152,7 @@ void QBDatabaseResultSetRowBatch::addValue(const QVariant& value)
 
 void QBDatabaseResultSetRowBatch::finishRow()
 {
+    using namespace QBRowCells;
     const auto count = quint32(m_tags.size());
     const size_t slotBytes = size_t(count) * slotSize;
     const size_t cellBytes = slotBytes + count + m_text.size();
@@ -188,6 +195,7 @@ void QBDatabaseResultSetRowBatch::finishRow()
 
 void QBDatabaseResultSetRowBatch::clearCurrentRow()
 {
+    using namespace QBRowCells;
     if (m_rowHasOthers) {
         for (size_t index = 0; index < m_tags.size(); ++index) {
             if (kindOf(m_tags[index]) == Other)

@@ -26,3 +26,5 @@ void QBIntegerValueFormatter::beep() const
 {
     QApplication::beep();
 }
+
+#include "moc_QBIntegerValueFormatter.cpp"

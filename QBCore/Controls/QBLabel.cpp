@@ -18,3 +18,5 @@ void QBLabel::customInit()
     setAutoFillBackground(false);
     setTextInteractionFlags(Qt::NoTextInteraction);
 }
+
+#include "moc_QBLabel.cpp"

@@ -14,3 +14,5 @@ void QBNumericTextField::configureIntegerFormatter()
     m_intergerFormatter = new QBIntegerValueFormatter(this);
     setValidator(m_intergerFormatter);
 }
+
+#include "moc_QBNumericTextField.cpp"

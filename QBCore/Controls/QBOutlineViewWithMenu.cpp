@@ -73,3 +73,5 @@ void QBOutlineViewWithMenu::keyPressEvent(QKeyEvent* event)
     }
     QTreeView::keyPressEvent(event);
 }
+
+#include "moc_QBOutlineViewWithMenu.cpp"

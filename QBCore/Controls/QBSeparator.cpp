@@ -26,3 +26,5 @@ void QBSeparator::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(QRect(QPoint(0, 0), size()), separatorColor());
 }
+
+#include "moc_QBSeparator.cpp"

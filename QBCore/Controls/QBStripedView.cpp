@@ -60,3 +60,5 @@ void QBStripedView::paintEvent(QPaintEvent*)
     for (double x : lineStarts(w, h))
         painter.drawLine(QPointF(x - t, h + t), QPointF(x + t + h, h - (t + h)));
 }
+
+#include "moc_QBStripedView.cpp"

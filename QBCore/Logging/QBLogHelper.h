@@ -75,3 +75,10 @@ private:
     std::atomic<bool> m_extraSecure{false};
     std::atomic<QBLogHelperDelegate*> m_delegate{nullptr};
 };
+
+// A plain message to the process-wide logger: the one call every file uses,
+// so no file keeps a logging wrapper of its own.
+inline void QBLog(const QString& message)
+{
+    QBLogHelper::sharedInstance().logMessage(message);
+}

@@ -124,3 +124,5 @@ bool QBCopyingObject::isEqual(const QBCopyingObject* other) const
 {
     return this == other;
 }
+
+#include "moc_QBCopyingObject.cpp"

@@ -15,7 +15,7 @@ constexpr uint kLastAttempt = 2;
 constexpr int kRetryPauseMs = 250;
 constexpr int kDefaultLimitMs = 5000;
 
-void trace(const QString& message)
+void traceNetBios(const QString& message)
 {
     QBLogHelper::sharedInstance().logMessageType(QBLogMessageTypeHostLookup, message);
 }
@@ -32,7 +32,7 @@ std::optional<QString> lastAddressIn(const QString& output)
 {
     static const QRegularExpression address(QStringLiteral("\\b(?:\\d{1,3}\\.){3}\\d{1,3}\\b"));
     if (!address.isValid()) {
-        trace(QStringLiteral("IPAddressFromNetbios had error: %1").arg(address.errorString()));
+        traceNetBios(QStringLiteral("IPAddressFromNetbios had error: %1").arg(address.errorString()));
         return std::nullopt;
     }
     std::optional<QString> last;
@@ -62,13 +62,13 @@ RunResult runTool(const QString& toolPath, const QString& name, const QDeadlineT
     // An argument list, never a shell: the name reaches the tool as one argument.
     process.start(toolPath, {name}, QIODevice::ReadOnly);
     if (!process.waitForStarted(waitMilliseconds(deadline))) {
-        trace(QStringLiteral("IPAddressFromNetbios could not run %1: %2").arg(toolPath, process.errorString()));
+        traceNetBios(QStringLiteral("IPAddressFromNetbios could not run %1: %2").arg(toolPath, process.errorString()));
         process.kill();
         process.waitForFinished(1000);
         return RunResult::Stop;
     }
     if (!process.waitForFinished(waitMilliseconds(deadline))) {
-        trace(QStringLiteral("IPAddressFromNetbios stopped %1 for %2: out of time.").arg(toolPath, name));
+        traceNetBios(QStringLiteral("IPAddressFromNetbios stopped %1 for %2: out of time.").arg(toolPath, name));
         process.kill();
         process.waitForFinished(1000);
         return RunResult::Stop;
@@ -76,7 +76,7 @@ RunResult runTool(const QString& toolPath, const QString& name, const QDeadlineT
     const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
     const QString errorString = QString::fromLocal8Bit(process.readAllStandardError());
     if (!errorString.isEmpty())
-        trace(QStringLiteral("IPAddressFromNetbios errorString: %1").arg(errorString));
+        traceNetBios(QStringLiteral("IPAddressFromNetbios errorString: %1").arg(errorString));
     if (std::optional<QString> address = lastAddressIn(output)) {
         *answer = *address;
         return RunResult::Answered;
@@ -110,7 +110,7 @@ std::optional<QString> QBNetBiosHelper::IPAddressFromNetbios(const QString& name
     if (name.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("127.0.0.1");
     if (!isValidNetbiosName(name)) {
-        trace(QStringLiteral("IPAddressFromNetbios: '%1' is no NetBIOS name.").arg(name));
+        traceNetBios(QStringLiteral("IPAddressFromNetbios: '%1' is no NetBIOS name.").arg(name));
         return std::nullopt;
     }
     for (uint attempt = attemptNumber;; ++attempt) {

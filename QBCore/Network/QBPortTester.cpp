@@ -40,7 +40,7 @@ private:
     int m_fd;
 };
 
-bool fail(QBError* error, const QString& description)
+bool failPortTest(QBError* error, const QString& description)
 {
     // These errors carry no domain of their own; ours stands in, as an empty one would read as no error.
     QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, description));
@@ -74,21 +74,21 @@ bool QBPortTester::testConnection(QString* address, QBError* error)
 bool QBPortTester::testConnection(QString* address, quint64 secondsTimeout, QBError* error)
 {
     if (cancelled())
-        return fail(error, QStringLiteral("Cancelled."));
+        return failPortTest(error, QStringLiteral("Cancelled."));
     // Truncating to 16 bits would test some other port.
     if (m_port < 1 || m_port > 65535)
-        return fail(error, QStringLiteral("Invalid port %1: ports run from 1 to 65535.").arg(m_port));
+        return failPortTest(error, QStringLiteral("Invalid port %1: ports run from 1 to 65535.").arg(m_port));
 
     const QString resolved = m_hostCache.cachedIPAddressForHost(m_host);
     if (!QBString::isValidIPAddress(resolved))
-        return fail(error, QStringLiteral("Failed to resolve host '%1'").arg(m_host));
+        return failPortTest(error, QStringLiteral("Failed to resolve host '%1'").arg(m_host));
     if (address)
         *address = resolved;
 
     const bool ipv6 = resolved.contains(u':');
     const SocketGuard socket(::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
-        return fail(error, translated("Failed to create socket."));
+        return failPortTest(error, translated("Failed to create socket."));
 
     sockaddr_storage storage{};
     socklen_t length = 0;
@@ -109,25 +109,25 @@ bool QBPortTester::testConnection(QString* address, quint64 secondsTimeout, QBEr
         length = sizeof(sockaddr_in);
     }
     if (!parsed)
-        return fail(error, QStringLiteral("Failed to resolve host '%1'").arg(m_host));
+        return failPortTest(error, QStringLiteral("Failed to resolve host '%1'").arg(m_host));
 
     const int flags = fcntl(socket.get(), F_GETFL, 0);
     if (flags < 0 || fcntl(socket.get(), F_SETFL, flags | O_NONBLOCK) < 0)
-        return fail(error, translated("Failed to configure socket."));
+        return failPortTest(error, translated("Failed to configure socket."));
     // An immediate failure shows up as the socket's pending error below.
     (void)::connect(socket.get(), reinterpret_cast<const sockaddr*>(&storage), length);
 
     const QString timeout = QStringLiteral("Timeout connecting to port %1.").arg(m_port);
     for (double remaining = double(secondsTimeout); remaining > 0; remaining -= kSliceSeconds) {
         if (cancelled())
-            return fail(error, QStringLiteral("Cancelled."));
+            return failPortTest(error, QStringLiteral("Cancelled."));
         pollfd descriptor{socket.get(), POLLOUT, 0};
         const int waitMs = int(std::min(kSliceSeconds, remaining) * 1000);
         const int ready = ::poll(&descriptor, 1, waitMs);
         if (ready == 0 || (ready < 0 && errno == EINTR))
             continue;
         if (ready < 0)
-            return fail(error, timeout);
+            return failPortTest(error, timeout);
         int pending = 0;
         socklen_t pendingLength = sizeof(pending);
         if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &pending, &pendingLength) < 0)
@@ -136,7 +136,7 @@ bool QBPortTester::testConnection(QString* address, quint64 secondsTimeout, QBEr
             return true;
         const QString reason = QString::fromStdString(std::system_category().message(pending));
         const QString detail = reason.isEmpty() ? QString() : QStringLiteral(" %1.").arg(reason);
-        return fail(error, translated("Failed to connect to '%1' on port %2.%3").arg(m_host, QString::number(m_port), detail));
+        return failPortTest(error, translated("Failed to connect to '%1' on port %2.%3").arg(m_host, QString::number(m_port), detail));
     }
-    return fail(error, timeout);
+    return failPortTest(error, timeout);
 }

@@ -240,3 +240,5 @@ void QBCloudKeyValueStore::watch()
     if (QFileInfo::exists(m_filePath) && !m_watcher->files().contains(m_filePath))
         m_watcher->addPath(m_filePath);
 }
+
+#include "moc_QBCloudKeyValueStore.cpp"

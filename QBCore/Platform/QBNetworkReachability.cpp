@@ -51,3 +51,5 @@ void QBNetworkReachability::updateReachability(QNetworkInformation::Reachability
         m_center.post(QBInternetReachabilityChangedNotification, QVariant(), {{QBNetworkReachableKey, internet}});
     }
 }
+
+#include "moc_QBNetworkReachability.cpp"

@@ -47,3 +47,5 @@ void QBSleepWakeMonitor::prepareForSleep(bool sleeping)
 {
     m_center.post(sleeping ? QBSystemWillSleepNotification : QBSystemDidWakeNotification);
 }
+
+#include "moc_QBSleepWakeMonitor.cpp"

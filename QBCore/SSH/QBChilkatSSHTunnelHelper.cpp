@@ -25,11 +25,6 @@ namespace {
 
 const QString ClassName = QStringLiteral("QBChilkatSSHTunnelHelper");
 
-void logLine(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString operationName(const char* operation)
 {
     return QStringLiteral("%1:%2").arg(ClassName, QLatin1String(operation));
@@ -149,7 +144,7 @@ void QBChilkatSSHTunnelHelper::setLocalPort(quint64 port)
 
 bool QBChilkatSSHTunnelHelper::connect()
 {
-    logLine(QStringLiteral("(SSH) QBChilkatSSHTunnelHelper:connect called"));
+    QBLog(QStringLiteral("(SSH) QBChilkatSSHTunnelHelper:connect called"));
     if (!fingerprintDelegate() && !m_sshIgnoreHostKey)
         return fail(QStringLiteral("(SSH) fingerprintDelegate must be set before a connection can be created."));
 
@@ -166,7 +161,7 @@ bool QBChilkatSSHTunnelHelper::connect()
     tunnel->setTunnelLogPath(logs.tunnelLog);
     if (!m_sshUncommonOptions.isEmpty()) {
         tunnel->setUncommonOptions(m_sshUncommonOptions);
-        logLine(QStringLiteral("%1 - using uncommon options: %2").arg(operationName("connect"), tunnel->uncommonOptions()));
+        QBLog(QStringLiteral("%1 - using uncommon options: %2").arg(operationName("connect"), tunnel->uncommonOptions()));
     }
     tunnel->setKeepAcceptLog(true);
     tunnel->setKeepTunnelLog(true);
@@ -205,22 +200,22 @@ bool QBChilkatSSHTunnelHelper::connect()
         const auto cached = shared().methodCache.constFind(key);
         if (cached != shared().methodCache.constEnd()) {
             methods = *cached;
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - ssh authentication methods exist in cache: (%1)")
-                        .arg(methods.join(QStringLiteral(", "))));
+            QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:connect - ssh authentication methods exist in cache: (%1)")
+                      .arg(methods.join(QStringLiteral(", "))));
         } else {
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - getting ssh authentication methods."));
+            QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:connect - getting ssh authentication methods."));
             CkoSsh probe;
             probe.setConnectTimeoutMs(10000);
             if (!probe.connect(m_sshHostName, int(port))) {
                 fail(connectFailure);
-                logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect ssh connect log:\r\n%1").arg(probe.lastErrorText()));
+                QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:connect ssh connect log:\r\n%1").arg(probe.lastErrorText()));
                 return false;
             }
             const QString probeFingerprint = probe.hostKeyFingerprint().toLower();
             const QString tunnelFingerprint = tunnel->hostKeyFingerprint().toLower();
             if (!m_sshIgnoreHostKey && (probeFingerprint.isEmpty() || probeFingerprint != tunnelFingerprint)) {
-                logLine(QStringLiteral("%1 - the probe connection met another host key (%2) than the checked one (%3).")
-                            .arg(operationName("connect"), probeFingerprint, tunnelFingerprint));
+                QBLog(QStringLiteral("%1 - the probe connection met another host key (%2) than the checked one (%3).")
+                          .arg(operationName("connect"), probeFingerprint, tunnelFingerprint));
                 {
                     std::lock_guard errorLock(m_mutex);
                     m_error = QBError::withDescription(errorDomain(), QBChilkatSSHTunnelHostKeyErrorCode,
@@ -231,11 +226,11 @@ bool QBChilkatSSHTunnelHelper::connect()
                 return false;
             }
             const QString list = probe.getAuthMethods();
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connected with banner [%1], identifier: [%2]")
-                        .arg(orNil(probe.userAuthBanner()), orNil(probe.serverIdentifier())));
+            QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:connected with banner [%1], identifier: [%2]")
+                      .arg(orNil(probe.userAuthBanner()), orNil(probe.serverIdentifier())));
             if (list.isNull()) {
                 // The caller reports a failure of its own.
-                logLine(probe.lastErrorText());
+                QBLog(probe.lastErrorText());
                 return false;
             }
             probe.disconnect();
@@ -244,8 +239,8 @@ bool QBChilkatSSHTunnelHelper::connect()
                     methods << name.trimmed();
             }
             shared().methodCache.insert(key, methods);
-            logLine(QStringLiteral("QBChilkatSSHTunnelHelper:connect - got auth methods from ssh server. (%1)")
-                        .arg(methods.join(QLatin1Char('|'))));
+            QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:connect - got auth methods from ssh server. (%1)")
+                      .arg(methods.join(QLatin1Char('|'))));
         }
     }
 
@@ -261,7 +256,7 @@ bool QBChilkatSSHTunnelHelper::connect()
             if (!first.isEmpty())
                 message += QLatin1Char(' ') + first;
             else if (!xml.isEmpty())
-                logLine(QStringLiteral("%1 - failed to retreive error from LastErrorXml").arg(operationName("connect")));
+                QBLog(QStringLiteral("%1 - failed to retreive error from LastErrorXml").arg(operationName("connect")));
             fail(message);
         }
         appendLog();
@@ -279,7 +274,7 @@ bool QBChilkatSSHTunnelHelper::connect()
         m_isConnected = true;
         return true;
     }
-    logLine(tunnel->lastErrorText());
+    QBLog(tunnel->lastErrorText());
     fail(QStringLiteral("(SSH) Tunnel failed to begin accepting connections."));
     appendLog();
     return false;
@@ -287,15 +282,15 @@ bool QBChilkatSSHTunnelHelper::connect()
 
 void QBChilkatSSHTunnelHelper::disconnect()
 {
-    logLine(QStringLiteral("QBChilkatSSHTunnelHelper disconnect"));
+    QBLog(QStringLiteral("QBChilkatSSHTunnelHelper disconnect"));
     std::lock_guard lock(m_mutex);
     m_isConnected = false;
     if (m_sshTunnel) {
         m_sshTunnel->stopAccepting(true);
         m_sshTunnel->disconnectAllClients(true);
         const bool closed = m_sshTunnel->closeTunnel(true);
-        logLine(QStringLiteral("QBChilkatSSHTunnelHelper:closeConnection success %1.")
-                    .arg(closed ? QStringLiteral("YES") : QStringLiteral("NO")));
+        QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:closeConnection success %1.")
+                  .arg(closed ? QStringLiteral("YES") : QStringLiteral("NO")));
         m_sshTunnel.reset();
     }
 }
@@ -329,7 +324,7 @@ void QBChilkatSSHTunnelHelper::appendLog()
     if (!tunnel)
         return;
     const QString text = QBSSHLogFiles::readLog(tunnel->debugLogFilePath());
-    logLine(QStringLiteral("QBChilkatSSHTunnelHelper tunnel log is:\r\n%1").arg(text.isNull() ? QStringLiteral("(null)") : text));
+    QBLog(QStringLiteral("QBChilkatSSHTunnelHelper tunnel log is:\r\n%1").arg(text.isNull() ? QStringLiteral("(null)") : text));
 }
 
 qint64 QBChilkatSSHTunnelHelper::randomNumberBetween(qint64 a, qint64 b)
@@ -351,7 +346,7 @@ bool QBChilkatSSHTunnelHelper::checkHostKey(const QString& host, quint64 port, Q
     };
     // Nothing to compare and nothing the user could judge.
     if (fingerprint.isEmpty()) {
-        logLine(QStringLiteral("%1 - hostKeyFingerprint is empty.").arg(operationName("checkHostKey")));
+        QBLog(QStringLiteral("%1 - hostKeyFingerprint is empty.").arg(operationName("checkHostKey")));
         return refuse();
     }
 
@@ -364,7 +359,7 @@ bool QBChilkatSSHTunnelHelper::checkHostKey(const QString& host, quint64 port, Q
     }
     for (const QString& key : trustedKeys) {
         if (key.size() == fingerprint.size() && key.compare(fingerprint, Qt::CaseInsensitive) == 0) {
-            logLine(QStringLiteral("Keydata was found (user previously stored)."));
+            QBLog(QStringLiteral("Keydata was found (user previously stored)."));
             return true;
         }
     }
@@ -378,17 +373,17 @@ bool QBChilkatSSHTunnelHelper::checkHostKey(const QString& host, quint64 port, Q
             return refuse();
         if (!question.wait())
             return refuse();
-        logLine(QStringLiteral("(SSH) User accepted host fingerprint."));
+        QBLog(QStringLiteral("(SSH) User accepted host fingerprint."));
         return true;
     }
     // A different key where one was trusted: its own question, never the new-key one.
-    logLine(QStringLiteral("%1 - the host key has changed.").arg(operationName("checkHostKey")));
+    QBLog(QStringLiteral("%1 - the host key has changed.").arg(operationName("checkHostKey")));
     if (!delegate->sshTunnelVerifyChangedHostFingerprint(*this, fingerprint, trustedKeys, host, qint64(port),
                                                           question.completion()))
         return refuse();
     if (!question.wait())
         return refuse();
-    logLine(QStringLiteral("(SSH) User accepted the changed host fingerprint."));
+    QBLog(QStringLiteral("(SSH) User accepted the changed host fingerprint."));
     return true;
 }
 
@@ -407,13 +402,13 @@ bool QBChilkatSSHTunnelHelper::authenticate(const QStringList& methods, QBError*
             return true;
     }
     if (publicKeyOffered)
-        logLine(QStringLiteral("publickey authentication finished and we are not yet authenticated."));
+        QBLog(QStringLiteral("publickey authentication finished and we are not yet authenticated."));
 
     bool passwordStep = methods.contains(QStringLiteral("password"));
     if (!passwordStep && !m_sshUsername.isEmpty() && !m_sshPassword.isEmpty()) {
-        logLine(QStringLiteral("%1 - password authentication is not enabled, but a username and password have been "
-                               "specified by the user. Going to attempt")
-                    .arg(operationName("authenticate")));
+        QBLog(QStringLiteral("%1 - password authentication is not enabled, but a username and password have been "
+                             "specified by the user. Going to attempt")
+                  .arg(operationName("authenticate")));
         passwordStep = true;
     }
     if (passwordStep) {
@@ -429,11 +424,11 @@ bool QBChilkatSSHTunnelHelper::authenticate(const QStringList& methods, QBError*
                     password = question.wait();
             }
             if (!password)
-                logLine(QStringLiteral("password authentication cancelled by user."));
+                QBLog(QStringLiteral("password authentication cancelled by user."));
             else if (tunnel->authenticatePw(m_sshUsername, *password))
                 return true;
         }
-        logLine(QStringLiteral("password authentication finished and we are not yet authenticated."));
+        QBLog(QStringLiteral("password authentication finished and we are not yet authenticated."));
     }
     if (methods.contains(QStringLiteral("keyboard-interactive")))
         return authenticateViaKeyboardAuthentication(error);
@@ -456,21 +451,21 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
     QBError readError;
     if (!m_sshPrivateKeyPath.isEmpty()) {
         if (!QFileInfo::exists(m_sshPrivateKeyPath)) {
-            logLine(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth invalid. File (%1) does not exist.")
-                        .arg(m_sshPrivateKeyPath));
+            QBLog(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth invalid. File (%1) does not exist.")
+                      .arg(m_sshPrivateKeyPath));
         } else {
             for (;;) {
                 const QString path = m_sshPrivateKeyPath;
                 if (::access(QFile::encodeName(path).constData(), R_OK) == 0) {
-                    logLine(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path is accessable. Not using bookmark."));
+                    QBLog(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path is accessable. Not using bookmark."));
                     readError = QBError();
                     const auto text = readKeyFile(QUrl::fromLocalFile(path), &readError);
                     if ((text && !text->isEmpty()) || readError.isNull()) {
                         keyText = text.value_or(QString());
                         break;
                     }
-                    logLine(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path was accessable, but failed "
-                                           "to read the file. Going to requset access."));
+                    QBLog(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path was accessable, but failed "
+                                         "to read the file. Going to requset access."));
                 }
                 QUrl url;
                 QBSSHQuestion<QUrl> secureQuestion{QUrl()};
@@ -479,7 +474,7 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
                 else
                     url = QUrl::fromLocalFile(path);
                 if (!url.isEmpty()) {
-                    logLine(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path via bookmark."));
+                    QBLog(QStringLiteral("SSH:authenticateViaPublicKey - publickey auth path via bookmark."));
                     readError = QBError();
                     keyText = readKeyFile(url, &readError).value_or(QString());
                     break;
@@ -498,15 +493,15 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
     }
     if (keyText.isEmpty()) {
         if (!m_sshPrivateKeyData.isEmpty()) {
-            logLine(QStringLiteral("SSH:authenticateViaPublicKey - no private key string, but we do have data. Going to use it."));
+            QBLog(QStringLiteral("SSH:authenticateViaPublicKey - no private key string, but we do have data. Going to use it."));
             keyText = QString::fromUtf8(m_sshPrivateKeyData);
         } else {
-            logLine(QStringLiteral("SSH:authenticateViaPublicKey - no private key string, and no data."));
+            QBLog(QStringLiteral("SSH:authenticateViaPublicKey - no private key string, and no data."));
         }
     }
     if (!readError.isNull()) {
         *error = readError;
-        logLine(QStringLiteral("SSH:authenticateViaPublicKey - unable to get privateKeyString. authenticateViaPublicKey failed."));
+        QBLog(QStringLiteral("SSH:authenticateViaPublicKey - unable to get privateKeyString. authenticateViaPublicKey failed."));
         return false;
     }
 
@@ -517,26 +512,26 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
     const bool loaded = key.fromPuttyPrivateKey(keyText) || key.fromOpenSshPrivateKey(keyText)
         || key.fromRfc4716PublicKey(keyText) || key.fromOpenSshPublicKey(keyText);
     if (!loaded) {
-        logLine(QStringLiteral("QBChilkatSSHTunnelHelper - Error: Failed to load private key (will not be able to use "
-                               "publickey auth). Log:\r\n%1")
-                    .arg(QBSSHLogFiles::readLog(key.debugLogFilePath())));
+        QBLog(QStringLiteral("QBChilkatSSHTunnelHelper - Error: Failed to load private key (will not be able to use "
+                             "publickey auth). Log:\r\n%1")
+                  .arg(QBSSHLogFiles::readLog(key.debugLogFilePath())));
         *error = QBError::withDescription(errorDomain(), 0,
                                           QStringLiteral("Failed to load private key (length %1)").arg(keyText.size()));
         return false;
     }
     if (!key.isPrivateKey()) {
         const QString message = QStringLiteral("The SSH key file holds a public key. Choose the private key file to log in.");
-        logLine(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey error: %1").arg(message));
+        QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey error: %1").arg(message));
         *error = QBError::withDescription(errorDomain(), 0, message);
         return false;
     }
-    logLine(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey loaded privateKey."));
+    QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey loaded privateKey."));
     bool success;
     if (!m_sshPassword.isEmpty()) {
-        logLine(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey WITH password."));
+        QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey WITH password."));
         success = tunnel->authenticatePwPk(m_sshUsername, m_sshPassword, key);
     } else {
-        logLine(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey WITHOUT password."));
+        QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey WITHOUT password."));
         success = tunnel->authenticatePk(m_sshUsername, key);
     }
     if (success)
@@ -548,15 +543,15 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
     if (!first.isEmpty())
         message += QLatin1Char(' ') + first;
     else if (!xml.isEmpty())
-        logLine(QStringLiteral("%1 - failed to retreive error from LastErrorXml. Full error is: %2")
-                    .arg(operationName("authenticateViaPublicKey"), orNil(xml)));
+        QBLog(QStringLiteral("%1 - failed to retreive error from LastErrorXml. Full error is: %2")
+                  .arg(operationName("authenticateViaPublicKey"), orNil(xml)));
     *error = QBError::withDescription(errorDomain(), 0, message);
     const QString failureText = tunnel->lastErrorText();
     if (failureText.contains(QStringLiteral("PartialSuccess"), Qt::CaseInsensitive)
         && failureText.contains(QStringLiteral("AuthList: keyboard-interactive"), Qt::CaseInsensitive))
-        logLine(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey partialSuccess."));
+        QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey partialSuccess."));
     else
-        logLine(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey error: %1").arg(message));
+        QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:authenticateViaPublicKey error: %1").arg(message));
     return false;
 }
 
@@ -568,7 +563,7 @@ std::optional<QString> QBChilkatSSHTunnelHelper::readKeyFile(const QUrl& url, QB
                                     .arg(url.toString())
                                     .arg(qint64(file.error()))
                                     .arg(QStringLiteral("QFileDevice"), file.errorString());
-        logLine(message);
+        QBLog(message);
         QBSetError(error, QBError::withDescription(errorDomain(), 0, message));
         return std::nullopt;
     }
@@ -578,7 +573,7 @@ std::optional<QString> QBChilkatSSHTunnelHelper::readKeyFile(const QUrl& url, QB
 bool QBChilkatSSHTunnelHelper::authenticateViaKeyboardAuthentication(QBError* error)
 {
     const QString operation = operationName("authenticateViaKeyboardAuthentication");
-    logLine(QStringLiteral("%1 entered.").arg(operation));
+    QBLog(QStringLiteral("%1 entered.").arg(operation));
     const auto tunnel = currentTunnel();
     if (!tunnel)
         return false;
@@ -590,13 +585,13 @@ bool QBChilkatSSHTunnelHelper::authenticateViaKeyboardAuthentication(QBError* er
     QString user = m_sshUsername;
     if (user.isEmpty()) {
         user = systemUserName();
-        logLine(QStringLiteral("No user specified. Going to use NSUserName() which is: %1")
-                    .arg(user.isEmpty() ? QStringLiteral("<empty>") : user));
+        QBLog(QStringLiteral("No user specified. Going to use NSUserName() which is: %1")
+                  .arg(user.isEmpty() ? QStringLiteral("<empty>") : user));
     }
     QString reply = tunnel->startKeyboardAuth(user);
-    logLine(QStringLiteral("authenticateViaKeyboardAuthentication StartKeyboardAuth (user: [%1]) returned: [%2]").arg(user, reply));
+    QBLog(QStringLiteral("authenticateViaKeyboardAuthentication StartKeyboardAuth (user: [%1]) returned: [%2]").arg(user, reply));
     if (reply.isNull()) {
-        logLine(QStringLiteral("authenticateViaKeyboardAuthentication StartKeyboardAuth failed"));
+        QBLog(QStringLiteral("authenticateViaKeyboardAuthentication StartKeyboardAuth failed"));
         return false;
     }
 
@@ -604,11 +599,11 @@ bool QBChilkatSSHTunnelHelper::authenticateViaKeyboardAuthentication(QBError* er
         QString message;
         if (isKeyboardAuthXMLSuccess(reply, &message)) {
             // The answers are not kept: one-time codes and passwords are never replayed.
-            logLine(QStringLiteral("authenticateViaKeyboardAuthentication has had success. (Mesage: %1)").arg(message));
+            QBLog(QStringLiteral("authenticateViaKeyboardAuthentication has had success. (Mesage: %1)").arg(message));
             return true;
         }
         if (isKeyboardAuthXMLError(reply, &message)) {
-            logLine(QStringLiteral("authenticateViaKeyboardAuthentication has had failure. (Mesage: %1)").arg(message));
+            QBLog(QStringLiteral("authenticateViaKeyboardAuthentication has had failure. (Mesage: %1)").arg(message));
             return failWith(message);
         }
         const QStringList prompts = promptsFromInteractiveKeyboardAuthXML(reply);
@@ -620,24 +615,24 @@ bool QBChilkatSSHTunnelHelper::authenticateViaKeyboardAuthentication(QBError* er
                 *this, prompts, [answer = question.completion()](qint64 result, QStringList answers) {
                     answer(KeyboardAnswer{result, std::move(answers)});
                 })) {
-            logLine(QStringLiteral("authenticateViaKeyboardAuthentication - nobody can answer the prompts."));
+            QBLog(QStringLiteral("authenticateViaKeyboardAuthentication - nobody can answer the prompts."));
             return failWith(QStringLiteral("(SSH) Keyboard-interactive authentication needs answers from the user."));
         }
-        logLine(QStringLiteral("authenticateViaKeyboardAuthentication getting response from user."));
+        QBLog(QStringLiteral("authenticateViaKeyboardAuthentication getting response from user."));
         const KeyboardAnswer answer = question.wait();
         if (answer.result == QBChilkatSSHKeyboardAuthCancelled) {
-            logLine(QStringLiteral("authenticateViaKeyboardAuthentication - User cancelled prompt request."));
+            QBLog(QStringLiteral("authenticateViaKeyboardAuthentication - User cancelled prompt request."));
             return failWith(QStringLiteral("User cancelled prompts"));
         }
         QString response = responseStringForInteractiveKeyboardAuthResponses(answer.answers);
         if (response.isNull())
             response = QStringLiteral("");
-        logLine(QStringLiteral("authenticateViaKeyboardAuthentication sending ContinueKeyboardAuth response length %1.")
-                    .arg(response.size()));
+        QBLog(QStringLiteral("authenticateViaKeyboardAuthentication sending ContinueKeyboardAuth response length %1.")
+                  .arg(response.size()));
         reply = tunnel->continueKeyboardAuth(response);
-        logLine(QStringLiteral("authenticateViaKeyboardAuthentication ContinueKeyboardAuth returned: [%1]").arg(reply));
+        QBLog(QStringLiteral("authenticateViaKeyboardAuthentication ContinueKeyboardAuth returned: [%1]").arg(reply));
         if (reply.isNull()) {
-            logLine(QStringLiteral("authenticateViaKeyboardAuthentication ContinueKeyboardAuth failed."));
+            QBLog(QStringLiteral("authenticateViaKeyboardAuthentication ContinueKeyboardAuth failed."));
             return failWith(tunnel->lastErrorText());
         }
     }

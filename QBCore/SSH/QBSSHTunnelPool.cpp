@@ -20,11 +20,6 @@ Pool& pool()
     return instance;
 }
 
-void logLine(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 } // namespace
 
 std::shared_ptr<QBChilkatSSHTunnelHelper> QBSSHTunnelPool::tunnelHelperForIdentifier(const QString& identifier,
@@ -40,13 +35,13 @@ std::shared_ptr<QBChilkatSSHTunnelHelper> QBSSHTunnelPool::tunnelHelperForIdenti
             const auto found = pool().tunnels.constFind(identifier);
             if (found != pool().tunnels.constEnd()) {
                 if ((*found)->isConnected() && (*found)->isAccepting()) {
-                    logLine(QStringLiteral("QBSSHTunnelPool - reusing an existing connection."));
+                    QBLog(QStringLiteral("QBSSHTunnelPool - reusing an existing connection."));
                     return *found;
                 }
                 replaced = pool().tunnels.take(identifier);
             }
         }
-        logLine(QStringLiteral("QBSSHTunnelPool - Creating a new connection."));
+        QBLog(QStringLiteral("QBSSHTunnelPool - Creating a new connection."));
         tunnel = std::make_shared<QBChilkatSSHTunnelHelper>(true);
     }
     replaced.reset();
@@ -63,7 +58,7 @@ std::shared_ptr<QBChilkatSSHTunnelHelper> QBSSHTunnelPool::tunnelHelperForIdenti
 std::shared_ptr<QBChilkatSSHTunnelHelper> QBSSHTunnelPool::tunnelHelperWithoutPool(const Initializer& initializeTunnel,
                                                                                    QBError* error)
 {
-    logLine(QStringLiteral("Creating tunnelHelperWithoutPool"));
+    QBLog(QStringLiteral("Creating tunnelHelperWithoutPool"));
     auto tunnel = std::make_shared<QBChilkatSSHTunnelHelper>(false);
     if (initializeTunnel)
         initializeTunnel(*tunnel, error);
@@ -72,7 +67,7 @@ std::shared_ptr<QBChilkatSSHTunnelHelper> QBSSHTunnelPool::tunnelHelperWithoutPo
 
 void QBSSHTunnelPool::disconnectAll()
 {
-    logLine(QStringLiteral("QBSSHTunnelPool::disconnectAll entered"));
+    QBLog(QStringLiteral("QBSSHTunnelPool::disconnectAll entered"));
     QHash<QString, std::shared_ptr<QBChilkatSSHTunnelHelper>> closed;
     {
         std::lock_guard lock(pool().mutex);
@@ -80,5 +75,5 @@ void QBSSHTunnelPool::disconnectAll()
             tunnel->disconnect();
         closed.swap(pool().tunnels);
     }
-    logLine(QStringLiteral("QBSSHTunnelPool::disconnectAll finished"));
+    QBLog(QStringLiteral("QBSSHTunnelPool::disconnectAll finished"));
 }

@@ -79,6 +79,9 @@ public:
     QString poolIdentifier() const override;
     quint64 defaultPort() const override { return scriptedDefaultPort; }
     MorrowDatabaseClientClass databaseClientClass() const override;
+    // No completion: once any completion helper exists in the test program,
+    // it follows object notifications, whichever test posts them.
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
 
 private:
     std::shared_ptr<ScriptedServer> m_server;

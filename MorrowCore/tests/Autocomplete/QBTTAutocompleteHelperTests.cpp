@@ -30,7 +30,7 @@ MorrowQueryDetailsDetected statement(qint32 queryType, const QStringList& path)
     return details;
 }
 
-QStringList names(const std::optional<QBDatabaseAutocompleteEntryList>& entries)
+QStringList entryNames(const std::optional<QBDatabaseAutocompleteEntryList>& entries)
 {
     QStringList result;
     for (const auto& entry : entries.value_or(QBDatabaseAutocompleteEntryList()))
@@ -70,11 +70,11 @@ TEST_F(QBTTAutocompleteHelperTests, BaseLoaderListsTheSessionsTablesThroughThePo
     ASSERT_TRUE(waitFor([&] { return called.load(); }));
 
     const auto entries = tt.entriesForDBC(dbc);
-    ASSERT_EQ(names(entries), (QStringList{QStringLiteral("#scratch"), QStringLiteral("#other")}));
+    ASSERT_EQ(entryNames(entries), (QStringList{QStringLiteral("#scratch"), QStringLiteral("#other")}));
     const auto scratch = entries->at(0);
     EXPECT_EQ(scratch->entryDetails(), QStringLiteral("<temp>"));
     EXPECT_EQ(scratch->entryCompletionType(), 4);
-    ASSERT_EQ(names(scratch->entryChildren()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_EQ(entryNames(scratch->entryChildren()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(scratch->entryChildren()->at(1)->entryDetails(), QStringLiteral("text"));
     EXPECT_EQ(scratch->entryChildren()->at(1)->entryCompletionType(), 8);
 }
@@ -96,7 +96,7 @@ TEST_F(QBTTAutocompleteHelperTests, FailedListingKeepsTheKnownTables)
                        "was: SELECT table_name")));
     spin(100);
     EXPECT_EQ(calls.load(), 1);
-    EXPECT_EQ(names(tt.entriesForDBC(dbc)), QStringList{QStringLiteral("#scratch")});
+    EXPECT_EQ(entryNames(tt.entriesForDBC(dbc)), QStringList{QStringLiteral("#scratch")});
 }
 
 TEST_F(QBTTAutocompleteHelperTests, ConnectorWithoutTheListingQueryIsLoggedAndChangesNothing)
@@ -120,11 +120,11 @@ TEST_F(QBTTAutocompleteHelperTests, AppendingAndReplacing)
     loader->append = true;
     loader->entries = QBDatabaseAutocompleteEntryList{};
     EXPECT_FALSE(load(loader));
-    EXPECT_EQ(names(tt.entriesForDBC(dbc)), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(entryNames(tt.entriesForDBC(dbc)), QStringList{QStringLiteral("a")});
 
     loader->entries = QBDatabaseAutocompleteEntryList{QBTTAutocompleteHelperLoader::createTableEntry(QStringLiteral("b"))};
     EXPECT_TRUE(load(loader));
-    EXPECT_EQ(names(tt.entriesForDBC(dbc)), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(entryNames(tt.entriesForDBC(dbc)), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
     loader->append = false;
     loader->entries = QBDatabaseAutocompleteEntryList{};
@@ -149,12 +149,12 @@ TEST_F(QBTTAutocompleteHelperTests, DropsAndAlterationsForgetListedTables)
     EXPECT_FALSE(tt.handleDropFromDetailsEntry(statement(2, {QStringLiteral("zzz")}), dbc));
     EXPECT_FALSE(tt.handleDropFromDetailsEntry(statement(1, {QStringLiteral("a")}), dbc));
     EXPECT_FALSE(tt.handleDropFromDetailsEntry(statement(2, {}), dbc));
-    EXPECT_EQ(names(tt.entriesForDBC(dbc)).size(), 3);
+    EXPECT_EQ(entryNames(tt.entriesForDBC(dbc)).size(), 3);
 
     EXPECT_TRUE(tt.handleDropFromDetailsArray(
         {statement(2, {QStringLiteral("A")}), statement(1, {QStringLiteral("b")}), statement(3, {QStringLiteral("c")})},
         dbc));
-    EXPECT_EQ(names(tt.entriesForDBC(dbc)), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(entryNames(tt.entriesForDBC(dbc)), QStringList{QStringLiteral("b")});
 }
 
 TEST_F(QBTTAutocompleteHelperTests, DetailsWithoutAClientIdentifierChangeNothing)

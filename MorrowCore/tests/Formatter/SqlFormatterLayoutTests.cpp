@@ -6,12 +6,12 @@
 
 namespace {
 
-struct Case {
+struct LayoutCase {
     const char* text;
     const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& stream, const Case& c)
+std::ostream& operator<<(std::ostream& stream, const LayoutCase& c)
 {
     return stream << '"' << c.text << '"';
 }
@@ -22,7 +22,7 @@ QString formatted(const QString& text, const QString& tab = QStringLiteral("  ")
     return formatter.format(text);
 }
 
-class SqlFormatterLayoutCases : public testing::TestWithParam<Case> {};
+class SqlFormatterLayoutCases : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SqlFormatterLayoutCases, LaysOut)
 {
@@ -32,35 +32,35 @@ TEST_P(SqlFormatterLayoutCases, LaysOut)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqlFormatterLayoutCases,
     testing::Values(
-        Case{"select a, b from t where x = 1 and y = 2",
+        LayoutCase{"select a, b from t where x = 1 and y = 2",
              "select \n  a, \n  b \nfrom \n  t \nwhere \n  x = 1 \n  and y = 2"},
-        Case{"SELECT COUNT(*) FROM t", "SELECT \n  COUNT(*) \nFROM \n  t"},
-        Case{"SELECT a FROM t WHERE b IN (SELECT c FROM d)",
+        LayoutCase{"SELECT COUNT(*) FROM t", "SELECT \n  COUNT(*) \nFROM \n  t"},
+        LayoutCase{"SELECT a FROM t WHERE b IN (SELECT c FROM d)",
              "SELECT \n  a \nFROM \n  t \nWHERE \n  b IN(\n    SELECT \n      c \n    FROM \n      d\n  )"},
-        Case{"LIMIT 10, 20", "LIMIT \n  10, 20"},
-        Case{"limit 10, 20", "limit \n  10, \n  20"},
-        Case{"SELECT TOP 10 a FROM t", "SELECT \n  TOP 10\n  a \nFROM \n  t"},
-        Case{"select top 10 a", "select \n  top 10 a"},
-        Case{"a < = b", "a <= b"},
-        Case{"x | | y", "x || y"},
-        Case{"x||y", "x || y"},
-        Case{"a=b", "a = b"},
-        Case{"(-1)", "(-1)"},
-        Case{"a , b", "a, \nb"},
-        Case{"t . c", "t.c"},
-        Case{"x::int", "x::int"},
-        Case{"f ( x )", "f(x)"},
-        Case{"a IN (1, 2)", "a IN(1, 2)"},
-        Case{"(SELECT a FROM b) t", "(\n  SELECT \n    a \n  FROM \n    b\n)t"},
-        Case{"SELECT f(aaaaaaaaaa, bbbbbbbbbb, cccccccccc, dddddddddd) FROM t",
+        LayoutCase{"LIMIT 10, 20", "LIMIT \n  10, 20"},
+        LayoutCase{"limit 10, 20", "limit \n  10, \n  20"},
+        LayoutCase{"SELECT TOP 10 a FROM t", "SELECT \n  TOP 10\n  a \nFROM \n  t"},
+        LayoutCase{"select top 10 a", "select \n  top 10 a"},
+        LayoutCase{"a < = b", "a <= b"},
+        LayoutCase{"x | | y", "x || y"},
+        LayoutCase{"x||y", "x || y"},
+        LayoutCase{"a=b", "a = b"},
+        LayoutCase{"(-1)", "(-1)"},
+        LayoutCase{"a , b", "a, \nb"},
+        LayoutCase{"t . c", "t.c"},
+        LayoutCase{"x::int", "x::int"},
+        LayoutCase{"f ( x )", "f(x)"},
+        LayoutCase{"a IN (1, 2)", "a IN(1, 2)"},
+        LayoutCase{"(SELECT a FROM b) t", "(\n  SELECT \n    a \n  FROM \n    b\n)t"},
+        LayoutCase{"SELECT f(aaaaaaaaaa, bbbbbbbbbb, cccccccccc, dddddddddd) FROM t",
              "SELECT \n  f(\n    aaaaaaaaaa, bbbbbbbbbb, cccccccccc, \n    dddddddddd\n  ) \nFROM \n  t"},
-        Case{"SELECT a -- note\nFROM t", "SELECT \n  a -- note\nFROM \n  t"},
-        Case{"SELECT a /* one\ntwo */ FROM t", "SELECT \n  a \n  /* one\n  two */\nFROM \n  t"},
-        Case{"SELECT 'a  ,  b', `x  y` FROM t", "SELECT \n  'a  ,  b', \n  `x  y` \nFROM \n  t"},
-        Case{"a (", "a("},
-        Case{"a)) b", "a\n)\n)b"},
-        Case{"", ""},
-        Case{" \n\t ", ""}));
+        LayoutCase{"SELECT a -- note\nFROM t", "SELECT \n  a -- note\nFROM \n  t"},
+        LayoutCase{"SELECT a /* one\ntwo */ FROM t", "SELECT \n  a \n  /* one\n  two */\nFROM \n  t"},
+        LayoutCase{"SELECT 'a  ,  b', `x  y` FROM t", "SELECT \n  'a  ,  b', \n  `x  y` \nFROM \n  t"},
+        LayoutCase{"a (", "a("},
+        LayoutCase{"a)) b", "a\n)\n)b"},
+        LayoutCase{"", ""},
+        LayoutCase{" \n\t ", ""}));
 
 TEST(SqlFormatterLayout, TopWithParenthesisedNumber)
 {

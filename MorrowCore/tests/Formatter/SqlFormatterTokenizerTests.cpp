@@ -33,12 +33,12 @@ std::vector<Piece> pieces(const QString& text)
     return result;
 }
 
-struct Case {
+struct TokenizerCase {
     const char* text;
     std::vector<Piece> expected;
 };
 
-class SqlFormatterTokenizerCases : public testing::TestWithParam<Case> {};
+class SqlFormatterTokenizerCases : public testing::TestWithParam<TokenizerCase> {};
 
 TEST_P(SqlFormatterTokenizerCases, ReadsTokens)
 {
@@ -53,45 +53,45 @@ Piece p(int type, const char* value)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqlFormatterTokenizerCases,
     testing::Values(
-        Case{"n'abc'", {p(T::TOKEN_TYPE_QUOTE, "N'abc'")}},
-        Case{"x'FF'", {p(T::TOKEN_TYPE_QUOTE, "X'FF'")}},
-        Case{"'it''s'", {p(T::TOKEN_TYPE_QUOTE, "'it''s'")}},
-        Case{"'a\\'b'", {p(T::TOKEN_TYPE_QUOTE, "'a\\'b'")}},
-        Case{"[a]]b]", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "[a]]b]")}},
-        Case{"[a\\]", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "[a\\]")}},
-        Case{"`n`", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "`n`")}},
-        Case{"'abc", {p(T::TOKEN_TYPE_WORD, ""), p(T::TOKEN_TYPE_ERROR, "'abc")}},
-        Case{"-- note", {p(T::TOKEN_TYPE_COMMENT, "-- note")}},
-        Case{"# note\nSELECT", {p(T::TOKEN_TYPE_COMMENT, "# note"), p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "SELECT")}},
-        Case{"/*/ x */", {p(T::TOKEN_TYPE_BLOCK_COMMENT, "/*/"), p(T::TOKEN_TYPE_WORD, "x"),
+        TokenizerCase{"n'abc'", {p(T::TOKEN_TYPE_QUOTE, "N'abc'")}},
+        TokenizerCase{"x'FF'", {p(T::TOKEN_TYPE_QUOTE, "X'FF'")}},
+        TokenizerCase{"'it''s'", {p(T::TOKEN_TYPE_QUOTE, "'it''s'")}},
+        TokenizerCase{"'a\\'b'", {p(T::TOKEN_TYPE_QUOTE, "'a\\'b'")}},
+        TokenizerCase{"[a]]b]", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "[a]]b]")}},
+        TokenizerCase{"[a\\]", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "[a\\]")}},
+        TokenizerCase{"`n`", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "`n`")}},
+        TokenizerCase{"'abc", {p(T::TOKEN_TYPE_WORD, ""), p(T::TOKEN_TYPE_ERROR, "'abc")}},
+        TokenizerCase{"-- note", {p(T::TOKEN_TYPE_COMMENT, "-- note")}},
+        TokenizerCase{"# note\nSELECT", {p(T::TOKEN_TYPE_COMMENT, "# note"), p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "SELECT")}},
+        TokenizerCase{"/*/ x */", {p(T::TOKEN_TYPE_BLOCK_COMMENT, "/*/"), p(T::TOKEN_TYPE_WORD, "x"),
                           p(T::TOKEN_TYPE_BOUNDARY, "*"), p(T::TOKEN_TYPE_BOUNDARY, "/")}},
-        Case{"/* open", {p(T::TOKEN_TYPE_BLOCK_COMMENT, "/* open")}},
-        Case{"a.select", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "."), p(T::TOKEN_TYPE_WORD, "select")}},
-        Case{"count (x)", {p(T::TOKEN_TYPE_RESERVED, "count"), p(T::TOKEN_TYPE_BOUNDARY, "("),
+        TokenizerCase{"/* open", {p(T::TOKEN_TYPE_BLOCK_COMMENT, "/* open")}},
+        TokenizerCase{"a.select", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "."), p(T::TOKEN_TYPE_WORD, "select")}},
+        TokenizerCase{"count (x)", {p(T::TOKEN_TYPE_RESERVED, "count"), p(T::TOKEN_TYPE_BOUNDARY, "("),
                            p(T::TOKEN_TYPE_WORD, "x"), p(T::TOKEN_TYPE_BOUNDARY, ")")}},
-        Case{"count", {p(T::TOKEN_TYPE_WORD, "count")}},
-        Case{"a<=b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "<="), p(T::TOKEN_TYPE_WORD, "b")}},
-        Case{"a||b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "|"), p(T::TOKEN_TYPE_BOUNDARY, "|"),
+        TokenizerCase{"count", {p(T::TOKEN_TYPE_WORD, "count")}},
+        TokenizerCase{"a<=b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "<="), p(T::TOKEN_TYPE_WORD, "b")}},
+        TokenizerCase{"a||b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_BOUNDARY, "|"), p(T::TOKEN_TYPE_BOUNDARY, "|"),
                       p(T::TOKEN_TYPE_WORD, "b")}},
-        Case{"x::int", {p(T::TOKEN_TYPE_WORD, "x"), p(T::TOKEN_TYPE_BOUNDARY, "::"), p(T::TOKEN_TYPE_WORD, "int")}},
-        Case{":name", {p(T::TOKEN_TYPE_VARIABLE, ":name")}},
-        Case{"@v.x", {p(T::TOKEN_TYPE_VARIABLE, "@v.x")}},
-        Case{"@`a b`", {p(T::TOKEN_TYPE_VARIABLE, "@`a b`")}},
-        Case{"@@version", {p(T::TOKEN_TYPE_WORD, "@@version")}},
-        Case{"a IS NOT  DISTINCT\nfrom b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_RESERVED, "IS NOT  DISTINCT\nfrom"),
+        TokenizerCase{"x::int", {p(T::TOKEN_TYPE_WORD, "x"), p(T::TOKEN_TYPE_BOUNDARY, "::"), p(T::TOKEN_TYPE_WORD, "int")}},
+        TokenizerCase{":name", {p(T::TOKEN_TYPE_VARIABLE, ":name")}},
+        TokenizerCase{"@v.x", {p(T::TOKEN_TYPE_VARIABLE, "@v.x")}},
+        TokenizerCase{"@`a b`", {p(T::TOKEN_TYPE_VARIABLE, "@`a b`")}},
+        TokenizerCase{"@@version", {p(T::TOKEN_TYPE_WORD, "@@version")}},
+        TokenizerCase{"a IS NOT  DISTINCT\nfrom b", {p(T::TOKEN_TYPE_WORD, "a"), p(T::TOKEN_TYPE_RESERVED, "IS NOT  DISTINCT\nfrom"),
                                              p(T::TOKEN_TYPE_WORD, "b")}},
-        Case{"ORDER BY", {p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "ORDER BY")}},
-        Case{"order by", {p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "order by")}},
-        Case{"ORDER  BY", {p(T::TOKEN_TYPE_WORD, "ORDER"), p(T::TOKEN_TYPE_WORD, "BY")}},
-        Case{"left join", {p(T::TOKEN_TYPE_RESERVED_NEWLINE, "left join")}},
-        Case{"selected", {p(T::TOKEN_TYPE_WORD, "selected")}},
-        Case{"-1", {p(T::TOKEN_TYPE_BOUNDARY, "-"), p(T::TOKEN_TYPE_NUMBER, "1")}},
-        Case{"1.5", {p(T::TOKEN_TYPE_NUMBER, "1.5")}},
-        Case{"0x1F 0b10", {p(T::TOKEN_TYPE_NUMBER, "0x1F"), p(T::TOKEN_TYPE_NUMBER, "0b10")}},
-        Case{"1.5e3", {p(T::TOKEN_TYPE_NUMBER, "1"), p(T::TOKEN_TYPE_BOUNDARY, "."), p(T::TOKEN_TYPE_WORD, "5e3")}},
-        Case{"NOW() !~* ->>", {p(T::TOKEN_TYPE_RESERVED, "NOW()"), p(T::TOKEN_TYPE_BOUNDARY, "!~*"),
+        TokenizerCase{"ORDER BY", {p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "ORDER BY")}},
+        TokenizerCase{"order by", {p(T::TOKEN_TYPE_RESERVED_TOPLEVEL, "order by")}},
+        TokenizerCase{"ORDER  BY", {p(T::TOKEN_TYPE_WORD, "ORDER"), p(T::TOKEN_TYPE_WORD, "BY")}},
+        TokenizerCase{"left join", {p(T::TOKEN_TYPE_RESERVED_NEWLINE, "left join")}},
+        TokenizerCase{"selected", {p(T::TOKEN_TYPE_WORD, "selected")}},
+        TokenizerCase{"-1", {p(T::TOKEN_TYPE_BOUNDARY, "-"), p(T::TOKEN_TYPE_NUMBER, "1")}},
+        TokenizerCase{"1.5", {p(T::TOKEN_TYPE_NUMBER, "1.5")}},
+        TokenizerCase{"0x1F 0b10", {p(T::TOKEN_TYPE_NUMBER, "0x1F"), p(T::TOKEN_TYPE_NUMBER, "0b10")}},
+        TokenizerCase{"1.5e3", {p(T::TOKEN_TYPE_NUMBER, "1"), p(T::TOKEN_TYPE_BOUNDARY, "."), p(T::TOKEN_TYPE_WORD, "5e3")}},
+        TokenizerCase{"NOW() !~* ->>", {p(T::TOKEN_TYPE_RESERVED, "NOW()"), p(T::TOKEN_TYPE_BOUNDARY, "!~*"),
                                p(T::TOKEN_TYPE_BOUNDARY, "->>")}},
-        Case{"", {}}));
+        TokenizerCase{"", {}}));
 
 TEST(SqlFormatterTokenizer, ValuesJoinBackToTheText)
 {

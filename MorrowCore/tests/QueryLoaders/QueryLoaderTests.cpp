@@ -24,7 +24,7 @@
 
 namespace {
 
-QUrl writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+QUrl writeLoaderFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -33,7 +33,7 @@ QUrl writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& 
     return QUrl::fromLocalFile(path);
 }
 
-struct RecordingDelegate : MorrowQueryLoaderFinishedDelegate {
+struct LoaderRecordingDelegate : MorrowQueryLoaderFinishedDelegate {
     std::mutex mutex;
     std::atomic<int> calls{0};
     QString text;
@@ -70,7 +70,7 @@ TEST(QueryLoaderTests, FileLoaderDecodesEncodings)
         {"empty.sql", QByteArray(), QStringLiteral("")},
     };
     for (const auto& c : cases) {
-        MorrowFileQueryLoader loader(writeFile(dir, QString::fromLatin1(c.name), c.bytes));
+        MorrowFileQueryLoader loader(writeLoaderFile(dir, QString::fromLatin1(c.name), c.bytes));
         QBError error;
         const auto text = loader.loadQuery(&error);
         ASSERT_TRUE(text.has_value()) << c.name;
@@ -120,7 +120,7 @@ TEST(QueryLoaderTests, BlockAndStaticLoaders)
 
 TEST(QueryLoaderTests, BackgroundLoadingReportsToDelegateOrBlock)
 {
-    const auto delegate = std::make_shared<RecordingDelegate>();
+    const auto delegate = std::make_shared<LoaderRecordingDelegate>();
     const auto loader = std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("SELECT 3"));
     loader->setDelegate(delegate);
     loader->beginLoadingQuery();
@@ -168,8 +168,8 @@ TEST(QueryLoaderTests, BackgroundLoadingReportsToDelegateOrBlock)
 
 TEST(QueryLoaderTests, GoneDelegateDropsTheResult)
 {
-    auto delegate = std::make_shared<RecordingDelegate>();
-    std::weak_ptr<RecordingDelegate> weak = delegate;
+    auto delegate = std::make_shared<LoaderRecordingDelegate>();
+    std::weak_ptr<LoaderRecordingDelegate> weak = delegate;
     std::atomic<bool> loaded{false};
     const auto loader = MorrowQueryLoader::queryLoaderWithBlock(
         [&](QBError*) {

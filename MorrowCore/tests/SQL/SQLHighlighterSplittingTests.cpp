@@ -13,12 +13,12 @@ using namespace SQLTest;
 
 namespace {
 
-QStringList split(const QString& text, const SQLMetadataTokenizerOptionsPointer& options = nullptr)
+QStringList splitHighlighted(const QString& text, const SQLMetadataTokenizerOptionsPointer& options = nullptr)
 {
     return SQLHighlighter::splitQueriesBySemiQuote(text, options ? options : std::make_shared<SQLMetadataTokenizerOptions>());
 }
 
-struct Case {
+struct SplittingCase {
     const char* name;
     QString text;
     SQLMetadataTokenizerOptionsPointer options;
@@ -29,7 +29,7 @@ struct Case {
 
 TEST(SQLHighlighterSplittingTest, CutsAtDelimitersOutsideCommentsStringsAndBlocks)
 {
-    const std::vector<Case> cases{
+    const std::vector<SplittingCase> cases{
         {"empty", QString(), nullptr, {}},
         {"two statements", QStringLiteral("SELECT 1; SELECT 2"), nullptr,
          {QStringLiteral("SELECT 1;"), QStringLiteral(" SELECT 2")}},
@@ -140,9 +140,9 @@ TEST(SQLHighlighterSplittingTest, CutsAtDelimitersOutsideCommentsStringsAndBlock
          {QStringLiteral("SELECT CASE WHEN a THEN 1 END;"), QStringLiteral(" BEGIN; SELECT 2; COMMIT;"),
           QStringLiteral(" SELECT 3;")}},
     };
-    for (const Case& test : cases) {
+    for (const SplittingCase& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(split(test.text, test.options), test.expected);
+        EXPECT_EQ(splitHighlighted(test.text, test.options), test.expected);
     }
 }
 
@@ -151,13 +151,13 @@ TEST(SQLHighlighterSplittingTest, CutsAtDelimitersOutsideCommentsStringsAndBlock
 // ended) changes how the second is read.
 TEST(SQLHighlighterSplittingTest, TwoScriptsSplitAsEachAlone)
 {
-    struct Case {
+    struct SplittingCase {
         const char* name;
         QString first;
         QString second;
         SQLMetadataTokenizerOptionsPointer options;
     };
-    const std::vector<Case> cases{
+    const std::vector<SplittingCase> cases{
         {"parenthesis in a dollar body", QStringLiteral("SELECT $$ ( $$;"), QStringLiteral("\nSELECT $$ 1; $$;"),
          postgresOptions()},
         {"parameter in a function body", QStringLiteral("CREATE FUNCTION g(int) RETURNS int AS $$ SELECT f($1) $$ LANGUAGE sql;"),
@@ -174,10 +174,10 @@ TEST(SQLHighlighterSplittingTest, TwoScriptsSplitAsEachAlone)
         {"Oracle procedure", QStringLiteral("CREATE PROCEDURE p IS BEGIN NULL; END;"),
          QStringLiteral("\nCREATE OR REPLACE PROCEDURE q IS x NUMBER; BEGIN x := 1; END;"), oracleOptions()},
     };
-    for (const Case& test : cases) {
+    for (const SplittingCase& test : cases) {
         SCOPED_TRACE(test.name);
         const auto options = test.options ? test.options : std::make_shared<SQLMetadataTokenizerOptions>();
-        EXPECT_EQ(split(test.first + test.second, options), split(test.first, options) + split(test.second, options));
+        EXPECT_EQ(splitHighlighted(test.first + test.second, options), splitHighlighted(test.first, options) + splitHighlighted(test.second, options));
     }
 }
 
@@ -187,7 +187,7 @@ TEST(SQLHighlighterSplittingTest, PiecesMakeUpTheText)
         "-- setup\nCREATE TABLE t (a int); INSERT INTO t VALUES (1), (2);\n"
         "CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET a = a + 1; END;\n"
         "SELECT 'x;y' /* ; */ FROM t;\n");
-    const QStringList pieces = split(script);
+    const QStringList pieces = splitHighlighted(script);
     ASSERT_EQ(pieces.size(), 4);
     // Only the blank rest after the last statement is dropped.
     EXPECT_EQ(pieces.join(QString()), script.chopped(1));
@@ -203,7 +203,7 @@ TEST(SQLHighlighterSplittingTest, PiecesAreIndependentStrings)
         for (int i = 0; i < 3000; ++i)
             script += QStringLiteral("SELECT %1;").arg(i);
         script += QStringLiteral("SELECT '%1';").arg(QString(5000, u'x'));
-        pieces = split(script);
+        pieces = splitHighlighted(script);
     }
     ASSERT_EQ(pieces.size(), 3001);
     for (qsizetype i = 0; i < 3000; i += 997) {

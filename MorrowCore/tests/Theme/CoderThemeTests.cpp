@@ -37,7 +37,7 @@ QJsonObject themeJson(const QString& name, double version, const QString& keywor
             {QStringLiteral("schemaColor"), QStringLiteral("#123456")}};
 }
 
-QString hexOf(const QColor& color)
+QString themeHexOf(const QColor& color)
 {
     return QBColor::hexadecimalValue(color);
 }
@@ -112,12 +112,12 @@ TEST_F(CoderThemeTest, LoadingRepairsMissingAndUnreadableColours)
     ASSERT_EQ(themes.size(), 2);
     const CoderThemePointer& repaired = themes.at(0);
     // On a light background the default green, not a near-white.
-    EXPECT_EQ(hexOf(repaired->schemaColor()), QStringLiteral("#12a912"));
-    EXPECT_EQ(hexOf(themes.at(1)->schemaColor()), QStringLiteral("#f8f8f8"));
-    EXPECT_EQ(hexOf(repaired->lineNumberFontColor()), QStringLiteral("#7d7d7d"));
-    EXPECT_EQ(hexOf(repaired->lineNumberBackgroundColor()), QStringLiteral("#f8f8f8"));
-    EXPECT_EQ(hexOf(repaired->databaseColor()), QStringLiteral("#c85bd4"));
-    EXPECT_EQ(hexOf(repaired->tableAliasNameColor()), QStringLiteral("#4b40e0"));
+    EXPECT_EQ(themeHexOf(repaired->schemaColor()), QStringLiteral("#12a912"));
+    EXPECT_EQ(themeHexOf(themes.at(1)->schemaColor()), QStringLiteral("#f8f8f8"));
+    EXPECT_EQ(themeHexOf(repaired->lineNumberFontColor()), QStringLiteral("#7d7d7d"));
+    EXPECT_EQ(themeHexOf(repaired->lineNumberBackgroundColor()), QStringLiteral("#f8f8f8"));
+    EXPECT_EQ(themeHexOf(repaired->databaseColor()), QStringLiteral("#c85bd4"));
+    EXPECT_EQ(themeHexOf(repaired->tableAliasNameColor()), QStringLiteral("#4b40e0"));
 }
 
 TEST_F(CoderThemeTest, StatementUnderCaretDefaultsToTheSelectionAtAlphaPointThree)
@@ -127,7 +127,7 @@ TEST_F(CoderThemeTest, StatementUnderCaretDefaultsToTheSelectionAtAlphaPointThre
     const CoderThemePointer theme = CoderTheme::themeFromPath(path);
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->file(), path);
-    EXPECT_EQ(hexOf(theme->queryInCursorRangeBackgroundColor()), QStringLiteral("#a7caff4c"));
+    EXPECT_EQ(themeHexOf(theme->queryInCursorRangeBackgroundColor()), QStringLiteral("#a7caff4c"));
     ASSERT_TRUE(theme->saveTheme());
     EXPECT_EQ(readJson(path).value(QStringLiteral("queryInCursorRangeBackgroundColor")).toString(),
               QStringLiteral("#a7caff4c"));
@@ -151,7 +151,7 @@ TEST_F(CoderThemeTest, SavingNewAndDuplicatedThemes)
     const CoderThemePointer copy = theme->duplicateTheme(QStringLiteral("Copy"));
     EXPECT_EQ(copy->displayName(), QStringLiteral("Copy"));
     EXPECT_EQ(copy->version(), 1);
-    EXPECT_EQ(hexOf(copy->keywordColor()), QStringLiteral("#010203"));
+    EXPECT_EQ(themeHexOf(copy->keywordColor()), QStringLiteral("#010203"));
     ASSERT_TRUE(copy->saveTheme());
     EXPECT_NE(copy->file(), file);
     EXPECT_EQ(readJson(file).value(QStringLiteral("displayName")).toString(), QStringLiteral("Fresh"));
@@ -191,7 +191,7 @@ TEST_F(CoderThemeTest, ChoosingByNameAndNotifying)
     CoderTheme::setCurrentThemeByName(QStringLiteral("Unknown"), QStringLiteral("Unknown"));
     const CoderThemePointer untitled = CoderTheme::currentTheme();
     EXPECT_EQ(untitled->displayName(), QStringLiteral("Untitled"));
-    EXPECT_EQ(hexOf(untitled->keywordColor()), QStringLiteral("#1c00cf"));
+    EXPECT_EQ(themeHexOf(untitled->keywordColor()), QStringLiteral("#1c00cf"));
     EXPECT_EQ(posted, 2);
     EXPECT_EQ(CoderTheme::notificationName(), QStringLiteral("com.morrow.bench.codertheme.changenotification"));
 }
@@ -200,9 +200,9 @@ TEST(CoderThemeColours, GreyEqualsTheSameRgbAndFixedColours)
 {
     EXPECT_TRUE(CoderTheme::isEqualToColor(QColor::fromHsv(0, 0, 128), QColor(128, 128, 128)));
     EXPECT_FALSE(CoderTheme::isEqualToColor(QColor(128, 128, 128), QColor(128, 128, 129)));
-    EXPECT_EQ(hexOf(CoderTheme::defaultDatabaseColor()), QStringLiteral("#c85bd4"));
-    EXPECT_EQ(hexOf(CoderTheme::resultsLineNumberBackgroundColorDark()), QStringLiteral("#3f4149"));
-    EXPECT_EQ(hexOf(CoderTheme::tableRowTheme(true)->plainTextColor()), QStringLiteral("#ffffff"));
+    EXPECT_EQ(themeHexOf(CoderTheme::defaultDatabaseColor()), QStringLiteral("#c85bd4"));
+    EXPECT_EQ(themeHexOf(CoderTheme::resultsLineNumberBackgroundColorDark()), QStringLiteral("#3f4149"));
+    EXPECT_EQ(themeHexOf(CoderTheme::tableRowTheme(true)->plainTextColor()), QStringLiteral("#ffffff"));
     EXPECT_EQ(CoderTheme::printerTheme()->displayName(), QStringLiteral("printer"));
     CoderTheme theme;
     EXPECT_EQ(theme.font().pointSizeF(), 13);

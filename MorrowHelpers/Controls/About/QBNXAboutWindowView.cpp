@@ -198,3 +198,5 @@ bool QBNXAboutWindowView::eventFilter(QObject* watched, QEvent* event)
     QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
     return true;
 }
+
+#include "moc_QBNXAboutWindowView.cpp"

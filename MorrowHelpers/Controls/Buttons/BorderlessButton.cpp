@@ -154,3 +154,5 @@ void BorderlessButton::paintEvent(QPaintEvent*)
     path.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(path, m_background);
 }
+
+#include "moc_BorderlessButton.cpp"

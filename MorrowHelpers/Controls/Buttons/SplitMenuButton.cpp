@@ -1,5 +1,7 @@
 #include "Controls/Buttons/SplitMenuButton.h"
 
+#include <QBCore/Extensions/ColorWithAlpha.h>
+
 #include "Controls/Buttons/ChevronImage.h"
 
 #include <QEvent>
@@ -20,11 +22,7 @@ void setBackground(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-QColor withAlpha(QColor color, float alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
+using QBColor::withAlpha;
 
 } // namespace
 
@@ -226,3 +224,5 @@ void SplitMenuButton::updateAppearance()
     }
     update();
 }
+
+#include "moc_SplitMenuButton.cpp"

@@ -33,3 +33,5 @@ void MorrowDatabasePickerViewController::loadView()
     layout->addWidget(m_pickerView);
     setFocusProxy(m_pickerView);
 }
+
+#include "moc_MorrowDatabasePickerViewController.cpp"

@@ -1,5 +1,7 @@
 #include "Controls/DatabasePicker/MultiLevelPickerView.h"
 
+#include <QBCore/Extensions/ColorWithAlpha.h>
+
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -14,11 +16,7 @@
 
 namespace {
 
-QColor withAlpha(QColor colour, float alpha)
-{
-    colour.setAlphaF(alpha);
-    return colour;
-}
+using QBColor::withAlpha;
 
 // One row: icon (first column), name over details, a chevron for items with
 // children; accent background when selected, alternating otherwise.
@@ -366,3 +364,5 @@ void MultiLevelPickerView::keyPressEvent(QKeyEvent* event)
     }
     event->ignore();
 }
+
+#include "moc_MultiLevelPickerView.cpp"

@@ -172,3 +172,5 @@ void SQLDatabasePickerBridge::cleanup()
     }
     m_pickerViewController = nullptr;
 }
+
+#include "moc_SQLDatabasePickerBridge.cpp"

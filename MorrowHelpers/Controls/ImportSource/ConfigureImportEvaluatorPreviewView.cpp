@@ -357,3 +357,5 @@ void ConfigureImportEvaluatorPreviewView::refresh()
     ConditionalButtonStyle{m_focusedActionButton == PreviewAction::previous}.apply(m_previousButton);
     ConditionalButtonStyle{m_focusedActionButton == PreviewAction::next}.apply(m_nextButton);
 }
+
+#include "moc_ConfigureImportEvaluatorPreviewView.cpp"

@@ -1,5 +1,7 @@
 #include "ConfigureImportFieldSourceView.h"
 
+#include <QBCore/Extensions/ColorWithAlpha.h>
+
 #include "Controls/ImportSource/HighlightingTextEditor.h"
 #include "Controls/ImportSource/ImportSourceButtonStyles.h"
 #include "Import/ImportEvaluator.h"
@@ -18,11 +20,7 @@
 
 namespace {
 
-QColor withAlpha(QColor color, float alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
+using QBColor::withAlpha;
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
@@ -402,3 +400,5 @@ QWidget* ConfigureInputSourceUIViewBridge::makeConfigureSourceValueViewWithField
 {
     return new ConfigureImportFieldSourceView(fieldHeaderTitle, fields, dataRows, mapping, onUpdate, parent);
 }
+
+#include "moc_ConfigureImportFieldSourceView.cpp"

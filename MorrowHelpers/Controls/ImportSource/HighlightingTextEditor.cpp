@@ -228,3 +228,5 @@ QColor HighlightingTextEditor::colorFor(Color color, bool dark)
     }
     return QColor();
 }
+
+#include "moc_HighlightingTextEditor.cpp"

@@ -43,3 +43,5 @@ KeyView* KeyEventHandler::makeView(QWidget* parent) const
     });
     return view;
 }
+
+#include "moc_KeyEventHandler.cpp"

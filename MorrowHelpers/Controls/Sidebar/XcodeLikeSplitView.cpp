@@ -94,3 +94,5 @@ void XcodeLikeSplitView::configureToolbar(int triesLeft)
             self->configureToolbar(triesLeft);
     });
 }
+
+#include "moc_XcodeLikeSplitView.cpp"

@@ -166,3 +166,5 @@ void ToastContentView::paintEvent(QPaintEvent*)
     pen.setMiterLimit(10);
     painter.strokePath(path, pen);
 }
+
+#include "moc_ToastContentView.cpp"

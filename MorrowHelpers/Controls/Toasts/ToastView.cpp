@@ -98,3 +98,5 @@ void ToastView::dismiss()
     });
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+#include "moc_ToastView.cpp"

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-QVariantMap entry(const char* json)
+QVariantMap transferEntry(const char* json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).toVariant().toMap();
 }
@@ -47,14 +47,14 @@ TEST_P(TransferScreenshot, ImportReview)
     const QList<MorrowImportConnectionGroupPtr> groups = {
         std::make_shared<MorrowImportConnectionGroup>(QStringLiteral("Production"), QStringLiteral("g1"), 4), staging};
     MorrowImportConnectionsViewModel model(
-        {entry(R"j({"connectionId":"1","alias":"Orders (primary)","type":"PostgreSQL","serverHost":"db1.example.com",
+        {transferEntry(R"j({"connectionId":"1","alias":"Orders (primary)","type":"PostgreSQL","serverHost":"db1.example.com",
                    "serverPort":5432,"database":"orders","username":"app","sshTunnelDetails":{"sshHost":"bastion"},
                    "groupName":"Production"})j"),
-         entry(R"j({"connectionId":"2","alias":"Shop catalogue","type":"SQLite","sqlitePath":"/home/ana/data/shop.sqlite"})j"),
-         entry(R"j({"connectionId":"3","alias":"Billing","type":"MySQL","serverHost":"billing.internal","username":"report",
+         transferEntry(R"j({"connectionId":"2","alias":"Shop catalogue","type":"SQLite","sqlitePath":"/home/ana/data/shop.sqlite"})j"),
+         transferEntry(R"j({"connectionId":"3","alias":"Billing","type":"MySQL","serverHost":"billing.internal","username":"report",
                    "secureDetails":{"password":"hunter2hunter2"},"groupName":"Staging"})j"),
-         entry(R"j({"connectionId":"4","alias":"Archive","type":"MySQL","serverHost":"archive.internal"})j"),
-         entry(R"j({"connectionId":"5","alias":"Cache","type":"Redis","serverHost":"cache.internal","username":"ops","database":"0"})j")},
+         transferEntry(R"j({"connectionId":"4","alias":"Archive","type":"MySQL","serverHost":"archive.internal"})j"),
+         transferEntry(R"j({"connectionId":"5","alias":"Cache","type":"Redis","serverHost":"cache.internal","username":"ops","database":"0"})j")},
         {QStringLiteral("PostgreSQL"), QStringLiteral("SQLite"), QStringLiteral("MySQL")}, groups);
     MorrowConnectionImportItem skipped = model.items().at(0);
     skipped.decision = MorrowImportDecision::Skip;

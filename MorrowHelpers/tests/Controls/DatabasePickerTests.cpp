@@ -16,7 +16,7 @@
 
 namespace {
 
-using Path = QList<SQLDatabaseItemPtr>;
+using PickerPath = QList<SQLDatabaseItemPtr>;
 
 SQLDatabaseItemPtr leaf(const QString& name)
 {
@@ -24,38 +24,38 @@ SQLDatabaseItemPtr leaf(const QString& name)
 }
 
 // Two servers with databases and schemas, as the query tab builds them.
-Path servers()
+PickerPath servers()
 {
     auto sales = std::make_shared<SQLDatabaseGroup>(QStringLiteral("sales"), QStringLiteral("pg-sales"), std::nullopt, QIcon(),
-                                                    Path{leaf(QStringLiteral("public")), leaf(QStringLiteral("audit"))},
+                                                    PickerPath{leaf(QStringLiteral("public")), leaf(QStringLiteral("audit"))},
                                                     QStringList());
     auto hr = std::make_shared<SQLDatabaseGroup>(QStringLiteral("hr"), QStringLiteral("pg-hr"), std::nullopt, QIcon(),
-                                                 Path{leaf(QStringLiteral("public"))}, QStringList());
+                                                 PickerPath{leaf(QStringLiteral("public"))}, QStringList());
     auto local = std::make_shared<SQLDatabaseGroup>(QStringLiteral("Local PostgreSQL"), QStringLiteral("conn-1"),
-                                                    QStringLiteral("postgres@localhost:5432"), QIcon(), Path{sales, hr},
+                                                    QStringLiteral("postgres@localhost:5432"), QIcon(), PickerPath{sales, hr},
                                                     QStringList{QStringLiteral("Database"), QStringLiteral("Schema")});
     auto warehouse = std::make_shared<SQLDatabaseGroup>(QStringLiteral("Warehouse"), QStringLiteral("conn-2"),
                                                         QStringLiteral("etl@10.0.0.7:5432"), QIcon(),
-                                                        Path{std::make_shared<SQLDatabaseGroup>(
+                                                        PickerPath{std::make_shared<SQLDatabaseGroup>(
                                                             QStringLiteral("dwh"), QStringLiteral("wh-dwh"), std::nullopt,
-                                                            QIcon(), Path{leaf(QStringLiteral("staging"))}, QStringList())},
+                                                            QIcon(), PickerPath{leaf(QStringLiteral("staging"))}, QStringList())},
                                                         QStringList{QStringLiteral("Database"), QStringLiteral("Schema")});
     return {local, warehouse};
 }
 
-struct Recorder {
-    QList<Path> paths;
+struct PickerRecorder {
+    QList<PickerPath> paths;
     QList<QSizeF> sizes;
     int closes = 0;
-    MultiLevelPickerModel model(const Path& roots, const std::optional<QStringList>& ids = std::nullopt)
+    MultiLevelPickerModel model(const PickerPath& roots, const std::optional<QStringList>& ids = std::nullopt)
     {
         return MultiLevelPickerModel(
-            roots, ids, [this](const Path& path) { paths.append(path); },
+            roots, ids, [this](const PickerPath& path) { paths.append(path); },
             [this](double w, double h) { sizes.append(QSizeF(w, h)); }, [this] { ++closes; });
     }
 };
 
-QStringList names(const Path& path)
+QStringList names(const PickerPath& path)
 {
     QStringList list;
     for (const SQLDatabaseItemPtr& item : path)
@@ -97,12 +97,12 @@ TEST(SQLDatabaseItems, IdentifiersSearchDepthFirstAndChildrenAreKeptByIdentity)
     b->removeChild(dbInB);
     EXPECT_TRUE(b->children().isEmpty());
     EXPECT_TRUE(root->isEqual(SQLDatabaseGroup(QStringLiteral("R"), QStringLiteral("other"), std::nullopt, QIcon(),
-                                               Path{leaf(QStringLiteral("1")), leaf(QStringLiteral("2"))}, QStringList())));
+                                               PickerPath{leaf(QStringLiteral("1")), leaf(QStringLiteral("2"))}, QStringList())));
 }
 
 TEST(MultiLevelPickerModel, ColumnsAndSizesFollowTheFirstRootItem)
 {
-    Recorder recorder;
+    PickerRecorder recorder;
     MultiLevelPickerModel none = recorder.model({});
     EXPECT_EQ(none.columnCount(), 1);
     EXPECT_EQ(none.columnTitles(), QStringList{QStringLiteral("Server")});
@@ -110,7 +110,7 @@ TEST(MultiLevelPickerModel, ColumnsAndSizesFollowTheFirstRootItem)
     EXPECT_EQ(none.calculateTotalSize(), QSizeF(332, 300));
 
     auto oneLevel = std::make_shared<SQLDatabaseGroup>(QStringLiteral("srv"), std::nullopt, QIcon(),
-                                                       Path{leaf(QStringLiteral("db1"))}, QStringList{QStringLiteral("Database")});
+                                                       PickerPath{leaf(QStringLiteral("db1"))}, QStringList{QStringLiteral("Database")});
     MultiLevelPickerModel two = recorder.model({oneLevel});
     two.didAppear();
     EXPECT_EQ(two.columnTitles(), (QStringList{QStringLiteral("Server"), QStringLiteral("Database")}));
@@ -126,7 +126,7 @@ TEST(MultiLevelPickerModel, ColumnsAndSizesFollowTheFirstRootItem)
 
 TEST(MultiLevelPickerModel, InitialIdentifiersSelectTheirPathAsFarAsTheyMatch)
 {
-    Recorder recorder;
+    PickerRecorder recorder;
     MultiLevelPickerModel both = recorder.model(servers(), QStringList{QStringLiteral("conn-1"), QStringLiteral("pg-hr")});
     EXPECT_EQ(names(both.selectionPath()), (QStringList{QStringLiteral("Local PostgreSQL"), QStringLiteral("hr")}));
     MultiLevelPickerModel partial = recorder.model(servers(), QStringList{QStringLiteral("conn-1"), QStringLiteral("nope")});
@@ -136,7 +136,7 @@ TEST(MultiLevelPickerModel, InitialIdentifiersSelectTheirPathAsFarAsTheyMatch)
 
 TEST(MultiLevelPickerModel, SelectingClearingAndKeysReportThePath)
 {
-    Recorder recorder;
+    PickerRecorder recorder;
     MultiLevelPickerModel model = recorder.model(servers(), QStringList{QStringLiteral("conn-1"), QStringLiteral("pg-sales")});
     // Another server drops the later selections.
     model.select(model.rootItems().at(1), 0);
@@ -177,10 +177,10 @@ TEST(MultiLevelPickerModel, SelectingClearingAndKeysReportThePath)
 
 TEST(MultiLevelPickerModel, ClearingTheFirstColumnResizesWhenTheColumnCountChanges)
 {
-    Recorder recorder;
+    PickerRecorder recorder;
     auto flat = std::make_shared<SQLDatabaseGroup>(QStringLiteral("Files"), std::nullopt, QIcon(),
-                                                   Path{leaf(QStringLiteral("a.sqlite"))}, QStringList{QStringLiteral("Database")});
-    Path roots = servers();
+                                                   PickerPath{leaf(QStringLiteral("a.sqlite"))}, QStringList{QStringLiteral("Database")});
+    PickerPath roots = servers();
     roots.prepend(flat);
     MultiLevelPickerModel model = recorder.model(roots);
     model.select(roots.at(1), 0); // three columns
@@ -189,7 +189,7 @@ TEST(MultiLevelPickerModel, ClearingTheFirstColumnResizesWhenTheColumnCountChang
     EXPECT_EQ(recorder.sizes.size(), resizes + 1);
     EXPECT_EQ(recorder.sizes.last(), QSizeF(652, 255));
 
-    Recorder empty;
+    PickerRecorder empty;
     MultiLevelPickerModel nothing = empty.model({});
     nothing.keyDown(MultiLevelPickerModel::Key::Return);
     EXPECT_TRUE(empty.paths.isEmpty());
@@ -198,7 +198,7 @@ TEST(MultiLevelPickerModel, ClearingTheFirstColumnResizesWhenTheColumnCountChang
 
 TEST(MultiLevelPickerModel, TypingFiltersTheFocusedColumnAndSelectsTheFirstMatch)
 {
-    Recorder recorder;
+    PickerRecorder recorder;
     MultiLevelPickerModel model = recorder.model(servers(), QStringList{QStringLiteral("conn-1")});
     model.focusColumn(1);
     model.typeText(QStringLiteral("H"));
@@ -220,9 +220,9 @@ TEST(MultiLevelPickerModel, TypingFiltersTheFocusedColumnAndSelectsTheFirstMatch
 
 TEST(MultiLevelPickerView, KeysAndClicksDriveTheColumnsAndTypingFilters)
 {
-    QList<Path> paths;
+    QList<PickerPath> paths;
     int closes = 0;
-    MultiLevelPickerView view(servers(), std::nullopt, [&](const Path& path) { paths.append(path); },
+    MultiLevelPickerView view(servers(), std::nullopt, [&](const PickerPath& path) { paths.append(path); },
                               [](double, double) {}, [&] { ++closes; });
     view.resize(view.sizeHint());
     view.show();
@@ -253,10 +253,10 @@ TEST(SQLDatabasePickerBridge, ShowsResizesOnceAndClosesOnce)
     window.resize(1280, 800);
     window.show();
     auto* bridge = new SQLDatabasePickerBridge;
-    QList<Path> paths;
+    QList<PickerPath> paths;
     int closes = 0;
     bridge->showPickerWithRootItems(servers(), QStringList{QStringLiteral("conn-1")}, QRect(20, 20, 120, 24), &window,
-                                    Qt::BottomEdge, [&](const Path& path) { paths.append(path); }, [&] { ++closes; });
+                                    Qt::BottomEdge, [&](const PickerPath& path) { paths.append(path); }, [&] { ++closes; });
     QWidget* popover = bridge->popover();
     ASSERT_NE(popover, nullptr);
     // The picker reports its real size on first display; the popover follows.

@@ -11,7 +11,7 @@
 
 namespace {
 
-QVariant text(const char* value)
+QVariant textValue(const char* value)
 {
     return QString::fromLatin1(value);
 }
@@ -125,7 +125,7 @@ TEST(QBDatabaseResultSet, RemovingRowsRenumbersTheSurvivors)
     EXPECT_EQ(firstCells(set), (QStringList{"r0", "r2", "r4"}));
     EXPECT_EQ(rowNumbers(set), (QList<quint64>{0, 1, 2}));
     // A row handed out stays usable after it left the set.
-    EXPECT_EQ(removed->firstObject(), text("r1"));
+    EXPECT_EQ(removed->firstObject(), textValue("r1"));
 
     set.removeRows({});
     set.removeRows({3});
@@ -143,7 +143,7 @@ TEST(QBDatabaseResultSet, RowsIsASnapshot)
     set.addRows(namedRows({"b"}));
     set.removeRows({0});
     ASSERT_EQ(snapshot.size(), 1);
-    EXPECT_EQ(snapshot[0]->firstObject(), text("a"));
+    EXPECT_EQ(snapshot[0]->firstObject(), textValue("a"));
 }
 
 TEST(QBDatabaseResultSet, ALongListOfRowsGrowsWhileSnapshotsKeepTheirRows)
@@ -189,8 +189,8 @@ TEST(QBDatabaseResultSet, UpdateColumnStoresNullForMissingValuesOnly)
         bool storesNull;
     };
     const Case cases[] = {
-        {QVariant(), true}, {QBNull(), true},   {text("null"), false}, {text("NULL"), false},
-        {text("NULLS"), false}, {text(""), false}, {QVariant(0), false},
+        {QVariant(), true}, {QBNull(), true},   {textValue("null"), false}, {textValue("NULL"), false},
+        {textValue("NULLS"), false}, {textValue(""), false}, {QVariant(0), false},
     };
     for (const Case& c : cases) {
         set.updateColumn(1, 0, c.value);
@@ -212,22 +212,22 @@ TEST(QBDatabaseResultSet, MovingAColumnMovesNamesCellsAndTypes)
     QBDatabaseResultSet set;
     set.setColumnNames({"A", "B", "C"});
     set.setColumnTypes({1, 2, 3});
-    set.addRows({QBDatabaseResultSetRow::rowWithArray({text("a"), text("b"), text("c")}),
-                 QBDatabaseResultSetRow::rowWithArray({text("a2"), text("b2"), text("c2")}),
-                 QBDatabaseResultSetRow::rowWithArray({text("short")})});
+    set.addRows({QBDatabaseResultSetRow::rowWithArray({textValue("a"), textValue("b"), textValue("c")}),
+                 QBDatabaseResultSetRow::rowWithArray({textValue("a2"), textValue("b2"), textValue("c2")}),
+                 QBDatabaseResultSetRow::rowWithArray({textValue("short")})});
     set.setPrimaryKeyColumnNames({"a"});
 
     set.columnIndexMoved(0, 2);
     EXPECT_EQ(set.columnNames(), (QStringList{"B", "C", "A"}));
     EXPECT_EQ(set.columnTypes(), (QVariantList{2, 3, 1}));
-    EXPECT_EQ(set.dataRowForIndex(0)->asArray(), (QVariantList{text("b"), text("c"), text("a")}));
-    EXPECT_EQ(set.dataRowForIndex(1)->asArray(), (QVariantList{text("b2"), text("c2"), text("a2")}));
-    EXPECT_EQ(set.dataRowForIndex(2)->asArray(), (QVariantList{text("short")}));
+    EXPECT_EQ(set.dataRowForIndex(0)->asArray(), (QVariantList{textValue("b"), textValue("c"), textValue("a")}));
+    EXPECT_EQ(set.dataRowForIndex(1)->asArray(), (QVariantList{textValue("b2"), textValue("c2"), textValue("a2")}));
+    EXPECT_EQ(set.dataRowForIndex(2)->asArray(), (QVariantList{textValue("short")}));
     EXPECT_EQ(set.primaryKeyColumnIndexes(), (std::set<quint64>{2}));
 
     set.columnIndexMoved(2, 0);
     EXPECT_EQ(set.columnNames(), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(set.dataRowForIndex(0)->asArray(), (QVariantList{text("a"), text("b"), text("c")}));
+    EXPECT_EQ(set.dataRowForIndex(0)->asArray(), (QVariantList{textValue("a"), textValue("b"), textValue("c")}));
     EXPECT_EQ(set.primaryKeyColumnIndexes(), (std::set<quint64>{0}));
 
     // Out of range or same position: nothing moves.
@@ -298,14 +298,14 @@ TEST(QBDatabaseResultSet, CellsAreReadInPlaceAndOutsideCellsAreQuietlyEmpty)
     QBSystemLog::setSink([&](const QString& line) { lines.append(line); });
     QBDatabaseResultSet set;
     set.setColumnNames({"id", "name"});
-    set.addRows({QBDatabaseResultSetRow::rowWithArray({1, text("Anna")}),
+    set.addRows({QBDatabaseResultSetRow::rowWithArray({1, textValue("Anna")}),
                  QBDatabaseResultSetRow::rowWithArray({2, QBNull()})});
     EXPECT_EQ(set.columnCount(), 2u);
-    EXPECT_EQ(set.cellAt(0, 1), text("Anna"));
+    EXPECT_EQ(set.cellAt(0, 1), textValue("Anna"));
     EXPECT_EQ(set.cellAt(1, 0), QVariant(2));
     EXPECT_TRUE(isQBNull(set.cellAt(1, 1)));
-    set.updateColumn(1, 0, text("Berit"));
-    EXPECT_EQ(set.cellAt(0, 1), text("Berit"));
+    set.updateColumn(1, 0, textValue("Berit"));
+    EXPECT_EQ(set.cellAt(0, 1), textValue("Berit"));
     // Past the rows or the row's cells, or beyond any index: nothing, and no log line.
     EXPECT_FALSE(set.cellAt(2, 0).isValid());
     EXPECT_FALSE(set.cellAt(0, 2).isValid());

@@ -8,7 +8,7 @@
 
 namespace {
 
-QBDecimal decimal(const char* text)
+QBDecimal decimalOf(const char* text)
 {
     const auto value = QBDecimal::fromString(QString::fromLatin1(text));
     EXPECT_TRUE(value.has_value()) << text;
@@ -48,7 +48,7 @@ TEST(QBDecimalTest, KeepsEveryDigitAndDropsOnlyCosmetics)
         {"1.5E-3", "1.5E-3"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(decimal(c.given).toString(), QString::fromLatin1(c.kept)) << c.given;
+        EXPECT_EQ(decimalOf(c.given).toString(), QString::fromLatin1(c.kept)) << c.given;
     EXPECT_TRUE(QBDecimal::isPlain("12.50", 5));
     EXPECT_FALSE(QBDecimal::isPlain("+1", 2));
     EXPECT_FALSE(QBDecimal::isPlain("01", 2));
@@ -58,34 +58,34 @@ TEST(QBDecimalTest, KeepsEveryDigitAndDropsOnlyCosmetics)
 
 TEST(QBDecimalTest, ComparesByValue)
 {
-    EXPECT_EQ(decimal("12.50"), decimal("12.5"));
-    EXPECT_EQ(decimal("0"), decimal("-0.00"));
-    EXPECT_EQ(decimal("1.5e3"), decimal("1500"));
-    EXPECT_EQ(decimal("0.0015"), decimal("15E-4"));
-    EXPECT_LT(decimal("9"), decimal("10"));
-    EXPECT_LT(decimal("-2"), decimal("-1.5"));
-    EXPECT_LT(decimal("-0.001"), decimal("0"));
-    EXPECT_LT(decimal("0.0999"), decimal("0.1"));
-    EXPECT_LT(decimal("99999999999999999999.9"), decimal("100000000000000000000"));
-    EXPECT_GT(decimal("1e10"), decimal("9999999999.99"));
-    EXPECT_NE(decimal("1.000000000000000000001"), decimal("1"));
+    EXPECT_EQ(decimalOf("12.50"), decimalOf("12.5"));
+    EXPECT_EQ(decimalOf("0"), decimalOf("-0.00"));
+    EXPECT_EQ(decimalOf("1.5e3"), decimalOf("1500"));
+    EXPECT_EQ(decimalOf("0.0015"), decimalOf("15E-4"));
+    EXPECT_LT(decimalOf("9"), decimalOf("10"));
+    EXPECT_LT(decimalOf("-2"), decimalOf("-1.5"));
+    EXPECT_LT(decimalOf("-0.001"), decimalOf("0"));
+    EXPECT_LT(decimalOf("0.0999"), decimalOf("0.1"));
+    EXPECT_LT(decimalOf("99999999999999999999.9"), decimalOf("100000000000000000000"));
+    EXPECT_GT(decimalOf("1e10"), decimalOf("9999999999.99"));
+    EXPECT_NE(decimalOf("1.000000000000000000001"), decimalOf("1"));
 }
 
 TEST(QBDecimalTest, SortsNumericallyAndWorksInsideQVariant)
 {
     QList<QBDecimal> values;
     for (const char* text : {"10", "9.5", "-1", "100", "-1.5", "0", "2e1", "0.25"})
-        values.append(decimal(text));
+        values.append(decimalOf(text));
     std::sort(values.begin(), values.end());
     QStringList sorted;
     for (const QBDecimal& value : values)
         sorted.append(value.toString());
     EXPECT_EQ(sorted, (QStringList{"-1.5", "-1", "0", "0.25", "9.5", "10", "2e1", "100"}));
 
-    const QVariant a = QVariant::fromValue(decimal("12.50"));
-    const QVariant b = QVariant::fromValue(decimal("12.5"));
+    const QVariant a = QVariant::fromValue(decimalOf("12.50"));
+    const QVariant b = QVariant::fromValue(decimalOf("12.5"));
     EXPECT_EQ(a, b);
-    EXPECT_EQ(QVariant::compare(QVariant::fromValue(decimal("9")), QVariant::fromValue(decimal("10"))),
+    EXPECT_EQ(QVariant::compare(QVariant::fromValue(decimalOf("9")), QVariant::fromValue(decimalOf("10"))),
               QPartialOrdering::Less);
     EXPECT_EQ(a.toString(), QStringLiteral("12.50"));
     EXPECT_DOUBLE_EQ(a.toDouble(), 12.5);
@@ -93,13 +93,13 @@ TEST(QBDecimalTest, SortsNumericallyAndWorksInsideQVariant)
 
 TEST(QBDecimalTest, ConvertsToDouble)
 {
-    EXPECT_DOUBLE_EQ(decimal("-2.25").toDouble(), -2.25);
-    EXPECT_DOUBLE_EQ(decimal("1.5E3").toDouble(), 1500.0);
-    EXPECT_TRUE(decimal("-0.0").isZero());
-    EXPECT_FALSE(decimal("-0.0").isNegative());
-    EXPECT_TRUE(decimal("-0.01").isNegative());
+    EXPECT_DOUBLE_EQ(decimalOf("-2.25").toDouble(), -2.25);
+    EXPECT_DOUBLE_EQ(decimalOf("1.5E3").toDouble(), 1500.0);
+    EXPECT_TRUE(decimalOf("-0.0").isZero());
+    EXPECT_FALSE(decimalOf("-0.0").isNegative());
+    EXPECT_TRUE(decimalOf("-0.01").isNegative());
     for (const char* whole : {"12", "12.00", "1.5e3", "-0", "100e-2", "0.0"})
-        EXPECT_TRUE(decimal(whole).isInteger()) << whole;
+        EXPECT_TRUE(decimalOf(whole).isInteger()) << whole;
     for (const char* fraction : {"12.50", "1.5", "15e-1", "-0.001", "1.25e1"})
-        EXPECT_FALSE(decimal(fraction).isInteger()) << fraction;
+        EXPECT_FALSE(decimalOf(fraction).isInteger()) << fraction;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-mode_t modeOf(const QString& path)
+mode_t directoryModeOf(const QString& path)
 {
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
@@ -27,17 +27,17 @@ TEST(QBTemporaryDirectory, FoldersAndFilesAreTheOwnersOnly)
     QTemporaryDir root;
     const QString nested = root.filePath(QStringLiteral("a/b"));
     ASSERT_TRUE(QBTemporaryDirectory::makePrivateFolder(nested));
-    EXPECT_EQ(modeOf(nested), 0700u);
+    EXPECT_EQ(directoryModeOf(nested), 0700u);
     // A folder with loose rights is tightened.
     ::chmod(QFile::encodeName(nested).constData(), 0777);
     ASSERT_TRUE(QBTemporaryDirectory::makePrivateFolder(nested));
-    EXPECT_EQ(modeOf(nested), 0700u);
+    EXPECT_EQ(directoryModeOf(nested), 0700u);
 
     const QString file = QDir(nested).filePath(QStringLiteral("log.txt"));
     const int fd = QBTemporaryDirectory::openPrivateFileForAppending(file);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(directoryModeOf(file), 0600u);
 }
 
 TEST(QBTemporaryDirectory, RefusesLinksAndFilesInPlaceOfTheFolder)
@@ -74,5 +74,5 @@ TEST(QBTemporaryDirectory, LivesInTheSystemTemporaryDirectoryPerUser)
         qunsetenv("TMPDIR");
     EXPECT_EQ(QFileInfo(path).path(), root.path());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("com.morrow.bench-")));
-    EXPECT_EQ(modeOf(path), 0700u);
+    EXPECT_EQ(directoryModeOf(path), 0700u);
 }

@@ -15,7 +15,7 @@ std::optional<QBNXKeyBindings::Command> commandFor(const QBNXKeyBindings& bindin
 
 } // namespace
 
-using Command = QBNXKeyBindings::Command;
+using BindingCommand = QBNXKeyBindings::Command;
 
 TEST(QBNXKeyBindings, DefaultsOfferTheUsualChordAndAFreeAlternative)
 {
@@ -26,26 +26,26 @@ TEST(QBNXKeyBindings, DefaultsOfferTheUsualChordAndAFreeAlternative)
     const struct {
         Qt::KeyboardModifiers modifiers;
         Qt::Key key;
-        std::optional<Command> command;
+        std::optional<BindingCommand> command;
     } cases[] = {
-        {ctrl | alt, Qt::Key_Up, Command::AddCaretAbove},
-        {ctrl | alt | shift, Qt::Key_Up, Command::AddCaretAbove},
-        {ctrl | shift, Qt::Key_Up, Command::AddCaretAbove},
-        {ctrl | alt, Qt::Key_Down, Command::AddCaretBelow},
-        {ctrl | shift, Qt::Key_Down, Command::AddCaretBelow},
-        {alt | shift, Qt::Key_I, Command::SplitIntoLineCarets},
-        {ctrl | alt | shift, Qt::Key_I, Command::SplitIntoLineCarets},
-        {ctrl, Qt::Key_Delete, Command::DeleteToEndOfLine},
-        {ctrl, Qt::Key_Backspace, Command::DeleteToBeginningOfLine},
-        {alt, Qt::Key_Up, Command::MoveLinesUp},
-        {alt | shift, Qt::Key_Up, Command::DuplicateLinesUp},
-        {alt, Qt::Key_Down, Command::MoveLinesDown},
-        {alt | shift, Qt::Key_Down, Command::DuplicateLinesDown},
-        {alt, Qt::Key_Backspace, Command::DeleteWordBackward},
-        {alt, Qt::Key_Delete, Command::DeleteWordForward},
+        {ctrl | alt, Qt::Key_Up, BindingCommand::AddCaretAbove},
+        {ctrl | alt | shift, Qt::Key_Up, BindingCommand::AddCaretAbove},
+        {ctrl | shift, Qt::Key_Up, BindingCommand::AddCaretAbove},
+        {ctrl | alt, Qt::Key_Down, BindingCommand::AddCaretBelow},
+        {ctrl | shift, Qt::Key_Down, BindingCommand::AddCaretBelow},
+        {alt | shift, Qt::Key_I, BindingCommand::SplitIntoLineCarets},
+        {ctrl | alt | shift, Qt::Key_I, BindingCommand::SplitIntoLineCarets},
+        {ctrl, Qt::Key_Delete, BindingCommand::DeleteToEndOfLine},
+        {ctrl, Qt::Key_Backspace, BindingCommand::DeleteToBeginningOfLine},
+        {alt, Qt::Key_Up, BindingCommand::MoveLinesUp},
+        {alt | shift, Qt::Key_Up, BindingCommand::DuplicateLinesUp},
+        {alt, Qt::Key_Down, BindingCommand::MoveLinesDown},
+        {alt | shift, Qt::Key_Down, BindingCommand::DuplicateLinesDown},
+        {alt, Qt::Key_Backspace, BindingCommand::DeleteWordBackward},
+        {alt, Qt::Key_Delete, BindingCommand::DeleteWordForward},
         // Meta (the Control key of the other platform) is never looked at.
-        {ctrl | alt | Qt::MetaModifier, Qt::Key_Up, Command::AddCaretAbove},
-        {alt | Qt::KeypadModifier, Qt::Key_Up, Command::MoveLinesUp},
+        {ctrl | alt | Qt::MetaModifier, Qt::Key_Up, BindingCommand::AddCaretAbove},
+        {alt | Qt::KeypadModifier, Qt::Key_Up, BindingCommand::MoveLinesUp},
         {Qt::NoModifier, Qt::Key_Up, std::nullopt},
         {ctrl, Qt::Key_Up, std::nullopt},
         {alt, Qt::Key_I, std::nullopt},
@@ -60,12 +60,12 @@ TEST(QBNXKeyBindings, DefaultsOfferTheUsualChordAndAFreeAlternative)
 TEST(QBNXKeyBindings, ChordsAreRebindableByIdentifier)
 {
     QBNXKeyBindings bindings;
-    const std::optional<Command> command = QBNXKeyBindings::commandForIdentifier(QStringLiteral("addCaretAbove"));
-    ASSERT_EQ(command, Command::AddCaretAbove);
+    const std::optional<BindingCommand> command = QBNXKeyBindings::commandForIdentifier(QStringLiteral("addCaretAbove"));
+    ASSERT_EQ(command, BindingCommand::AddCaretAbove);
     bindings.setShortcuts(*command, {QKeySequence(QStringLiteral("Meta+Shift+Up"))});
     EXPECT_EQ(commandFor(bindings, Qt::ControlModifier | Qt::AltModifier, Qt::Key_Up), std::nullopt);
-    EXPECT_EQ(commandFor(bindings, Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Up), Command::AddCaretAbove);
+    EXPECT_EQ(commandFor(bindings, Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Up), BindingCommand::AddCaretAbove);
     for (int i = 0; i < QBNXKeyBindings::CommandCount; ++i)
-        EXPECT_EQ(QBNXKeyBindings::commandForIdentifier(QBNXKeyBindings::identifier(Command(i))), Command(i));
+        EXPECT_EQ(QBNXKeyBindings::commandForIdentifier(QBNXKeyBindings::identifier(BindingCommand(i))), BindingCommand(i));
     EXPECT_EQ(QBNXKeyBindings::commandForIdentifier(QStringLiteral("nothing")), std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "QBMainThreadChecker.h"
 
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBSleepWakeMonitor.h>
 
@@ -24,16 +25,6 @@ constexpr double kFreezeLimit = 180.0;
 double steadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void log(const QString& line)
-{
-    QBLogHelper::sharedInstance().logMessage(line);
-}
-
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace
@@ -102,7 +93,7 @@ void QBMainThreadChecker::pause(double seconds)
 
 void QBMainThreadChecker::start()
 {
-    Q_ASSERT_X(onMainThread(), "QBMainThreadChecker::start", "Must be run on the main thread");
+    Q_ASSERT_X(QBDispatch::isMainThread(), "QBMainThreadChecker::start", "Must be run on the main thread");
     if (m_running.load())
         return;
     auto& center = QBNotificationCenter::defaultCenter();
@@ -145,7 +136,7 @@ void QBMainThreadChecker::loop()
 
 void QBMainThreadChecker::updateHangAlarm()
 {
-    Q_ASSERT_X(onMainThread(), "QBMainThreadChecker::updateHangAlarm", "Must be called in main thread.");
+    Q_ASSERT_X(QBDispatch::isMainThread(), "QBMainThreadChecker::updateHangAlarm", "Must be called in main thread.");
     mainThreadTicked();
 }
 
@@ -163,7 +154,7 @@ void QBMainThreadChecker::mainThreadTicked()
 bool QBMainThreadChecker::checkThreadTicked()
 {
     if (isSleeping()) {
-        log(QStringLiteral("mainThreadWatchdog is sleeping. Doing nothing."));
+        QBLog(QStringLiteral("mainThreadWatchdog is sleeping. Doing nothing."));
         return false;
     }
     double sinceUpdate = 0;
@@ -187,9 +178,9 @@ bool QBMainThreadChecker::checkThreadTicked()
     }
     if (!hang)
         return false;
-    log(QStringLiteral("Main thread has not been responsive for %1 seconds.").arg(sinceUpdate, 0, 'f', 2));
+    QBLog(QStringLiteral("Main thread has not been responsive for %1 seconds.").arg(sinceUpdate, 0, 'f', 2));
     if (counter > kLogsBeforeExit && sinceUpdate > kFreezeLimit) {
-        log(QStringLiteral("Main thread is frozen. Going to exit."));
+        QBLog(QStringLiteral("Main thread is frozen. Going to exit."));
         if (m_freezeHandler)
             m_freezeHandler();
         pause(1.0);
@@ -232,12 +223,12 @@ void QBMainThreadChecker::setIsSleeping(bool sleeping)
 void QBMainThreadChecker::receiveSleepNote()
 {
     setIsSleeping(true);
-    log(QStringLiteral("QBMainThreadChecker mac is going to sleep."));
+    QBLog(QStringLiteral("QBMainThreadChecker mac is going to sleep."));
 }
 
 void QBMainThreadChecker::receiveWakeNote()
 {
-    log(QStringLiteral("QBMainThreadChecker mac is waking from sleep."));
+    QBLog(QStringLiteral("QBMainThreadChecker mac is waking from sleep."));
     mainThreadTicked();
     setIsSleeping(false);
 }

@@ -15,14 +15,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-namespace {
-
-void log(const QString& line)
-{
-    QBLogHelper::sharedInstance().logMessage(line);
-}
-
-} // namespace
 
 QBUpdateHelper::QBUpdateHelper(QObject* parent)
     : QObject(parent),
@@ -66,7 +58,7 @@ QBUserDefaults& QBUpdateHelper::defaults() const
 
 void QBUpdateHelper::checkForUpdate(FinishedBlock finished)
 {
-    log(QStringLiteral("%1 - Going to check for an update").arg(QStringLiteral("QBUpdateHelper:checkForUpdate")));
+    QBLog(QStringLiteral("%1 - Going to check for an update").arg(QStringLiteral("QBUpdateHelper:checkForUpdate")));
     if (m_listURL.scheme() != QLatin1String("https") || m_listURL.host().isEmpty()) {
         fail(QStringLiteral("QBUpdateHelper - The version list address is not an https address."), finished);
         return;
@@ -81,7 +73,7 @@ void QBUpdateHelper::checkForUpdate(FinishedBlock finished)
     connect(reply, &QNetworkReply::finished, this, [this, reply, finished] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            log(QStringLiteral("QBUpdateHelper - %1").arg(reply->errorString()));
+            QBLog(QStringLiteral("QBUpdateHelper - %1").arg(reply->errorString()));
             processUpdateData(std::nullopt, finished);
             return;
         }
@@ -91,7 +83,7 @@ void QBUpdateHelper::checkForUpdate(FinishedBlock finished)
 
 void QBUpdateHelper::fail(const QString& line, const FinishedBlock& finished)
 {
-    log(line);
+    QBLog(line);
     m_lastFailure = line;
     if (finished)
         finished(std::nullopt, 0);
@@ -159,14 +151,14 @@ void QBUpdateHelper::processUpdateData(const std::optional<QByteArray>& data, co
     if ((numeric ? localBuild : 0) < qint64(remoteBuild)) {
         if (defaults().stringForKey(hiddenVersionKey()) == displayText) {
             m_updateVersionDisplay.clear();
-            log(QStringLiteral("QBUpdateHelper - User has choosen to hide this version."));
+            QBLog(QStringLiteral("QBUpdateHelper - User has choosen to hide this version."));
         } else {
             QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
             sendUpdateAvailableNotification();
         }
     } else {
         m_updateVersionDisplay.clear();
-        log(QStringLiteral("QBUpdateHelper - Current app version is the latest."));
+        QBLog(QStringLiteral("QBUpdateHelper - Current app version is the latest."));
     }
     // An offer that went away takes the tree's entry with it.
     if (wasOffered && !isUpdateAvailable())
@@ -193,3 +185,5 @@ void QBUpdateHelper::disableUpdatesForThisVersion()
     m_updateVersionDisplay.clear();
     QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
 }
+
+#include "moc_QBUpdateHelper.cpp"

@@ -57,3 +57,5 @@ void QBBezelWindow::paintPanel(QPainter& painter, const QColor& fill)
     painter.setPen(QPen(edge, 1));
     painter.drawPath(shape);
 }
+
+#include "moc_QBBezelWindow.cpp"

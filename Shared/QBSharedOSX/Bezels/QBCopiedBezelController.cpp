@@ -28,3 +28,5 @@ void QBCopiedBezelController::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     QBBezelPainting::paintSymbolAndText(painter, rect(), palette(), QBBezelPainting::Symbol::CheckMark, tr("Copied"));
 }
+
+#include "moc_QBCopiedBezelController.cpp"

@@ -27,3 +27,5 @@ void QBHighlightBezelWindowController::paintEvent(QPaintEvent*)
     // Translucent, so the found value stays readable under the flash.
     painter.fillRect(rect(), highlightColor());
 }
+
+#include "moc_QBHighlightBezelWindowController.cpp"

@@ -29,3 +29,5 @@ void QBSearchWrappedBezelController::paintEvent(QPaintEvent* event)
     QBBezelPainting::paintSymbolAndText(painter, rect(), palette(), QBBezelPainting::Symbol::WrapAround,
                                         tr("Search wrapped"));
 }
+
+#include "moc_QBSearchWrappedBezelController.cpp"

@@ -112,3 +112,5 @@ QWidget* ConnectionWindowController::windowForDelegateHelper(MorrowSSHDelegateHe
 {
     return this;
 }
+
+#include "moc_ConnectionWindowController.cpp"

@@ -165,3 +165,5 @@ void MorrowConnectingWindowController::onClose()
     if (m_cancelBlock)
         m_cancelBlock();
 }
+
+#include "moc_MorrowConnectingWindowController.cpp"

@@ -162,3 +162,5 @@ void MorrowConnectionHeaderView::contextMenuEvent(QContextMenuEvent* event)
     validateMenu();
     m_contextMenu->popup(event->globalPos());
 }
+
+#include "moc_MorrowConnectionHeaderView.cpp"

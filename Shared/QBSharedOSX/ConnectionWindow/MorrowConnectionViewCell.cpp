@@ -29,7 +29,7 @@ QString markerHtml(const QString& marker)
     return QStringLiteral("<span style=\"font-size:11px; font-weight:bold; color:#aaaaaa;\">%1&nbsp;</span>").arg(marker);
 }
 
-QPixmap iconFor(const MorrowConnectionModel& model, const QSize& size)
+QPixmap connectionIconFor(const MorrowConnectionModel& model, const QSize& size)
 {
     QPixmap icon;
     if (auto connection = std::dynamic_pointer_cast<SQLRecentConnection>(model.recentConnection()))
@@ -222,7 +222,7 @@ void MorrowConnectionViewCell::setRepresentedObject(const MorrowConnectionModelP
     if (!model)
         return;
     if (m_view->imageView)
-        m_view->imageView->setPixmap(iconFor(*model, m_view->imageView->size()));
+        m_view->imageView->setPixmap(connectionIconFor(*model, m_view->imageView->size()));
     if (m_view->nameTextField) {
         m_view->nameTextField->setTextFormat(Qt::RichText);
         m_view->nameTextField->setText(attributedTitleStringForConnectionModel(*model, false));
@@ -404,3 +404,5 @@ void MorrowConnectionViewEmptyCell::paintEvent(QPaintEvent*)
     painter.setPen(color);
     painter.drawText(rect(), Qt::AlignCenter, m_gridForm ? tr("No connections") : tr("No connections in this group"));
 }
+
+#include "moc_MorrowConnectionViewCell.cpp"

@@ -31,11 +31,6 @@
 
 namespace {
 
-void logLine(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
-}
-
 QString clientClassName(const std::shared_ptr<MorrowDatabaseClient>& client)
 {
     QString name;
@@ -92,11 +87,11 @@ void MorrowConnectionWindowController::connectToRecentConnectionById(const QStri
     const auto connection = model->recentConnection();
     const QString password = model->password().value_or(QString());
     if (!connection->mightNeedAPassword() || !password.isEmpty() || model->rememberPassword()) {
-        logLine(QStringLiteral("connectToRecentConnectionById (not requesting password)"));
+        QBLog(QStringLiteral("connectToRecentConnectionById (not requesting password)"));
         doConnect(model, model->password());
         return;
     }
-    logLine(QStringLiteral("connectToRecentConnectionById %1 (requesting password)").arg(connectionId));
+    QBLog(QStringLiteral("connectToRecentConnectionById %1 (requesting password)").arg(connectionId));
     auto* prompt = new QBPasswordRequiredWindowController;
     prompt->loadWindow();
     QPixmap icon;
@@ -121,9 +116,9 @@ void MorrowConnectionWindowController::connectToRecentConnectionById(const QStri
                 const auto group = MorrowConnectionGroupHelper::sharedInstance().groupForConnectionId(saved->connectionId());
                 QBError error;
                 if (!MorrowConnectionPersistance::sharedInstance().saveConnection(saved, group, &error))
-                    logLine(QStringLiteral("%1 - Error: Failed to save updated connection after 'remember password' was "
-                                           "checked during connection.")
-                                .arg(QStringLiteral("MorrowConnectionWindowController:connectToRecentConnectionById:")));
+                    QBLog(QStringLiteral("%1 - Error: Failed to save updated connection after 'remember password' was "
+                                         "checked during connection.")
+                              .arg(QStringLiteral("MorrowConnectionWindowController:connectToRecentConnectionById:")));
             }
         }
         self->doConnect(model, typed);
@@ -132,12 +127,12 @@ void MorrowConnectionWindowController::connectToRecentConnectionById(const QStri
 
 void MorrowConnectionWindowController::doConnect(const MorrowConnectionModelPtr& model, const std::optional<QString>& password)
 {
-    logLine(QStringLiteral("doConnect: %1 (detected port: %2 specified port: %3)")
-                .arg(model->serverHost().isEmpty() ? QStringLiteral("Unknown host") : model->serverHost())
-                .arg(model->detectedPort())
-                .arg(model->userSpecifiedPort()));
+    QBLog(QStringLiteral("doConnect: %1 (detected port: %2 specified port: %3)")
+              .arg(model->serverHost().isEmpty() ? QStringLiteral("Unknown host") : model->serverHost())
+              .arg(model->detectedPort())
+              .arg(model->userSpecifiedPort()));
     if (isConnecting()) {
-        logLine(QStringLiteral("doConnect already connecting. Not trying again."));
+        QBLog(QStringLiteral("doConnect already connecting. Not trying again."));
         return;
     }
     const SQLRecentConnectionPointer recent = recentConnectionFromModel(model);
@@ -148,7 +143,7 @@ void MorrowConnectionWindowController::doConnect(const MorrowConnectionModelPtr&
         return;
     }
     if (recent->isFileBasedConnection()) {
-        logLine(QStringLiteral("doConnect - going to use doConnectToFile."));
+        QBLog(QStringLiteral("doConnect - going to use doConnectToFile."));
         doConnectToFile(model, password);
         return;
     }
@@ -179,7 +174,7 @@ void MorrowConnectionWindowController::doConnect(const MorrowConnectionModelPtr&
 
     const std::shared_ptr<MorrowDBC> details = recent->createDatabaseConnectionDetails();
     details->setPassword(password.value_or(QString()));
-    logLine(QStringLiteral("doConnect calling getHost:andPort:forServer:userSpecifiedPort:"));
+    QBLog(QStringLiteral("doConnect calling getHost:andPort:forServer:userSpecifiedPort:"));
     QString host;
     quint64 port = 0;
     details->getHost(&host, &port, model->serverHost(), model->userSpecifiedPort());
@@ -192,17 +187,17 @@ void MorrowConnectionWindowController::doConnect(const MorrowConnectionModelPtr&
 
     QBDispatch::globalQueue()->async([self, details, sshDelegate, delay, cancelled] {
         const QString originalHost = details->host();
-        logLine(QStringLiteral("doConnect self->internalDatabaseConnectionDetails createNewClient"));
+        QBLog(QStringLiteral("doConnect self->internalDatabaseConnectionDetails createNewClient"));
         std::shared_ptr<MorrowDatabaseClient> client = details->createNewClient();
         const MachTimer timer = MachTimer::startTimer();
-        logLine(QStringLiteral("doConnect calling databaseClient->connect"));
+        QBLog(QStringLiteral("doConnect calling databaseClient->connect"));
         QBError error;
         if (client)
             client->connect(&error, sshDelegate);
         else
             error = QBError::withDescription(QStringLiteral("MorrowConnectionWindowController"), 0,
                                              QStringLiteral("The connection type cannot make a client."));
-        logLine(QStringLiteral("doConnect databaseClient->connect finished"));
+        QBLog(QStringLiteral("doConnect databaseClient->connect finished"));
         QBLogHelper::sharedInstance().logEvent(QStringLiteral("NewConnectionWindow"),
                                                QVariantMap{{QStringLiteral("ConnectTime"), timer.elapsedSeconds()}});
         std::shared_ptr<MorrowDBC> connected = client && client->dbc() ? client->dbc()->copyWithZone() : details->copyWithZone();
@@ -238,7 +233,7 @@ void MorrowConnectionWindowController::finishConnect(const QBError& error, const
                                                      const std::shared_ptr<bool>& cancelled)
 {
     if (*cancelled) {
-        logLine(QStringLiteral("doConnect was cancelled."));
+        QBLog(QStringLiteral("doConnect was cancelled."));
         disconnectInBackground(client);
         return;
     }
@@ -250,10 +245,10 @@ void MorrowConnectionWindowController::finishConnect(const QBError& error, const
     const QString className = clientClassName(client);
     if (!error.isNull()) {
         disconnectInBackground(client);
-        logLine(QStringLiteral("Failed to connect with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to connect with error: %1").arg(error.localizedDescription()));
         QBLogHelper::sharedInstance().logLogin(className, false, QVariant());
         logConnectionError(error, {});
-        logLine(QStringLiteral("Clearing internal database connection details."));
+        QBLog(QStringLiteral("Clearing internal database connection details."));
         setDBC(nullptr);
         if (!windowHasClosed())
             showConnectError(error);
@@ -262,8 +257,8 @@ void MorrowConnectionWindowController::finishConnect(const QBError& error, const
     const std::shared_ptr<MorrowDBC> connected = dbc() ? dbc()->copyWithZone() : nullptr;
     setConnectedToDBC(connected);
     MorrowDatabaseConnectionPool::addConnectionToPool(client);
-    logLine(QStringLiteral("doConnect connect1 class: %1, dbc: %2")
-                .arg(className, connected && !connected->connectionId().isEmpty() ? connected->connectionId() : QStringLiteral("<nil>")));
+    QBLog(QStringLiteral("doConnect connect1 class: %1, dbc: %2")
+              .arg(className, connected && !connected->connectionId().isEmpty() ? connected->connectionId() : QStringLiteral("<nil>")));
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("Connect"), QVariantMap{{QStringLiteral("Class"), className}});
     QBLogHelper::sharedInstance().logLogin(className, true, connected ? QVariant(connected->connectedWithDetails()) : QVariant());
     endSheetWithReturnCode(QBModalResponseOK);
@@ -317,7 +312,7 @@ void MorrowConnectionWindowController::doConnectToFile(const MorrowConnectionMod
             const QUrl chosen = QUrl::fromLocalFile(paths.first());
             QBError bookmarkError;
             if (!QBSecurityBookmarkHelper::saveBookmark(chosen, &bookmarkError))
-                logLine(QStringLiteral("doConnectToFile - the access could not be kept: %1").arg(bookmarkError.localizedDescription()));
+                QBLog(QStringLiteral("doConnectToFile - the access could not be kept: %1").arg(bookmarkError.localizedDescription()));
             self->doConnectToFile(model, password);
         });
         return;
@@ -336,10 +331,10 @@ void MorrowConnectionWindowController::doConnectToFile(const MorrowConnectionMod
     if (!error.isNull()) {
         if (client)
             client->disconnect();
-        logLine(QStringLiteral("Failed doConnectToFile with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed doConnectToFile with error: %1").arg(error.localizedDescription()));
         QBLogHelper::sharedInstance().logLogin(className, false, QVariant());
         logConnectionError(error, {});
-        logLine(QStringLiteral("Clearing internal database connection details."));
+        QBLog(QStringLiteral("Clearing internal database connection details."));
         setDBC(nullptr);
         if (!windowHasClosed())
             QBAlertBlocks::showSheetModalForWindow(this, QStringLiteral("Connection failed."), error.localizedDescription(),
@@ -349,7 +344,7 @@ void MorrowConnectionWindowController::doConnectToFile(const MorrowConnectionMod
     const std::shared_ptr<MorrowDBC> connected = client->dbc() ? client->dbc()->copyWithZone() : details->copyWithZone();
     setConnectedToDBC(connected);
     MorrowDatabaseConnectionPool::addConnectionToPool(client);
-    logLine(QStringLiteral("doConnectToFile success"));
+    QBLog(QStringLiteral("doConnectToFile success"));
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("Connect"), QVariantMap{{QStringLiteral("Class"), className}});
     QBLogHelper::sharedInstance().logLogin(className, true, QVariant(connected->connectedWithDetails()));
     endSheetWithReturnCode(QBModalResponseOK);

@@ -47,11 +47,6 @@
 
 namespace {
 
-void logLine(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
-}
-
 std::mutex& slotMutex()
 {
     static std::mutex mutex;
@@ -114,7 +109,7 @@ MorrowConnectionWindowController::MorrowConnectionWindowController(QWidget* pare
 {
     if (imageNamed(QStringLiteral("ConnectionWindowSupport")).isNull())
         qFatal("Image ConnectionWindowSupport does not exist.");
-    logLine(QStringLiteral("MorrowConnectionWindowController init."));
+    QBLog(QStringLiteral("MorrowConnectionWindowController init."));
     static std::once_flag firstWindow;
     std::call_once(firstWindow, [] {
         // The transfer sheets show the same server images as the window.
@@ -154,10 +149,10 @@ void MorrowConnectionWindowController::setConnectedToDBC(const std::shared_ptr<M
 {
     const QString label = QStringLiteral("MorrowConnectionWindowController:setConnectedToDBC:");
     if (!dbc)
-        logLine(QStringLiteral("%1 - setting connectedToDBC to NULL").arg(label));
+        QBLog(QStringLiteral("%1 - setting connectedToDBC to NULL").arg(label));
     else
-        logLine(QStringLiteral("%1 - setting connectedToDBC to %2")
-                    .arg(label, dbc->connectionId().isEmpty() ? QStringLiteral("<nil connectionId>") : dbc->connectionId()));
+        QBLog(QStringLiteral("%1 - setting connectedToDBC to %2")
+                  .arg(label, dbc->connectionId().isEmpty() ? QStringLiteral("<nil connectionId>") : dbc->connectionId()));
     std::lock_guard lock(slotMutex());
     connectedSlot() = dbc;
 }
@@ -201,9 +196,9 @@ std::shared_ptr<MorrowDBC> MorrowConnectionWindowController::dbc() const
 void MorrowConnectionWindowController::setDBC(const std::shared_ptr<MorrowDBC>& dbc)
 {
     if (dbc)
-        logLine(QStringLiteral("setDBC: connectionId: %1").arg(dbc->connectionId().isEmpty() ? QStringLiteral("<nil>") : dbc->connectionId()));
+        QBLog(QStringLiteral("setDBC: connectionId: %1").arg(dbc->connectionId().isEmpty() ? QStringLiteral("<nil>") : dbc->connectionId()));
     else
-        logLine(QStringLiteral("setDBC: nil"));
+        QBLog(QStringLiteral("setDBC: nil"));
     std::lock_guard lock(m_dbcMutex);
     m_internalDatabaseConnectionDetails = dbc;
 }
@@ -334,7 +329,7 @@ void MorrowConnectionWindowController::windowDidLoad()
 
 void MorrowConnectionWindowController::restoreWindowSize()
 {
-    logLine(QStringLiteral("restoreWindowSize entered."));
+    QBLog(QStringLiteral("restoreWindowSize entered."));
     const QString text = QBUserDefaults::standardUserDefaults().stringForKey(windowSizeKey());
     QSize size(0, 0);
     // "{width, height}".
@@ -441,7 +436,7 @@ void MorrowConnectionWindowController::showConnectionWindowSheet(ConnectionWindo
 
 void MorrowConnectionWindowController::onNewConnection()
 {
-    logLine(QStringLiteral("onNewConnection"));
+    QBLog(QStringLiteral("onNewConnection"));
     for (const MorrowConnectionRegistrationObjectPtr& registration : MorrowRegistrationHelper::sharedInstance().getRegisteredConnections()) {
         if (!registration || std::dynamic_pointer_cast<MorrowConnectionRegistrationSeperator>(registration))
             continue;
@@ -452,10 +447,10 @@ void MorrowConnectionWindowController::onNewConnection()
 
 void MorrowConnectionWindowController::onNewConnectionFromMenu(const MorrowConnectionWindowControllerClass& windowClass)
 {
-    logLine(QStringLiteral("onNewConnectionFromMenu"));
+    QBLog(QStringLiteral("onNewConnectionFromMenu"));
     auto* controller = windowClass.create ? dynamic_cast<ConnectionWindowController*>(windowClass.create()) : nullptr;
     if (!controller) {
-        logLine(QStringLiteral("onNewConnectionFromMenu - %1 makes no connection window.").arg(windowClass.className));
+        QBLog(QStringLiteral("onNewConnectionFromMenu - %1 makes no connection window.").arg(windowClass.className));
         return;
     }
     const MorrowConnectionGroupList groups = MorrowConnectionGroupHelper::sharedInstance().groups();
@@ -466,7 +461,7 @@ void MorrowConnectionWindowController::onNewConnectionFromMenu(const MorrowConne
 
 void MorrowConnectionWindowController::addNewConnection(ConnectionWindowController* target)
 {
-    logLine(QStringLiteral("addNewConnection: %1").arg(target ? QString::fromLatin1(target->metaObject()->className()) : QString()));
+    QBLog(QStringLiteral("addNewConnection: %1").arg(target ? QString::fromLatin1(target->metaObject()->className()) : QString()));
     if (!target)
         qFatal("targetConnectionWindowController cannot be nil");
     QPointer<MorrowConnectionWindowController> self(this);
@@ -489,8 +484,8 @@ void MorrowConnectionWindowController::saveNewDBC(const std::shared_ptr<MorrowDB
         std::lock_guard lock(m_dbcMutex);
         m_internalDatabaseConnectionDetails = dbc;
     }
-    logLine(QStringLiteral("ConnectionWindowController saveNewDBC: setting details - %1")
-                .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>")));
+    QBLog(QStringLiteral("ConnectionWindowController saveNewDBC: setting details - %1")
+              .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>")));
     if (m_connectionsListView)
         m_connectionsListView->deselectAll();
     updateConnections();
@@ -500,9 +495,9 @@ void MorrowConnectionWindowController::saveNewDBC(const std::shared_ptr<MorrowDB
 
 void MorrowConnectionWindowController::onEditConnection()
 {
-    logLine(QStringLiteral("onEditConnection"));
+    QBLog(QStringLiteral("onEditConnection"));
     if (isConnecting()) {
-        logLine(QStringLiteral("onEditConnection - Busy connecting. Cannot edit."));
+        QBLog(QStringLiteral("onEditConnection - Busy connecting. Cannot edit."));
         return;
     }
     const MorrowConnectionModelPtr model = selectedConnectionModel();
@@ -516,7 +511,7 @@ void MorrowConnectionWindowController::onEditConnection()
     const auto factory = details->classOperation(QBSharedDBCOperations::createConnectionWindowController);
     ConnectionWindowController* controller = factory ? factory(*details) : nullptr;
     if (!controller) {
-        logLine(QStringLiteral("onEditConnection - no connection window for %1.").arg(recent->connectionId()));
+        QBLog(QStringLiteral("onEditConnection - no connection window for %1.").arg(recent->connectionId()));
         QApplication::beep();
         return;
     }
@@ -550,7 +545,7 @@ void MorrowConnectionWindowController::handleEditedConnection(int returnCode, co
 
 void MorrowConnectionWindowController::onDuplicateSelectedConnection()
 {
-    logLine(QStringLiteral("onDuplicateSelectedConnection"));
+    QBLog(QStringLiteral("onDuplicateSelectedConnection"));
     const MorrowConnectionModelPtr model = selectedConnectionModel();
     if (!model)
         return;
@@ -572,7 +567,7 @@ void MorrowConnectionWindowController::onDuplicateSelectedConnection()
 
 void MorrowConnectionWindowController::onRemoveSelectedConnection()
 {
-    logLine(QStringLiteral("onRemoveSelectedConnection"));
+    QBLog(QStringLiteral("onRemoveSelectedConnection"));
     const MorrowConnectionModelPtr model = selectedConnectionModel();
     if (!model)
         return;
@@ -582,7 +577,7 @@ void MorrowConnectionWindowController::onRemoveSelectedConnection()
     }
     const SQLRecentConnectionPointer recent = recentConnectionFromModel(model);
     if (!recent) {
-        logLine(QStringLiteral("No recent connection found for connectionId: %1").arg(model->connectionId()));
+        QBLog(QStringLiteral("No recent connection found for connectionId: %1").arg(model->connectionId()));
         return;
     }
     QPointer<MorrowConnectionWindowController> self(this);
@@ -593,7 +588,7 @@ void MorrowConnectionWindowController::onRemoveSelectedConnection()
         [self, recent](int) {
             if (!self)
                 return;
-            logLine(QStringLiteral("Removing connection."));
+            QBLog(QStringLiteral("Removing connection."));
             QBError error;
             const bool removed = MorrowConnectionPersistance::sharedInstance().removeConnection(recent, &error);
             if (self->m_connectionsListView)
@@ -659,7 +654,7 @@ void MorrowConnectionWindowController::onConnect()
 
 void MorrowConnectionWindowController::onRefresh()
 {
-    logLine(QStringLiteral("onRefresh"));
+    QBLog(QStringLiteral("onRefresh"));
     updateConnections();
 }
 
@@ -672,7 +667,7 @@ void MorrowConnectionWindowController::onSearch()
 
 void MorrowConnectionWindowController::onCancel()
 {
-    logLine(QStringLiteral("MorrowConnectionWindowController:onCancel:"));
+    QBLog(QStringLiteral("MorrowConnectionWindowController:onCancel:"));
     {
         std::lock_guard lock(m_dbcMutex);
         m_internalDatabaseConnectionDetails.reset();
@@ -684,7 +679,7 @@ void MorrowConnectionWindowController::onCancel()
 
 void MorrowConnectionWindowController::configureToolbar()
 {
-    logLine(QStringLiteral("configureToolbar"));
+    QBLog(QStringLiteral("configureToolbar"));
     const auto registrations = MorrowRegistrationHelper::sharedInstance().getRegisteredConnections();
     QMenu* menu = m_newServerPopupButton->menu();
     if (menu->actions().size() != 1)
@@ -765,7 +760,7 @@ void MorrowConnectionWindowController::onSupportEmail()
 
 void MorrowConnectionWindowController::connectToConnectionId(const QString& connectionId)
 {
-    logLine(QStringLiteral("connectToConnectionId: %1").arg(connectionId.isEmpty() ? QStringLiteral("<nil>") : connectionId));
+    QBLog(QStringLiteral("connectToConnectionId: %1").arg(connectionId.isEmpty() ? QStringLiteral("<nil>") : connectionId));
     connectToRecentConnectionById(connectionId);
 }
 
@@ -788,3 +783,5 @@ void MorrowConnectionWindowController::collectionListDuplicateConnectionId(Morro
 {
     onDuplicateSelectedConnection();
 }
+
+#include "moc_MorrowConnectionWindowController.cpp"

@@ -36,11 +36,6 @@ const QString kExportEntryName = QStringLiteral("connections.json");
 // that inflates past this is not one.
 constexpr qint64 kMaximumImportSize = qint64(16) * 1024 * 1024;
 
-void logLine(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
-}
-
 QBError fileWriteError(const QString& description)
 {
     // The platform's generic file-write error.
@@ -255,7 +250,7 @@ void MorrowConnectionWindowController::writeExportFileForConnectionIds(const QSt
             showErrorAlert(self, error);
             return;
         }
-        logLine(QStringLiteral("Exported %1 connections").arg(connectionIds.size()));
+        QBLog(QStringLiteral("Exported %1 connections").arg(connectionIds.size()));
         QBGridFileServices::shared().revealInFileViewer(path);
     });
 }
@@ -317,7 +312,7 @@ void MorrowConnectionWindowController::importConnectionsFromFile(const QString& 
         return;
     }
     if (!document.isArray()) {
-        logLine(QStringLiteral("Invalid format: expected array of connections"));
+        QBLog(QStringLiteral("Invalid format: expected array of connections"));
         return;
     }
     const QVariantList connections = document.array().toVariantList();
@@ -349,10 +344,10 @@ void MorrowConnectionWindowController::importConnectionsFromFile(const QString& 
         if (!self)
             return;
         if (!entries || entries->isEmpty()) {
-            logLine(QStringLiteral("Import cancelled"));
+            QBLog(QStringLiteral("Import cancelled"));
             return;
         }
-        logLine(QStringLiteral("Importing %1 connections").arg(entries->size()));
+        QBLog(QStringLiteral("Importing %1 connections").arg(entries->size()));
         self->processImportedConnections(*entries);
     });
 }
@@ -408,7 +403,7 @@ void MorrowConnectionWindowController::processImportedConnections(const QList<Mo
                     target = group;
                     groups = groupHelper.groups();
                 } else {
-                    logLine(QStringLiteral("Failed to create group %1: %2").arg(chosen->name(), groupError.localizedDescription()));
+                    QBLog(QStringLiteral("Failed to create group %1: %2").arg(chosen->name(), groupError.localizedDescription()));
                 }
             }
         } else if (!chosenId.isEmpty()) {
@@ -438,8 +433,8 @@ void MorrowConnectionWindowController::processImportedConnections(const QList<Mo
         if (target) {
             QBError placeError;
             if (!placeConnectionInGroup(connection->connectionId(), target->groupId(), &placeError))
-                logLine(QStringLiteral("Failed to place imported connection %1 in its group: %2")
-                            .arg(connection->connectionId(), placeError.localizedDescription()));
+                QBLog(QStringLiteral("Failed to place imported connection %1 in its group: %2")
+                          .arg(connection->connectionId(), placeError.localizedDescription()));
             groups = groupHelper.groups();
         }
     }

@@ -23,11 +23,6 @@ MorrowConnectionsListViewDelegate::~MorrowConnectionsListViewDelegate() = defaul
 
 namespace {
 
-void logLine(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
-}
-
 MorrowConnectionModelPtr modelAt(const MorrowListSections& sections, const MorrowIndexPath& path)
 {
     if (path.section < 0 || path.section >= sections.size() || !sections.at(path.section))
@@ -235,7 +230,7 @@ void MorrowConnectionsListView::scrollToConnectionId(const QString& connectionId
             if (s < view->numberOfSections() && i < view->numberOfItemsInSection(s))
                 view->scrollToItem({s, i}, true);
             else
-                logLine(QStringLiteral("Scroll to path is outside of valid range."));
+                QBLog(QStringLiteral("Scroll to path is outside of valid range."));
             return;
         }
     }
@@ -251,7 +246,7 @@ void MorrowConnectionsListView::scrollToSectionId(const QString& sectionId)
             if (view->numberOfItemsInSection(s) > 0)
                 view->scrollToItem({s, 0}, false);
             else
-                logLine(QStringLiteral("scrollToSectionId is outside of valid range."));
+                QBLog(QStringLiteral("scrollToSectionId is outside of valid range."));
         } else {
             scrollToEndOfDocument();
         }
@@ -454,7 +449,7 @@ void MorrowConnectionsListView::configureHeader(MorrowConnectionHeaderView& head
 
 void MorrowConnectionsListView::toggleSection(int section)
 {
-    logLine(QStringLiteral("Want to toggle expand/collapse"));
+    QBLog(QStringLiteral("Want to toggle expand/collapse"));
     const MorrowConnectionGroupPointer group = groupForSection(section);
     if (!group)
         return;
@@ -498,21 +493,21 @@ void MorrowConnectionsListView::removeSection(int section)
 {
     const QString title = section < m_collectionEntries.size() ? m_collectionEntries.at(section)->sectionTitle() : QString();
     const QString label = QStringLiteral("MorrowConnectionsListView:removeConnectionBlock");
-    logLine(QStringLiteral("%1 entered removeConnectionBlock for section: %2.")
-                .arg(label, title.isEmpty() ? QStringLiteral("<empty name>") : title));
+    QBLog(QStringLiteral("%1 entered removeConnectionBlock for section: %2.")
+              .arg(label, title.isEmpty() ? QStringLiteral("<empty name>") : title));
     const MorrowConnectionGroupPointer group = groupForSection(section);
     if (!group) {
-        logLine(QStringLiteral("%1 removeConnectionBlock has no targetGroup. Is confused.").arg(label));
+        QBLog(QStringLiteral("%1 removeConnectionBlock has no targetGroup. Is confused.").arg(label));
         return;
     }
     const MorrowConnectionGroupList groups = MorrowConnectionGroupHelper::sharedInstance().groups();
     if (group->groupEntries().isEmpty()) {
-        logLine(QStringLiteral("%1 removeConnectionBlock has no entries. Going to remove it.").arg(label));
+        QBLog(QStringLiteral("%1 removeConnectionBlock has no entries. Going to remove it.").arg(label));
         MorrowConnectionGroupHelper::sharedInstance().removeGroups({group});
         m_delegate->collectionListWantsRefresh(*this, false);
         return;
     }
-    logLine(QStringLiteral("removeGroup still contains %1 entries. They are as follows: ").arg(group->groupEntries().size()));
+    QBLog(QStringLiteral("removeGroup still contains %1 entries. They are as follows: ").arg(group->groupEntries().size()));
     for (const MorrowConnectionGroupEntry& entry : group->groupEntries()) {
         const auto connection = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(entry.connectionId());
         bool elsewhere = false;
@@ -522,10 +517,10 @@ void MorrowConnectionsListView::removeSection(int section)
             for (const MorrowConnectionGroupEntry& otherEntry : other->groupEntries())
                 elsewhere = elsewhere || otherEntry.connectionId() == entry.connectionId();
         }
-        logLine(QStringLiteral("removeGroup entry: (%1) - %2. Exists in other group: %3.")
-                    .arg(entry.connectionId().isNull() ? QStringLiteral("<nil>") : entry.connectionId(),
-                         connection ? connection->hostDisplay() : QStringLiteral("<nil connection>"),
-                         elsewhere ? QStringLiteral("YES") : QStringLiteral("NO")));
+        QBLog(QStringLiteral("removeGroup entry: (%1) - %2. Exists in other group: %3.")
+                  .arg(entry.connectionId().isNull() ? QStringLiteral("<nil>") : entry.connectionId(),
+                       connection ? connection->hostDisplay() : QStringLiteral("<nil connection>"),
+                       elsewhere ? QStringLiteral("YES") : QStringLiteral("NO")));
     }
     auto* sheet = new MorrowRemoveConnectionAndMoveChildrenWindowController(group, groups);
     m_removeConnectionAndMoveChildrenWindowController = sheet;
@@ -539,7 +534,7 @@ void MorrowConnectionsListView::removeSection(int section)
 
 void MorrowConnectionsListView::editButtonClicked(const MorrowIndexPath& path)
 {
-    logLine(QStringLiteral("iconViewClickedEdit"));
+    QBLog(QStringLiteral("iconViewClickedEdit"));
     if (path.section < 0)
         return;
     currentCollectionView()->setSelectionIndexPaths({path});
@@ -569,7 +564,7 @@ void MorrowConnectionsListView::QBCollectionViewSelectionDidChange(QBCollectionV
 
 void MorrowConnectionsListView::itemDoubleClicked(QBCollectionViewWithKeyEvents&)
 {
-    logLine(QStringLiteral("collectionItemViewDoubleClick"));
+    QBLog(QStringLiteral("collectionItemViewDoubleClick"));
     if (const MorrowConnectionModelPtr model = selectedConnectionModel(); model && !isPlaceholder(model))
         m_delegate->connectToConnectionId(model->connectionId());
 }
@@ -587,7 +582,7 @@ bool MorrowConnectionsListView::canDragItem(QBCollectionViewWithKeyEvents&, cons
 
 void MorrowConnectionsListView::beginDrag(QBCollectionViewWithKeyEvents& view, const MorrowIndexPath& path)
 {
-    logLine(QStringLiteral("Begin drag"));
+    QBLog(QStringLiteral("Begin drag"));
     m_draggingItem = connectionModelAtIndexPath(path);
     view.invalidateLayout();
 }
@@ -623,7 +618,7 @@ void MorrowConnectionsListView::swapIndex(const MorrowIndexPath& from, const Mor
     const bool otherSection = to.section != from.section;
     if (!otherSection && isPlaceholder(MorrowConnectionModelVariant::fromVariant(targetEntries.at(to.item))))
         return;
-    logLine(QStringLiteral("Swapping %1,%2 for %3,%4").arg(from.section).arg(from.item).arg(to.section).arg(to.item));
+    QBLog(QStringLiteral("Swapping %1,%2 for %3,%4").arg(from.section).arg(from.item).arg(to.section).arg(to.item));
     int placeholder = -1;
     for (int i = 0; i < targetEntries.size(); ++i)
         if (isPlaceholder(MorrowConnectionModelVariant::fromVariant(targetEntries.at(i)))) {
@@ -634,7 +629,7 @@ void MorrowConnectionsListView::swapIndex(const MorrowIndexPath& from, const Mor
     QVariantList& sourceEntries = sections.at(from.section)->entries();
     if (sourceEntries.size() == 1) {
         sourceEntries.append(MorrowConnectionModelVariant::toVariant(std::make_shared<MorrowConnectionModelPlaceholder>()));
-        logLine(QStringLiteral("Adding placeholder at %1,%2").arg(from.section).arg(sourceEntries.size() - 1));
+        QBLog(QStringLiteral("Adding placeholder at %1,%2").arg(from.section).arg(sourceEntries.size() - 1));
     }
     const MorrowConnectionModelPtr selected = selectedConnectionModel();
     const QVariant movedValue = sourceEntries.takeAt(from.item);
@@ -646,7 +641,7 @@ void MorrowConnectionsListView::swapIndex(const MorrowIndexPath& from, const Mor
         targetEntries.insert(to.item, movedValue);
     }
     if (placeholder >= 0 && otherSection) {
-        logLine(QStringLiteral("Removing placeholder from %1,%2").arg(to.section).arg(placeholder));
+        QBLog(QStringLiteral("Removing placeholder from %1,%2").arg(to.section).arg(placeholder));
         for (int i = 0; i < targetEntries.size(); ++i)
             if (isPlaceholder(MorrowConnectionModelVariant::fromVariant(targetEntries.at(i)))) {
                 targetEntries.removeAt(i);
@@ -675,7 +670,7 @@ bool MorrowConnectionsListView::acceptDrop(QBCollectionViewWithKeyEvents&)
 void MorrowConnectionsListView::endDrag(QBCollectionViewWithKeyEvents& view)
 {
     m_draggingItem = nullptr;
-    logLine(QStringLiteral("CollectionView dragging finished"));
+    QBLog(QStringLiteral("CollectionView dragging finished"));
     view.invalidateLayout();
     if (m_mightRequireManualUpdate) {
         m_mightRequireManualUpdate = false;
@@ -686,3 +681,5 @@ void MorrowConnectionsListView::endDrag(QBCollectionViewWithKeyEvents& view)
     m_delegate->collectionListWantsRefresh(*this, false);
     selectConnectionModelById(selectedId);
 }
+
+#include "moc_MorrowConnectionsListView.cpp"

@@ -64,3 +64,5 @@ void MorrowDynamicFieldViewController::layoutFields()
     m_requiredHeight = offset + 10;
     setMinimumHeight(m_requiredHeight);
 }
+
+#include "moc_MorrowDynamicFieldViewController.cpp"

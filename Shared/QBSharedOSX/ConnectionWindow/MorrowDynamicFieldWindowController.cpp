@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kWindowWidth = 420;
+constexpr int kFieldWindowWidth = 420;
 constexpr int kButtonWidth = 82;
 } // namespace
 
@@ -18,17 +18,17 @@ MorrowDynamicFieldWindowController::MorrowDynamicFieldWindowController(const QLi
     , m_cancelButton(new QPushButton(tr("Cancel"), this))
     , m_fields(fields)
 {
-    m_fieldsViewController->resize(kWindowWidth, m_fieldsViewController->requiredHeight());
+    m_fieldsViewController->resize(kFieldWindowWidth, m_fieldsViewController->requiredHeight());
     const int height = m_fieldsViewController->requiredHeight();
-    m_fieldsViewController->setGeometry(0, 0, kWindowWidth, height);
+    m_fieldsViewController->setGeometry(0, 0, kFieldWindowWidth, height);
     const int buttonHeight = m_acceptButton->sizeHint().height();
     // Accept 20 from the right, Cancel 8 left of it, both 6 above the bottom.
     const int contentHeight = height + qMax(32, buttonHeight + 12);
-    m_acceptButton->setGeometry(kWindowWidth - 20 - kButtonWidth, contentHeight - 6 - buttonHeight, kButtonWidth,
+    m_acceptButton->setGeometry(kFieldWindowWidth - 20 - kButtonWidth, contentHeight - 6 - buttonHeight, kButtonWidth,
                                 buttonHeight);
-    m_cancelButton->setGeometry(kWindowWidth - 20 - kButtonWidth - 8 - kButtonWidth, contentHeight - 6 - buttonHeight,
+    m_cancelButton->setGeometry(kFieldWindowWidth - 20 - kButtonWidth - 8 - kButtonWidth, contentHeight - 6 - buttonHeight,
                                 kButtonWidth, buttonHeight);
-    setFixedSize(kWindowWidth, contentHeight);
+    setFixedSize(kFieldWindowWidth, contentHeight);
     m_acceptButton->setDefault(true);
     connect(m_acceptButton, &QPushButton::clicked, this, &MorrowDynamicFieldWindowController::onAccept);
     connect(m_cancelButton, &QPushButton::clicked, this, &MorrowDynamicFieldWindowController::onCancel);
@@ -50,3 +50,5 @@ void MorrowDynamicFieldWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_MorrowDynamicFieldWindowController.cpp"

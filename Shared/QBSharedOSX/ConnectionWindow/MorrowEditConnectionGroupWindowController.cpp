@@ -76,3 +76,5 @@ void MorrowEditConnectionGroupWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_MorrowEditConnectionGroupWindowController.cpp"

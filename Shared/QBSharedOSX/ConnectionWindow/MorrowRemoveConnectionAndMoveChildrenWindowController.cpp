@@ -117,3 +117,5 @@ void MorrowRemoveConnectionAndMoveChildrenWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_MorrowRemoveConnectionAndMoveChildrenWindowController.cpp"

@@ -14,6 +14,7 @@
 #include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 #include <QBCore/SSH/QBSSHQuestion.h>
@@ -26,16 +27,6 @@
 MorrowSSHDelegateHelperProtocol::~MorrowSSHDelegateHelperProtocol() = default;
 
 namespace {
-
-void logLine(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
-}
-
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 // A bookmark the user's choice depends on later: a failure to keep it is
 // told, so the user knows the next connect will ask again.
@@ -148,14 +139,14 @@ std::optional<QString> MorrowSSHDelegateHelper::databaseClientRequestNewPassword
             *cancelled = true;
         return std::nullopt;
     };
-    if (onMainThread()) {
-        logLine(QStringLiteral("databaseClientRequestNewPassword asked on the main thread; answering cancelled."));
+    if (QBDispatch::isMainThread()) {
+        QBLog(QStringLiteral("databaseClientRequestNewPassword asked on the main thread; answering cancelled."));
         return cancel();
     }
     QBSSHQuestion<std::optional<QString>> question(std::nullopt);
     auto self = shared_from_this();
     fc_executeOnMainThread([self, completion = question.completion()] {
-        logLine(QStringLiteral("Going to display window for databaseClientRequestNewPassword."));
+        QBLog(QStringLiteral("Going to display window for databaseClientRequestNewPassword."));
         QWidget* window = self->windowForPrompt();
         if (!window) {
             completion(std::nullopt);
@@ -179,8 +170,8 @@ bool MorrowSSHDelegateHelper::checkFileAccessError(const QBError& error)
     if (error.isNull() || error.domain() != fileAccessErrorDomain() || error.code() != 1024
         || !error.userInfo().contains(fileAccessErrorFileKey()))
         return false;
-    if (onMainThread()) {
-        logLine(QStringLiteral("checkFileAccessError asked on the main thread; answering NO."));
+    if (QBDispatch::isMainThread()) {
+        QBLog(QStringLiteral("checkFileAccessError asked on the main thread; answering NO."));
         return false;
     }
     const QString path = error.userInfo().value(fileAccessErrorFileKey()).toString();
@@ -304,8 +295,8 @@ bool MorrowSSHDelegateHelper::sshTunnelRequestPrivateKeyURLForUser(QBChilkatSSHT
             const QUrl url = QUrl::fromLocalFile(paths.first());
             QBError bookmarkError;
             if (!QBSecurityBookmarkHelper::saveBookmark(url, true, &bookmarkError)) {
-                logLine(QStringLiteral("Failed to save security scope bookmark: %1. Error: %2")
-                            .arg(url.toString(), bookmarkError.localizedDescription()));
+                QBLog(QStringLiteral("Failed to save security scope bookmark: %1. Error: %2")
+                          .arg(url.toString(), bookmarkError.localizedDescription()));
                 showBookmarkFailure(windowGuard, url, bookmarkError);
             }
             answer->markAnswered();

@@ -26,11 +26,6 @@ constexpr int kGridItemWidth = 140;
 constexpr int kGridItemHeight = 160;
 constexpr int kGridSpacing = 10;
 
-void logLine(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
-}
-
 } // namespace
 
 QBCollectionViewWithKeyEvents::QBCollectionViewWithKeyEvents(bool gridForm, QWidget* parent)
@@ -107,9 +102,9 @@ void QBCollectionViewWithKeyEvents::setSelectionIndexPaths(const QList<MorrowInd
     if (paths.isEmpty()) {
         m_selection.reset();
     } else {
-        logLine(QStringLiteral("QBCollectionViewWithKeyEvents:setSelectionIndexes (%1->%2)")
-                    .arg(paths.first().item)
-                    .arg(paths.last().item));
+        QBLog(QStringLiteral("QBCollectionViewWithKeyEvents:setSelectionIndexes (%1->%2)")
+                  .arg(paths.first().item)
+                  .arg(paths.last().item));
         m_selection = paths.first();
     }
     applySelection();
@@ -120,7 +115,7 @@ void QBCollectionViewWithKeyEvents::setSelectionIndexPaths(const QList<MorrowInd
 
 void QBCollectionViewWithKeyEvents::deselectAll()
 {
-    logLine(QStringLiteral("QBCollectionViewWithKeyEvents:deselectAll"));
+    QBLog(QStringLiteral("QBCollectionViewWithKeyEvents:deselectAll"));
     m_selection.reset();
     applySelection();
 }
@@ -156,7 +151,7 @@ void QBCollectionViewWithKeyEvents::reloadItemsAtIndexPaths(const QList<MorrowIn
     for (const MorrowIndexPath& path : paths) {
         if (path.section < 0 || path.section >= m_sections.size() || path.item < 0
             || path.item >= m_sections.at(path.section).items.size()) {
-            logLine(QStringLiteral("reloadItemsAtIndexPaths is invalid."));
+            QBLog(QStringLiteral("reloadItemsAtIndexPaths is invalid."));
             return;
         }
     }
@@ -337,7 +332,7 @@ void QBCollectionViewWithKeyEvents::scrollToEndOfDocument()
 
 void QBCollectionViewWithKeyEvents::keyPressEvent(QKeyEvent* event)
 {
-    logLine(QStringLiteral("QBCollectionViewWithKeyEvents:keyDown"));
+    QBLog(QStringLiteral("QBCollectionViewWithKeyEvents:keyDown"));
     const int key = event->key();
     const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool isDelete = key == Qt::Key_Delete || key == Qt::Key_Backspace;
@@ -485,3 +480,5 @@ void QBCollectionViewWithKeyEvents::dropEvent(QDropEvent* event)
         event->ignore();
     }
 }
+
+#include "moc_QBCollectionViewWithKeyEvents.cpp"

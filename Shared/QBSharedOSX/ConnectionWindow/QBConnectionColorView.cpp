@@ -32,3 +32,5 @@ void QBConnectionColorView::paintEvent(QPaintEvent* event)
     // The stroke is centred on the clipped outline, so half of it shows.
     painter.strokePath(path, QPen(m_darkerColor, 2));
 }
+
+#include "moc_QBConnectionColorView.cpp"

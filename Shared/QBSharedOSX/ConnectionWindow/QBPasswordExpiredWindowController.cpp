@@ -71,3 +71,5 @@ QString QBPasswordExpiredWindowController::userEnteredPassword() const
 {
     return m_confirmPasswordTextField->text();
 }
+
+#include "moc_QBPasswordExpiredWindowController.cpp"

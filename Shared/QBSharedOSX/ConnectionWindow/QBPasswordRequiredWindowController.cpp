@@ -80,3 +80,5 @@ void QBPasswordRequiredWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_QBPasswordRequiredWindowController.cpp"

@@ -14,3 +14,5 @@ QBRequireFileAccessViewController::QBRequireFileAccessViewController(QWidget* pa
     label->setWordWrap(true);
     layout->addWidget(label);
 }
+
+#include "moc_QBRequireFileAccessViewController.cpp"

@@ -56,3 +56,5 @@ void QBSSHTunnelRequestPasswordWindowController::onAcceptWithPassword(const QStr
     m_password = password.isNull() ? QString(QLatin1String("")) : password;
     endSheetWithReturnCode(QBModalResponseOK);
 }
+
+#include "moc_QBSSHTunnelRequestPasswordWindowController.cpp"

@@ -240,3 +240,5 @@ void QBSSHTunnelView::disableTunneling()
     cleared.storeKeyInICloud = false;
     setValues(cleared);
 }
+
+#include "moc_QBSSHTunnelView.cpp"

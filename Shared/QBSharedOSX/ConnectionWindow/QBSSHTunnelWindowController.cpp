@@ -192,3 +192,5 @@ void QBSSHTunnelWindowController::showValidationLog(const QString& text)
     m_logWindow = window;
     window->open();
 }
+
+#include "moc_QBSSHTunnelWindowController.cpp"

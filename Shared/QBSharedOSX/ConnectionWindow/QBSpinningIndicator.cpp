@@ -42,3 +42,5 @@ void QBSpinningIndicator::paintEvent(QPaintEvent*)
         painter.rotate(30);
     }
 }
+
+#include "moc_QBSpinningIndicator.cpp"

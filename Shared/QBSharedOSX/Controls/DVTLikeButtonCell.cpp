@@ -129,3 +129,5 @@ void DVTLikeButtonCell::paintEvent(QPaintEvent*)
         icon().paint(&painter, QRect(x, frame.y(), side, side));
     }
 }
+
+#include "moc_DVTLikeButtonCell.cpp"

@@ -15,3 +15,5 @@ void LVColorWellCell::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawRect(swatch.adjusted(0, 0, -1, -1));
     painter->restore();
 }
+
+#include "moc_LVColorWellCell.cpp"

@@ -164,3 +164,5 @@ void MorrowComboPopupButton::paintEvent(QPaintEvent*)
     arrow.rect = QRect(int(split) + 2, (height() - 8) / 2, m_lineOffset - 5, 8);
     painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
 }
+
+#include "moc_MorrowComboPopupButton.cpp"

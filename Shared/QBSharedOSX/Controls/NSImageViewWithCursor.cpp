@@ -5,3 +5,5 @@ NSImageViewWithCursor::NSImageViewWithCursor(QWidget* parent)
 {
     setMouseTracking(true);
 }
+
+#include "moc_NSImageViewWithCursor.cpp"

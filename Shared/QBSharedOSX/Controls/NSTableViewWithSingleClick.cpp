@@ -42,3 +42,5 @@ void NSTableViewWithSingleClick::mouseReleaseEvent(QMouseEvent* event)
     if (m_pressedRow != -1 && m_extendedDelegate)
         m_extendedDelegate->tableViewDidClickedRow(this, m_pressedRow, m_pressedColumn);
 }
+
+#include "moc_NSTableViewWithSingleClick.cpp"

@@ -18,3 +18,5 @@ void QBClickImageView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("Clicked"));
 }
+
+#include "moc_QBClickImageView.cpp"

@@ -66,3 +66,5 @@ void QBColorWellClearTargetsOnClick::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(6, 5, -7, -6));
 }
+
+#include "moc_QBColorWellClearTargetsOnClick.cpp"

@@ -37,3 +37,5 @@ void QBHorizontalResizer::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
 }
+
+#include "moc_QBHorizontalResizer.cpp"

@@ -17,3 +17,5 @@ void QBImageViewMoveWindow::mousePressEvent(QMouseEvent* event)
     }
     QLabel::mousePressEvent(event);
 }
+
+#include "moc_QBImageViewMoveWindow.cpp"

@@ -25,3 +25,5 @@ void QBMirroredScrollView::reflectScrolledClipView()
     m_mirrorView->verticalScrollBar()->setValue(origin.y());
     m_mirrorView->setIsMirroring(false);
 }
+
+#include "moc_QBMirroredScrollView.cpp"

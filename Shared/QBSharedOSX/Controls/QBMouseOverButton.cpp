@@ -124,3 +124,5 @@ void QBMouseOverButton::mouseReleaseEvent(QMouseEvent* event)
     m_hoverState = true;
     QPushButton::mouseReleaseEvent(event);
 }
+
+#include "moc_QBMouseOverButton.cpp"

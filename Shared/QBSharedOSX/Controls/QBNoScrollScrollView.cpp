@@ -13,3 +13,5 @@ bool QBNoScrollScrollView::event(QEvent* event)
         return true;
     return QScrollArea::event(event);
 }
+
+#include "moc_QBNoScrollScrollView.cpp"

@@ -198,3 +198,5 @@ void QBQuerySplitView::resizeEvent(QResizeEvent* event)
     QSplitter::resizeEvent(event);
     splitViewDidResizeSubviews();
 }
+
+#include "moc_QBQuerySplitView.cpp"

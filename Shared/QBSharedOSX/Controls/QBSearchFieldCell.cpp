@@ -70,3 +70,5 @@ void QBSearchFieldCell::paintEvent(QPaintEvent* event)
     }
     QLineEdit::paintEvent(event);
 }
+
+#include "moc_QBSearchFieldCell.cpp"

@@ -44,3 +44,5 @@ QSplitterHandle* QBSplitView::createHandle()
 {
     return new QBSplitViewHandle(orientation(), this);
 }
+
+#include "moc_QBSplitView.cpp"

@@ -34,3 +34,5 @@ void QBTableViewWithKeyEvents::keyPressEvent(QKeyEvent* event)
         m_keyEventDelegate->tableViewDeleteKey(this);
     event->accept();
 }
+
+#include "moc_QBTableViewWithKeyEvents.cpp"

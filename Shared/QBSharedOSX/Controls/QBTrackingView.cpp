@@ -21,3 +21,5 @@ void QBTrackingView::leaveEvent(QEvent* event)
         button->hoverOut();
     QWidget::leaveEvent(event);
 }
+
+#include "moc_QBTrackingView.cpp"

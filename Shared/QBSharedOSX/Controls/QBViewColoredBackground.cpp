@@ -40,3 +40,5 @@ void QBViewColoredBackground::paintEvent(QPaintEvent*)
     gradient.setStops(m_backgroundGradient);
     painter.fillRect(rect(), gradient);
 }
+
+#include "moc_QBViewColoredBackground.cpp"

@@ -21,3 +21,5 @@ void ScrollViewWithTableColumnHeader::reflectScrolledClipView()
     m_headerTableView->verticalScrollBar()->setValue(verticalScrollBar()->value());
     m_headerTableView->horizontalScrollBar()->setValue(0);
 }
+
+#include "moc_ScrollViewWithTableColumnHeader.cpp"

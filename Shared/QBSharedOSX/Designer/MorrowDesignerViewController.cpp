@@ -148,3 +148,5 @@ void MorrowDesignerViewController::commentEditorTextViewCmdReturn(QBCommentEdito
     if (m_commentPopover)
         m_commentPopover->close();
 }
+
+#include "moc_MorrowDesignerViewController.cpp"

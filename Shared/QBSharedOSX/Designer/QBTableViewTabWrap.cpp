@@ -77,3 +77,5 @@ void QBTableViewTabWrap::editNextCell()
             field->selectAll();
     }
 }
+
+#include "moc_QBTableViewTabWrap.cpp"

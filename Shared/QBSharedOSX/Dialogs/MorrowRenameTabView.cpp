@@ -98,3 +98,5 @@ void MorrowRenameTabView::showErrorAlert()
         self->m_titleField->setFocus();
     });
 }
+
+#include "moc_MorrowRenameTabView.cpp"

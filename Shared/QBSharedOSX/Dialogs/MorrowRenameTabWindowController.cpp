@@ -31,3 +31,5 @@ void MorrowRenameTabWindowController::onAcceptWithTabTitle(const QString& tabTit
     m_tabTitle = tabTitle;
     endSheetWithReturnCode(QBModalResponseOK);
 }
+
+#include "moc_MorrowRenameTabWindowController.cpp"

@@ -27,3 +27,5 @@ void QBCommentEditorTextView::keyPressEvent(QKeyEvent* event)
     clearFocus();
     delegate->commentEditorTextViewCmdReturn(this);
 }
+
+#include "moc_QBCommentEditorTextView.cpp"

@@ -66,3 +66,5 @@ void QBCommentEditorViewController::textDidChange()
 {
     m_hasCommentChanged = true;
 }
+
+#include "moc_QBCommentEditorViewController.cpp"

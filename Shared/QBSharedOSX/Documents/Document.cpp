@@ -77,11 +77,6 @@ QList<Document*> allDocuments()
     return documents;
 }
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString className(const MorrowDBC& dbc)
 {
     int status = 0;
@@ -116,8 +111,8 @@ Document::Document(QObject* parent)
     : QObject(parent)
 {
     checkSidebarImages();
-    logMessage(QStringLiteral("Document init called. %1 time.").arg(initCount.fetch_add(1)));
-    logMessage(QStringLiteral("Document (%1) awakeFromNib.").arg(quintptr(this), 0, 16));
+    QBLog(QStringLiteral("Document init called. %1 time.").arg(initCount.fetch_add(1)));
+    QBLog(QStringLiteral("Document (%1) awakeFromNib.").arg(quintptr(this), 0, 16));
     m_window = new DocumentWindow(this);
     m_databaseTreeViewController = new QBDatabaseTreeViewController(m_window);
     m_mainTabController = new MainTabViewController(m_window);
@@ -175,7 +170,7 @@ Document::Document(QObject* parent)
     });
     updateSidebarSegmentedButton();
     updateTitle();
-    logMessage(QStringLiteral("Document windowControllerDidLoadNib"));
+    QBLog(QStringLiteral("Document windowControllerDidLoadNib"));
     fitWindowToScreen();
     // The sheet waits a moment: a restore fills the tree first.
     QPointer<Document> self(this);
@@ -350,12 +345,12 @@ std::shared_ptr<MorrowDBC> Document::dbcForConnectionId(const QString& connectio
         isSample = connection != nullptr;
     }
     if (!connection) {
-        logMessage(QStringLiteral("dbcForConnectionId: failed - no recent connection with id %1.").arg(connectionId));
+        QBLog(QStringLiteral("dbcForConnectionId: failed - no recent connection with id %1.").arg(connectionId));
         return nullptr;
     }
     std::shared_ptr<MorrowDBC> dbc = connection->createDatabaseConnectionDetails();
     if (!dbc) {
-        logMessage(QStringLiteral("dbcForConnectionId: failed - no dbc with id %1.").arg(connectionId));
+        QBLog(QStringLiteral("dbcForConnectionId: failed - no dbc with id %1.").arg(connectionId));
         return nullptr;
     }
     if (isSample)
@@ -498,7 +493,7 @@ bool Document::fitWindowToScreen()
         return false;
     if (screen->geometry().contains(m_window->frameGeometry()))
         return false;
-    logMessage(QStringLiteral("Resizing window to fit within screen."));
+    QBLog(QStringLiteral("Resizing window to fit within screen."));
     // The frame around the content is the window manager's; without one yet, the content gets the screen.
     const QRect frame = m_window->frameGeometry();
     const QRect content = m_window->geometry();
@@ -522,13 +517,13 @@ void Document::initializeConnectionDialog()
 void Document::openConnectionDialogWithBlock(std::function<void(const std::shared_ptr<MorrowDBC>&)> block, bool isInitialLaunch)
 {
     if (m_hasClosed) {
-        logMessage(QStringLiteral("Dialog has closed. Not opening connection window."));
+        QBLog(QStringLiteral("Dialog has closed. Not opening connection window."));
         return;
     }
-    logMessage(QStringLiteral("openConnectionDialogWithBlock entered"));
+    QBLog(QStringLiteral("openConnectionDialogWithBlock entered"));
     QWidget* window = windowForSheet();
     if (!window) {
-        logMessage(QStringLiteral("openConnectionDialogWithBlock has no target window."));
+        QBLog(QStringLiteral("openConnectionDialogWithBlock has no target window."));
         return;
     }
     window->raise();
@@ -543,7 +538,7 @@ void Document::openConnectionDialogWithBlock(std::function<void(const std::share
         m_connectionWindowController = nullptr;
     }
     if (!connectionSheetFactory()) {
-        logMessage(QStringLiteral("openConnectionDialogWithBlock: no connection window is available."));
+        QBLog(QStringLiteral("openConnectionDialogWithBlock: no connection window is available."));
         return;
     }
     ConnectionSheet sheet = connectionSheetFactory()(this);
@@ -557,9 +552,9 @@ void Document::openConnectionDialogWithBlock(std::function<void(const std::share
         if (code != QBModalResponseOK || !self)
             return;
         std::shared_ptr<MorrowDBC> dbc = connected ? connected() : nullptr;
-        logMessage(QStringLiteral("openConnectionDialogWithBlock: going to call openDBC. connectionWindowController.dbc: %1. (test: %2)")
-                       .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>"))
-                       .arg(quintptr(controller.data()), 0, 16));
+        QBLog(QStringLiteral("openConnectionDialogWithBlock: going to call openDBC. connectionWindowController.dbc: %1. (test: %2)")
+                  .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>"))
+                  .arg(quintptr(controller.data()), 0, 16));
         self->openDBC(dbc);
     });
     Q_EMIT connectionSheetShown();
@@ -568,10 +563,10 @@ void Document::openConnectionDialogWithBlock(std::function<void(const std::share
 void Document::openDBC(std::shared_ptr<MorrowDBC> dbc)
 {
     if (!dbc) {
-        logMessage(QStringLiteral("openDBC: Want to open nil dbc. Returning rather than asserting.\n"));
+        QBLog(QStringLiteral("openDBC: Want to open nil dbc. Returning rather than asserting.\n"));
         return;
     }
-    logMessage(QStringLiteral("openDBC: Want to open %1 dbc").arg(className(*dbc)));
+    QBLog(QStringLiteral("openDBC: Want to open %1 dbc").arg(className(*dbc)));
     if (m_connectionWindowController)
         m_connectionWindowController->endSheetWithReturnCode(0);
     m_databaseTreeViewController->initializeWithConnectionDetails(dbc);
@@ -626,13 +621,13 @@ void Document::onNewTab(const QVariant&)
 
 void Document::onExecuteQueryMenuItem(const QVariant&)
 {
-    logMessage(QStringLiteral("Current document is: %1").arg(m_currentDocument ? m_currentDocument->tabTitle() : QStringLiteral("<nil>")));
+    QBLog(QStringLiteral("Current document is: %1").arg(m_currentDocument ? m_currentDocument->tabTitle() : QStringLiteral("<nil>")));
     m_mainTabController->executeCurrentQuery();
 }
 
 void Document::onFilterResultsMainMenuItem(const QVariant& sender)
 {
-    logMessage(QStringLiteral("Current document is: %1").arg(m_currentDocument ? m_currentDocument->tabTitle() : QStringLiteral("<nil>")));
+    QBLog(QStringLiteral("Current document is: %1").arg(m_currentDocument ? m_currentDocument->tabTitle() : QStringLiteral("<nil>")));
     m_mainTabController->onFilterResults(sender);
 }
 
@@ -855,10 +850,10 @@ bool Document::isSidebarAnimating() const
 void Document::onCloseTab(const QVariant& sender)
 {
     if (m_mainTabController->numberOfTabs() > 0) {
-        logMessage(QStringLiteral("onCloseTab - Closing a tab (%1)").arg(m_mainTabController->selectedIndex()));
+        QBLog(QStringLiteral("onCloseTab - Closing a tab (%1)").arg(m_mainTabController->selectedIndex()));
         m_mainTabController->closeTab(sender);
     } else {
-        logMessage(QStringLiteral("onCloseTab - No tabs left. Closing window."));
+        QBLog(QStringLiteral("onCloseTab - No tabs left. Closing window."));
         close();
     }
     updateTitle();
@@ -878,7 +873,7 @@ void Document::onCloseWindow(const QVariant&)
         m_mainTabController->closeAllTabs();
         close();
         if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
-            logMessage(QStringLiteral("There are %1 documents open.").arg(controller->documents().size()));
+            QBLog(QStringLiteral("There are %1 documents open.").arg(controller->documents().size()));
         MorrowAppStateHelper::sharedInstance().saveUIStateNow();
         return;
     }
@@ -955,7 +950,7 @@ void Document::alterTable(const QStringList& table, bool isNewTable, const QVari
     const auto make = dbc->classOperation(QBSharedDBCOperations::createTableDesignerWindowController, &error);
     QBWindowController* controller = make ? make(*dbc, table, isNewTable, parameters) : nullptr;
     if (!controller) {
-        logMessage(QStringLiteral("No table designer window for this connection: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("No table designer window for this connection: %1").arg(error.localizedDescription()));
         return;
     }
     // The window keeps a sheet that never ends from outliving it.
@@ -1052,7 +1047,7 @@ bool Document::performDragOperation(const QMimeData* data)
             taken = true;
         } else if (!taken) {
             // FIFOs, devices, folders and huge files are not scripts.
-            logMessage(QStringLiteral("Dropped %1 is not a script file; it is not opened.").arg(info.absoluteFilePath()));
+            QBLog(QStringLiteral("Dropped %1 is not a script file; it is not opened.").arg(info.absoluteFilePath()));
         }
         opened = opened || taken;
     }
@@ -1082,7 +1077,7 @@ void Document::tabTitleWasUpdated(QBTabViewItem*)
 void Document::tabWasSelected(int index, TabDocument* document)
 {
     Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "tabWasSelected", "tabWasSelected must be on the main thread.");
-    logMessage(QStringLiteral("Tab index %1 is selected").arg(index));
+    QBLog(QStringLiteral("Tab index %1 is selected").arg(index));
     m_currentDocument = document;
     updateTitle();
     QPointer<Document> self(this);
@@ -1091,10 +1086,10 @@ void Document::tabWasSelected(int index, TabDocument* document)
             return;
         const bool edited = self->isDocumentEdited();
         self->m_window->setWindowModified(edited);
-        logMessage(QStringLiteral("tabWasSelected: deferred setDocumentEdited: %1, hasUnsavedDocuments: %1, "
-                                  "numberOfUnsavedDocuments: %2")
-                       .arg(edited ? QStringLiteral("YES") : QStringLiteral("NO"))
-                       .arg(self->m_mainTabController->numberOfUnsavedDocuments()));
+        QBLog(QStringLiteral("tabWasSelected: deferred setDocumentEdited: %1, hasUnsavedDocuments: %1, "
+                             "numberOfUnsavedDocuments: %2")
+                  .arg(edited ? QStringLiteral("YES") : QStringLiteral("NO"))
+                  .arg(self->m_mainTabController->numberOfUnsavedDocuments()));
     });
     postMenuNeedsUpdateNotification();
     updateSidebarSegmentedButton();
@@ -1103,14 +1098,14 @@ void Document::tabWasSelected(int index, TabDocument* document)
 
 void Document::mainTabViewControllerWantsNewQueryDocument(MainTabViewController*)
 {
-    logMessage(QStringLiteral("mainTabViewControllerWantsNewQueryDocument"));
+    QBLog(QStringLiteral("mainTabViewControllerWantsNewQueryDocument"));
     onNewTab(QVariant());
 }
 
 void Document::tabDidClose(bool, TabDocument* closedDocument)
 {
     Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "tabDidClose", "tabDidClose must be on the main thread.");
-    logMessage(QStringLiteral("tabDidClose:closedDocument: (start) %1").arg(closedDocument ? closedDocument->tabTitle() : QString()));
+    QBLog(QStringLiteral("tabDidClose:closedDocument: (start) %1").arg(closedDocument ? closedDocument->tabTitle() : QString()));
     if (closedDocument)
         closedDocument->hasLostFocus();
     updateTitle();
@@ -1119,14 +1114,14 @@ void Document::tabDidClose(bool, TabDocument* closedDocument)
     if (m_window)
         m_window->setWindowModified(isDocumentEdited());
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
-    logMessage(QStringLiteral("tabDidClose:closedDocument: (finished)"));
+    QBLog(QStringLiteral("tabDidClose:closedDocument: (finished)"));
 }
 
 void Document::close()
 {
     if (m_hasClosed)
         return;
-    logMessage(QStringLiteral("Document::close"));
+    QBLog(QStringLiteral("Document::close"));
     m_hasClosed = true;
     if (m_connectionWindowController)
         m_connectionWindowController->endSheetWithReturnCode(0);
@@ -1138,3 +1133,5 @@ void Document::close()
     Q_EMIT documentClosed();
     deleteLater();
 }
+
+#include "moc_Document.cpp"

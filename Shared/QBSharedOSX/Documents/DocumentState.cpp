@@ -24,11 +24,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // Keys of one window's state.
 const QString kTreeViewPosition = QStringLiteral("TreeViewPosition");
 const QString kTreeViewCollapsed = QStringLiteral("TreeViewCollapsed");
@@ -142,7 +137,7 @@ void Document::restoreState(const QJsonObject& state)
     for (const QJsonValue& value : state.value(kRestorableTabIdentifiers).toArray()) {
         const QString identifier = value.toString();
         if (!MorrowAppStateHelper::isValidTabIdentifier(identifier)) {
-            logMessage(QStringLiteral("document:restoreState - Skipping a tab identifier that is not a UUID."));
+            QBLog(QStringLiteral("document:restoreState - Skipping a tab identifier that is not a UUID."));
             continue;
         }
         QFile file(MorrowAppStateHelper::tabRecoveryPath(identifier));
@@ -157,17 +152,17 @@ void Document::restoreState(const QJsonObject& state)
         if (!tabURL.isEmpty()) {
             const QFileInfo info(tabURL);
             if (!info.exists()) {
-                logMessage(QStringLiteral("document:restoreState - Skipping restore URL(%1) as it does not exist.").arg(tabURL));
+                QBLog(QStringLiteral("document:restoreState - Skipping restore URL(%1) as it does not exist.").arg(tabURL));
                 continue;
             }
             if (!info.isReadable()) {
-                logMessage(QStringLiteral("document:restoreState - Skipping restore URL(%1) as we do not have read access.")
-                               .arg(tabURL));
+                QBLog(QStringLiteral("document:restoreState - Skipping restore URL(%1) as we do not have read access.")
+                          .arg(tabURL));
                 continue;
             }
-            logMessage(QStringLiteral("document:restoreState - Going to restore URL: %1.").arg(tabURL));
+            QBLog(QStringLiteral("document:restoreState - Going to restore URL: %1.").arg(tabURL));
         } else {
-            logMessage(QStringLiteral("document:restoreState - Going to restore query length %1.").arg(tabQuery.size()));
+            QBLog(QStringLiteral("document:restoreState - Going to restore query length %1.").arg(tabQuery.size()));
         }
         std::shared_ptr<MorrowDBC> dbc;
         const QString connectionId = tab.value(QStringLiteral("connectionId")).toString();

@@ -81,3 +81,5 @@ void DocumentWindow::dropEvent(QDropEvent* event)
     }
     event->ignore();
 }
+
+#include "moc_DocumentWindow.cpp"

@@ -48,11 +48,6 @@ namespace {
 constexpr int kMinimumTabWidth = 160;
 constexpr int kMaximumTabWidth = 280;
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString plural(qsizetype count)
 {
     return count == 1 ? QString() : QStringLiteral("s");
@@ -278,7 +273,7 @@ MainTabViewController::MainTabViewController(QWidget* parent)
     , m_tabView(new QBTabView(this))
     , m_appIconImageView(new QLabel(this))
 {
-    logMessage(QStringLiteral("MainTabViewController::loadView - started"));
+    QBLog(QStringLiteral("MainTabViewController::loadView - started"));
     m_tabBar->setDocumentMode(true);
     m_tabBar->setExpanding(false);
     // Closing goes through the bar's own hover-only buttons.
@@ -321,7 +316,7 @@ MainTabViewController::MainTabViewController(QWidget* parent)
     connect(m_tabBar, &QTabBar::tabMoved, this, &MainTabViewController::onTabMoved);
     static_cast<QBTabBar*>(m_tabBar)->onCloseRequested = [this](int index) {
         QBTabViewItem* item = items().value(index);
-        logMessage(QStringLiteral("Close button of tab %1: asking its document.").arg(item ? item->label() : QString()));
+        QBLog(QStringLiteral("Close button of tab %1: asking its document.").arg(item ? item->label() : QString()));
         closeTabWithQuestion(item);
     };
     connect(m_tabBar, &QTabBar::tabBarDoubleClicked, this, [this](int index) { renameTabViewItem(items().value(index)); });
@@ -334,7 +329,7 @@ MainTabViewController::MainTabViewController(QWidget* parent)
         if (MainTabViewDelegate* target = delegate())
             target->mainTabViewControllerWantsNewQueryDocument(this);
     });
-    logMessage(QStringLiteral("MainTabViewController::loadView - finished"));
+    QBLog(QStringLiteral("MainTabViewController::loadView - finished"));
 }
 
 MainTabViewController::~MainTabViewController()
@@ -372,7 +367,7 @@ TabViewController* MainTabViewController::addTabForTableDesignerDocument(TableDe
                           : std::function<QBTableDesignerViewController*(MorrowDBC&)>();
     QBTableDesignerViewController* controller = make ? make(*dbc) : nullptr;
     if (!controller) {
-        logMessage(QStringLiteral("No table designer for this connection: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("No table designer for this connection: %1").arg(error.localizedDescription()));
         return nullptr;
     }
     controller->loadViewIfNeeded();
@@ -454,7 +449,7 @@ std::shared_ptr<MorrowDBC> MainTabViewController::databaseConnectionDetailsForSe
 {
     TabViewController* controller = selectedTabViewController();
     if (!controller) {
-        logMessage(QStringLiteral("databaseConnectionDetailsForSelectedTab - No targetTab"));
+        QBLog(QStringLiteral("databaseConnectionDetailsForSelectedTab - No targetTab"));
         return nullptr;
     }
     return controller->dbc();
@@ -494,9 +489,9 @@ int MainTabViewController::indexOfTabWithURL(const QUrl& url) const
 
 void MainTabViewController::selectTabAtIndex(quint64 index)
 {
-    logMessage(QStringLiteral("Want to select tab at index: %1").arg(index));
+    QBLog(QStringLiteral("Want to select tab at index: %1").arg(index));
     if (index >= quint64(items().size())) {
-        logMessage(QStringLiteral("Index %1 is outside of possible tabs (%2).").arg(index).arg(items().size()));
+        QBLog(QStringLiteral("Index %1 is outside of possible tabs (%2).").arg(index).arg(items().size()));
         return;
     }
     m_tabBar->setCurrentIndex(int(index));
@@ -550,7 +545,7 @@ void MainTabViewController::closeTab(const QVariant&)
 {
     QBTabViewItem* item = currentlySelectedTabViewItem();
     if (!item) {
-        logMessage(QStringLiteral("No targetTab [closeTab]"));
+        QBLog(QStringLiteral("No targetTab [closeTab]"));
         return;
     }
     closeTabWithQuestion(item);
@@ -562,7 +557,7 @@ void MainTabViewController::closeTabWithQuestion(QBTabViewItem* item)
         return;
     TabViewController* controller = item->tabViewController();
     if (!controller || !controller->document()) {
-        logMessage(QStringLiteral("No targetTab [closeTab]"));
+        QBLog(QStringLiteral("No targetTab [closeTab]"));
         return;
     }
     QPointer<MainTabViewController> self(this);
@@ -570,7 +565,7 @@ void MainTabViewController::closeTabWithQuestion(QBTabViewItem* item)
     controller->document()->canCloseDocument([self, target](bool shouldClose) {
         if (!shouldClose || !self || !target)
             return;
-        logMessage(QStringLiteral("document:shouldClose:contextInfo: (%1)").arg(target->label()));
+        QBLog(QStringLiteral("document:shouldClose:contextInfo: (%1)").arg(target->label()));
         self->actuallyCloseTab(target);
     });
 }
@@ -609,7 +604,7 @@ void MainTabViewController::closeOtherTabs(QBTabViewItem* kept)
 {
     static std::atomic<long> calls{0};
     QBLogHelper::sharedInstance().setCrashDetails(QString::number(++calls), QStringLiteral("closeOtherTabs"));
-    logMessage(QStringLiteral("MainTabViewController::closeOtherTabs"));
+    QBLog(QStringLiteral("MainTabViewController::closeOtherTabs"));
     if (!kept)
         return;
     qsizetype edited = 0;
@@ -657,7 +652,7 @@ void MainTabViewController::actuallyCloseTab(QBTabViewItem* item)
         return;
     TabViewController* controller = item->tabViewController();
     if (!controller) {
-        logMessage(QStringLiteral("No targetTab [actuallyCloseTab:] — tab was already closed."));
+        QBLog(QStringLiteral("No targetTab [actuallyCloseTab:] — tab was already closed."));
         m_tabView->removeTabViewItem(item);
         m_tabBar->removeTab(index);
         item->deleteLater();
@@ -666,7 +661,7 @@ void MainTabViewController::actuallyCloseTab(QBTabViewItem* item)
     QPointer<TabDocument> document = controller->document();
     m_tabView->removeTabViewItem(item);
     m_tabBar->removeTab(index); // selects a neighbour, handing the focus over
-    logMessage(QStringLiteral("Closing tab %1 (%2 tabs left).").arg(item->label()).arg(items().size()));
+    QBLog(QStringLiteral("Closing tab %1 (%2 tabs left).").arg(item->label()).arg(items().size()));
     if (document)
         document->close();
     item->setTabViewController(nullptr);
@@ -692,7 +687,7 @@ void MainTabViewController::renameTabViewItem(QBTabViewItem* item)
         return;
     TabViewController* controller = item->tabViewController();
     if (!controller) {
-        logMessage(QStringLiteral("No targetTab [onRenameTab]"));
+        QBLog(QStringLiteral("No targetTab [onRenameTab]"));
         return;
     }
     // A tab showing a file is renamed by moving its file.
@@ -815,7 +810,7 @@ QMenu* MainTabViewController::contextMenuForItem(QBTabViewItem* item, QWidget* p
     menu->addSeparator();
     menu->addAction(tr("Switch to tab"), this, [this, target] {
         if (!target || !target->tabViewController()) {
-            logMessage(QStringLiteral("No targetTab [onSwitchToTabContextMenuItem]"));
+            QBLog(QStringLiteral("No targetTab [onSwitchToTabContextMenuItem]"));
             return;
         }
         m_tabBar->setCurrentIndex(int(items().indexOf(target)));
@@ -861,7 +856,7 @@ void MainTabViewController::executeCurrentQuery()
 {
     TabViewController* controller = selectedTabViewController();
     if (!controller) {
-        logMessage(QStringLiteral("executeCurrentQuery - No targetTab"));
+        QBLog(QStringLiteral("executeCurrentQuery - No targetTab"));
         return;
     }
     if (isQueryTab(controller) || isNoSQLTab(controller))
@@ -872,7 +867,7 @@ void MainTabViewController::onFilterResults(const QVariant& sender)
 {
     TabViewController* controller = selectedTabViewController();
     if (!controller) {
-        logMessage(QStringLiteral("executeCurrentQuery - No targetTab"));
+        QBLog(QStringLiteral("executeCurrentQuery - No targetTab"));
         return;
     }
     if (isQueryTab(controller))
@@ -884,7 +879,7 @@ void MainTabViewController::onCommentUncomment(const QVariant& sender)
     if (TabViewController* controller = selectedTabViewController(); isQueryTab(controller))
         controller->onCommentUncomment(sender);
     else
-        logMessage(QStringLiteral("onCommentUncomment - No targetTab"));
+        QBLog(QStringLiteral("onCommentUncomment - No targetTab"));
 }
 
 void MainTabViewController::onFormatQuery(const QVariant& sender)
@@ -892,7 +887,7 @@ void MainTabViewController::onFormatQuery(const QVariant& sender)
     if (TabViewController* controller = selectedTabViewController(); isQueryTab(controller))
         controller->onFormatQuery(sender);
     else
-        logMessage(QStringLiteral("onFormatQuery - No targetTab"));
+        QBLog(QStringLiteral("onFormatQuery - No targetTab"));
 }
 
 void MainTabViewController::onLowercaseText(const QVariant& sender)
@@ -900,7 +895,7 @@ void MainTabViewController::onLowercaseText(const QVariant& sender)
     if (TabViewController* controller = selectedTabViewController(); isQueryTab(controller))
         controller->onLowercaseText(sender);
     else
-        logMessage(QStringLiteral("onLowercaseText - No targetTab"));
+        QBLog(QStringLiteral("onLowercaseText - No targetTab"));
 }
 
 void MainTabViewController::onUppercaseText(const QVariant& sender)
@@ -908,7 +903,7 @@ void MainTabViewController::onUppercaseText(const QVariant& sender)
     if (TabViewController* controller = selectedTabViewController(); isQueryTab(controller))
         controller->onUppercaseText(sender);
     else
-        logMessage(QStringLiteral("No targetTab [onUppercaseText]"));
+        QBLog(QStringLiteral("No targetTab [onUppercaseText]"));
 }
 
 void MainTabViewController::tabStartedProcess(TabModel* model)
@@ -956,14 +951,14 @@ bool MainTabViewController::isAppIconVisible() const
 void MainTabViewController::onCurrentChanged(int index)
 {
     QBTabViewItem* item = items().value(index);
-    logMessage(QStringLiteral("tabView:willSelectTabViewItem: %1").arg(item ? item->label() : QStringLiteral("<nil>")));
+    QBLog(QStringLiteral("tabView:willSelectTabViewItem: %1").arg(item ? item->label() : QStringLiteral("<nil>")));
     if (m_focusedDocument && (!item || !item->tabViewController() || item->tabViewController()->document() != m_focusedDocument))
         m_focusedDocument->hasLostFocus();
     if (!item || !item->tabViewController()) {
         m_focusedDocument = nullptr;
         return;
     }
-    logMessage(QStringLiteral("tabView:didSelectTabViewItem: %1").arg(item->label()));
+    QBLog(QStringLiteral("tabView:didSelectTabViewItem: %1").arg(item->label()));
     showAppIcon(false);
     TabViewController* controller = item->tabViewController();
     m_tabView->selectTabViewItem(item);
@@ -978,7 +973,7 @@ void MainTabViewController::onTabMoved(int from, int to)
     if (from < 0 || to < 0 || from >= items().size() || to >= items().size())
         return;
     m_tabView->moveTabViewItem(from, to);
-    logMessage(QStringLiteral("tab view did move tab view item %1 to index:%2").arg(items().at(to)->label()).arg(to));
+    QBLog(QStringLiteral("tab view did move tab view item %1 to index:%2").arg(items().at(to)->label()).arg(to));
 }
 
 void MainTabViewController::refreshTab(QBTabViewItem* item)
@@ -1027,3 +1022,5 @@ void MainTabViewController::showAppIcon(bool visible)
     if (visible)
         m_tabView->setCurrentWidget(m_appIconImageView);
 }
+
+#include "moc_MainTabViewController.cpp"

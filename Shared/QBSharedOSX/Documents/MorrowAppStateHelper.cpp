@@ -34,11 +34,6 @@ constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFi
 const QString kFailedToRestoreState = QStringLiteral("failedToRestoreState");
 const QString kInternalLastWindowFrame = QStringLiteral("InternalLastWindowFrame");
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QHash<QString, MorrowAppStateHelper::FileConnectionOpener>& openers()
 {
     static QHash<QString, MorrowAppStateHelper::FileConnectionOpener> table;
@@ -209,7 +204,7 @@ void MorrowAppStateHelper::restoreUIState()
     const bool skip = m_skipRestoreProbe ? m_skipRestoreProbe()
                                          : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     if (skip) {
-        logMessage(QStringLiteral("restoreUIState - User is holding cmd. NOT restoring."));
+        QBLog(QStringLiteral("restoreUIState - User is holding cmd. NOT restoring."));
         createDefaultWindowIfRequired();
         return;
     }
@@ -219,8 +214,8 @@ void MorrowAppStateHelper::restoreUIState()
     m_isRestoring = true;
 
     if (!QCoreApplication::arguments().contains(QStringLiteral("IS_UI_TESTING"))) {
-        logMessage(QStringLiteral("restoreUIState - Started restoring. App recovery URL is: %1")
-                       .arg(QUrl::fromLocalFile(stateFilePath()).toString()));
+        QBLog(QStringLiteral("restoreUIState - Started restoring. App recovery URL is: %1")
+                  .arg(QUrl::fromLocalFile(stateFilePath()).toString()));
         QFile file(stateFilePath());
         QBDocumentController* controller = QBDocumentController::sharedDocumentController();
         if (!file.open(QIODevice::ReadOnly) || !controller) {
@@ -235,7 +230,7 @@ void MorrowAppStateHelper::restoreUIState()
             }
             QTimer::singleShot(defaultWindowDelayMs, qApp,
                                [] { MorrowAppStateHelper::sharedInstance().createDefaultWindowIfRequired(); });
-            logMessage(QStringLiteral("Finished restoring UIState."));
+            QBLog(QStringLiteral("Finished restoring UIState."));
         }
     }
     m_isRestoring = false;
@@ -257,10 +252,10 @@ Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
         return nullptr;
     if (!controller->documents().isEmpty())
         return qobject_cast<Document*>(controller->documents().first());
-    logMessage(QStringLiteral("restoreUIState is creating a new document."));
+    QBLog(QStringLiteral("restoreUIState is creating a new document."));
     controller->newDocument();
     const QRect frame = mainWindowSize();
-    logMessage(QStringLiteral("restoreUIState restoring frame (%1)").arg(stringFromRect(frame)));
+    QBLog(QStringLiteral("restoreUIState restoring frame (%1)").arg(stringFromRect(frame)));
     auto* document = qobject_cast<Document*>(controller->documents().value(0));
     if (!document || !document->window())
         return document;
@@ -281,7 +276,7 @@ Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
 
 void MorrowAppStateHelper::clearRecoveryFolder()
 {
-    logMessage(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder"));
+    QBLog(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder"));
     const QString folder = recoverPathBaseDirectory();
     const QDir dir(folder);
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
@@ -291,10 +286,10 @@ void MorrowAppStateHelper::clearRecoveryFolder()
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString aside = QDir(QFileInfo(folder).absolutePath()).filePath(QStringLiteral("Recovery-%1").arg(stamp));
     if (!QDir().rename(folder, aside)) {
-        logMessage(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder could not move the folder aside; it is kept."));
+        QBLog(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder could not move the folder aside; it is kept."));
         return;
     }
-    logMessage(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder moved the folder to %1").arg(aside));
+    QBLog(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder moved the folder to %1").arg(aside));
     recoverPathBaseDirectory();
 }
 
@@ -321,7 +316,7 @@ void MorrowAppStateHelper::saveUIStateNow()
     if (m_isRestoring || !m_savingEnabled || m_savedWhileQuitting)
         return;
     m_savedWhileQuitting = m_quitting;
-    logMessage(QStringLiteral("Enter MorrowAppStateHelper::saveStateNow"));
+    QBLog(QStringLiteral("Enter MorrowAppStateHelper::saveStateNow"));
     if (m_saveTimer)
         m_saveTimer->stop();
     actualSaveState();
@@ -331,12 +326,12 @@ void MorrowAppStateHelper::actualSaveState()
 {
     if (QThread::currentThread() != qApp->thread())
         qFatal("MorrowAppStateHelper::actualSaveState must be on the main thread.");
-    logMessage(QStringLiteral("MorrowAppStateHelper::Want to save state"));
+    QBLog(QStringLiteral("MorrowAppStateHelper::Want to save state"));
     if (m_isRestoring)
         return;
     const QList<Document*> documents = openMainWindows();
     if (!documents.isEmpty()) {
-        logMessage(QStringLiteral("SaveState: Going to save state for %1 documents.").arg(documents.size()));
+        QBLog(QStringLiteral("SaveState: Going to save state for %1 documents.").arg(documents.size()));
         QJsonArray windows;
         for (Document* document : documents)
             windows.append(document->UIState());
@@ -344,9 +339,9 @@ void MorrowAppStateHelper::actualSaveState()
         QString error;
         if (!writePrivateFile(stateFilePath(), QJsonDocument(QJsonObject{{QStringLiteral("Windows"), windows}}).toJson(),
                               &error))
-            logMessage(QStringLiteral("SaveState: could not write the recovery file: %1").arg(error));
+            QBLog(QStringLiteral("SaveState: could not write the recovery file: %1").arg(error));
     } else {
-        logMessage(QStringLiteral("SaveState: No windows open. No state to store."));
+        QBLog(QStringLiteral("SaveState: No windows open. No state to store."));
         QFile::remove(stateFilePath());
     }
     ++m_writeCount;
@@ -358,9 +353,9 @@ void MorrowAppStateHelper::actualSaveState()
     if (main) {
         const QString rect = stringFromRect(main->geometry());
         QBUserDefaults::standardUserDefaults().setObject(rect, kInternalLastWindowFrame);
-        logMessage(QStringLiteral("Saved window rect as: %1").arg(rect));
+        QBLog(QStringLiteral("Saved window rect as: %1").arg(rect));
     }
-    logMessage(QStringLiteral("Finished actualSaveState"));
+    QBLog(QStringLiteral("Finished actualSaveState"));
 }
 
 QRect MorrowAppStateHelper::mainWindowSize() const

@@ -4,7 +4,7 @@
 
 namespace {
 
-NoSQLDocument::TabFactory& tabFactory()
+NoSQLDocument::TabFactory& noSQLTabFactory()
 {
     static NoSQLDocument::TabFactory factory;
     return factory;
@@ -21,12 +21,12 @@ NoSQLDocument::~NoSQLDocument() = default;
 
 void NoSQLDocument::setTabFactory(TabFactory factory)
 {
-    tabFactory() = std::move(factory);
+    noSQLTabFactory() = std::move(factory);
 }
 
 TabViewController* NoSQLDocument::makeTabViewController()
 {
-    QBNoSQLTabViewController* controller = tabFactory() ? tabFactory()() : nullptr;
+    QBNoSQLTabViewController* controller = noSQLTabFactory() ? noSQLTabFactory()() : nullptr;
     return controller ? controller : new QBNoSQLTabViewController();
 }
 
@@ -40,3 +40,5 @@ void NoSQLDocument::showServerDatabaseSelector()
     if (QBNoSQLTabViewController* controller = noSQLTabViewController())
         controller->showServerDatabaseSelector();
 }
+
+#include "moc_NoSQLDocument.cpp"

@@ -91,3 +91,5 @@ void QBClickThroughTabView::mouseDoubleClickEvent(QMouseEvent* event)
     if (!forward(event))
         QStackedWidget::mouseDoubleClickEvent(event);
 }
+
+#include "moc_QBClickThroughTabView.cpp"

@@ -114,3 +114,5 @@ void QBDocumentController::registerDocumentType(const QString& typeName, Documen
 {
     documentTypes().insert(typeName, std::move(factory));
 }
+
+#include "moc_QBDocumentController.cpp"

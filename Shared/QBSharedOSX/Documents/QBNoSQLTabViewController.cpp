@@ -64,3 +64,5 @@ void QBNoSQLTabViewController::updateServerDatabaseDisplay()
     if (m_serverLabel)
         m_serverLabel->setText(serverDatabaseDisplay());
 }
+
+#include "moc_QBNoSQLTabViewController.cpp"

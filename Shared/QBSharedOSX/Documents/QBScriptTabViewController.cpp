@@ -35,3 +35,5 @@ void QBScriptTabViewController::focusQuery()
 {
     m_textView->setFocus();
 }
+
+#include "moc_QBScriptTabViewController.cpp"

@@ -118,3 +118,5 @@ void QBSidebarSegmentedControl::changeEvent(QEvent* event)
             refreshIcon(segment);
     }
 }
+
+#include "moc_QBSidebarSegmentedControl.cpp"

@@ -13,11 +13,6 @@ QString describe(const QBTabViewItem* item)
     return QStringLiteral("%1 (%2)").arg(QStringLiteral("0x%1").arg(quintptr(item), 0, 16), item->label());
 }
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 } // namespace
 
 QBTabView::QBTabView(QWidget* parent)
@@ -57,21 +52,21 @@ void QBTabView::addTabViewItem(QBTabViewItem* item)
 
 void QBTabView::removeTabViewItem(QBTabViewItem* item)
 {
-    logMessage(QStringLiteral("removeTabViewItem (start): %1").arg(describe(item)));
+    QBLog(QStringLiteral("removeTabViewItem (start): %1").arg(describe(item)));
     if (item && m_items.removeOne(item) && item->view())
         removeWidget(item->view());
-    logMessage(QStringLiteral("removeTabViewItem (finished): %1").arg(describe(item)));
+    QBLog(QStringLiteral("removeTabViewItem (finished): %1").arg(describe(item)));
 }
 
 void QBTabView::selectTabViewItem(QBTabViewItem* item)
 {
-    logMessage(QStringLiteral("selectTabViewItem (start): %1").arg(describe(item)));
+    QBLog(QStringLiteral("selectTabViewItem (start): %1").arg(describe(item)));
     const int index = indexOfTabViewItem(item);
-    logMessage(QStringLiteral("selectTabViewItem index is %1")
-                   .arg(index < 0 ? QStringLiteral("<Not found>") : QString::number(index)));
+    QBLog(QStringLiteral("selectTabViewItem index is %1")
+              .arg(index < 0 ? QStringLiteral("<Not found>") : QString::number(index)));
     if (index >= 0 && item->view())
         setCurrentWidget(item->view());
-    logMessage(QStringLiteral("selectTabViewItem (finished): %1").arg(describe(item)));
+    QBLog(QStringLiteral("selectTabViewItem (finished): %1").arg(describe(item)));
 }
 
 void QBTabView::moveTabViewItem(int from, int to)
@@ -80,3 +75,5 @@ void QBTabView::moveTabViewItem(int from, int to)
         return;
     m_items.move(from, to);
 }
+
+#include "moc_QBTabView.cpp"

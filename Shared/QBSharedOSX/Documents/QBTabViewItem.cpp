@@ -16,3 +16,5 @@ QString QBTabViewItem::label() const
 {
     return m_identifier->title();
 }
+
+#include "moc_QBTabViewItem.cpp"

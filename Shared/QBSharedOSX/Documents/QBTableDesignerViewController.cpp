@@ -56,3 +56,5 @@ void QBTableDesignerViewController::tableColumnsWereUpdated()
 {
     mustBeOverridden("tableColumnsWereUpdated");
 }
+
+#include "moc_QBTableDesignerViewController.cpp"

@@ -41,11 +41,6 @@ SQLDocument::TabFactory& tabFactory()
     return factory;
 }
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString orNil(const QUrl& url)
 {
     return url.isEmpty() ? QStringLiteral("<nil>") : url.toString();
@@ -63,7 +58,7 @@ SQLDocument::SQLDocument(QObject* parent)
     connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
         QBError error;
         if (!autosave(&error))
-            logMessage(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
+            QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
     });
     const QString name = QStringLiteral("Temp-%1.sql").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     m_autosaveURL = QUrl::fromLocalFile(QDir(MorrowAppStateHelper::recoverPathBaseDirectory()).filePath(name));
@@ -142,13 +137,13 @@ QUrl SQLDocument::autosavedContentsFileURL() const
 void SQLDocument::setFileURL(const QUrl& url)
 {
     if (m_ignoreNextSetFileURL) {
-        logMessage(QStringLiteral("setFileURL called (%1) but ignored.").arg(orNil(url)));
+        QBLog(QStringLiteral("setFileURL called (%1) but ignored.").arg(orNil(url)));
         m_ignoreNextSetFileURL = false;
         return;
     }
-    logMessage(QStringLiteral("setFileURL called (%1).").arg(orNil(url)));
+    QBLog(QStringLiteral("setFileURL called (%1).").arg(orNil(url)));
     TabDocument::setFileURL(url);
-    logMessage(QStringLiteral("setFileURL finished"));
+    QBLog(QStringLiteral("setFileURL finished"));
 }
 
 bool SQLDocument::isDocumentEdited() const
@@ -163,7 +158,7 @@ bool SQLDocument::isDocumentEdited() const
 void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
 {
     if (fileURL().isEmpty() && (!tabViewController() || tabViewController()->currentQuery().isEmpty())) {
-        logMessage(QStringLiteral("canCloseDocumentWithDelegate setting NSChangeCleared to empty."));
+        QBLog(QStringLiteral("canCloseDocumentWithDelegate setting NSChangeCleared to empty."));
         updateChangeCount(ChangeType::Cleared);
     }
     TabDocument::canCloseDocument(answer);
@@ -176,22 +171,22 @@ QByteArray SQLDocument::dataOfType(const QString&) const
 
 bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error)
 {
-    logMessage(QStringLiteral("writeSafelyToURL entered. URL: %1. ofType: %2. forSaveOperation: %3. Local URL is: %4.")
-                   .arg(orNil(url), typeName.isEmpty() ? QStringLiteral("<nil>") : typeName)
-                   .arg(int(operation))
-                   .arg(orNil(fileURL())));
+    QBLog(QStringLiteral("writeSafelyToURL entered. URL: %1. ofType: %2. forSaveOperation: %3. Local URL is: %4.")
+              .arg(orNil(url), typeName.isEmpty() ? QStringLiteral("<nil>") : typeName)
+              .arg(int(operation))
+              .arg(orNil(fileURL())));
     if (!MorrowAppStateHelper::sharedInstance().hasRestoredState()) {
         QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Cannot save until state has been restored.")));
         return false;
     }
     if (typeName != QStringLiteral("SQLDocument")) {
-        logMessage(QStringLiteral("writeSafelyToURL entered with invalid typeName: %1").arg(typeName));
+        QBLog(QStringLiteral("writeSafelyToURL entered with invalid typeName: %1").arg(typeName));
         QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Invalid typeName")));
         return false;
     }
     QUrl target = url;
     if (fileURL().isEmpty() && (operation == SaveOperation::AutosaveAs || operation == SaveOperation::AutosaveElsewhere)) {
-        logMessage(QStringLiteral("writeSafelyToURL - no self.fileURL && (NSAutosaveAsOperation || NSAutosaveElsewhereOperation)"));
+        QBLog(QStringLiteral("writeSafelyToURL - no self.fileURL && (NSAutosaveAsOperation || NSAutosaveElsewhereOperation)"));
         target = autosavedContentsFileURL();
         m_ignoreNextSetFileURL = true;
     }
@@ -200,11 +195,11 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
     QSaveFile file(path);
     const QByteArray data = dataOfType(typeName);
     bool success = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    logMessage(QStringLiteral("writeSafelyToURL - finished super writeSafelyToURL. Success: %1")
-                   .arg(success ? QStringLiteral("YES") : QStringLiteral("NO")));
+    QBLog(QStringLiteral("writeSafelyToURL - finished super writeSafelyToURL. Success: %1")
+              .arg(success ? QStringLiteral("YES") : QStringLiteral("NO")));
     if (!success) {
         const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
-        logMessage(QStringLiteral("Had an error saving to file: %1").arg(description));
+        QBLog(QStringLiteral("Had an error saving to file: %1").arg(description));
         QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512, description));
     }
     return success;
@@ -228,7 +223,7 @@ bool SQLDocument::saveToFile(QString* errorMessage)
 
 bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* error)
 {
-    logMessage(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
+    QBLog(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
     if (!writeSafelyToURL(url, typeName(), operation, error))
         return false;
     m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
@@ -261,15 +256,15 @@ void SQLDocument::saveWithCompletion(const std::function<void(bool saved)>& comp
 
 void SQLDocument::saveDocumentAs(const std::function<void(bool saved)>& completion)
 {
-    logMessage(QStringLiteral("SQLDocument saveDocumentAs:"));
-    logMessage(QStringLiteral("SQLDocument::prepareSavePanel entered"));
+    QBLog(QStringLiteral("SQLDocument saveDocumentAs:"));
+    QBLog(QStringLiteral("SQLDocument::prepareSavePanel entered"));
     QBSavePanelOptions options;
     options.nameFieldValue = proposedSaveName();
     options.directory = fileURL().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                             : QFileInfo(fileURL().toLocalFile()).absolutePath();
     options.allowedExtensions = {QStringLiteral("sql")};
     options.allowsOtherFileTypes = true;
-    logMessage(QStringLiteral("SQLDocument::prepareSavePanel exit with result: YES"));
+    QBLog(QStringLiteral("SQLDocument::prepareSavePanel exit with result: YES"));
     QPointer<SQLDocument> self(this);
     QBDialogProvider::shared().beginSavePanel(windowForSheet(), options, [self, completion](const QString& path) {
         if (!self || path.isEmpty()) {
@@ -296,13 +291,13 @@ void SQLDocument::saveDocumentAs(const std::function<void(bool saved)>& completi
 
 void SQLDocument::customSaveDocument()
 {
-    logMessage(QStringLiteral("SQLDocument customSaveDocument:"));
+    QBLog(QStringLiteral("SQLDocument customSaveDocument:"));
     saveWithCompletion({});
 }
 
 void SQLDocument::customSaveDocumentAs()
 {
-    logMessage(QStringLiteral("SQLDocument customSaveDocumentAs:"));
+    QBLog(QStringLiteral("SQLDocument customSaveDocumentAs:"));
     saveDocumentAs();
 }
 
@@ -404,3 +399,5 @@ void SQLDocument::toggleResults()
     if (TabViewController* tab = tabViewController())
         tab->setResultsVisible(!tab->areResultsVisible());
 }
+
+#include "moc_SQLDocument.cpp"

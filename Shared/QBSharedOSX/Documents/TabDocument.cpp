@@ -168,3 +168,5 @@ void TabDocument::close()
         QMetaObject::invokeMethod(m_parentDocument.data(), "removeDocumentFromWindow", Qt::DirectConnection,
                                   Q_ARG(QObject*, this));
 }
+
+#include "moc_TabDocument.cpp"

@@ -120,3 +120,5 @@ void TabModel::setHasCloseButton(bool hasCloseButton)
     m_hasCloseButton = hasCloseButton;
     Q_EMIT changed();
 }
+
+#include "moc_TabModel.cpp"

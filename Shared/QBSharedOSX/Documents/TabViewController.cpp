@@ -84,3 +84,5 @@ void TabViewController::clearWarning()
     if (TabProtocol* strip = delegate(); strip && m_tabModel)
         strip->tabClearWarning(m_tabModel);
 }
+
+#include "moc_TabViewController.cpp"

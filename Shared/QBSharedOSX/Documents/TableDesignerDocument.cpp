@@ -39,3 +39,5 @@ QString TableDesignerDocument::tabTitle() const
         return viewController()->tabModel()->title();
     return displayName();
 }
+
+#include "moc_TableDesignerDocument.cpp"

@@ -70,3 +70,5 @@ QString JavascriptHighlighter::highlighterTitle() const
 {
     return QStringLiteral("Javscript");
 }
+
+#include "moc_HTMLHighlighter.cpp"

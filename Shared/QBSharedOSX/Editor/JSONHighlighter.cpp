@@ -65,3 +65,5 @@ bool JSONHighlighter::needsToExpandParserStringType(const QBTokenizerTokenPointe
         return false;
     return targetString.size() <= 1 || !targetString.endsWith(quote);
 }
+
+#include "moc_JSONHighlighter.cpp"

@@ -437,3 +437,5 @@ void NoodleLineNumberView::drawMarkerInRect(QPainter& painter, const QRectF& rec
     painter.drawImage(target, defaultMarkerImageWithSize(target.size(), color));
     painter.restore();
 }
+
+#include "moc_NoodleLineNumberView.cpp"

@@ -20,3 +20,5 @@ void QBCursorButton::leaveEvent(QEvent* event)
     setCursor(Qt::ArrowCursor);
     event->accept();
 }
+
+#include "moc_QBCursorButton.cpp"

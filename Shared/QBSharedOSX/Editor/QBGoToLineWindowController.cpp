@@ -59,3 +59,5 @@ void QBGoToLineWindowController::onCancel()
 {
     done(0);
 }
+
+#include "moc_QBGoToLineWindowController.cpp"

@@ -116,3 +116,5 @@ void QBHighlightableTextView::keyPressEvent(QKeyEvent* event)
     }
     QPlainTextEdit::keyPressEvent(event);
 }
+
+#include "moc_QBHighlightableTextView.cpp"

@@ -62,3 +62,5 @@ void QBSelectTextRangeWindowController::accept()
 {
     onAcceptWithLocation(parseField(m_location->text()), parseField(m_length->text()));
 }
+
+#include "moc_QBSelectTextRangeWindowController.cpp"

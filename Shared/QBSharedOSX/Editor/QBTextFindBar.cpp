@@ -132,3 +132,5 @@ void QBTextFindBar::keyPressEvent(QKeyEvent* event)
     }
     QFrame::keyPressEvent(event);
 }
+
+#include "moc_QBTextFindBar.cpp"

@@ -113,3 +113,5 @@ qint64 QBTextStorage::nextWordFromIndex(qint64 index, bool forward) const
     }
     return base;
 }
+
+#include "moc_QBTextStorage.cpp"

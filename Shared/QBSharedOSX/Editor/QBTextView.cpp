@@ -455,3 +455,5 @@ void QBTextView::cleanup()
     if (m_highlightCache)
         m_highlightCache->invalidate();
 }
+
+#include "moc_QBTextView.cpp"

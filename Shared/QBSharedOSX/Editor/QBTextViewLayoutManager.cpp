@@ -72,3 +72,5 @@ void QBTextViewLayoutManager::drawErrorUnderlines(QPainter& painter, QTextBlock 
     }
     painter.restore();
 }
+
+#include "moc_QBTextViewLayoutManager.cpp"

@@ -163,3 +163,5 @@ void QBVerticalIndentTextView::drawIndentGuides(QPainter& painter)
         painter.drawLine(line);
     painter.restore();
 }
+
+#include "moc_QBVerticalIndentTextView.cpp"

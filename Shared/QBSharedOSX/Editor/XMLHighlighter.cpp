@@ -66,3 +66,5 @@ bool XMLHighlighter::arePositionsInCommentOrString(const QList<qint64>&, quint64
 {
     return false;
 }
+
+#include "moc_XMLHighlighter.cpp"

@@ -175,3 +175,5 @@ ExportPanelObjectiveCViewController::ExportPanelObjectiveCViewController(QWidget
     : ExportImportViewController(parent)
 {
 }
+
+#include "moc_ExportImportViewController.cpp"

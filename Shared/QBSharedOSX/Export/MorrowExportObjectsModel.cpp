@@ -137,3 +137,5 @@ QVariant MorrowExportObjectsModel::headerData(int section, Qt::Orientation orien
         return {};
     return section == CheckColumn ? tr("Export") : tr("Display");
 }
+
+#include "moc_MorrowExportObjectsModel.cpp"

@@ -41,11 +41,6 @@ namespace {
 
 const QString kErrorDomain = QStringLiteral("MorrowExportObjectsWindowController");
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QBError runError(qint64 code, const QString& description)
 {
     return QBError::withDescription(kErrorDomain, code, description);
@@ -277,8 +272,8 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                                     .arg(SQLEscaper::commentText(entry->type())));
             }
         }
-        log(QStringLiteral("Export main portion complete, took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
-        log(QStringLiteral("Export going to start postscript append."));
+        QBLog(QStringLiteral("Export main portion complete, took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
+        QBLog(QStringLiteral("Export going to start postscript append."));
         // The post-script follows the last object written, also when a later one failed.
         if (fileForEachEntry && !state->entryFile && !state->staged.isEmpty() && !state->postScriptStatements.isEmpty()) {
             auto reopened = std::make_unique<QFile>(state->staged.last().staging);

@@ -41,11 +41,6 @@
 
 namespace {
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 std::mutex& openerMutex()
 {
     static std::mutex mutex;
@@ -334,11 +329,11 @@ QList<MorrowExportGroup> MorrowExportObjectsWindowController::actualLoadEntries(
             if (started)
                 groups.append(current);
             if (!rowError.isNull())
-                log(QStringLiteral("MorrowExportObjectsWindowController - reading entries stopped: %1").arg(rowError.localizedDescription()));
+                QBLog(QStringLiteral("MorrowExportObjectsWindowController - reading entries stopped: %1").arg(rowError.localizedDescription()));
         },
         QStringLiteral("MorrowExportObjectsWindowController"), dbc, &error);
     if (!error.isNull())
-        log(QStringLiteral("MorrowExportObjectsWindowController - listing entries failed: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("MorrowExportObjectsWindowController - listing entries failed: %1").arg(error.localizedDescription()));
     return groups;
 }
 
@@ -434,7 +429,7 @@ void MorrowExportObjectsWindowController::onNext()
             if (self)
                 self->endSheetWithReturnCode(QBModalResponseOK);
             openDocument(script);
-            log(QStringLiteral("Finished"));
+            QBLog(QStringLiteral("Finished"));
         });
         return;
     }
@@ -475,7 +470,7 @@ void MorrowExportObjectsWindowController::copyScriptToClipboard(const QString& s
     showAlert(QStringLiteral("Failed to copy script to clipboard"),
               QStringLiteral("The script was unable to be copied to clipboard for an unknown reason (possible to large). "
                              "Finder has been opened to a temporary file containing the script."));
-    log(QStringLiteral("Failed to copy file to clipboard. Opening finder with selected temp file."));
+    QBLog(QStringLiteral("Failed to copy file to clipboard. Opening finder with selected temp file."));
     QBGridFileServices::shared().revealInFileViewer(script);
 }
 
@@ -522,18 +517,18 @@ void MorrowExportObjectsWindowController::finishSingleFile(const QString& script
     case ZipCompression:
         placed = QBCkoZip().createZip(QUrl::fromLocalFile(destination), {QUrl::fromLocalFile(script)},
                                       QStringList{QStringLiteral("Morrow.sql")}, nullptr, &error);
-        log(placed ? QStringLiteral("Zipping file took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2)
-                   : QStringLiteral("Error zipping: %1").arg(error.localizedDescription()));
+        QBLog(placed ? QStringLiteral("Zipping file took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2)
+                     : QStringLiteral("Error zipping: %1").arg(error.localizedDescription()));
         break;
     case GzipCompression:
         placed = QBCkoGzip().createGzip(QUrl::fromLocalFile(destination), QUrl::fromLocalFile(script), nullptr, &error);
-        log(placed ? QStringLiteral("Gzipping took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2)
-                   : QStringLiteral("Error zipping: %1").arg(error.localizedDescription()));
+        QBLog(placed ? QStringLiteral("Gzipping took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2)
+                     : QStringLiteral("Error zipping: %1").arg(error.localizedDescription()));
         break;
     default:
         placed = QBResultSetExportHelper::replaceFile(script, destination, &error);
         if (!placed)
-            log(QStringLiteral("Error moving file from temp to actual: %1").arg(error.localizedDescription()));
+            QBLog(QStringLiteral("Error moving file from temp to actual: %1").arg(error.localizedDescription()));
         break;
     }
     QBGridFileServices::shared().revealInFileViewer(placed ? destination : script);
@@ -565,3 +560,5 @@ void MorrowExportObjectsWindowController::saveToMultipleFiles()
         });
     });
 }
+
+#include "moc_MorrowExportObjectsWindowController.cpp"

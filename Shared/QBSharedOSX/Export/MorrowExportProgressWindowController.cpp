@@ -160,3 +160,5 @@ void MorrowExportProgressWindowController::reject()
 {
     onCancel();
 }
+
+#include "moc_MorrowExportProgressWindowController.cpp"

@@ -276,3 +276,5 @@ QComboBox* QBExportCSVViewController::thousandsSeparatorComboBox() const
 {
     return m_thousandsSeparatorComboBox;
 }
+
+#include "moc_QBExportCSVViewController.cpp"

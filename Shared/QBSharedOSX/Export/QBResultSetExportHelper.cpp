@@ -18,11 +18,6 @@
 
 namespace {
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QBError fileError(const QString& description)
 {
     return QBError::withDescription(QStringLiteral("QBResultSetExportHelper"), 1, description);
@@ -46,7 +41,7 @@ QBResultSetExportHelper::~QBResultSetExportHelper() = default;
 
 void QBResultSetExportHelper::beginExport(ProgressBlock progressBlock)
 {
-    log(QStringLiteral("doExport - created tempURL: %1").arg(QUrl::fromLocalFile(m_tempPath).toString()));
+    QBLog(QStringLiteral("doExport - created tempURL: %1").arg(QUrl::fromLocalFile(m_tempPath).toString()));
     const std::weak_ptr<QBResultSetExportHelper> weakSelf = weak_from_this();
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakSelf, progressBlock] {
         if (const std::shared_ptr<QBResultSetExportHelper> self = weakSelf.lock())
@@ -73,9 +68,9 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
             &error);
     }
     if (ok) {
-        log(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
+        QBLog(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
         ok = replaceFile(m_tempPath, m_path, &error);
-        log(QStringLiteral("doExport - Moving file success? (%1). Error: %2.")
+        QBLog(QStringLiteral("doExport - Moving file success? (%1). Error: %2.")
                 .arg(ok ? QStringLiteral("YES") : QStringLiteral("NO"),
                      ok ? QStringLiteral("<no error>") : error.localizedDescription()));
     }
@@ -85,7 +80,7 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
     if (m_minimumDuration > 0)
         delay.waitIfNeeded();
     if (!ok) {
-        log(QStringLiteral("Export to %1 failed: %2").arg(m_path, error.localizedDescription()));
+        QBLog(QStringLiteral("Export to %1 failed: %2").arg(m_path, error.localizedDescription()));
         if (m_error)
             m_error(error);
         return;

@@ -559,3 +559,5 @@ void MorrowFilterEditorViewController::filterActionApplyButton()
     if (m_delegate)
         m_delegate->filterEditorApply(this);
 }
+
+#include "moc_MorrowFilterEditorViewController.cpp"

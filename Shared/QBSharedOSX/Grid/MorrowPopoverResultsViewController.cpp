@@ -179,3 +179,5 @@ void MorrowPopoverResultsViewController::showResult(const QString& query,
     m_progressIndicator->hide();
     Q_EMIT finishedLoading();
 }
+
+#include "moc_MorrowPopoverResultsViewController.cpp"

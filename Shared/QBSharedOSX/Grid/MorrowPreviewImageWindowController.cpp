@@ -23,11 +23,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // One private folder (0700) per process for the preview files; the viewer
 // opens them after we return, so it lives until the process ends.
 QTemporaryDir& previewFolder()
@@ -145,7 +140,7 @@ void MorrowPreviewImageWindowController::onMore()
 
 void MorrowPreviewImageWindowController::onImport()
 {
-    logMessage(QStringLiteral("Import"));
+    QBLog(QStringLiteral("Import"));
 }
 
 quint64 MorrowPreviewImageWindowController::detectedKind() const
@@ -173,7 +168,7 @@ QString MorrowPreviewImageWindowController::writePreviewFile() const
             return path;
         }
     }
-    logMessage(QStringLiteral("Failed to save temporary file with error: %1").arg(errorText));
+    QBLog(QStringLiteral("Failed to save temporary file with error: %1").arg(errorText));
     return QString();
 }
 
@@ -186,7 +181,7 @@ void MorrowPreviewImageWindowController::onPreview()
         return;
     QBError error;
     if (!QBGridFileServices::shared().openWithDefaultApplication(path, &error)) {
-        logMessage(QStringLiteral("Failed to openURL with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to openURL with error: %1").arg(error.localizedDescription()));
         showFailure(error.localizedDescription());
     }
 }
@@ -219,3 +214,5 @@ void MorrowPreviewImageWindowController::showFailure(const QString& message)
     alert.buttons = {QStringLiteral("OK")};
     QBDialogProvider::shared().beginAlert(this, alert, nullptr);
 }
+
+#include "moc_MorrowPreviewImageWindowController.cpp"

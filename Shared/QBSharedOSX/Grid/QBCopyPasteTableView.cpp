@@ -24,11 +24,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 bool isLineBreak(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
@@ -329,14 +324,14 @@ void QBCopyPasteTableView::copySelectionWithHeaders(bool headers, QChar separato
     const QStringList titles = columnTitles();
     const quint64 count = selectedCellCount();
     if (count <= mainThreadCopyLimit || !allowBackground) {
-        logMessage(QStringLiteral("Copy %1 entries in main thread.").arg(count));
+        QBLog(QStringLiteral("Copy %1 entries in main thread.").arg(count));
         copySelectionWithHeaders(headers, separator, qualifier, titles, nullptr);
         if (selectedAll)
             deselectAll();
         Q_EMIT copiedToClipboard();
         return;
     }
-    logMessage(QStringLiteral("Copying %1 entries in background thread.").arg(count));
+    QBLog(QStringLiteral("Copying %1 entries in background thread.").arg(count));
     // The values are taken here, on the main thread; the worker only formats them.
     const QList<QBRowAndCol> cells = selectedCells();
     const bool quote = numberOfSelectedColumns() > 1;
@@ -398,9 +393,9 @@ bool QBCopyPasteTableView::copySelectionWithHeaders(bool headers, QChar separato
     const quint64 count = selectedCellCount();
     if (count == 0)
         return false;
-    logMessage(QStringLiteral("Want to copy %1 cells to clipboard (%2 headers).")
-                   .arg(count)
-                   .arg(headers ? QStringLiteral("with") : QStringLiteral("without")));
+    QBLog(QStringLiteral("Want to copy %1 cells to clipboard (%2 headers).")
+              .arg(count)
+              .arg(headers ? QStringLiteral("with") : QStringLiteral("without")));
     const bool quote = numberOfSelectedColumns() > 1;
     const std::optional<QString> text = delimitedText(
         selectedCells(),
@@ -422,9 +417,9 @@ void QBCopyPasteTableView::copyFormattedTextWithHeaders(bool headers, bool markd
     }
     if (selectedCellCount() == 0)
         return;
-    logMessage(QStringLiteral("Want to copy %1 cells to clipboard [formatted text] (%2 headers).")
-                   .arg(selectedCellCount())
-                   .arg(headers ? QStringLiteral("with") : QStringLiteral("without")));
+    QBLog(QStringLiteral("Want to copy %1 cells to clipboard [formatted text] (%2 headers).")
+              .arg(selectedCellCount())
+              .arg(headers ? QStringLiteral("with") : QStringLiteral("without")));
     const QString text = formattedText(
         selectedCells(),
         [this](qint64 row, qint64 column) -> std::optional<QString> {
@@ -448,9 +443,9 @@ void QBCopyPasteTableView::copyFormattedTextWithHeaders(bool headers, bool markd
 void QBCopyPasteTableView::copySelectionAsSQLInserts(const QString& tableName, bool batch, const ProgressBlock&,
                                                      const std::function<QString(const QString&)>& escapeNameBlock)
 {
-    logMessage(QStringLiteral("Want to copy %1 cells as SQL inserts %2.")
-                   .arg(selectedCellCount())
-                   .arg(batch ? QStringLiteral("(as batch)") : QStringLiteral("(not batch)")));
+    QBLog(QStringLiteral("Want to copy %1 cells as SQL inserts %2.")
+              .arg(selectedCellCount())
+              .arg(batch ? QStringLiteral("(as batch)") : QStringLiteral("(not batch)")));
     QString text;
     if (batch) {
         text = m_copyDelegate ? m_copyDelegate->tableViewCopyAsBatchInsert(this) : QString();
@@ -488,3 +483,5 @@ void QBCopyPasteTableView::keyPressEvent(QKeyEvent* event)
     }
     QBSpreadSheetTable::keyPressEvent(event);
 }
+
+#include "moc_QBCopyPasteTableView.cpp"

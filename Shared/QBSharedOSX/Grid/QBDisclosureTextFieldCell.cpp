@@ -209,3 +209,5 @@ void QBDisclosureTextFieldCell::setModelData(QWidget* editor, QAbstractItemModel
     }
     QStyledItemDelegate::setModelData(editor, model, index);
 }
+
+#include "moc_QBDisclosureTextFieldCell.cpp"

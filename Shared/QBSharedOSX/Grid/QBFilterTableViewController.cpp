@@ -161,3 +161,5 @@ QStringList QBFilterTableViewController::possibleColumnsForFilterEditor(MorrowFi
 {
     return m_columnNames;
 }
+
+#include "moc_QBFilterTableViewController.cpp"

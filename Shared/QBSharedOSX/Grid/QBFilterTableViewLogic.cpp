@@ -37,7 +37,7 @@ Group groupForType(qint64 type)
     }
 }
 
-bool isNumber(const QVariant& value)
+bool isFilterNumber(const QVariant& value)
 {
     switch (value.metaType().id()) {
     case QMetaType::Bool:
@@ -57,7 +57,7 @@ bool isNumber(const QVariant& value)
     }
 }
 
-bool isText(const QVariant& value)
+bool isFilterText(const QVariant& value)
 {
     return value.metaType().id() == QMetaType::QString;
 }
@@ -149,7 +149,7 @@ QBFilterPredicatePtr numberTest(const QString& op, double filterNumber)
 {
     const int kind = comparisonKind(op);
     return makePredicate([=](const QVariant& v) {
-        if (!isNumber(v))
+        if (!isFilterNumber(v))
             return false;
         return compare(kind, v.toDouble(), filterNumber);
     });
@@ -297,9 +297,9 @@ QBFilterPredicatePtr QBFilterTableViewLogic::predicateForFilterClause(const QStr
     }
     const bool textOp = textOperators().contains(op);
     const bool numberOp = numberOperators().contains(op);
-    if (target && isText(*target))
+    if (target && isFilterText(*target))
         return textOp ? textTest(op, value) : nullptr;
-    if (target && isNumber(*target)) {
+    if (target && isFilterNumber(*target)) {
         if (numberOp)
             return numberTest(op, double(leadingInteger(value)));
         return textOp ? textTest(op, value) : nullptr;

@@ -225,3 +225,5 @@ bool QBResultSetTableModel::setData(const QModelIndex& index, const QVariant& va
     m_editing.setValue(quint64(index.row()), quint64(index.column()), value);
     return true;
 }
+
+#include "moc_QBResultSetTableModel.cpp"

@@ -30,11 +30,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 bool isNumericType(qint64 type)
 {
     return type == MorrowGridDataTypeBoolean || type == MorrowGridDataTypeInteger ||
@@ -158,7 +153,7 @@ void QBResultSetViewController::loadViewIfNeeded()
     m_table->hide();
     updateTableColumnsFromResultSet();
     if (timer.elapsedSeconds() > 0.5)
-        logMessage(QStringLiteral("QBResultSetViewController column loop took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+        QBLog(QStringLiteral("QBResultSetViewController column loop took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
     m_ruler = new QBTableLineNumberRulerView(m_table);
     m_ruler->setOnTopBlock([this](QWidget*, const QPoint& point) { showContextMenu(m_table, point); });
     setUpTools();
@@ -405,9 +400,9 @@ void QBResultSetViewController::reloadTable()
     m_ruler->updateLines();
     resizeColumnsIfNeeded(false);
     if (m_resultSetUpdatedAndFinished)
-        logMessage(QStringLiteral("Result set %1 has finished with %2 rows.")
-                       .arg(m_resultSet->resultSetId())
-                       .arg(m_model->rowCount()));
+        QBLog(QStringLiteral("Result set %1 has finished with %2 rows.")
+                  .arg(m_resultSet->resultSetId())
+                  .arg(m_model->rowCount()));
 }
 
 void QBResultSetViewController::updateSortDescriptors()
@@ -484,7 +479,7 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
     const quint64 column = descriptors.first().key.toULongLong();
     m_model->setDisplayedRows(filteredRows(QBResultGridSortIndex(*m_resultSet, column, descriptors.first().ascending,
                                                                  m_resultSet->numberOfRows())));
-    logMessage(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+    QBLog(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
 }
 
 void QBResultSetViewController::sortDescriptorsDidChange()
@@ -495,9 +490,9 @@ void QBResultSetViewController::sortDescriptorsDidChange()
     if (m_delegate && m_delegate->resultSetViewControllerHandleCustomSort(this, descriptors))
         return;
     if (!descriptors.isEmpty()) {
-        logMessage(QStringLiteral("QBResultSetViewController::sortDescriptorsDidChange for %1x%2.")
-                       .arg(m_model->rowCount())
-                       .arg(m_model->columnCount()));
+        QBLog(QStringLiteral("QBResultSetViewController::sortDescriptorsDidChange for %1x%2.")
+                  .arg(m_model->rowCount())
+                  .arg(m_model->columnCount()));
         updateFilteredSortedTableSet();
         m_table->viewport()->update();
     }
@@ -572,7 +567,7 @@ void QBResultSetViewController::resizeColumnsIfNeeded(bool force, ResizeMode mod
     MachTimer timer;
     m_columnsSized = true;
     const int columns = m_model->columnCount();
-    logMessage(QStringLiteral("Resizing columns %1x%2.").arg(resultTableRowCount()).arg(columns));
+    QBLog(QStringLiteral("Resizing columns %1x%2.").arg(resultTableRowCount()).arg(columns));
     if (restoreUserColumnSizes()) {
         m_isResizingColumns = false;
         return;
@@ -581,8 +576,8 @@ void QBResultSetViewController::resizeColumnsIfNeeded(bool force, ResizeMode mod
     if (mode == ResizeToContent && columns < kUniformColumnCount)
         widths = calculateColumnMaxRequiredWidths();
     else if (mode == ResizeToContent)
-        logMessage(QStringLiteral("QBResultSetViewController resizeColumnsIfNeeded: uniform widths forced for %1 columns.")
-                       .arg(columns));
+        QBLog(QStringLiteral("QBResultSetViewController resizeColumnsIfNeeded: uniform widths forced for %1 columns.")
+                  .arg(columns));
     QHeaderView* header = m_table->horizontalHeader();
     for (int position = 0; position < columns; ++position) {
         double width = 0;
@@ -593,7 +588,7 @@ void QBResultSetViewController::resizeColumnsIfNeeded(bool force, ResizeMode mod
         header->resizeSection(header->logicalIndex(position), int(std::lround(width)));
     }
     m_table->updateHeaderTheme(true);
-    logMessage(QStringLiteral("ColumnResize took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
+    QBLog(QStringLiteral("ColumnResize took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
     m_isResizingColumns = false;
 }
 
@@ -763,3 +758,5 @@ bool QBResultSetViewController::resultTableViewShouldEditCell(QBResultsTableView
 {
     return row >= 0 && column >= 0 && editController()->shouldEditTableColumn(quint64(row), quint64(column));
 }
+
+#include "moc_QBResultSetViewController.cpp"

@@ -30,14 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
-} // namespace
 
 QBSearchTableViewController* QBResultSetViewController::searchController() const
 {
@@ -121,7 +113,7 @@ void placeInContainer(QWidget* container, QWidget* bar)
 void QBResultSetViewController::showSearchView()
 {
     hideFilterView();
-    logMessage(QStringLiteral("Showing search view."));
+    QBLog(QStringLiteral("Showing search view."));
     QBResultGridToolsState& state = tools();
     if (!state.searchController) {
         state.searchController = new QBSearchTableViewController(this);
@@ -141,7 +133,7 @@ void QBResultSetViewController::hideSearchView()
     QBResultGridToolsState& state = tools();
     if (!state.searchController || state.searchController->isHidden())
         return;
-    logMessage(QStringLiteral("Hiding searchView"));
+    QBLog(QStringLiteral("Hiding searchView"));
     QWidget* container = state.sfContainerView;
     container->hide();
     if (auto* layout = qobject_cast<QVBoxLayout*>(this->layout()))
@@ -155,9 +147,9 @@ void QBResultSetViewController::hideSearchView()
 
 void QBResultSetViewController::showFilterView()
 {
-    logMessage(QStringLiteral("Showing filter view."));
+    QBLog(QStringLiteral("Showing filter view."));
     if (!m_resultSet || !m_resultSet->finished()) {
-        logMessage(QStringLiteral("Filter unavailable"));
+        QBLog(QStringLiteral("Filter unavailable"));
         QApplication::beep();
         return;
     }
@@ -199,7 +191,7 @@ void QBResultSetViewController::hideFilterView()
     QBResultGridToolsState& state = tools();
     if (!state.filterViewController || state.filterViewController->isHidden())
         return;
-    logMessage(QStringLiteral("Hiding filterView"));
+    QBLog(QStringLiteral("Hiding filterView"));
     QWidget* container = state.sfContainerView;
     container->hide();
     if (auto* layout = qobject_cast<QVBoxLayout*>(this->layout()))
@@ -393,10 +385,10 @@ bool QBResultSetViewController::searchContentsForString(const QString& text, boo
 {
     const qint64 rows = qint64(resultTableRowCount());
     if (rows == 0 || !m_resultSet) {
-        logMessage(QStringLiteral("No search entries. Unable to search."));
+        QBLog(QStringLiteral("No search entries. Unable to search."));
         return false;
     }
-    logMessage(QStringLiteral("Want to search for: %1").arg(text));
+    QBLog(QStringLiteral("Want to search for: %1").arg(text));
     QBLogHelper::sharedInstance().logEvent(searchForward ? QStringLiteral("ResultSetViewController-SearchForward")
                                                          : QStringLiteral("ResultSetViewController-SearchBackwards"),
                                            std::nullopt);
@@ -436,10 +428,10 @@ bool QBResultSetViewController::searchColumnsForString(const QString& text, bool
 {
     const QStringList names = m_resultSet ? m_resultSet->columnNames() : QStringList();
     if (names.isEmpty()) {
-        logMessage(QStringLiteral("No search entries. Unable to search."));
+        QBLog(QStringLiteral("No search entries. Unable to search."));
         return false;
     }
-    logMessage(QStringLiteral("Want to search columns for: %1").arg(text));
+    QBLog(QStringLiteral("Want to search columns for: %1").arg(text));
     QBResultGridToolsState& state = tools();
     bool wrapped = false;
     const std::optional<qint64> found =
@@ -591,19 +583,19 @@ void QBResultSetViewController::cellDisclosureButtonAction()
     if (!m_table)
         return;
     if (m_table->clickedRow() < 0) {
-        logMessage(QStringLiteral("cellDisclosureButtonAction no row."));
+        QBLog(QStringLiteral("cellDisclosureButtonAction no row."));
         return;
     }
     if (m_table->clickedColumn() < 0) {
-        logMessage(QStringLiteral("cellDisclosureButtonAction no column."));
+        QBLog(QStringLiteral("cellDisclosureButtonAction no column."));
         return;
     }
     if (m_table->isDragging()) {
-        logMessage(QStringLiteral("cellDisclosureButtonAction isDragging."));
+        QBLog(QStringLiteral("cellDisclosureButtonAction isDragging."));
         return;
     }
     if (m_table->selectedCellCount() >= 2) {
-        logMessage(QStringLiteral("cellDisclosureButtonAction selectedCellCount."));
+        QBLog(QStringLiteral("cellDisclosureButtonAction selectedCellCount."));
         return;
     }
     displayDisclosureForRow(quint64(m_table->clickedRow()), int(m_table->clickedColumn()));
@@ -621,7 +613,7 @@ void QBResultSetViewController::setCellValueSetter(std::function<void(const QVar
 
 void QBResultSetViewController::displayDisclosureForRow(quint64 row, int column)
 {
-    logMessage(QStringLiteral("displayDisclosureForRow (%1,%2)").arg(row).arg(column));
+    QBLog(QStringLiteral("displayDisclosureForRow (%1,%2)").arg(row).arg(column));
     QBResultGridToolsState& state = tools();
     {
         const std::lock_guard<std::mutex> lock(state.popoverLock);

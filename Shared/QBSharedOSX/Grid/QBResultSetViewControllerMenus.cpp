@@ -39,11 +39,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QAction* addItem(QMenu* menu, const QString& title, std::function<void()> action,
                  const QKeySequence& key = QKeySequence())
 {
@@ -328,7 +323,7 @@ void QBResultSetViewController::showContextMenu(QBResultsTableView* table, const
 {
     if (!table)
         return;
-    logMessage(QStringLiteral("QBResultSetViewController Going to show context menu."));
+    QBLog(QStringLiteral("QBResultSetViewController Going to show context menu."));
     QMenu* menu = table->contextMenu();
     if (!menu)
         return;
@@ -395,7 +390,7 @@ void QBResultSetViewController::filterResults()
         if (m_delegate && filterVisible())
             m_delegate->resultSetViewControllerAppliedFilter(this, activeFilter());
     }
-    logMessage(QStringLiteral("Should display filter"));
+    QBLog(QStringLiteral("Should display filter"));
 }
 
 // Copy commands
@@ -536,7 +531,7 @@ QVariant QBResultSetViewController::tableViewRawValueForTableColumnIndex(QBCopyP
                                                                          quint64 row)
 {
     if (row >= resultTableRowCount()) {
-        logMessage(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        QBLog(QStringLiteral("Row %1 past end of available rows.").arg(row));
         return QVariant();
     }
     const QVariant value = cellDataRowForIndex(row, quint64(column));
@@ -552,7 +547,7 @@ std::optional<QString> QBResultSetViewController::tableViewCopyAsInsertValueForT
                                                                                                 quint64 row)
 {
     if (row >= resultTableRowCount()) {
-        logMessage(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        QBLog(QStringLiteral("Row %1 past end of available rows.").arg(row));
         return std::nullopt;
     }
     const QVariant raw = cellDataRowForIndex(row, quint64(column));

@@ -96,3 +96,5 @@ void QBResultsGridChangesViewController::showEvent(QShowEvent* event)
     m_applyButton->setDefault(false);
     m_previewAndApplyButton->setDefault(false);
 }
+
+#include "moc_QBResultsGridChangesViewController.cpp"

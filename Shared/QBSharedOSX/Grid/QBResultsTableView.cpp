@@ -187,3 +187,5 @@ bool QBResultsTableView::shouldEditCell(qint64 row, qint64 column)
 {
     return m_delegate && m_delegate->resultTableViewShouldEditCell(this, row, column);
 }
+
+#include "moc_QBResultsTableView.cpp"

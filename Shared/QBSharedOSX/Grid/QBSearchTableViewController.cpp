@@ -108,3 +108,5 @@ bool QBSearchTableViewController::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_QBSearchTableViewController.cpp"

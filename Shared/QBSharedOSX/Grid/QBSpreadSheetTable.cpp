@@ -616,3 +616,5 @@ void QBSpreadSheetTable::keyPressEvent(QKeyEvent* event)
         m_keyboardCell = m_selection->topLeftCell();
     postIfRowsChanged(before);
 }
+
+#include "moc_QBSpreadSheetTable.cpp"

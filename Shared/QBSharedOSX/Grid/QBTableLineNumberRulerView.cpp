@@ -257,3 +257,5 @@ bool QBTableLineNumberRulerView::eventFilter(QObject* watched, QEvent* event)
     }
     return QHeaderView::eventFilter(watched, event);
 }
+
+#include "moc_QBTableLineNumberRulerView.cpp"

@@ -1,6 +1,7 @@
 #include "ExportProgressView.h"
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,14 +18,6 @@
 #include <cmath>
 #include <algorithm>
 
-namespace {
-
-bool onMainThread()
-{
-    return qApp && QThread::currentThread() == qApp->thread();
-}
-
-} // namespace
 
 ExportProgressState::ExportProgressState(QObject* parent)
     : QObject(parent)
@@ -59,7 +52,7 @@ void ExportProgressState::cancel()
 
 void ExportProgressState::updateLabel(const QString& label)
 {
-    if (onMainThread()) {
+    if (QBDispatch::isMainThread()) {
         setLabel(label);
         return;
     }
@@ -72,7 +65,7 @@ void ExportProgressState::updateLabel(const QString& label)
 
 void ExportProgressState::updateProgress(double progress)
 {
-    if (onMainThread()) {
+    if (QBDispatch::isMainThread()) {
         setProgress(progress);
         return;
     }
@@ -85,7 +78,7 @@ void ExportProgressState::updateProgress(double progress)
 
 void ExportProgressState::updateProgress(double progress, const QString& label)
 {
-    if (onMainThread()) {
+    if (QBDispatch::isMainThread()) {
         setProgress(progress);
         setLabel(label);
         return;
@@ -195,3 +188,5 @@ void ExportProgressView::refresh()
     m_cancelButton->setText(cancelled ? tr("Cancelling...") : tr("Cancel"));
     m_cancelButton->setEnabled(!cancelled);
 }
+
+#include "moc_ExportProgressView.cpp"

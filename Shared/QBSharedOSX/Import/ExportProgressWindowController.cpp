@@ -81,3 +81,5 @@ void ExportProgressWindowController::reject()
 {
     m_view->cancelButton()->click();
 }
+
+#include "moc_ExportProgressWindowController.cpp"

@@ -412,3 +412,5 @@ QLabel* ImportColumnMappingTable::typeLabel(int row) const { return row < m_rows
 QCheckBox* ImportColumnMappingTable::allowsNullBox(int row) const { return row < m_rows.size() ? m_rows.at(row)->allowsNull : nullptr; }
 QCheckBox* ImportColumnMappingTable::primaryKeyBox(int row) const { return row < m_rows.size() ? m_rows.at(row)->primaryKey : nullptr; }
 QLabel* ImportColumnMappingTable::primaryKeyIcon(int row) const { return row < m_rows.size() ? m_rows.at(row)->keyIcon : nullptr; }
+
+#include "moc_ImportColumnMappingTable.cpp"

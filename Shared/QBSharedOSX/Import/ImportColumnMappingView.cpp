@@ -241,3 +241,5 @@ void ImportColumnMappingView::showErrorIfNeeded()
         self->m_model->setErrorMessage(std::nullopt);
     });
 }
+
+#include "moc_ImportColumnMappingView.cpp"

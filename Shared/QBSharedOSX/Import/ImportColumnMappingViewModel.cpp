@@ -670,3 +670,5 @@ void ImportColumnMappingViewModel::finishImport(const QBError& error, const QStr
     if (m_onComplete)
         m_onComplete(1);
 }
+
+#include "moc_ImportColumnMappingViewModel.cpp"

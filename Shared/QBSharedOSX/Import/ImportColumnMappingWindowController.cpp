@@ -68,3 +68,5 @@ const QStringList& ImportColumnMappingWindowController::defaultTablePath() const
 void ImportColumnMappingWindowController::setDefaultTablePath(const QStringList& path) { m_viewModel->setDefaultTablePath(path); }
 const QBImportTableModelPtr& ImportColumnMappingWindowController::selectedTable() const { return m_viewModel->selectedTable(); }
 const QString& ImportColumnMappingWindowController::generatedSQLURL() const { return m_viewModel->generatedSQLURL(); }
+
+#include "moc_ImportColumnMappingWindowController.cpp"

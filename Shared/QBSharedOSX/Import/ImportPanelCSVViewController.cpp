@@ -72,3 +72,5 @@ bool ImportPanelCSVViewController::firstRowContainsColumnNames() const
 {
     return m_csvFirstRowContainsColumnNames->isChecked();
 }
+
+#include "moc_ImportPanelCSVViewController.cpp"

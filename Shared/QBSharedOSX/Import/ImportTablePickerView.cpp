@@ -76,3 +76,5 @@ void ImportTablePickerView::showSelection()
     // A value that names no entry shows nothing chosen.
     setCurrentIndex(findData(m_selectedTableID));
 }
+
+#include "moc_ImportTablePickerView.cpp"

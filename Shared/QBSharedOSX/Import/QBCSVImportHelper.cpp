@@ -47,11 +47,6 @@
 
 namespace {
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QBError importError(const QString& description)
 {
     return QBError::withDescription(QBCSVImportHelper::errorDomain, 0, description);
@@ -737,19 +732,19 @@ bool QBCSVImportHelper::prepareTempCSV(const QString& path, int encodingIndex, Q
 
     switch (encodingIndex) {
     case ImportPanelCSVViewController::asciiEncoding:
-        log(QStringLiteral("CSVImport is using ASCII"));
+        QBLog(QStringLiteral("CSVImport is using ASCII"));
         copied = attempt(QStringConverter::Latin1, true);
         break;
     case ImportPanelCSVViewController::utf8Encoding:
-        log(QStringLiteral("CSVImport is using UTF8"));
+        QBLog(QStringLiteral("CSVImport is using UTF8"));
         copied = attempt(QStringConverter::Utf8, false);
         break;
     case ImportPanelCSVViewController::utf16Encoding:
-        log(QStringLiteral("CSVImport is using UTF16"));
+        QBLog(QStringLiteral("CSVImport is using UTF16"));
         copied = attempt(utf16Order(path), false);
         break;
     default: {
-        log(QStringLiteral("Auto Detect encoding. Letting OS check."));
+        QBLog(QStringLiteral("Auto Detect encoding. Letting OS check."));
         // Detection reads the byte-order mark; without one UTF-8, then ASCII, are tried.
         QFile file(path);
         QByteArray head;
@@ -765,14 +760,14 @@ bool QBCSVImportHelper::prepareTempCSV(const QString& path, int encodingIndex, Q
             failure = importError(QStringLiteral("The file has no byte-order mark."));
         }
         if (!copied) {
-            log(QStringLiteral("OS Failed to get encoding. (Error: %1). Trying UTF-8.").arg(failure.localizedDescription()));
+            QBLog(QStringLiteral("OS Failed to get encoding. (Error: %1). Trying UTF-8.").arg(failure.localizedDescription()));
             copied = attempt(QStringConverter::Utf8, false);
         }
         if (!copied) {
-            log(QStringLiteral("UTF-8 failed. (Error: %1). Trying Ascii.").arg(failure.localizedDescription()));
+            QBLog(QStringLiteral("UTF-8 failed. (Error: %1). Trying Ascii.").arg(failure.localizedDescription()));
             copied = attempt(QStringConverter::Latin1, true);
             if (!copied)
-                log(QStringLiteral("Ascii failed. (Error: %1). Giving up.").arg(failure.localizedDescription()));
+                QBLog(QStringLiteral("Ascii failed. (Error: %1). Giving up.").arg(failure.localizedDescription()));
         }
         break;
     }
@@ -793,7 +788,7 @@ char QBCSVImportHelper::seperatorForOption(const QString& text, const QString& u
     if (text.compare(QLatin1String("<Auto>"), Qt::CaseInsensitive) == 0) {
         const MachTimer timer = MachTimer::startTimer();
         const char found = QBCSVSeperatorDetector(utf8Path).detectSeperator();
-        log(QString::asprintf("Character detection took %0.2f seconds and found: [%c].", timer.elapsedSeconds(), found));
+        QBLog(QString::asprintf("Character detection took %0.2f seconds and found: [%c].", timer.elapsedSeconds(), found));
         return found;
     }
     // One character is taken as typed when the reader can split on it; others fall back to comma.
@@ -856,7 +851,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSV(const QString& utf8
                                            QVariantMap{{QStringLiteral("ImportType"), QStringLiteral("CSV")},
                                                        {QStringLiteral("Rows"), collector.rows.size()},
                                                        {QStringLiteral("FileSize"), size}});
-    log(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(collector.rows.size()));
+    QBLog(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(collector.rows.size()));
     if (collector.rows.isEmpty()) {
         QBSetError(error, importError(QStringLiteral("Unable to parse CSV file.")));
         return std::nullopt;
@@ -902,7 +897,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& pat
         if (element.isNull())
             continue;
         if (!element.isObject()) {
-            log(QStringLiteral("Object is not a dictonary. (is %1). Going to skip.").arg(jsonTypeName(element)));
+            QBLog(QStringLiteral("Object is not a dictonary. (is %1). Going to skip.").arg(jsonTypeName(element)));
             continue;
         }
         const QJsonObject object = element.toObject();
@@ -1076,9 +1071,9 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
                 QString tempFile;
                 if (!prepareTempCSV(path, encodingIndex, &encoding, &tempFile, error))
                     return std::optional<QBImportSourceData>();
-                log(QStringLiteral("Encoding: %1").arg(encoding));
+                QBLog(QStringLiteral("Encoding: %1").arg(encoding));
                 const char seperator = seperatorForOption(seperatorText, tempFile);
-                log(QString::asprintf("Import seperator: %c", seperator));
+                QBLog(QString::asprintf("Import seperator: %c", seperator));
                 std::optional<QBImportSourceData> data = readCSV(tempFile, seperator, firstRow, progress, error);
                 // The copy was only for reading.
                 QFile::remove(tempFile);
@@ -1110,7 +1105,7 @@ void QBCSVImportHelper::readThenImport(const QString& sourceTitle, Reader reader
                                       defaultTablePath, finishedBlock] {
             auto* helper = static_cast<QBCSVImportHelper*>(self.data());
             if (!data) {
-                log(QStringLiteral("Error: %1").arg(error.localizedDescription()));
+                QBLog(QStringLiteral("Error: %1").arg(error.localizedDescription()));
                 helper->failWithError(error, showAlert, finishedBlock, false);
                 return;
             }
@@ -1156,7 +1151,7 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
                 std::optional<QBImportSourceData> data = readXML(path, progress, error);
                 // A malformed file is named with its line; an empty one ends quietly.
                 if (!data && error->isNull())
-                    log(QStringLiteral("No elements."));
+                    QBLog(QStringLiteral("No elements."));
                 *showAlert = !error->isNull();
                 return data;
             },
@@ -1183,7 +1178,7 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
         failWithError(importError(QStringLiteral("Invalid data source. No data was found.")), true, finishedBlock, false);
         return;
     }
-    log(QStringLiteral("importData:withColumnNames: is going to start processing rows."));
+    QBLog(QStringLiteral("importData:withColumnNames: is going to start processing rows."));
     if (m_progressWindowController)
         m_progressWindowController->setLabelString(tr("Processing NULLs"));
     QPointer<QBCSVImportHelper> self(this);
@@ -1236,7 +1231,7 @@ void QBCSVImportHelper::importData(const QString& sourceTitle, const QStringList
     }
     QString fullText;
     const QString shown = warningsText(warnings, &fullText);
-    log(QStringLiteral("CSV file has some warnings: %1").arg(fullText));
+    QBLog(QStringLiteral("CSV file has some warnings: %1").arg(fullText));
     QBAlert alert;
     alert.messageText = tr("Warning");
     alert.informativeText = QStringLiteral("CSV file has some warnings:\r\n\r\n%1").arg(shown);
@@ -1269,7 +1264,7 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
                                           bool treatEmptyStringsAsNull, const QList<QVariantList>& rows,
                                           FinishedBlock finishedBlock)
 {
-    log(QStringLiteral("Import data called. %1 rows. %2 columns.").arg(rows.size()).arg(columnNames.size()));
+    QBLog(QStringLiteral("Import data called. %1 rows. %2 columns.").arg(rows.size()).arg(columnNames.size()));
     auto* window = new ImportColumnMappingWindowController(sourceTitle, columnNames, m_parentWindow);
     m_importTableColumnMappingWindowController = window;
     window->setTreatEmptyStringsAsNull(treatEmptyStringsAsNull);
@@ -1291,3 +1286,5 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
             finishedBlock(false, QString(), QBError());
     });
 }
+
+#include "moc_QBCSVImportHelper.cpp"

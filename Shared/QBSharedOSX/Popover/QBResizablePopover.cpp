@@ -316,3 +316,5 @@ void QBResizablePopover::updateCursor()
     m_cursorShape = cursor.shape();
     setCursor(cursor);
 }
+
+#include "moc_QBResizablePopover.cpp"

@@ -683,3 +683,5 @@ void MorrowAppearanceViewController::applyDefaults()
     updateUI();
     updateFontDisplayForCurrentTheme();
 }
+
+#include "moc_MorrowAppearanceViewController.cpp"

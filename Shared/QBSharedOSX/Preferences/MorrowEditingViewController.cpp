@@ -472,3 +472,5 @@ void MorrowEditingViewController::applyDefaults()
     if (m_table)
         refreshAll();
 }
+
+#include "moc_MorrowEditingViewController.cpp"

@@ -227,3 +227,5 @@ void MorrowGeneralViewController::onInformation(Information page)
     if (found != informationAddresses().end() && found->second.isValid())
         workspace()(found->second);
 }
+
+#include "moc_MorrowGeneralViewController.cpp"

@@ -93,3 +93,5 @@ void QBFontPickerTextField::paintEvent(QPaintEvent*)
     const QRect title = rect().adjusted(6, 0, -4, 0);
     m_cell.draw(painter, rect(), title, palette().color(QPalette::Text));
 }
+
+#include "moc_QBFontPickerTextField.cpp"

@@ -86,3 +86,5 @@ void SQLFormatterPreferencesViewController::writePreferences() const
     preferences.setFormatCaseDuringTyping(m_formatCaseDuringTyping);
     preferences.setFormatCaseAfterWordCompletion(m_formatCaseAfterWordCompletion);
 }
+
+#include "moc_SQLFormatterPreferencesViewController.cpp"

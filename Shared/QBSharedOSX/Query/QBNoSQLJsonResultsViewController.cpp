@@ -191,3 +191,5 @@ QBNoSQLJsonResultsViewController::HighlighterClass QBNoSQLJsonResultsViewControl
 {
     return [](QTextDocument* document) { return std::make_shared<JSONHighlighter>(document); };
 }
+
+#include "moc_QBNoSQLJsonResultsViewController.cpp"

@@ -23,11 +23,6 @@ namespace {
 
 const QString kWidthKey = QStringLiteral("QBQueryFavoriteDesignerWindowController.width");
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 } // namespace
 
 QBQueryFavoriteDesignerWindowController::QBQueryFavoriteDesignerWindowController(QWidget* parent)
@@ -98,7 +93,7 @@ QBQueryFavoriteDesignerWindowController::QBQueryFavoriteDesignerWindowController
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_reloading)
             return;
-        logMessage(QStringLiteral("Favorites selection changed"));
+        QBLog(QStringLiteral("Favorites selection changed"));
         updateUI();
         m_lastSelectedIndex = selectedRow();
     });
@@ -199,7 +194,7 @@ QString QBQueryFavoriteDesignerWindowController::rowText(int row) const
 {
     const QBFavoriteQueryList shown = displayedFavorites();
     if (row < 0 || row >= shown.size()) {
-        logMessage(QStringLiteral("Item is outside of favorites bounds. returning nil."));
+        QBLog(QStringLiteral("Item is outside of favorites bounds. returning nil."));
         return QString();
     }
     const QBFavoriteQueryPtr& favorite = shown.at(row);
@@ -292,7 +287,7 @@ void QBQueryFavoriteDesignerWindowController::updateFavorite(int row)
 void QBQueryFavoriteDesignerWindowController::onFavoriteSegmentedControl(int segment)
 {
     if (segment == 0) {
-        logMessage(QStringLiteral("Add favorite"));
+        QBLog(QStringLiteral("Add favorite"));
         updateFavorite(selectedRow());
         addAndSelectFavorite(QString());
         updateUI();
@@ -308,7 +303,7 @@ void QBQueryFavoriteDesignerWindowController::removeSelectedFavorite()
     if (row < 0 || row >= shown.size())
         return;
     const QBFavoriteQueryPtr favorite = shown.at(row);
-    logMessage(QStringLiteral("Removing favorite at index: %1 (%2)").arg(row).arg(workingCopy(favorite)->favoriteName()));
+    QBLog(QStringLiteral("Removing favorite at index: %1 (%2)").arg(row).arg(workingCopy(favorite)->favoriteName()));
     if (favorite->isNew()) {
         m_favorites.removeAll(favorite);
         if (m_searchResult)
@@ -377,7 +372,7 @@ void QBQueryFavoriteDesignerWindowController::onOK()
     }
     for (const QBFavoriteQueryPtr& favorite : std::as_const(m_favorites)) {
         if (workingCopy(favorite)->isRemoved())
-            logMessage(QStringLiteral("Want to remove"));
+            QBLog(QStringLiteral("Want to remove"));
     }
     QBFavoriteQuery::saveFavorites(m_favorites);
     storeDividerPosition();
@@ -410,7 +405,7 @@ void QBQueryFavoriteDesignerWindowController::windowDidLoad()
     m_tableWrapper->setMinimumWidth(dividerMargin);
     m_editWrapper->setMinimumWidth(dividerMargin);
     m_splitView->setSizes({position, std::max(dividerMargin, width() - position)});
-    logMessage(QStringLiteral("QBQueryFavoriteDesignerWindowController windowDidLoad"));
+    QBLog(QStringLiteral("QBQueryFavoriteDesignerWindowController windowDidLoad"));
     if (m_lastSelectedIndex >= 0 && m_lastSelectedIndex < m_favorites.size())
         selectRow(int(displayedFavorites().indexOf(m_favorites.at(m_lastSelectedIndex))));
     m_completionHelper->setDbc(m_dbc);
@@ -426,3 +421,5 @@ void QBQueryFavoriteDesignerWindowController::windowDidLoad()
     updateUI();
     m_table->resizeColumnToContents(0);
 }
+
+#include "moc_QBQueryFavoriteDesignerWindowController.cpp"

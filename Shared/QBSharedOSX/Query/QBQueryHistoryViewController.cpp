@@ -350,3 +350,5 @@ void QBQueryHistoryViewController::onInsertOrReplace()
     m_queryHistoryDelegate->queryHistoryViewControllerInsertOrReplace(this, queryForRestore());
     m_queryHistoryDelegate->queryHistoryViewControllerClosePopover(this);
 }
+
+#include "moc_QBQueryHistoryViewController.cpp"

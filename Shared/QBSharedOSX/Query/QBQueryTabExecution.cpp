@@ -49,11 +49,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // How long a new run waits for the tab's earlier worker before it gives up.
 constexpr double kPreviousRunWaitSeconds = 5.0;
 
@@ -68,17 +63,17 @@ class Trace {
 public:
     Trace(const char* selector, int number) : m_selector(selector), m_number(number)
     {
-        logMessage(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBQueryTabViewController"),
-                                                             QString::fromLatin1(m_selector)).arg(m_number));
+        QBLog(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBQueryTabViewController"),
+                                                        QString::fromLatin1(m_selector)).arg(m_number));
     }
     ~Trace()
     {
         const double seconds = m_timer.elapsedSeconds();
-        logMessage(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
-                       .arg(QStringLiteral("QBQueryTabViewController"), QString::fromLatin1(m_selector))
-                       .arg(m_number)
-                       .arg(seconds, 0, 'f', 2)
-                       .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
+        QBLog(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
+                  .arg(QStringLiteral("QBQueryTabViewController"), QString::fromLatin1(m_selector))
+                  .arg(m_number)
+                  .arg(seconds, 0, 'f', 2)
+                  .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
     }
 
 private:
@@ -146,7 +141,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
         return;
     QBRange executed;
     if (!QBQueryTabSupport::executedRange(statements, request.text, &executed, &outputs.processError)) {
-        logMessage(QStringLiteral("Error: Query range is invalid."));
+        QBLog(QStringLiteral("Error: Query range is invalid."));
         return;
     }
     const QString executedText = request.text.mid(executed.location, executed.length);
@@ -162,10 +157,10 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
         });
     }
     state->totalQueriesToExecute = quint64(statements.size());
-    logMessage(QStringLiteral("User is going to execute a query of %1 length. Selection range is: {%2, %3}.")
-                   .arg(executedText.size())
-                   .arg(request.selection.location)
-                   .arg(request.selection.length));
+    QBLog(QStringLiteral("User is going to execute a query of %1 length. Selection range is: {%2, %3}.")
+              .arg(executedText.size())
+              .arg(request.selection.location)
+              .arg(request.selection.length));
 
     const QPointer<QObject> tab = request.tab;
     const auto holder = request.holder;
@@ -216,7 +211,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
         if (error && !clientError.isNull())
             *error = clientError;
         statementsSent += client->startedStatementCount() - sentBefore;
-        logMessage(QStringLiteral("Finished executing query. Going to decrease power management."));
+        QBLog(QStringLiteral("Finished executing query. Going to decrease power management."));
         QBPowerManagementHelper::sharedInstance().decrease();
     };
 
@@ -228,14 +223,14 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
         if (request.tabDbc->clientUUID().isEmpty())
             request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         const QString uuid = request.tabDbc->clientUUID();
-        logMessage(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
+        QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
         prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
         outputs.executionError = QBError();
         MorrowDatabaseConnectionPool::executeQuery(clientBlock, QStringLiteral("user query"), copy,
                                                    &outputs.executionError, true, true, uuid, prompts);
         if (const auto client = state->currentClient();
             client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid) {
-            logMessage(QStringLiteral("WARNING: clientUUID from queryPool has changed."));
+            QBLog(QStringLiteral("WARNING: clientUUID from queryPool has changed."));
             request.tabDbc->setClientUUID(client->clientUUID());
         }
         outputs.dbc = copy;
@@ -245,7 +240,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
             && statementsSent == 0 && attempt == 0;
         if (!lost)
             break;
-        logMessage(QStringLiteral("doExecute - detected disconnect. Going to call disconnect, then attempt reconnecting."));
+        QBLog(QStringLiteral("doExecute - detected disconnect. Going to call disconnect, then attempt reconnecting."));
         if (const auto client = state->currentClient())
             client->disconnect();
         outputs.executionError = QBError();
@@ -260,7 +255,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                 declining->explainError(outputs.executionError.localizedDescription()),
                 outputs.executionError.userInfo());
         if (request.holder->resultSets().isEmpty()) {
-            logMessage(QStringLiteral("Error connecting to database: %1.").arg(outputs.executionError.localizedDescription()));
+            QBLog(QStringLiteral("Error connecting to database: %1.").arg(outputs.executionError.localizedDescription()));
             addErrorResultSet(*request.holder, outputs.executionError.localizedDescription());
         }
     }
@@ -346,7 +341,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
         return;
     }
     if (!m_executeButton->isEnabled() || (!m_isRunning && m_runState->workerActive.load())) {
-        logMessage(QStringLiteral("onExecute - !executeButton.enabled. Not doing anything."));
+        QBLog(QStringLiteral("onExecute - !executeButton.enabled. Not doing anything."));
         if (!isCancelling() && !m_isRunning && m_runState->workerActive.load()) {
             // The cancel is done but its run has not returned: a run now would
             // be dropped, and that run's end would read as this one's.
@@ -397,7 +392,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
 
     updateJsonResultsPane(TabViewController::dbc());
     if (m_resultSetHelper) {
-        logMessage(QStringLiteral("QueryTabViewController is going to dealloc resultSet."));
+        QBLog(QStringLiteral("QueryTabViewController is going to dealloc resultSet."));
         releaseResultSetHelperInBackground();
     }
     m_runState->setCurrentClient(nullptr);
@@ -443,7 +438,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
         } else {
             doExecute(request, outputs);
             request.holder->stopQueryTimer();
-            logMessage(QStringLiteral("Finished execution %1").arg(
+            QBLog(QStringLiteral("Finished execution %1").arg(
                 outputs.executionError.isNull()
                     ? QStringLiteral("with no issues.")
                     : QStringLiteral(" with error: %1.").arg(outputs.executionError.localizedDescription())));
@@ -536,7 +531,7 @@ void QBQueryTabViewController::updateResultTimer()
                                                    m_resultSetHelper->elapsedSeconds()),
               false);
     if (timer.elapsedSeconds() > 0.25)
-        logMessage(QStringLiteral("doUpdateResults took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+        QBLog(QStringLiteral("doUpdateResults took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
 }
 
 void QBQueryTabViewController::cancelExecution(const QVariant&)
@@ -547,13 +542,13 @@ void QBQueryTabViewController::cancelExecution(const QVariant&)
         return;
     }
     if (isCancelling()) {
-        logMessage(QStringLiteral("Already cancelling. Not doing anything."));
+        QBLog(QStringLiteral("Already cancelling. Not doing anything."));
         return;
     }
-    logMessage(QStringLiteral("cancelExecution - entering dispatch group"));
+    QBLog(QStringLiteral("cancelExecution - entering dispatch group"));
     m_runState->cancelDispatchGroup->enter();
-    logMessage(QStringLiteral("cancelExecution - did enter dispatch group"));
-    logMessage(QStringLiteral("cancelExecution current query (0x%1) (started).").arg(quintptr(this), 0, 16));
+    QBLog(QStringLiteral("cancelExecution - did enter dispatch group"));
+    QBLog(QStringLiteral("cancelExecution current query (0x%1) (started).").arg(quintptr(this), 0, 16));
     updateExecuteButtonTitle();
     m_executeButton->setEnabled(false);
     if (m_resultSetHelper)
@@ -563,13 +558,13 @@ void QBQueryTabViewController::cancelExecution(const QVariant&)
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state, client] {
         MorrowQueryCancelHelper::beginCancellingClient(client, [](const QBError& error) {
             if (error.isNull())
-                logMessage(QStringLiteral("Finished cancelling without error."));
+                QBLog(QStringLiteral("Finished cancelling without error."));
             else
-                logMessage(QStringLiteral("Finished cancelling with error: %1.").arg(error.localizedDescription()));
+                QBLog(QStringLiteral("Finished cancelling with error: %1.").arg(error.localizedDescription()));
         });
         QThread::msleep(250);
         fc_executeOnMainThread([tab, state] {
-            logMessage(QStringLiteral("Cancelling current query (finished)."));
+            QBLog(QStringLiteral("Cancelling current query (finished)."));
             state->cancelDispatchGroup->leave();
             auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
             if (!controller || controller->isClosed())

@@ -100,3 +100,5 @@ void QBQueryTabQueryViewController::cleanup()
     m_queryTextView->setParent(nullptr);
     delete m_queryTextView;
 }
+
+#include "moc_QBQueryTabQueryViewController.cpp"

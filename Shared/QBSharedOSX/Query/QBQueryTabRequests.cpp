@@ -48,11 +48,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 const QString kHistoryPopoverSizeKey = QStringLiteral("historyPopoverSizeKey");
 const QSize kHistoryMinimumSize(840, 382);
 constexpr qsizetype kMaximumAnnouncements = 10000000;
@@ -188,25 +183,25 @@ bool QBQueryTabViewController::queryTabResultsViewControllerHandlesCustomQuerySo
 {
     if (!MorrowApplicationPreferences::sharedInstance().serverBasedResultsSorting())
         return false;
-    logMessage(QStringLiteral("allowsCustomSorting is enabled. Going to attempt custom sorting."));
+    QBLog(QStringLiteral("allowsCustomSorting is enabled. Going to attempt custom sorting."));
     if (m_isRunning)
         return true;
     if (grid && grid->haveColumnsBeenReordered()) {
-        logMessage(QStringLiteral("Columns have been reordered. Not doing server based sorting."));
+        QBLog(QStringLiteral("Columns have been reordered. Not doing server based sorting."));
         return false;
     }
     if (!m_resultSetHelper) {
-        logMessage(QStringLiteral("No resultSetHelper. Not doing server based sorting."));
+        QBLog(QStringLiteral("No resultSetHelper. Not doing server based sorting."));
         return false;
     }
     const quint64 total = m_resultSetHelper->totalResultCount();
     if (total == 0) {
-        logMessage(QStringLiteral("No results. Not doing server based sorting."));
+        QBLog(QStringLiteral("No results. Not doing server based sorting."));
         return false;
     }
     const QList<QBDatabaseResultSetPtr> sets = m_resultSetHelper->resultSets();
     if (sets.size() != 1) {
-        logMessage(QStringLiteral("1 != resultSetHelper.resultSets.count. Not doing server based sorting."));
+        QBLog(QStringLiteral("1 != resultSetHelper.resultSets.count. Not doing server based sorting."));
         return false;
     }
     QBTextView* editor = queryTextView();
@@ -220,10 +215,10 @@ bool QBQueryTabViewController::queryTabResultsViewControllerHandlesCustomQuerySo
     if (!MorrowSimplyQueryHelper::isQuerySimpleSelect(text, details.get(), &insertPosition, &limit))
         return false;
     if (limit == QBNotFound || total < quint64(limit)) {
-        logMessage(QStringLiteral("specifiedLimit (%1) is NSNotFound or less than the total results (%2). Not doing server "
-                                  "based sorting.")
-                       .arg(limit)
-                       .arg(total));
+        QBLog(QStringLiteral("specifiedLimit (%1) is NSNotFound or less than the total results (%2). Not doing server "
+                             "based sorting.")
+                  .arg(limit)
+                  .arg(total));
         return false;
     }
     QBRange insertion{insertPosition, 0};
@@ -575,8 +570,8 @@ void QBQueryTabViewController::changeServerByConnectionPath(const QStringList& p
         }
         const std::shared_ptr<MorrowDBC> current = TabViewController::dbc();
         if (current && !current->clientUUID().isEmpty()) {
-            logMessage(QStringLiteral("QBQueryTabViewController dbc has changed. Going to clear clientUUID (was %1).")
-                           .arg(current->clientUUID()));
+            QBLog(QStringLiteral("QBQueryTabViewController dbc has changed. Going to clear clientUUID (was %1).")
+                      .arg(current->clientUUID()));
             // The dedicated client goes with the old details.
             setDbc(nullptr);
         }
@@ -593,7 +588,7 @@ void QBQueryTabViewController::changeServerByConnectionPath(const QStringList& p
 
 void QBQueryTabViewController::closeServerDatabasePicker()
 {
-    logMessage(QStringLiteral("closeServerDatabasePicker"));
+    QBLog(QStringLiteral("closeServerDatabasePicker"));
 }
 
 QStringList QBQueryTabViewController::allServers() const
@@ -692,7 +687,7 @@ void QBQueryTabViewController::postProcessQueryDetails(const QList<std::shared_p
         return entry.isTemporary() && entry.queryType() == MorrowQueryDetailsDetected::Create;
     });
     if (entries.size() > kMaximumAnnouncements) {
-        logMessage(QStringLiteral("More than max entries (%1)").arg(kMaximumAnnouncements));
+        QBLog(QStringLiteral("More than max entries (%1)").arg(kMaximumAnnouncements));
     } else if (!entries.isEmpty()) {
         fc_executeOnMainThread([entries, dbc, tab] {
             for (const MorrowQueryDetailsDetected& entry : entries) {

@@ -39,11 +39,6 @@ QBQueryTabResultsViewControllerDelegate::~QBQueryTabResultsViewControllerDelegat
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // Optional messages go only to objects that answer them.
 bool sendIfAnswered(QObject* object, const char* method)
 {
@@ -267,7 +262,7 @@ void QBQueryTabResultsViewController::updateResultDataSet()
             std::shared_ptr<MorrowResultSetViewControllerHelper> helper =
                 ownerDbc ? ownerDbc->createResultSetViewControllerHelper() : nullptr;
             if (!helper)
-                logMessage(QStringLiteral("Invalid resultSetHelper (nil)"));
+                QBLog(QStringLiteral("Invalid resultSetHelper (nil)"));
             grid->setResultSetHelper(helper);
             if (helper) {
                 helper->setExecutedQuery(set->executedQuery().value_or(QString()));
@@ -477,11 +472,11 @@ void QBQueryTabResultsViewController::onToggleResults(QObject* sender)
         m_disclosureState = m_disclosureState == 1 ? 0 : 1;
     setResultsDisclosureState(m_disclosureState);
     if (m_disclosureState == 1) {
-        logMessage(QStringLiteral("onToggleResults: collapseResults"));
+        QBLog(QStringLiteral("onToggleResults: collapseResults"));
         if (m_delegate)
             m_delegate->collapseResults();
     } else {
-        logMessage(QStringLiteral("onToggleResults: expandResults"));
+        QBLog(QStringLiteral("onToggleResults: expandResults"));
         if (m_delegate)
             m_delegate->expandResults();
     }
@@ -596,3 +591,5 @@ void QBQueryTabResultsViewController::close()
     m_delegate = nullptr;
     m_setFlags.clear();
 }
+
+#include "moc_QBQueryTabResultsViewController.cpp"

@@ -46,11 +46,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 enum ScriptCommand { SelectTopRows, ScriptCreate, ScriptDrop, ScriptDropAndCreate };
 
 // The byte count as a file manager shows it.
@@ -131,10 +126,10 @@ void QBQueryTabViewController::doSetCurrentQuery(const QString& text, QBRange re
     if (!editor)
         return;
     // Only the length: the text itself never reaches the log.
-    logMessage(QStringLiteral("doSetCurrentQuery: (length: %1, (%2)). ReplaceRange: {%3, %4}.")
-                   .arg(QLocale().toString(text.size()), byteCountText(text.size()))
-                   .arg(replaceRange.location)
-                   .arg(replaceRange.length));
+    QBLog(QStringLiteral("doSetCurrentQuery: (length: %1, (%2)). ReplaceRange: {%3, %4}.")
+              .arg(QLocale().toString(text.size()), byteCountText(text.size()))
+              .arg(replaceRange.location)
+              .arg(replaceRange.length));
     m_isCurrentlySettingQuery = true;
     editor->setSelectedQueryRange(QBRange{QBNotFound, QBNotFound});
     const qint64 length = editor->string().size();
@@ -354,13 +349,13 @@ std::optional<QString> QBQueryTabViewController::formatQuery(const QString& text
 
 bool QBQueryTabViewController::debugLoadForeignKeys()
 {
-    logMessage(QStringLiteral("Entering debugLoadForeignKeys"));
+    QBLog(QStringLiteral("Entering debugLoadForeignKeys"));
     const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
     if (details) {
         if (const auto cache = details->sharedAutocompleteHelper())
             cache->loadForignKeys(details);
     }
-    logMessage(QStringLiteral("Finished debugLoadForeignKeys"));
+    QBLog(QStringLiteral("Finished debugLoadForeignKeys"));
     auto* sheet = new QBTextEditorWindowController(window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setIsReadOnly(true);
@@ -373,9 +368,9 @@ bool QBQueryTabViewController::debugLoadForeignKeys()
 void QBQueryTabViewController::textDidChange()
 {
     if (m_isCurrentlySettingQuery || !m_initialQueryHasBeenSet) {
-        logMessage(QStringLiteral("textDidChange: ignored (isCurrentlySettingQuery=%1, initialQueryHasBeenSet=%2)")
-                       .arg(int(m_isCurrentlySettingQuery))
-                       .arg(int(m_initialQueryHasBeenSet)));
+        QBLog(QStringLiteral("textDidChange: ignored (isCurrentlySettingQuery=%1, initialQueryHasBeenSet=%2)")
+                  .arg(int(m_isCurrentlySettingQuery))
+                  .arg(int(m_initialQueryHasBeenSet)));
         return;
     }
     QBTextView* editor = queryTextView();
@@ -392,7 +387,7 @@ void QBQueryTabViewController::textDidChange()
         if (mainDocument && mainDocument->windowForSheet())
             mainDocument->windowForSheet()->setWindowModified(mainDocument->isDocumentEdited());
     } else if (model && !clean && !marked) {
-        logMessage(QStringLiteral("textDidChange: marking tab dirty. Title: %1").arg(title));
+        QBLog(QStringLiteral("textDidChange: marking tab dirty. Title: %1").arg(title));
         if (!title.isEmpty())
             model->setTitle(QStringLiteral("%1 *").arg(title));
         if (mainDocument && mainDocument->windowForSheet())

@@ -73,11 +73,6 @@ QStringList QueryTabViewControllerDelegate::databasesForConnectionDetails(const 
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // The main window's document answers a query tab through its own operations.
 class DocumentQueryTabDelegate : public QueryTabViewControllerDelegate {
 public:
@@ -197,13 +192,13 @@ QBQueryTabViewController::QBQueryTabViewController(QWidget* parent)
 QBQueryTabViewController::~QBQueryTabViewController()
 {
     cleanup();
-    logMessage(QStringLiteral("QueryTabViewController dealloc"));
+    QBLog(QStringLiteral("QueryTabViewController dealloc"));
 }
 
 void QBQueryTabViewController::loadView()
 {
-    logMessage(QStringLiteral("QBQueryTabViewController %1 entered loadView")
-                   .arg(QStringLiteral("0x%1").arg(quintptr(this), 0, 16)));
+    QBLog(QStringLiteral("QBQueryTabViewController %1 entered loadView")
+              .arg(QStringLiteral("0x%1").arg(quintptr(this), 0, 16)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -373,7 +368,7 @@ void QBQueryTabViewController::loadToolbarControls()
     connect(editFavorites, &QAction::triggered, this, [this] { onEditFavorites(); });
     m_favoriteSeperatorMenuItem = m_favoriteQueryMenu->addSeparator();
     connect(m_favoriteQuerySearchField, &QLineEdit::textChanged, this, [this] {
-        logMessage(QStringLiteral("controlTextDidChange: %1").arg(quintptr(m_favoriteQuerySearchField->window()), 0, 16));
+        QBLog(QStringLiteral("controlTextDidChange: %1").arg(quintptr(m_favoriteQuerySearchField->window()), 0, 16));
         updateFavoritesMenu();
     });
     connect(m_favoriteQueryMenu, &QMenu::aboutToShow, this, [this] {
@@ -543,7 +538,7 @@ void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
         // Another connection: the old dedicated client goes, and with it its
         // open transaction and locks, rather than idling until the tab closes.
         const QString uuid = old->clientUUID();
-        logMessage(QStringLiteral("QueryTabViewController releasing client %1 after a connection change.").arg(uuid));
+        QBLog(QStringLiteral("QueryTabViewController releasing client %1 after a connection change.").arg(uuid));
         MorrowDatabaseConnectionPool::releaseConnectionByUUID(uuid);
         if (incoming && incoming->clientUUID() == uuid) {
             incoming = incoming->copyWithZone();
@@ -562,11 +557,11 @@ void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
     m_highlighter->setSqlPreParsingOptions(incoming->createPreParserOptions());
     m_highlighter->setSqlDelegate(m_completionHelper.get());
     m_highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
-    logMessage(QStringLiteral("HIGHLIGHT SETUP: enabled=%1, preParseOptions=%2, sqlDelegate=%3, textStorage=%4")
-                   .arg(int(m_highlighter->enabled()))
-                   .arg(QStringLiteral("0x%1").arg(quintptr(m_highlighter->sqlPreParsingOptions().get()), 0, 16))
-                   .arg(QStringLiteral("0x%1").arg(quintptr(m_completionHelper.get()), 0, 16))
-                   .arg(QStringLiteral("0x%1").arg(quintptr(editor->document()), 0, 16)));
+    QBLog(QStringLiteral("HIGHLIGHT SETUP: enabled=%1, preParseOptions=%2, sqlDelegate=%3, textStorage=%4")
+              .arg(int(m_highlighter->enabled()))
+              .arg(QStringLiteral("0x%1").arg(quintptr(m_highlighter->sqlPreParsingOptions().get()), 0, 16))
+              .arg(QStringLiteral("0x%1").arg(quintptr(m_completionHelper.get()), 0, 16))
+              .arg(QStringLiteral("0x%1").arg(quintptr(editor->document()), 0, 16)));
     editor->setSyntaxHighlighter(m_highlighter);
     m_queryViewController->highlight();
     if (const auto cache = incoming->sharedAutocompleteHelper())
@@ -600,7 +595,7 @@ void QBQueryTabViewController::cleanup()
 {
     if (m_isClosed)
         return;
-    logMessage(QStringLiteral("QueryTabViewController (0x%1) cleanup started.").arg(quintptr(this), 0, 16));
+    QBLog(QStringLiteral("QueryTabViewController (0x%1) cleanup started.").arg(quintptr(this), 0, 16));
     m_isClosed = true;
     m_runState->closed = true;
     m_updateResultsTimer->stop();
@@ -649,7 +644,7 @@ void QBQueryTabViewController::cleanup()
         QBNotificationCenter::defaultCenter().removeObserver(observer);
     m_observers.clear();
     releaseResultSetHelperInBackground();
-    logMessage(QStringLiteral("QueryTabViewController (0x%1) cleanup completed.").arg(quintptr(this), 0, 16));
+    QBLog(QStringLiteral("QueryTabViewController (0x%1) cleanup completed.").arg(quintptr(this), 0, 16));
 }
 
 // ---- Titles ----
@@ -778,7 +773,7 @@ void QBQueryTabViewController::updateEntireQuerySelectionRange()
     if (editor->string().size() <= QBQueryTabSupport::kLargeTextLimit) {
         queryForSelectionRange(QBRange{QBNotFound, QBNotFound}, QBNotFound);
     } else {
-        logMessage(QStringLiteral("updateEntireQuerySelectionRange is disabled (large text)."));
+        QBLog(QStringLiteral("updateEntireQuerySelectionRange is disabled (large text)."));
         if (m_querySplitter)
             m_querySplitter->cancel();
         m_querySplitter.reset();
@@ -845,7 +840,7 @@ void QBQueryTabViewController::setDividerPosition(double position)
 
 void QBQueryTabViewController::collapseResults()
 {
-    logMessage(QStringLiteral("Collapsing"));
+    QBLog(QStringLiteral("Collapsing"));
     if (!m_mainSplitView)
         return;
     setDividerPosition(m_mainSplitView->height() - m_mainSplitView->handleWidth() - kCollapsedResultsHeight);
@@ -858,7 +853,7 @@ void QBQueryTabViewController::expandResults()
 
 void QBQueryTabViewController::expandResults(double position)
 {
-    logMessage(QStringLiteral("QBQueryTabViewController::expandResults"));
+    QBLog(QStringLiteral("QBQueryTabViewController::expandResults"));
     setDividerPosition(position);
     QPointer<QBQueryTabViewController> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -940,3 +935,5 @@ void QBQueryTabViewController::onFilterResults(const QVariant& sender)
     if (m_queryTabResultsViewController)
         m_queryTabResultsViewController->onFilterResults(sender);
 }
+
+#include "moc_QBQueryTabViewController.cpp"

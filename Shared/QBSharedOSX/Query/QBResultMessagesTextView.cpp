@@ -37,3 +37,5 @@ void QBResultMessagesTextView::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
+
+#include "moc_QBResultMessagesTextView.cpp"

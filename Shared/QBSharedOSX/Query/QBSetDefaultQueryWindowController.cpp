@@ -92,3 +92,5 @@ void QBSetDefaultQueryWindowController::onCancel()
 {
     endSheetWithReturnCode(0);
 }
+
+#include "moc_QBSetDefaultQueryWindowController.cpp"

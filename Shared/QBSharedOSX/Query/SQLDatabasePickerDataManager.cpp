@@ -20,7 +20,7 @@ namespace {
 
 // Saved-connection classes carry no image here: the desktop theme's server
 // and disk icons stand for servers and files.
-QIcon iconFor(const MorrowDBC& dbc)
+QIcon pickerIconFor(const MorrowDBC& dbc)
 {
     if (!dbc.rootConnectionPickerTitle().isEmpty())
         return QIcon::fromTheme(QStringLiteral("drive-harddisk"));
@@ -62,7 +62,7 @@ void SQLDatabasePickerDataManager::populate(const std::shared_ptr<MorrowDBC>& cu
             }
             if (!group) {
                 group = std::make_shared<SQLDatabaseGroup>(pickerTitle, grouped, connection->secondaryDetailsDisplay(),
-                                                           iconFor(*connection), QStringList{QStringLiteral("Files")});
+                                                           pickerIconFor(*connection), QStringList{QStringLiteral("Files")});
                 groups.append(group);
             }
             const auto* file = dynamic_cast<const MorrowDBCFileProtocol*>(connection.get());
@@ -82,7 +82,7 @@ void SQLDatabasePickerDataManager::populate(const std::shared_ptr<MorrowDBC>& cu
             continue;
         auto group = std::make_shared<SQLDatabaseGroup>(MorrowDBCUI::databaseTreeDisplay(*connection),
                                                         connection->connectionId(), connection->secondaryDetailsDisplay(),
-                                                        iconFor(*connection), QStringList{QStringLiteral("Database")});
+                                                        pickerIconFor(*connection), QStringList{QStringLiteral("Database")});
         const bool isCurrent = current && current->connectionId() == connection->connectionId();
         if (isCurrent)
             selection = QStringList{connection->connectionId()};

@@ -24,11 +24,6 @@ constexpr size_t kHashLength = 32;
 constexpr int kFreeAttempts = 3;
 constexpr std::chrono::milliseconds kMaxWait{60000};
 
-void logLine(const QString& line)
-{
-    QBLogHelper::sharedInstance().logMessage(line);
-}
-
 } // namespace
 
 QString QBKeychainSafeReader::errorDomain()
@@ -43,7 +38,7 @@ bool QBKeychainSafeReader::executeWithCxxSafety(const std::function<void()>& blo
         return true;
     } catch (const QException& e) {
         const QString reason = QString::fromUtf8(e.what());
-        logLine(QStringLiteral("QBKeychainSafeReader: caught NSException: %1").arg(reason));
+        QBLog(QStringLiteral("QBKeychainSafeReader: caught NSException: %1").arg(reason));
         const char* name = typeid(e).name();
         QBSetError(error, QBError::withDescription(errorDomain(), 1,
                                                    reason.isEmpty() ? QStringLiteral("Unknown NSException") : reason,
@@ -51,11 +46,11 @@ bool QBKeychainSafeReader::executeWithCxxSafety(const std::function<void()>& blo
                                                      name ? QString::fromUtf8(name) : QString()}}));
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
-        logLine(QStringLiteral("QBKeychainSafeReader: caught std::exception: %1").arg(text));
+        QBLog(QStringLiteral("QBKeychainSafeReader: caught std::exception: %1").arg(text));
         QBSetError(error, QBError::withDescription(errorDomain(), 2,
                                                    text.isEmpty() ? QStringLiteral("A std::exception was thrown.") : text));
     } catch (...) {
-        logLine(QStringLiteral("QBKeychainSafeReader: caught an unknown exception."));
+        QBLog(QStringLiteral("QBKeychainSafeReader: caught an unknown exception."));
         QBSetError(error, QBError::withDescription(
                               errorDomain(), 3,
                               QStringLiteral("An unknown exception was caught, most likely in the keychain layer.")));
@@ -161,8 +156,8 @@ bool QBMasterPasswordHelper::reload()
     const bool ok = QBKeychainSafeReader::executeWithCxxSafety([&] { stored = m_store->stringForKey(keychainKey()); }, &error);
     const bool marked = m_store->isPasswordMarkedSet();
     if (!ok) {
-        logLine(QStringLiteral("QBMasterPasswordHelper: failed to read master password from keychain: %1")
-                    .arg(error.localizedDescription()));
+        QBLog(QStringLiteral("QBMasterPasswordHelper: failed to read master password from keychain: %1")
+                  .arg(error.localizedDescription()));
         QBLogHelper::sharedInstance().logError(error, QVariantMap{{QStringLiteral("operation"), QStringLiteral("readMasterPassword")}});
         std::lock_guard lock(m_mutex);
         m_hash.clear();
@@ -267,8 +262,8 @@ bool QBMasterPasswordHelper::setMasterPassword(const QString& password, bool sav
     if (hash.isEmpty())
         m_store->setPasswordMarkedSet(false);
     if (!ok) {
-        logLine(QStringLiteral("QBMasterPasswordHelper: failed to save master password to keychain: %1")
-                    .arg(failure.localizedDescription()));
+        QBLog(QStringLiteral("QBMasterPasswordHelper: failed to save master password to keychain: %1")
+                  .arg(failure.localizedDescription()));
         QBLogHelper::sharedInstance().logError(failure, QVariantMap{{QStringLiteral("operation"), QStringLiteral("saveMasterPassword")}});
         QBSetError(error, failure);
     }

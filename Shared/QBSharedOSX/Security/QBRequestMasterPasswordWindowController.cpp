@@ -161,3 +161,5 @@ void QBRequestMasterPasswordWindowController::shakeWindow()
     animation->setEndValue(origin);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+#include "moc_QBRequestMasterPasswordWindowController.cpp"

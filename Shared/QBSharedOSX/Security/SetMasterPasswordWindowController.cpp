@@ -124,3 +124,5 @@ void SetMasterPasswordWindowController::onCancel()
 {
     endSheetWithReturnCode(0);
 }
+
+#include "moc_SetMasterPasswordWindowController.cpp"

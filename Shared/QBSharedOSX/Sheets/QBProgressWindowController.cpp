@@ -154,3 +154,5 @@ void QBProgressWindowController::hideEvent(QHideEvent* event)
     stopUpdates();
     QBWindowController::hideEvent(event);
 }
+
+#include "moc_QBProgressWindowController.cpp"

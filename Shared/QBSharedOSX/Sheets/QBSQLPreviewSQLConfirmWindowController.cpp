@@ -376,3 +376,5 @@ void QBSQLPreviewSQLConfirmWindowController::finishRun(const QBError& error, con
     Q_EMIT runFinished();
     endSheetWithReturnCode(QBModalResponseOK);
 }
+
+#include "moc_QBSQLPreviewSQLConfirmWindowController.cpp"

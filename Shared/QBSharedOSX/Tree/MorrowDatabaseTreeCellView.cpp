@@ -245,3 +245,5 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
     }
     painter->restore();
 }
+
+#include "moc_MorrowDatabaseTreeCellView.cpp"

@@ -57,11 +57,6 @@ QStringList splitPath(const QString& text)
     return text.split(u'.');
 }
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 } // namespace
 
 MorrowDuplicateTableWindowController::MorrowDuplicateTableWindowController(const QStringList& tablePath, QWidget* parent)
@@ -175,9 +170,9 @@ void MorrowDuplicateTableWindowController::loadPossibleTables()
     QPointer<QObject> weakSelf(this);
     const QString name = kClassName + QStringLiteral(":loadPossibleTables");
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([helper, weakSelf, name] {
-        log(QStringLiteral("%1 is going to load tables for import.\n").arg(name));
+        QBLog(QStringLiteral("%1 is going to load tables for import.\n").arg(name));
         QList<QBImportTableModelPtr> tables = helper ? helper->tablesForImportMapper(QVariant()) : QList<QBImportTableModelPtr>();
-        log(QStringLiteral("%1 finished loading tables for import. Found %2 tables.\n").arg(name).arg(tables.size()));
+        QBLog(QStringLiteral("%1 finished loading tables for import. Found %2 tables.\n").arg(name).arg(tables.size()));
         std::stable_sort(tables.begin(), tables.end(), [](const QBImportTableModelPtr& a, const QBImportTableModelPtr& b) {
             return QString::compare(a->display(), b->display(), Qt::CaseInsensitive) < 0;
         });
@@ -343,13 +338,13 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList&
         return;
     }
     const QString script = loaded.value_or(QString());
-    log(QStringLiteral("[DuplicateTable] Source table path: %1").arg(sourcePath.join(u'.')));
-    log(QStringLiteral("[DuplicateTable] New table path: %1").arg(newTablePath.join(u'.')));
-    log(QStringLiteral("[DuplicateTable] Original creation script:\n%1").arg(script));
+    QBLog(QStringLiteral("[DuplicateTable] Source table path: %1").arg(sourcePath.join(u'.')));
+    QBLog(QStringLiteral("[DuplicateTable] New table path: %1").arg(newTablePath.join(u'.')));
+    QBLog(QStringLiteral("[DuplicateTable] Original creation script:\n%1").arg(script));
 
     QString modified = MorrowReplaceTablePathInScriptHelper().replaceTablePath(sourcePath, newTablePath, script, dbc.get());
     modified = renamePrimaryKeyConstraint(modified, newTablePath, *dbc);
-    log(QStringLiteral("[DuplicateTable] Modified creation script:\n%1").arg(modified));
+    QBLog(QStringLiteral("[DuplicateTable] Modified creation script:\n%1").arg(modified));
 
     const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
     QList<QBQueryDetailsPointer> queries;
@@ -357,9 +352,9 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList&
         splitter->setQueryToSplit(modified);
         queries = splitter->splitQueries();
     }
-    log(QStringLiteral("[DuplicateTable] Split into %1 queries to execute.").arg(queries.size()));
+    QBLog(QStringLiteral("[DuplicateTable] Split into %1 queries to execute.").arg(queries.size()));
     for (qsizetype index = 0; index < queries.size(); ++index)
-        log(QStringLiteral("[DuplicateTable] Query[%1]: %2").arg(index).arg(queries.at(index)->targetQuery()));
+        QBLog(QStringLiteral("[DuplicateTable] Query[%1]: %2").arg(index).arg(queries.at(index)->targetQuery()));
 
     const QString dropCopy = QStringLiteral("DROP TABLE %1").arg(dbc->escaper()->escapeObjectPath(newTablePath));
     MorrowDatabaseConnectionPool::executeQuery(
@@ -367,10 +362,10 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList&
             bool created = false;
             for (qsizetype index = 0; index < queries.size(); ++index) {
                 const QString text = queries.at(index)->targetQuery();
-                log(QStringLiteral("[DuplicateTable] Executing query[%1]: %2")
-                        .arg(index == 0 ? QStringLiteral("first") : QStringLiteral("subsequent"), text));
+                QBLog(QStringLiteral("[DuplicateTable] Executing query[%1]: %2")
+                          .arg(index == 0 ? QStringLiteral("first") : QStringLiteral("subsequent"), text));
                 if (!client->executeNonQuery(text, poolError)) {
-                    log(QStringLiteral("[DuplicateTable] Error executing creation query: %1").arg(poolError->localizedDescription()));
+                    QBLog(QStringLiteral("[DuplicateTable] Error executing creation query: %1").arg(poolError->localizedDescription()));
                     // A copy half made by the statements that ran is removed again.
                     if (created) {
                         QBError ignored;
@@ -382,14 +377,14 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList&
             }
             if (copyConent) {
                 const QString copy = client->queryForCopyDataFromTablePath(sourcePath, newTablePath, columnNames);
-                log(QStringLiteral("[DuplicateTable] Copy data script: %1").arg(copy));
+                QBLog(QStringLiteral("[DuplicateTable] Copy data script: %1").arg(copy));
                 if (!client->executeNonQuery(copy, poolError)) {
-                    log(QStringLiteral("[DuplicateTable] Error copying data: %1").arg(poolError->localizedDescription()));
+                    QBLog(QStringLiteral("[DuplicateTable] Error copying data: %1").arg(poolError->localizedDescription()));
                     QBError ignored;
                     client->executeNonQuery(dropCopy, &ignored);
                     return;
                 }
-                log(QStringLiteral("[DuplicateTable] Data copy completed successfully."));
+                QBLog(QStringLiteral("[DuplicateTable] Data copy completed successfully."));
             }
             // Announced once the copy is whole, so the tree never shows a table that goes away again.
             fc_executeOnMainThread([newTablePath, dbc] {
@@ -400,3 +395,5 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList&
     if (error && !failure.isNull())
         *error = failure;
 }
+
+#include "moc_MorrowDuplicateTableWindowController.cpp"

@@ -70,3 +70,5 @@ void QBConfirmActionByNameWindowController::onAccept()
         return;
     endSheetWithReturnCode(QBModalResponseOK);
 }
+
+#include "moc_QBConfirmActionByNameWindowController.cpp"

@@ -44,11 +44,6 @@ QBDatabaseTreeContextHelper::SetDefaultQueryWindowFactory& defaultQueryFactory()
     return factory;
 }
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // A value placed on a "--" line must not end the comment early.
 QString commentSafe(QString text)
 {
@@ -201,7 +196,7 @@ void QBDatabaseTreeContextHelper::openConnectionDialog(const QVariant& sender)
 
 void QBDatabaseTreeContextHelper::disconnectFromServer(const QVariant& sender)
 {
-    log(QStringLiteral("DatabaseTreeConext - disconnectFromServer"));
+    QBLog(QStringLiteral("DatabaseTreeConext - disconnectFromServer"));
     if (m_databaseTreeViewController)
         m_databaseTreeViewController->disconnectFromServer(sender);
 }
@@ -222,7 +217,7 @@ void QBDatabaseTreeContextHelper::onRunDefaultQueryMenuItem(const QVariant& send
 
 void QBDatabaseTreeContextHelper::closeOpenConnections(const QVariant&)
 {
-    log(QStringLiteral("DatabaseTreeConext - closeOpenConnections"));
+    QBLog(QStringLiteral("DatabaseTreeConext - closeOpenConnections"));
     const QBDatabaseTreeEntryPointer entry = selectedEntry();
     if (!entry) {
         QApplication::beep();
@@ -317,7 +312,7 @@ void QBDatabaseTreeContextHelper::confirmTruncateTable(const QVariant& sender)
     auto* sheet = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc);
     sheet->setUseTransaction(true);
     sheet->setReportErrorBlock([](const QBError& error, const QString&) {
-        log(QStringLiteral("Failed to truncate with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to truncate with error: %1").arg(error.localizedDescription()));
     });
     sheet->setTitle(QStringLiteral("Do you really want to truncate the table '%1'?").arg(joined),
                     QStringLiteral("This will remove all data from the table. The data cannot be recovered."),
@@ -360,7 +355,7 @@ void QBDatabaseTreeContextHelper::showConfirmDeleteDatabase(const std::shared_pt
     auto* sheet = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(withoutDatabase);
     sheet->setUseTransaction(true);
     sheet->setReportErrorBlock([](const QBError& error, const QString&) {
-        log(QStringLiteral("Failed to drop database with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to drop database with error: %1").arg(error.localizedDescription()));
     });
     sheet->setTitle(QStringLiteral("Do you really want to drop the database '%1'?").arg(database),
                     QStringLiteral("Once a database has been removed, it cannot be recovered."), QStringLiteral("Drop"),
@@ -376,7 +371,7 @@ void QBDatabaseTreeContextHelper::confirmRenameDatabase(const QVariant& sender)
         return;
     // Never offer a statement the engine would refuse.
     if (!supportsRenameDatabase()) {
-        log(QStringLiteral("DatabaseTreeConext - renaming a database is not supported by this connection."));
+        QBLog(QStringLiteral("DatabaseTreeConext - renaming a database is not supported by this connection."));
         QApplication::beep();
         return;
     }
@@ -425,7 +420,7 @@ void QBDatabaseTreeContextHelper::showConfirmRenameDatabase(const std::shared_pt
     auto* sheet = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(withoutDatabase);
     sheet->setUseTransaction(false);
     sheet->setReportErrorBlock([](const QBError& error, const QString&) {
-        log(QStringLiteral("Failed to rename database with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to rename database with error: %1").arg(error.localizedDescription()));
     });
     sheet->setTitle(QStringLiteral("Rename database '%1' to '%2'?").arg(current, newName),
                     QStringLiteral("This will rename the database. Existing connections may need to be refreshed."),
@@ -454,8 +449,8 @@ void QBDatabaseTreeContextHelper::onSetDefaultQueryMenuItem(const QVariant& send
     auto* typed = dynamic_cast<QBDatabaseTreeEntryHasSQLObjectTypeProtocol*>(entry.get());
     if (!entry || !typed) {
         QApplication::beep();
-        log(entry ? QStringLiteral("%1 - entry does not conform to QBDatabaseTreeEntryHasSQLObjectTypeProtocol.").arg(name)
-                  : QStringLiteral("%1 - no tree entry.").arg(name));
+        QBLog(entry ? QStringLiteral("%1 - entry does not conform to QBDatabaseTreeEntryHasSQLObjectTypeProtocol.").arg(name)
+                    : QStringLiteral("%1 - no tree entry.").arg(name));
         return;
     }
     SetDefaultQueryWindowFactory factory;
@@ -466,7 +461,7 @@ void QBDatabaseTreeContextHelper::onSetDefaultQueryMenuItem(const QVariant& send
     QBWindowController* sheet = factory ? factory(typed->SQLObjectPath(), entry->dbc()) : nullptr;
     if (!sheet) {
         QApplication::beep();
-        log(QStringLiteral("%1 - the default query window is not available.").arg(name));
+        QBLog(QStringLiteral("%1 - the default query window is not available.").arg(name));
         return;
     }
     if (m_setDefaultQueryWindowController)
@@ -478,3 +473,5 @@ void QBDatabaseTreeContextHelper::onSetDefaultQueryMenuItem(const QVariant& send
             weakSheet->deleteLater();
     });
 }
+
+#include "moc_QBDatabaseTreeContextHelper.cpp"

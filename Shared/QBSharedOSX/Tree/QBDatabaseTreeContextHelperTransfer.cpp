@@ -44,11 +44,6 @@
 
 namespace {
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString grouped(quint64 value)
 {
     return QLocale().toString(qulonglong(value));
@@ -74,32 +69,32 @@ void loadAllRows(const std::shared_ptr<MorrowDatabaseClient>& client, const QStr
     QBPowerManagementHelper::sharedInstance().increase();
     auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get());
     if (!logPrefix.isEmpty())
-        log(QStringLiteral("%1 Client class: %2, isNoSQL: %3").arg(logPrefix, QString::fromLatin1(typeid(*client).name())).arg(documents ? 1 : 0));
+        QBLog(QStringLiteral("%1 Client class: %2, isNoSQL: %3").arg(logPrefix, QString::fromLatin1(typeid(*client).name())).arg(documents ? 1 : 0));
     QString errorText;
     if (documents) {
         QBNoSQLFilter filter;
         filter.setLimit(0);
         filter.setCollectionPath(path);
         if (!logPrefix.isEmpty())
-            log(QStringLiteral("%1 Executing NoSQL filter with limit=0, collectionPath=%2").arg(logPrefix, path.join(u'.')));
+            QBLog(QStringLiteral("%1 Executing NoSQL filter with limit=0, collectionPath=%2").arg(logPrefix, path.join(u'.')));
         documents->executeFilter(filter, holder, QVariantMap(), nullptr, rowsBlock, nullptr, error);
         if (!logPrefix.isEmpty())
-            log(QStringLiteral("%1 NoSQL filter completed. Error: %2, resultSets: %3, totalResults: %4")
-                    .arg(logPrefix, error->isNull() ? QStringLiteral("none") : error->localizedDescription())
-                    .arg(holder->resultSets().size())
-                    .arg(holder->totalResultCount()));
+            QBLog(QStringLiteral("%1 NoSQL filter completed. Error: %2, resultSets: %3, totalResults: %4")
+                      .arg(logPrefix, error->isNull() ? QStringLiteral("none") : error->localizedDescription())
+                      .arg(holder->resultSets().size())
+                      .arg(holder->totalResultCount()));
     } else {
         const QString sql = QStringLiteral("SELECT * FROM %1").arg(client->dbc()->escaper()->escapeObjectPath(path));
         if (!logPrefix.isEmpty())
-            log(QStringLiteral("%1 Executing SQL query: %2").arg(logPrefix, sql));
+            QBLog(QStringLiteral("%1 Executing SQL query: %2").arg(logPrefix, sql));
         auto details = std::make_shared<QBQueryDetails>();
         details->setTargetQuery(sql);
         client->executeQueryDetails({details}, holder, nullptr, rowsBlock, nullptr, error);
         if (!logPrefix.isEmpty())
-            log(QStringLiteral("%1 SQL query completed. Error: %2, resultSets: %3, totalResults: %4")
-                    .arg(logPrefix, error->isNull() ? QStringLiteral("none") : error->localizedDescription())
-                    .arg(holder->resultSets().size())
-                    .arg(holder->totalResultCount()));
+            QBLog(QStringLiteral("%1 SQL query completed. Error: %2, resultSets: %3, totalResults: %4")
+                      .arg(logPrefix, error->isNull() ? QStringLiteral("none") : error->localizedDescription())
+                      .arg(holder->resultSets().size())
+                      .arg(holder->totalResultCount()));
     }
     QBPowerManagementHelper::sharedInstance().decrease();
 }
@@ -179,7 +174,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
     auto loading = std::make_shared<LoadingClient>();
     const std::shared_ptr<std::atomic<bool>> cancelled = sheet->cancelled();
     sheet->setCancelBlock([loading] {
-        log(QStringLiteral("[Export CSV] Cancelling active client query."));
+        QBLog(QStringLiteral("[Export CSV] Cancelling active client query."));
         std::shared_ptr<MorrowDatabaseClient> client;
         {
             std::lock_guard lock(loading->mutex);
@@ -206,7 +201,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
                 weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
         };
         auto holder = std::make_shared<QBDatabaseResultSetHelper>();
-        log(QStringLiteral("[Export CSV] Starting data load for path: %1").arg(joined));
+        QBLog(QStringLiteral("[Export CSV] Starting data load for path: %1").arg(joined));
         MachTimer timer;
 
         // The count only feeds the progress texts: its failure leaves 0 and the export goes on.
@@ -216,18 +211,18 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
                 if (dynamic_cast<MorrowNoSQLClient*>(client.get())) {
                     const QString command = noSQLCountCommand(path.last());
-                    log(QStringLiteral("[Export CSV] Running NoSQL count command: %1").arg(command));
+                    QBLog(QStringLiteral("[Export CSV] Running NoSQL count command: %1").arg(command));
                     const std::shared_ptr<DatabaseResultSet> result = client->executeQuery(command, error);
                     if (result && result->next(error))
                         count = result->numberForColumn(QStringLiteral("n")).toULongLong();
-                    log(QStringLiteral("[Export CSV] NoSQL total rows: %1").arg(count));
+                    QBLog(QStringLiteral("[Export CSV] NoSQL total rows: %1").arg(count));
                 } else {
                     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(client->dbc()->escaper()->escapeObjectPath(path));
-                    log(QStringLiteral("[Export CSV] Running count query: %1").arg(sql));
+                    QBLog(QStringLiteral("[Export CSV] Running count query: %1").arg(sql));
                     const std::shared_ptr<DatabaseResultSet> result = client->executeQuery(sql, error);
                     if (result && result->next(error))
                         count = result->numberForColumnIndex(0).toULongLong();
-                    log(QStringLiteral("[Export CSV] Total rows: %1").arg(count));
+                    QBLog(QStringLiteral("[Export CSV] Total rows: %1").arg(count));
                 }
             },
             QStringLiteral("QBDatabaseTreeContextHelper:exportCSV:count"), dbc, &countError);
@@ -245,7 +240,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
             return;
         }
 
-        log(QStringLiteral("[Export CSV] Calling connection pool executeQuery..."));
+        QBLog(QStringLiteral("[Export CSV] Calling connection pool executeQuery..."));
         QBError loadError;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
@@ -273,9 +268,9 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
                 loading->client.reset();
             },
             QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."), dbc, &loadError);
-        log(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
-                .arg(timer.elapsedSeconds(), 0, 'f', 2)
-                .arg(loadError.isNull() ? QStringLiteral("none") : loadError.localizedDescription()));
+        QBLog(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
+                  .arg(timer.elapsedSeconds(), 0, 'f', 2)
+                  .arg(loadError.isNull() ? QStringLiteral("none") : loadError.localizedDescription()));
 
         if (!loadError.isNull()) {
             finish([endSheet, loadError](QBDatabaseTreeContextHelper* self) {
@@ -290,7 +285,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
             return;
         }
         fc_executeOnMainThread(sheetContext, [weakSheet] { weakSheet->setProgress(0, QStringLiteral("Exporting to CSV. Please wait.")); });
-        log(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
+        QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
 
         CSVExporter exporter;
         exporter.setQualifier(options.qualifier);
@@ -311,7 +306,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
         finish([endSheet, written, exportError, file](QBDatabaseTreeContextHelper* self) {
             endSheet();
             if (!written) {
-                log(QStringLiteral("CSV export failed: %1").arg(exportError.localizedDescription()));
+                QBLog(QStringLiteral("CSV export failed: %1").arg(exportError.localizedDescription()));
                 self->showErrorAlert(exportError);
                 return;
             }
@@ -369,7 +364,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
         QBProgressWindowController* progress = weakSheet.data();
         if (progress)
             progress->setProgress(0, QStringLiteral("Exporting to JSON. Please wait."));
-        log(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
+        QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
         const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
         JSONExporter exporter;
         QBError exportError;
@@ -382,7 +377,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
             &exportError);
         finish([written, exportError, file](QBDatabaseTreeContextHelper* self) {
             if (!written) {
-                log(QStringLiteral("JSON export failed: %1").arg(exportError.localizedDescription()));
+                QBLog(QStringLiteral("JSON export failed: %1").arg(exportError.localizedDescription()));
                 self->showErrorAlert(exportError);
                 return;
             }
@@ -403,7 +398,7 @@ void QBDatabaseTreeContextHelper::runImportDialog(const QBDatabaseTreeEntryPoint
 {
     const ImportDialogRunner runner = importDialogRunner();
     if (!runner) {
-        log(QStringLiteral("DatabaseTreeConext - the import dialog is not available."));
+        QBLog(QStringLiteral("DatabaseTreeConext - the import dialog is not available."));
         QApplication::beep();
         return;
     }

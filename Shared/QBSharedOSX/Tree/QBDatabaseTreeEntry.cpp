@@ -43,11 +43,6 @@ QBDatabaseTreeEntryPointer QBDatabaseTreeSearchProtocol::treeEntryForMetadataObj
 
 namespace {
 
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 struct EntryClassRegistry {
     std::mutex mutex;
     QHash<QString, QBDatabaseTreeEntry::Factory> factories;
@@ -68,7 +63,7 @@ EntryClassRegistry& registry()
 }
 
 // The platform's text form of a range: "{location, length}".
-QString rangeText(const QBRange& range)
+QString treeRangeText(const QBRange& range)
 {
     return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
 }
@@ -89,7 +84,7 @@ QVariantMap QBDatabaseTreeEntrySearchResult::dictionaryRepresentation() const
     QVariantList positions;
     for (qint64 position : highlightFuzzyMatch)
         positions.append(position);
-    return {{QStringLiteral("searchHighlightRange"), rangeText(highlightRange)},
+    return {{QStringLiteral("searchHighlightRange"), treeRangeText(highlightRange)},
             {QStringLiteral("searchFuzzyMatch"), positions}};
 }
 
@@ -241,7 +236,7 @@ QIcon QBDatabaseTreeEntry::databaseTreeImageNamed(const QString& name)
     // Drawings are made once; QIcon shares them.
     static QHash<QString, QIcon> drawn;
     // Pixmaps belong to the main thread; entries ask for their images there.
-    if (!onMainThread())
+    if (!QBDispatch::isMainThread())
         return QIcon();
     auto found = drawn.find(name);
     if (found == drawn.end())
@@ -455,7 +450,7 @@ bool QBDatabaseTreeEntry::executeQueryBlock(const QueryBlock& block, const QStri
 
 void QBDatabaseTreeEntry::removeChild(const QBDatabaseTreeEntryPointer& child)
 {
-    if (onMainThread()) {
+    if (QBDispatch::isMainThread()) {
         removeChildOnMainThread(child);
         return;
     }

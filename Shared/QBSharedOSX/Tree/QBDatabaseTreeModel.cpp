@@ -289,3 +289,5 @@ QMimeData* QBDatabaseTreeModel::mimeData(const QModelIndexList& indexes) const
     data->setText(strings.join(u','));
     return data;
 }
+
+#include "moc_QBDatabaseTreeModel.cpp"

@@ -282,3 +282,5 @@ void QBDatabaseTreeScopePickerViewController::onFilterDatabases()
     for (const QBDatabaseTreeEntryPointer& entry : filtered)
         m_outline->expand(m_model->indexForEntry(entry.get()));
 }
+
+#include "moc_QBDatabaseTreeScopePickerViewController.cpp"

@@ -670,3 +670,5 @@ void QBDatabaseTreeScopeTabViewController::outlineViewBecameFirstReponder(QBOutl
     if (!outline->selectionModel()->hasSelection() && outline->model()->rowCount() > 0)
         outline->selectionModel()->select(outline->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
+
+#include "moc_QBDatabaseTreeScopeTabViewController.cpp"

@@ -645,3 +645,5 @@ void QBDatabaseTreeViewController::databaseTreeEntryDidFinishLoading(const QBDat
         Q_EMIT connectionLoaded(root->dbc());
     }
 }
+
+#include "moc_QBDatabaseTreeViewController.cpp"

@@ -540,3 +540,5 @@ bool QBDatabaseTreeWrapperViewController::outlineViewCopyToClipboard(QBOutlineVi
         QApplication::beep();
     return true;
 }
+
+#include "moc_QBDatabaseTreeWrapperViewController.cpp"

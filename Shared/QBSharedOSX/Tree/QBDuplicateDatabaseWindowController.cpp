@@ -157,3 +157,5 @@ void QBDuplicateDatabaseWindowController::onAccept(const QString& databaseName, 
     m_includeData = includeData;
     endSheetWithReturnCode(QBModalResponseOK);
 }
+
+#include "moc_QBDuplicateDatabaseWindowController.cpp"

@@ -320,3 +320,5 @@ bool QBOutlineView::event(QEvent* event)
 {
     return QTreeView::event(event);
 }
+
+#include "moc_QBOutlineView.cpp"

@@ -436,3 +436,5 @@ void QBServerDatabaseCollectionPickerViewController::tableViewDidClickedRow(QBSe
     if (tableView == m_collectionTableView)
         requestClose();
 }
+
+#include "moc_QBServerDatabaseCollectionPickerViewController.cpp"

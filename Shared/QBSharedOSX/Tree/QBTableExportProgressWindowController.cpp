@@ -31,3 +31,5 @@ void QBTableExportProgressWindowController::onCancel()
     if (m_cancelBlock)
         m_cancelBlock();
 }
+
+#include "moc_QBTableExportProgressWindowController.cpp"

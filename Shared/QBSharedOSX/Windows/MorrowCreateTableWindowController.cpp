@@ -18,3 +18,5 @@ void MorrowCreateTableWindowController::setDbc(const std::shared_ptr<const Morro
 {
     m_dbc = value ? value->copyWithZone() : nullptr;
 }
+
+#include "moc_MorrowCreateTableWindowController.cpp"

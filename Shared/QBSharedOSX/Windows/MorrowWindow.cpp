@@ -19,3 +19,5 @@ void MorrowWindow::customInit()
 {
     setTitleVisibility(TitleVisibility::Hidden);
 }
+
+#include "moc_MorrowWindow.cpp"

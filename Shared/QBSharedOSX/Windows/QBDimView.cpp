@@ -44,3 +44,5 @@ void QBDimView::wheelEvent(QWheelEvent* event)
 {
     event->accept();
 }
+
+#include "moc_QBDimView.cpp"

@@ -107,3 +107,5 @@ void QBFlatWindow::mouseReleaseEvent(QMouseEvent* event)
     m_dragging = false;
     QBWindowController::mouseReleaseEvent(event);
 }
+
+#include "moc_QBFlatWindow.cpp"

@@ -32,3 +32,5 @@ void QBViewController::showEvent(QShowEvent* event)
     loadViewIfNeeded();
     QWidget::showEvent(event);
 }
+
+#include "moc_QBViewController.cpp"

@@ -5,6 +5,7 @@
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,11 +17,6 @@ namespace {
 double now()
 {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace
@@ -154,7 +150,7 @@ void QBWindowController::done(int returnCode)
 void QBWindowController::endSheetWithReturnCode(int returnCode)
 {
     m_windowHadClosed.store(true);
-    if (!onMainThread()) {
+    if (!QBDispatch::isMainThread()) {
         QBLogHelper::sharedInstance().logMessage(
             QStringLiteral("Warning: Window of type %1 is being closed from a background thread.")
                 .arg(QString::fromLatin1(metaObject()->className())));
@@ -188,3 +184,5 @@ void QBWindowController::finishEnding(int returnCode)
     if (handler)
         handler(returnCode);
 }
+
+#include "moc_QBWindowController.cpp"

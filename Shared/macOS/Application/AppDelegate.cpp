@@ -52,14 +52,6 @@ static void initializeResources()
     Q_INIT_RESOURCE(MorrowBench);
 }
 
-namespace {
-
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
-} // namespace
 
 AppDelegate::AppDelegate()
     : AppDelegate(Options())
@@ -301,7 +293,7 @@ void AppDelegate::openAtLaunch()
                 finish({sample});
                 return;
             }
-            logMessage(QStringLiteral("The sample database could not be made: %1").arg(error.localizedDescription()));
+            QBLog(QStringLiteral("The sample database could not be made: %1").arg(error.localizedDescription()));
             if (window)
                 window->initializeConnectionDialog();
             finish({});
@@ -334,3 +326,5 @@ void AppDelegate::startObserving()
             });
     }));
 }
+
+#include "moc_AppDelegate.cpp"

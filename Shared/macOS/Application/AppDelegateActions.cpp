@@ -21,14 +21,6 @@
 #include <QThread>
 #include <QWidget>
 
-namespace {
-
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
-} // namespace
 
 bool AppDelegate::openInWorkspace(const QUrl& url) const
 {
@@ -68,11 +60,11 @@ void AppDelegate::newDocument(const QVariant&)
 
 void AppDelegate::onLogs(const QVariant&)
 {
-    logMessage(QStringLiteral("User wants to open logs (%1 %2 - %3). Path is: %4")
-                   .arg(QString::fromLatin1(MorrowBuildInfo::build), QString::fromLatin1(MorrowBuildInfo::version),
-                        getSource(), logsDirectory()));
+    QBLog(QStringLiteral("User wants to open logs (%1 %2 - %3). Path is: %4")
+              .arg(QString::fromLatin1(MorrowBuildInfo::build), QString::fromLatin1(MorrowBuildInfo::version),
+                   getSource(), logsDirectory()));
     if (!openInWorkspace(QUrl::fromLocalFile(logsDirectory())))
-        logMessage(QStringLiteral("Failed to open logs. Error: %1").arg(QStringLiteral("(null)")));
+        QBLog(QStringLiteral("Failed to open logs. Error: %1").arg(QStringLiteral("(null)")));
 }
 
 void AppDelegate::onOpenHistoryFolderMainMenuItem(const QVariant&)
@@ -84,30 +76,30 @@ void AppDelegate::onOpenFavoritesFolderMenuItem(const QVariant&)
 {
     const QString path = QBFavoriteQuery::rootDirectoryForFavorites();
     if (path.isEmpty()) {
-        logMessage(QStringLiteral("Failed to get favorites directory URL"));
+        QBLog(QStringLiteral("Failed to get favorites directory URL"));
         showAlertWithTitle(tr("Error"), tr("Could not determine the favorites directory location."));
         return;
     }
-    logMessage(QStringLiteral("Attempting to open favorites folder at: %1").arg(path));
+    QBLog(QStringLiteral("Attempting to open favorites folder at: %1").arg(path));
     if (!QFileInfo(path).isDir()) {
-        logMessage(QStringLiteral("Favorites directory doesn't exist - attempting to create it"));
+        QBLog(QStringLiteral("Favorites directory doesn't exist - attempting to create it"));
         if (!QDir().mkpath(path)) {
             const QString reason = QFileInfo::exists(path) ? tr("A file is in the way at %1.").arg(path)
                                                            : tr("The folder %1 cannot be created.").arg(path);
             const QString message = QStringLiteral("Failed to create favorites directory: %1").arg(reason);
-            logMessage(message);
+            QBLog(message);
             showAlertWithTitle(tr("Error"), message);
             return;
         }
-        logMessage(QStringLiteral("Successfully created favorites directory at %1").arg(path));
+        QBLog(QStringLiteral("Successfully created favorites directory at %1").arg(path));
     }
     if (!openInWorkspace(QUrl::fromLocalFile(path))) {
         const QString message = QStringLiteral("Could not open favorites folder: %1").arg(tr("no application opens folders."));
-        logMessage(message);
+        QBLog(message);
         showAlertWithTitle(tr("Error"), message);
         return;
     }
-    logMessage(QStringLiteral("Successfully opened favorites folder at %1").arg(path));
+    QBLog(QStringLiteral("Successfully opened favorites folder at %1").arg(path));
 }
 
 void AppDelegate::onEmail(const QVariant&)
@@ -149,7 +141,7 @@ void AppDelegate::SQLDocumentNeedsWindow(QObject* tabDocument)
     if (!target)
         target = findFirstDocument();
     if (!target) {
-        logMessage(QStringLiteral("No window to add it to"));
+        QBLog(QStringLiteral("No window to add it to"));
         target = m_documentController->newDocument();
     }
     // A tab document's own window is its parent's.

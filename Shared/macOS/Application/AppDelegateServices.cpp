@@ -35,11 +35,6 @@ namespace {
 // As often as the watchdog's heartbeat: a freeze loses at most this much typing.
 constexpr int kRecoveryCaptureIntervalMs = 5000;
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // The prompt runs alone: open sheets end with code 0 and their windows close.
 void closeWindowsBeforeThePrompt()
 {
@@ -87,7 +82,7 @@ bool AppDelegate::unlockAtLaunch()
         }
     }
     if (!unlocked) {
-        logMessage(reason);
+        QBLog(reason);
         m_launchEndedEarly = reason;
         m_terminator();
     }
@@ -119,7 +114,7 @@ void AppDelegate::startMainThreadWatchdog()
 void AppDelegate::writeFreezeRecovery()
 {
     const int written = MorrowFreezeRecovery::sharedInstance().writeCaptured();
-    logMessage(QStringLiteral("Wrote %1 recovery file(s) before exiting.").arg(written));
+    QBLog(QStringLiteral("Wrote %1 recovery file(s) before exiting.").arg(written));
     MorrowLog::flush();
 }
 
@@ -166,7 +161,7 @@ void AppDelegate::onCheckForUpdate(const QVariant&)
                     completion = [helper](int response) {
                         if (response != QBAlertFirstButtonReturn)
                             return;
-                        logMessage(QStringLiteral("Going to launch download"));
+                        QBLog(QStringLiteral("Going to launch download"));
                         helper->launchDownload();
                     };
                 } else {

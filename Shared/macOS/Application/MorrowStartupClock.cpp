@@ -51,3 +51,5 @@ bool MorrowStartupClock::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+#include "moc_MorrowStartupClock.cpp"

@@ -43,3 +43,5 @@ MorrowUnixSignals::~MorrowUnixSignals()
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
         ::signal(signalNumber, SIG_DFL);
 }
+
+#include "moc_MorrowUnixSignals.cpp"

@@ -178,3 +178,5 @@ void MorrowSingleInstance::readConnection()
         });
     }
 }
+
+#include "moc_MorrowSingleInstance.cpp"

@@ -20,11 +20,6 @@ bool sqliteEnabledFlag = false;
 MorrowDocumentController::SQLiteDocumentOpener sqliteDocumentOpener;
 bool untitledAllowedFlag = false;
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 } // namespace
 
 MorrowDocumentController::MorrowDocumentController(QObject* parent)
@@ -56,18 +51,18 @@ bool MorrowDocumentController::canOpenUntitledDocument()
 
 void MorrowDocumentController::setCanOpenUntitledDocument(bool allowed)
 {
-    logMessage(QStringLiteral("MorrowDocumentController:setCanOpenUntitledDocument:... %1")
-                   .arg(allowed ? QStringLiteral("true") : QStringLiteral("false")));
+    QBLog(QStringLiteral("MorrowDocumentController:setCanOpenUntitledDocument:... %1")
+              .arg(allowed ? QStringLiteral("true") : QStringLiteral("false")));
     untitledAllowedFlag = allowed;
 }
 
 void MorrowDocumentController::openDocument(const QVariant&)
 {
     if (!untitledAllowedFlag) {
-        logMessage(QStringLiteral("openDocument - canOpenUntitledDocument set to false. Exiting."));
+        QBLog(QStringLiteral("openDocument - canOpenUntitledDocument set to false. Exiting."));
         return;
     }
-    logMessage(QStringLiteral("openDocument - Going to call super openDocument."));
+    QBLog(QStringLiteral("openDocument - Going to call super openDocument."));
     // With SQLite on, any file may be a database: no filter.
     const QStringList filters = sqliteEnabledFlag ? QStringList()
                                                   : QStringList{tr("SQL scripts (*.sql)"), tr("All files (*)")};
@@ -87,7 +82,7 @@ bool MorrowDocumentController::tryOpenSQLiteURL(const QUrl& url)
         return false;
     QBError error;
     if (!QBSecurityBookmarkHelper::saveBookmark(url, &error))
-        logMessage(QStringLiteral("saveBookmark error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("saveBookmark error: %1").arg(error.localizedDescription()));
     MorrowSQLiteHelper::openSQLiteURL(url);
     return true;
 }
@@ -115,7 +110,7 @@ void MorrowDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bo
                                                    QVariant::fromValue<QObject*>(document));
     }
     if (!document)
-        logMessage(QStringLiteral("Could not open %1: %2").arg(url.toLocalFile(), error.localizedDescription()));
+        QBLog(QStringLiteral("Could not open %1: %2").arg(url.toLocalFile(), error.localizedDescription()));
     if (completion)
         completion(document, false);
 }
@@ -152,10 +147,10 @@ void MorrowDocumentController::openFiles(const QStringList& paths, bool sqliteAs
             QBNotificationCenter::defaultCenter().post(QBSharedNotifications::sqlDocumentNeedWindow(),
                                                        QVariant::fromValue<QObject*>(document));
         } else {
-            logMessage(QStringLiteral("Could not open %1: %2").arg(path, error.localizedDescription()));
+            QBLog(QStringLiteral("Could not open %1: %2").arg(path, error.localizedDescription()));
         }
     }
-    logMessage(QStringLiteral("Open files: %1").arg(paths.join(QStringLiteral(", "))));
+    QBLog(QStringLiteral("Open files: %1").arg(paths.join(QStringLiteral(", "))));
 }
 
 bool MorrowDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -163,11 +158,13 @@ bool MorrowDocumentController::applicationShouldHandleReopen(bool hasVisibleWind
     if (hasVisibleWindows)
         return true;
     if (MorrowAppStateHelper::sharedInstance().hasRestoredState()) {
-        logMessage(QStringLiteral("applicationShouldHandleReopen:hasVisibleWindows: is creating a new document."));
+        QBLog(QStringLiteral("applicationShouldHandleReopen:hasVisibleWindows: is creating a new document."));
         newDocument();
         return false;
     }
-    logMessage(QStringLiteral("applicationShouldHandleReopen:hasVisibleWindows: is NOT creating a new document (have not "
-                              "restored state yet)."));
+    QBLog(QStringLiteral("applicationShouldHandleReopen:hasVisibleWindows: is NOT creating a new document (have not "
+                         "restored state yet)."));
     return true;
 }
+
+#include "moc_MorrowDocumentController.cpp"

@@ -60,3 +60,5 @@ bool MorrowHotKeyMonitor::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+#include "moc_MorrowHotKeyMonitor.cpp"

@@ -240,3 +240,5 @@ void MorrowModernPreferencesWindowController::onDefaults()
             self->m_content->applyDefaults();
     });
 }
+
+#include "moc_MorrowModernPreferencesWindowController.cpp"

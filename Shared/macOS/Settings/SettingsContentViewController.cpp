@@ -480,3 +480,5 @@ void SettingsContentViewController::launchDownload()
     if (SettingsUpdateChecker* checker = updateChecker())
         checker->launchDownload();
 }
+
+#include "moc_SettingsContentViewController.cpp"

@@ -552,3 +552,5 @@ void QBTextViewCompletionsWindow::closeWindow()
     Q_EMIT windowWillClose();
     hide();
 }
+
+#include "moc_QBTextViewCompletionsWindow.cpp"

@@ -71,3 +71,5 @@ void QBDateTimeEditorViewController::onAccept()
     if (m_saveBlock)
         m_saveBlock();
 }
+
+#include "moc_QBDateTimeEditorViewController.cpp"

@@ -89,7 +89,7 @@ bool hasDefaultExpression(const QBEditRowColumn& column)
     return value.isValid() && !isQBNull(value);
 }
 
-QColor markerColor(const QBStyledText& marker)
+QColor editRowMarkerColor(const QBStyledText& marker)
 {
     return marker.length() > 0 ? marker.attributesAtIndex(0).foreground().color() : QColor();
 }
@@ -306,9 +306,9 @@ void QBEditRowWindowController::reloadFieldList()
         if (!current.isValid() && (hasDefaultExpression(column) || column.isIdentity()))
             value->setForeground(QColor(Qt::gray));
         else if (!current.isValid() || isQBNull(current))
-            value->setForeground(markerColor(QBTableResources::nullAttributedString()));
+            value->setForeground(editRowMarkerColor(QBTableResources::nullAttributedString()));
         else if (isQBDefaultValue(current))
-            value->setForeground(markerColor(QBTableResources::defaultValueAttributedString()));
+            value->setForeground(editRowMarkerColor(QBTableResources::defaultValueAttributedString()));
         m_columnsTableView->setItem(row, 0, name);
         m_columnsTableView->setItem(row, 1, value);
     }
@@ -707,3 +707,5 @@ void QBEditRowWindowController::restoreWindowState()
     if (top > 0)
         m_splitView->setSizes({int(top), std::max(0, m_splitView->height() - int(top))});
 }
+
+#include "moc_QBEditRowWindowController.cpp"

@@ -75,3 +75,5 @@ void QBEnumEditorViewController::onAccept()
     if (m_saveBlock)
         m_saveBlock();
 }
+
+#include "moc_QBEnumEditorViewController.cpp"

@@ -14,14 +14,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 
-namespace {
-
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
-} // namespace
 
 QBResultSetApplyWithoutPreview::QBResultSetApplyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader,
                                                                std::shared_ptr<MorrowDBC> dbc)
@@ -44,13 +36,13 @@ void QBResultSetApplyWithoutPreview::beginApplying(Completion completion, Insert
             return;
         self->run(completion, onInsertedRecord, onError, delay);
     });
-    log(QStringLiteral("applyWithoutPreview exited (thread may not be finished)."));
+    QBLog(QStringLiteral("applyWithoutPreview exited (thread may not be finished)."));
 }
 
 void QBResultSetApplyWithoutPreview::run(const Completion& completion, const InsertedRecordBlock& onInsertedRecord,
                                          const ErrorBlock& onError, const QBMinimumDelay& rest)
 {
-    log(QStringLiteral("applyWithoutPreview - background thread"));
+    QBLog(QStringLiteral("applyWithoutPreview - background thread"));
     auto semaphore = std::make_shared<QBSemaphore>(QString(), 0);
 
     QBError loadError;
@@ -62,20 +54,20 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
                     QStringLiteral("Failed to generate query"));
             semaphore->signal();
         });
-        log(QStringLiteral("applyWithoutPreview - had error: %1").arg(loadError.localizedDescription()));
+        QBLog(QStringLiteral("applyWithoutPreview - had error: %1").arg(loadError.localizedDescription()));
         semaphore->wait(QBDispatchTimeForever);
-        log(QStringLiteral("applyWithoutPreview: thread finished."));
+        QBLog(QStringLiteral("applyWithoutPreview: thread finished."));
         return;
     }
 
-    log(QStringLiteral("applyWithoutPreview - going to split query"));
+    QBLog(QStringLiteral("applyWithoutPreview - going to split query"));
     const QList<QBQueryDetailsPointer> statements = QBSQLStatementRunner::splitStatements(m_dbc, *text);
 
-    log(QStringLiteral("applyWithoutPreview - going to begin databasePool executeQuery"));
+    QBLog(QStringLiteral("applyWithoutPreview - going to begin databasePool executeQuery"));
     QBError poolError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            log(QStringLiteral("applyWithoutPreview - inside executeQueryBlock"));
+            QBLog(QStringLiteral("applyWithoutPreview - inside executeQueryBlock"));
             QBSQLStatementRunner::runStatements(
                 client, statements, true,
                 [&](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& statementClient) {
@@ -85,7 +77,7 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
                 blockError, true);
         },
         QStringLiteral("QBResultSetApplyWithoutPreview"), m_dbc, &poolError);
-    log(QStringLiteral("applyWithoutPreview - finished executeQuery"));
+    QBLog(QStringLiteral("applyWithoutPreview - finished executeQuery"));
     rest.waitIfNeeded();
 
     const QString applied = *text;
@@ -97,5 +89,5 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
         semaphore->signal();
     });
     semaphore->wait(QBDispatchTimeForever);
-    log(QStringLiteral("applyWithoutPreview: thread finished."));
+    QBLog(QStringLiteral("applyWithoutPreview: thread finished."));
 }

@@ -51,11 +51,6 @@ namespace {
 constexpr qint64 kBooleanType = 9;
 constexpr qint64 kEnumerationType = 8;
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 bool isBinary(const QVariant& value)
 {
     return value.isValid() && value.metaType() == QMetaType::fromType<QByteArray>();
@@ -346,7 +341,7 @@ std::optional<QVariant> QBResultSetEditController::cellData(quint64 row, quint64
 QString QBResultSetEditController::toolTipForCell(quint64 row, quint64 column) const
 {
     if (row >= m_grid->resultTableRowCount()) {
-        log(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        QBLog(QStringLiteral("Row %1 past end of available rows.").arg(row));
         return QString();
     }
     const QVariant value = cellValue(row, column);
@@ -375,7 +370,7 @@ bool QBResultSetEditController::canEditTableColumn(quint64 row, quint64 column) 
     if (m_grid->targetTablePath().isEmpty() || !m_updateHelper)
         return false;
     if (row >= m_grid->resultTableRowCount()) {
-        log(QStringLiteral("Row past end of available rows."));
+        QBLog(QStringLiteral("Row past end of available rows."));
         return false;
     }
     const quint64 index = rowIndexForDisplayedRow(row);
@@ -401,7 +396,7 @@ bool QBResultSetEditController::shouldEditTableColumn(quint64 row, quint64 colum
     if ((dbc && dbc->readOnly()) || !m_updateHelper)
         return false;
     if (row >= m_grid->resultTableRowCount()) {
-        log(QStringLiteral("Row past end of available rows."));
+        QBLog(QStringLiteral("Row past end of available rows."));
         return false;
     }
     if (!tableViewCanEditTableColumn(row, column))
@@ -420,40 +415,40 @@ void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 co
     if (value.metaType() == QMetaType::fromType<QBStyledText>())
         return;
     if (row >= m_grid->resultTableRowCount() || column >= set->columnCount()) {
-        log(QStringLiteral("Row past end of available rows."));
+        QBLog(QStringLiteral("Row past end of available rows."));
         return;
     }
     const QList<QBSortDescriptor> descriptors = m_grid->sortDescriptors();
-    log(QStringLiteral("QBResultSetViewController setObjectValue:forTableColumn:row: (%1,%2) isFiltered: %3, isSorted: "
-                       "%4. dbc class: %5.")
-            .arg(column)
-            .arg(row)
-            .arg(QStringLiteral("NO"), descriptors.isEmpty() ? QStringLiteral("NO") : QStringLiteral("YES"),
-                 m_grid->dbc() ? QString::fromLatin1(typeid(*m_grid->dbc()).name()) : QStringLiteral("nil")));
+    QBLog(QStringLiteral("QBResultSetViewController setObjectValue:forTableColumn:row: (%1,%2) isFiltered: %3, isSorted: "
+                         "%4. dbc class: %5.")
+              .arg(column)
+              .arg(row)
+              .arg(QStringLiteral("NO"), descriptors.isEmpty() ? QStringLiteral("NO") : QStringLiteral("YES"),
+                   m_grid->dbc() ? QString::fromLatin1(typeid(*m_grid->dbc()).name()) : QStringLiteral("nil")));
     QStringList sortKeys;
     for (const QBSortDescriptor& descriptor : descriptors)
         sortKeys.append(descriptor.key);
-    log(QStringLiteral("QBResultSetViewController setObjectValue:forTableColumn:row: sortDescriptors are: %1.")
-            .arg(sortKeys.isEmpty() ? QStringLiteral("<empty>") : sortKeys.join(QStringLiteral(", "))));
+    QBLog(QStringLiteral("QBResultSetViewController setObjectValue:forTableColumn:row: sortDescriptors are: %1.")
+              .arg(sortKeys.isEmpty() ? QStringLiteral("<empty>") : sortKeys.join(QStringLiteral(", "))));
     // The statement and the values may hold personal data: only their sizes go to the log.
     const std::optional<QString> query = set->executedQuery();
-    log(QStringLiteral("QBResultSetViewController setObjectValue: - query was %1 characters long.")
-            .arg(query ? query->size() : 0));
+    QBLog(QStringLiteral("QBResultSetViewController setObjectValue: - query was %1 characters long.")
+              .arg(query ? query->size() : 0));
     QStringList keys;
     if (const auto indexes = set->primaryKeyColumnIndexes())
         for (quint64 index : *indexes)
             keys.append(QString::number(index));
-    log(QStringLiteral("QBResultSetViewController setObjectValue: - columns are: %1. PK columns: %2.")
-            .arg(set->columnNames().join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
+    QBLog(QStringLiteral("QBResultSetViewController setObjectValue: - columns are: %1. PK columns: %2.")
+              .arg(set->columnNames().join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
 
     QVariant typed = value;
     if (isText(typed) && typed.toString().compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
         typed = QBNull();
     const auto& helper = m_grid->resultSetHelper();
     const QVariant converted = helper ? helper->processSetObject(typed, qint64(column)) : typed;
-    log(QStringLiteral("QBResultSetViewController want to setObjectValue of %1 characters (row %2).")
-            .arg(converted.toString().size())
-            .arg(row));
+    QBLog(QStringLiteral("QBResultSetViewController want to setObjectValue of %1 characters (row %2).")
+              .arg(converted.toString().size())
+              .arg(row));
 
     const quint64 index = rowIndexForDisplayedRow(row);
     const QVariant original = storedCell(index, column);
@@ -463,12 +458,12 @@ void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 co
         && stored.toString().compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
         stored = QBDefaultValue::defaultValueVariant();
     if (sameValue(stored, original)) {
-        log(QStringLiteral("QBResultSetViewController setObjectValue: new object is equal to old object. Doing nothing."));
+        QBLog(QStringLiteral("QBResultSetViewController setObjectValue: new object is equal to old object. Doing nothing."));
         return;
     }
     if (sameNumber(stored, original)) {
-        log(QStringLiteral(
-            "QBResultSetViewController setObjectValue: new object is equal to old object (number). Doing nothing."));
+        QBLog(QStringLiteral(
+              "QBResultSetViewController setObjectValue: new object is equal to old object (number). Doing nothing."));
         return;
     }
     // The editor gave back the very text the cell showed for the stored
@@ -637,7 +632,7 @@ void QBResultSetEditController::onEditRow()
         return;
     const quint64 row = selected.first();
     if (row >= m_grid->resultTableRowCount()) {
-        log(QStringLiteral("Row %1 past end of available rows.").arg(row));
+        QBLog(QStringLiteral("Row %1 past end of available rows.").arg(row));
         return;
     }
     const quint64 index = rowIndexForDisplayedRow(row);
@@ -649,7 +644,7 @@ void QBResultSetEditController::onEditRow()
     for (qsizetype column = 0; column < names.size(); ++column)
         initial.insert(names.at(column), rowObject->objectAtIndex(column));
 
-    log(QStringLiteral("onEditRow for %1").arg(m_grid->targetTablePath().join(u'.')));
+    QBLog(QStringLiteral("onEditRow for %1").arg(m_grid->targetTablePath().join(u'.')));
     std::shared_ptr<QBEditRowHelper> editRowHelper = m_grid->dbc()->createEditRowHelper();
     editRowHelper->setDbc(m_grid->dbc());
     editRowHelper->setTablePath(m_grid->targetTablePath());
@@ -748,12 +743,12 @@ void QBResultSetEditController::onDuplicateRow()
         const quint64 index = rowIndexForDisplayedRow(position);
         const QBDatabaseResultSetRowPtr existing = set->dataRowForIndex(index);
         if (!existing) {
-            log(QStringLiteral("existingRow is nil. Cannot add."));
+            QBLog(QStringLiteral("existingRow is nil. Cannot add."));
             continue;
         }
         QBDatabaseResultSetRowPtr copy = existing->copy();
         if (!copy) {
-            log(QStringLiteral("newRow is nil. Cannot add."));
+            QBLog(QStringLiteral("newRow is nil. Cannot add."));
             continue;
         }
         copy->setIsNewRow(true);
@@ -766,7 +761,7 @@ void QBResultSetEditController::onDuplicateRow()
         copies.append(copy);
     }
     if (copies.isEmpty()) {
-        log(QStringLiteral("No newRows (count == 0)"));
+        QBLog(QStringLiteral("No newRows (count == 0)"));
         return;
     }
     m_grid->deselectAll();
@@ -785,7 +780,7 @@ void QBResultSetEditController::onDuplicateRow()
 
 void QBResultSetEditController::onDeleteRow()
 {
-    log(QStringLiteral("onDeleteRow:"));
+    QBLog(QStringLiteral("onDeleteRow:"));
     const auto hideWhenEmpty = [this] {
         if (m_updateHelper && m_updateHelper->numberOfInserts() == 0 && m_updateHelper->numberOfUpdates() == 0)
             hideChangesViewController();
@@ -807,10 +802,10 @@ void QBResultSetEditController::onDeleteRow()
             storedRows.insert(index);
     }
     const QStringList targetTablePath = m_grid->targetTablePath();
-    log(QStringLiteral("Want to delete rows in table: %1").arg(targetTablePath.join(u'.')));
+    QBLog(QStringLiteral("Want to delete rows in table: %1").arg(targetTablePath.join(u'.')));
 
     if (newRows.size() == size_t(selected.size())) {
-        log(QStringLiteral("onDeleteRow: only deleting `new rows`"));
+        QBLog(QStringLiteral("onDeleteRow: only deleting `new rows`"));
         m_grid->deselectAll();
         removeRowIndexes(newRows);
         reloadTable();
@@ -866,8 +861,8 @@ void QBResultSetEditController::onDeleteRow()
             return;
         self->m_grid->deselectAll();
         if (!newRows.empty())
-            log(QStringLiteral("onDeleteRow: deleting %1 `new rows`, then going to delete some from database.")
-                    .arg(newRows.size()));
+            QBLog(QStringLiteral("onDeleteRow: deleting %1 `new rows`, then going to delete some from database.")
+                      .arg(newRows.size()));
         self->removeRowIndexes(all);
         if (!newRows.empty())
             self->updateChangesLabel();
@@ -895,7 +890,7 @@ void QBResultSetEditController::onDeleteRow()
 
 void QBResultSetEditController::resultsGridChangesViewControllerDidCancel(QBResultsGridChangesViewController*)
 {
-    log(QStringLiteral("resultsGridChangesViewControllerDidCancel"));
+    QBLog(QStringLiteral("resultsGridChangesViewControllerDidCancel"));
     if (!m_updateHelper)
         return;
     const auto& set = m_grid->resultSet();
@@ -948,7 +943,7 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
 {
     if (!m_updateHelper)
         return;
-    log(QStringLiteral("applyWithoutPreview entered."));
+    QBLog(QStringLiteral("applyWithoutPreview entered."));
     endProgressSheet();
     auto* progress = new QBProgressWindowController();
     progress->setLabelString(QStringLiteral("Updating records"));
@@ -1057,3 +1052,5 @@ void QBResultSetEditController::postRowsNotification(const QString& name, quint6
     helper->setAffectedRows(affectedRows);
     QBNotificationCenter::defaultCenter().post(name, QVariant::fromValue(helper));
 }
+
+#include "moc_QBResultSetEditController.cpp"

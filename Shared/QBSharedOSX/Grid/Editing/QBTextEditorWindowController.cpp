@@ -212,3 +212,5 @@ bool QBTextEditorWindowController::eventFilter(QObject* watched, QEvent* event)
     }
     return QBWindowController::eventFilter(watched, event);
 }
+
+#include "moc_QBTextEditorWindowController.cpp"

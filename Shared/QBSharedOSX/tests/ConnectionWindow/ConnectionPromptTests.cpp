@@ -104,7 +104,7 @@ TEST_F(PromptTest, WithoutAWindowEveryQuestionIsAnsweredCancelledAtOnce)
     std::optional<QString> newPassword = QStringLiteral("x");
     std::atomic<bool> done{false};
     std::thread asker([&] {
-        ScriptedClient client(std::make_shared<TestEngineDetails>());
+        ConnectionScriptedClient client(std::make_shared<TestEngineDetails>());
         newPassword = helper->databaseClientRequestNewPassword(client, &cancelled);
         done = true;
     });
@@ -117,7 +117,7 @@ TEST_F(PromptTest, WithoutAWindowEveryQuestionIsAnsweredCancelledAtOnce)
 TEST_F(PromptTest, BlockingQuestionsOnTheMainThreadAnswerCancelledInsteadOfWaiting)
 {
     bool cancelled = false;
-    ScriptedClient client(std::make_shared<TestEngineDetails>());
+    ConnectionScriptedClient client(std::make_shared<TestEngineDetails>());
     EXPECT_FALSE(helper->databaseClientRequestNewPassword(client, &cancelled).has_value());
     EXPECT_TRUE(cancelled);
     const QBError fileError(MorrowSSHDelegateHelper::fileAccessErrorDomain(), 1024,

@@ -78,10 +78,10 @@ void registerTokenType()
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
 }
 
-class RecordingFileServices : public QBGridFileServices {
+class TransferRecordingFileServices : public QBGridFileServices {
 public:
-    RecordingFileServices() { QBGridFileServices::setShared(this); }
-    ~RecordingFileServices() override { QBGridFileServices::setShared(nullptr); }
+    TransferRecordingFileServices() { QBGridFileServices::setShared(this); }
+    ~TransferRecordingFileServices() override { QBGridFileServices::setShared(nullptr); }
     void revealInFileViewer(const QString& path) override { revealed << path; }
     QStringList revealed;
 };
@@ -123,7 +123,7 @@ protected:
 
     ConnectionDialogs dialogs;
     LogCapture log;
-    RecordingFileServices files;
+    TransferRecordingFileServices files;
     QTemporaryDir folder;
     std::unique_ptr<TestStores> stores;
     std::unique_ptr<MorrowConnectionWindowController> window;

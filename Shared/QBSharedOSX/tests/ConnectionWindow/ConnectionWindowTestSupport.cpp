@@ -28,22 +28,22 @@ ClientScript& clientScript()
     return script;
 }
 
-ScriptedClient::ScriptedClient(std::shared_ptr<MorrowDBC> dbc)
+ConnectionScriptedClient::ConnectionScriptedClient(std::shared_ptr<MorrowDBC> dbc)
     : MorrowDatabaseClient(std::move(dbc))
 {
 }
 
-ScriptedClient::~ScriptedClient()
+ConnectionScriptedClient::~ConnectionScriptedClient()
 {
     ++clientScript().destroyed;
 }
 
-bool ScriptedClient::connect(QBError* error)
+bool ConnectionScriptedClient::connect(QBError* error)
 {
     return connect(error, nullptr);
 }
 
-bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>&)
+bool ConnectionScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>&)
 {
     ++clientScript().connects;
     clientScript().lastPassword = dbc() ? dbc()->password() : QString();
@@ -57,7 +57,7 @@ bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabas
     return true;
 }
 
-void ScriptedClient::disconnect()
+void ConnectionScriptedClient::disconnect()
 {
     ++clientScript().disconnects;
     m_connected = false;
@@ -65,7 +65,7 @@ void ScriptedClient::disconnect()
 
 std::shared_ptr<MorrowDatabaseClient> TestEngineDetails::createNewClient()
 {
-    return std::make_shared<ScriptedClient>(copyWithZone());
+    return std::make_shared<ConnectionScriptedClient>(copyWithZone());
 }
 
 std::shared_ptr<MorrowDBC> TestEngineDetails::copyWithZone() const

@@ -35,10 +35,10 @@ struct ClientScript {
 };
 ClientScript& clientScript();
 
-class ScriptedClient : public MorrowDatabaseClient {
+class ConnectionScriptedClient : public MorrowDatabaseClient {
 public:
-    explicit ScriptedClient(std::shared_ptr<MorrowDBC> dbc);
-    ~ScriptedClient() override;
+    explicit ConnectionScriptedClient(std::shared_ptr<MorrowDBC> dbc);
+    ~ConnectionScriptedClient() override;
     bool connect(QBError* error = nullptr) override;
     bool connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate) override;
     bool isConnected() override { return m_connected; }

@@ -13,12 +13,12 @@
 namespace {
 
 // What one alert's handlers were told.
-struct Outcome {
+struct AlertOutcome {
     QList<int> dismissed;
     int cancels = 0;
 };
 
-void showAlert(QWidget* window, Outcome& outcome, const QString& cancelTitle,
+void showAlert(QWidget* window, AlertOutcome& outcome, const QString& cancelTitle,
                const QStringList& others = {QStringLiteral("Delete"), QStringLiteral("Keep")})
 {
     QBAlertBlocks::showSheetModalForWindow(
@@ -46,7 +46,7 @@ TEST(AlertBlocks, ButtonsGiveTheirIndexAndTheCancelButtonRunsTheCancelHandler)
     };
     for (const Case& entry : cases) {
         dialogs.response = entry.response;
-        Outcome outcome;
+        AlertOutcome outcome;
         showAlert(nullptr, outcome, entry.cancelTitle);
         EXPECT_EQ(outcome.dismissed, entry.dismissed) << entry.response;
         EXPECT_EQ(outcome.cancels, entry.cancels) << entry.response;
@@ -62,8 +62,8 @@ TEST(AlertBlocks, EachAlertKeepsItsOwnHandlers)
 {
     RecordingDialogProvider dialogs;
     dialogs.holdAlerts = true;
-    Outcome first;
-    Outcome second;
+    AlertOutcome first;
+    AlertOutcome second;
     showAlert(nullptr, first, QStringLiteral("Cancel"));
     showAlert(nullptr, second, QStringLiteral("Cancel"));
     ASSERT_EQ(dialogs.heldAlerts.size(), 2);
@@ -92,7 +92,7 @@ TEST(AlertBlocks, ARealAlertMapsItsButtonsAndEscapeAndShowsTheAccessoryView)
 {
     std::unique_ptr<QWidget> host(makeHostWindow());
     host->show();
-    Outcome outcome;
+    AlertOutcome outcome;
     auto* accessory = new QCheckBox(QStringLiteral("Drop dependent objects as well"));
     QBAlertBlocks::showSheetModalForWindow(host.get(), accessory, QStringLiteral("Drop the table \"orders\"?"),
                                            QStringLiteral("This cannot be undone."), QBAlert::Style::Critical,
@@ -119,7 +119,7 @@ TEST(AlertBlocks, ARealAlertMapsItsButtonsAndEscapeAndShowsTheAccessoryView)
     EXPECT_EQ(outcome.dismissed, QList<int>{1});
 
     // A second alert, ended with Escape: its cancel handler.
-    Outcome escaped;
+    AlertOutcome escaped;
     QBAlertBlocks::showSheetModalForWindow(host.get(), QStringLiteral("Close the window?"), QString(),
                                            QBAlert::Style::Warning, QStringLiteral("Cancel"), {QStringLiteral("Close")},
                                            [&](int index) { escaped.dismissed.append(index); },

@@ -18,7 +18,7 @@
 
 namespace {
 
-class RecordingOwner : public QBQueryTabResultsViewControllerDelegate {
+class ResultsRecordingOwner : public QBQueryTabResultsViewControllerDelegate {
 public:
     void queryTabResultsViewControllerRequrestsHighlightRange(QBQueryTabResultsViewController*, QBRange range) override
     {
@@ -73,7 +73,7 @@ protected:
     }
     QString text() const { return area.messagesText().string(); }
 
-    RecordingOwner owner;
+    ResultsRecordingOwner owner;
     QBQueryTabResultsViewController area;
     std::shared_ptr<QBDatabaseResultSetHelper> holder = std::make_shared<QBDatabaseResultSetHelper>();
 };

@@ -30,7 +30,7 @@
 
 namespace {
 
-QByteArray versionList(int build, const QString& display)
+QByteArray entryVersionList(int build, const QString& display)
 {
     return QStringLiteral(R"({"com.morrow.bench": {"build": %1, "display": "%2", "downloadURL": "https://localhost/MorrowBench-%2.tar.gz"}})")
         .arg(build)
@@ -62,7 +62,7 @@ protected:
     }
     void offer(int build, const QString& display)
     {
-        helper.processUpdateData(versionList(build, display), {});
+        helper.processUpdateData(entryVersionList(build, display), {});
         // The panel hears of it on the main thread.
         MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     }

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <gtest/gtest.h>
+
 // The first column of the query's rows, as text.
 inline QStringList firstColumn(const QString& path, const QString& query)
 {

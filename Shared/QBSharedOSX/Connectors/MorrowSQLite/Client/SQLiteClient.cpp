@@ -53,7 +53,7 @@ struct LockGuard {
     SQLiteQueryLock& m_lock;
 };
 
-QString pathOf(const QUrl& url)
+QString clientPathOf(const QUrl& url)
 {
     if (url.isEmpty())
         return {};
@@ -144,7 +144,7 @@ bool SQLiteClient::connect(QBError* error)
     if (m_alreadyConnected.load())
         return true;
     const auto details = sqliteDbc();
-    const QString path = details ? pathOf(details->databaseURL()) : QString();
+    const QString path = details ? clientPathOf(details->databaseURL()) : QString();
     if (isMemoryPath(path)) {
         m_alreadyConnected.store(true);
         return true;
@@ -156,7 +156,7 @@ bool SQLiteClient::connect(QBError* error)
     }
     QString readPath = path;
     if (const auto bookmark = QBSecurityBookmarkHelper::loadBookmarkForURL(details->databaseURL()))
-        readPath = pathOf(bookmark->resolvedURL());
+        readPath = clientPathOf(bookmark->resolvedURL());
     if (QFileInfo::exists(readPath) && ::access(readPath.toLocal8Bit().constData(), R_OK) != 0) {
         QBSetError(error, fileDoesNotExistError());
         return false;
@@ -231,7 +231,7 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
     const bool coordinated = SQLiteFileCoordinator::coordinateReadingURL(
         url,
         [&](const QUrl& accessURL) {
-            const QString path = pathOf(accessURL);
+            const QString path = clientPathOf(accessURL);
             const bool memory = isMemoryPath(path);
             const bool exists = !memory && QFileInfo::exists(path);
             if (!memory && !exists && !details->createIfMissing()) {
@@ -302,9 +302,9 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
         QBLogHelper::sharedInstance().logMessage(QStringLiteral("Going to load extensions"));
         for (const QUrl& extension : *extensions) {
             QBError loadError;
-            if (!db.loadExtension(pathOf(extension), &loadError))
+            if (!db.loadExtension(clientPathOf(extension), &loadError))
                 QBLogHelper::sharedInstance().logMessage(QStringLiteral("Failed to load extension %1: %2")
-                                                             .arg(pathOf(extension), loadError.localizedDescription()));
+                                                             .arg(clientPathOf(extension), loadError.localizedDescription()));
         }
     }
 

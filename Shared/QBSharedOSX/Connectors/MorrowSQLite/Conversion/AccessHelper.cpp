@@ -29,12 +29,7 @@ namespace {
 
 constexpr int bindBufferSize = 16384;
 constexpr unsigned int maximumColumns = 256;
-const QString crlf = QStringLiteral("\r\n");
-
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
+const QString kAccessLineBreak = QStringLiteral("\r\n");
 
 // mdbtools' handle, closed whatever path leaves the operation.
 struct AccessFile {
@@ -180,10 +175,10 @@ QVariant AccessHelper::valueFromOLEObject(const QByteArray& object)
 {
     const qint64 length = object.size();
     const auto outside = [&](qint64 location) {
-        log(QStringLiteral("objectForColumn:charValue:inDatabase: headerLocation + sizeof(OLEHeader) (%1) is outside "
-                           "of data length (%2)")
-                .arg(location)
-                .arg(length));
+        QBLog(QStringLiteral("objectForColumn:charValue:inDatabase: headerLocation + sizeof(OLEHeader) (%1) is outside "
+                             "of data length (%2)")
+                  .arg(location)
+                  .arg(length));
         return QBNull();
     };
     // The Access header's two 16-bit fields must be there to be read.
@@ -226,7 +221,7 @@ std::optional<QStringList> AccessHelper::tableNames() const
 {
     const AccessFile file(m_path);
     if (!file.handle) {
-        log(QStringLiteral("Unabe to open table."));
+        QBLog(QStringLiteral("Unabe to open table."));
         return std::nullopt;
     }
     QStringList names;
@@ -238,10 +233,10 @@ std::optional<QStringList> AccessHelper::tableNames() const
 
 qint64 AccessHelper::numberOfRowsForTable(const QString& tableName) const
 {
-    log(QStringLiteral("Entered dataForTable: %1").arg(tableName));
+    QBLog(QStringLiteral("Entered dataForTable: %1").arg(tableName));
     const AccessFile file(m_path);
     if (!file.handle) {
-        log(QStringLiteral("Unable to open database file: %1").arg(m_path));
+        QBLog(QStringLiteral("Unable to open database file: %1").arg(m_path));
         return 0;
     }
     qint64 rows = 0;
@@ -288,10 +283,10 @@ QStringList AccessHelper::schemaForTable(const QString& tableName, bool includeD
 std::optional<AccessHelper::TableData> AccessHelper::dataForTable(const QString& tableName,
                                                                   const RowProgressBlock& progress) const
 {
-    log(QStringLiteral("Entered dataForTable: %1").arg(tableName));
+    QBLog(QStringLiteral("Entered dataForTable: %1").arg(tableName));
     const AccessFile file(m_path);
     if (!file.handle) {
-        log(QStringLiteral("Unable to open database file: %1").arg(m_path));
+        QBLog(QStringLiteral("Unable to open database file: %1").arg(m_path));
         return std::nullopt;
     }
     TableData data;
@@ -319,7 +314,7 @@ std::optional<AccessHelper::TableData> AccessHelper::dataForTable(const QString&
         data.rows.append(row);
         ++rowIndex;
     }
-    log(QStringLiteral("Finished dataForTable with %1 results.").arg(2));
+    QBLog(QStringLiteral("Finished dataForTable with %1 results.").arg(2));
     return data;
 }
 
@@ -362,7 +357,7 @@ std::optional<QStringList> AccessHelper::createSQLiteScript(const ProgressBlock&
         if (stop)
             break;
     }
-    log(QStringLiteral("createSQLiteScript took %1 seconds.").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+    QBLog(QStringLiteral("createSQLiteScript took %1 seconds.").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
     return statements;
 }
 
@@ -387,7 +382,7 @@ bool AccessHelper::doConvert(QBError* error, const ProgressBlock& progress)
         return false;
     }
     if (!script || script->isEmpty()) {
-        log(QStringLiteral("Failed to generate sqlite script."));
+        QBLog(QStringLiteral("Failed to generate sqlite script."));
         QBSetError(error, conversionError());
         return false;
     }
@@ -425,14 +420,14 @@ bool AccessHelper::doConvert(QBError* error, const ProgressBlock& progress)
                 QBError statementError;
                 lastSucceeded = client->executeNonQuery(statement, &statementError);
                 if (!lastSucceeded) {
-                    log(QStringLiteral("Failure"));
+                    QBLog(QStringLiteral("Failure"));
                     QBSetError(blockError, statementError);
                 }
             }
             client->commitTransaction();
-            log(QStringLiteral("Creation %1. Script count: %2.")
-                    .arg(lastSucceeded ? QStringLiteral("YES") : QStringLiteral("NO"))
-                    .arg(script->size()));
+            QBLog(QStringLiteral("Creation %1. Script count: %2.")
+                      .arg(lastSucceeded ? QStringLiteral("YES") : QStringLiteral("NO"))
+                      .arg(script->size()));
         },
         QStringLiteral("AccessHelper:doConvert:progressBlock:"), details, &runError);
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
@@ -450,6 +445,6 @@ bool AccessHelper::doConvert(QBError* error, const ProgressBlock& progress)
         return false;
     }
     m_mdbURL = QUrl::fromLocalFile(workPath);
-    log(QStringLiteral("MDBConvert: took %1.").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+    QBLog(QStringLiteral("MDBConvert: took %1.").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
     return true;
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+const QString kMySQLLineBreak = QStringLiteral("\r\n");
 
 QString backQuoted(const QString& name)
 {
@@ -182,7 +182,7 @@ std::optional<QString> MySQLExporter::createStatementForTable(const Table& table
         text += QStringLiteral("\r\nCREATE %1INDEX %2 ON %3 (%4);")
                     .arg(index->unique() ? QStringLiteral("UNIQUE ") : QString(), escapeColumnName(index->indexName()),
                          escapeTableName(table->name()), indexColumnsText(*index));
-    return text + crlf;
+    return text + kMySQLLineBreak;
 }
 
 std::optional<QString> MySQLExporter::createInsertsForTable(const Table& table, const Dbc& dbc, QBError* error)
@@ -276,7 +276,7 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
                 return abandon();
             }
         }
-        QString text = firstTable ? QString() : crlf;
+        QString text = firstTable ? QString() : kMySQLLineBreak;
         firstTable = false;
         if (includeDrop)
             text += QStringLiteral("DROP TABLE IF EXISTS %1;\r\n").arg(escapeTableName(table->name()));

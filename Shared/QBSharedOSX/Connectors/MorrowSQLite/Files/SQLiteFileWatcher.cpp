@@ -93,3 +93,5 @@ void SQLiteFileWatcher::checkForModifyOrDelete()
         }
     }
 }
+
+#include "moc_SQLiteFileWatcher.cpp"

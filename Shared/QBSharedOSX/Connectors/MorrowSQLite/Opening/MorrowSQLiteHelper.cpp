@@ -26,22 +26,17 @@ const char* const kOpenDBCSignature = "openDBC(std::shared_ptr<MorrowDBC>)";
 
 std::atomic<MorrowSQLiteDocumentController*> sharedController{nullptr};
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 } // namespace
 
 bool MorrowSQLiteHelper::isURLSQLite(const QUrl& url)
 {
     const std::optional<QByteArray> header = readSQLiteHeader(url);
     if (!header) {
-        logMessage(QStringLiteral("isURLSQLite: %1. Failed to read any data. Not sqlite").arg(url.toString()));
+        QBLog(QStringLiteral("isURLSQLite: %1. Failed to read any data. Not sqlite").arg(url.toString()));
         return false;
     }
     if (std::memcmp(header->constData(), kSQLite3Header, kSQLite3HeaderLength) != 0) {
-        logMessage(QStringLiteral("isURLSQLite: %1. Does not include SQLite3 header. Not sqlite").arg(url.toString()));
+        QBLog(QStringLiteral("isURLSQLite: %1. Does not include SQLite3 header. Not sqlite").arg(url.toString()));
         return false;
     }
     return true;
@@ -52,7 +47,7 @@ std::optional<QByteArray> MorrowSQLiteHelper::readSQLiteHeader(const QUrl& url)
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
     const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        logMessage(QStringLiteral("readSQLiteHeader: fd is nil."));
+        QBLog(QStringLiteral("readSQLiteHeader: fd is nil."));
         return std::nullopt;
     }
     QByteArray data(headerSize, '\0');
@@ -70,9 +65,9 @@ std::optional<QByteArray> MorrowSQLiteHelper::readSQLiteHeader(const QUrl& url)
     ::posix_fadvise(fd, 0, headerSize, POSIX_FADV_DONTNEED);
     ::close(fd);
     if (length < headerSize) {
-        logMessage(QStringLiteral("readSQLiteHeader: myData.length (%1) is less than SQLITE_HEADER_SIZE (%2)")
-                       .arg(length)
-                       .arg(headerSize));
+        QBLog(QStringLiteral("readSQLiteHeader: myData.length (%1) is less than SQLITE_HEADER_SIZE (%2)")
+                  .arg(length)
+                  .arg(headerSize));
         return std::nullopt;
     }
     return data;
@@ -83,7 +78,7 @@ void MorrowSQLiteHelper::openSQLiteURL(const QUrl& url)
     MorrowSQLiteDocumentController* controller = sharedDocumentController();
     QObject* document = findFirstDocument();
     if (!document) {
-        logMessage(QStringLiteral("No window to add it to"));
+        QBLog(QStringLiteral("No window to add it to"));
         if (controller) {
             controller->newDocument();
             document = controller->currentDocument();
@@ -99,7 +94,7 @@ void MorrowSQLiteHelper::openSQLiteURL(const QUrl& url)
     const int index = metaObject->indexOfMethod(QMetaObject::normalizedSignature(kOpenDBCSignature).constData());
     if (index < 0)
         return;
-    logMessage(QStringLiteral("openSQLiteURL is going to call openDBC:"));
+    QBLog(QStringLiteral("openSQLiteURL is going to call openDBC:"));
     metaObject->method(index).invoke(document, Qt::DirectConnection, Q_ARG(std::shared_ptr<MorrowDBC>, details));
 }
 

@@ -23,7 +23,7 @@ namespace {
 using Table = SQLiteSimpleChangeHelper::Table;
 using Dbc = SQLiteSimpleChangeHelper::Dbc;
 
-QString escapeName(const Dbc& dbc, const QString& name)
+QString escapeChangedName(const Dbc& dbc, const QString& name)
 {
     if (dbc) {
         if (const auto escaper = dbc->escaper())
@@ -190,18 +190,18 @@ void SQLiteSimpleChangeHelper::updateColumnsForTable(const Table& oldTable, cons
     QSet<QString> names;
     for (const auto& column : oldTable->columns())
         names.insert(column->name().toLower());
-    const QString table = escapeName(dbc, newTable->name());
+    const QString table = escapeChangedName(dbc, newTable->name());
     for (auto it = columnNameMapping.cbegin(); it != columnNameMapping.cend(); ++it) {
         const QString& key = it.key();
         if (key.isEmpty() || !names.contains(key.toLower()))
             continue;
         if (isQBNull(it.value())) {
             queriesToExecute->append(
-                QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, escapeName(dbc, key)));
+                QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, escapeChangedName(dbc, key)));
         } else if (isText(it.value()) && !it.value().toString().isEmpty()
                    && key.toLower() != it.value().toString().toLower()) {
             queriesToExecute->append(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                                         .arg(table, escapeName(dbc, key), escapeName(dbc, it.value().toString())));
+                                         .arg(table, escapeChangedName(dbc, key), escapeChangedName(dbc, it.value().toString())));
         }
     }
     QList<std::shared_ptr<SQLiteTableColumn>> added;
@@ -215,7 +215,7 @@ void SQLiteSimpleChangeHelper::updateColumnsForTable(const Table& oldTable, cons
 QString SQLiteSimpleChangeHelper::addedColumnDefinition(const std::shared_ptr<SQLiteTableColumn>& column,
                                                         const Dbc& dbc)
 {
-    QStringList parts{escapeName(dbc, column->name())};
+    QStringList parts{escapeChangedName(dbc, column->name())};
     if (!column->dataType().isEmpty()) {
         parts.append(column->dataTypeLength().isEmpty()
                          ? column->dataType()
@@ -258,7 +258,7 @@ void SQLiteSimpleChangeHelper::updateIndexesForTable(const Table& oldTable, cons
             queriesToExecute->append(statements[position]);
     };
     for (auto it = oldIndexes.cbegin(); it != oldIndexes.cend(); ++it) {
-        const QString drop = QStringLiteral("DROP INDEX IF EXISTS %1").arg(escapeName(dbc, it.value()->indexName()));
+        const QString drop = QStringLiteral("DROP INDEX IF EXISTS %1").arg(escapeChangedName(dbc, it.value()->indexName()));
         if (!newIndexes.contains(it.key())) {
             queriesToExecute->append(drop);
         } else {
@@ -287,7 +287,7 @@ void SQLiteSimpleChangeHelper::updateTriggersForTable(const Table& oldTable, con
     for (const auto& trigger : newTable->triggers())
         newTriggers.insert(trigger->name().toLower(), trigger);
     for (auto it = oldTriggers.cbegin(); it != oldTriggers.cend(); ++it) {
-        const QString drop = QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(escapeName(dbc, it.value()->name()));
+        const QString drop = QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(escapeChangedName(dbc, it.value()->name()));
         const auto replacement = newTriggers.value(it.key());
         if (!replacement) {
             queriesToExecute->append(drop);

@@ -60,7 +60,7 @@ QString firstFreeName(const QString& prefix, const QStringList& existing)
 }
 
 // The integer a text begins with, 0 when it begins with none.
-qint64 leadingInteger(const QString& text)
+qint64 leadingTriggerNumber(const QString& text)
 {
     static const QRegularExpression expression(QStringLiteral("^\\s*([+-]?[0-9]+)"));
     const QRegularExpressionMatch match = expression.match(text);
@@ -306,7 +306,7 @@ std::shared_ptr<SQLiteTableTrigger> SQLiteTable::addDefaultTrigger()
         if (!trigger->name().startsWith(prefix))
             continue;
         anyDefault = true;
-        highest = std::max(highest, leadingInteger(trigger->name().mid(prefix.size())));
+        highest = std::max(highest, leadingTriggerNumber(trigger->name().mid(prefix.size())));
     }
     auto trigger = std::make_shared<SQLiteTableTrigger>();
     trigger->setName(prefix + QString::number(anyDefault ? highest + 1 : 0));

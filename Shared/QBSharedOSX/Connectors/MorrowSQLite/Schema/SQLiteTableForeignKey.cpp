@@ -9,7 +9,7 @@
 
 namespace {
 
-const SQLiteEscaper& escaper()
+const SQLiteEscaper& foreignKeyEscaper()
 {
     static const SQLiteEscaper instance;
     return instance;
@@ -19,7 +19,7 @@ QString escapedJoined(const QStringList& names)
 {
     QStringList escaped;
     for (const QString& name : names)
-        escaped.append(escaper().escapeObject(name));
+        escaped.append(foreignKeyEscaper().escapeObject(name));
     return escaped.join(QStringLiteral(", "));
 }
 
@@ -76,7 +76,7 @@ SQLiteTableForeignKey::foreignKeysForTable(const std::shared_ptr<SQLiteTable>& t
 QString SQLiteTableForeignKey::sql() const
 {
     QString text = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2")
-                       .arg(escapedJoined(localColumns()), escaper().escapeObject(m_targetTable));
+                       .arg(escapedJoined(localColumns()), foreignKeyEscaper().escapeObject(m_targetTable));
     // A reference to the target's primary key names no columns; "()" would
     // not parse, so the list is left out.
     const QStringList targets = targetColumns();

@@ -32,11 +32,6 @@ namespace {
 
 const QString className = QStringLiteral("SQLiteTableManager");
 
-void log(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 const SQLiteEscaper& escaper()
 {
     return *SQLiteDatabaseConnectionDetails::sharedEscaper();
@@ -228,7 +223,7 @@ SQLiteTableManager::tablesForDatabase(const std::shared_ptr<SQLiteDatabaseConnec
                 timer.logSlow(QStringLiteral("Table %1 took: %2.").arg(model.tableName, timer.prettyElapsedString()),
                               0.25);
                 if (!table) {
-                    log(QStringLiteral("Failed to load a table. %1").arg(tableError.localizedDescription()));
+                    QBLog(QStringLiteral("Failed to load a table. %1").arg(tableError.localizedDescription()));
                     QBSetError(blockError, tableError);
                     return;
                 }
@@ -400,8 +395,8 @@ bool SQLiteTableManager::populateSQLiteTableProcessModel(SQLTableProcessModel& m
             columns.append(column);
         }
         if (columnError) {
-            log(QStringLiteral("Had error running `PRAGMA table_info`: %1. Query was: %2")
-                    .arg(columnError.localizedDescription(), query));
+            QBLog(QStringLiteral("Had error running `PRAGMA table_info`: %1. Query was: %2")
+                      .arg(columnError.localizedDescription(), query));
             QBSetError(error, columnError);
         }
     }
@@ -421,8 +416,8 @@ bool SQLiteTableManager::populateSQLiteTableProcessModel(SQLTableProcessModel& m
             indexes.append(index);
         }
         if (indexError) {
-            log(QStringLiteral("Had error running `PRAGMA index_list`: %1. Query was: %2")
-                    .arg(indexError.localizedDescription(), query));
+            QBLog(QStringLiteral("Had error running `PRAGMA index_list`: %1. Query was: %2")
+                      .arg(indexError.localizedDescription(), query));
             QBSetError(error, indexError);
         }
     }
@@ -438,8 +433,8 @@ bool SQLiteTableManager::populateSQLiteTableProcessModel(SQLTableProcessModel& m
         while (sqlCursor && !sqlError && sqlCursor->next(&sqlError))
             index.indexSQL = sqlCursor->stringForColumnIndex(0).value_or(QString());
         if (sqlError) {
-            log(QStringLiteral("Had error getting indexSQL: %1. Query was: %2")
-                    .arg(sqlError.localizedDescription(), sqlQuery));
+            QBLog(QStringLiteral("Had error getting indexSQL: %1. Query was: %2")
+                      .arg(sqlError.localizedDescription(), sqlQuery));
             QBSetError(error, sqlError);
         }
 
@@ -452,8 +447,8 @@ bool SQLiteTableManager::populateSQLiteTableProcessModel(SQLTableProcessModel& m
                 index.columnNames.append(name);
         }
         if (infoError) {
-            log(QStringLiteral("Had error running `PRAGMA index_info`: %1. Query was: %2")
-                    .arg(infoError.localizedDescription(), infoQuery));
+            QBLog(QStringLiteral("Had error running `PRAGMA index_info`: %1. Query was: %2")
+                      .arg(infoError.localizedDescription(), infoQuery));
             QBSetError(error, infoError);
         }
     }
@@ -482,7 +477,7 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
     const QRegularExpressionMatch virtualMatch = SQLiteRegex::tableVirtualModRegex().match(createText);
     if (virtualMatch.hasMatch() && virtualMatch.capturedStart(2) >= 0) {
         table->setVirtualModDetails(virtualMatch.captured(2));
-        log(QStringLiteral("We have a match: %1").arg(virtualMatch.captured(2)));
+        QBLog(QStringLiteral("We have a match: %1").arg(virtualMatch.captured(2)));
     }
     table->setWithoutRowId(SQLiteRegex::withoutRowIdRegex().match(createText).hasMatch());
 
@@ -501,7 +496,7 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
         QBError columnError;
         const auto column = processColumns(columnModel, table, &columnError, searchText, uniqueColumns);
         if (!column) {
-            log(QStringLiteral("Failed to process column with error: %1").arg(columnError.localizedDescription()));
+            QBLog(QStringLiteral("Failed to process column with error: %1").arg(columnError.localizedDescription()));
             QBSetError(error, columnError);
             return nullptr;
         }
@@ -619,7 +614,7 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
         index->setTable(table);
         QList<IndexEntryOptions> entries;
         if (indexModel.indexSQL.isEmpty())
-            log(QStringLiteral("Should not happen."));
+            QBLog(QStringLiteral("Should not happen."));
         else
             entries = indexEntryOptions(indexModel.indexSQL, model.tableName);
         for (qsizetype position = 0; position < indexModel.columnNames.size(); ++position) {
@@ -671,7 +666,7 @@ SQLiteTableManager::processColumns(const SQLiteTableColumnProcessModel& columnMo
         QString dataType;
         QString size;
         if (!getDataType(&dataType, &size, declared, error)) {
-            log(QStringLiteral("Failed to get column data type and length"));
+            QBLog(QStringLiteral("Failed to get column data type and length"));
             return nullptr;
         }
         column->setDataType(dataType);
@@ -711,7 +706,7 @@ bool SQLiteTableManager::processUniqueColumns(const std::shared_ptr<SQLiteTableC
         SQLiteRegex::regexOptions());
     if (!expression.match(regexTarget).hasMatch())
         return true;
-    log(QStringLiteral("Column %1 is unique.").arg(column->name()));
+    QBLog(QStringLiteral("Column %1 is unique.").arg(column->name()));
     column->setIsIndividuallyUnique(true);
     uniqueColumns.append({{column, std::nullopt}});
     return true;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString savePointName = QStringLiteral("UpdateTableSavePoint");
+const QString kRebuildSavePointName = QStringLiteral("UpdateTableSavePoint");
 
 // Answers the pragma's value, or nothing when it cannot be read.
 std::optional<bool> pragmaFlag(MorrowDatabaseClient& client, const QString& pragma)
@@ -99,7 +99,7 @@ bool SQLiteTableManager::executeStructureChange(const QStringList& allStatements
             if (renames && !legacyWasOn)
                 client->executeNonQuery(QStringLiteral("PRAGMA legacy_alter_table = ON"));
 
-            if (sqlite->startSavePointWithName(savePointName, &failure)) {
+            if (sqlite->startSavePointWithName(kRebuildSavePointName, &failure)) {
                 success = true;
                 for (const QString& statement : statements) {
                     if (!client->executeNonQuery(statement, &failure)) {
@@ -119,11 +119,11 @@ bool SQLiteTableManager::executeStructureChange(const QStringList& allStatements
                     }
                 }
                 if (success) {
-                    success = sqlite->releaseSavePointWithName(savePointName, &failure);
+                    success = sqlite->releaseSavePointWithName(kRebuildSavePointName, &failure);
                 } else {
                     QBError ignored;
-                    sqlite->rollbackToSavePointWithName(savePointName, &ignored);
-                    sqlite->releaseSavePointWithName(savePointName, &ignored);
+                    sqlite->rollbackToSavePointWithName(kRebuildSavePointName, &ignored);
+                    sqlite->releaseSavePointWithName(kRebuildSavePointName, &ignored);
                 }
             }
 

@@ -30,7 +30,7 @@ std::shared_ptr<SQLiteChange> makeChange(const QString& previousName, const QStr
     return change;
 }
 
-bool sameName(const QString& a, const QString& b)
+bool sameRenamedName(const QString& a, const QString& b)
 {
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -126,7 +126,7 @@ void SQLiteTableManager::changesForForeignKey(QList<std::shared_ptr<SQLiteChange
         const Table copy = object->copyTable();
         const QString before = createTableQueryForTable(copy, true, true, dbc);
         for (const auto& key : copy->foreignKeys()) {
-            if (sameName(key->targetTable(), oldName))
+            if (sameRenamedName(key->targetTable(), oldName))
                 key->setTargetTable(newTableName);
         }
         const QString after = createTableQueryForTable(copy, true, true, dbc);
@@ -140,10 +140,10 @@ QStringList SQLiteTableManager::queriesForTableDrop(const Table& table, const Ta
 {
     QStringList statements{table->generateDrop()};
     for (const Table& object : allTables) {
-        if (sameName(object->name(), table->name()))
+        if (sameRenamedName(object->name(), table->name()))
             continue; // goes with the drop
         statements.append(rebuildWithoutKeys(object, dbc, [&](const QString& target, const QStringList&) {
-            return sameName(target, table->name());
+            return sameRenamedName(target, table->name());
         }));
     }
     statements.append(QStringLiteral("ANALYZE"));
@@ -159,10 +159,10 @@ QStringList SQLiteTableManager::queriesForRemoveColumn(const std::shared_ptr<SQL
         return statements;
     for (const Table& object : tables) {
         statements.append(rebuildWithoutKeys(object, dbc, [&](const QString& target, const QStringList& columns) {
-            if (!sameName(target, parent->name()))
+            if (!sameRenamedName(target, parent->name()))
                 return false;
             for (const QString& name : columns) {
-                if (sameName(name, column->name()))
+                if (sameRenamedName(name, column->name()))
                     return true;
             }
             return false;

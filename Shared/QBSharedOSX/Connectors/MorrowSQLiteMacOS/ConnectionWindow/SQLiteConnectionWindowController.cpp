@@ -189,3 +189,5 @@ bool SQLiteConnectionWindowController::saveConnectionDetails(const std::shared_p
     details->setConnectionId(connection->connectionId());
     return true;
 }
+
+#include "moc_SQLiteConnectionWindowController.cpp"

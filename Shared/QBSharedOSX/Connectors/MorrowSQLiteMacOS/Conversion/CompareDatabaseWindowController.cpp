@@ -501,3 +501,5 @@ std::optional<QStringList> CompareDatabaseWindowController::databaseNames()
 {
     return std::nullopt;
 }
+
+#include "moc_CompareDatabaseWindowController.cpp"

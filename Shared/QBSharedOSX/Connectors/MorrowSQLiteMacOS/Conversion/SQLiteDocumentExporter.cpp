@@ -522,3 +522,5 @@ void SQLiteDocumentExporter::revealFiles(const QStringList& files)
         QBGridFileServices::shared().revealInFileViewer(file);
     }
 }
+
+#include "moc_SQLiteDocumentExporter.cpp"

@@ -194,3 +194,5 @@ void ConfirmChangesWindowController::onPreview()
             preview->deleteLater();
     });
 }
+
+#include "moc_ConfirmChangesWindowController.cpp"

@@ -236,3 +236,5 @@ void PreviewWindowController::markDifferences()
     m_marking = false;
     QBLogHelper::sharedInstance().logMessage(QStringLiteral("Highlighter finished"));
 }
+
+#include "moc_PreviewWindowController.cpp"

@@ -178,3 +178,5 @@ void SQLiteCreateTableWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_SQLiteCreateTableWindowController.cpp"

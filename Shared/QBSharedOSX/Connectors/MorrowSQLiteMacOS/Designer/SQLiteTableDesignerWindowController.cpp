@@ -48,11 +48,6 @@ namespace {
 const QString queryIdentifierFormat = QStringLiteral("%1:%2");
 const QString className = QStringLiteral("SQLiteTableDesignerWindowController");
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 bool isCheckBoxIdentifier(const QString& identifier)
 {
     return identifier == QLatin1String("AllowNull") || identifier == QLatin1String("Primary")
@@ -277,7 +272,7 @@ QMimeData* SQLiteTableDesignerColumnModel::mimeData(const QModelIndexList& index
     if (rows.size() != 1)
         return nullptr;
     const QString row = QString::number(rows.first());
-    logMessage(QStringLiteral("Copying row at index: %1").arg(row));
+    QBLog(QStringLiteral("Copying row at index: %1").arg(row));
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(SQLiteTableDesignerWindowController::columnRowPasteboardType), row.toUtf8());
     return data;
@@ -468,8 +463,8 @@ void SQLiteTableDesignerWindowController::loadTableForPath(const QStringList& ta
                 }
             }
             if (!found) {
-                logMessage(QStringLiteral("SQLiteDatabaseConnectionDetails::createTableDesignerWindowController failed to "
-                                          "get table to alter."));
+                QBLog(QStringLiteral("SQLiteDatabaseConnectionDetails::createTableDesignerWindowController failed to "
+                                     "get table to alter."));
                 if (done)
                     done(false);
                 designer->endSheetWithReturnCode(QBModalResponseCancel);
@@ -693,7 +688,7 @@ void SQLiteTableDesignerWindowController::onMoveColumnDown()
 
 void SQLiteTableDesignerWindowController::moveRow(int from, int to)
 {
-    logMessage(QStringLiteral("Dragging from row %1 to %2").arg(from).arg(to));
+    QBLog(QStringLiteral("Dragging from row %1 to %2").arg(from).arg(to));
     if (!m_table || m_table->isView())
         return;
     const int count = int(m_table->columns().size());
@@ -703,7 +698,7 @@ void SQLiteTableDesignerWindowController::moveRow(int from, int to)
         if (from < to)
             --to;
     } else {
-        logMessage(QStringLiteral("Dragging to the end."));
+        QBLog(QStringLiteral("Dragging to the end."));
         to = count - 1;
     }
     if (to < 0 || from == to)
@@ -721,7 +716,7 @@ void SQLiteTableDesignerWindowController::renameColumn(const Column& column, con
     if (!column || !m_table)
         return;
     const QString oldName = column->name();
-    logMessage(QStringLiteral("Want to rename %1 to %2").arg(oldName, newName));
+    QBLog(QStringLiteral("Want to rename %1 to %2").arg(oldName, newName));
     QString key = oldName;
     for (auto it = m_columnRenameDictionary.cbegin(); it != m_columnRenameDictionary.cend(); ++it) {
         if (!isQBNull(it.value()) && it.value().toString() == oldName) {
@@ -729,7 +724,7 @@ void SQLiteTableDesignerWindowController::renameColumn(const Column& column, con
             break;
         }
     }
-    logMessage(QStringLiteral("Setting column key: %1 to be %2").arg(key, newName));
+    QBLog(QStringLiteral("Setting column key: %1 to be %2").arg(key, newName));
     bool stored = false;
     if (m_origionalTable) {
         for (const Column& original : m_origionalTable->columns()) {
@@ -851,7 +846,7 @@ void SQLiteTableDesignerWindowController::updateColumnDefault(const Column& colu
 {
     if (!column || !m_table)
         return;
-    logMessage(QStringLiteral("Type: %1").arg(column->dataType()));
+    QBLog(QStringLiteral("Type: %1").arg(column->dataType()));
     const QString value = normalisedDefault(newDefault, column->dataType());
     const QString name = column->name();
     for (const Column& each : m_table->columns()) {
@@ -864,8 +859,8 @@ void SQLiteTableDesignerWindowController::toggleColumnAllowNull(const Column& co
 {
     if (!column || !m_table)
         return;
-    logMessage(QStringLiteral("Setting column %1 allow null to: %2")
-                   .arg(column->name(), allowNull ? QStringLiteral("True") : QStringLiteral("False")));
+    QBLog(QStringLiteral("Setting column %1 allow null to: %2")
+              .arg(column->name(), allowNull ? QStringLiteral("True") : QStringLiteral("False")));
     if (allowNull || !column->parentTable() || !m_sqliteDBC || column->isNewColumn()) {
         applyAllowNull(column->name(), allowNull);
         return;
@@ -913,7 +908,7 @@ void SQLiteTableDesignerWindowController::applyAllowNull(const QString& name, bo
     for (const Column& each : m_table->columns()) {
         if (each->name() == name) {
             each->setAllowsNulls(allowNull);
-            logMessage(QStringLiteral("Setting column %1 allowNulls to be: %2").arg(name).arg(allowNull ? 1 : 0));
+            QBLog(QStringLiteral("Setting column %1 allowNulls to be: %2").arg(name).arg(allowNull ? 1 : 0));
             break;
         }
     }
@@ -1020,7 +1015,7 @@ QVariant SQLiteTableDesignerWindowController::objectValue(int row, const QString
         return column->isIndividuallyUnique();
     if (identifier == QLatin1String("AutoIncrement"))
         return column->autoIncrement();
-    logMessage(QStringLiteral("Want row for column id: %1").arg(identifier));
+    QBLog(QStringLiteral("Want row for column id: %1").arg(identifier));
     return QVariant();
 }
 
@@ -1065,7 +1060,7 @@ void SQLiteTableDesignerWindowController::setObjectValue(const QVariant& value, 
         else
             toggleColumnAutoIncrement(column, value.toBool());
     } else {
-        logMessage(QStringLiteral("Unknown column: %1").arg(identifier));
+        QBLog(QStringLiteral("Unknown column: %1").arg(identifier));
     }
 }
 
@@ -1146,7 +1141,7 @@ void SQLiteTableDesignerWindowController::renameStep(const QString& newName, con
                 statements.append(change->queriesForChange(m_sqliteDBC));
         }
     }
-    logMessage(QStringLiteral("Want to run queries: %1").arg(statements.join(QStringLiteral(", "))));
+    QBLog(QStringLiteral("Want to run queries: %1").arg(statements.join(QStringLiteral(", "))));
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc = m_sqliteDBC;
     const QPointer<QObject> self(this);
     // The pool is never asked from the main thread: the statements run on a
@@ -1170,7 +1165,7 @@ void SQLiteTableDesignerWindowController::renameStep(const QString& newName, con
                 done(false);
                 return;
             }
-            logMessage(QStringLiteral("Rename was successful"));
+            QBLog(QStringLiteral("Rename was successful"));
             designer->m_table->setName(newName);
             if (designer->m_origionalTable)
                 designer->m_origionalTable->setName(newName);
@@ -1307,7 +1302,7 @@ void SQLiteTableDesignerWindowController::updateTable(const Table& storedTable, 
                                                                  "successResultHandler:failureHandler:")));
                 } else {
                     if (error.localizedDescription().contains(QLatin1String("UNIQUE constraint failed")))
-                        logMessage(QStringLiteral("Possible pk violation"));
+                        QBLog(QStringLiteral("Possible pk violation"));
                     QBAlert alert;
                     alert.messageText = error.localizedDescription();
                     alert.style = QBAlert::Style::Warning;
@@ -1321,3 +1316,5 @@ void SQLiteTableDesignerWindowController::updateTable(const Table& storedTable, 
         });
     });
 }
+
+#include "moc_SQLiteTableDesignerWindowController.cpp"

@@ -3,3 +3,5 @@
 RequestFolderAccessViewController::RequestFolderAccessViewController(QWidget* parent) : QBViewController(parent) {}
 
 RequestFolderAccessViewController::~RequestFolderAccessViewController() = default;
+
+#include "moc_RequestFolderAccessViewController.cpp"

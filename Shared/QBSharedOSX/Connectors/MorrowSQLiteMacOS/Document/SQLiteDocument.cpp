@@ -89,7 +89,6 @@ BackgroundWork& backgroundWork()
     return work;
 }
 
-void log(const QString& message) { QBLogHelper::sharedInstance().logMessage(message); }
 
 constexpr int openDelayMs = 500;
 constexpr int accessCheckDelayMs = 100;
@@ -313,8 +312,8 @@ void SQLiteDocument::stopObserving()
 
 bool SQLiteDocument::readFromURL(const QUrl& url, QBError*)
 {
-    log(QStringLiteral("%1 - Want to read from URL: %2")
-            .arg(queryIdentifier("readFromURL:ofType:error:"), url.toString()));
+    QBLog(QStringLiteral("%1 - Want to read from URL: %2")
+              .arg(queryIdentifier("readFromURL:ofType:error:"), url.toString()));
     if (fileURL().isEmpty())
         setFileURL(url);
     if (m_windowLoaded)
@@ -409,11 +408,11 @@ void SQLiteDocument::openAccessFile()
 
 void SQLiteDocument::initializeDatabase()
 {
-    log(QStringLiteral("InitializeDatabase entered"));
+    QBLog(QStringLiteral("InitializeDatabase entered"));
     if (m_hooks)
         m_hooks->updateTitle();
     if (fileURL().isEmpty()) {
-        log(QStringLiteral("initializeDatabase - fileURL is nil. Unable to open file."));
+        QBLog(QStringLiteral("initializeDatabase - fileURL is nil. Unable to open file."));
         return;
     }
     // A re-read replaces the working copy: the old one is let go.
@@ -468,9 +467,9 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
                     return;
                 }
                 const QString sourcePath = readURL.toLocalFile();
-                log(QStringLiteral("Temp database is: %1").arg(copyPath));
-                log(QStringLiteral("Want to copy from source: %1 to dest: %2").arg(sourcePath, copyPath));
-                log(QStringLiteral("Temp database path is: %1").arg(copyPath));
+                QBLog(QStringLiteral("Temp database is: %1").arg(copyPath));
+                QBLog(QStringLiteral("Want to copy from source: %1 to dest: %2").arg(sourcePath, copyPath));
+                QBLog(QStringLiteral("Temp database path is: %1").arg(copyPath));
                 // The connection that takes the copy stays on the user's
                 // file: it writes the copy back and tells whether anyone
                 // else wrote the file meanwhile.
@@ -486,7 +485,7 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
             },
             &coordinatorError);
         if (!read) {
-            log(QStringLiteral("Failed to access file with error: %1.").arg(coordinatorError.localizedDescription()));
+            QBLog(QStringLiteral("Failed to access file with error: %1.").arg(coordinatorError.localizedDescription()));
             *failure = coordinatorError;
             return;
         }
@@ -717,9 +716,9 @@ static void checkpointWorkingCopy(const std::shared_ptr<SQLiteDatabaseConnection
         },
         &poolError);
     if (poolError)
-        log(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.").arg(poolError.localizedDescription()));
+        QBLog(QStringLiteral("commitSQLiteData - Checkpoint failed with error: %1.").arg(poolError.localizedDescription()));
     else
-        log(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
+        QBLog(QStringLiteral("commitSQLiteData - Checkpoint result: %1").arg(result));
 }
 
 void SQLiteDocument::commitSQLiteData()
@@ -779,7 +778,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     const quint64 generation = m_changeGeneration;
     QPointer<SQLiteDocument> self = this;
     runInBackground([self, dbc, guard, tempPath, userPath, generation, overwriteOthers] {
-        log(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
+        QBLog(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
         checkpointWorkingCopy(dbc);
         SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
         QBError error;
@@ -834,7 +833,7 @@ void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
         }
     } else {
         m_lastSaveError = error;
-        log(QStringLiteral("Saving %1 failed: %2").arg(userFilePath(), error.localizedDescription()));
+        QBLog(QStringLiteral("Saving %1 failed: %2").arg(userFilePath(), error.localizedDescription()));
         // Unsaved work stays marked, and the user hears of it once; the way
         // out of the window asks on its own.
         if (m_changeCount == 0) {
@@ -869,7 +868,7 @@ void SQLiteDocument::settleWriteBacks(bool saved)
 void SQLiteDocument::askAboutOutsideChange()
 {
     m_askingAboutOutsideChange = true;
-    log(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
+    QBLog(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
     Q_EMIT outsideChangeDetected(hasUnsavedChanges());
     QBAlert alert;
     alert.messageText = QStringLiteral("“%1” was changed by another program.").arg(QFileInfo(userFilePath()).fileName());
@@ -1062,7 +1061,7 @@ void SQLiteDocument::keepCopyOfWork()
         return;
     m_keptCopyPath = SQLiteTempDatabaseHandler::keepTempDatabaseAtPath(m_tempDatabasePath,
                                                                        QFileInfo(userFilePath()).completeBaseName());
-    log(QStringLiteral("The changes to %1 that were not written back are kept in %2.").arg(userFilePath(), m_keptCopyPath));
+    QBLog(QStringLiteral("The changes to %1 that were not written back are kept in %2.").arg(userFilePath(), m_keptCopyPath));
     // Nothing more is written from this document.
     m_savedGeneration = m_changeGeneration;
 }
@@ -1071,7 +1070,7 @@ void SQLiteDocument::close()
 {
     if (m_closedDown)
         return;
-    log(QStringLiteral("Close::started"));
+    QBLog(QStringLiteral("Close::started"));
     // A change whose notification is still on its way is recorded before
     // the document stops listening.
     if (m_dbc && !m_documentWillClose)
@@ -1090,7 +1089,7 @@ void SQLiteDocument::close()
     if (QBDocumentController* controller = QBDocumentController::sharedDocumentController())
         controller->removeDocument(this);
     TabDocument::close();
-    log(QStringLiteral("Close::finished"));
+    QBLog(QStringLiteral("Close::finished"));
     Q_EMIT documentClosed();
     // Recorded changes still go back, even with the window gone; the
     // connections go once nothing is left to write.
@@ -1195,7 +1194,7 @@ void SQLiteDocument::settleAllForQuit(QWidget* progressParent, bool interactive,
         state->finish(true);
         return;
     }
-    log(QStringLiteral("Writing back %1 database(s) before quitting.").arg(state->writing.size()));
+    QBLog(QStringLiteral("Writing back %1 database(s) before quitting.").arg(state->writing.size()));
     auto* progress = new QBProgressWindowController(progressParent);
     progress->setLabelString(QStringLiteral("Writing changes back to the databases…"));
     progress->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -1256,7 +1255,7 @@ void SQLiteDocument::settleAllForQuit(QWidget* progressParent, bool interactive,
         const auto current = weak.lock();
         if (!current || current->finished)
             return;
-        log(QStringLiteral("Write-backs still running after %1 seconds; not waiting longer.").arg(boundMilliseconds / 1000.0));
+        QBLog(QStringLiteral("Write-backs still running after %1 seconds; not waiting longer.").arg(boundMilliseconds / 1000.0));
         for (const QPointer<SQLiteDocument>& document : std::as_const(current->writing)) {
             if (document && !document->isSettled())
                 document->keepCopyOfWork();
@@ -1395,11 +1394,11 @@ void SQLiteDocument::reloadDatabase()
     if (m_documentWillClose)
         return;
     if (!m_databaseReloadSemaphore->wait(QBDispatchTimeNow)) {
-        log(QStringLiteral("Already reloading database. Cannot start process again."));
+        QBLog(QStringLiteral("Already reloading database. Cannot start process again."));
         return;
     }
     m_reloading = true;
-    log(QStringLiteral("I want to reload the database. Has changes: %1").arg(isDocumentEdited() ? 1 : 0));
+    QBLog(QStringLiteral("I want to reload the database. Has changes: %1").arg(isDocumentEdited() ? 1 : 0));
     waitForIdleConnection();
 }
 
@@ -1415,7 +1414,7 @@ void SQLiteDocument::waitForIdleConnection()
     const auto wrapper = m_dbc ? m_dbc->wrapperDatabase() : nullptr;
     const bool blockRunning = m_dbc && SQLiteClient::querySemaphoreForConnectionId(m_dbc->connectionId())->isHeld();
     if ((wrapper && wrapper->isBusy()) || blockRunning || m_saveInFlight) {
-        log(QStringLiteral("Waiting for database to finish loading."));
+        QBLog(QStringLiteral("Waiting for database to finish loading."));
         if (!m_reloadWaitTimer) {
             m_reloadWaitTimer = new QTimer(this);
             m_reloadWaitTimer->setSingleShot(true);
@@ -1430,14 +1429,14 @@ void SQLiteDocument::waitForIdleConnection()
 void SQLiteDocument::continueReload()
 {
     if (isDocumentEdited()) {
-        log(QStringLiteral("I have unsaved chagned. Not loading the database."));
+        QBLog(QStringLiteral("I have unsaved chagned. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
         return;
     }
     QWidget* window = windowForSheet();
     if (window && topMostSheet(window) != window) {
-        log(QStringLiteral("I have a sheet attached. Not loading the database."));
+        QBLog(QStringLiteral("I have a sheet attached. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
         return;
@@ -1459,11 +1458,11 @@ void SQLiteDocument::continueReload()
         if (!isMDB)
             SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(oldPath);
         SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
-        log(QStringLiteral("ReloadDatabase is opening the new database."));
+        QBLog(QStringLiteral("ReloadDatabase is opening the new database."));
         auto copy = std::make_shared<WorkingCopy>();
         makeWorkingCopy(url, isMDB, oldPath, &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
                         &copy->fileMissing, &copy->guard);
-        log(QStringLiteral("ReloadDatabase is going to call loadSchema."));
+        QBLog(QStringLiteral("ReloadDatabase is going to call loadSchema."));
         fc_executeOnMainThread([self, copy, progress] {
             if (!self)
                 return;
@@ -1484,22 +1483,22 @@ void SQLiteDocument::continueReload()
                 if (!weak)
                     return;
                 if (weak->selectedTab() == 2) {
-                    log(QStringLiteral("ReloadDatabase is reloading data tab."));
+                    QBLog(QStringLiteral("ReloadDatabase is reloading data tab."));
                     if (weak->m_hooks)
                         weak->m_hooks->reloadDataTab();
                 }
                 weak->syncFileModificationDate();
-                log(QStringLiteral("Finished watching control"));
+                QBLog(QStringLiteral("Finished watching control"));
                 QTimer::singleShot(rearmAfterReloadMs, weak, [weak] {
                     if (weak)
                         weak->resetSQLiteFileWatcher();
                 });
                 if (weak->m_hooks)
                     weak->m_hooks->restoreDatabaseTreeState();
-                log(QStringLiteral("ReloadDatabase is going to updateUI."));
+                QBLog(QStringLiteral("ReloadDatabase is going to updateUI."));
                 if (weak->m_hooks)
                     weak->m_hooks->updateUI();
-                log(QStringLiteral("Ending reload progress window."));
+                QBLog(QStringLiteral("Ending reload progress window."));
                 weak->endProgress(progress, 0);
                 weak->m_reloading = false;
                 weak->m_databaseReloadSemaphore->signal();
@@ -1550,7 +1549,7 @@ void SQLiteDocument::loadSchemaWithFinishedLoadingBlock(const FinishedLoadingBlo
         QBError error;
         Tables all = SQLiteTableManager::tablesForDatabase(dbc, &systemTables, &error);
         const double seconds = timer.elapsedSeconds();
-        log(QStringLiteral("loadSchema took: %1 seconds.").arg(seconds, 0, 'f', 2));
+        QBLog(QStringLiteral("loadSchema took: %1 seconds.").arg(seconds, 0, 'f', 2));
         const QString elapsedText = QString::asprintf("%0.2fs", seconds);
         Tables tables;
         Tables views;
@@ -1774,7 +1773,7 @@ bool SQLiteDocument::finishTableUpdate(const std::shared_ptr<SQLiteDatabaseConne
         return true;
     }
     if (result->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")))
-        log(QStringLiteral("Possible pk violation"));
+        QBLog(QStringLiteral("Possible pk violation"));
     if (failure)
         failure(*result);
     return false;
@@ -1804,7 +1803,7 @@ void SQLiteDocument::enableForeignKeysIfRequired()
             },
             &error);
         if (ran)
-            log(QStringLiteral("Foreign key enforcement has been enabled."));
+            QBLog(QStringLiteral("Foreign key enforcement has been enabled."));
     });
 }
 
@@ -1851,3 +1850,5 @@ double SQLiteDocument::slowSchemaLoadSeconds() { return slowSchemaLoadLimit().lo
 void SQLiteDocument::setSlowSchemaLoadSecondsForTesting(double seconds) { slowSchemaLoadLimit().store(seconds); }
 void SQLiteDocument::resetSlowSchemaLoadReportForTesting() { slowSchemaLoadReported().store(false); }
 void SQLiteDocument::setReloadBusyCheckIntervalForTesting(int milliseconds) { reloadBusyCheckMs().store(milliseconds); }
+
+#include "moc_SQLiteDocument.cpp"

@@ -38,8 +38,6 @@ Registry& registry()
     return shared;
 }
 
-void log(const QString& message) { QBLogHelper::sharedInstance().logMessage(message); }
-
 QString rootFolderLocked(const Registry& r)
 {
     if (!r.rootOverride.isEmpty())
@@ -55,19 +53,19 @@ QString instanceFolderLocked(Registry& r)
     const QString root = rootFolderLocked(r);
     QBError error;
     if (!QBTemporaryDirectory::makePrivateFolder(root, &error)) {
-        log(QStringLiteral("Failed to create databases directory: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to create databases directory: %1").arg(error.localizedDescription()));
         return QString();
     }
     const QString folder = QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     if (!QBTemporaryDirectory::makePrivateFolder(folder, &error)) {
-        log(QStringLiteral("Failed to create databases directory: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to create databases directory: %1").arg(error.localizedDescription()));
         return QString();
     }
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(SQLiteTempDatabaseHandler::lockFileName));
     // Held for the life of the process: only a dead owner makes it stale.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        log(QStringLiteral("Failed to create databases directory: %1").arg(folder));
+        QBLog(QStringLiteral("Failed to create databases directory: %1").arg(folder));
         QDir(folder).removeRecursively();
         return QString();
     }
@@ -138,12 +136,12 @@ void sweepOtherInstances(const QString& root, const QString& ownFolder)
         lock.unlock();
         removed = removed && QDir().rmdir(folder);
         if (removed)
-            log(QStringLiteral("Removed file %1 (reason: %2)").arg(folder, QStringLiteral("TempDatabase")));
+            QBLog(QStringLiteral("Removed file %1 (reason: %2)").arg(folder, QStringLiteral("TempDatabase")));
         else
-            log(QStringLiteral("Failed to remove file %1 (reason: %2): %3")
-                    .arg(folder)
-                    .arg(long(SQLiteTempDatabaseHandler::TempDatabase))
-                    .arg(reason.isEmpty() ? QStringLiteral("the folder could not be removed") : reason));
+            QBLog(QStringLiteral("Failed to remove file %1 (reason: %2): %3")
+                      .arg(folder)
+                      .arg(long(SQLiteTempDatabaseHandler::TempDatabase))
+                      .arg(reason.isEmpty() ? QStringLiteral("the folder could not be removed") : reason));
     }
 }
 
@@ -265,7 +263,7 @@ void SQLiteTempDatabaseHandler::removeTempFilesInPath(const QString& folder, con
 {
     const QDir dir(folder);
     if (!dir.exists()) {
-        log(QStringLiteral("Failed to list contents of temp directory: %1").arg(QStringLiteral("%1 does not exist").arg(folder)));
+        QBLog(QStringLiteral("Failed to list contents of temp directory: %1").arg(QStringLiteral("%1 does not exist").arg(folder)));
         return;
     }
     const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-oldFileSeconds);
@@ -279,10 +277,10 @@ void SQLiteTempDatabaseHandler::removeTempFilesInPath(const QString& folder, con
             continue;
         QString failure;
         if (removeEntry(path, &failure))
-            log(QStringLiteral("Removed file %1 (reason: %2)")
-                    .arg(path, reason == TempDatabase ? QStringLiteral("TempDatabase") : QStringLiteral("OldFile")));
+            QBLog(QStringLiteral("Removed file %1 (reason: %2)")
+                      .arg(path, reason == TempDatabase ? QStringLiteral("TempDatabase") : QStringLiteral("OldFile")));
         else
-            log(QStringLiteral("Failed to remove file %1 (reason: %2): %3").arg(path).arg(long(reason)).arg(failure));
+            QBLog(QStringLiteral("Failed to remove file %1 (reason: %2): %3").arg(path).arg(long(reason)).arg(failure));
     }
 }
 
@@ -295,7 +293,7 @@ SQLiteTempDatabaseHandler::Reason SQLiteTempDatabaseHandler::shouldRemoveFile(co
         return TempDatabase;
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
-        log(QStringLiteral("Failed to get attributes for %1: %2").arg(path, QStringLiteral("no such file")));
+        QBLog(QStringLiteral("Failed to get attributes for %1: %2").arg(path, QStringLiteral("no such file")));
         return Keep;
     }
     const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
@@ -327,7 +325,7 @@ QString SQLiteTempDatabaseHandler::keepTempDatabaseAtPath(const QString& path, c
 
 void SQLiteTempDatabaseHandler::applicationWillTerminate()
 {
-    log(QStringLiteral("Application terminating - cleaning up temp databases"));
+    QBLog(QStringLiteral("Application terminating - cleaning up temp databases"));
     QHash<QString, QString> kept;
     {
         Registry& r = registry();
@@ -339,14 +337,14 @@ void SQLiteTempDatabaseHandler::applicationWillTerminate()
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         QBError error;
         if (QBTemporaryDirectory::makePrivateFolder(recoveryFolder(), &error) && moveKeptCopy(it.key(), it.value()))
-            log(QStringLiteral("Unsaved changes kept in %1").arg(it.value()));
+            QBLog(QStringLiteral("Unsaved changes kept in %1").arg(it.value()));
         else
-            log(QStringLiteral("Failed to keep unsaved changes of %1 in %2: %3")
+            QBLog(QStringLiteral("Failed to keep unsaved changes of %1 in %2: %3")
                     .arg(it.key(), it.value(), error.localizedDescription()));
     }
     const QSet<QString> paths = activeTempPaths();
     if (!paths.isEmpty())
-        log(QStringLiteral("Cleaning up %1 temp databases").arg(paths.size()));
+        QBLog(QStringLiteral("Cleaning up %1 temp databases").arg(paths.size()));
     for (const QString& path : paths)
         removeTempDatabaseAtPath(path);
     cleanUpUnusedTemporaryFiles();

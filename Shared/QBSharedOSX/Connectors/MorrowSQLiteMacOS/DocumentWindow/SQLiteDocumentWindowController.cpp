@@ -46,10 +46,6 @@ SQLiteDocumentWindowController::MenuBarInstaller& menuBarInstaller()
     return installer;
 }
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
 
 bool screenshotMode()
 {
@@ -114,7 +110,7 @@ SQLiteDocumentWindowController::SQLiteDocumentWindowController(SQLiteDocument* d
     m_resizeLogTimer->setSingleShot(true);
     m_resizeLogTimer->setInterval(250);
     connect(m_resizeLogTimer, &QTimer::timeout, this, [this] {
-        logMessage(QStringLiteral("Window resized: width=%1 height=%2").arg(double(width()), 0, 'f', 1).arg(double(height()), 0, 'f', 1));
+        QBLog(QStringLiteral("Window resized: width=%1 height=%2").arg(double(width()), 0, 'f', 1).arg(double(height()), 0, 'f', 1));
     });
     m_toggleResultsTimer = new QTimer(this);
     m_toggleResultsTimer->setSingleShot(true);
@@ -217,7 +213,7 @@ QString SQLiteDocumentWindowController::documentTitleString() const
 
 void SQLiteDocumentWindowController::populateUI()
 {
-    logMessage(QStringLiteral("populateUI"));
+    QBLog(QStringLiteral("populateUI"));
     const QString stateIdentifier = m_document ? m_document->stateIdentifier() : QString();
     m_databaseTreeViewController = new SQLiteDatabaseTreeViewController();
     m_tabViewController = new SQLiteTabViewController(stateIdentifier);
@@ -313,9 +309,9 @@ std::optional<QRect> SQLiteDocumentWindowController::requiredFrame(const QRect& 
 void SQLiteDocumentWindowController::ensureWindowMeetsMinimumSize(bool fromRestore)
 {
     const QSize minimum(std::max(minimumWidth(), kMinimumWidth), std::max(minimumHeight(), kMinimumHeight));
-    logMessage(QStringLiteral("ensureWindowMeetsMinimumSize (fromRestore: %1): currentFrame=%2, minSize=%3")
-                   .arg(fromRestore ? QStringLiteral("Yes") : QStringLiteral("No"), MorrowAppStateHelper::stringFromRect(geometry()),
-                        sizeText(minimum)));
+    QBLog(QStringLiteral("ensureWindowMeetsMinimumSize (fromRestore: %1): currentFrame=%2, minSize=%3")
+              .arg(fromRestore ? QStringLiteral("Yes") : QStringLiteral("No"), MorrowAppStateHelper::stringFromRect(geometry()),
+                   sizeText(minimum)));
     std::optional<QRect> visible = m_screenOverride;
     if (!visible) {
         if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
@@ -324,20 +320,20 @@ void SQLiteDocumentWindowController::ensureWindowMeetsMinimumSize(bool fromResto
     if (visible) {
         const QSize calculated(std::max(int(visible->width() * 0.75), minimum.width()),
                                std::max(int(visible->height() * 0.75), minimum.height()));
-        logMessage(QStringLiteral("ensureWindowMeetsMinimumSize: screenVisibleFrame=%1, calculatedDefaultSize=%2")
-                       .arg(MorrowAppStateHelper::stringFromRect(*visible), MorrowAppStateHelper::stringFromRect(QRect(QPoint(), calculated))));
+        QBLog(QStringLiteral("ensureWindowMeetsMinimumSize: screenVisibleFrame=%1, calculatedDefaultSize=%2")
+                  .arg(MorrowAppStateHelper::stringFromRect(*visible), MorrowAppStateHelper::stringFromRect(QRect(QPoint(), calculated))));
     }
     if (!fromRestore)
-        logMessage(QStringLiteral("ensureWindowMeetsMinimumSize (!fromRestore): updating minSize=%1")
-                       .arg(sizeText(visible ? QSize(std::max(int(visible->width() * 0.75), minimum.width()),
-                                                     std::max(int(visible->height() * 0.75), minimum.height()))
-                                             : minimum)));
+        QBLog(QStringLiteral("ensureWindowMeetsMinimumSize (!fromRestore): updating minSize=%1")
+                  .arg(sizeText(visible ? QSize(std::max(int(visible->width() * 0.75), minimum.width()),
+                                                std::max(int(visible->height() * 0.75), minimum.height()))
+                                        : minimum)));
     const std::optional<QRect> frame = requiredFrame(geometry(), minimumSize(), fromRestore, visible);
     if (!frame) {
-        logMessage(QStringLiteral("ensureWindowMeetsMinimumSize: no resize needed."));
+        QBLog(QStringLiteral("ensureWindowMeetsMinimumSize: no resize needed."));
         return;
     }
-    logMessage(QStringLiteral("ensureWindowMeetsMinimumSize: resizing to defaultFrame=%1").arg(MorrowAppStateHelper::stringFromRect(*frame)));
+    QBLog(QStringLiteral("ensureWindowMeetsMinimumSize: resizing to defaultFrame=%1").arg(MorrowAppStateHelper::stringFromRect(*frame)));
     setGeometry(*frame);
 }
 
@@ -696,7 +692,7 @@ void SQLiteDocumentWindowController::databaseTreeViewSelectedItemChanged(SQLiteD
                                                                          const MorrowSQLiteDatabaseTreeEntryPointer& item)
 {
     if (!item) {
-        logMessage(QStringLiteral("No item"));
+        QBLog(QStringLiteral("No item"));
         handleEmptySelection();
         return;
     }
@@ -838,3 +834,5 @@ bool SQLiteDocumentWindowController::isQueryFirstResponder() const
 {
     return m_tabViewController->queryViewController()->isQueryFirstResponder();
 }
+
+#include "moc_SQLiteDocumentWindowController.cpp"

@@ -45,3 +45,5 @@ void ContextClickTextField::popUpMenu(const QPoint& globalPosition)
     Q_EMIT contextMenuOpened(menu, globalPosition);
     menu->popup(globalPosition);
 }
+
+#include "moc_ContextClickTextField.cpp"

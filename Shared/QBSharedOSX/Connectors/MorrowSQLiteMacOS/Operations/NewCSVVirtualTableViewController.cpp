@@ -99,3 +99,5 @@ QString NewCSVVirtualTableViewController::tableName() const
 {
     return m_tableNameTextField ? m_tableNameTextField->text() : QString();
 }
+
+#include "moc_NewCSVVirtualTableViewController.cpp"

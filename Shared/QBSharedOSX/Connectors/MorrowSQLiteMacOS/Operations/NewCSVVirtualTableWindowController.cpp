@@ -121,3 +121,5 @@ SQLiteCSVVirtualTableOptions NewCSVVirtualTableWindowController::options() const
     options.copyPath = SQLiteCSVVirtualTable::copyPathForTableName(SQLiteCSVVirtualTable::folderPath(), options.tableName);
     return options;
 }
+
+#include "moc_NewCSVVirtualTableWindowController.cpp"

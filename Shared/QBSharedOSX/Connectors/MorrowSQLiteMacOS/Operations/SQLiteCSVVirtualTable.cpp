@@ -27,11 +27,6 @@ const QString errorDomain = QStringLiteral("morrow.sqlite.csvVirtualTable");
 // The CSV module reads at most this many bytes of its file argument.
 constexpr qsizetype maximumPathBytes = 255;
 
-void log(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
-}
-
 QBError readError(const QString& path, const QString& encoding)
 {
     return QBError::withDescription(errorDomain, 1,
@@ -107,7 +102,7 @@ char SQLiteCSVVirtualTable::seperatorForText(const QString& text, const QString&
         const MachTimer timer = MachTimer::startTimer();
         QBError ignored;
         const char found = QBCSVSeperatorDetector(utf8Path).detectSeperator(&ignored);
-        log(QString::asprintf("Character detection took %0.2f seconds and found: [%c].", timer.elapsedSeconds(), found));
+        QBLog(QString::asprintf("Character detection took %0.2f seconds and found: [%c].", timer.elapsedSeconds(), found));
         return found;
     }
     if (text.size() == 1) {
@@ -139,18 +134,18 @@ std::optional<QString> SQLiteCSVVirtualTable::readText(const QString& path, int 
     const QByteArray bytes = file.readAll();
     switch (encodingIndex) {
     case 1:
-        log(QStringLiteral("CSVImport is using ASCII"));
+        QBLog(QStringLiteral("CSVImport is using ASCII"));
         return decodeASCII(bytes, path, error);
     case 2:
-        log(QStringLiteral("CSVImport is using UTF8"));
+        QBLog(QStringLiteral("CSVImport is using UTF8"));
         return decode(bytes, QStringConverter::Utf8, path, QStringLiteral("UTF-8"), error);
     case 3:
-        log(QStringLiteral("CSVImport is using UTF16"));
+        QBLog(QStringLiteral("CSVImport is using UTF16"));
         return decode(bytes, QStringConverter::Utf16, path, QStringLiteral("UTF-16"), error);
     default:
         break;
     }
-    log(QStringLiteral("Auto Detect encoding. Letting OS check."));
+    QBLog(QStringLiteral("Auto Detect encoding. Letting OS check."));
     QBError failure;
     std::optional<QString> text;
     // What the platform can tell without guessing: a byte-order mark.
@@ -160,14 +155,14 @@ std::optional<QString> SQLiteCSVVirtualTable::readText(const QString& path, int 
     else
         failure = QBError::withDescription(errorDomain, 3, QStringLiteral("The file has no byte-order mark."));
     if (!text) {
-        log(QStringLiteral("OS Failed to get encoding. (Error: %1). Trying UTF-8.").arg(failure.localizedDescription()));
+        QBLog(QStringLiteral("OS Failed to get encoding. (Error: %1). Trying UTF-8.").arg(failure.localizedDescription()));
         text = decode(bytes, QStringConverter::Utf8, path, QStringLiteral("UTF-8"), &failure);
     }
     if (!text) {
-        log(QStringLiteral("UTF-8 failed. (Error: %1). Trying Ascii.").arg(failure.localizedDescription()));
+        QBLog(QStringLiteral("UTF-8 failed. (Error: %1). Trying Ascii.").arg(failure.localizedDescription()));
         text = decodeASCII(bytes, path, &failure);
         if (!text) {
-            log(QStringLiteral("Ascii failed. (Error: %1). Giving up.").arg(failure.localizedDescription()));
+            QBLog(QStringLiteral("Ascii failed. (Error: %1). Giving up.").arg(failure.localizedDescription()));
             QBSetError(error, failure);
         }
     }
@@ -210,9 +205,9 @@ bool SQLiteCSVVirtualTable::createTable(const SQLiteCSVVirtualTableOptions& opti
         QBSetError(error, failure);
         return false;
     }
-    log(QStringLiteral("Encoding: %1").arg(4));
+    QBLog(QStringLiteral("Encoding: %1").arg(4));
     const char seperator = seperatorForText(options.seperatorText, options.copyPath);
-    log(QString::asprintf("Import seperator: %c", seperator));
+    QBLog(QString::asprintf("Import seperator: %c", seperator));
     if (readFailed)
         *readFailed = false;
 

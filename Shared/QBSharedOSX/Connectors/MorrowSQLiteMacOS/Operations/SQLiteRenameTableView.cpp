@@ -107,3 +107,5 @@ void SQLiteRenameTableView::showErrorAlert()
         self->m_nameField->setFocus();
     });
 }
+
+#include "moc_SQLiteRenameTableView.cpp"

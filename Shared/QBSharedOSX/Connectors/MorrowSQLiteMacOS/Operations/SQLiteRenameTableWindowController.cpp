@@ -31,3 +31,5 @@ void SQLiteRenameTableWindowController::onAcceptWithTableName(const QString& tab
     m_userEnteredTableName = tableName;
     endSheetWithReturnCode(QBModalResponseOK);
 }
+
+#include "moc_SQLiteRenameTableWindowController.cpp"

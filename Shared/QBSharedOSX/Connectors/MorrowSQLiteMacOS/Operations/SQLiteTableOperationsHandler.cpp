@@ -790,3 +790,5 @@ void SQLiteTableOperationsHandler::performColumnRename(const Column& column, con
             report(completionHandler, false);
         });
 }
+
+#include "moc_SQLiteTableOperationsHandler.cpp"

@@ -158,3 +158,5 @@ void ViewDesignerWindowController::onCancel()
     m_codeTextView->invalidateAutocomplete();
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_ViewDesignerWindowController.cpp"

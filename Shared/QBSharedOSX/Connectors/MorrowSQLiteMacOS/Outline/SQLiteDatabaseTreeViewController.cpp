@@ -30,11 +30,6 @@
 
 namespace {
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 // Compared without regard to case or diacritics.
 QString foldKey(const QString& text)
 {
@@ -568,7 +563,7 @@ void SQLiteDatabaseTreeViewController::onNewVirtualCSVTable()
     if (!m_tableOperationsHandler)
         return beep();
     m_tableOperationsHandler->requestCreateVirtualCSVTable([](bool success) {
-        logMessage(success ? QStringLiteral("Virtual CSV table created successfully") : QStringLiteral("Failed to create virtual CSV table"));
+        QBLog(success ? QStringLiteral("Virtual CSV table created successfully") : QStringLiteral("Failed to create virtual CSV table"));
     });
 }
 
@@ -578,7 +573,7 @@ void SQLiteDatabaseTreeViewController::onRenameTable()
     if (!item || !item->hasData() || !m_tableOperationsHandler)
         return beep();
     m_tableOperationsHandler->requestRenameTableOrColumn(item->data(), [](bool success) {
-        logMessage(success ? QStringLiteral("Rename completed successfully") : QStringLiteral("Rename failed or was cancelled"));
+        QBLog(success ? QStringLiteral("Rename completed successfully") : QStringLiteral("Rename failed or was cancelled"));
     });
 }
 
@@ -589,7 +584,7 @@ void SQLiteDatabaseTreeViewController::onDuplicateTable()
         return beep();
     m_tableOperationsHandler->requestDuplicateTable(table, [](bool success) {
         if (success)
-            logMessage(QStringLiteral("Table duplicated successfully"));
+            QBLog(QStringLiteral("Table duplicated successfully"));
     });
 }
 
@@ -640,7 +635,7 @@ void SQLiteDatabaseTreeViewController::onAlterMenu()
         return beep();
     m_tableOperationsHandler->requestAlterTable(table, [](bool success) {
         if (success)
-            logMessage(QStringLiteral("Table altered successfully"));
+            QBLog(QStringLiteral("Table altered successfully"));
     });
 }
 
@@ -649,7 +644,7 @@ void SQLiteDatabaseTreeViewController::onVacuum()
     if (!m_tableOperationsHandler)
         return beep();
     m_tableOperationsHandler->requestVacuum([](bool success) {
-        logMessage(success ? QStringLiteral("Vacuum completed successfully") : QStringLiteral("Vacuum failed"));
+        QBLog(success ? QStringLiteral("Vacuum completed successfully") : QStringLiteral("Vacuum failed"));
     });
 }
 
@@ -751,7 +746,7 @@ void SQLiteDatabaseTreeViewController::appUpdateHide()
 
 void SQLiteDatabaseTreeViewController::onExtrasButtonClicked()
 {
-    logMessage(QStringLiteral("Extras button clicked"));
+    QBLog(QStringLiteral("Extras button clicked"));
     m_tableMenu->popup(m_extrasButton->mapToGlobal(QPoint(0, m_extrasButton->height())));
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("SQLiteDatabaseTreeViewController"),
                                            QVariantMap{{QStringLiteral("Action"), QStringLiteral("ExtrasButtonClicked")}});
@@ -771,10 +766,10 @@ void SQLiteDatabaseTreeViewController::displayContextMenuForOutlineView(int row)
         return widget && widget->isWindow() && widget->isVisible() && widget->windowModality() != Qt::NonModal;
     });
     if (sheetOpen) {
-        logMessage(QStringLiteral("displayContextMenuForOutlineView exiting. There is currently a sheet open."));
+        QBLog(QStringLiteral("displayContextMenuForOutlineView exiting. There is currently a sheet open."));
         return;
     }
-    logMessage(QStringLiteral("displayContextMenuForOutlineView"));
+    QBLog(QStringLiteral("displayContextMenuForOutlineView"));
     selectRow(row);
     const auto entry = entryAtRow(row);
     if (!entry)
@@ -804,7 +799,7 @@ bool SQLiteDatabaseTreeViewController::validateMenuItem(QAction* item)
         return false;
     if (tableOf(entry) || columnOf(entry))
         return true;
-    logMessage(QStringLiteral("Disabling: %1").arg(item->text()));
+    QBLog(QStringLiteral("Disabling: %1").arg(item->text()));
     return false;
 }
 
@@ -933,3 +928,5 @@ void SQLiteDatabaseTreeViewController::adjustRowCount(const QBNotification& noti
         }
     }
 }
+
+#include "moc_SQLiteDatabaseTreeViewController.cpp"

@@ -236,3 +236,5 @@ TableDetailsWithRowsCellView::TableDetailsWithRowsCellView(QWidget* parent)
     layout->addWidget(m_mainTextField, 1);
     layout->addWidget(m_rowCountTextField);
 }
+
+#include "moc_SQLiteTreeCells.cpp"

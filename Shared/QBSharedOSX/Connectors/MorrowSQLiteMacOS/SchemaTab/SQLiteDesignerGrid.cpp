@@ -376,3 +376,5 @@ void addCancelOKButtons(QHBoxLayout* row, QWidget* sheet, const std::function<vo
     row->addWidget(cancelButton);
     row->addWidget(okButton);
 }
+
+#include "moc_SQLiteDesignerGrid.cpp"

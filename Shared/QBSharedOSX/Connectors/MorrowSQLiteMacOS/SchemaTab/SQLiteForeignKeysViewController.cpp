@@ -399,3 +399,5 @@ void SQLiteForeignKeysViewController::removeForeignKeyAtRow(int row)
             self->toggleUIButtons();
         });
 }
+
+#include "moc_SQLiteForeignKeysViewController.cpp"

@@ -370,3 +370,5 @@ void SQLiteIndexDesignerViewController::onDeleteIndex()
             self->m_indexTableView->gridModel()->reload();
         });
 }
+
+#include "moc_SQLiteIndexDesignerViewController.cpp"

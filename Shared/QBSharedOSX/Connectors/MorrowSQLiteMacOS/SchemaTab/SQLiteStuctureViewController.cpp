@@ -138,3 +138,5 @@ void SQLiteStuctureViewController::onCopyToKeyboard()
 {
     QGuiApplication::clipboard()->setText(generateStructure());
 }
+
+#include "moc_SQLiteStuctureViewController.cpp"

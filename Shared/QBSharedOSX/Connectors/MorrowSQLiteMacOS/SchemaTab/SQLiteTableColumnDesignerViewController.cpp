@@ -682,3 +682,5 @@ void SQLiteTableColumnDesignerViewController::onAddColumn()
     designer->setIsNewColumn(true);
     designer->beginSheetModalForWindow(m_document->windowForSheet(), [](int) {});
 }
+
+#include "moc_SQLiteTableColumnDesignerViewController.cpp"

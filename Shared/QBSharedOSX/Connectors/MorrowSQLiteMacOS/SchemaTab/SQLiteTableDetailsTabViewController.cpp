@@ -346,3 +346,5 @@ void SQLiteTableDetailsTabViewController::restoredFromVersions()
     if (m_document && m_document->isMDB())
         collapseBottomPaneForAccess();
 }
+
+#include "moc_SQLiteTableDetailsTabViewController.cpp"

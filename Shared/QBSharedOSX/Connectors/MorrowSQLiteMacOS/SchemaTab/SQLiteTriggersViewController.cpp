@@ -304,3 +304,5 @@ void SQLiteTriggersViewController::removeTriggerAtRow(int row)
             self->toggleUIButtons();
         });
 }
+
+#include "moc_SQLiteTriggersViewController.cpp"

@@ -68,11 +68,6 @@ QString timestampExpression(const QString& name, qint32 style)
     }
 }
 
-void logMessage(const QString& message)
-{
-    QBLogHelper::sharedInstance().logMessage(message);
-}
-
 QString joinedWidths(const QList<double>& widths)
 {
     QStringList parts;
@@ -407,7 +402,7 @@ void SQLiteDataViewController::reloadColumns()
                 const QString key = self->columnKeyForCurrentTable();
                 const QList<double> saved = self->m_columnSizer.sizesForKey(key).value_or(QList<double>());
                 if (!saved.isEmpty())
-                    logMessage(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
+                    QBLog(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
                 QList<double> widths;
                 for (qsizetype i = 0; i < names.size(); ++i)
                     widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, 30.0, 1000.0));
@@ -462,7 +457,7 @@ void SQLiteDataViewController::handleTableColumnsResized()
         widths.append(view->columnWidth(i));
     m_columnSizer.setSizes(widths, key);
     m_columnWidths = widths;
-    logMessage(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key).arg(widths.size()).arg(joinedWidths(widths)));
+    QBLog(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key).arg(widths.size()).arg(joinedWidths(widths)));
 }
 
 void SQLiteDataViewController::onFilter()
@@ -585,3 +580,5 @@ void SQLiteDataViewController::resultSetViewControllerRequestsNewTab(QBResultSet
     m_resultsPopoverViewController = content;
     popover->showRelativeToRect(anchor);
 }
+
+#include "moc_SQLiteDataViewController.cpp"

@@ -685,3 +685,5 @@ void SQLiteDocumentToolbarViewController::sidebarStateChanged(const QVariant& ob
     if (object.toString() == m_stateIdentifier)
         updateTitleLeadingForSidebarState();
 }
+
+#include "moc_SQLiteDocumentToolbarViewController.cpp"

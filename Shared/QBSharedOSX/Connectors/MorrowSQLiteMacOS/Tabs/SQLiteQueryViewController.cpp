@@ -127,3 +127,5 @@ void SQLiteQueryViewController::initializeMenu(QBTextView*, QMenu*)
 {
     // Only what the text view puts there itself.
 }
+
+#include "moc_SQLiteQueryViewController.cpp"

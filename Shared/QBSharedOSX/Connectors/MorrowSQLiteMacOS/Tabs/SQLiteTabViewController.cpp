@@ -163,3 +163,5 @@ void SQLiteTabViewController::toolbarDidToggleDatabaseTree()
     if (m_delegate)
         m_delegate->tabViewControllerDidToggleDatabaseTree(this);
 }
+
+#include "moc_SQLiteTabViewController.cpp"

@@ -258,3 +258,5 @@ void SQLiteDatabaseTreeContextHelper::onNewVirtualCSVTable(const QVariant& sende
         });
     });
 }
+
+#include "moc_SQLiteDatabaseTreeContextHelper.cpp"

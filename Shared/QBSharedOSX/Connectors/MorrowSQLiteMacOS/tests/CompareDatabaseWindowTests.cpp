@@ -25,7 +25,7 @@ namespace {
 using Highlight = SQLiteSchemaComparison::Highlight;
 using Op = MorrowDiffEntry::Operation;
 
-QString makeDatabase(const QTemporaryDir& folder, const QString& name, const QStringList& statements)
+QString makeComparedDatabase(const QTemporaryDir& folder, const QString& name, const QStringList& statements)
 {
     const QString path = folder.filePath(name);
     SQLiteDatabase db(path);
@@ -46,11 +46,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_source = makeDatabase(m_folder, QStringLiteral("this.sqlite"),
+        m_source = makeComparedDatabase(m_folder, QStringLiteral("this.sqlite"),
                                 {QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)"),
                                  QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, total REAL)"),
                                  QStringLiteral("CREATE TABLE aa_legacy (a)")});
-        m_target = makeDatabase(m_folder, QStringLiteral("other.sqlite"),
+        m_target = makeComparedDatabase(m_folder, QStringLiteral("other.sqlite"),
                                 {QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)"),
                                  QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, total TEXT)"),
                                  QStringLiteral("CREATE TABLE zz_invoices (id INTEGER PRIMARY KEY)")});
@@ -140,10 +140,10 @@ TEST_F(CompareDatabaseWindowTest, AnAddedTableIsGreenAndAChangedTypeColoursOnlyI
 {
     const QString orders = QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, total REAL)");
     const QString invoices = QStringLiteral("CREATE TABLE zz_invoices (id INTEGER PRIMARY KEY)");
-    const QString one = makeDatabase(m_folder, QStringLiteral("one.sqlite"), {orders});
+    const QString one = makeComparedDatabase(m_folder, QStringLiteral("one.sqlite"), {orders});
     {
         // Only in the other file: its whole statement is green, on the right and in the merge.
-        const QString two = makeDatabase(m_folder, QStringLiteral("two.sqlite"), {orders, invoices});
+        const QString two = makeComparedDatabase(m_folder, QStringLiteral("two.sqlite"), {orders, invoices});
         const auto window = compare(one, two);
         EXPECT_TRUE(window->shownHighlights(window->leftTextView()).isEmpty());
         QString green;
@@ -161,7 +161,7 @@ TEST_F(CompareDatabaseWindowTest, AnAddedTableIsGreenAndAChangedTypeColoursOnlyI
     }
     {
         // A changed column type: only characters of the type are coloured.
-        const QString three = makeDatabase(m_folder, QStringLiteral("three.sqlite"),
+        const QString three = makeComparedDatabase(m_folder, QStringLiteral("three.sqlite"),
                                            {QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, total TEXT)")});
         const auto window = compare(one, three);
         const qint64 realAt = window->leftTextView()->toPlainText().indexOf(QStringLiteral("REAL"));
@@ -196,8 +196,8 @@ TEST_F(CompareDatabaseWindowTest, IdenticalEmptyAndUnreadableFiles)
         EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("The schemas are the same."));
     }
     {
-        const QString a = makeDatabase(m_folder, QStringLiteral("a.sqlite"), {});
-        const QString b = makeDatabase(m_folder, QStringLiteral("b.sqlite"), {});
+        const QString a = makeComparedDatabase(m_folder, QStringLiteral("a.sqlite"), {});
+        const QString b = makeComparedDatabase(m_folder, QStringLiteral("b.sqlite"), {});
         const auto window = compare(a, b);
         for (QBHighlightableTextView* view : {window->leftTextView(), window->rightTextView(), window->mergedTextView()})
             EXPECT_TRUE(view->toPlainText().isEmpty());
@@ -275,14 +275,14 @@ TEST_F(CompareDatabaseWindowTest, Screenshot_SchemaComparison)
 {
     const SQLiteUITest::DarkEditorScreenshot look;
     {
-        const QString source = makeDatabase(
+        const QString source = makeComparedDatabase(
             m_folder, QStringLiteral("Sample Store.sqlite"),
             {QStringLiteral("CREATE TABLE customers (\n  id INTEGER PRIMARY KEY,\n  name TEXT NOT NULL,\n  country TEXT\n)"),
              QStringLiteral("CREATE TABLE orders (\n  id INTEGER PRIMARY KEY,\n  customer_id INTEGER REFERENCES customers (id),\n"
                             "  ordered_on TEXT,\n  total REAL\n)"),
              QStringLiteral("CREATE TABLE legacy_notes (id INTEGER, body TEXT)"),
              QStringLiteral("CREATE VIEW big_orders AS SELECT * FROM orders WHERE total > 100")});
-        const QString target = makeDatabase(
+        const QString target = makeComparedDatabase(
             m_folder, QStringLiteral("Sample Store (backup).sqlite"),
             {QStringLiteral("CREATE TABLE customers (\n  id INTEGER PRIMARY KEY,\n  name TEXT NOT NULL,\n  country TEXT\n)"),
              QStringLiteral("CREATE TABLE orders (\n  id INTEGER PRIMARY KEY,\n  customer_id INTEGER REFERENCES customers (id),\n"

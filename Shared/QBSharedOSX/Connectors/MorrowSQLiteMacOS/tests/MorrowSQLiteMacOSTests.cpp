@@ -29,7 +29,7 @@
 
 namespace {
 
-QString makeStore(const QTemporaryDir& folder, const QString& name = QStringLiteral("store.sqlite"))
+QString makeRegistrationStore(const QTemporaryDir& folder, const QString& name = QStringLiteral("store.sqlite"))
 {
     const QString path = folder.filePath(name);
     SQLiteDatabase db(path);
@@ -91,7 +91,7 @@ TEST_F(MorrowSQLiteMacOSTest, TheRegistryEntryNamesTheSavedSQLiteClassAndItsWind
 
 TEST_F(MorrowSQLiteMacOSTest, AnOpenedFileListsItsTablesAndColumnsInANewMainWindow)
 {
-    const QString path = makeStore(m_folder);
+    const QString path = makeRegistrationStore(m_folder);
     MorrowSQLiteHelper::openSQLiteURL(QUrl::fromLocalFile(path));
     ASSERT_EQ(m_controller.documents().size(), 1);
     auto* document = qobject_cast<Document*>(m_controller.documents().first());
@@ -127,7 +127,7 @@ TEST_F(MorrowSQLiteMacOSTest, AnOpenedFileListsItsTablesAndColumnsInANewMainWind
 
 TEST_F(MorrowSQLiteMacOSTest, AFileThatWentAwayIsLeftOutOfTheRestoredWindow)
 {
-    const QString path = makeStore(m_folder, QStringLiteral("gone.sqlite"));
+    const QString path = makeRegistrationStore(m_folder, QStringLiteral("gone.sqlite"));
     MorrowSQLiteHelper::openSQLiteURL(QUrl::fromLocalFile(path));
     ASSERT_TRUE(waitForListing(qobject_cast<Document*>(m_controller.documents().first())));
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
@@ -155,7 +155,7 @@ TEST_F(MorrowSQLiteMacOSTest, Screenshot_DoubleClickingATableOpensAQueryTabWithI
         CoderTheme::setCurrentTheme(night, night);
     // As the application makes its query tabs.
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
-    const QString path = makeStore(m_folder, QStringLiteral("Sample Store.sqlite"));
+    const QString path = makeRegistrationStore(m_folder, QStringLiteral("Sample Store.sqlite"));
     {
         SQLiteDatabase db(path);
         ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));

@@ -58,7 +58,7 @@ QStringList queryColumn(const QString& path, const QString& sql)
     return values;
 }
 
-QString makeShop(const QTemporaryDir& folder)
+QString makeSchemaShop(const QTemporaryDir& folder)
 {
     const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
     SQLiteDatabase db(path);
@@ -83,7 +83,7 @@ protected:
     {
         registerMorrowSQLiteCore();
         MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(false);
-        m_path = makeShop(m_folder);
+        m_path = makeSchemaShop(m_folder);
         m_document = SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(m_path));
         ASSERT_TRUE(MorrowTest::waitUntil([this] { return m_document->tables().size() >= 5; }, std::chrono::seconds(20)));
         QObject::connect(m_document, &SQLiteDocument::schemaLoaded, [this] { ++m_loads; });

@@ -53,7 +53,7 @@ using SQLiteUITest::Dialogs;
 
 using SQLiteUITest::rows;
 
-QString makeStore(const QTemporaryDir& folder)
+QString makeOperationsStore(const QTemporaryDir& folder)
 {
     const QString path = folder.filePath(QStringLiteral("store.sqlite"));
     SQLiteDatabase db(path);
@@ -89,7 +89,7 @@ protected:
         rowCounts = preferences.enableTableRowCounts();
         preferences.setEnableTableRowCounts(false);
         preferences.setEnforceForeignKeys(false);
-        path = makeStore(folder);
+        path = makeOperationsStore(folder);
         document = new SQLiteDocument;
         document->setWindow(&window);
         bool opened = false;

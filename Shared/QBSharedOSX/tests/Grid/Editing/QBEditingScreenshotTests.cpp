@@ -33,7 +33,7 @@ using namespace EditingTest;
 namespace {
 
 
-const QString kShop = QStringLiteral(
+const QString kEditingShop = QStringLiteral(
     "CREATE TABLE products(id INTEGER PRIMARY KEY, name TEXT NOT NULL, price REAL, stock INTEGER,"
     " added TEXT DEFAULT CURRENT_TIMESTAMP, picture BLOB);"
     "INSERT INTO products VALUES (1, 'Fountain pen', 24.5, 12, '2024-03-01 09:12:00', x'89504E470D0A1A0A'),"
@@ -44,7 +44,7 @@ const QString kShop = QStringLiteral(
 TEST(QBEditingScreenshotTests, GridWithPendingEditsAndANewRow)
 {
     QTemporaryDir folder;
-    const QString path = GridTest::makeDatabase(folder.path(), kShop);
+    const QString path = GridTest::makeDatabase(folder.path(), kEditingShop);
     for (const bool dark : {false, true}) {
         const MorrowTest::ScreenshotTheme theme(dark);
         EditableGrid edit = makeEditableGrid(path, QStringLiteral("products"));
@@ -65,7 +65,7 @@ TEST(QBEditingScreenshotTests, GridWithPendingEditsAndANewRow)
 TEST(QBEditingScreenshotTests, EditRowWindow)
 {
     QTemporaryDir folder;
-    const QString path = GridTest::makeDatabase(folder.path(), kShop);
+    const QString path = GridTest::makeDatabase(folder.path(), kEditingShop);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
     RecordingDialogProvider dialogs;
     QBDialogProvider::setShared(&dialogs);
@@ -98,7 +98,7 @@ TEST(QBEditingScreenshotTests, PreviewAndTextEditorWindows)
     // Other tests may have switched colouring off in the shared settings.
     MorrowApplicationPreferences::sharedInstance().setEnableSyntaxHighlighting(true);
     QTemporaryDir folder;
-    const QString path = GridTest::makeDatabase(folder.path(), kShop);
+    const QString path = GridTest::makeDatabase(folder.path(), kEditingShop);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
     RecordingDialogProvider dialogs;
     QBDialogProvider::setShared(&dialogs);

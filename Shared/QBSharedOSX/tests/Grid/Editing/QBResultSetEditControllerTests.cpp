@@ -31,7 +31,7 @@ using namespace EditingTest;
 
 namespace {
 
-const QString kItems = QStringLiteral(
+const QString kEditItems = QStringLiteral(
     "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER CHECK (qty >= 0), data BLOB);"
     "INSERT INTO items VALUES (1, 'pen', 42, NULL), (2, 'ink', 7, NULL), (3, 'pad', 3, x'0102');");
 
@@ -39,7 +39,7 @@ class EditingGridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = GridTest::makeDatabase(folder.path(), kItems);
+        path = GridTest::makeDatabase(folder.path(), kEditItems);
         edit = makeEditableGrid(path, QStringLiteral("items"));
         QBDialogProvider::setShared(&dialogs);
     }

@@ -4,14 +4,14 @@
 
 namespace {
 
-using Op = MorrowDiffEntry::Operation;
+using DiffOp = MorrowDiffEntry::Operation;
 
 QString describe(const QList<MorrowDiffEntry>& entries)
 {
     QString text;
     for (const MorrowDiffEntry& entry : entries)
-        text += QStringLiteral("%1[%2]").arg(entry.operation == Op::Delete   ? QStringLiteral("-")
-                                             : entry.operation == Op::Insert ? QStringLiteral("+")
+        text += QStringLiteral("%1[%2]").arg(entry.operation == DiffOp::Delete   ? QStringLiteral("-")
+                                             : entry.operation == DiffOp::Insert ? QStringLiteral("+")
                                                                              : QStringLiteral("="),
                                              entry.text);
     return text;
@@ -48,7 +48,7 @@ TEST(MorrowTextDiff, EntriesRebuildBothTextsAndKeepDeletionsFirst)
         }
         for (qsizetype i = 1; i < entries->size(); ++i) {
             EXPECT_FALSE(entries->at(i).operation == entries->at(i - 1).operation) << "runs are merged";
-            EXPECT_FALSE(entries->at(i).operation == Op::Delete && entries->at(i - 1).operation == Op::Insert)
+            EXPECT_FALSE(entries->at(i).operation == DiffOp::Delete && entries->at(i - 1).operation == DiffOp::Insert)
                 << "deletions come first";
             EXPECT_FALSE(entries->at(i).text.isEmpty());
         }
@@ -61,11 +61,11 @@ TEST(MorrowTextDiff, ChangedTypeMarksOnlyTheChangedCharacters)
     ASSERT_TRUE(entries.has_value());
     qsizetype changed = 0;
     for (const MorrowDiffEntry& entry : *entries)
-        if (entry.operation != Op::Equal)
+        if (entry.operation != DiffOp::Equal)
             changed += entry.text.size();
     // "INTEGER" and "REAL" share E: at most their two lengths minus it.
     EXPECT_LE(changed, 7 + 4 - 2);
-    EXPECT_EQ(entries->first(), (MorrowDiffEntry{Op::Equal, QStringLiteral("price ")}));
+    EXPECT_EQ(entries->first(), (MorrowDiffEntry{DiffOp::Equal, QStringLiteral("price ")}));
 }
 
 TEST(MorrowTextDiff, MissingTextGivesNoList)

@@ -25,7 +25,7 @@
 namespace {
 
 // Records what the helper reports, and on which thread.
-class RecordingDelegate : public MorrowResultSetViewControllerHelperDelegate {
+class HelperRecordingDelegate : public MorrowResultSetViewControllerHelperDelegate {
 public:
     void loadedPrimaryKeysForTablePath(const QStringList& tablePath, const QSet<QString>& primaryKeys) override
     {
@@ -79,7 +79,7 @@ protected:
     QString path;
     std::shared_ptr<SQLiteDatabaseConnectionDetails> details;
     std::shared_ptr<SQLiteResultSetViewControllerHelper> helper;
-    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<HelperRecordingDelegate> delegate = std::make_shared<HelperRecordingDelegate>();
 };
 
 } // namespace

@@ -65,7 +65,7 @@ protected:
     FakeDocumentController controller;
 };
 
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+QString writeHelperFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
 {
     const QString path = folder.filePath(name);
     QFile file(path);
@@ -102,7 +102,7 @@ TEST(MorrowSQLiteHelper, RecognisesOnlyAFullSQLite3Header)
         {"empty.db", QByteArray(), false},
     };
     for (const Case& c : cases) {
-        const QUrl url = QUrl::fromLocalFile(writeFile(folder, QString::fromLatin1(c.name), c.bytes));
+        const QUrl url = QUrl::fromLocalFile(writeHelperFile(folder, QString::fromLatin1(c.name), c.bytes));
         EXPECT_EQ(MorrowSQLiteHelper::isURLSQLite(url), c.recognised) << c.name;
     }
     const QString real = SQLiteTest::makeDatabase(folder, {QStringLiteral("CREATE TABLE t(x)")}, QStringLiteral("real.db"));
@@ -118,7 +118,7 @@ TEST(MorrowSQLiteHelper, TheHeaderIsTheFirstHundredBytes)
     QByteArray bytes;
     for (int i = 0; i < 300; ++i)
         bytes.append(char(i % 251));
-    const auto header = MorrowSQLiteHelper::readSQLiteHeader(QUrl::fromLocalFile(writeFile(folder, QStringLiteral("f"), bytes)));
+    const auto header = MorrowSQLiteHelper::readSQLiteHeader(QUrl::fromLocalFile(writeHelperFile(folder, QStringLiteral("f"), bytes)));
     ASSERT_TRUE(header);
     EXPECT_EQ(*header, bytes.left(100));
 }
