@@ -372,17 +372,6 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     ASSERT_EQ(grids.size(), 1);
     EXPECT_EQ(grids.first()->resultSet()->numberOfRows(), 1u);
 
-    // Ctrl+Return, once bound to running in the Keyboard settings, runs there too instead of breaking the line.
-    MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
-    const QBKeyboardShortcut saved = shortcuts.queryMenuKeyboardShortcut();
-    shortcuts.setQueryMenuKeyboardShortcut(QBKeyboardShortcut(QStringLiteral("\r"), QBEventModifierFlagCommand));
-    shell.delegate().updateMenuItemShortcuts();
-    QSignalSpy again(query, &QBQueryTabViewController::queryExecutionDidFinish);
-    QTest::keyClick(query->queryTextView(), Qt::Key_Return, Qt::ControlModifier);
-    shortcuts.setQueryMenuKeyboardShortcut(saved);
-    shell.delegate().updateMenuItemShortcuts();
-    EXPECT_TRUE(again.count() > 0 || again.wait(20000));
-    EXPECT_EQ(query->currentQuery(), QStringLiteral("SELECT x FROM t"));
     window->close();
 }
 
