@@ -111,6 +111,21 @@ void BM_StreamedExport(benchmark::State& state, const char* extension)
     reportMemory(state, baseline, batchBytes);
 }
 
+void BM_StreamedCSV(benchmark::State& state)
+{
+    BM_StreamedExport<CSVExporter>(state, "csv");
+}
+
+void BM_StreamedJSON(benchmark::State& state)
+{
+    BM_StreamedExport<JSONExporter>(state, "json");
+}
+
+void BM_StreamedXML(benchmark::State& state)
+{
+    BM_StreamedExport<XMLExporter>(state, "xml");
+}
+
 // The road before streaming: the whole table in memory, then the file.
 void BM_WholeTableCSV(benchmark::State& state)
 {
@@ -139,9 +154,9 @@ void BM_WholeTableCSV(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_StreamedExport<CSVExporter>, CSV, "csv")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_StreamedExport<JSONExporter>, JSON, "json")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_StreamedExport<XMLExporter>, XML, "xml")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamedCSV)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamedJSON)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamedXML)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WholeTableCSV)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
