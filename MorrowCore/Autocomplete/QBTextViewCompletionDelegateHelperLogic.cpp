@@ -177,6 +177,11 @@ void QBTextViewCompletionDelegateHelperLogic::doGetCompletionsForString(const QS
             completedBlock(entries, parentWord, range);
     };
 
+    // A tab without a connection has neither names nor a dialect to offer.
+    if (!m_dbc) {
+        deliver(std::nullopt, QString(), QBRange{QBNotFound, QBNotFound});
+        return;
+    }
     // A word character right after the caret: the caret is inside a word.
     const qint64 selectionEnd = selectionRange.location + selectionRange.length;
     if (selectionRange.location >= 0 && selectionEnd >= 0 && selectionEnd < string.size() &&
