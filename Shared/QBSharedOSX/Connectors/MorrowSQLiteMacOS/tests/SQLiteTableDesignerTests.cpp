@@ -838,6 +838,8 @@ TEST_F(DesignerTest, ImportingIntoANewTableGoesThroughTheCreateSheet)
 // meaning it had in the file, and the proposed key is the table's key.
 TEST_F(DesignerTest, ImportedValuesKeepTheirMeaningAndTheProposedKey)
 {
+    // The user's database holds a table already; the import makes new ones beside it.
+    run({QStringLiteral("CREATE TABLE existing (id INTEGER)")});
     const QString csv = m_folder.filePath(QStringLiteral("values.csv"));
     {
         QFile file(csv);
@@ -897,7 +899,7 @@ TEST_F(DesignerTest, ImportedValuesKeepTheirMeaningAndTheProposedKey)
         model.setOnComplete([&](int code) { response = code; });
         model.performImport();
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return response != -1 || model.errorMessage(); }, std::chrono::seconds(20)))
-            << label;
+            << label << ": " << alertTexts().join(u'\n').toStdString();
         ASSERT_FALSE(model.errorMessage()) << label << ": " << model.errorMessage().value_or(QString()).toStdString();
 
         EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE pk > 0").arg(table)),
