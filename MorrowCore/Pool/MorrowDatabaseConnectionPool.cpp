@@ -328,7 +328,7 @@ class PoolRunCount {
 public:
     PoolRunCount()
     {
-        auto& s = state();
+        auto& s = poolState();
         std::lock_guard lock(s.runsMutex);
         if (s.draining)
             return;
@@ -339,7 +339,7 @@ public:
     {
         if (!m_counted)
             return;
-        auto& s = state();
+        auto& s = poolState();
         std::lock_guard lock(s.runsMutex);
         if (--s.runsInFlight == 0)
             s.runsEnded.notify_all();
@@ -490,42 +490,42 @@ QString MorrowDatabaseConnectionPool::poolKey(const MorrowDBC& dbc)
 
 void MorrowDatabaseConnectionPool::beginDraining()
 {
-    auto& s = state();
+    auto& s = poolState();
     std::lock_guard lock(s.runsMutex);
     s.draining = true;
 }
 
 bool MorrowDatabaseConnectionPool::isDraining()
 {
-    auto& s = state();
+    auto& s = poolState();
     std::lock_guard lock(s.runsMutex);
     return s.draining;
 }
 
 bool MorrowDatabaseConnectionPool::waitForRunsToEnd(int milliseconds)
 {
-    auto& s = state();
+    auto& s = poolState();
     std::unique_lock lock(s.runsMutex);
     return s.runsEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [&s] { return s.runsInFlight == 0; });
 }
 
 void MorrowDatabaseConnectionPool::endDraining()
 {
-    auto& s = state();
+    auto& s = poolState();
     std::lock_guard lock(s.runsMutex);
     s.draining = false;
 }
 
 int MorrowDatabaseConnectionPool::runsInFlight()
 {
-    auto& s = state();
+    auto& s = poolState();
     std::lock_guard lock(s.runsMutex);
     return s.runsInFlight;
 }
 
 void MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(bool stop)
 {
-    state().stopOnMainThreadRuns.store(stop);
+    poolState().stopOnMainThreadRuns.store(stop);
 }
 
 quint64 MorrowDatabaseConnectionPool::poolGeneration()

@@ -471,7 +471,7 @@ void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 co
     if (helper && isText(value) && !isText(original)) {
         const std::optional<QString> shown = helper->stringValueForObject(original, qint64(column), false, false);
         if (shown && *shown == value.toString()) {
-            log(QStringLiteral("QBResultSetViewController setObjectValue: the shown text came back unchanged. Doing nothing."));
+            QBLog(QStringLiteral("QBResultSetViewController setObjectValue: the shown text came back unchanged. Doing nothing."));
             return;
         }
     }
