@@ -185,7 +185,9 @@ TEST(LogFiles, LogsAndReportsAreTheUsersAloneAndErrorReportsRotate)
     EXPECT_EQ(mode(delegate.fileLogger().currentLogFilePath()), 0600);
 
     // A full report file makes room: the old one is kept once, the new one starts small.
+    // The reporter starts once a process: an earlier test's folder may be gone.
     const QString reports = MorrowCrashReporter::sharedInstance().reportsDirectory();
+    ASSERT_TRUE(QDir().mkpath(reports));
     const QString current = reports + QStringLiteral("/error-reports.log");
     const QString previous = reports + QStringLiteral("/error-reports.1.log");
     QFile::remove(previous);
