@@ -293,6 +293,8 @@ TEST_F(QBAutocompleteHelperTests, RenamingATableChangesTheEntryAndNotifies)
     const auto dbc = CompletionDBC::make(script);
     helper->setCache(makeCache(QStringLiteral("a"), {{QStringLiteral("b"), {}}, {QStringLiteral("b"), {}}}),
                      dbc->connectionId(), dbc->database());
+    // Reports of loads an earlier test started arrive first, uncounted.
+    spin(300);
     std::atomic<int> notified{0};
     const auto id = QBNotificationCenter::defaultCenter().addObserver(
         QBAutocompleteHelper::AutoCompleteUpdatedNotificationName(), [&](const QBNotification&) { ++notified; });
