@@ -3,6 +3,7 @@
 #include "ConnectionWindow/MorrowSSHDelegateHelper.h"
 #include "Documents/QBDBCTabColorHelper.h"
 
+#include <QBColorPickerBar/QBColorPickerBar.h>
 #include <QBCore/Extensions/ColorHex.h>
 
 ConnectionWindowControlling::~ConnectionWindowControlling() = default;
@@ -86,6 +87,18 @@ void ConnectionWindowController::customInit()
 {
     if (!m_initialized)
         m_initialized = true;
+}
+
+void ConnectionWindowController::setUpTabColorPicker(QBColorPickerBar* bar)
+{
+    static const QColor colors[] = {QColor(0xe5, 0x39, 0x35), QColor(0xfb, 0x8c, 0x00), QColor(0xfd, 0xd8, 0x35),
+                                    QColor(0x43, 0xa0, 0x47), QColor(0x00, 0xac, 0xc1), QColor(0x1e, 0x88, 0xe5),
+                                    QColor(0x8e, 0x24, 0xaa), QColor(0xd8, 0x1b, 0x60), QColor(0x6d, 0x4c, 0x41),
+                                    QColor(0x75, 0x75, 0x75)};
+    bar->setPadding(6);
+    for (int n = 1; n <= 10; ++n)
+        bar->setColor(n, colors[n - 1]);
+    bar->initializeColorBar();
 }
 
 void ConnectionWindowController::saveConnectionTabColor(const SQLRecentConnectionPointer& recentConnection,

@@ -16,6 +16,7 @@
 
 class MorrowDBC;
 class MorrowSSHDelegateHelper;
+class QBColorPickerBar;
 
 // The delegate a client connecting for a connection window gets: each
 // question goes to a new helper on the window. Made on the main thread,
@@ -72,6 +73,8 @@ public:
     MorrowConnectionGroupPointer connectionGroup() const override { return m_connectionGroup; }
     void setConnectionGroup(const MorrowConnectionGroupPointer& group) override { m_connectionGroup = group; }
 
+    // The ten tab colours every connection window offers, on the bar.
+    static void setUpTabColorPicker(QBColorPickerBar* bar);
     // Stores the colour for the connection's tabs; an invalid colour removes it.
     void saveConnectionTabColor(const SQLRecentConnectionPointer& recentConnection, const QColor& color);
 

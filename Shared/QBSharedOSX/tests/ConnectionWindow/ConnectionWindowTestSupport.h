@@ -94,6 +94,8 @@ public:
     TestStores();
     ~TestStores();
     MorrowConnectionStores stores() const { return m_stores.stores(); }
+    // The folder of the stores' files (settings, key-value store).
+    const QString& folder() const { return m_stores.folder(); }
 
     static QList<std::shared_ptr<SQLRecentConnectionProtocol>>& samples();
 

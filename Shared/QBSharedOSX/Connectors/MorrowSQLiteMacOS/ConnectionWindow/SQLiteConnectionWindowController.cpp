@@ -22,16 +22,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-namespace {
-
-// The tab colours offered, the same ten as the other connection windows.
-const QColor kTabColors[] = {QColor(0xe5, 0x39, 0x35), QColor(0xfb, 0x8c, 0x00), QColor(0xfd, 0xd8, 0x35),
-                             QColor(0x43, 0xa0, 0x47), QColor(0x00, 0xac, 0xc1), QColor(0x1e, 0x88, 0xe5),
-                             QColor(0x8e, 0x24, 0xaa), QColor(0xd8, 0x1b, 0x60), QColor(0x6d, 0x4c, 0x41),
-                             QColor(0x75, 0x75, 0x75)};
-
-} // namespace
-
 SQLiteConnectionWindowController::SQLiteConnectionWindowController(QWidget* parent)
     : ConnectionWindowController(parent)
 {
@@ -51,10 +41,7 @@ void SQLiteConnectionWindowController::buildWindow()
     m_aliasTextField = new QLineEdit(this);
     m_aliasTextField->setPlaceholderText(tr("Optional"));
     m_colorPickerBar = new QBColorPickerBar(this);
-    m_colorPickerBar->setPadding(6);
-    for (int n = 1; n <= 10; ++n)
-        m_colorPickerBar->setColor(n, kTabColors[n - 1]);
-    m_colorPickerBar->initializeColorBar();
+    setUpTabColorPicker(m_colorPickerBar);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_sqliteFileTextField, 1);

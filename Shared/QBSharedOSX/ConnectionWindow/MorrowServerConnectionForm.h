@@ -1,0 +1,170 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/ConnectionWindow/ConnectionWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/QBSSHTunnelWindowController.h>
+
+#include <MorrowCore/Connections/MorrowConnectionFieldList.h>
+
+#include <QHash>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MorrowSSHTunnelModel;
+class QBColorPickerBar;
+class QBSpinningIndicator;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The connection window of a server connector: name, tab colour, the fields
+// its field list declares (host, port, user, password, database and the
+// connector's own), the SSH tunnel (through the tunnel sheet) and TLS. It
+// edits one saved connection of the list's class through the stored
+// dictionary, so it keeps every key it does not show.
+//
+// Save checks the fields, stores the connection and ends with
+// QBModalResponseSaveWithoutConnecting. Connect makes a trial connection in
+// the background, the questions of the client and its tunnel asked over this
+// window; when it succeeds it stores the connection and ends with
+// QBModalResponseSaveAndConnect, and the connection list opens it. Test makes
+// the same trial and only reports. Cancel ends with 0 and drops a trial still
+// running.
+//
+// A connector's window is this form with its own fields in the list; state of
+// its own sheets goes through writeExtraValues and readExtraValues, and its
+// buttons through addAccessoryButton.
+class QBSHARED_EXPORT MorrowServerConnectionForm : public ConnectionWindowController {
+    Q_OBJECT
+
+public:
+    explicit MorrowServerConnectionForm(MorrowConnectionFieldList fieldList, QWidget* parent = nullptr);
+    ~MorrowServerConnectionForm() override;
+
+    const MorrowConnectionFieldList& fieldList() const { return m_fieldList; }
+
+    // The details of the last Connect, with the saved identifier once it succeeded.
+    std::shared_ptr<MorrowDBC> dbc() const override { return m_connectDetails; }
+    // Fills the form from a copy of the saved connection; null leaves a new one.
+    void setRecentConnection(const SQLRecentConnectionPointer& recentConnection) override;
+    const SQLRecentConnectionPointer& initialRecentConnection() const { return m_initialRecentConnection; }
+
+    // The fields' values by key, the TLS section's included (its mode as the
+    // stored value; the files empty while the mode is off).
+    QVariantMap values() const;
+    void setValues(const QVariantMap& values);
+    // The tunnel the connection uses: none while the SSH section is off.
+    std::shared_ptr<MorrowSSHTunnelModel> sshTunnelModel() const;
+    // Turns the section on with a copy of the model, off for none.
+    void setSshTunnelModel(const std::shared_ptr<MorrowSSHTunnelModel>& model);
+
+    // The first problem of the values; for Save the required fields too.
+    std::optional<MorrowConnectionFieldProblem> validate(MorrowConnectionFieldList::Purpose purpose) const;
+    // The saved connection the form describes, under the edited connection's
+    // identifier or a new one; null with the error when the list's class
+    // cannot make one from the values.
+    SQLRecentConnectionPointer recentConnectionForCurrentState(QBError* error = nullptr) const;
+    // New details of the form's connection under a temporary identifier.
+    std::shared_ptr<MorrowDBC> connectionDetailsForCurrentState() const;
+    // Stores the form's connection in the group and gives the details its
+    // identifier; false with the store's error when nothing was written.
+    bool saveConnectionDetails(const std::shared_ptr<MorrowDBC>& details, QBError* error = nullptr);
+
+    void onSave();
+    void onConnectAndSave();
+    void onTest();
+    void onCancel();
+    // The tunnel sheet; the section stays on only when the sheet leaves a tunnel.
+    void onSSHTunneling();
+    // The file panel for a TLS file field.
+    void onChooseFile(const QString& key);
+    bool isClosed() const { return m_closed; }
+    bool isConnecting() const { return m_connecting; }
+
+    // A button left of Test, for a connector's own sheets.
+    QPushButton* addAccessoryButton(const QString& title, const std::function<void()>& action);
+    // A row under the fields, for a control the list cannot describe.
+    void addFormRow(const QString& label, QWidget* widget);
+
+    QWidget* fieldWidget(const QString& key) const { return m_fieldWidgets.value(key); }
+    QLineEdit* lineEdit(const QString& key) const;
+    QCheckBox* checkBox(const QString& key) const;
+    QComboBox* comboBox(const QString& key) const;
+    QPushButton* chooseFileButton(const QString& key) const { return m_chooseButtons.value(key); }
+    QBColorPickerBar* colorPickerBar() const { return m_colorPickerBar; }
+    QGroupBox* sshSection() const { return m_sshSection; }
+    QCheckBox* sshToggle() const { return m_sshToggle; }
+    QLabel* sshSummaryLabel() const { return m_sshSummary; }
+    QPushButton* sshSettingsButton() const { return m_sshSettingsButton; }
+    QBSSHTunnelWindowController* sshTunnelWindowController() const { return m_sshTunnelWindowController; }
+    QGroupBox* tlsSection() const { return m_tlsSection; }
+    QComboBox* tlsModeBox() const { return m_tlsMode; }
+    QLabel* statusLabel() const { return m_statusLabel; }
+    QBSpinningIndicator* progressIndicator() const { return m_progressIndicator; }
+    QPushButton* testButton() const { return m_testButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* saveButton() const { return m_saveButton; }
+    QPushButton* connectButton() const { return m_connectButton; }
+
+protected:
+    // State of a connector's own sheets, into the stored dictionary before it
+    // becomes the saved connection, and back from the edited connection.
+    virtual void writeExtraValues(QVariantMap& dictionary) const;
+    virtual void readExtraValues(const SQLRecentConnection& connection);
+    virtual std::optional<MorrowConnectionFieldProblem> validateExtraValues(MorrowConnectionFieldList::Purpose purpose) const;
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* makeFieldWidget(const MorrowConnectionField& field);
+    QWidget* makeFileRow(const QString& key, const QString& placeholder);
+    void addTLSSection(QFormLayout* form);
+    void addSSHSection(QFormLayout* form);
+    void updateTLSState();
+    void updateSSHSummary();
+    void showProblem(const MorrowConnectionFieldProblem& problem);
+    void setConnecting(bool connecting, const QString& status);
+    // Connects a client of the details in the background; the completion runs
+    // on the main thread while the window is there.
+    void runTrialConnection(const std::shared_ptr<MorrowDBC>& details, std::function<void(const QBError&)> completion);
+
+    MorrowConnectionFieldList m_fieldList;
+    SQLRecentConnectionPointer m_initialRecentConnection;
+    // The identifier a new connection is saved under, the same for every save.
+    QString m_newConnectionId;
+    std::shared_ptr<MorrowDBC> m_connectDetails;
+    // Kept while the section is off, so turning it on again brings it back.
+    std::shared_ptr<MorrowSSHTunnelModel> m_sshTunnelModel;
+    bool m_closed = false;
+    bool m_connecting = false;
+
+    QHash<QString, QWidget*> m_fieldWidgets;
+    QHash<QString, QPushButton*> m_chooseButtons;
+    QFormLayout* m_form = nullptr;
+    QHBoxLayout* m_accessoryButtons = nullptr;
+    QLineEdit* m_aliasField = nullptr;
+    QBColorPickerBar* m_colorPickerBar = nullptr;
+    QGroupBox* m_sshSection = nullptr;
+    QCheckBox* m_sshToggle = nullptr;
+    QLabel* m_sshSummary = nullptr;
+    QPushButton* m_sshSettingsButton = nullptr;
+    QPointer<QBSSHTunnelWindowController> m_sshTunnelWindowController;
+    QGroupBox* m_tlsSection = nullptr;
+    QComboBox* m_tlsMode = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QBSpinningIndicator* m_progressIndicator = nullptr;
+    QPushButton* m_testButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_connectButton = nullptr;
+};

@@ -1,0 +1,479 @@
+// The server connection form over the scripted connector's field list: its
+// checks, the round trip through a saved connection in the test keyring,
+// the SSH and TLS sections, and Test, Connect, Save and Cancel.
+#include "ConnectionWindowTestSupport.h"
+
+#include "ConnectionWindow/MorrowServerConnectionForm.h"
+#include "ConnectionWindow/QBSSHTunnelWindowController.h"
+#include "MorrowTestSupport.h"
+
+#include <Scripted/ScriptedClient.h>
+#include <Scripted/ScriptedConnectionFields.h>
+#include <Scripted/ScriptedConnectionWindow.h>
+
+#include <MorrowCore/Client/MorrowClassExtensions.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <QBColorPickerBar/QBColorPickerBar.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ConnectionWindowTest;
+
+namespace {
+
+namespace Key = MorrowConnectionFieldKey;
+
+const QString kTLSMode = QStringLiteral("sslDetails.mode");
+const QString kTLSCAFile = QStringLiteral("sslDetails.caFile");
+const QString kTLSCertificate = QStringLiteral("sslDetails.certificateFile");
+const QString kTLSKey = QStringLiteral("sslDetails.keyFile");
+
+class ServerConnectionFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+        stores = std::make_unique<TestStores>();
+        ScriptedConnectionWindow::registerConnectionWindow();
+        server().failingConnects = 0;
+        ASSERT_TRUE(files.isValid());
+        for (const QString& name : {QStringLiteral("ca.pem"), QStringLiteral("client.pem"), QStringLiteral("client.key")}) {
+            QFile file(files.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("-----BEGIN CERTIFICATE-----\n");
+        }
+    }
+    void TearDown() override { stores.reset(); }
+
+    static ScriptedServer& server() { return *ScriptedConnectionFields::server(); }
+    QString file(const QString& name) const { return files.filePath(name); }
+
+    // A complete, valid set of values.
+    QVariantMap goodValues() const
+    {
+        return {{Key::alias, QStringLiteral("Orders")},
+                {Key::host, QStringLiteral("db.example.com")},
+                {Key::port, QStringLiteral("6432")},
+                {Key::user, QStringLiteral("ada")},
+                {Key::password, QStringLiteral("s3cret-Pa55")},
+                {Key::rememberPassword, true},
+                {Key::database, QStringLiteral("shop")},
+                {ScriptedConnectionFields::applicationNameKey, QStringLiteral("Reports")},
+                {ScriptedConnectionFields::schemaGroupingKey, 2},
+                {Key::readOnly, true},
+                {kTLSMode, QStringLiteral("verify-ca")},
+                {kTLSCAFile, file(QStringLiteral("ca.pem"))},
+                {kTLSCertificate, file(QStringLiteral("client.pem"))},
+                {kTLSKey, file(QStringLiteral("client.key"))}};
+    }
+
+    // Begins the form as a sheet, acts, and answers the code it ended with
+    // (-1 when it did not end).
+    static int endedWith(MorrowServerConnectionForm& form, const std::function<void()>& act,
+                         std::chrono::milliseconds wait = std::chrono::milliseconds(300))
+    {
+        int code = -1;
+        form.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+        act();
+        MorrowTest::waitUntil([&] { return code != -1; }, wait);
+        return code;
+    }
+
+    static std::shared_ptr<ScriptedRecentConnection> stored(const QString& id)
+    {
+        MorrowRecentConnectionKeychainStore::dropCache();
+        for (const SQLRecentConnectionPointer& connection : MorrowRecentConnectionKeychainStore::AllAvailableRecentConnections())
+            if (connection->connectionId() == id)
+                return std::dynamic_pointer_cast<ScriptedRecentConnection>(connection);
+        return nullptr;
+    }
+
+    static int storedCount()
+    {
+        MorrowRecentConnectionKeychainStore::dropCache();
+        int count = 0;
+        for (const SQLRecentConnectionPointer& connection : MorrowRecentConnectionKeychainStore::AllAvailableRecentConnections())
+            count += std::dynamic_pointer_cast<ScriptedRecentConnection>(connection) ? 1 : 0;
+        return count;
+    }
+
+    std::unique_ptr<TestStores> stores;
+    ConnectionDialogs dialogs;
+    QTemporaryDir files;
+};
+
+std::shared_ptr<MorrowSSHTunnelModel> bastion()
+{
+    auto model = std::make_shared<MorrowSSHTunnelModel>();
+    model->setSshHost(QStringLiteral("bastion.example.com"));
+    model->setSshUsername(QStringLiteral("deploy"));
+    model->setSshPort(2222);
+    return model;
+}
+
+} // namespace
+
+TEST_F(ServerConnectionFormTest, ANewFormStartsWithTheDeclaredDefaults)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Scripted Connection"));
+    // The port's placeholder is the details' default port; the field stays empty.
+    EXPECT_EQ(form.lineEdit(Key::port)->placeholderText(), QString::number(ScriptedDBC().defaultPort()));
+    EXPECT_TRUE(form.lineEdit(Key::port)->text().isEmpty());
+    EXPECT_EQ(form.lineEdit(Key::password)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(form.checkBox(Key::rememberPassword)->isChecked());
+    EXPECT_FALSE(form.checkBox(Key::readOnly)->isChecked());
+    // TLS is verified unless the user says otherwise.
+    EXPECT_EQ(form.tlsModeBox()->currentText(), QStringLiteral("Verify identity"));
+    EXPECT_EQ(form.values().value(kTLSMode).toString(), QStringLiteral("verify-full"));
+    EXPECT_FALSE(form.sshToggle()->isChecked());
+    EXPECT_EQ(form.sshTunnelModel(), nullptr);
+    EXPECT_FALSE(form.sshSettingsButton()->isEnabled());
+    EXPECT_EQ(form.dbc(), nullptr);
+}
+
+TEST_F(ServerConnectionFormTest, SaveRefusesWhatTheFieldsCannotHoldAndSaysWhy)
+{
+    const QString hostMessage =
+        QStringLiteral("Please enter a host. If you are not sure what to enter, please constact your database administrator.");
+    const QString portMessage = QStringLiteral("The port must be a number from 1 to 65535.");
+    struct Case {
+        const char* name;
+        QVariantMap change;
+        QString message;  // empty: saved
+        QString focused;
+    };
+    const QString missing = file(QStringLiteral("nothing-here.pem"));
+    const QList<Case> cases = {
+        {"missing host", {{Key::host, QString()}}, hostMessage, Key::host},
+        {"blank host", {{Key::host, QStringLiteral("   ")}}, hostMessage, Key::host},
+        {"missing user", {{Key::user, QString()}}, QStringLiteral("A username is required."), Key::user},
+        {"port not a number", {{Key::port, QStringLiteral("54x2")}}, portMessage, Key::port},
+        {"port zero", {{Key::port, QStringLiteral("0")}}, portMessage, Key::port},
+        {"port above the range", {{Key::port, QStringLiteral("65536")}}, portMessage, Key::port},
+        {"port with a sign", {{Key::port, QStringLiteral("-1")}}, portMessage, Key::port},
+        {"port too long", {{Key::port, QStringLiteral("000080")}}, portMessage, Key::port},
+        {"CA file missing", {{kTLSCAFile, missing}}, QStringLiteral("The CA certificate file cannot be read."), kTLSCAFile},
+        {"CA file is a folder", {{kTLSCAFile, files.path()}}, QStringLiteral("The CA certificate file cannot be read."), kTLSCAFile},
+        {"certificate missing", {{kTLSCertificate, missing}}, QStringLiteral("The client certificate file cannot be read."), kTLSCertificate},
+        {"key missing", {{kTLSKey, missing}}, QStringLiteral("The client key file cannot be read."), kTLSKey},
+        {"certificate without its key", {{kTLSKey, QString()}}, QStringLiteral("A client certificate needs its key file."), kTLSKey},
+        {"key without its certificate", {{kTLSCertificate, QString()}}, QStringLiteral("A client key file needs its certificate."), kTLSCertificate},
+        // With TLS off its files are neither checked nor kept.
+        {"TLS off with a missing file", {{kTLSMode, QStringLiteral("disable")}, {kTLSCAFile, missing}}, QString(), QString()},
+        {"empty port is the default port", {{Key::port, QString()}}, QString(), QString()},
+        {"highest port", {{Key::port, QStringLiteral("65535")}}, QString(), QString()},
+        {"no password, no database, no name", {{Key::password, QString()}, {Key::database, QString()}, {Key::alias, QString()}}, QString(), QString()},
+        {"no TLS files at all", {{kTLSCAFile, QString()}, {kTLSCertificate, QString()}, {kTLSKey, QString()}}, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.alerts.clear();
+        MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+        form.show();
+        QVariantMap values = goodValues();
+        for (auto it = c.change.cbegin(); it != c.change.cend(); ++it)
+            values.insert(it.key(), it.value());
+        form.setValues(values);
+        const int before = storedCount();
+        const int code = endedWith(form, [&] { form.onSave(); }, std::chrono::milliseconds(c.message.isEmpty() ? 2000 : 50));
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(code, QBModalResponseSaveWithoutConnecting);
+            EXPECT_TRUE(dialogs.alerts.isEmpty());
+            EXPECT_EQ(storedCount(), before + 1);
+            continue;
+        }
+        EXPECT_EQ(code, -1);
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_EQ(dialogs.alerts.first().messageText, c.message);
+        EXPECT_EQ(storedCount(), before);
+        EXPECT_EQ(form.focusWidget(), form.fieldWidget(c.focused));
+        form.onCancel();
+    }
+    // The host alert's informative text is the one the connection windows show.
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    QVariantMap values = goodValues();
+    values.insert(Key::host, QString());
+    form.setValues(values);
+    dialogs.alerts.clear();
+    form.onSave();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().informativeText, QStringLiteral("A host is required"));
+}
+
+TEST_F(ServerConnectionFormTest, ConnectAndTestCheckTheValuesButNotTheRequiredFields)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    QVariantMap values = goodValues();
+    values.insert(Key::user, QString());
+    form.setValues(values);
+    EXPECT_FALSE(form.validate(MorrowConnectionFieldList::Purpose::Connect));
+    ASSERT_TRUE(form.validate(MorrowConnectionFieldList::Purpose::Save));
+    values.insert(Key::port, QStringLiteral("70000"));
+    form.setValues(values);
+    const int connects = server().connects.load();
+    form.onTest();
+    form.onConnectAndSave();
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts.at(1).messageText, QStringLiteral("The port must be a number from 1 to 65535."));
+    EXPECT_EQ(server().connects.load(), connects);
+    EXPECT_FALSE(form.isConnecting());
+}
+
+TEST_F(ServerConnectionFormTest, FieldsRoundTripThroughTheSavedConnectionAndAnEditKeepsItsIdentifier)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    const QVariantMap values = goodValues();
+    form.setValues(values);
+    form.setSshTunnelModel(bastion());
+    form.colorPickerBar()->setSelectedColor(form.colorPickerBar()->color(6));
+    ASSERT_EQ(endedWith(form, [&] { form.onSave(); }, std::chrono::seconds(3)), QBModalResponseSaveWithoutConnecting);
+    ASSERT_EQ(storedCount(), 1);
+    const QString id = form.recentConnectionForCurrentState()->connectionId();
+    const auto saved = stored(id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->serverHost(), QStringLiteral("db.example.com"));
+    EXPECT_EQ(saved->serverPort(), 6432u);
+    EXPECT_EQ(saved->username().value_or(QString()), QStringLiteral("ada"));
+    EXPECT_EQ(saved->alias().value_or(QString()), QStringLiteral("Orders"));
+    EXPECT_TRUE(saved->readOnly());
+    EXPECT_TRUE(saved->isSSLConfigured());
+    EXPECT_EQ(saved->ownValues.value(Key::database).toString(), QStringLiteral("shop"));
+    EXPECT_EQ(saved->ownValues.value(ScriptedConnectionFields::applicationNameKey).toString(), QStringLiteral("Reports"));
+    EXPECT_EQ(saved->tabColorHex().value_or(QString()), QStringLiteral("#1e88e5"));
+    ASSERT_TRUE(saved->sshTunnelModel());
+    EXPECT_EQ(saved->sshTunnelModel()->sshHost().value_or(QString()), QStringLiteral("bastion.example.com"));
+    // The details opened from it carry the database the form wrote.
+    EXPECT_EQ(saved->createDatabaseConnectionDetails()->database(), QStringLiteral("shop"));
+
+    // Back into a form: the same values, the tunnel and the colour.
+    MorrowServerConnectionForm edit(ScriptedConnectionFields::fieldList());
+    edit.setRecentConnection(saved);
+    QVariantMap shown = edit.values();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        EXPECT_EQ(shown.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    EXPECT_EQ(edit.comboBox(ScriptedConnectionFields::schemaGroupingKey)->currentText(), QStringLiteral("Yes"));
+    ASSERT_TRUE(edit.sshTunnelModel());
+    EXPECT_EQ(edit.sshTunnelModel()->sshPort(), 2222);
+    EXPECT_EQ(edit.sshSummaryLabel()->text(), QStringLiteral("deploy@bastion.example.com:2222"));
+    EXPECT_EQ(edit.colorPickerBar()->selectedColor(), form.colorPickerBar()->color(6));
+
+    // An edit replaces the connection: the same identifier, still one entry,
+    // and keys the form does not show survive it.
+    saved->ownValues.insert(QStringLiteral("sessionTimeZone"), QStringLiteral("UTC"));
+    MorrowServerConnectionForm again(ScriptedConnectionFields::fieldList());
+    again.setRecentConnection(saved);
+    again.lineEdit(Key::host)->setText(QStringLiteral("db2.example.com"));
+    again.lineEdit(Key::port)->clear();
+    again.tlsModeBox()->setCurrentIndex(0);
+    ASSERT_EQ(endedWith(again, [&] { again.onSave(); }, std::chrono::seconds(3)), QBModalResponseSaveWithoutConnecting);
+    EXPECT_EQ(storedCount(), 1);
+    const auto edited = stored(id);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->serverHost(), QStringLiteral("db2.example.com"));
+    EXPECT_EQ(edited->serverPort(), 0u);
+    EXPECT_EQ(edited->ownValues.value(QStringLiteral("sessionTimeZone")).toString(), QStringLiteral("UTC"));
+    // TLS off keeps the mode and drops the files.
+    const QVariantMap tls = edited->ownValues.value(QStringLiteral("sslDetails")).toMap();
+    EXPECT_EQ(tls, (QVariantMap{{QStringLiteral("mode"), QStringLiteral("disable")}}));
+    EXPECT_FALSE(edited->isSSLConfigured());
+}
+
+TEST_F(ServerConnectionFormTest, ThePasswordIsKeptInTheKeyringOnlyWhenRememberedAndNeverInAFile)
+{
+    struct Case {
+        bool remember;
+        QString expected;
+    };
+    for (const Case& c : {Case{true, QStringLiteral("s3cret-Pa55")}, Case{false, QString()}}) {
+        SCOPED_TRACE(c.remember ? "remembered" : "not remembered");
+        MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+        QVariantMap values = goodValues();
+        values.insert(Key::rememberPassword, c.remember);
+        form.setValues(values);
+        ASSERT_EQ(endedWith(form, [&] { form.onSave(); }, std::chrono::seconds(3)), QBModalResponseSaveWithoutConnecting);
+        const auto saved = stored(form.recentConnectionForCurrentState()->connectionId());
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->rememberPassword(), c.remember);
+        EXPECT_EQ(saved->password().value_or(QString()), c.expected);
+        // The form never puts a secret into the dictionary it builds from.
+        QVariantMap secure;
+        EXPECT_FALSE(saved->dictionaryRepresention(&secure).contains(Key::password));
+        EXPECT_EQ(secure.value(SQLRecentConnectionSecureKey::password).toString(), c.expected);
+    }
+    // No file the stores wrote holds it.
+    QDirIterator it(stores->folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int filesRead = 0;
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("s3cret-Pa55")) << file.fileName().toStdString();
+        ++filesRead;
+    }
+    EXPECT_GT(filesRead, 0);
+}
+
+TEST_F(ServerConnectionFormTest, TheSSHSectionTurnsTheTunnelOnAndOffThroughItsSheet)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    form.show();
+    form.setValues(goodValues());
+    // Turning it on without settings opens the tunnel sheet; cancelling it leaves the section off.
+    QTest::mouseClick(form.sshToggle(), Qt::LeftButton);
+    ASSERT_TRUE(form.sshTunnelWindowController());
+    form.sshTunnelWindowController()->onCancel();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_FALSE(form.sshToggle()->isChecked());
+    EXPECT_EQ(form.sshTunnelModel(), nullptr);
+
+    // Accepting a host turns it on and shows where it goes.
+    QTest::mouseClick(form.sshToggle(), Qt::LeftButton);
+    ASSERT_TRUE(form.sshTunnelWindowController());
+    form.sshTunnelWindowController()->onAcceptWithHost(QStringLiteral("bastion.example.com"), QStringLiteral("deploy"),
+                                                       QString(), QStringLiteral("2222"), true, QString(), QString(), false,
+                                                       QString());
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_TRUE(form.sshToggle()->isChecked());
+    EXPECT_TRUE(form.sshSettingsButton()->isEnabled());
+    EXPECT_EQ(form.sshSummaryLabel()->text(), QStringLiteral("deploy@bastion.example.com:2222"));
+    ASSERT_TRUE(form.connectionDetailsForCurrentState()->sshTunnelModel());
+
+    // Off: no tunnel is saved, and on again brings the settings back without the sheet.
+    QTest::mouseClick(form.sshToggle(), Qt::LeftButton);
+    EXPECT_EQ(form.sshTunnelModel(), nullptr);
+    EXPECT_EQ(form.recentConnectionForCurrentState()->sshTunnelModel(), nullptr);
+    EXPECT_TRUE(form.sshSummaryLabel()->text().isEmpty());
+    QPointer<QBSSHTunnelWindowController> lastSheet = form.sshTunnelWindowController();
+    QTest::mouseClick(form.sshToggle(), Qt::LeftButton);
+    EXPECT_EQ(form.sshTunnelWindowController(), lastSheet);
+    ASSERT_TRUE(form.sshTunnelModel());
+    EXPECT_EQ(form.sshTunnelModel()->sshHost().value_or(QString()), QStringLiteral("bastion.example.com"));
+
+    // A field list without SSH has no section and no tunnel.
+    MorrowConnectionFieldList list = ScriptedConnectionFields::fieldList();
+    list.showsSSH = false;
+    list.tls.shown = false;
+    MorrowServerConnectionForm plain(list);
+    EXPECT_EQ(plain.sshSection(), nullptr);
+    EXPECT_EQ(plain.tlsSection(), nullptr);
+    EXPECT_EQ(plain.sshTunnelModel(), nullptr);
+    EXPECT_FALSE(plain.values().contains(kTLSMode));
+}
+
+TEST_F(ServerConnectionFormTest, TLSFilesAreChosenThroughTheFilePanelAndOffDisablesThem)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    dialogs.openAnswer = {file(QStringLiteral("ca.pem"))};
+    form.chooseFileButton(kTLSCAFile)->click();
+    EXPECT_EQ(form.lineEdit(kTLSCAFile)->text(), file(QStringLiteral("ca.pem")));
+    ASSERT_EQ(dialogs.openPanelOptions.size(), 1);
+    EXPECT_FALSE(dialogs.openPanelOptions.first().canChooseDirectories);
+    // A cancelled panel changes nothing.
+    dialogs.openAnswer.clear();
+    form.chooseFileButton(kTLSCAFile)->click();
+    EXPECT_EQ(form.lineEdit(kTLSCAFile)->text(), file(QStringLiteral("ca.pem")));
+
+    form.tlsModeBox()->setCurrentIndex(form.tlsModeBox()->findText(QStringLiteral("Off")));
+    for (const QString& key : {kTLSCAFile, kTLSCertificate, kTLSKey}) {
+        EXPECT_FALSE(form.lineEdit(key)->isEnabled());
+        EXPECT_FALSE(form.chooseFileButton(key)->isEnabled());
+        EXPECT_TRUE(form.values().value(key).toString().isEmpty());
+    }
+    form.tlsModeBox()->setCurrentIndex(form.tlsModeBox()->findText(QStringLiteral("Required")));
+    EXPECT_TRUE(form.lineEdit(kTLSCAFile)->isEnabled());
+    EXPECT_EQ(form.values().value(kTLSCAFile).toString(), file(QStringLiteral("ca.pem")));
+}
+
+TEST_F(ServerConnectionFormTest, ConnectSavesOnlyAfterATrialConnectionSucceeds)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    form.setValues(goodValues());
+    server().connectFailure = QStringLiteral("Access denied for user 'ada'");
+    server().failingConnects = 1;
+    int code = -1;
+    form.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+    form.onConnectAndSave();
+    EXPECT_TRUE(form.isConnecting());
+    EXPECT_FALSE(form.connectButton()->isEnabled());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !form.isConnecting(); }));
+    // A failure: the client's error, the window stays, nothing is saved.
+    EXPECT_EQ(code, -1);
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Connection failed."));
+    EXPECT_EQ(dialogs.alerts.first().informativeText, QStringLiteral("Access denied for user 'ada'"));
+    EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Access denied for user 'ada'"));
+    EXPECT_TRUE(form.connectButton()->isEnabled());
+    EXPECT_EQ(storedCount(), 0);
+    ASSERT_TRUE(form.dbc());
+    EXPECT_TRUE(form.dbc()->connectionId().startsWith(QStringLiteral("scripted.connectionWindow.temp-")));
+
+    // A success: saved, ended for connecting, the details carry the saved identifier.
+    const int disconnects = server().disconnects.load();
+    form.onConnectAndSave();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }));
+    EXPECT_EQ(code, QBModalResponseSaveAndConnect);
+    EXPECT_EQ(storedCount(), 1);
+    ASSERT_TRUE(form.dbc());
+    EXPECT_TRUE(stored(form.dbc()->connectionId()));
+    EXPECT_EQ(form.dbc()->host(), QStringLiteral("db.example.com"));
+    EXPECT_EQ(form.dbc()->database(), QStringLiteral("shop"));
+    // The trial client is closed; the connection list opens its own.
+    EXPECT_GT(server().disconnects.load(), disconnects);
+}
+
+TEST_F(ServerConnectionFormTest, TestReportsWithoutSavingAndCancelDropsALateResult)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    form.setValues(goodValues());
+    form.onTest();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !form.isConnecting(); }));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Connection succeeded."));
+    EXPECT_EQ(storedCount(), 0);
+
+    // Cancelled while the trial runs: code 0, and its failure shows nothing.
+    dialogs.alerts.clear();
+    server().failingConnects = 1;
+    int code = -1;
+    form.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+    const int connects = server().connects.load();
+    form.onConnectAndSave();
+    form.onCancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return server().connects.load() > connects; }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(code, QBModalResponseCancel);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    EXPECT_EQ(storedCount(), 0);
+}
+
+TEST_F(ServerConnectionFormTest, TheScriptedDetailsOpenTheFormAndAConnectorAddsItsOwnButtons)
+{
+    auto details = std::make_shared<ScriptedDBC>();
+    const auto factory = details->classOperation(QBSharedDBCOperations::createConnectionWindowController);
+    ASSERT_TRUE(factory);
+    std::unique_ptr<ConnectionWindowController> window(factory(*details));
+    auto* form = dynamic_cast<MorrowServerConnectionForm*>(window.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->fieldList().recentConnectionClass.className, ScriptedRecentConnection::className);
+
+    int pressed = 0;
+    QPushButton* advanced = form->addAccessoryButton(QStringLiteral("Advanced..."), [&pressed] { ++pressed; });
+    advanced->click();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(advanced->parentWidget(), form);
+    std::unique_ptr<QObject> made(ScriptedConnectionWindow::windowClass().create());
+    EXPECT_TRUE(qobject_cast<MorrowServerConnectionForm*>(made.get()));
+}
