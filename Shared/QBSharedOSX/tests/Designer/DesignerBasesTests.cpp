@@ -1,7 +1,10 @@
-// The table-designer bases: Tab wrapping in designer grids and the comment popover.
+// The table-designer bases: Tab wrapping in designer grids, the comment
+// popover and the list pages' base.
 #include "QBSharedTestSupport.h"
 
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/QBTableViewTabWrap.h>
 #include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
 
@@ -9,7 +12,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,7 +41,74 @@ std::unique_ptr<QStandardItemModel> designerRows(int rows)
     return model;
 }
 
+// A list page over a list of names that records what its buttons asked for.
+class NameListPane : public MorrowDesignerListPane {
+public:
+    NameListPane()
+    {
+        auto* view = new QTableView(this);
+        view->setModel(&names);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        installList(view, QStringLiteral("index"), QStringLiteral("No indexes"));
+    }
+    QStandardItemModel names{0, 1};
+    bool modifiable = true;
+    QStringList asked;
+
+protected:
+    int numberOfListRows() const override { return names.rowCount(); }
+    bool canAddListItem() const override { return modifiable; }
+    bool canChangeListItems() const override { return modifiable; }
+    void addListItem() override { asked.append(QStringLiteral("add")); }
+    void removeListItemAtRow(int row) override { asked.append(QStringLiteral("remove %1").arg(row)); }
+    void editListItemAtRow(int row) override { asked.append(QStringLiteral("edit %1").arg(row)); }
+};
+
 } // namespace
+
+TEST(MorrowDesignerListPane, ButtonsFollowTheSelectionAndWhatMayChangeAndAnEmptyListSaysSo)
+{
+    NameListPane pane;
+    pane.resize(400, 200);
+    pane.show();
+    MorrowSegmentedControl* buttons = pane.listButtons();
+    EXPECT_EQ(buttons->parentWidget(), &pane);
+    EXPECT_FALSE(pane.emptyStateLabel()->isHidden());
+    EXPECT_EQ(pane.emptyStateLabel()->text(), QStringLiteral("No indexes"));
+    EXPECT_TRUE(buttons->isEnabledForSegment(MorrowDesignerListPane::AddSegment));
+    EXPECT_FALSE(buttons->isEnabledForSegment(MorrowDesignerListPane::RemoveSegment));
+
+    // Rows arriving hide the empty text; a selection enables remove and edit.
+    pane.names.appendRow(new QStandardItem(QStringLiteral("orders_by_date")));
+    pane.names.appendRow(new QStandardItem(QStringLiteral("orders_by_customer")));
+    EXPECT_TRUE(pane.emptyStateLabel()->isHidden());
+    pane.listView()->selectRow(1);
+    EXPECT_EQ(pane.selectedListRow(), 1);
+    for (int segment : {0, 1, 2})
+        EXPECT_TRUE(buttons->isEnabledForSegment(segment)) << segment;
+    buttons->clickSegment(MorrowDesignerListPane::EditSegment);
+    buttons->clickSegment(MorrowDesignerListPane::RemoveSegment);
+    buttons->clickSegment(MorrowDesignerListPane::AddSegment);
+    pane.onListRowDoubleClicked(0);
+    EXPECT_EQ(pane.asked, (QStringList{QStringLiteral("edit 1"), QStringLiteral("remove 1"), QStringLiteral("add"),
+                                       QStringLiteral("edit 0")}));
+
+    // A list that may not change: every button off, and neither a call nor a double-click does anything.
+    pane.modifiable = false;
+    pane.updateListState();
+    for (int segment : {0, 1, 2})
+        EXPECT_FALSE(buttons->isEnabledForSegment(segment)) << segment;
+    pane.asked.clear();
+    pane.onListButton(MorrowDesignerListPane::RemoveSegment);
+    pane.onListRowDoubleClicked(0);
+    EXPECT_TRUE(pane.asked.isEmpty());
+
+    // Emptied again: the text comes back.
+    pane.names.removeRows(0, 2);
+    EXPECT_FALSE(pane.emptyStateLabel()->isHidden());
+    EXPECT_EQ(pane.selectedListRow(), -1);
+}
 
 TEST(QBTableViewTabWrap, TabAndShiftTabMoveToTheNextTextCellAcrossRows)
 {

@@ -284,41 +284,6 @@ void SQLiteDesignerTableView::deselectAll()
     selectionModel()->clearSelection();
 }
 
-SQLiteSegmentedControl::SQLiteSegmentedControl(const QStringList& labels, const QStringList& toolTips, QWidget* parent)
-    : QWidget(parent)
-{
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (int i = 0; i < labels.size(); ++i) {
-        auto* button = new QToolButton(this);
-        button->setText(labels.at(i));
-        button->setToolTip(toolTips.value(i));
-        button->setAutoRaise(false);
-        button->setMinimumWidth(28);
-        connect(button, &QToolButton::clicked, this, [this, i] { Q_EMIT segmentClicked(i); });
-        layout->addWidget(button);
-        m_buttons.append(button);
-    }
-}
-
-void SQLiteSegmentedControl::setEnabled(bool enabled, int segment)
-{
-    if (segment >= 0 && segment < m_buttons.size())
-        m_buttons.at(segment)->setEnabled(enabled);
-}
-
-bool SQLiteSegmentedControl::isEnabledForSegment(int segment) const
-{
-    return segment >= 0 && segment < m_buttons.size() && m_buttons.at(segment)->isEnabled();
-}
-
-void SQLiteSegmentedControl::clickSegment(int segment)
-{
-    if (isEnabledForSegment(segment))
-        Q_EMIT segmentClicked(segment);
-}
-
 SQLiteStyledTextDelegate::SQLiteStyledTextDelegate(StyledTextFunction function, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_function(std::move(function))

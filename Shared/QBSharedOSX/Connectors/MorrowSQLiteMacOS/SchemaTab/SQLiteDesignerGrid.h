@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -136,28 +137,6 @@ Q_SIGNALS:
 
 private:
     SQLiteDesignerGridModel* m_model;
-};
-
-// A row of small buttons acting as one control: each segment reports its
-// index when pressed and is enabled on its own.
-class MORROWSQLITEMACOS_EXPORT SQLiteSegmentedControl : public QWidget {
-    Q_OBJECT
-
-public:
-    // Labels are short glyphs ("+", "−"); tool tips say what they do.
-    SQLiteSegmentedControl(const QStringList& labels, const QStringList& toolTips, QWidget* parent = nullptr);
-
-    int segmentCount() const { return int(m_buttons.size()); }
-    void setEnabled(bool enabled, int segment);
-    bool isEnabledForSegment(int segment) const;
-    // Presses the segment as a click would (a disabled one does nothing).
-    void clickSegment(int segment);
-
-Q_SIGNALS:
-    void segmentClicked(int segment);
-
-private:
-    QList<QToolButton*> m_buttons;
 };
 
 class QBStyledText;

@@ -79,7 +79,7 @@ SQLiteForeignKeyWindowController::SQLiteForeignKeyWindowController(QWidget* pare
     layout->addLayout(action);
 
     auto* buttons = new QHBoxLayout();
-    m_foreignKeySegmentedControl = new SQLiteSegmentedControl({QStringLiteral("+"), QStringLiteral("−")},
+    m_foreignKeySegmentedControl = new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−")},
                                                               {tr("Add column pair"), tr("Remove column pair")}, this);
     m_foreignKeySegmentedControl->setObjectName(QStringLiteral("foreignKeySegmentedControl"));
     buttons->addWidget(m_foreignKeySegmentedControl);
@@ -90,7 +90,7 @@ SQLiteForeignKeyWindowController::SQLiteForeignKeyWindowController(QWidget* pare
     buttons->addWidget(accept);
     layout->addLayout(buttons);
 
-    connect(m_foreignKeySegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
+    connect(m_foreignKeySegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
             &SQLiteForeignKeyWindowController::onForeignKeySegmentedControl);
     connect(cancel, &QPushButton::clicked, this, &SQLiteForeignKeyWindowController::onCancel);
     connect(accept, &QPushButton::clicked, this, &SQLiteForeignKeyWindowController::onAccept);
@@ -243,7 +243,7 @@ void SQLiteForeignKeyWindowController::setObjectValue(int row, const QString& id
 // ---- Designer ----
 
 SQLiteForeignKeysViewController::SQLiteForeignKeysViewController(QWidget* parent)
-    : QBViewController(parent)
+    : MorrowDesignerListPane(parent)
 {
     loadViewIfNeeded();
 }
@@ -266,26 +266,13 @@ void SQLiteForeignKeysViewController::loadView()
     m_foreignKeyTableView = new SQLiteDesignerTableView(model, this);
     m_foreignKeyTableView->setObjectName(QStringLiteral("foreignKeyTableView"));
     m_foreignKeyTableView->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    connect(m_foreignKeyTableView, &SQLiteDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
-    connect(m_foreignKeyTableView, &SQLiteDesignerTableView::rowDoubleClicked, this,
-            &SQLiteForeignKeysViewController::onDoubleClickedForeignKeyRow);
-
-    m_foreignKeySegmentedControl =
-        new SQLiteSegmentedControl({QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("✎")},
-                                   {tr("Add foreign key"), tr("Remove foreign key"), tr("Edit foreign key")}, this);
-    m_foreignKeySegmentedControl->setObjectName(QStringLiteral("foreignKeySegmentedControl"));
-    connect(m_foreignKeySegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
-            &SQLiteForeignKeysViewController::onForeignKeysSegmentedController);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_foreignKeyTableView);
-    toggleUIButtons();
+    installList(m_foreignKeyTableView, tr("foreign key"), tr("No foreign keys"));
+    listButtons()->setObjectName(QStringLiteral("foreignKeySegmentedControl"));
 }
 
 QWidget* SQLiteForeignKeysViewController::accessoryView() const
 {
-    return m_foreignKeySegmentedControl;
+    return listButtons();
 }
 
 void SQLiteForeignKeysViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
@@ -297,17 +284,14 @@ void SQLiteForeignKeysViewController::setTable(const std::shared_ptr<SQLiteTable
     toggleUIButtons();
 }
 
+bool SQLiteForeignKeysViewController::canAddListItem() const
+{
+    return m_table && m_table->canBeModified() && !m_table->isView();
+}
+
 void SQLiteForeignKeysViewController::toggleUIButtons()
 {
-    SQLiteSegmentedControl* control = m_foreignKeySegmentedControl;
-    if (!control)
-        return;
-    const bool canModify = m_table && m_table->canBeModified();
-    const bool isView = m_table && m_table->isView();
-    const bool rowSelected = canModify && !isView && m_foreignKeyTableView->selectedRow() >= 0;
-    control->setEnabled(canModify && !isView, AddSegment);
-    control->setEnabled(rowSelected, RemoveSegment);
-    control->setEnabled(rowSelected, EditSegment);
+    updateListState();
 }
 
 int SQLiteForeignKeysViewController::numberOfRows() const
@@ -331,19 +315,12 @@ QString SQLiteForeignKeysViewController::objectValue(int row, const QString& ide
 
 void SQLiteForeignKeysViewController::onForeignKeysSegmentedController(int segment)
 {
-    const int row = m_foreignKeyTableView->selectedRow();
-    if (segment == AddSegment)
-        addForeignKey();
-    else if (segment == RemoveSegment)
-        removeForeignKeyAtRow(row);
-    else if (segment == EditSegment)
-        editForeignKeyAtRow(row);
+    onListButton(segment);
 }
 
 void SQLiteForeignKeysViewController::onDoubleClickedForeignKeyRow(int row)
 {
-    if (m_table && m_table->canBeModified() && !m_table->isView())
-        editForeignKeyAtRow(row);
+    onListRowDoubleClicked(row);
 }
 
 void SQLiteForeignKeysViewController::showSheet(const std::shared_ptr<SQLiteTable>& copy,

@@ -2,7 +2,7 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include "TabHeaderConfigurable.h"
-#include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>
@@ -13,7 +13,7 @@ class QComboBox;
 class QLineEdit;
 class SQLiteDesignerTableView;
 class SQLiteDocument;
-class SQLiteSegmentedControl;
+class MorrowSegmentedControl;
 class SQLiteTable;
 class SQLiteTableForeignKey;
 
@@ -53,7 +53,7 @@ public:
     QComboBox* localTableComboBox() const { return m_localTableComboBox; }
     QLineEdit* actionTextField() const { return m_actionTextField; }
     SQLiteDesignerTableView* foreignKeyDataTableView() const { return m_foreignKeyDataTableView; }
-    SQLiteSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
+    MorrowSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
 
 private:
     std::shared_ptr<SQLiteTable> targetTable() const;
@@ -62,7 +62,7 @@ private:
     QComboBox* m_localTableComboBox = nullptr;
     QLineEdit* m_actionTextField = nullptr;
     SQLiteDesignerTableView* m_foreignKeyDataTableView = nullptr;
-    SQLiteSegmentedControl* m_foreignKeySegmentedControl = nullptr;
+    MorrowSegmentedControl* m_foreignKeySegmentedControl = nullptr;
     std::shared_ptr<SQLiteTableForeignKey> m_foreignKey;
     std::shared_ptr<SQLiteTable> m_localTable;
     QPointer<SQLiteDocument> m_sqlDocument;
@@ -70,12 +70,10 @@ private:
 
 // The "Foreign Keys" tab of the Schema tab: the table's keys (local columns,
 // target table, target columns) with add, remove and edit.
-class MORROWSQLITEMACOS_EXPORT SQLiteForeignKeysViewController : public QBViewController, public TabHeaderConfigurable {
+class MORROWSQLITEMACOS_EXPORT SQLiteForeignKeysViewController : public MorrowDesignerListPane, public TabHeaderConfigurable {
     Q_OBJECT
 
 public:
-    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
-
     explicit SQLiteForeignKeysViewController(QWidget* parent = nullptr);
     ~SQLiteForeignKeysViewController() override;
 
@@ -98,18 +96,23 @@ public:
     QString objectValue(int row, const QString& identifier) const;
 
     SQLiteDesignerTableView* foreignKeyTableView() const { return m_foreignKeyTableView; }
-    SQLiteSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
+    MorrowSegmentedControl* foreignKeySegmentedControl() const { return listButtons(); }
     SQLiteForeignKeyWindowController* foreignKeyWindowController() const { return m_foreignKeyWindowController; }
 
 protected:
     void loadView() override;
+    int numberOfListRows() const override { return numberOfRows(); }
+    bool canAddListItem() const override;
+    bool canChangeListItems() const override { return canAddListItem(); }
+    void addListItem() override { addForeignKey(); }
+    void removeListItemAtRow(int row) override { removeForeignKeyAtRow(row); }
+    void editListItemAtRow(int row) override { editForeignKeyAtRow(row); }
 
 private:
     void showSheet(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableForeignKey>& key,
                    const QString& progressTitle);
 
     SQLiteDesignerTableView* m_foreignKeyTableView = nullptr;
-    SQLiteSegmentedControl* m_foreignKeySegmentedControl = nullptr;
     QPointer<SQLiteForeignKeyWindowController> m_foreignKeyWindowController;
     std::shared_ptr<SQLiteTable> m_table;
     QPointer<SQLiteDocument> m_document;

@@ -67,10 +67,10 @@ ColumnIndexEditorWindowController::ColumnIndexEditorWindowController(QWidget* pa
     layout->addWidget(m_indexTableView, 1);
 
     auto* buttons = new QHBoxLayout();
-    m_columSegmentedControl = new SQLiteSegmentedControl({QStringLiteral("+"), QStringLiteral("−")},
+    m_columSegmentedControl = new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−")},
                                                          {tr("Add column"), tr("Remove column")}, this);
     m_columSegmentedControl->setObjectName(QStringLiteral("columSegmentedControl"));
-    connect(m_columSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
+    connect(m_columSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
             &ColumnIndexEditorWindowController::onColumnSegmentedControl);
     buttons->addWidget(m_columSegmentedControl);
     addCancelOKButtons(buttons, this, [this] { onCancel(); }, [this] { onAccept(); });
@@ -183,7 +183,7 @@ void ColumnIndexEditorWindowController::onCancel()
 // ---- Designer ----
 
 SQLiteIndexDesignerViewController::SQLiteIndexDesignerViewController(QWidget* parent)
-    : QBViewController(parent)
+    : MorrowDesignerListPane(parent)
 {
     loadViewIfNeeded();
 }
@@ -202,26 +202,13 @@ void SQLiteIndexDesignerViewController::loadView()
     m_indexTableView = new SQLiteDesignerTableView(model, this);
     m_indexTableView->setObjectName(QStringLiteral("indexTableView"));
     m_indexTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_indexTableView, &SQLiteDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
-    connect(m_indexTableView, &SQLiteDesignerTableView::rowDoubleClicked, this,
-            &SQLiteIndexDesignerViewController::onDoubleClickedIndexRow);
-
-    m_indexButtonsSegmentedControl =
-        new SQLiteSegmentedControl({QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("✎")},
-                                   {tr("Add index"), tr("Remove index"), tr("Edit index")}, this);
-    m_indexButtonsSegmentedControl->setObjectName(QStringLiteral("indexButtonsSegmentedControl"));
-    connect(m_indexButtonsSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
-            &SQLiteIndexDesignerViewController::onIndexSegment);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_indexTableView);
-    toggleUIButtons();
+    installList(m_indexTableView, tr("index"), tr("No indexes"));
+    listButtons()->setObjectName(QStringLiteral("indexButtonsSegmentedControl"));
 }
 
 QWidget* SQLiteIndexDesignerViewController::accessoryView() const
 {
-    return m_indexButtonsSegmentedControl;
+    return listButtons();
 }
 
 bool SQLiteIndexDesignerViewController::showsAccessoryView() const
@@ -248,6 +235,11 @@ bool SQLiteIndexDesignerViewController::canModify() const
     return m_table && m_table->canBeModified();
 }
 
+bool SQLiteIndexDesignerViewController::canAddListItem() const
+{
+    return canModify() && !m_table->isView();
+}
+
 void SQLiteIndexDesignerViewController::reloadData()
 {
     toggleUIButtons();
@@ -256,20 +248,7 @@ void SQLiteIndexDesignerViewController::reloadData()
 
 void SQLiteIndexDesignerViewController::toggleUIButtons()
 {
-    SQLiteSegmentedControl* control = m_indexButtonsSegmentedControl;
-    if (!control)
-        return;
-    control->setVisible(showsAccessoryView());
-    for (int i = 0; i < control->segmentCount(); ++i)
-        control->setEnabled(false, i);
-    if (!canModify())
-        return;
-    const bool isView = m_table->isView();
-    const int row = m_indexTableView->selectedRow();
-    const bool rowSelected = row >= 0 && !isView;
-    control->setEnabled(!isView, AddSegment);
-    control->setEnabled(rowSelected, RemoveSegment);
-    control->setEnabled(rowSelected, EditSegment);
+    updateListState();
 }
 
 int SQLiteIndexDesignerViewController::numberOfRows() const
@@ -294,14 +273,7 @@ QVariant SQLiteIndexDesignerViewController::objectValue(int row, const QString& 
 
 void SQLiteIndexDesignerViewController::onIndexSegment(int segment)
 {
-    if (!canModify())
-        return;
-    if (segment == AddSegment)
-        onAddIndex();
-    else if (segment == RemoveSegment)
-        onDeleteIndex();
-    else if (segment == EditSegment)
-        onEditIndex();
+    onListButton(segment);
 }
 
 void SQLiteIndexDesignerViewController::showEditor(const std::shared_ptr<SQLiteTable>& copy,
@@ -340,9 +312,7 @@ void SQLiteIndexDesignerViewController::onEditIndex()
 
 void SQLiteIndexDesignerViewController::onDoubleClickedIndexRow(int row)
 {
-    if (!canModify() || m_table->isView())
-        return;
-    editColumnIndexAtRow(row);
+    onListRowDoubleClicked(row);
 }
 
 void SQLiteIndexDesignerViewController::editColumnIndexAtRow(int row)

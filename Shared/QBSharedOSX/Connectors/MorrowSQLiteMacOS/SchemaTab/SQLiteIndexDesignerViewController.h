@@ -2,7 +2,7 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include "TabHeaderConfigurable.h"
-#include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>
@@ -13,7 +13,7 @@ class QCheckBox;
 class QLineEdit;
 class SQLiteDesignerTableView;
 class SQLiteDocument;
-class SQLiteSegmentedControl;
+class MorrowSegmentedControl;
 class SQLiteTable;
 class SQLiteTableIndex;
 
@@ -48,7 +48,7 @@ public:
     QLineEdit* indexNameTextField() const { return m_indexNameTextField; }
     QCheckBox* indexUniqueButton() const { return m_indexUniqueButton; }
     SQLiteDesignerTableView* indexTableView() const { return m_indexTableView; }
-    SQLiteSegmentedControl* columSegmentedControl() const { return m_columSegmentedControl; }
+    MorrowSegmentedControl* columSegmentedControl() const { return m_columSegmentedControl; }
 
 private:
     void windowDidLoad();
@@ -56,19 +56,17 @@ private:
     QLineEdit* m_indexNameTextField = nullptr;
     QCheckBox* m_indexUniqueButton = nullptr;
     SQLiteDesignerTableView* m_indexTableView = nullptr;
-    SQLiteSegmentedControl* m_columSegmentedControl = nullptr;
+    MorrowSegmentedControl* m_columSegmentedControl = nullptr;
     std::shared_ptr<SQLiteTable> m_table;
     std::shared_ptr<SQLiteTableIndex> m_index;
 };
 
 // The "Indexes" tab of the Schema tab: the table's indexes with add, remove
 // and edit; each accepted sheet and each removal is one table update.
-class MORROWSQLITEMACOS_EXPORT SQLiteIndexDesignerViewController : public QBViewController, public TabHeaderConfigurable {
+class MORROWSQLITEMACOS_EXPORT SQLiteIndexDesignerViewController : public MorrowDesignerListPane, public TabHeaderConfigurable {
     Q_OBJECT
 
 public:
-    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
-
     explicit SQLiteIndexDesignerViewController(QWidget* parent = nullptr);
     ~SQLiteIndexDesignerViewController() override;
 
@@ -96,11 +94,18 @@ public:
     QVariant objectValue(int row, const QString& identifier) const;
 
     SQLiteDesignerTableView* indexTableView() const { return m_indexTableView; }
-    SQLiteSegmentedControl* indexButtonsSegmentedControl() const { return m_indexButtonsSegmentedControl; }
+    MorrowSegmentedControl* indexButtonsSegmentedControl() const { return listButtons(); }
     ColumnIndexEditorWindowController* columnIndexEditorWindowController() const { return m_columnIndexEditorWindowController; }
 
 protected:
     void loadView() override;
+    int numberOfListRows() const override { return numberOfRows(); }
+    bool canAddListItem() const override;
+    bool canChangeListItems() const override { return canAddListItem(); }
+    void addListItem() override { onAddIndex(); }
+    void removeListItemAtRow(int) override { onDeleteIndex(); }
+    void editListItemAtRow(int row) override { editColumnIndexAtRow(row); }
+    bool showsListButtons() const override { return showsAccessoryView(); }
 
 private:
     bool canModify() const;
@@ -108,7 +113,6 @@ private:
                     const QString& progressTitle);
 
     SQLiteDesignerTableView* m_indexTableView = nullptr;
-    SQLiteSegmentedControl* m_indexButtonsSegmentedControl = nullptr;
     QPointer<ColumnIndexEditorWindowController> m_columnIndexEditorWindowController;
     QPointer<SQLiteDocument> m_document;
     std::shared_ptr<SQLiteTable> m_table;

@@ -126,11 +126,11 @@ void SQLiteTableColumnDesignerViewController::loadView()
     m_columnTableView->setDragDropOverwriteMode(false);
     connect(m_columnTableView, &SQLiteDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
 
-    m_columnButtonsSegmentedControl = new SQLiteSegmentedControl(
+    m_columnButtonsSegmentedControl = new MorrowSegmentedControl(
         {QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("↑"), QStringLiteral("↓")},
         {tr("Add column"), tr("Remove column"), tr("Move column up"), tr("Move column down")}, this);
     m_columnButtonsSegmentedControl->setObjectName(QStringLiteral("columnButtonsSegmentedControl"));
-    connect(m_columnButtonsSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
+    connect(m_columnButtonsSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
             &SQLiteTableColumnDesignerViewController::onColumnSegment);
 
     auto* layout = new QVBoxLayout(this);
@@ -169,7 +169,7 @@ QWidget* SQLiteTableColumnDesignerViewController::sheetWindow() const
 
 void SQLiteTableColumnDesignerViewController::toggleUIButtons()
 {
-    SQLiteSegmentedControl* control = m_columnButtonsSegmentedControl;
+    MorrowSegmentedControl* control = m_columnButtonsSegmentedControl;
     if (!control)
         return;
     if (m_document)

@@ -12,7 +12,7 @@
 
 class SQLiteDesignerTableView;
 class SQLiteDocument;
-class SQLiteSegmentedControl;
+class MorrowSegmentedControl;
 class SQLiteTable;
 class SQLiteTableColumn;
 class SQLiteTableDesignerWindowController;
@@ -85,7 +85,7 @@ public:
     static QString quotedDefault(const QString& newDefault, const QString& declaredType);
 
     SQLiteDesignerTableView* columnTableView() const { return m_columnTableView; }
-    SQLiteSegmentedControl* columnButtonsSegmentedControl() const { return m_columnButtonsSegmentedControl; }
+    MorrowSegmentedControl* columnButtonsSegmentedControl() const { return m_columnButtonsSegmentedControl; }
     SQLiteTableDesignerWindowController* tableDesginerWindowController() const;
 
 protected:
@@ -98,7 +98,7 @@ private:
     QWidget* sheetWindow() const;
 
     SQLiteDesignerTableView* m_columnTableView = nullptr;
-    SQLiteSegmentedControl* m_columnButtonsSegmentedControl = nullptr;
+    MorrowSegmentedControl* m_columnButtonsSegmentedControl = nullptr;
     std::shared_ptr<SQLiteTable> m_table;
     QPointer<SQLiteDocument> m_document;
     SQLiteTableDetailsDesignerDelegate* m_delegate = nullptr;

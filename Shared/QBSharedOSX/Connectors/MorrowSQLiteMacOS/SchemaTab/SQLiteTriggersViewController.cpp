@@ -124,7 +124,7 @@ void SQLiteTriggerWindowController::onCancel()
 // ---- Designer ----
 
 SQLiteTriggersViewController::SQLiteTriggersViewController(QWidget* parent)
-    : QBViewController(parent)
+    : MorrowDesignerListPane(parent)
 {
     auto options = std::make_shared<SQLMetadataTokenizerOptions>();
     options->setHashMarksAreComments(false);
@@ -163,26 +163,18 @@ void SQLiteTriggersViewController::loadView()
         },
         m_triggerTableView);
     m_triggerTableView->setItemDelegateForColumn(model->columnOf(kTriggerSQL), sqlDelegate);
-    connect(m_triggerTableView, &SQLiteDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
-    connect(m_triggerTableView, &SQLiteDesignerTableView::rowDoubleClicked, this,
-            &SQLiteTriggersViewController::onDoubleClickedTriggerRow);
-
-    m_triggerSegmentedControl =
-        new SQLiteSegmentedControl({QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("✎")},
-                                   {tr("Add trigger"), tr("Remove trigger"), tr("Edit trigger")}, this);
-    m_triggerSegmentedControl->setObjectName(QStringLiteral("triggerSegmentedControl"));
-    connect(m_triggerSegmentedControl, &SQLiteSegmentedControl::segmentClicked, this,
-            &SQLiteTriggersViewController::onTriggerSegmentedController);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_triggerTableView);
-    toggleUIButtons();
+    installList(m_triggerTableView, tr("trigger"), tr("No triggers"));
+    listButtons()->setObjectName(QStringLiteral("triggerSegmentedControl"));
 }
 
 QWidget* SQLiteTriggersViewController::accessoryView() const
 {
-    return m_triggerSegmentedControl;
+    return listButtons();
+}
+
+bool SQLiteTriggersViewController::canModify() const
+{
+    return m_table && m_table->canBeModified();
 }
 
 void SQLiteTriggersViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
@@ -196,14 +188,7 @@ void SQLiteTriggersViewController::setTable(const std::shared_ptr<SQLiteTable>& 
 
 void SQLiteTriggersViewController::toggleUIButtons()
 {
-    SQLiteSegmentedControl* control = m_triggerSegmentedControl;
-    if (!control)
-        return;
-    const bool canModify = m_table && m_table->canBeModified();
-    const bool rowSelected = canModify && m_triggerTableView->selectedRow() >= 0;
-    control->setEnabled(canModify, AddSegment);
-    control->setEnabled(rowSelected, RemoveSegment);
-    control->setEnabled(rowSelected, EditSegment);
+    updateListState();
 }
 
 int SQLiteTriggersViewController::numberOfRows() const
@@ -230,18 +215,12 @@ QString SQLiteTriggersViewController::objectValue(int row, const QString& identi
 
 void SQLiteTriggersViewController::onTriggerSegmentedController(int segment)
 {
-    if (segment == AddSegment)
-        addTrigger();
-    else if (segment == RemoveSegment)
-        removeTriggerAtRow(m_triggerTableView->selectedRow());
-    else if (segment == EditSegment)
-        editTriggerAtRow(m_triggerTableView->selectedRow());
+    onListButton(segment);
 }
 
 void SQLiteTriggersViewController::onDoubleClickedTriggerRow(int row)
 {
-    if (m_table && m_table->canBeModified())
-        editTriggerAtRow(row);
+    onListRowDoubleClicked(row);
 }
 
 void SQLiteTriggersViewController::showSheet(const std::shared_ptr<SQLiteTable>& copy,

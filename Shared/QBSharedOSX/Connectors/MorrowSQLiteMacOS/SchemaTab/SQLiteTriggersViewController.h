@@ -2,7 +2,7 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include "TabHeaderConfigurable.h"
-#include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>
@@ -13,7 +13,7 @@ class QBTextView;
 class SQLHighlighter;
 class SQLiteDesignerTableView;
 class SQLiteDocument;
-class SQLiteSegmentedControl;
+class MorrowSegmentedControl;
 class SQLiteTable;
 class SQLiteTableTrigger;
 
@@ -52,12 +52,10 @@ private:
 
 // The "Triggers" tab of the Schema tab: the table's triggers with their SQL
 // on one highlighted line, and add, remove and edit.
-class MORROWSQLITEMACOS_EXPORT SQLiteTriggersViewController : public QBViewController, public TabHeaderConfigurable {
+class MORROWSQLITEMACOS_EXPORT SQLiteTriggersViewController : public MorrowDesignerListPane, public TabHeaderConfigurable {
     Q_OBJECT
 
 public:
-    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
-
     explicit SQLiteTriggersViewController(QWidget* parent = nullptr);
     ~SQLiteTriggersViewController() override;
 
@@ -83,19 +81,25 @@ public:
     static QString singleLineSQL(const QString& sql);
 
     SQLiteDesignerTableView* triggerTableView() const { return m_triggerTableView; }
-    SQLiteSegmentedControl* triggerSegmentedControl() const { return m_triggerSegmentedControl; }
+    MorrowSegmentedControl* triggerSegmentedControl() const { return listButtons(); }
     SQLiteTriggerWindowController* triggerWindowController() const { return m_triggerWindowController; }
     SQLHighlighter* sqlHighlighter() const { return m_sqlHighlighter.get(); }
 
 protected:
     void loadView() override;
+    int numberOfListRows() const override { return numberOfRows(); }
+    bool canAddListItem() const override { return canModify(); }
+    bool canChangeListItems() const override { return canModify(); }
+    void addListItem() override { addTrigger(); }
+    void removeListItemAtRow(int row) override { removeTriggerAtRow(row); }
+    void editListItemAtRow(int row) override { editTriggerAtRow(row); }
 
 private:
+    bool canModify() const;
     void showSheet(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableTrigger>& trigger,
                    const QString& progressTitle);
 
     SQLiteDesignerTableView* m_triggerTableView = nullptr;
-    SQLiteSegmentedControl* m_triggerSegmentedControl = nullptr;
     QPointer<SQLiteTriggerWindowController> m_triggerWindowController;
     std::shared_ptr<SQLHighlighter> m_sqlHighlighter;
     QPointer<SQLiteDocument> m_document;

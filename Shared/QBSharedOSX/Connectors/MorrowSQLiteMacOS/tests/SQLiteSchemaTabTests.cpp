@@ -177,7 +177,7 @@ TEST_F(SQLiteSchemaTabTest, ColumnDesignerButtonsAndEditingFollowTheTable)
 {
     SQLiteTableColumnDesignerViewController designer;
     designer.setDocument(m_document);
-    SQLiteSegmentedControl* buttons = designer.columnButtonsSegmentedControl();
+    MorrowSegmentedControl* buttons = designer.columnButtonsSegmentedControl();
 
     designer.setTable(table(QStringLiteral("people")));
     designer.reloadData();

@@ -1,0 +1,105 @@
+#include "Designer/MorrowDesignerListPane.h"
+
+#include "Designer/MorrowSegmentedControl.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+MorrowDesignerListPane::MorrowDesignerListPane(QWidget* parent)
+    : QBViewController(parent)
+{
+}
+
+MorrowDesignerListPane::~MorrowDesignerListPane() = default;
+
+void MorrowDesignerListPane::installList(QTableView* view, const QString& itemName, const QString& emptyText)
+{
+    m_listView = view;
+    m_listButtons = new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("✎")},
+                                               {tr("Add %1").arg(itemName), tr("Remove %1").arg(itemName),
+                                                tr("Edit %1").arg(itemName)},
+                                               this);
+    connect(m_listButtons, &MorrowSegmentedControl::segmentClicked, this, &MorrowDesignerListPane::onListButton);
+
+    m_emptyStateLabel = new QLabel(emptyText, view->viewport());
+    m_emptyStateLabel->setObjectName(QStringLiteral("emptyStateLabel"));
+    m_emptyStateLabel->setAlignment(Qt::AlignCenter);
+    m_emptyStateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyStateLabel->setForegroundRole(QPalette::PlaceholderText);
+    view->viewport()->installEventFilter(this);
+
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateListState(); });
+    QAbstractItemModel* model = view->model();
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateListState(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { updateListState(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateListState(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { updateListState(); });
+    connect(view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { onListRowDoubleClicked(index.row()); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    updateListState();
+}
+
+int MorrowDesignerListPane::selectedListRow() const
+{
+    if (!m_listView || !m_listView->selectionModel())
+        return -1;
+    const QModelIndexList rows = m_listView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void MorrowDesignerListPane::updateListState()
+{
+    if (!m_listButtons)
+        return;
+    m_listButtons->setVisible(showsListButtons());
+    const bool change = canChangeListItems() && selectedListRow() >= 0;
+    m_listButtons->setEnabled(canAddListItem(), AddSegment);
+    m_listButtons->setEnabled(change, RemoveSegment);
+    m_listButtons->setEnabled(change, EditSegment);
+    m_emptyStateLabel->setVisible(numberOfListRows() == 0);
+    placeEmptyStateLabel();
+}
+
+void MorrowDesignerListPane::onListButton(int segment)
+{
+    const int row = selectedListRow();
+    if (segment == AddSegment && canAddListItem())
+        addListItem();
+    else if (segment == RemoveSegment && canChangeListItems() && row >= 0)
+        removeListItemAtRow(row);
+    else if (segment == EditSegment && canChangeListItems() && row >= 0)
+        editListItemAtRow(row);
+}
+
+void MorrowDesignerListPane::onListRowDoubleClicked(int row)
+{
+    if (row >= 0 && canChangeListItems())
+        editListItemAtRow(row);
+}
+
+bool MorrowDesignerListPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_listView && watched == m_listView->viewport() && event->type() == QEvent::Resize)
+        placeEmptyStateLabel();
+    return QBViewController::eventFilter(watched, event);
+}
+
+void MorrowDesignerListPane::placeEmptyStateLabel()
+{
+    if (!m_emptyStateLabel || !m_listView)
+        return;
+    // Over the viewport's upper part, where the first rows would be.
+    const QRect area = m_listView->viewport()->rect();
+    const int height = qMin(area.height(), m_emptyStateLabel->sizeHint().height() * 4);
+    m_emptyStateLabel->setGeometry(area.left(), area.top(), area.width(), height);
+}
+
+#include "moc_MorrowDesignerListPane.cpp"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <QString>
+
+class MorrowSegmentedControl;
+class QLabel;
+class QTableView;
+
+// The base of a table designer's list pages (indexes, foreign keys,
+// triggers): the list, its add, remove and edit buttons, and the text shown
+// over the list while it has no row. The buttons are the page's accessory
+// view, placed by the designer's tab header; a double-click edits a row.
+// Subclasses answer what the list holds and what may be done to it.
+class QBSHARED_EXPORT MorrowDesignerListPane : public QBViewController {
+    Q_OBJECT
+
+public:
+    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
+
+    explicit MorrowDesignerListPane(QWidget* parent = nullptr);
+    ~MorrowDesignerListPane() override;
+
+    QTableView* listView() const { return m_listView; }
+    MorrowSegmentedControl* listButtons() const { return m_listButtons; }
+    QLabel* emptyStateLabel() const { return m_emptyStateLabel; }
+    // -1 without a selection.
+    int selectedListRow() const;
+    // The buttons after what may be done now, and the empty text.
+    void updateListState();
+    // Add, or remove or edit the selected row, as allowed.
+    void onListButton(int segment);
+    void onListRowDoubleClicked(int row);
+
+protected:
+    // Called once from the subclass's loadView: the view fills the page; the
+    // buttons' tool tips name the item ("Add index"); the empty text is shown
+    // over a list without rows.
+    void installList(QTableView* view, const QString& itemName, const QString& emptyText);
+
+    virtual int numberOfListRows() const = 0;
+    virtual bool canAddListItem() const = 0;
+    // Whether the rows may be removed and edited.
+    virtual bool canChangeListItems() const = 0;
+    virtual void addListItem() = 0;
+    virtual void removeListItemAtRow(int row) = 0;
+    virtual void editListItemAtRow(int row) = 0;
+    // False where the page only shows its list.
+    virtual bool showsListButtons() const { return true; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeEmptyStateLabel();
+
+    QTableView* m_listView = nullptr;
+    MorrowSegmentedControl* m_listButtons = nullptr;
+    QLabel* m_emptyStateLabel = nullptr;
+};
