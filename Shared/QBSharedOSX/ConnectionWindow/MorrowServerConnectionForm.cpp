@@ -327,8 +327,13 @@ void MorrowServerConnectionForm::setValues(const QVariantMap& values)
             if (combo == m_tlsMode) {
                 combo->setCurrentIndex(m_fieldList.tls.modeIndexForStoredValue(it.value()));
             } else {
-                const int index = combo->findData(it.value());
-                combo->setCurrentIndex(index >= 0 ? index : combo->findText(it.value().toString()));
+                // Stored numbers come back from JSON as another numeric type: compare as text.
+                int index = -1;
+                for (int i = 0; i < combo->count() && index < 0; ++i) {
+                    if (combo->itemData(i).toString() == it.value().toString())
+                        index = i;
+                }
+                combo->setCurrentIndex(index);
             }
         }
     }
