@@ -333,7 +333,7 @@ void MorrowServerConnectionForm::setValues(const QVariantMap& values)
                     if (combo->itemData(i).toString() == it.value().toString())
                         index = i;
                 }
-                combo->setCurrentIndex(index);
+                combo->setCurrentIndex(qMax(index, 0));
             }
         }
     }
