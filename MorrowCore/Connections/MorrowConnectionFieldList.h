@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
+#include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowHelpers/Registration/MorrowClassReferences.h>
 
 #include <QList>
@@ -14,14 +15,14 @@
 // keys of the saved connection's stored dictionary. A key with a "." names a
 // value inside a nested dictionary ("sslDetails.mode").
 namespace MorrowConnectionFieldKey {
-inline const QString alias = QStringLiteral("alias");
-inline const QString host = QStringLiteral("serverHost");
-inline const QString port = QStringLiteral("serverPort");
-inline const QString user = QStringLiteral("username");
-inline const QString password = QStringLiteral("password");
-inline const QString rememberPassword = QStringLiteral("rememberPassword");
+inline const QString& alias = SQLRecentConnectionKey::alias;
+inline const QString& host = SQLRecentConnectionKey::serverHost;
+inline const QString& port = SQLRecentConnectionKey::serverPort;
+inline const QString& user = SQLRecentConnectionKey::username;
+inline const QString& password = SQLRecentConnectionKey::password;
+inline const QString& rememberPassword = SQLRecentConnectionKey::rememberPassword;
+inline const QString& readOnly = SQLRecentConnectionKey::readOnly;
 inline const QString database = QStringLiteral("database");
-inline const QString readOnly = QStringLiteral("readOnly");
 } // namespace MorrowConnectionFieldKey
 
 enum class MorrowConnectionFieldKind {
