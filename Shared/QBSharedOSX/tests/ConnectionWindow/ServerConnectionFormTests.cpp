@@ -85,11 +85,12 @@ protected:
     static int endedWith(MorrowServerConnectionForm& form, const std::function<void()>& act,
                          std::chrono::milliseconds wait = std::chrono::milliseconds(300))
     {
-        int code = -1;
-        form.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+        // The sheet may end after this returns (a case cancels it): the code outlives the call.
+        auto code = std::make_shared<int>(-1);
+        form.beginSheetModalForWindow(nullptr, [code](int returned) { *code = returned; });
         act();
-        MorrowTest::waitUntil([&] { return code != -1; }, wait);
-        return code;
+        MorrowTest::waitUntil([&] { return *code != -1; }, wait);
+        return *code;
     }
 
     static std::shared_ptr<ScriptedRecentConnection> stored(const QString& id)
