@@ -57,7 +57,6 @@ MorrowServerConnectionForm::~MorrowServerConnectionForm() = default;
 void MorrowServerConnectionForm::buildWindow()
 {
     setWindowTitle(m_fieldList.title.isEmpty() ? tr("Connection") : m_fieldList.title);
-    m_aliasField = nullptr;
     m_colorPickerBar = new QBColorPickerBar(this);
     setUpTabColorPicker(m_colorPickerBar);
 
@@ -152,8 +151,6 @@ QWidget* MorrowServerConnectionForm::makeFieldWidget(const MorrowConnectionField
             edit->setPlaceholderText(QString::number(m_fieldList.defaultPort));
             edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 24);
         }
-        if (field.key == FieldKey::alias)
-            m_aliasField = edit;
         widget = edit;
         break;
     }

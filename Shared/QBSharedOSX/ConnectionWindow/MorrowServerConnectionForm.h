@@ -152,7 +152,6 @@ private:
     QHash<QString, QPushButton*> m_chooseButtons;
     QFormLayout* m_form = nullptr;
     QHBoxLayout* m_accessoryButtons = nullptr;
-    QLineEdit* m_aliasField = nullptr;
     QBColorPickerBar* m_colorPickerBar = nullptr;
     QGroupBox* m_sshSection = nullptr;
     QCheckBox* m_sshToggle = nullptr;
