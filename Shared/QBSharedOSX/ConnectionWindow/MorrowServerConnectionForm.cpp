@@ -110,6 +110,7 @@ void MorrowServerConnectionForm::buildWindow()
     layout->addLayout(m_form);
     layout->addLayout(status);
     layout->addStretch(1);
+    layout->addSpacing(10);
     layout->addLayout(buttons);
     setMinimumWidth(560);
 
@@ -317,7 +318,8 @@ void MorrowServerConnectionForm::setValues(const QVariantMap& values)
             const MorrowConnectionField* field = m_fieldList.field(it.key());
             // A stored port of 0 is the default port: an empty field.
             const bool port = field && field->kind == MorrowConnectionFieldKind::Port;
-            edit->setText(port && it.value().toULongLong() == 0 ? QString() : it.value().toString());
+            const bool stored = it.value().typeId() != QMetaType::QString;
+            edit->setText(port && stored && it.value().toULongLong() == 0 ? QString() : it.value().toString());
         } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
             box->setChecked(it.value().toBool());
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {

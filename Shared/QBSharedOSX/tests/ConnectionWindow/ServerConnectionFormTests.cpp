@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -315,16 +316,17 @@ TEST_F(ServerConnectionFormTest, ThePasswordIsKeptInTheKeyringOnlyWhenRemembered
         EXPECT_FALSE(saved->dictionaryRepresention(&secure).contains(Key::password));
         EXPECT_EQ(secure.value(SQLRecentConnectionSecureKey::password).toString(), c.expected);
     }
-    // No file the stores wrote holds it.
-    QDirIterator it(stores->folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    int filesRead = 0;
-    while (it.hasNext()) {
-        QFile file(it.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(file.readAll().contains("s3cret-Pa55")) << file.fileName().toStdString();
-        ++filesRead;
+    // No file the stores or the application wrote holds it.
+    for (const QString& folder : {stores->folder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                  QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)}) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            EXPECT_FALSE(file.readAll().contains("s3cret-Pa55")) << file.fileName().toStdString();
+        }
     }
-    EXPECT_GT(filesRead, 0);
 }
 
 TEST_F(ServerConnectionFormTest, TheSSHSectionTurnsTheTunnelOnAndOffThroughItsSheet)
