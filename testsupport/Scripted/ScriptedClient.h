@@ -83,6 +83,15 @@ public:
     // it follows object notifications, whichever test posts them.
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
 
+    // Its own dialect, standard SQL (ScriptedDialect.cpp).
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    QStringList sqlKeywords() const override;
+    QStringList sqlFunctions() const override;
+    QStringList functionsAndKeywords() const override;
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+
 private:
     std::shared_ptr<ScriptedServer> m_server;
 };

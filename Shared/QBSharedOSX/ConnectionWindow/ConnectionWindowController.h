@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/ConnectionWindow/ConnectionWindowControlling.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
@@ -91,9 +92,3 @@ private:
     MorrowConnectionGroupPointer m_connectionGroup;
 };
 
-// The connector's connection-editing window for details: each connector's
-// interface library registers it on its details class at start-up.
-namespace QBSharedDBCOperations {
-inline constexpr MorrowClassOperation<ConnectionWindowController*(MorrowDBC&)> createConnectionWindowController{
-    "createConnectionWindowController"};
-} // namespace QBSharedDBCOperations

@@ -139,6 +139,7 @@ public:
         dbc->setConnectionId(connectionId);
         return dbc;
     }
+    bool isDocumentStore() const override { return true; }
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override
     {
         return std::make_shared<DocumentClient>(std::static_pointer_cast<ScriptedDBC>(shared_from_this()));

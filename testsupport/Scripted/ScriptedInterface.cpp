@@ -1,0 +1,93 @@
+#include "ScriptedInterface.h"
+
+#include "ScriptedClient.h"
+
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
+#include <QBSharedOSX/ConnectionWindow/ConnectionWindowController.h>
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+#include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+namespace {
+
+// Creates the table it is given the name of; enough for the flows that open it.
+class ScriptedCreateTableWindowController : public MorrowCreateTableWindowController {
+public:
+    QStringList createdTablePath() const override { return m_path; }
+    void setCreatedTablePath(const QStringList& path) { m_path = path; }
+
+private:
+    QStringList m_path;
+};
+
+// The base connection window with the details it is given.
+class ScriptedConnectionWindowController : public ConnectionWindowController {
+public:
+    std::shared_ptr<MorrowDBC> dbc() const override { return m_dbc; }
+    void setDBC(const std::shared_ptr<MorrowDBC>& dbc) override { m_dbc = dbc; }
+    void setRecentConnection(const SQLRecentConnectionPointer& recentConnection) override
+    {
+        m_recentConnection = recentConnection;
+    }
+
+private:
+    std::shared_ptr<MorrowDBC> m_dbc;
+    SQLRecentConnectionPointer m_recentConnection;
+};
+
+} // namespace
+
+namespace ScriptedInterface {
+
+void registerInterface()
+{
+    static const bool registered = [] {
+        using namespace QBSharedDBCOperations;
+        QBCatalogTreeEntries::registerClasses();
+        MorrowClassExtensions::registerOperation<ScriptedDBC>(createRootDatabaseTreeNode, [](MorrowDBC&) {
+            return QBDatabaseTreeEntry::create<QBCatalogServerRoot>();
+        });
+        MorrowClassExtensions::registerOperation<ScriptedDBC>(
+            createDatabaseTreeContextHelper,
+            [](MorrowDBC&, QBDatabaseTreeViewController* panel) { return new QBDatabaseTreeContextHelper(panel); });
+        MorrowClassExtensions::registerOperation<ScriptedDBC>(
+            createConnectionWindowController, [](MorrowDBC& dbc) -> ConnectionWindowController* {
+                auto* window = new ScriptedConnectionWindowController();
+                window->setDBC(dbc.copyWithZone());
+                return window;
+            });
+        MorrowClassExtensions::registerOperation<ScriptedDBC>(
+            createTableWindowController,
+            [](MorrowDBC& dbc, const MorrowCreateTableWindowController::ColumnList& columns) {
+                auto* window = new ScriptedCreateTableWindowController();
+                window->setDefaultColumns(columns);
+                window->setDbc(dbc.copyWithZone());
+                return window;
+            });
+        MorrowClassExtensions::registerOperation<ScriptedDBC>(
+            createTableDesignerWindowController,
+            [](MorrowDBC&, const QStringList& table, bool, const QVariantMap&) {
+                auto* window = new QBWindowController();
+                window->setWindowTitle(table.join(u'.'));
+                return window;
+            });
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+MorrowConnectionRegistrationObjectPtr registration(std::function<std::shared_ptr<MorrowDBC>()> makeDetails)
+{
+    MorrowRecentConnectionClass savedClass{QStringLiteral("ScriptedRecentConnection"),
+                                           []() -> std::optional<QString> { return connectionType; }};
+    savedClass.superclassName = QStringLiteral("SQLRecentConnection");
+    savedClass.dbcClass = makeDetails ? std::move(makeDetails)
+                                      : std::function<std::shared_ptr<MorrowDBC>()>([] { return ScriptedDBC::make(QString()); });
+    MorrowConnectionWindowControllerClass windowClass{QStringLiteral("ScriptedConnectionWindowController"),
+                                                      []() -> QObject* { return new ScriptedConnectionWindowController(); }};
+    return std::make_shared<MorrowConnectionRegistrationObject>(savedClass, windowClass, connectionType);
+}
+
+} // namespace ScriptedInterface
