@@ -15,6 +15,7 @@
 #include <mutex>
 
 class QBChilkatSSHTunnelHelper;
+class ScriptedCatalogue;
 
 // A stand-in connector for the tests of everything above the connectors: the
 // pool, the filler, the query tab's and the tree's use of a client. Its
@@ -59,6 +60,11 @@ struct ScriptedServer {
 
     std::mutex mutex;
     QList<MorrowQueryExecutionSettings> preparedSettings;
+
+    // When set, its databases are the ones listed, and its statements (the
+    // catalogue queries, SELECT * FROM and UPDATE of its tables) are answered
+    // from it before the script language.
+    std::shared_ptr<ScriptedCatalogue> catalogue;
 };
 
 // Connection details whose clients talk to a ScriptedServer. The pool
@@ -91,6 +97,8 @@ public:
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+    // The catalogue queries (ScriptedCatalogue.cpp).
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
 
 private:
     std::shared_ptr<ScriptedServer> m_server;
