@@ -91,4 +91,3 @@ private:
     const QPointer<QObject> m_selfGuard;
     MorrowConnectionGroupPointer m_connectionGroup;
 };
-

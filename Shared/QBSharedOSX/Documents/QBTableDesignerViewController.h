@@ -44,4 +44,3 @@ private:
 
     QStringList m_tablePath;
 };
-

@@ -52,4 +52,3 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     QString m_defaultSchema;
 };
-
