@@ -51,7 +51,7 @@ void registerInterface()
         });
         MorrowClassExtensions::registerOperation<ScriptedDBC>(
             createDatabaseTreeContextHelper,
-            [](MorrowDBC&, QBDatabaseTreeViewController* panel) { return new QBDatabaseTreeContextHelper(panel); });
+            [](MorrowDBC&, QBDatabaseTreeViewController* panel) { return new QBDatabaseTreeContextHelper(panel, panel); });
         MorrowClassExtensions::registerOperation<ScriptedDBC>(
             createConnectionWindowController, [](MorrowDBC& dbc) -> ConnectionWindowController* {
                 auto* window = new ScriptedConnectionWindowController();
