@@ -149,7 +149,7 @@ std::shared_ptr<MorrowResultSetViewControllerHelper> MorrowDBC::createResultSetV
 
 std::shared_ptr<QBDatabaseImportHelper> MorrowDBC::createDatabaseImportHelper()
 {
-    return performClassOperation(MorrowDBCOperations::createDatabaseImportHelper);
+    QB_MUST_BE_OVERRIDDEN("createDatabaseImportHelper");
 }
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> MorrowDBC::queryLoader()
@@ -268,6 +268,11 @@ bool MorrowDBC::isSSLConfigured() const
 bool MorrowDBC::canChangeDatabase() const
 {
     return true;
+}
+
+bool MorrowDBC::isDocumentStore() const
+{
+    return false;
 }
 
 bool MorrowDBC::treatEmptyStringAsNull() const

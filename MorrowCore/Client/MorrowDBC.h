@@ -110,8 +110,7 @@ public:
     virtual std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit);
     virtual std::shared_ptr<QBEditRowHelper> createEditRowHelper();
     virtual std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper();
-    // Made by the connector's interface library: the base calls what it
-    // registered under MorrowDBCOperations::createDatabaseImportHelper.
+    // The connector's importer (mapped tables, type names, bulk insert).
     virtual std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper();
     // The connector's canned system queries.
     virtual std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader();
@@ -122,11 +121,10 @@ public:
     // Every favourite query of the application, as the favourites store orders them.
     QList<std::shared_ptr<QBFavoriteQuery>> favoriteQueries() const;
 
-    // Operations that interface libraries add to connection details and that
-    // subclasses override (tree root, context helper, connection, create-table
-    // and designer windows, import helper, picker entries) live in
-    // MorrowClassExtensions, under keys declared by the library that knows
-    // their types. Registered per class at start-up; found for this object's
+    // Operations that interface libraries add to connection details (tree
+    // root, context helper, connection, create-table and designer windows,
+    // picker entries) live in MorrowClassExtensions, under the keys of
+    // QBShared's list of interface operations. Registered per class at start-up; found for this object's
     // class or its nearest base.
 
     // The operation for these details; empty when no class registered it (or
@@ -168,6 +166,10 @@ public:
     virtual QString rootConnectionPickerTitle() const;
     virtual bool isSSLConfigured() const;
     virtual bool canChangeDatabase() const;
+    // A document store (collections of documents in place of tables): its
+    // new tabs are document tabs, its results get a JSON pane and its tables
+    // are read with document filters. False in the base.
+    virtual bool isDocumentStore() const;
     virtual bool treatEmptyStringAsNull() const;
     // Temporary tables are the names that start with "#".
     virtual bool tempTablesHaveHashPrefix() const;
@@ -208,14 +210,6 @@ private:
     MorrowGuardedField<quint64> m_readOnly{0};
     QBNotificationObservation m_passwordObservation;
 };
-
-// Keys of the class operations on connection details whose types MorrowCore
-// knows. Those naming interface types (tree entries, windows, picker entries)
-// are declared by the interface library.
-namespace MorrowDBCOperations {
-inline constexpr MorrowClassOperation<std::shared_ptr<QBDatabaseImportHelper>(MorrowDBC&)> createDatabaseImportHelper{
-    "createDatabaseImportHelper"};
-} // namespace MorrowDBCOperations
 
 using MorrowDBCPointer = std::shared_ptr<MorrowDBC>;
 

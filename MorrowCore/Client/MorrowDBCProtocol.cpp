@@ -2,5 +2,4 @@
 
 MorrowDBCProtocol::~MorrowDBCProtocol() = default;
 MorrowDBCFileProtocol::~MorrowDBCFileProtocol() = default;
-MorrowDBCCollection::~MorrowDBCCollection() = default;
 MorrowDBCImportHelperProtocol::~MorrowDBCImportHelperProtocol() = default;

@@ -45,13 +45,6 @@ public:
     virtual QUrl actualURL() const = 0;
 };
 
-// Marks the details of a document database (collections in place of
-// tables): a new tab on such a connection is a document-database tab.
-class MORROWCORE_EXPORT MorrowDBCCollection {
-public:
-    virtual ~MorrowDBCCollection();
-};
-
 // The insert modes a connector's importer offers.
 class MORROWCORE_EXPORT MorrowDBCImportHelperProtocol {
 public:

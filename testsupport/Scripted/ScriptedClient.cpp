@@ -1,5 +1,7 @@
 #include "ScriptedClient.h"
 
+#include "ScriptedCatalogue.h"
+
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
@@ -94,6 +96,12 @@ void ScriptedClient::disconnect()
 
 std::optional<QList<MorrowDatabaseEntry>> ScriptedClient::listDatabases(QBError*)
 {
+    if (m_server->catalogue) {
+        QList<MorrowDatabaseEntry> databases;
+        for (const QString& name : m_server->catalogue->databases())
+            databases.append({true, false, name});
+        return databases;
+    }
     return QList<MorrowDatabaseEntry>{{true, false, QStringLiteral("sales")}};
 }
 

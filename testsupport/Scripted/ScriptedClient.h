@@ -15,6 +15,7 @@
 #include <mutex>
 
 class QBChilkatSSHTunnelHelper;
+class ScriptedCatalogue;
 
 // A stand-in connector for the tests of everything above the connectors: the
 // pool, the filler, the query tab's and the tree's use of a client. Its
@@ -59,6 +60,11 @@ struct ScriptedServer {
 
     std::mutex mutex;
     QList<MorrowQueryExecutionSettings> preparedSettings;
+
+    // When set, its databases are the ones listed, and its statements (the
+    // catalogue queries, SELECT * FROM and UPDATE of its tables) are answered
+    // from it before the script language.
+    std::shared_ptr<ScriptedCatalogue> catalogue;
 };
 
 // Connection details whose clients talk to a ScriptedServer. The pool
@@ -82,6 +88,17 @@ public:
     // No completion: once any completion helper exists in the test program,
     // it follows object notifications, whichever test posts them.
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+
+    // Its own dialect, standard SQL (ScriptedDialect.cpp).
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    QStringList sqlKeywords() const override;
+    QStringList sqlFunctions() const override;
+    QStringList functionsAndKeywords() const override;
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+    // The catalogue queries (ScriptedCatalogue.cpp).
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
 
 private:
     std::shared_ptr<ScriptedServer> m_server;

@@ -1,6 +1,7 @@
 // The statements of ScriptedClient: the script language and the fill path.
 #include "ScriptedClient.h"
 
+#include "ScriptedCatalogue.h"
 #include "ScriptedResultSet.h"
 
 #include <MorrowCore/Client/MorrowResultMessages.h>
@@ -77,6 +78,12 @@ std::shared_ptr<DatabaseResultSet> ScriptedClient::run(const QString& sql, QBErr
     }
     // From here on the server has the statement (the pool's retry rule counts it).
     noteStatementStarted();
+    if (m_server->catalogue) {
+        bool handled = false;
+        auto answered = m_server->catalogue->answer(sql, dbc()->database(), &handled, error);
+        if (handled)
+            return answered;
+    }
     const ScriptedStatement statement = parseStatement(sql);
     switch (statement.kind) {
     case ScriptedStatement::Fail:

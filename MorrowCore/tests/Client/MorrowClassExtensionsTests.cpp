@@ -1,6 +1,5 @@
 #include "Client/MorrowClassExtensions.h"
 #include "Client/MorrowDBC.h"
-#include "Import/QBDatabaseImportHelper.h"
 
 #include <QBCore/Platform/QBError.h>
 
@@ -106,16 +105,6 @@ TEST(MorrowClassExtensionsTests, AnOperationAskedUnderAnotherSignatureIsNotHande
 
     // The right signature, with an argument that converts, still works.
     EXPECT_EQ(details.performClassOperation(namedRoot, "sales")->maker, QStringLiteral("sales"));
-}
-
-TEST(MorrowClassExtensionsTests, ImportHelperComesFromTheInterfaceLibraryRegistration)
-{
-    registerClasses();
-    MorrowClassExtensions::registerOperation<EngineDetails>(
-        MorrowDBCOperations::createDatabaseImportHelper,
-        [](MorrowDBC& dbc) { return std::make_shared<QBDatabaseImportHelper>(dbc.shared_from_this()); });
-    const auto variant = std::make_shared<VariantDetails>();
-    EXPECT_TRUE(variant->createDatabaseImportHelper());
 }
 
 TEST(MorrowClassExtensionsDeathTest, AMissingOperationStopsAsAnAbstractOne)

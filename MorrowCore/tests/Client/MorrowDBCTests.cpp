@@ -158,5 +158,6 @@ TEST(MorrowDBCDeathTest, AbstractOperationsNameTheClassAndOperation)
 {
     EXPECT_DEATH(MorrowDBC().createNewClient(), "MorrowDBC:createNewClient must be overridden in a subclass/category");
     EXPECT_DEATH(MorrowDBC().sqlKeywords(), "MorrowDBC:sqlKeywords must be overridden");
-    EXPECT_DEATH(ScriptedDBC().createQuerySplitter(true), "ScriptedDBC:createQuerySplitter: must be overridden");
+    class SplitterlessDBC : public MorrowDBC {};
+    EXPECT_DEATH(SplitterlessDBC().createQuerySplitter(true), "SplitterlessDBC:createQuerySplitter: must be overridden");
 }

@@ -27,6 +27,7 @@ MorrowConformanceTarget scriptedTarget()
     target.endlessStatement = QStringLiteral("ROWS 1000000000 SLOW 1");
     target.databaseName = QStringLiteral("sales");
     target.losingStatement = QStringLiteral("LOSE");
+    target.systemQueryTitles = {QStringLiteral("DatabaseTree_ListTables"), QStringLiteral("DatabaseTree_ColumnsInTable")};
     return target;
 }
 

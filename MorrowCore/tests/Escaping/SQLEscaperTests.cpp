@@ -41,6 +41,8 @@ public:
 class KeywordDBC : public ScriptedDBC {
 public:
     QStringList sqlKeywords() const override { return {QStringLiteral("SELECT")}; }
+    // The base escaper over that list, not the scripted dialect's.
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override { return MorrowDBC::escaper(); }
 };
 
 } // namespace

@@ -22,6 +22,8 @@ namespace {
 class KeyDBC : public ScriptedDBC {
 public:
     QStringList sqlKeywords() const override { return {QStringLiteral("ORDER")}; }
+    // The base escaper over that list, not the scripted dialect's.
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override { return MorrowDBC::escaper(); }
     static std::shared_ptr<KeyDBC> make()
     {
         auto dbc = std::make_shared<KeyDBC>();

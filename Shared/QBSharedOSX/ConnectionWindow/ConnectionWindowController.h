@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/ConnectionWindow/ConnectionWindowControlling.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
@@ -93,10 +94,3 @@ private:
     const QPointer<QObject> m_selfGuard;
     MorrowConnectionGroupPointer m_connectionGroup;
 };
-
-// The connector's connection-editing window for details: each connector's
-// interface library registers it on its details class at start-up.
-namespace QBSharedDBCOperations {
-inline constexpr MorrowClassOperation<ConnectionWindowController*(MorrowDBC&)> createConnectionWindowController{
-    "createConnectionWindowController"};
-} // namespace QBSharedDBCOperations

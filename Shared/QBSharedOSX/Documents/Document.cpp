@@ -606,7 +606,7 @@ void Document::onNewTab(const QVariant&)
         dbc = selected->dbc();
     if (!dbc)
         dbc = m_databaseTreeViewController->connections().value(0);
-    if (dbc && dynamic_cast<const MorrowDBCCollection*>(dbc.get())) {
+    if (dbc && dbc->isDocumentStore()) {
         // A document database opens a document tab on its database.
         const std::shared_ptr<MorrowDBC> copy = dbc->copyWithZone();
         QBNoSQLFilter filter;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Documents/TabViewController.h>
 #include <MorrowCore/Client/MorrowClassExtensions.h>
@@ -43,14 +44,3 @@ private:
 
     QStringList m_tablePath;
 };
-
-namespace QBSharedDBCOperations {
-// The connector's table designer for its details; the caller owns it.
-inline constexpr MorrowClassOperation<QBTableDesignerViewController*(MorrowDBC&)> createTableDesignerViewController{
-    "createTableDesignerViewController"};
-// The connector's designer window for a table (new or existing) with its own
-// parameters; it ends with code 1 once the change was applied. The caller owns it.
-inline constexpr MorrowClassOperation<QBWindowController*(MorrowDBC&, const QStringList& table, bool isNewTable,
-                                                          const QVariantMap& parameters)>
-    createTableDesignerWindowController{"createTableDesignerWindowController"};
-} // namespace QBSharedDBCOperations

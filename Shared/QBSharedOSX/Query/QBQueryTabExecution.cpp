@@ -13,7 +13,6 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Client/MorrowNoSQLClient.h>
 #include <MorrowCore/Client/MorrowQueryCancelHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
@@ -305,9 +304,7 @@ QBNoSQLJsonResultsViewController* QBQueryTabViewController::noSQLJsonResultsView
 
 void QBQueryTabViewController::updateJsonResultsPane(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    // Only the client's kind matters: it is made, asked and dropped unconnected.
-    const std::shared_ptr<MorrowDatabaseClient> client = dbc ? dbc->createNewClient() : nullptr;
-    if (dynamic_cast<MorrowNoSQLClient*>(client.get())) {
+    if (dbc && dbc->isDocumentStore()) {
         if (!m_noSQLJsonResultsViewController) {
             m_noSQLJsonResultsViewController = new QBNoSQLJsonResultsViewController();
             // A template image takes the colour of the tab bar's text.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 
 #include <QColor>
@@ -40,11 +41,6 @@ QBSHARED_EXPORT std::shared_ptr<SQLDatabaseGroup> generateRootEntry(const Morrow
 // one it stops as an abstract operation does.
 QBSHARED_EXPORT void populatePickerWithRootEntries(MorrowDBC& dbc, QList<std::shared_ptr<SQLDatabaseItem>>& entries);
 } // namespace MorrowDBCUI
-
-namespace QBSharedDBCOperations {
-inline constexpr MorrowClassOperation<void(MorrowDBC&, QList<std::shared_ptr<SQLDatabaseItem>>&)>
-    populatePickerWithRootEntries{"populatePickerWithRootEntries:"};
-} // namespace QBSharedDBCOperations
 
 // The image redrawn at the size (whole pixels); null for a null image or a size not above 0.
 QBSHARED_EXPORT QImage resizeNSImageToSize(const QImage& image, double width, double height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
@@ -38,13 +39,6 @@ class QBSQLPreviewSQLConfirmWindowController;
 class QBTableExportProgressWindowController;
 class QBWindowController;
 class QWidget;
-
-
-namespace QBSharedDBCOperations {
-// The connector's context helper for the tree panel; the panel owns it.
-inline constexpr MorrowClassOperation<QBDatabaseTreeContextHelper*(MorrowDBC&, QBDatabaseTreeViewController*)>
-    createDatabaseTreeContextHelper{"createDatabaseTreeContextHelper:"};
-} // namespace QBSharedDBCOperations
 
 // The target of the tree's context-menu items: the actions that are the same
 // for every engine (tabs, scripts, table export and import, duplicate table

@@ -67,7 +67,8 @@ void loadAllRows(const std::shared_ptr<MorrowDatabaseClient>& client, const QStr
                  const QString& logPrefix, QBError* error)
 {
     QBPowerManagementHelper::sharedInstance().increase();
-    auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get());
+    // A document store's client runs document filters.
+    auto* documents = client->dbc()->isDocumentStore() ? dynamic_cast<MorrowNoSQLClient*>(client.get()) : nullptr;
     if (!logPrefix.isEmpty())
         QBLog(QStringLiteral("%1 Client class: %2, isNoSQL: %3").arg(logPrefix, QString::fromLatin1(typeid(*client).name())).arg(documents ? 1 : 0));
     QString errorText;
@@ -209,7 +210,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
         QBError countError;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
-                if (dynamic_cast<MorrowNoSQLClient*>(client.get())) {
+                if (client->dbc()->isDocumentStore()) {
                     const QString command = noSQLCountCommand(path.last());
                     QBLog(QStringLiteral("[Export CSV] Running NoSQL count command: %1").arg(command));
                     const std::shared_ptr<DatabaseResultSet> result = client->executeQuery(command, error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeScopeTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
@@ -22,14 +23,6 @@ class QBQueryLoader;
 class QBNoSQLFilter;
 class QStackedWidget;
 class QTabBar;
-
-// The connector's root entry for its details; registered by the connector's
-// interface library on its details class. Without one a connection gets the
-// catalogue tree of its tables and columns.
-namespace QBSharedDBCOperations {
-inline constexpr MorrowClassOperation<QBDatabaseTreeEntryPointer(MorrowDBC&)> createRootDatabaseTreeNode{
-    "createRootDatabaseTreeNode"};
-} // namespace QBSharedDBCOperations
 
 // What the tree panel asks of the window's document.
 class QBSHARED_EXPORT DatabaseTreeViewControllerDelegate {

@@ -18,7 +18,7 @@ class QBServerDatabaseCollectionPickerViewController;
 class QProgressBar;
 
 // Which connections a picker lists: a test of the details' kind (for the
-// document-database tab, those adopting MorrowDBCCollection).
+// document-database tab, the document stores).
 using QBDBCProtocolTest = std::function<bool(const MorrowDBC& dbc)>;
 
 // One row of a server list.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
@@ -51,12 +52,3 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     QString m_defaultSchema;
 };
-
-// The connector's factory of its create-table window: a new window with the
-// given default columns and a copy of the details. Each connector's
-// interface library registers it on its details class at start-up.
-namespace QBSharedDBCOperations {
-inline constexpr MorrowClassOperation<MorrowCreateTableWindowController*(
-    MorrowDBC&, const MorrowCreateTableWindowController::ColumnList&)>
-    createTableWindowController{"createTableWindowController:"};
-} // namespace QBSharedDBCOperations

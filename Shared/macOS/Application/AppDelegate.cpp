@@ -32,6 +32,7 @@
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/QBSharedNotifications.h>
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QApplication>
@@ -143,6 +144,21 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
     };
 }
 
+namespace {
+
+QStringList& appInterfaceProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+} // namespace
+
+QStringList AppDelegate::interfaceProblems()
+{
+    return appInterfaceProblems();
+}
+
 void AppDelegate::initialize()
 {
     static std::once_flag once;
@@ -161,6 +177,10 @@ void AppDelegate::initialize()
         configureUpdateHelper(QBUpdateHelper::sharedInstance());
         installTreeActionWindows();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
+        // A connector whose interface library left out a window or the tree is
+        // told now, by type and key, not when a user first reaches it.
+        appInterfaceProblems() = MorrowInterfaceOperations::problemsOfRegistrations(
+            MorrowRegistrationHelper::sharedInstance().getRegisteredConnections());
         MorrowConnectionWindowController::registerAsConnectionSheet();
         // The shortcut recorder of the Keyboard settings.
         KeyboardShortcutRecorderClasses::registerBuiltInRecorder();
@@ -238,6 +258,8 @@ void AppDelegate::initLogging()
     const QString logs = delegate->fileLogger().logsDirectory();
     QBConnectionLogHelper::setLogsDirectoryProvider([logs] { return logs; });
     MorrowLog::systemLine(launchLine());
+    for (const QString& problem : interfaceProblems())
+        MorrowLog::systemLine(problem);
     MorrowLog::info(startupPathLine());
     delegate->cleanupLogFiles();
 }

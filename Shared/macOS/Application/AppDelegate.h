@@ -138,6 +138,10 @@ public:
     // The registry entries in menu order: each connector whose library
     // exists, the separator, then SQLite.
     static QList<MorrowConnectionRegistrationObjectPtr> connectionRegistrations();
+    // What the start-up check found wrong with the registered connection
+    // types (a required interface operation missing, one registered under
+    // another signature), kept by initialize and logged with the launch lines.
+    static QStringList interfaceProblems();
     // "Website".
     static QString getSource();
 

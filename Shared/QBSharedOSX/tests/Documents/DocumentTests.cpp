@@ -99,9 +99,10 @@ TEST(Document, AutosaveReachesEveryTab)
 namespace {
 
 // The details of a document database.
-class DocumentDatabaseDetails : public TestConnectionDetails, public MorrowDBCCollection {
+class DocumentDatabaseDetails : public TestConnectionDetails {
 public:
     using TestConnectionDetails::TestConnectionDetails;
+    bool isDocumentStore() const override { return true; }
     // The placeholder connection names a fixed database; this one keeps its own.
     QString database() const override { return MorrowDBC::database(); }
     void setDatabase(const QString& value) override { MorrowDBC::setDatabase(value); }

@@ -11,8 +11,6 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include <MorrowHelpers/ResultSet/QBNoSQLDatabaseResultSet.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBError.h>
 
 #include "MorrowEditorScreenshotTheme.h"
@@ -133,19 +131,18 @@ public:
     using ScriptedSQLDBC::ScriptedSQLDBC;
     static std::shared_ptr<DocumentDBC> make(const QString& connectionId)
     {
-        const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/morrow-scripted-dialect.sqlite"));
-        auto dbc = std::make_shared<DocumentDBC>(std::make_shared<ScriptedServer>(),
-                                                 SQLiteDatabaseConnectionDetails::make(url, url, connectionId));
+        auto dbc = std::make_shared<DocumentDBC>(std::make_shared<ScriptedServer>());
         dbc->setConnectionId(connectionId);
         return dbc;
     }
+    bool isDocumentStore() const override { return true; }
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override
     {
         return std::make_shared<DocumentClient>(std::static_pointer_cast<ScriptedDBC>(shared_from_this()));
     }
     std::shared_ptr<MorrowDBC> copyWithZone() const override
     {
-        auto copy = std::make_shared<DocumentDBC>(server(), dialect());
+        auto copy = std::make_shared<DocumentDBC>(server());
         copyBaseFieldsTo(*copy);
         return copy;
     }
@@ -304,7 +301,6 @@ class QueryTabJson : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerMorrowSQLiteCore();
         tab = std::make_unique<QBQueryTabViewController>();
         tab->resize(1280, 800);
         tab->loadViewIfNeeded();
@@ -362,11 +358,9 @@ TEST_F(QueryTabJson, TheJsonTabFollowsTheKindOfClient)
     EXPECT_EQ(tabTitles(), withJson);
     EXPECT_EQ(pane->resultSetHelper(), tab->resultSetHelper());
 
-    QTemporaryDir folder;
-    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("plain.sqlite")));
-    tab->setDbc(SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("json-tab-sqlite")));
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("json-tab-sql"), std::make_shared<ScriptedServer>()));
     EXPECT_EQ(tabTitles(), withJson);
-    ASSERT_TRUE(run(QStringLiteral("SELECT 1")));
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
     EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Results"), QStringLiteral("Messages")}));
     EXPECT_FALSE(tab->noSQLJsonResultsViewController());
     EXPECT_FALSE(pane);
@@ -394,7 +388,6 @@ TEST_P(JsonPaneScreenshot, QueryTabShowingTheJsonResults)
 {
     const bool dark = GetParam();
     const MorrowTest::EditorScreenshotTheme look(dark, true);
-    registerMorrowSQLiteCore();
     {
         RecordingDialogProvider dialogs;
         QBQueryTabViewController tab;

@@ -19,9 +19,10 @@
 
 namespace {
 
-class DocumentDetails : public TestConnectionDetails, public MorrowDBCCollection {
+class DocumentDetails : public TestConnectionDetails {
 public:
     using TestConnectionDetails::TestConnectionDetails;
+    bool isDocumentStore() const override { return true; }
     QString database() const override { return MorrowDBC::database(); }
     void setDatabase(const QString& value) override { MorrowDBC::setDatabase(value); }
     std::shared_ptr<MorrowDBC> copyWithZone() const override
@@ -91,7 +92,7 @@ public:
 
 bool isDocumentDatabase(const MorrowDBC& dbc)
 {
-    return dynamic_cast<const MorrowDBCCollection*>(&dbc) != nullptr;
+    return dbc.isDocumentStore();
 }
 
 class Picker : public ::testing::Test {

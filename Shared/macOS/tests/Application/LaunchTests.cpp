@@ -39,6 +39,8 @@ TEST(Launch, TheRegistryHoldsTheConnectorsInMenuOrderWithTheSeparatorBeforeSQLit
     AppDelegate::initialize();
     EXPECT_EQ(names, (QStringList{QStringLiteral("separator"), QStringLiteral("SQLite")}));
     EXPECT_EQ(MorrowRegistrationHelper::sharedInstance().getRegisteredConnections().size(), 2);
+    // Every registered type passes the start-up check of its interface operations.
+    EXPECT_EQ(AppDelegate::interfaceProblems(), QStringList()) << AppDelegate::interfaceProblems().join(u'\n').toStdString();
 }
 
 TEST(Launch, TheDefaultsResourceWinsOverTheBuiltInTable)
