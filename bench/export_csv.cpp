@@ -104,7 +104,7 @@ struct Fixture {
         QBError error;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                client->executeQueryDetails({statement}, holder, nullptr, nullptr, nullptr, blockError);
+                client->executeQueryDetails({statement}, holder, {}, blockError);
             },
             QStringLiteral("bench:export_csv"), dbc, &error);
         QVariantList out;

@@ -50,7 +50,7 @@ void poolFetch(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
     QBError error;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeQueryDetails({statement}, target, nullptr, onRows, nullptr, blockError);
+            client->executeQueryDetails({statement}, target, {nullptr, onRows, nullptr}, blockError);
         },
         QStringLiteral("grid_rows:poolFetch"), dbc, &error);
     if (!error.isNull())

@@ -78,7 +78,7 @@ std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const std::shared_ptr<SQLit
     QBError error;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeQueryDetails({statement}, holder, nullptr, nullptr, nullptr, blockError);
+            client->executeQueryDetails({statement}, holder, {}, blockError);
         },
         QStringLiteral("sqlite_fetch:poolFetch"), dbc, &error);
     if (!error.isNull())

@@ -89,7 +89,7 @@ void QBTTAutocompleteHelperLoader::beginLoadingTempTablesForDBC(const std::share
                                                       resultSet->stringForColumnIndex(2).value_or(QString())));
                 }
             },
-            QStringLiteral("autocompleteHelper"), dbc, &error, true, false, dbc->clientUUID(), nullptr);
+            QStringLiteral("autocompleteHelper"), dbc, &error, {.clientUUID = dbc->clientUUID()});
         if (error) {
             QBLogHelper::sharedInstance().logMessage(
                 QStringLiteral("QBTTAutocompleteHelper::beginLoadingTempTablesForDBC... error: %1. Query was: %2.")

@@ -1,9 +1,38 @@
 #include "DatabaseResultSet.h"
 
-#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include "Import/SQLBulkInsertBase.h"
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 
+#include <QLocale>
+
+namespace {
+
+// A text's truth value: a leading Y, y, T, t or non-zero digit (after
+// white space, a sign and leading zeros) means true.
+bool cursorTextTruth(const QString& text)
+{
+    qsizetype index = 0;
+    while (index < text.size() && text.at(index).isSpace())
+        ++index;
+    if (index < text.size() && (text.at(index) == u'+' || text.at(index) == u'-'))
+        ++index;
+    while (index < text.size() && text.at(index) == u'0')
+        ++index;
+    if (index >= text.size())
+        return false;
+    const QChar c = text.at(index);
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+}
+
+bool isMissingOrNull(const QVariant& value)
+{
+    return !value.isValid() || isQBNull(value);
+}
+
+} // namespace
 
 DatabaseResultSet::DatabaseResultSet() = default;
 DatabaseResultSet::~DatabaseResultSet() = default;
@@ -28,54 +57,93 @@ qint64 DatabaseResultSet::numberOfAffectedRows()
     QB_MUST_BE_OVERRIDDEN("numberOfAffectedRows");
 }
 
-quint64 DatabaseResultSet::columnCount()
-{
-    QB_MUST_BE_OVERRIDDEN("columnCount");
-}
-
-std::optional<QString> DatabaseResultSet::stringForColumn(const QString&)
-{
-    QB_MUST_BE_OVERRIDDEN("stringForColumn:");
-}
-
-std::optional<QString> DatabaseResultSet::stringForColumnIndex(quint64)
-{
-    QB_MUST_BE_OVERRIDDEN("stringForColumnIndex:");
-}
-
-std::optional<QString> DatabaseResultSet::trimmedStringForColumnIndex(quint64)
-{
-    QB_MUST_BE_OVERRIDDEN("trimmedStringForColumnIndex:");
-}
-
-QVariant DatabaseResultSet::boolForColumn(const QString&)
-{
-    QB_MUST_BE_OVERRIDDEN("boolForColumn:");
-}
-
-QVariant DatabaseResultSet::boolForColumnIndex(quint64)
-{
-    QB_MUST_BE_OVERRIDDEN("boolForColumnIndex:");
-}
-
-QVariant DatabaseResultSet::numberForColumn(const QString&)
-{
-    QB_MUST_BE_OVERRIDDEN("numberForColumn:");
-}
-
-QVariant DatabaseResultSet::numberForColumnIndex(quint64)
-{
-    QB_MUST_BE_OVERRIDDEN("numberForColumnIndex:");
-}
-
-QVariant DatabaseResultSet::objectForColumn(const QString&)
-{
-    QB_MUST_BE_OVERRIDDEN("objectForColumn:");
-}
-
 QVariant DatabaseResultSet::objectForColumnIndex(quint64)
 {
     QB_MUST_BE_OVERRIDDEN("objectForColumnIndex:");
+}
+
+quint64 DatabaseResultSet::columnCount()
+{
+    return quint64(columnNames().size());
+}
+
+std::optional<quint64> DatabaseResultSet::indexOfColumn(const QString& columnName)
+{
+    const qsizetype index = columnNames().indexOf(columnName);
+    return index < 0 ? std::nullopt : std::optional<quint64>(quint64(index));
+}
+
+std::optional<QString> DatabaseResultSet::stringForColumn(const QString& columnName)
+{
+    const std::optional<quint64> index = indexOfColumn(columnName);
+    return index ? stringForColumnIndex(*index) : std::nullopt;
+}
+
+std::optional<QString> DatabaseResultSet::stringForColumnIndex(quint64 index)
+{
+    const QVariant value = objectForColumnIndex(index);
+    if (isMissingOrNull(value))
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<QString> DatabaseResultSet::trimmedStringForColumnIndex(quint64 index)
+{
+    const QVariant value = objectForColumnIndex(index);
+    if (isMissingOrNull(value))
+        return std::nullopt;
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString().trimmed();
+    return value.toString();
+}
+
+QVariant DatabaseResultSet::boolForColumn(const QString& columnName)
+{
+    const std::optional<quint64> index = indexOfColumn(columnName);
+    return index ? boolForColumnIndex(*index) : QVariant();
+}
+
+QVariant DatabaseResultSet::boolForColumnIndex(quint64 index)
+{
+    const QVariant value = objectForColumnIndex(index);
+    if (!value.isValid())
+        return {};
+    if (isQBNull(value))
+        return false;
+    if (QBVariant::isNumber(value))
+        return QBVariant::compareNumbers(value, qint64(0)).value_or(0) != 0;
+    if (value.metaType().id() == QMetaType::QString)
+        return cursorTextTruth(value.toString());
+    return false;
+}
+
+QVariant DatabaseResultSet::numberForColumn(const QString& columnName)
+{
+    const std::optional<quint64> index = indexOfColumn(columnName);
+    return index ? numberForColumnIndex(*index) : QVariant();
+}
+
+QVariant DatabaseResultSet::numberForColumnIndex(quint64 index)
+{
+    const QVariant value = objectForColumnIndex(index);
+    if (isMissingOrNull(value))
+        return {};
+    if (value.metaType().id() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    const QLocale locale;
+    bool ok = false;
+    const qlonglong integer = locale.toLongLong(text, &ok);
+    if (ok)
+        return integer;
+    const double number = locale.toDouble(text, &ok);
+    return ok ? QVariant(number) : QVariant();
+}
+
+QVariant DatabaseResultSet::objectForColumn(const QString& columnName)
+{
+    const std::optional<quint64> index = indexOfColumn(columnName);
+    return index ? objectForColumnIndex(*index) : QVariant();
 }
 
 std::optional<bool> DatabaseResultSet::boxedNext(QBError* error)

@@ -5,9 +5,23 @@
 
 #include <memory>
 
-// The base of every connector's result cursor. Each operation a connector
-// leaves out stops the process with "<class>:<operation> must be overridden
-// in a subclass/category" when called.
+// The base of every connector's result cursor. A connector overrides the
+// primitive operations: next, columnNames, columnTypes, numberOfAffectedRows
+// and objectForColumnIndex; each one left out stops the process with
+// "<class>:<operation> must be overridden in a subclass/category" when
+// called. The other accessors are derived from them here (a connector
+// overrides one only where its driver answers better):
+// - columnCount: the number of columnNames;
+// - the by-name forms: the by-index form for the first column of that name,
+//   an invalid value or no text for a name that is not there;
+// - stringForColumnIndex: the object's text; no text for NULL or no value;
+// - trimmedStringForColumnIndex: the same, a text value trimmed;
+// - boolForColumnIndex: false for NULL; a number's truth; a text's truth by
+//   its first letter or digit ("Y", "y", "T", "t", "1" to "9", after white
+//   space, a sign and leading zeros); false for other values;
+// - numberForColumnIndex: nothing for NULL; a text parsed as an integer, or
+//   else a floating-point number, in the system locale (nothing when it does
+//   not parse); any other value unchanged.
 class MORROWCORE_EXPORT DatabaseResultSet : public MorrowDatabaseResultSet {
 public:
     DatabaseResultSet();
@@ -19,6 +33,8 @@ public:
     QStringList columnNames() override;
     QVariantList columnTypes() override;
     qint64 numberOfAffectedRows() override;
+    QVariant objectForColumnIndex(quint64 index) override;
+
     quint64 columnCount() override;
     std::optional<QString> stringForColumn(const QString& columnName) override;
     std::optional<QString> stringForColumnIndex(quint64 index) override;
@@ -28,7 +44,9 @@ public:
     QVariant numberForColumn(const QString& columnName) override;
     QVariant numberForColumnIndex(quint64 index) override;
     QVariant objectForColumn(const QString& columnName) override;
-    QVariant objectForColumnIndex(quint64 index) override;
+
+    // The index of the first column of that name; nothing when there is none.
+    std::optional<quint64> indexOfColumn(const QString& columnName);
 
     // next() told apart: true on a row, false at the end, nothing when moving
     // failed (the cursor's error in the out-parameter).

@@ -150,18 +150,17 @@ bool MorrowDatabaseClient::executeNonQuery(const QString&, const QVariantMap&, Q
 }
 
 bool MorrowDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList&, std::shared_ptr<QBDatabaseResultSetHelper>&,
-                                               const std::function<void()>&, const std::function<void()>&,
-                                               const std::function<void()>&, QBError*)
-{
-    QB_MUST_BE_OVERRIDDEN("executeQueryDetails:withResultSet:withBlock:newResultsBlock:newMessagesBlock:error:");
-}
-
-bool MorrowDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList&, std::shared_ptr<QBDatabaseResultSetHelper>&,
-                                               const QVariantMap&, const std::function<void()>&,
-                                               const std::function<void()>&, const std::function<void()>&, QBError*)
+                                               const QVariantMap&, const MorrowRunCallbacks&, QBError*)
 {
     QB_MUST_BE_OVERRIDDEN("executeQueryDetails:withResultSet:withParameterDictionary:withBlock:newResultsBlock:"
-                    "newMessagesBlock:error:");
+                          "newMessagesBlock:error:");
+}
+
+bool MorrowDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                                               std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                                               const MorrowRunCallbacks& callbacks, QBError* error)
+{
+    return executeQueryDetails(queryDetails, resultSet, QVariantMap(), callbacks, error);
 }
 
 bool MorrowDatabaseClient::performQueryBlock(const MorrowPoolBlock& block, QBError* error)

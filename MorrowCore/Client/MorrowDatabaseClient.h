@@ -2,6 +2,7 @@
 
 #include "MorrowCoreExport.h"
 #include <MorrowCore/Client/MorrowClient.h>
+#include <MorrowCore/Client/MorrowRunCallbacks.h>
 
 #include <QList>
 #include <QString>
@@ -104,16 +105,17 @@ public:
     virtual bool executeNonQuery(const QString& sql, const QVariantMap& parameters, QBError* error = nullptr);
     // Runs the statements in order into result sets of the holder, checking
     // the cancel flag before each; stops at the first error, which goes to
-    // the out-parameter. Callers judge by the error, not by the answer.
+    // the out-parameter. Callers judge by the error, not by the answer. A
+    // connector implements it with MorrowResultSetFiller::runStatements,
+    // opening each statement's cursor.
     virtual bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
                                      std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
-                                     const std::function<void()>& block, const std::function<void()>& newResultsBlock,
-                                     const std::function<void()>& newMessagesBlock, QBError* error = nullptr);
-    virtual bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
-                                     std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
-                                     const QVariantMap& parameters, const std::function<void()>& block,
-                                     const std::function<void()>& newResultsBlock,
-                                     const std::function<void()>& newMessagesBlock, QBError* error = nullptr);
+                                     const QVariantMap& parameters, const MorrowRunCallbacks& callbacks,
+                                     QBError* error = nullptr);
+    // The same without parameters.
+    bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                             const MorrowRunCallbacks& callbacks = {}, QBError* error = nullptr);
     // Calls the block with this client; true unless the error out-parameter
     // was given and holds an error afterwards.
     virtual bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr);

@@ -1,6 +1,7 @@
 #include "MorrowResultSetFiller.h"
 
 #include "Client/MorrowDatabaseResultSet.h"
+#include "Client/MorrowResultMessages.h"
 #include "Client/QBQueryDetails.h"
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -131,4 +132,27 @@ void MorrowResultSetFiller::statementCompleted() const
 {
     if (m_callbacks.block)
         m_callbacks.block();
+}
+
+void MorrowResultSetFiller::runStatements(const QList<std::shared_ptr<QBQueryDetails>>& statements,
+                                          const std::function<bool()>& isRunCancelled,
+                                          const StatementRunner& runStatement, QBError* error) const
+{
+    for (const auto& statement : statements) {
+        if (isRunCancelled && isRunCancelled())
+            break;
+        QBError failure;
+        const StatementResult result = runStatement(*statement, &failure);
+        statement->setHasQueryExecutedSuccessfully(result.outcome == Outcome::Completed);
+        if (result.outcome == Outcome::Failed) {
+            // A statement whose cursor never opened has no set yet.
+            QBSetError(error, failure);
+            const auto set = result.set ? result.set : createResultSet(*statement);
+            addMessage(*set, failure.localizedDescription(), MorrowResultMessages::errorAttributes());
+            set->setFinished(true);
+        }
+        statementCompleted();
+        if (result.outcome != Outcome::Completed)
+            break;
+    }
 }

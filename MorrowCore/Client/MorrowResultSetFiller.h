@@ -2,9 +2,12 @@
 
 #include "MorrowCoreExport.h"
 #include <MorrowCore/Client/MorrowFillRule.h>
+#include <MorrowCore/Client/MorrowRunCallbacks.h>
 
 #include <QString>
 #include <QTextCharFormat>
+
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -37,12 +40,19 @@ public:
     // is the one the rows came from (its affected-row count is known by then).
     using CompletionMessage = std::function<QString(const QBDatabaseResultSet& set, MorrowDatabaseResultSet& cursor)>;
 
-    struct Callbacks {
-        // The connector's per-statement callback (the caller's withBlock).
-        std::function<void()> block;
-        std::function<void()> newResults;
-        std::function<void()> newMessages;
+    using Callbacks = MorrowRunCallbacks;
+
+    // What a connector did with one statement of a run (see runStatements).
+    struct StatementResult {
+        Outcome outcome = Outcome::Completed;
+        // Failed: the set the error message goes to.
+        std::shared_ptr<QBDatabaseResultSet> set;
     };
+    // Runs one statement: opens its cursor and fills its sets through the
+    // filler (fillStatement, or createResultSet, fillRows and finish with
+    // steps of the connector's own between them). On Failed the error, with
+    // its ranges marked (MorrowHighlightErrorHelper), is in the out-parameter.
+    using StatementRunner = std::function<StatementResult(QBQueryDetails& statement, QBError* error)>;
 
     // isCancelled may be empty: a connector whose driver ends a cancelled
     // statement with an error needs no check of its own.
@@ -77,6 +87,16 @@ public:
                           std::shared_ptr<QBDatabaseResultSet>* lastSet = nullptr) const;
     // Calls the per-statement callback.
     void statementCompleted() const;
+
+    // The run loop of executeQueryDetails. For each statement in order: stop
+    // when isRunCancelled answers true (the client's hasBeenCancelled);
+    // otherwise run it, mark whether it succeeded, and call the per-statement
+    // callback. A failed statement's error goes to the out-parameter and, in
+    // the error colour, to its set, which is then finished, and the run
+    // stops; a cancelled one stops the run too.
+    void runStatements(const QList<std::shared_ptr<QBQueryDetails>>& statements,
+                       const std::function<bool()>& isRunCancelled, const StatementRunner& runStatement,
+                       QBError* error = nullptr) const;
 
 private:
     std::shared_ptr<QBDatabaseResultSetHelper> m_holder;

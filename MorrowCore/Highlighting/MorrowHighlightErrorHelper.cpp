@@ -10,8 +10,11 @@
 #include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 
 #include <QList>
+#include <QStringView>
 #include <QTextDocument>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,12 @@ struct HighlightToken {
 bool equalsIgnoringCaseInError(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Comments, strings and quoted names never name what an error is about.
+bool isQuotedOrCommentInError(quint64 type)
+{
+    return type >= SQLParsingStateSingleLineCommentDashDash && type <= SQLParsingStateSquareBracketQuoted;
 }
 
 } // namespace
@@ -112,11 +121,8 @@ bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringLis
         state = EnumerationState();
         const QString target = parts.join(QLatin1Char('.'));
         for (const HighlightToken& token : std::as_const(tokens)) {
-            // Comments, strings and quoted names never name the object.
-            if (token.type >= SQLParsingStateSingleLineCommentDashDash
-                && token.type <= SQLParsingStateSquareBracketQuoted) {
+            if (isQuotedOrCommentInError(token.type))
                 continue;
-            }
             if (token.range.location < 0 || token.range.location + token.range.length > queryLength)
                 continue;
             const QString text = query.mid(token.range.location, token.range.length);
@@ -152,16 +158,7 @@ bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringLis
             break;
         parts.removeFirst();
     }
-    if (state.errorRanges.isEmpty())
-        return false;
-
-    QVariantList ranges;
-    for (const QBRange& range : std::as_const(state.errorRanges))
-        ranges.append(QVariant::fromValue(range));
-    QVariantMap userInfo = error->userInfo();
-    userInfo.insert(MorrowQueryErrorRangesKey(), ranges);
-    *error = QBError(error->domain(), error->code(), userInfo);
-    return true;
+    return attachRanges(error, state.errorRanges);
 }
 
 bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QStringList& tablePath,
@@ -176,4 +173,56 @@ bool MorrowHighlightErrorHelper::highlightError(QBError* error, const QString& c
                                                 const QString& query, qint64 offset)
 {
     return highlightError(error, QStringList(), column, locationInQuery, options, query, offset);
+}
+
+bool MorrowHighlightErrorHelper::highlightWordInStatement(QBError* error, const QString& word,
+                                                          const SQLMetadataTokenizerOptionsPointer& options,
+                                                          const QString& statement, qint64 offset)
+{
+    if (!error || error->isNull() || word.isEmpty())
+        return false;
+    SQLMetadataTokenizer tokenizer(statement, options);
+    int occurrences = 0;
+    qint64 position = 0;
+    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+        if (isQuotedOrCommentInError(token->type()))
+            return;
+        const QBRange tokenRange = token->range();
+        const QStringView tokenText = QStringView(statement).mid(tokenRange.location, tokenRange.length);
+        qsizetype from = 0;
+        while ((from = tokenText.indexOf(word, from)) >= 0) {
+            ++occurrences;
+            position = tokenRange.location + from;
+            from += word.size();
+        }
+        if (occurrences > 1)
+            stop = true;
+    });
+    if (occurrences != 1)
+        return false;
+    return attachRanges(error, {QBRange{offset + position, qint64(word.size())}});
+}
+
+bool MorrowHighlightErrorHelper::highlightRangeInStatement(QBError* error, QBRange rangeInStatement,
+                                                           const QString& statement, qint64 offset)
+{
+    if (!error || error->isNull() || rangeInStatement.location < 0 || rangeInStatement.length <= 0)
+        return false;
+    const qint64 end = std::min(rangeInStatement.location + rangeInStatement.length, qint64(statement.size()));
+    if (end <= rangeInStatement.location)
+        return false;
+    return attachRanges(error, {QBRange{offset + rangeInStatement.location, end - rangeInStatement.location}});
+}
+
+bool MorrowHighlightErrorHelper::attachRanges(QBError* error, const QList<QBRange>& ranges)
+{
+    if (!error || error->isNull() || ranges.isEmpty())
+        return false;
+    QVariantList values;
+    for (const QBRange& range : ranges)
+        values.append(QVariant::fromValue(range));
+    QVariantMap userInfo = error->userInfo();
+    userInfo.insert(MorrowQueryErrorRangesKey(), values);
+    *error = QBError(error->domain(), error->code(), userInfo);
+    return true;
 }

@@ -42,4 +42,24 @@ public:
                                const SQLMetadataTokenizerOptionsPointer& options, const QString& query, qint64 offset);
     static bool highlightError(QBError* error, const QString& column, const QString& locationInQuery,
                                const SQLMetadataTokenizerOptionsPointer& options, const QString& query, qint64 offset);
+
+    // The forms for a server that names the failing word or place of the
+    // statement itself ("near X: syntax error", a character position). The
+    // statement is the failed statement's text and the offset its start in
+    // the editor's text. True when a range was attached; otherwise the error
+    // is left as it was.
+    //
+    // The word's one occurrence outside strings, quoted names and comments
+    // (letter case kept); nothing when it stands there more than once, or
+    // not at all.
+    static bool highlightWordInStatement(QBError* error, const QString& word,
+                                         const SQLMetadataTokenizerOptionsPointer& options, const QString& statement,
+                                         qint64 offset);
+    // A range of the statement (from 0), cut to the statement's length; an
+    // empty or outside one is no place.
+    static bool highlightRangeInStatement(QBError* error, QBRange rangeInStatement, const QString& statement,
+                                          qint64 offset);
+    // Attaches the ranges (editor positions) under MorrowQueryErrorRangesKey,
+    // replacing any the error carried. No ranges: the error is left as it was.
+    static bool attachRanges(QBError* error, const QList<QBRange>& ranges);
 };

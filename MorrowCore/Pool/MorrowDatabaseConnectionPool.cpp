@@ -1,7 +1,6 @@
 #include "MorrowDatabaseConnectionPool.h"
 
 #include "Client/MorrowDBC.h"
-#include "Client/QBNXExecuteQueryResult.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -541,59 +540,29 @@ qsizetype MorrowDatabaseConnectionPool::idleConnectionCount(const MorrowDBC& dbc
     return count;
 }
 
-bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, const QString&,
-                                                const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
-                                                bool allowPooled, bool isUserQuery, const QString& clientUUID,
-                                                const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
-{
-    return runMainRoad(block, dbc, error, allowPooled, isUserQuery, clientUUID, sshDelegate).answer;
-}
-
-bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                                                const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
-{
-    return executeQuery(block, queryIdentifier, dbc, error, true, false, QString(), nullptr);
-}
-
 bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
                                                 const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
-                                                bool isUserQuery, const QString& clientUUID)
-{
-    return executeQuery(block, queryIdentifier, dbc, error, true, isUserQuery, clientUUID, nullptr);
-}
-
-bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                                                const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
-                                                bool retryOnError)
+                                                const MorrowPoolRunOptions& options)
 {
     if (!dbc) {
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier + QStringLiteral(".noConnectionDetails"), 0,
                                                    QStringLiteral("No connection details specified.")));
         return false;
     }
-    const RunOutcome first = runMainRoad(block, dbc, error, true, false, QString(), nullptr);
+    const RunOutcome first = runMainRoad(block, dbc, error, options.allowPooled, options.isUserQuery,
+                                         options.clientUUID, options.sshDelegate);
     // Only a lost connection before any statement reached the server makes a
     // rerun safe: after that, the block's statements could run twice.
-    if (retryOnError && error && !error->isNull() && MorrowDatabaseClient::shouldReconnectFromError(*error)
+    if (options.retryOnError && error && !error->isNull() && MorrowDatabaseClient::shouldReconnectFromError(*error)
         && !first.statementStarted) {
         // A fresh client, made, used once and disconnected.
         *error = QBError();
-        return executeQuery(block, queryIdentifier, dbc, error, false, false, QString(), nullptr);
+        MorrowPoolRunOptions again = options;
+        again.allowPooled = false;
+        again.retryOnError = false;
+        return executeQuery(block, queryIdentifier, dbc, error, again);
     }
     return first.answer;
-}
-
-void MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                                                const std::shared_ptr<MorrowDBC>& dbc, bool allowPooled,
-                                                bool isUserQuery, const QString& clientUUID,
-                                                const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate,
-                                                const Completion& completion)
-{
-    QBError error;
-    const bool success =
-        executeQuery(block, queryIdentifier, dbc, &error, allowPooled, isUserQuery, clientUUID, sshDelegate);
-    if (completion)
-        completion(QBNXExecuteQueryResult(success, error));
 }
 
 std::shared_ptr<MorrowDatabaseClient>

@@ -10,7 +10,6 @@
 
 class MorrowDBC;
 class MorrowDatabaseClientDelegate;
-class QBNXExecuteQueryResult;
 struct QBNotification;
 
 // The one door through which work runs on a database. Callers hand a block
@@ -20,9 +19,10 @@ struct QBNotification;
 // poolIdentifier); a query tab's dedicated client is kept under its clientUUID.
 //
 // Callers pass an empty error out-parameter and test it after the call: a
-// failed connect and a failing block both set it. The answer is false when no
-// details were given, when the connect or the client's preparation failed, or
-// when the block reported an error. Call from a worker thread.
+// failed connect, a failing block and missing details all set it. The answer
+// is false when no details were given, when the connect or the client's
+// preparation failed, or when the block reported an error. Call from a worker
+// thread.
 //
 // A client is used by one thread at a time. Runs naming the same tab
 // (clientUUID) take turns, whichever thread they come from, so a block must
@@ -30,31 +30,28 @@ struct QBNotification;
 // never disconnect a client while a block runs on it: its run disconnects it
 // when it ends. The pool's locks are held only to find or file a client;
 // connecting, preparing and disconnecting happen outside them.
+// How a pool run finds its client; the defaults suit short work on an idle
+// client.
+struct MorrowPoolRunOptions {
+    // The client may come from, and go back to, the idle lists.
+    bool allowPooled = true;
+    // The block runs SQL the user typed (told to the client's preparation hooks).
+    bool isUserQuery = false;
+    // The query tab whose dedicated client runs the block; empty for a pooled one.
+    QString clientUUID{};
+    // Answers the password and SSH questions while a new client connects.
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegate{};
+    // After a lost connection in a run whose block started no statement, the
+    // block runs once more on a fresh client that is not pooled.
+    bool retryOnError = false;
+};
+
 class MORROWCORE_EXPORT MorrowDatabaseConnectionPool {
 public:
-    using Completion = std::function<void(const QBNXExecuteQueryResult& result)>;
-
-    // The main road.
+    // Runs the block on a client of the details found as the options say.
     static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled,
-                             bool isUserQuery, const QString& clientUUID,
-                             const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
-    // Short work on an idle client.
-    static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
-    // A tab's work.
-    static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool isUserQuery,
-                             const QString& clientUUID);
-    // After a lost connection in a run whose block started no statement,
-    // runs once more on a fresh unpooled client.
-    static bool executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool retryOnError);
-    // The main road, then the completion once, on the calling thread.
-    static void executeQuery(const MorrowPoolBlock& block, const QString& queryIdentifier,
-                             const std::shared_ptr<MorrowDBC>& dbc, bool allowPooled, bool isUserQuery,
-                             const QString& clientUUID, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate,
-                             const Completion& completion);
+                             const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                             const MorrowPoolRunOptions& options = {});
 
     // A new client of the details, stamped with the current generation and
     // connected; returned whatever the connect answered (the error tells).

@@ -70,19 +70,21 @@ void runStatements(const std::shared_ptr<MorrowDBC>& dbc, TabRun& run, const QSt
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             run.client = client;
             run.cancelledAtStart = client->hasBeenCancelled();
-            client->executeQueryDetails(
-                run.statements, run.holder, nullptr,
-                [&] {
-                    const quint64 total = run.holder->totalResultCount();
-                    run.handOvers.append(qint64(total - handed));
-                    handed = total;
-                    if (onNewResults)
-                        onNewResults(run);
-                },
-                [&] { ++run.messageCalls; }, blockError);
+            client->executeQueryDetails(run.statements, run.holder,
+                                        {nullptr,
+                                         [&] {
+                                             const quint64 total = run.holder->totalResultCount();
+                                             run.handOvers.append(qint64(total - handed));
+                                             handed = total;
+                                             if (onNewResults)
+                                                 onNewResults(run);
+                                         },
+                                         [&] { ++run.messageCalls; }},
+                                        blockError);
             run.cancelledAtEnd = client->hasBeenCancelled();
         },
-        QStringLiteral("MorrowConnectorConformance:runStatements"), dbc, &run.error, true, clientUUID);
+        QStringLiteral("MorrowConnectorConformance:runStatements"), dbc, &run.error,
+        {.isUserQuery = true, .clientUUID = clientUUID});
 }
 
 TabRun runStatements(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& texts)

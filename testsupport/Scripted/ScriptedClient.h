@@ -133,9 +133,8 @@ public:
     // that reaches it behind a running block's back.
     bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr) override;
     bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
-                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const std::function<void()>& block,
-                             const std::function<void()>& newResultsBlock,
-                             const std::function<void()>& newMessagesBlock, QBError* error = nullptr) override;
+                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
+                             const MorrowRunCallbacks& callbacks, QBError* error = nullptr) override;
 
     // Drops the connection as a server restart would.
     void loseConnection() { m_connected.store(false); }

@@ -9,8 +9,6 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 
-#include <QColor>
-#include <QTextCharFormat>
 
 namespace {
 
@@ -58,13 +56,6 @@ QString completionMessage(const QBDatabaseResultSet& set, MorrowDatabaseResultSe
     return MorrowResultMessages::completionText(
         set.columnNames().isEmpty() ? std::nullopt : std::optional(qint64(set.numberOfRows())),
         affected >= 0 ? std::optional(affected) : std::nullopt, MorrowCompletionForm::Sentence);
-}
-
-QTextCharFormat errorFormat()
-{
-    QTextCharFormat format;
-    format.setForeground(QColor(Qt::red));
-    return format;
 }
 
 } // namespace
@@ -118,33 +109,21 @@ bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
 }
 
 bool ScriptedClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
-                                         std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
-                                         const std::function<void()>& block,
-                                         const std::function<void()>& newResultsBlock,
-                                         const std::function<void()>& newMessagesBlock, QBError* error)
+                                         std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap&,
+                                         const MorrowRunCallbacks& callbacks, QBError* error)
 {
     using Outcome = MorrowResultSetFiller::Outcome;
-    const MorrowResultSetFiller filler(resultSet, m_server->fillRule, {block, newResultsBlock, newMessagesBlock},
-                                       [this] { return hasBeenCancelled(); });
-    for (const auto& statement : queryDetails) {
-        if (hasBeenCancelled())
-            break;
-        QBError failure;
-        std::shared_ptr<QBDatabaseResultSet> lastSet;
-        Outcome outcome = Outcome::Failed;
-        if (const auto cursor = run(statement->targetQuery(), &failure))
-            outcome = filler.fillStatement(*cursor, *statement, &completionMessage, &failure, nullptr, &lastSet);
-        else
-            lastSet = filler.createResultSet(*statement);
-        statement->setHasQueryExecutedSuccessfully(outcome == Outcome::Completed);
-        if (outcome == Outcome::Failed) {
-            QBSetError(error, failure);
-            filler.addMessage(*lastSet, failure.localizedDescription(), errorFormat());
-            lastSet->setFinished(true);
-        }
-        filler.statementCompleted();
-        if (outcome != Outcome::Completed)
-            break;
-    }
+    const MorrowResultSetFiller filler(resultSet, m_server->fillRule, callbacks, [this] { return hasBeenCancelled(); });
+    filler.runStatements(
+        queryDetails, [this] { return hasBeenCancelled(); },
+        [&](QBQueryDetails& statement, QBError* failure) -> MorrowResultSetFiller::StatementResult {
+            const auto cursor = run(statement.targetQuery(), failure);
+            if (!cursor)
+                return {Outcome::Failed, nullptr};
+            std::shared_ptr<QBDatabaseResultSet> lastSet;
+            const Outcome outcome = filler.fillStatement(*cursor, statement, &completionMessage, failure, nullptr, &lastSet);
+            return {outcome, lastSet};
+        },
+        error);
     return true;
 }

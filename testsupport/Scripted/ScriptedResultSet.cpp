@@ -3,7 +3,6 @@
 #include "ScriptedClient.h"
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
-#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -58,11 +57,6 @@ QVariantList ScriptedResultSet::columnTypes()
     return {QStringLiteral("integer"), QStringLiteral("text"), QStringLiteral("decimal")};
 }
 
-quint64 ScriptedResultSet::indexOf(const QString& columnName)
-{
-    return quint64(columnNames().indexOf(columnName));
-}
-
 QVariant ScriptedResultSet::objectForColumnIndex(quint64 index)
 {
     if (m_row == 0 || m_ended)
@@ -87,52 +81,4 @@ void ScriptedResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
     const QByteArray amount = QByteArray::number(m_row) + ".50";
     batch.addDecimal(amount.constData(), amount.size());
     batch.finishRow();
-}
-
-QVariant ScriptedResultSet::objectForColumn(const QString& columnName)
-{
-    return objectForColumnIndex(indexOf(columnName));
-}
-
-std::optional<QString> ScriptedResultSet::stringForColumnIndex(quint64 index)
-{
-    const QVariant value = objectForColumnIndex(index);
-    if (!value.isValid())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<QString> ScriptedResultSet::stringForColumn(const QString& columnName)
-{
-    return stringForColumnIndex(indexOf(columnName));
-}
-
-std::optional<QString> ScriptedResultSet::trimmedStringForColumnIndex(quint64 index)
-{
-    const std::optional<QString> text = stringForColumnIndex(index);
-    return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
-}
-
-QVariant ScriptedResultSet::numberForColumnIndex(quint64 index)
-{
-    const QVariant value = objectForColumnIndex(index);
-    return QBVariant::isNumber(value) ? value : QVariant();
-}
-
-QVariant ScriptedResultSet::numberForColumn(const QString& columnName)
-{
-    return numberForColumnIndex(indexOf(columnName));
-}
-
-QVariant ScriptedResultSet::boolForColumnIndex(quint64 index)
-{
-    const QVariant value = objectForColumnIndex(index);
-    if (!QBVariant::isNumber(value))
-        return {};
-    return QBVariant::compareNumbers(value, qint64(0)) != 0;
-}
-
-QVariant ScriptedResultSet::boolForColumn(const QString& columnName)
-{
-    return boolForColumnIndex(indexOf(columnName));
 }

@@ -29,22 +29,12 @@ public:
     QStringList columnNames() override;
     QVariantList columnTypes() override;
     qint64 numberOfAffectedRows() override { return m_script.affectedRows; }
-    quint64 columnCount() override { return quint64(columnNames().size()); }
-    std::optional<QString> stringForColumn(const QString& columnName) override;
-    std::optional<QString> stringForColumnIndex(quint64 index) override;
-    std::optional<QString> trimmedStringForColumnIndex(quint64 index) override;
-    QVariant boolForColumn(const QString& columnName) override;
-    QVariant boolForColumnIndex(quint64 index) override;
-    QVariant numberForColumn(const QString& columnName) override;
-    QVariant numberForColumnIndex(quint64 index) override;
-    QVariant objectForColumn(const QString& columnName) override;
     QVariant objectForColumnIndex(quint64 index) override;
     // The cells straight into the batch, as a driver-backed cursor does.
     void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
 
 private:
     bool hasRows() const { return m_script.affectedRows < 0; }
-    quint64 indexOf(const QString& columnName);
 
     Script m_script;
     std::shared_ptr<const std::atomic<bool>> m_cancelled;

@@ -2,7 +2,7 @@
 
 #include "Autocomplete/QBAutocompleteHelper.h"
 #include "Autocomplete/QBTTAutocompleteHelperLoader.h"
-#include "Client/DatabaseResultSet.h"
+#include "Client/MorrowMemoryResultSet.h"
 #include "Scripted/ScriptedClient.h"
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -70,20 +70,6 @@ struct CompletionScript {
     std::shared_ptr<QBTTAutocompleteHelperLoader> ttLoader;
 };
 
-class RowsResultSet : public DatabaseResultSet {
-public:
-    explicit RowsResultSet(QList<QStringList> rows) : m_rows(std::move(rows)) {}
-    bool next(QBError* = nullptr) override { return ++m_index < m_rows.size(); }
-    std::optional<QString> stringForColumnIndex(quint64 index) override
-    {
-        return m_rows.value(m_index).value(qsizetype(index));
-    }
-
-private:
-    QList<QStringList> m_rows;
-    qsizetype m_index = -1;
-};
-
 class CompletionQueryLoader : public QBSystemDatabaseQueryHelper {
 public:
     explicit CompletionQueryLoader(std::shared_ptr<CompletionScript> script)
@@ -121,7 +107,11 @@ public:
                 *error = scriptedError(m_script->queryFailure);
             return nullptr;
         }
-        return std::make_shared<RowsResultSet>(m_script->tempTableRows);
+        QList<QVariantList> rows;
+        for (const QStringList& row : std::as_const(m_script->tempTableRows))
+            rows.append(QVariantList(row.cbegin(), row.cend()));
+        return std::make_shared<MorrowMemoryResultSet>(
+            QStringList{QStringLiteral("table_name"), QStringLiteral("column_name"), QStringLiteral("data_type")}, rows);
     }
 
 private:

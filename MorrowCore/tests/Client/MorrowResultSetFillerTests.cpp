@@ -1,4 +1,5 @@
 #include "Client/DatabaseResultSet.h"
+#include "Client/MorrowResultMessages.h"
 #include "Client/MorrowResultSetFiller.h"
 #include "Client/QBQueryDetails.h"
 
@@ -264,4 +265,75 @@ TEST(MorrowResultSetFillerTest, EveryResultOfAStatementGetsASetOfItsOwn)
     }
     EXPECT_EQ(fill.holder->totalResultCount(), 3u);
     EXPECT_EQ(fill.statementCalls, 1);
+}
+
+TEST(MorrowResultSetFillerTest, TheRunLoopStopsAtTheFirstFailureOrCancel)
+{
+    using Outcome = MorrowResultSetFiller::Outcome;
+    // Per statement: what the connector's function answers. "open" fails
+    // before a cursor (no set); "read" fails in its rows; "cancel" ends it.
+    struct Case {
+        const char* name;
+        QStringList statements;
+        int cancelBefore;
+        QList<bool> succeeded;
+        int sets;
+        int statementCalls;
+        QString error;
+    };
+    const QList<Case> cases = {
+        {"all run", {QStringLiteral("ok"), QStringLiteral("ok")}, -1, {true, true}, 2, 2, QString()},
+        {"cursor never opened", {QStringLiteral("ok"), QStringLiteral("open"), QStringLiteral("ok")}, -1,
+         {true, false, false}, 2, 2, QStringLiteral("no such table")},
+        {"rows failed", {QStringLiteral("read"), QStringLiteral("ok")}, -1, {false, false}, 1, 1,
+         QStringLiteral("connection lost")},
+        {"cancelled in its rows", {QStringLiteral("cancel"), QStringLiteral("ok")}, -1, {false, false}, 1, 1, QString()},
+        {"cancelled before the second", {QStringLiteral("ok"), QStringLiteral("ok")}, 1, {true, false}, 1, 1, QString()},
+    };
+    for (const Case& c : cases) {
+        Fill fill(rule(0));
+        QList<std::shared_ptr<QBQueryDetails>> statements;
+        for (const QString& text : c.statements)
+            statements.append(QBQueryDetails::detailsWithQuery(text, 0, QBRange{0, text.size()}));
+        int started = 0;
+        QBError error;
+        fill.filler.runStatements(
+            statements, [&] { return started == c.cancelBefore; },
+            [&](QBQueryDetails& statement, QBError* failure) -> MorrowResultSetFiller::StatementResult {
+                ++started;
+                const QString kind = statement.targetQuery();
+                if (kind == QStringLiteral("open")) {
+                    QBSetError(failure, QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("no such table")));
+                    return {Outcome::Failed, nullptr};
+                }
+                const auto set = fill.filler.createResultSet(statement);
+                if (kind == QStringLiteral("read")) {
+                    QBSetError(failure, QBError::withDescription(QStringLiteral("test"), 2, QStringLiteral("connection lost")));
+                    return {Outcome::Failed, set};
+                }
+                if (kind == QStringLiteral("cancel"))
+                    return {Outcome::Cancelled, set};
+                fill.filler.finish(*set, Outcome::Completed, [] { return QStringLiteral("done"); });
+                return {Outcome::Completed, set};
+            },
+            &error);
+        QList<bool> succeeded;
+        for (const auto& statement : statements)
+            succeeded.append(statement->hasQueryExecutedSuccessfully());
+        EXPECT_EQ(succeeded, c.succeeded) << c.name;
+        const auto sets = fill.holder->resultSets();
+        ASSERT_EQ(sets.size(), c.sets) << c.name;
+        EXPECT_EQ(fill.statementCalls, c.statementCalls) << c.name;
+        EXPECT_EQ(error.isNull() ? QString() : error.localizedDescription(), c.error) << c.name;
+        if (!c.error.isEmpty()) {
+            // The error closes the failed statement's set, in the error colour.
+            const auto& failed = sets.last();
+            EXPECT_EQ(lastMessage(*failed), c.error) << c.name;
+            EXPECT_EQ(failed->messages().last().attributesAtIndex(0).foreground(), MorrowResultMessages::errorAttributes().foreground())
+                << c.name;
+            EXPECT_TRUE(failed->finished()) << c.name;
+        } else if (QString::fromLatin1(c.name).startsWith(QStringLiteral("cancelled in"))) {
+            EXPECT_FALSE(sets.last()->finished()) << c.name;
+        }
+    }
 }

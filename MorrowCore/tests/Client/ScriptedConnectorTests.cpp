@@ -40,7 +40,7 @@ std::shared_ptr<QBDatabaseResultSetHelper> runOne(const std::shared_ptr<Scripted
     runOnWorker([&] {
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                client->executeQueryDetails({statement}, holder, nullptr, nullptr, nullptr, blockError);
+                client->executeQueryDetails({statement}, holder, {}, blockError);
             },
             QStringLiteral("ScriptedConnectorTests"), dbc, error);
     });

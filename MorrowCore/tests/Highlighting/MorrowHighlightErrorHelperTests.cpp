@@ -95,4 +95,71 @@ TEST(MorrowHighlightErrorHelper, NothingToSearchOrNoError)
                                                             QStringLiteral("SELECT a"), 0));
 }
 
+TEST(MorrowHighlightErrorHelper, WordInStatementIsMarkedOnlyWhereItStandsOnce)
+{
+    struct Case {
+        const char* statement;
+        const char* word;
+        std::vector<QBRange> expected;
+    };
+    const std::vector<Case> cases = {
+        // Mapped from the statement onto the editor's text.
+        {"SELECT * FROM missing", "missing", {QBMakeRange(64, 7)}},
+        // Letter case counts; a word inside a longer one counts too.
+        {"SELECT Price FROM items", "price", {}},
+        {"SELECT t.a FROM t", "t.a", {QBMakeRange(57, 3)}},
+        // Twice: the server's word says nothing about which.
+        {"SELECT a FROM a", "a", {}},
+        // Strings, quoted names and comments are not where a word failed.
+        {"SELECT 'bad' FROM t WHERE bad = 1 -- bad", "bad", {QBMakeRange(76, 3)}},
+        {"SELECT 1", "", {}},
+        {"SELECT 1", "absent", {}},
+    };
+    for (const Case& c : cases) {
+        QBError error = serverError();
+        const bool marked = MorrowHighlightErrorHelper::highlightWordInStatement(
+            &error, QString::fromUtf8(c.word), mysqlOptions(), QString::fromUtf8(c.statement), 50);
+        EXPECT_EQ(marked, !c.expected.empty()) << c.statement;
+        EXPECT_EQ(rangesOf(error), c.expected) << c.statement;
+        if (!marked) {
+            EXPECT_EQ(error, serverError()) << c.statement;
+        }
+    }
+    EXPECT_FALSE(MorrowHighlightErrorHelper::highlightWordInStatement(nullptr, QStringLiteral("a"), mysqlOptions(),
+                                                                      QStringLiteral("SELECT a"), 0));
+}
+
+TEST(MorrowHighlightErrorHelper, RangeInStatementIsCutToTheStatement)
+{
+    const QString statement = QStringLiteral("SELECT nope FROM t");
+    struct Case {
+        QBRange inStatement;
+        std::vector<QBRange> expected;
+    };
+    const std::vector<Case> cases = {
+        {QBMakeRange(7, 4), {QBMakeRange(27, 4)}},
+        {QBMakeRange(14, 10), {QBMakeRange(34, 4)}},
+        {QBMakeRange(18, 1), {}},
+        {QBMakeRange(-1, 3), {}},
+        {QBMakeRange(3, 0), {}},
+    };
+    for (const Case& c : cases) {
+        QBError error = serverError();
+        EXPECT_EQ(MorrowHighlightErrorHelper::highlightRangeInStatement(&error, c.inStatement, statement, 20),
+                  !c.expected.empty());
+        EXPECT_EQ(rangesOf(error), c.expected);
+    }
+
+    // Attaching replaces earlier ranges and keeps the rest of the error.
+    QBError error = serverError();
+    ASSERT_TRUE(MorrowHighlightErrorHelper::attachRanges(&error, {QBMakeRange(1, 1)}));
+    ASSERT_TRUE(MorrowHighlightErrorHelper::attachRanges(&error, {QBMakeRange(5, 2), QBMakeRange(9, 1)}));
+    EXPECT_EQ(rangesOf(error), (std::vector<QBRange>{QBMakeRange(5, 2), QBMakeRange(9, 1)}));
+    EXPECT_EQ(error.userInfo().value(QStringLiteral("detail")).toString(), QStringLiteral("kept"));
+    EXPECT_FALSE(MorrowHighlightErrorHelper::attachRanges(&error, {}));
+    QBError none;
+    EXPECT_FALSE(MorrowHighlightErrorHelper::attachRanges(&none, {QBMakeRange(1, 1)}));
+    EXPECT_TRUE(none.isNull());
+}
+
 } // namespace

@@ -1,6 +1,5 @@
 #include "Scripted/ScriptedClient.h"
 
-#include "Client/QBNXExecuteQueryResult.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Logging/QBLogHelperDelegate.h>
 #include "MorrowTestSupport.h"
@@ -52,7 +51,8 @@ PoolRun runPooled(const std::shared_ptr<MorrowDBC>& dbc, const QBError& blockErr
         };
         run.answer = clientUUID.isEmpty()
                          ? Pool::executeQuery(block, QStringLiteral("test"), dbc, &run.error)
-                         : Pool::executeQuery(block, QStringLiteral("user query"), dbc, &run.error, true, clientUUID);
+                         : Pool::executeQuery(block, QStringLiteral("user query"), dbc, &run.error,
+                                              {.isUserQuery = true, .clientUUID = clientUUID});
     });
     return run;
 }
@@ -132,7 +132,7 @@ TEST(MorrowDatabaseConnectionPoolTests, RetryRunsTheBlockOnceMoreOnAFreshClient)
                 if (runs++ == 0)
                     QBSetError(blockError, scriptedError(QStringLiteral("server closed the connection unexpectedly")));
             },
-            QStringLiteral("retry"), dbc, &error, true);
+            QStringLiteral("retry"), dbc, &error, {.retryOnError = true});
     });
     EXPECT_TRUE(answer);
     EXPECT_TRUE(error.isNull());
@@ -222,27 +222,22 @@ TEST(MorrowDatabaseConnectionPoolTests, ReleasingOneConnectionLeavesTheOthers)
     EXPECT_EQ(Pool::idleConnectionCount(*second), 1);
 }
 
-TEST(MorrowDatabaseConnectionPoolTests, MissingDetailsAndTheCompletionForm)
+TEST(MorrowDatabaseConnectionPoolTests, MissingDetailsAndAFailedConnectAreErrors)
 {
-    QBError error;
-    EXPECT_FALSE(Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), nullptr, &error));
-    EXPECT_TRUE(error.isNull());
-    EXPECT_FALSE(Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), nullptr, &error, true));
-    EXPECT_EQ(error.localizedDescription(), QStringLiteral("No connection details specified."));
-    EXPECT_EQ(error.domain(), QStringLiteral("com.morrow.bench.noConnectionDetails"));
+    // Callers judge by the error: missing details must not look like success.
+    for (const MorrowPoolRunOptions& options : {MorrowPoolRunOptions{}, MorrowPoolRunOptions{.retryOnError = true}}) {
+        QBError error;
+        EXPECT_FALSE(Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), nullptr, &error, options));
+        EXPECT_EQ(error.localizedDescription(), QStringLiteral("No connection details specified."));
+        EXPECT_EQ(error.domain(), QStringLiteral("com.morrow.bench.noConnectionDetails"));
+    }
 
     const auto dbc = ScriptedDBC::make(uniqueId());
     dbc->server()->failingConnects = 1;
-    std::optional<bool> success;
+    bool ran = false;
     QBError reported;
-    runOnWorker([&] {
-        Pool::executeQuery([](auto&, QBError*) {}, QStringLiteral("x"), dbc, true, false, QString(), nullptr,
-                           [&](const QBNXExecuteQueryResult& result) {
-                               success = result.success();
-                               reported = result.error();
-                           });
-    });
-    EXPECT_EQ(success, false);
+    runOnWorker([&] { Pool::executeQuery([&](auto&, QBError*) { ran = true; }, QStringLiteral("x"), dbc, &reported); });
+    EXPECT_FALSE(ran);
     EXPECT_EQ(reported.localizedDescription(), QStringLiteral("Access denied for user"));
 }
 
@@ -399,7 +394,7 @@ TEST(MorrowDatabaseConnectionPoolTests, RetryOnlyAfterALostConnectionBeforeAnySt
                     if (runs++ == 0)
                         test.firstRun(static_cast<ScriptedClient&>(*client), blockError);
                 },
-                QStringLiteral("retry"), dbc, &error, true);
+                QStringLiteral("retry"), dbc, &error, {.retryOnError = true});
         });
         EXPECT_EQ(runs, test.expectedRuns);
         EXPECT_EQ(answer, test.expectedError.isNull());
@@ -447,7 +442,8 @@ bool runOnThread(const std::shared_ptr<MorrowDBC>& dbc, const MorrowPoolBlock& b
     std::thread thread([&] {
         answer = clientUUID.isEmpty()
                      ? Pool::executeQuery(block, QStringLiteral("test"), dbc, &ownError)
-                     : Pool::executeQuery(block, QStringLiteral("user query"), dbc, &ownError, true, clientUUID);
+                     : Pool::executeQuery(block, QStringLiteral("user query"), dbc, &ownError,
+                                          {.isUserQuery = true, .clientUUID = clientUUID});
     });
     thread.join();
     if (error)
@@ -549,7 +545,7 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, TabClientServesOneThreadAtATime)
                     overlapped = true;
                 loaderRan.signal();
             },
-            QStringLiteral("autocompleteHelper"), dbc, &error, true, false, tab, nullptr);
+            QStringLiteral("autocompleteHelper"), dbc, &error, {.clientUUID = tab});
     });
     query.join();
     loader.join();

@@ -135,7 +135,7 @@ void MorrowPopoverResultsViewController::runQueryWith(const QPointer<MorrowPopov
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(query, 0, QBRange{0, query.size()})};
-            client->executeQueryDetails(details, holder, nullptr, nullptr, nullptr, blockError);
+            client->executeQueryDetails(details, holder, {}, blockError);
         },
         QStringLiteral("MorrowPopoverResultsViewController"), dbc, &error);
     const QString errorText = error.isNull() ? QString() : error.localizedDescription();

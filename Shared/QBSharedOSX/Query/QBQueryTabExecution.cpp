@@ -182,9 +182,9 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                 std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
                 client->executeQueryDetails(
                     list, target,
-                    // Counted here: the status timer reads the counter; the
-                    // worker never waits for the main thread.
-                    [state] { ++state->currentQueryIndex; },
+                    {// Counted here: the status timer reads the counter; the
+                     // worker never waits for the main thread.
+                     [state] { ++state->currentQueryIndex; },
                     [state, tab] {
                         if (state->resultsUpdateQueued.exchange(true))
                             return;
@@ -202,7 +202,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                             if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
                                 area->updateQueryResultMessage(false);
                         });
-                    },
+                    }},
                     &clientError);
                 QBLogHelper::sharedInstance().setCrashDetails(--runningQueries(), QStringLiteral("runningQueriesBlock"));
             },
@@ -225,8 +225,9 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
         QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
         prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
         outputs.executionError = QBError();
-        MorrowDatabaseConnectionPool::executeQuery(clientBlock, QStringLiteral("user query"), copy,
-                                                   &outputs.executionError, true, true, uuid, prompts);
+        MorrowDatabaseConnectionPool::executeQuery(
+            clientBlock, QStringLiteral("user query"), copy, &outputs.executionError,
+            {.allowPooled = true, .isUserQuery = true, .clientUUID = uuid, .sshDelegate = prompts});
         if (const auto client = state->currentClient();
             client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid) {
             QBLog(QStringLiteral("WARNING: clientUUID from queryPool has changed."));

@@ -343,7 +343,7 @@ void QBSQLPreviewSQLConfirmWindowController::runStatements(const QString& text)
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 QBSQLStatementRunner::runStatements(client, statements, useTransaction, executed, blockError, oneRowEach);
             },
-            identifier, dbc, &error, true);
+            identifier, dbc, &error, {.retryOnError = true});
         delay.waitIfNeeded();
         fc_executeOnMainThread(self, [self, error, text] {
             static_cast<QBSQLPreviewSQLConfirmWindowController*>(self.data())->finishRun(error, text);

@@ -90,7 +90,7 @@ void loadAllRows(const std::shared_ptr<MorrowDatabaseClient>& client, const QStr
             QBLog(QStringLiteral("%1 Executing SQL query: %2").arg(logPrefix, sql));
         auto details = std::make_shared<QBQueryDetails>();
         details->setTargetQuery(sql);
-        client->executeQueryDetails({details}, holder, nullptr, rowsBlock, nullptr, error);
+        client->executeQueryDetails({details}, holder, {nullptr, rowsBlock, nullptr}, error);
         if (!logPrefix.isEmpty())
             QBLog(QStringLiteral("%1 SQL query completed. Error: %2, resultSets: %3, totalResults: %4")
                       .arg(logPrefix, error->isNull() ? QStringLiteral("none") : error->localizedDescription())

@@ -428,8 +428,10 @@ bool QBDatabaseTreeEntry::poolExecuteQuery(const QueryBlock& block, const QStrin
                                            const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled,
                                            const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
 {
-    return MorrowDatabaseConnectionPool::executeQuery(block, queryIdentifier, dbc, error, allowPooled, false, QString(),
-                                                      sshDelegate);
+    MorrowPoolRunOptions options;
+    options.allowPooled = allowPooled;
+    options.sshDelegate = sshDelegate;
+    return MorrowDatabaseConnectionPool::executeQuery(block, queryIdentifier, dbc, error, options);
 }
 
 bool QBDatabaseTreeEntry::executeQueryBlock(const QueryBlock& block, const QString& queryIdentifier,

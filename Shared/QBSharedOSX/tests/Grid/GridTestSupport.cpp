@@ -41,7 +41,7 @@ std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const QString& path, const 
     QBError error;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeQueryDetails({statement}, holder, nullptr, onRows, nullptr, blockError);
+            client->executeQueryDetails({statement}, holder, {nullptr, onRows, nullptr}, blockError);
         },
         QStringLiteral("GridTest:poolFetch"), dbc, &error);
     EXPECT_TRUE(error.isNull()) << qPrintable(error.localizedDescription());

@@ -97,9 +97,8 @@ public:
     using ScriptedClient::executeQueryDetails;
 
     bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
-                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const std::function<void()>& block,
-                             const std::function<void()>& newResultsBlock, const std::function<void()>&,
-                             QBError*) override
+                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap&,
+                             const MorrowRunCallbacks& callbacks, QBError*) override
     {
         for (const auto& statement : queryDetails) {
             auto set = std::make_shared<QBNoSQLDatabaseResultSet>();
@@ -110,10 +109,10 @@ public:
             resultSet->addResultSet(set);
             resultSet->incrementTotalResultCountBy(3);
             statement->setHasQueryExecutedSuccessfully(true);
-            if (block)
-                block();
-            if (newResultsBlock)
-                newResultsBlock();
+            if (callbacks.block)
+                callbacks.block();
+            if (callbacks.newResults)
+                callbacks.newResults();
         }
         return true;
     }
@@ -122,7 +121,7 @@ public:
                        const std::function<void()>& newResultsBlock, const std::function<void()>& newMessagesBlock,
                        QBError* error) override
     {
-        return executeQueryDetails({}, resultSet, block, newResultsBlock, newMessagesBlock, error);
+        return executeQueryDetails({}, resultSet, {block, newResultsBlock, newMessagesBlock}, error);
     }
 };
 

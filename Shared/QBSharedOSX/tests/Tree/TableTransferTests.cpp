@@ -35,12 +35,11 @@ public:
         return ScriptedClient::executeQuery(sql, error);
     }
     bool executeQueryDetails(const MorrowQueryDetailsList& details, std::shared_ptr<QBDatabaseResultSetHelper>& holder,
-                             const std::function<void()>& block, const std::function<void()>& newResults,
-                             const std::function<void()>& newMessages, QBError* error) override
+                             const QVariantMap& parameters, const MorrowRunCallbacks& callbacks, QBError* error) override
     {
         for (const auto& detail : details)
             detail->setTargetQuery(m_rows);
-        return ScriptedClient::executeQueryDetails(details, holder, block, newResults, newMessages, error);
+        return ScriptedClient::executeQueryDetails(details, holder, parameters, callbacks, error);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
+#include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class MorrowResultSetFiller;
 class QBDatabaseResultSet;
 class SQLiteDatabaseConnectionDetails;
 class SQLiteDatabase;
@@ -61,14 +61,10 @@ public:
     bool performQueryBlock(const MorrowPoolBlock& block, QBError* error = nullptr) override;
 
     // Statements (inside a block).
-    bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
-                             std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const std::function<void()>& block,
-                             const std::function<void()>& newResultsBlock,
-                             const std::function<void()>& newMessagesBlock, QBError* error = nullptr) override;
+    using MorrowDatabaseClient::executeQueryDetails;
     bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
                              std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
-                             const std::function<void()>& block, const std::function<void()>& newResultsBlock,
-                             const std::function<void()>& newMessagesBlock, QBError* error = nullptr) override;
+                             const MorrowRunCallbacks& callbacks, QBError* error = nullptr) override;
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,
                                                     QBError* error = nullptr) override;
@@ -93,8 +89,10 @@ public:
 
 private:
     explicit SQLiteClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
-    bool executeOneQueryDetails(const QBQueryDetails& queryDetails, const MorrowResultSetFiller& filler,
-                                const QVariantMap& parameters, QBError* error, bool* requiresChange);
+    MorrowResultSetFiller::StatementResult executeOneQueryDetails(const QBQueryDetails& queryDetails,
+                                                                  const MorrowResultSetFiller& filler,
+                                                                  const QVariantMap& parameters, QBError* error,
+                                                                  bool* requiresChange);
     void runInOpenDatabase(SQLiteDatabase& database, bool readWrite, const MorrowPoolBlock& block, QBError* error);
     std::shared_ptr<SQLiteDatabase> database() const;
 

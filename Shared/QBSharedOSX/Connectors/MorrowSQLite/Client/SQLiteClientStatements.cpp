@@ -2,7 +2,7 @@
 #include "Client/SQLiteClient.h"
 
 #include "Client/SQLiteCursorResultSet.h"
-#include "Client/SQLiteDatabaseResultSet.h"
+#include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Notifications/SQLiteChangeNotification.h"
@@ -21,8 +21,6 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
-#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
-#include <MorrowCore/SQL/SQLParserTokenizerToken.h>
 #include <QBCore/Text/QBStyledText.h>
 
 #include <QTextCharFormat>
@@ -45,22 +43,6 @@ QString textToRun(const QString& query)
     return text;
 }
 
-bool isQuotedOrComment(quint64 type)
-{
-    switch (type) {
-    case SQLParsingStateSingleLineCommentDashDash:
-    case SQLParsingStateSingleLineCommentSlashSlash:
-    case SQLParsingStateMultiLineComment:
-    case SQLParsingStateSingleQuoteString:
-    case SQLParsingStateDoubleQuoteString:
-    case SQLParsingStateBacktickQuoted:
-    case SQLParsingStateSquareBracketQuoted:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString trimPunctuation(const QString& text)
 {
     qsizetype start = 0;
@@ -76,35 +58,19 @@ QString trimPunctuation(const QString& text)
 
 bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
                                        std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
-                                       const std::function<void()>& block, const std::function<void()>& newResultsBlock,
-                                       const std::function<void()>& newMessagesBlock, QBError* error)
-{
-    return executeQueryDetails(queryDetails, resultSet, QVariantMap(), block, newResultsBlock, newMessagesBlock, error);
-}
-
-bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
-                                       std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
-                                       const QVariantMap& parameters, const std::function<void()>& block,
-                                       const std::function<void()>& newResultsBlock,
-                                       const std::function<void()>& newMessagesBlock, QBError* error)
+                                       const QVariantMap& parameters, const MorrowRunCallbacks& callbacks,
+                                       QBError* error)
 {
     // A cancel interrupts the running step, which then fails like any error:
     // the filler needs no cancel check of its own.
-    const MorrowResultSetFiller filler(resultSet, fillRule(), {block, newResultsBlock, newMessagesBlock});
+    const MorrowResultSetFiller filler(resultSet, fillRule(), callbacks);
     bool requiresChange = false;
-    for (const auto& statement : queryDetails) {
-        if (m_isCancelled.load())
-            break;
-        // The caller's slot may be absent; a local one still stops the list.
-        QBError localError;
-        QBError* slot = error ? error : &localError;
-        executeOneQueryDetails(*statement, filler, parameters, slot, &requiresChange);
-        if (!slot->isNull()) {
-            statement->setHasQueryExecutedSuccessfully(false);
-            break;
-        }
-        statement->setHasQueryExecutedSuccessfully(true);
-    }
+    filler.runStatements(
+        queryDetails, [this] { return hasBeenCancelled(); },
+        [&](QBQueryDetails& statement, QBError* failure) {
+            return executeOneQueryDetails(statement, filler, parameters, failure, &requiresChange);
+        },
+        error);
     if (requiresChange)
         SQLiteChangeNotification::postChangeNotificationForDBC(sqliteDbc(), true, QStringLiteral("SQLiteClient.executeQuery"));
     return true;
@@ -132,53 +98,46 @@ QString SQLiteClient::completionMessage(const QBDatabaseResultSet& set)
                                                 MorrowCompletionForm::Sentence);
 }
 
-bool SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails, const MorrowResultSetFiller& filler,
-                                          const QVariantMap& parameters, QBError* error, bool* requiresChange)
+MorrowResultSetFiller::StatementResult SQLiteClient::executeOneQueryDetails(const QBQueryDetails& queryDetails,
+                                                                           const MorrowResultSetFiller& filler,
+                                                                           const QVariantMap& parameters,
+                                                                           QBError* error, bool* requiresChange)
 {
     using Outcome = MorrowResultSetFiller::Outcome;
-    Outcome outcome = Outcome::Completed;
-    const auto fail = [&](QBDatabaseResultSet& set, const QBError& raw) {
-        const QBError processed = processError(raw, queryDetails);
-        QBSetError(error, processed);
-        filler.addMessage(set, processed.localizedDescription(), MorrowResultMessages::errorAttributes());
-        outcome = Outcome::Failed;
-    };
-
     const auto set = filler.createResultSet(queryDetails);
+    const auto fail = [&](const QBError& raw) {
+        QBSetError(error, processError(raw, queryDetails));
+        return MorrowResultSetFiller::StatementResult{Outcome::Failed, set};
+    };
 
     const QString text = textToRun(queryDetails.targetQuery());
     const auto details = sqliteDbc();
     const auto options = details->createPreParserOptions();
+    // Nothing runs, and the set stays as made.
     if (SQLHighlighter::removeCommentsFromString(text, options).trimmed().isEmpty())
-        return true;
+        return {Outcome::Completed, set};
 
     const auto db = database();
-    bool isUpdate = false;
     if (SQLHighlighter::isQuerySelectStatement(text, options)) {
         auto cursor = db->executeQuery(text, parameters);
-        if (!cursor) {
-            fail(*set, clientError(db->lastErrorMessage()));
-        } else {
-            SQLiteCursorResultSet rows(*cursor);
-            QBError stepError;
-            if (filler.fillRows(rows, *set, &stepError) == Outcome::Failed)
-                fail(*set, clientError(stepError.localizedDescription()));
-        }
+        if (!cursor)
+            return fail(clientError(db->lastErrorMessage()));
+        SQLiteCursorResultSet rows(*cursor);
+        QBError stepError;
+        if (filler.fillRows(rows, *set, &stepError) == Outcome::Failed)
+            return fail(clientError(stepError.localizedDescription()));
     } else {
-        isUpdate = true;
         const qint64 before = db->totalChanges();
         const bool ok = db->executeUpdate(text, parameters);
-        const qint64 after = db->totalChanges();
-        if (!ok)
-            fail(*set, db->lastError());
-        set->setNumberOfRowsAffected(after - before);
+        // Rows changed by triggers count too.
+        set->setNumberOfRowsAffected(db->totalChanges() - before);
         m_lastInsertRowId.store(db->lastInsertRowId());
-    }
-
-    filler.finish(*set, outcome, [&] { return completionMessage(*set); });
-    if (isUpdate && (!error || error->isNull()))
+        if (!ok)
+            return fail(db->lastError());
         *requiresChange = true;
-    return true;
+    }
+    filler.finish(*set, Outcome::Completed, [&] { return completionMessage(*set); });
+    return {Outcome::Completed, set};
 }
 
 std::shared_ptr<DatabaseResultSet> SQLiteClient::executeQuery(const QString& sql, QBError* error)
@@ -193,11 +152,11 @@ std::shared_ptr<DatabaseResultSet> SQLiteClient::executeQuery(const QString& sql
     QBError localError;
     QBError* slot = error ? error : &localError;
     const auto statement = QBQueryDetails::detailsWithQuery(sql, 0, QBRange{0, qint64(sql.size())});
-    executeQueryDetails({statement}, holder, parameters, nullptr, nullptr, nullptr, slot);
+    executeQueryDetails({statement}, holder, parameters, {}, slot);
     if (!slot->isNull())
         return nullptr;
     const auto sets = holder->resultSets();
-    return std::make_shared<SQLiteDatabaseResultSet>(sets.isEmpty() ? std::make_shared<QBDatabaseResultSet>()
+    return std::make_shared<MorrowMemoryResultSet>(sets.isEmpty() ? std::make_shared<QBDatabaseResultSet>()
                                                                     : sets.first());
 }
 
@@ -273,35 +232,14 @@ QBError SQLiteClient::processError(const QBError& error, const QBQueryDetails& q
         return error;
     }
 
-    QBRange range = queryDetails.queryRange();
-    if (!wholeStatement) {
-        if (word.isEmpty())
-            return error;
-        const QString& query = queryDetails.targetQuery();
-        SQLMetadataTokenizer tokenizer(query, sqliteDbc()->createPreParserOptions());
-        int occurrences = 0;
-        qint64 position = 0;
-        tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
-            if (isQuotedOrComment(token->type()))
-                return;
-            const QBRange tokenRange = token->range();
-            const QStringView tokenText = QStringView(query).mid(tokenRange.location, tokenRange.length);
-            qsizetype from = 0;
-            while ((from = tokenText.indexOf(word, from)) >= 0) {
-                ++occurrences;
-                position = tokenRange.location + from;
-                from += word.size();
-            }
-            if (occurrences > 1)
-                stop = true;
-        });
-        if (occurrences != 1)
-            return error;
-        range = QBRange{position + queryDetails.queryRange().location, qint64(word.size())};
-    }
-    QVariantMap userInfo = error.userInfo();
-    userInfo.insert(MorrowQueryErrorRangesKey(), QVariantList{QVariant::fromValue(range)});
-    return QBError(error.domain(), error.code(), userInfo);
+    QBError processed = error;
+    if (wholeStatement)
+        MorrowHighlightErrorHelper::attachRanges(&processed, {queryDetails.queryRange()});
+    else
+        MorrowHighlightErrorHelper::highlightWordInStatement(&processed, word, sqliteDbc()->createPreParserOptions(),
+                                                             queryDetails.targetQuery(),
+                                                             queryDetails.queryRange().location);
+    return processed;
 }
 
 bool SQLiteClient::startSavePointWithName(const QString& name, QBError* error)

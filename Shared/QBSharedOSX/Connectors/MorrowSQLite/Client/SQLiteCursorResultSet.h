@@ -8,8 +8,7 @@ class SQLiteCursor;
 // The live statement of a run as the shared filler reads it: rows go from
 // SQLite straight into the filler's batch. Valid only while the block that
 // opened the database runs; callers wanting a cursor that outlives the block
-// get SQLiteDatabaseResultSet. It answers what the filler asks; the other
-// accessors stay the base's.
+// get a MorrowMemoryResultSet.
 class MORROWSQLITE_EXPORT SQLiteCursorResultSet final : public DatabaseResultSet {
 public:
     explicit SQLiteCursorResultSet(SQLiteCursor& cursor);
@@ -21,7 +20,6 @@ public:
     QVariantList columnTypes() override;
     // Row statements change nothing.
     qint64 numberOfAffectedRows() override { return -1; }
-    quint64 columnCount() override { return quint64(m_columnNames.size()); }
     QVariant objectForColumnIndex(quint64 index) override;
     void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
 

@@ -4,12 +4,10 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
 #include "Grid/SQLiteRowLocator.h"
-#include <MorrowCore/Keys/MorrowForeignKeyCache.h>
+#include <MorrowCore/Keys/MorrowGridKeyLoader.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include "QueryLoaders/SQLiteScriptDeleteDataFromTableQueryLoader.h"
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include "Schema/SQLiteTable.h"
@@ -17,7 +15,6 @@
 #include "Schema/SQLiteTableForeignKey.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QTimeZone>
 
 #include <cmath>
@@ -89,73 +86,39 @@ void SQLiteResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringL
             return;
         const QStringList keys = details->dbcHelper()->sqlitePrimaryKeyColumnsInTable(tableName);
         helper->setInternalPrimaryKeyNames(keys);
-        if (const auto delegate = helper->delegate())
-            delegate->loadedPrimaryKeysForTablePath(path, QSet<QString>(keys.cbegin(), keys.cend()));
+        MorrowGridKeyLoader::reportPrimaryKeys(weakHelper, path, keys);
     });
 }
 
 void SQLiteResultSetViewControllerHelper::beginLoadingForeignKeys(const QStringList& tablePath)
 {
-    const std::weak_ptr<SQLiteResultSetViewControllerHelper> weakHelper = weak_from_this();
-    // Taken now: the grid may close the helper while the queue runs.
-    const auto details = sqliteDBC();
-    const std::weak_ptr<MorrowResultSetViewControllerHelperDelegate> weakDelegate = delegate();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakHelper, details, weakDelegate, tablePath] {
-        if (!weakHelper.lock())
-            return;
-        loadForeignKeys(tablePath, details, weakDelegate, weakHelper);
-    });
+    // A helper no one holds any more loads nothing.
+    if (const auto self = weak_from_this().lock())
+        MorrowGridKeyLoader::loadForeignKeysInBackground(self, tablePath, &readForeignKeys);
 }
 
 void SQLiteResultSetViewControllerHelper::doLoadForeignKeys(const QStringList& tablePath)
 {
-    loadForeignKeys(tablePath, sqliteDBC(), delegate(), weak_from_this());
+    MorrowGridKeyLoader::loadForeignKeys(weak_from_this(), sqliteDBC(), tablePath, &readForeignKeys);
 }
 
-void SQLiteResultSetViewControllerHelper::loadForeignKeys(
-    const QStringList& tablePath, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
-    const std::weak_ptr<MorrowResultSetViewControllerHelperDelegate>& delegate,
-    const std::weak_ptr<SQLiteResultSetViewControllerHelper>& helper)
+std::optional<MorrowGridKeyLoader::ForeignKeys> SQLiteResultSetViewControllerHelper::readForeignKeys(
+    const std::shared_ptr<MorrowDBC>& dbc, const QStringList& tablePath)
 {
-    if (!dbc || tablePath.isEmpty())
-        return;
-    MorrowForeignKeyCache& cache = MorrowForeignKeyCache::sharedInstance();
-    if (const std::optional<MorrowForeignKeyList> cached = cache.foreignKeysForDBC(dbc, tablePath)) {
-        // Copies: the cached models are shared with every other reader.
-        QList<std::shared_ptr<MorrowForeignKeyModel>> keys;
-        for (const auto& key : *cached) {
-            if (key)
-                keys.append(key->copyWithZone());
-        }
-        if (const auto receiver = delegate.lock())
-            receiver->loadedForeignKeys(keys);
-        return;
-    }
-
-    const auto tableCache = dbc->dbcHelper();
+    const auto details = std::dynamic_pointer_cast<SQLiteDatabaseConnectionDetails>(dbc);
+    if (!details)
+        return std::nullopt;
+    const auto tableCache = details->dbcHelper();
     tableCache->reloadTablesIfNeeded();
     const auto table = tableCache->tableFromTableName(tablePath.last());
     if (!table)
-        return;
-
-    MorrowForeignKeyList cachedKeys;
-    QList<std::shared_ptr<MorrowForeignKeyModel>> keys;
+        return std::nullopt;
+    MorrowGridKeyLoader::ForeignKeys keys;
     for (const auto& foreignKey : table->foreignKeys()) {
-        if (!foreignKey || foreignKey->targetTable().isEmpty())
-            continue;
-        auto key = foreignKey->resultsForeignKey(table->name());
-        keys.append(key);
-        cachedKeys.append(key);
+        if (foreignKey && !foreignKey->targetTable().isEmpty())
+            keys.append(foreignKey->resultsForeignKey(table->name()));
     }
-    cache.setForeignKeys(cachedKeys, dbc, tablePath);
-    if (keys.isEmpty())
-        return;
-    fc_executeOnMainThread([helper, delegate, keys] {
-        if (!helper.lock())
-            return;
-        if (const auto receiver = delegate.lock())
-            receiver->loadedForeignKeys(keys);
-    });
+    return keys;
 }
 
 qint64 SQLiteResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier,

@@ -2,6 +2,7 @@
 
 #include "MorrowSQLiteExport.h"
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <MorrowCore/Keys/MorrowGridKeyLoader.h>
 
 #include <QHash>
 #include <QStringList>
@@ -60,9 +61,9 @@ public:
     std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDBC() const;
 
 private:
-    static void loadForeignKeys(const QStringList& tablePath, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
-                                const std::weak_ptr<MorrowResultSetViewControllerHelperDelegate>& delegate,
-                                const std::weak_ptr<SQLiteResultSetViewControllerHelper>& helper);
+    // The table's foreign keys from the connection's table cache.
+    static std::optional<MorrowGridKeyLoader::ForeignKeys> readForeignKeys(const std::shared_ptr<MorrowDBC>& dbc,
+                                                                           const QStringList& tablePath);
 
     QStringList m_internalPrimaryKeyNames;
     QHash<qint64, qint32> m_timestampStyles;

@@ -3,61 +3,17 @@
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Notifications/SQLiteChangeNotificationObject.h"
 
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <MorrowHelpers/Utilities/MorrowKeyedDebouncer.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
 
-#include <QCoreApplication>
-#include <QHash>
-#include <QPointer>
-#include <QTimer>
-
-#include <atomic>
-
 namespace {
 
-std::atomic<double> g_debounceInterval{0.25};
-
-// Touched on the main thread only.
-QHash<QString, QPointer<QTimer>>& pendingTimers()
+// Process-wide and never destroyed: notifications may be requested until exit.
+MorrowKeyedDebouncer& changeDebouncer()
 {
-    static QHash<QString, QPointer<QTimer>> timers;
-    return timers;
-}
-
-QHash<QString, SQLiteChangeNotificationObjectPointer>& pendingObjects()
-{
-    static QHash<QString, SQLiteChangeNotificationObjectPointer> objects;
-    return objects;
-}
-
-void deliverPending(const QString& key)
-{
-    const QPointer<QTimer> timer = pendingTimers().take(key);
-    const SQLiteChangeNotificationObjectPointer object = pendingObjects().take(key);
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-    }
-    if (object)
-        QBNotificationCenter::defaultCenter().post(SQLiteChangeNotification::notificationName(), QVariant::fromValue(object));
-}
-
-void schedule(const QString& key, const SQLiteChangeNotificationObjectPointer& object)
-{
-    auto& timers = pendingTimers();
-    if (const QPointer<QTimer> previous = timers.take(key)) {
-        previous->stop();
-        previous->deleteLater();
-    }
-    // Owned by the application, so a timer still pending at exit is freed.
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    timer->setInterval(int(g_debounceInterval.load() * 1000));
-    QObject::connect(timer, &QTimer::timeout, timer, [key] { deliverPending(key); });
-    timers.insert(key, timer);
-    pendingObjects().insert(key, object);
-    timer->start();
+    static auto* debouncer = new MorrowKeyedDebouncer(0.25);
+    return *debouncer;
 }
 
 } // namespace
@@ -65,13 +21,7 @@ void schedule(const QString& key, const SQLiteChangeNotificationObjectPointer& o
 void SQLiteChangeNotification::flushPendingNotifications(const QString& connectionId)
 {
     const QString prefix = connectionId + QStringLiteral("_");
-    QStringList due;
-    for (auto it = pendingObjects().cbegin(); it != pendingObjects().cend(); ++it) {
-        if (connectionId.isNull() || it.key().startsWith(prefix))
-            due.append(it.key());
-    }
-    for (const QString& key : std::as_const(due))
-        deliverPending(key);
+    changeDebouncer().flush([&](const QString& key) { return connectionId.isNull() || key.startsWith(prefix); });
 }
 
 QString SQLiteChangeNotification::notificationName()
@@ -81,12 +31,12 @@ QString SQLiteChangeNotification::notificationName()
 
 double SQLiteChangeNotification::debounceInterval()
 {
-    return g_debounceInterval.load();
+    return changeDebouncer().interval();
 }
 
 void SQLiteChangeNotification::setDebounceInterval(double seconds)
 {
-    g_debounceInterval.store(seconds);
+    changeDebouncer().setInterval(seconds);
 }
 
 void SQLiteChangeNotification::postChangeNotificationForDBC(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
@@ -106,5 +56,7 @@ void SQLiteChangeNotification::postChangeNotificationForDBC(const std::shared_pt
     const auto object = std::make_shared<const SQLiteChangeNotificationObject>(
         action, dbc, connectionId.isNull() ? QStringLiteral("") : connectionId, fileChanged, source);
     const QString key = object->connectionId() + QStringLiteral("_") + QString::number(qint64(action));
-    fc_executeOnMainThread([key, object] { schedule(key, object); });
+    changeDebouncer().debounce(key, [object] {
+        QBNotificationCenter::defaultCenter().post(notificationName(), QVariant::fromValue(object));
+    });
 }

@@ -50,7 +50,7 @@ SQLiteScriptSelectQueryLoader::scriptForTablePath(const QStringList& tablePath,
                 columnNames = cursor->columnNames();
             },
             QStringLiteral("SQLiteScriptSelectQueryLoader:scriptForTablePath:withDBC:includeColumnNames:limit:error:"),
-            dbc, &readError, true);
+            dbc, &readError, {.retryOnError = true});
         if (!readError.isNull()) {
             QBSetError(error, readError);
             return std::nullopt;

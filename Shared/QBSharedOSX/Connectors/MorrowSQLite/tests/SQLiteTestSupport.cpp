@@ -42,7 +42,7 @@ std::shared_ptr<QBDatabaseResultSetHelper> runScript(const std::shared_ptr<SQLit
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeQueryDetails(statements, holder, nullptr, nullptr, nullptr, blockError);
+            client->executeQueryDetails(statements, holder, {}, blockError);
         },
         QStringLiteral("SQLiteTest:runScript"), dbc, &runError);
     if (error)

@@ -12,9 +12,7 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 
-#include <MorrowCore/Client/MorrowClassExtensions.h>
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
 
 namespace SQLiteDatabaseConnectionDetailsMacOS {
 
@@ -73,16 +71,13 @@ QBWindowController* createTableDesignerWindowController(MorrowDBC& dbc, const QS
 void registerFactories()
 {
     SQLiteDatabaseTreeEntries::registerClasses();
-    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(QBSharedDBCOperations::createRootDatabaseTreeNode,
-                                                                              &createRootDatabaseTreeNode);
-    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
-        QBSharedDBCOperations::createDatabaseTreeContextHelper, &createDatabaseTreeContextHelper);
-    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
-        QBSharedDBCOperations::createConnectionWindowController, &createConnectionWindowController);
-    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
-        QBSharedDBCOperations::createTableWindowController, &createTableWindowController);
-    MorrowClassExtensions::registerOperation<SQLiteDatabaseConnectionDetails>(
-        QBSharedDBCOperations::createTableDesignerWindowController, &createTableDesignerWindowController);
+    MorrowDBCInterfaceFactories factories;
+    factories.createRootDatabaseTreeNode = &createRootDatabaseTreeNode;
+    factories.createDatabaseTreeContextHelper = &createDatabaseTreeContextHelper;
+    factories.createConnectionWindowController = &createConnectionWindowController;
+    factories.createTableWindowController = &createTableWindowController;
+    factories.createTableDesignerWindowController = &createTableDesignerWindowController;
+    factories.registerOn<SQLiteDatabaseConnectionDetails>();
 }
 
 } // namespace SQLiteDatabaseConnectionDetailsMacOS

@@ -312,7 +312,7 @@ void SQLiteDataViewController::runQuery(const QString& statement)
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(statement, 0, QBRange{0, statement.size()})};
-                client->executeQueryDetails(details, holder, nullptr, nullptr, nullptr, blockError);
+                client->executeQueryDetails(details, holder, {}, blockError);
             },
             QStringLiteral("MorrowPopoverResultsViewController"), dbc, &error);
         fc_executeOnMainThread([self, statement, holder, generation] {

@@ -1,9 +1,9 @@
 #include "SQLiteTestSupport.h"
 
 #include "CSV/CSVFileAllowList.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include "Client/SQLiteClient.h"
-#include "Client/SQLiteDatabaseResultSet.h"
 #include "Files/SQLiteRelatedItemPresenter.h"
 #include "Notifications/SQLiteChangeNotificationObject.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -158,12 +158,14 @@ TEST_F(SQLiteClientTest, RowsArriveInBatchesOfOneThenHundreds)
     quint64 seen = 0;
     withClient(detailsFor(path), [&](SQLiteClient& client, QBError* error) {
         const auto statement = QBQueryDetails::detailsWithQuery(QStringLiteral("SELECT a FROM t"), 0, QBRange{0, 15});
-        client.executeQueryDetails({statement}, holder, nullptr,
-                                   [&] {
-                                       batches.append(holder->totalResultCount() - seen);
-                                       seen = holder->totalResultCount();
-                                   },
-                                   nullptr, error);
+        client.executeQueryDetails({statement}, holder,
+                                   {nullptr,
+                                    [&] {
+                                        batches.append(holder->totalResultCount() - seen);
+                                        seen = holder->totalResultCount();
+                                    },
+                                    nullptr},
+                                   error);
     });
     EXPECT_EQ(batches, (QList<quint64>{1, 100, 100, 49}));
     ASSERT_EQ(holder->resultSets().size(), 1);
@@ -342,7 +344,7 @@ TEST_F(SQLiteClientTest, FailingStatementStopsTheListAndOneNotificationFollows)
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     QBError error;
     withClient(dbc, [&](SQLiteClient& client, QBError* blockError) {
-        client.executeQueryDetails(statements, holder, nullptr, nullptr, nullptr, blockError);
+        client.executeQueryDetails(statements, holder, {}, blockError);
     }, &error);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("no such table: nosuch"));
     EXPECT_TRUE(statements[0]->hasQueryExecutedSuccessfully());
@@ -367,7 +369,7 @@ TEST_F(SQLiteClientTest, CommentOnlyStatementRunsNothing)
     withClient(dbc, [&](SQLiteClient& client, QBError* error) {
         client.executeQueryDetails({QBQueryDetails::detailsWithQuery(QStringLiteral("-- nothing here"), 0, QBRange{0, 15}),
                                     QBQueryDetails::detailsWithQuery(QStringLiteral("SELECT 2"), 1, QBRange{16, 8})},
-                                   holder, nullptr, nullptr, nullptr, error);
+                                   holder, {}, error);
     });
     const auto sets = holder->resultSets();
     ASSERT_EQ(sets.size(), 2);

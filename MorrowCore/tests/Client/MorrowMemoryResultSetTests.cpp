@@ -1,44 +1,33 @@
-#include "Client/SQLiteDatabaseResultSet.h"
+#include "Client/MorrowMemoryResultSet.h"
 
-#include <QBCore/Platform/QBNull.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
-#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::shared_ptr<QBDatabaseResultSet> resultSet(const QStringList& names, const QList<QVariantList>& rows)
+TEST(MorrowMemoryResultSet, EmptyAndUpdateCursors)
 {
-    auto set = std::make_shared<QBDatabaseResultSet>();
-    set->setColumnNames(names);
-    QList<QBDatabaseResultSetRowPtr> built;
-    for (const auto& values : rows)
-        built.append(QBDatabaseResultSetRow::rowWithArray(values));
-    set->addRows(built);
-    return set;
-}
-
-} // namespace
-
-TEST(SQLiteDatabaseResultSet, EmptyAndUpdateCursors)
-{
-    SQLiteDatabaseResultSet empty(resultSet({QStringLiteral("a"), QStringLiteral("b")}, {}));
+    MorrowMemoryResultSet empty({QStringLiteral("a"), QStringLiteral("b")}, {});
     EXPECT_FALSE(empty.next());
     EXPECT_EQ(empty.columnCount(), 2u);
     EXPECT_EQ(empty.numberOfAffectedRows(), -1);
     EXPECT_FALSE(empty.objectForColumnIndex(0).isValid());
 
+    MorrowMemoryResultSet none;
+    EXPECT_FALSE(none.next());
+    EXPECT_EQ(none.columnCount(), 0u);
+
     auto update = std::make_shared<QBDatabaseResultSet>();
     update->setNumberOfRowsAffected(4);
-    EXPECT_EQ(SQLiteDatabaseResultSet(update).numberOfAffectedRows(), 4);
+    EXPECT_EQ(MorrowMemoryResultSet(update).numberOfAffectedRows(), 4);
 }
 
-TEST(SQLiteDatabaseResultSet, ValuesByIndexAndName)
+TEST(MorrowMemoryResultSet, ValuesByIndexAndName)
 {
-    SQLiteDatabaseResultSet cursor(
-        resultSet({QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("n")},
-                  {{qint64(42), QStringLiteral("  12 \n"), QBNull(), qint64(7)}, {qint64(0), QStringLiteral("yes"), 1.5, 0}}));
+    MorrowMemoryResultSet cursor(
+        {QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("n")},
+        {{qint64(42), QStringLiteral("  12 \n"), QBNull(), qint64(7)}, {qint64(0), QStringLiteral("yes"), 1.5, 0}});
+    EXPECT_FALSE(cursor.objectForColumnIndex(0).isValid());
     ASSERT_TRUE(cursor.next());
     EXPECT_EQ(cursor.currentPosition(), 0);
     EXPECT_EQ(cursor.objectForColumnIndex(0), QVariant(qint64(42)));
@@ -50,6 +39,7 @@ TEST(SQLiteDatabaseResultSet, ValuesByIndexAndName)
     EXPECT_EQ(cursor.boolForColumnIndex(2), QVariant(false));
     EXPECT_EQ(cursor.objectForColumn(QStringLiteral("n")), QVariant(qint64(42)));
     EXPECT_FALSE(cursor.objectForColumn(QStringLiteral("missing")).isValid());
+    EXPECT_FALSE(cursor.objectForColumnIndex(4).isValid());
     EXPECT_EQ(cursor.boolForColumnIndex(0), QVariant(true));
 
     ASSERT_TRUE(cursor.next());
@@ -60,4 +50,5 @@ TEST(SQLiteDatabaseResultSet, ValuesByIndexAndName)
     EXPECT_FALSE(cursor.next());
     EXPECT_EQ(cursor.currentPosition(), 1);
     EXPECT_EQ(cursor.objectForColumnIndex(2), QVariant(1.5));
+    EXPECT_EQ(cursor.rows().size(), 2);
 }
