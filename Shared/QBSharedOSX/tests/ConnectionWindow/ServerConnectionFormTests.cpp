@@ -35,7 +35,7 @@ using namespace ConnectionWindowTest;
 
 namespace {
 
-namespace Key = MorrowConnectionFieldKey;
+namespace FormKey = MorrowConnectionFieldKey;
 
 const QString kTLSMode = QStringLiteral("sslDetails.mode");
 const QString kTLSCAFile = QStringLiteral("sslDetails.caFile");
@@ -65,16 +65,16 @@ protected:
     // A complete, valid set of values.
     QVariantMap goodValues() const
     {
-        return {{Key::alias, QStringLiteral("Orders")},
-                {Key::host, QStringLiteral("db.example.com")},
-                {Key::port, QStringLiteral("6432")},
-                {Key::user, QStringLiteral("ada")},
-                {Key::password, QStringLiteral("s3cret-Pa55")},
-                {Key::rememberPassword, true},
-                {Key::database, QStringLiteral("shop")},
+        return {{FormKey::alias, QStringLiteral("Orders")},
+                {FormKey::host, QStringLiteral("db.example.com")},
+                {FormKey::port, QStringLiteral("6432")},
+                {FormKey::user, QStringLiteral("ada")},
+                {FormKey::password, QStringLiteral("s3cret-Pa55")},
+                {FormKey::rememberPassword, true},
+                {FormKey::database, QStringLiteral("shop")},
                 {ScriptedConnectionFields::applicationNameKey, QStringLiteral("Reports")},
                 {ScriptedConnectionFields::schemaGroupingKey, 2},
-                {Key::readOnly, true},
+                {FormKey::readOnly, true},
                 {kTLSMode, QStringLiteral("verify-ca")},
                 {kTLSCAFile, file(QStringLiteral("ca.pem"))},
                 {kTLSCertificate, file(QStringLiteral("client.pem"))},
@@ -133,11 +133,11 @@ TEST_F(ServerConnectionFormTest, ANewFormStartsWithTheDeclaredDefaults)
     MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Scripted Connection"));
     // The port's placeholder is the details' default port; the field stays empty.
-    EXPECT_EQ(form.lineEdit(Key::port)->placeholderText(), QString::number(ScriptedDBC().defaultPort()));
-    EXPECT_TRUE(form.lineEdit(Key::port)->text().isEmpty());
-    EXPECT_EQ(form.lineEdit(Key::password)->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(form.checkBox(Key::rememberPassword)->isChecked());
-    EXPECT_FALSE(form.checkBox(Key::readOnly)->isChecked());
+    EXPECT_EQ(form.lineEdit(FormKey::port)->placeholderText(), QString::number(ScriptedDBC().defaultPort()));
+    EXPECT_TRUE(form.lineEdit(FormKey::port)->text().isEmpty());
+    EXPECT_EQ(form.lineEdit(FormKey::password)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(form.checkBox(FormKey::rememberPassword)->isChecked());
+    EXPECT_FALSE(form.checkBox(FormKey::readOnly)->isChecked());
     // TLS is verified unless the user says otherwise.
     EXPECT_EQ(form.tlsModeBox()->currentText(), QStringLiteral("Verify identity"));
     EXPECT_EQ(form.values().value(kTLSMode).toString(), QStringLiteral("verify-full"));
@@ -160,14 +160,14 @@ TEST_F(ServerConnectionFormTest, SaveRefusesWhatTheFieldsCannotHoldAndSaysWhy)
     };
     const QString missing = file(QStringLiteral("nothing-here.pem"));
     const QList<Case> cases = {
-        {"missing host", {{Key::host, QString()}}, hostMessage, Key::host},
-        {"blank host", {{Key::host, QStringLiteral("   ")}}, hostMessage, Key::host},
-        {"missing user", {{Key::user, QString()}}, QStringLiteral("A username is required."), Key::user},
-        {"port not a number", {{Key::port, QStringLiteral("54x2")}}, portMessage, Key::port},
-        {"port zero", {{Key::port, QStringLiteral("0")}}, portMessage, Key::port},
-        {"port above the range", {{Key::port, QStringLiteral("65536")}}, portMessage, Key::port},
-        {"port with a sign", {{Key::port, QStringLiteral("-1")}}, portMessage, Key::port},
-        {"port too long", {{Key::port, QStringLiteral("000080")}}, portMessage, Key::port},
+        {"missing host", {{FormKey::host, QString()}}, hostMessage, FormKey::host},
+        {"blank host", {{FormKey::host, QStringLiteral("   ")}}, hostMessage, FormKey::host},
+        {"missing user", {{FormKey::user, QString()}}, QStringLiteral("A username is required."), FormKey::user},
+        {"port not a number", {{FormKey::port, QStringLiteral("54x2")}}, portMessage, FormKey::port},
+        {"port zero", {{FormKey::port, QStringLiteral("0")}}, portMessage, FormKey::port},
+        {"port above the range", {{FormKey::port, QStringLiteral("65536")}}, portMessage, FormKey::port},
+        {"port with a sign", {{FormKey::port, QStringLiteral("-1")}}, portMessage, FormKey::port},
+        {"port too long", {{FormKey::port, QStringLiteral("000080")}}, portMessage, FormKey::port},
         {"CA file missing", {{kTLSCAFile, missing}}, QStringLiteral("The CA certificate file cannot be read."), kTLSCAFile},
         {"CA file is a folder", {{kTLSCAFile, files.path()}}, QStringLiteral("The CA certificate file cannot be read."), kTLSCAFile},
         {"certificate missing", {{kTLSCertificate, missing}}, QStringLiteral("The client certificate file cannot be read."), kTLSCertificate},
@@ -176,9 +176,9 @@ TEST_F(ServerConnectionFormTest, SaveRefusesWhatTheFieldsCannotHoldAndSaysWhy)
         {"key without its certificate", {{kTLSCertificate, QString()}}, QStringLiteral("A client key file needs its certificate."), kTLSCertificate},
         // With TLS off its files are neither checked nor kept.
         {"TLS off with a missing file", {{kTLSMode, QStringLiteral("disable")}, {kTLSCAFile, missing}}, QString(), QString()},
-        {"empty port is the default port", {{Key::port, QString()}}, QString(), QString()},
-        {"highest port", {{Key::port, QStringLiteral("65535")}}, QString(), QString()},
-        {"no password, no database, no name", {{Key::password, QString()}, {Key::database, QString()}, {Key::alias, QString()}}, QString(), QString()},
+        {"empty port is the default port", {{FormKey::port, QString()}}, QString(), QString()},
+        {"highest port", {{FormKey::port, QStringLiteral("65535")}}, QString(), QString()},
+        {"no password, no database, no name", {{FormKey::password, QString()}, {FormKey::database, QString()}, {FormKey::alias, QString()}}, QString(), QString()},
         {"no TLS files at all", {{kTLSCAFile, QString()}, {kTLSCertificate, QString()}, {kTLSKey, QString()}}, QString(), QString()},
     };
     for (const Case& c : cases) {
@@ -208,7 +208,7 @@ TEST_F(ServerConnectionFormTest, SaveRefusesWhatTheFieldsCannotHoldAndSaysWhy)
     // The host alert's informative text is the one the connection windows show.
     MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
     QVariantMap values = goodValues();
-    values.insert(Key::host, QString());
+    values.insert(FormKey::host, QString());
     form.setValues(values);
     dialogs.alerts.clear();
     form.onSave();
@@ -220,11 +220,11 @@ TEST_F(ServerConnectionFormTest, ConnectAndTestCheckTheValuesButNotTheRequiredFi
 {
     MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
     QVariantMap values = goodValues();
-    values.insert(Key::user, QString());
+    values.insert(FormKey::user, QString());
     form.setValues(values);
     EXPECT_FALSE(form.validate(MorrowConnectionFieldList::Purpose::Connect));
     ASSERT_TRUE(form.validate(MorrowConnectionFieldList::Purpose::Save));
-    values.insert(Key::port, QStringLiteral("70000"));
+    values.insert(FormKey::port, QStringLiteral("70000"));
     form.setValues(values);
     const int connects = server().connects.load();
     form.onTest();
@@ -253,7 +253,7 @@ TEST_F(ServerConnectionFormTest, FieldsRoundTripThroughTheSavedConnectionAndAnEd
     EXPECT_EQ(saved->alias().value_or(QString()), QStringLiteral("Orders"));
     EXPECT_TRUE(saved->readOnly());
     EXPECT_TRUE(saved->isSSLConfigured());
-    EXPECT_EQ(saved->ownValues.value(Key::database).toString(), QStringLiteral("shop"));
+    EXPECT_EQ(saved->ownValues.value(FormKey::database).toString(), QStringLiteral("shop"));
     EXPECT_EQ(saved->ownValues.value(ScriptedConnectionFields::applicationNameKey).toString(), QStringLiteral("Reports"));
     EXPECT_EQ(saved->tabColorHex().value_or(QString()), QStringLiteral("#1e88e5"));
     ASSERT_TRUE(saved->sshTunnelModel());
@@ -278,8 +278,8 @@ TEST_F(ServerConnectionFormTest, FieldsRoundTripThroughTheSavedConnectionAndAnEd
     saved->ownValues.insert(QStringLiteral("sessionTimeZone"), QStringLiteral("UTC"));
     MorrowServerConnectionForm again(ScriptedConnectionFields::fieldList());
     again.setRecentConnection(saved);
-    again.lineEdit(Key::host)->setText(QStringLiteral("db2.example.com"));
-    again.lineEdit(Key::port)->clear();
+    again.lineEdit(FormKey::host)->setText(QStringLiteral("db2.example.com"));
+    again.lineEdit(FormKey::port)->clear();
     again.tlsModeBox()->setCurrentIndex(0);
     ASSERT_EQ(endedWith(again, [&] { again.onSave(); }, std::chrono::seconds(3)), QBModalResponseSaveWithoutConnecting);
     EXPECT_EQ(storedCount(), 1);
@@ -304,7 +304,7 @@ TEST_F(ServerConnectionFormTest, ThePasswordIsKeptInTheKeyringOnlyWhenRemembered
         SCOPED_TRACE(c.remember ? "remembered" : "not remembered");
         MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
         QVariantMap values = goodValues();
-        values.insert(Key::rememberPassword, c.remember);
+        values.insert(FormKey::rememberPassword, c.remember);
         form.setValues(values);
         ASSERT_EQ(endedWith(form, [&] { form.onSave(); }, std::chrono::seconds(3)), QBModalResponseSaveWithoutConnecting);
         const auto saved = stored(form.recentConnectionForCurrentState()->connectionId());
@@ -313,7 +313,7 @@ TEST_F(ServerConnectionFormTest, ThePasswordIsKeptInTheKeyringOnlyWhenRemembered
         EXPECT_EQ(saved->password().value_or(QString()), c.expected);
         // The form never puts a secret into the dictionary it builds from.
         QVariantMap secure;
-        EXPECT_FALSE(saved->dictionaryRepresention(&secure).contains(Key::password));
+        EXPECT_FALSE(saved->dictionaryRepresention(&secure).contains(FormKey::password));
         EXPECT_EQ(secure.value(SQLRecentConnectionSecureKey::password).toString(), c.expected);
     }
     // No file the stores or the application wrote holds it.
