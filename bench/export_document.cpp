@@ -92,15 +92,29 @@ void reportMemory(benchmark::State& state, long long baselineKilobytes, double b
     state.counters["rows_per_s"] = benchmark::Counter(double(FetchTable::kRows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The fixture, the target file in its folder, and the resident memory before
+// the export, with the peak reset, so each road is measured from the same place.
+struct MemoryRun {
+    explicit MemoryRun(const QString& fileName)
+        : data(fixture()), target(QUrl::fromLocalFile(data.dir.filePath(fileName)))
+    {
+        malloc_trim(0);
+        baseline = BenchSupport::statusKilobytes("VmRSS");
+        BenchSupport::resetPeakResidentMemory();
+    }
+
+    Fixture& data;
+    const QUrl target;
+    long long baseline = 0;
+};
+
 template <typename Exporter>
 void BM_StreamedExport(benchmark::State& state, const char* extension)
 {
-    Fixture& data = fixture();
-    const QUrl target = QUrl::fromLocalFile(data.dir.filePath(QStringLiteral("streamed.") + QLatin1String(extension)));
+    const MemoryRun run(QStringLiteral("streamed.") + QLatin1String(extension));
+    const Fixture& data = run.data;
+    const QUrl& target = run.target;
     double batchBytes = 0;
-    malloc_trim(0);
-    const long long baseline = BenchSupport::statusKilobytes("VmRSS");
-    BenchSupport::resetPeakResidentMemory();
     for (auto _ : state) {
         BatchWeigher<Exporter> exporter;
         QBError error;
@@ -108,7 +122,7 @@ void BM_StreamedExport(benchmark::State& state, const char* extension)
             state.SkipWithError(error.localizedDescription().toStdString().c_str());
         batchBytes = exporter.batchBytes;
     }
-    reportMemory(state, baseline, batchBytes);
+    reportMemory(state, run.baseline, batchBytes);
 }
 
 void BM_StreamedCSV(benchmark::State& state)
@@ -129,11 +143,9 @@ void BM_StreamedXML(benchmark::State& state)
 // The road before streaming: the whole table in memory, then the file.
 void BM_WholeTableCSV(benchmark::State& state)
 {
-    Fixture& data = fixture();
-    const QUrl target = QUrl::fromLocalFile(data.dir.filePath(QStringLiteral("whole.csv")));
-    malloc_trim(0);
-    const long long baseline = BenchSupport::statusKilobytes("VmRSS");
-    BenchSupport::resetPeakResidentMemory();
+    const MemoryRun run(QStringLiteral("whole.csv"));
+    const Fixture& data = run.data;
+    const QUrl& target = run.target;
     for (auto _ : state) {
         QList<QVariantList> rows;
         QStringList headers;
@@ -149,7 +161,7 @@ void BM_WholeTableCSV(benchmark::State& state)
         if (!CSVExporter().exportData(whole, headers, target, {}, &error))
             state.SkipWithError(error.localizedDescription().toStdString().c_str());
     }
-    reportMemory(state, baseline, 0);
+    reportMemory(state, run.baseline, 0);
 }
 
 } // namespace

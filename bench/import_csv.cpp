@@ -65,11 +65,14 @@ struct Fixture {
         std::fclose(file);
     }
 
-    // A new database file without tables.
+    // A new, empty database file (no bytes: SQLite's empty database), as
+    // the document a user imports into exists before the import.
     QString emptyDatabase(const QString& name) const
     {
         const QString path = dir.filePath(name);
         QFile::remove(path);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
         return path;
     }
 
@@ -237,8 +240,10 @@ void BM_ImportRun(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         QBError error;
-        if (!importRun(data.csvPath, database, stages, &error))
+        if (!importRun(data.csvPath, database, stages, &error)) {
             state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
+            break;
+        }
         seconds += BenchSupport::secondsSince(start);
         state.PauseTiming();
         // The row mapper reports to the main queue; those reports are dropped here.

@@ -109,20 +109,11 @@ bool JSONExporter::exportData(const QVariantList& rows, const QVariantList& head
         return false;
     }
     const RowSource source = rowSource(rows, true);
-    return writeFile(*headerStrings, source.count(), url, progressBlock, error,
-                     [&](const RowSink& add, QBError*) { return forEachRow(source, add); });
+    return writeSourceRows(source, *headerStrings, url, progressBlock, error);
 }
 
-bool JSONExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
-                                 const ProgressBlock& progressBlock, QBError* error)
-{
-    return writeFile(headers, rowCount, url, progressBlock, error,
-                     [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
-}
-
-bool JSONExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,
-                             const ProgressBlock& progressBlock, QBError* error,
-                             const std::function<bool(const RowSink& add, QBError* readError)>& feed)
+bool JSONExporter::writeRows(const QStringList& headers, qint64 rowCount, const QUrl& url,
+                             const ProgressBlock& progressBlock, QBError* error, const RowFeed& feed)
 {
     const std::unique_ptr<QSaveFile> file = openTarget(url, error);
     if (!file)

@@ -21,18 +21,12 @@ public:
     bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
                     const ProgressBlock& progressBlock, QBError* error = nullptr) override;
 
-    // Rows of lists of values, one batch at a time: no more than one batch
-    // is held. Reading fails with its error and leaves the target as it was.
-    bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
-                       const ProgressBlock& progressBlock, QBError* error = nullptr) override;
-
     // A number or a text unchanged, anything else its generic text form.
     static QVariant displayForObject(const QVariant& value);
 
-private:
-    // Takes one row; false stops the export.
-    using RowSink = std::function<bool(const QVariantList& row)>;
-    // The array around the rows feed hands to its sink, written in pieces.
-    bool writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url, const ProgressBlock& progressBlock,
-                   QBError* error, const std::function<bool(const RowSink& add, QBError* readError)>& feed);
+protected:
+    // The array around the rows feed hands to its sink, written in
+    // pieces: no more than one batch is held.
+    bool writeRows(const QStringList& headers, qint64 rowCount, const QUrl& url, const ProgressBlock& progressBlock,
+                   QBError* error, const RowFeed& feed) override;
 };

@@ -33,20 +33,36 @@ bool QBExporter::exportData(const QVariantList& rows, const QStringList& headers
     return exportData(rows, headerValues, url, progressBlock, error);
 }
 
-bool QBExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64, const QUrl& url,
+bool QBExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
                                const ProgressBlock& progressBlock, QBError* error)
+{
+    return writeRows(headers, rowCount, url, progressBlock, error,
+                     [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
+}
+
+bool QBExporter::writeRows(const QStringList& headers, qint64, const QUrl& url, const ProgressBlock& progressBlock,
+                           QBError* error, const RowFeed& feed)
 {
     QVariantList rows;
     QBError readError;
-    forEachBatchedRow(next, &readError, [&rows](const QVariantList& row) {
-        rows.append(QVariant(row));
-        return true;
-    });
+    feed(
+        [&rows](const QVariantList& row) {
+            rows.append(QVariant(row));
+            return true;
+        },
+        &readError);
     if (!readError.isNull()) {
         QBSetError(error, readError);
         return false;
     }
     return exportData(rows, headers, url, progressBlock, error);
+}
+
+bool QBExporter::writeSourceRows(const RowSource& source, const QStringList& headers, const QUrl& url,
+                                 const ProgressBlock& progressBlock, QBError* error)
+{
+    return writeRows(headers, source.count(), url, progressBlock, error,
+                     [&source](const RowSink& add, QBError*) { return forEachRow(source, add); });
 }
 
 bool QBExporter::forEachRow(const RowSource& source, const std::function<bool(const QVariantList& row)>& sink)

@@ -39,9 +39,10 @@ public:
     // Headers must all be texts.
     virtual bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
                             const ProgressBlock& progressBlock, QBError* error = nullptr);
-    // The same rows pulled batch by batch, so a whole table is never held;
-    // rowCount (or -1) drives the progress. The base gathers every batch and
-    // exports them at once.
+    // The same rows pulled batch by batch, so a whole table is never held
+    // when the exporter writes row by row (writeRows); rowCount (or -1)
+    // drives the progress. Reading fails with its error and leaves the target
+    // as it was.
     virtual bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
                                const ProgressBlock& progressBlock, QBError* error = nullptr);
     bool exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,
@@ -57,6 +58,17 @@ public:
     static QString numberText(const QVariant& value);
 
 protected:
+    // Takes one row; false stops the export.
+    using RowSink = std::function<bool(const QVariantList& row)>;
+    // Hands every row to its sink; false when reading fails (readError set)
+    // or the sink refuses a row.
+    using RowFeed = std::function<bool(const RowSink& add, QBError* readError)>;
+    // Writes the file around the rows the feed hands over. The base gathers
+    // them all and calls exportData; an exporter that writes row by row
+    // overrides it.
+    virtual bool writeRows(const QStringList& headers, qint64 rowCount, const QUrl& url,
+                           const ProgressBlock& progressBlock, QBError* error, const RowFeed& feed);
+
     // The data rows of the input: lists of values when every element is one,
     // else the values of the result-set rows among the elements (others skipped).
     struct RowSource {
@@ -71,6 +83,9 @@ protected:
     static RowSource rowSource(const QVariantList& rows, bool acceptRowObjects);
     // Hands every row of the source to the sink; false when it refuses one.
     static bool forEachRow(const RowSource& source, const std::function<bool(const QVariantList& row)>& sink);
+    // writeRows over every row of the source.
+    bool writeSourceRows(const RowSource& source, const QStringList& headers, const QUrl& url,
+                         const ProgressBlock& progressBlock, QBError* error);
     // Hands every row of every batch to the sink until none is left; false
     // when the sink refuses one or reading fails (readError set).
     static bool forEachBatchedRow(const BatchSource& next, QBError* readError,

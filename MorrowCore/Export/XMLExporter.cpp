@@ -117,20 +117,11 @@ bool XMLExporter::exportData(const QVariantList& rows, const QVariantList& heade
                                                    QStringLiteral("XML export failed: data rows are in an unexpected format.")));
         return false;
     }
-    return writeFile(*headerStrings, source.count(), url, progressBlock, error,
-                     [&](const RowSink& add, QBError*) { return forEachRow(source, add); });
+    return writeSourceRows(source, *headerStrings, url, progressBlock, error);
 }
 
-bool XMLExporter::exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
-                                const ProgressBlock& progressBlock, QBError* error)
-{
-    return writeFile(headers, rowCount, url, progressBlock, error,
-                     [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
-}
-
-bool XMLExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,
-                            const ProgressBlock& progressBlock, QBError* error,
-                            const std::function<bool(const RowSink& add, QBError* readError)>& feed)
+bool XMLExporter::writeRows(const QStringList& headers, qint64 rowCount, const QUrl& url,
+                            const ProgressBlock& progressBlock, QBError* error, const RowFeed& feed)
 {
     const std::unique_ptr<QSaveFile> file = openTarget(url, error);
     if (!file)

@@ -29,15 +29,9 @@ public:
     // name becomes "_".
     static QString encodedName(const QString& name);
 
-    // Rows of lists of values, one batch at a time: no more than one batch
-    // is held. Reading fails with its error and leaves the target as it was.
-    bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
-                       const ProgressBlock& progressBlock, QBError* error = nullptr) override;
-
-private:
-    // Takes one row; false stops the export.
-    using RowSink = std::function<bool(const QVariantList& row)>;
-    // The root around the rows feed hands to its sink, written in pieces.
-    bool writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url, const ProgressBlock& progressBlock,
-                   QBError* error, const std::function<bool(const RowSink& add, QBError* readError)>& feed);
+protected:
+    // The root around the rows feed hands to its sink, written in
+    // pieces: no more than one batch is held.
+    bool writeRows(const QStringList& headers, qint64 rowCount, const QUrl& url, const ProgressBlock& progressBlock,
+                   QBError* error, const RowFeed& feed) override;
 };

@@ -1,5 +1,7 @@
 #include "GeneralPreferencesViewController.h"
 
+#include <QBCore/Platform/QBUserDefaults.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -321,6 +323,24 @@ void GeneralPreferencesViewController::applyDefaults()
         m_values.appShutdownStyle = 0;
         m_values.syncVia_iCloud = false;
         m_values.disableSampleConnections = false;
+    }
+    // One source for what a new user starts with: the registered defaults.
+    const struct {
+        const char* key;
+        bool GeneralPreferencesValues::*value;
+    } firstStart[] = {
+        {"ApplicationPreference-ShowLingNumber", &GeneralPreferencesValues::showLineNumbers},
+        {"ApplicationPreference-EnableSyntaxHighlighting", &GeneralPreferencesValues::enableSyntaxHighlighting},
+        {"ApplicationPreference-AutocompleteEnabled", &GeneralPreferencesValues::enableAutocomplete},
+        {"ApplicationPreference-AutoIndentEnabled", &GeneralPreferencesValues::enableAutoIndent},
+        {"ApplicationPreference-DisableFeedback", &GeneralPreferencesValues::disableFeedback},
+    };
+    const QVariantMap registered =
+        (m_userDefaults ? *m_userDefaults : QBUserDefaults::standardUserDefaults()).registeredDefaults();
+    for (const auto& entry : firstStart) {
+        const QVariant value = registered.value(QString::fromLatin1(entry.key));
+        if (value.isValid())
+            m_values.*entry.value = value.toBool();
     }
     loadView();
 }

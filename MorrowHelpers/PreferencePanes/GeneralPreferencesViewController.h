@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLineEdit;
+class QBUserDefaults;
 
 enum class GeneralPreferencesAppType : qint64 { allEngines = 0, sqliteOnly = 1 };
 enum class TabStyleOption : qint64 { tabs = 0, twoSpaces = 2, threeSpaces = 3, fourSpaces = 4, sixSpaces = 6, eightSpaces = 8 };
@@ -136,9 +137,14 @@ public:
     GeneralPreferencesView* form() const { return qobject_cast<GeneralPreferencesView*>(hostingController()); }
 
     void applyChanges() override;
+    // The pane's own defaults; the switches the program registers first-start
+    // defaults for (editor helps, feedback) take those, so "Defaults" gives
+    // what a new user starts with.
     void applyDefaults() override;
     std::optional<QBError> validationError() const override { return std::nullopt; }
     std::optional<bool> isScrollable() const override { return false; }
+    // Where the registered defaults are read; the standard domain unless set.
+    void setUserDefaults(QBUserDefaults& defaults) { m_userDefaults = &defaults; }
 
     // The addresses of the help articles (settings of the application).
     static QString helpArticleAddress(HelpArticle article);
@@ -154,4 +160,5 @@ private:
     qint64 m_appType = 0;
     bool m_allowsLineWrapToggle = true;
     GeneralPreferencesValues m_values;
+    QBUserDefaults* m_userDefaults = nullptr;
 };

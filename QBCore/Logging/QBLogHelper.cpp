@@ -94,6 +94,53 @@ QBLogHelper& QBLogHelper::sharedInstance()
     return *instance;
 }
 
+// Holds a delegate call's place in its generation for as long as it runs;
+// no lock is held while the delegate is called.
+class QBLogHelper::DelegateCall {
+public:
+    explicit DelegateCall(QBLogHelper& logger)
+        : m_logger(logger)
+    {
+        for (;;) {
+            m_generation = m_logger.m_delegateGeneration.load();
+            m_logger.m_delegateCallsInFlight[m_generation].fetch_add(1);
+            if (m_logger.m_delegateGeneration.load() == m_generation)
+                break;
+            // setDelegate flipped meanwhile and may already be past its wait.
+            leave();
+        }
+        m_target = m_logger.m_delegate.load();
+    }
+    ~DelegateCall() { leave(); }
+    DelegateCall(const DelegateCall&) = delete;
+    DelegateCall& operator=(const DelegateCall&) = delete;
+
+    QBLogHelperDelegate* target() const { return m_target; }
+
+private:
+    void leave()
+    {
+        std::atomic<int>& count = m_logger.m_delegateCallsInFlight[m_generation];
+        if (count.fetch_sub(1) == 1)
+            count.notify_all();
+    }
+
+    QBLogHelper& m_logger;
+    int m_generation = 0;
+    QBLogHelperDelegate* m_target = nullptr;
+};
+
+void QBLogHelper::setDelegate(QBLogHelperDelegate* delegate)
+{
+    std::lock_guard lock(m_setDelegateMutex);
+    m_delegate.store(delegate);
+    const int old = m_delegateGeneration.load();
+    m_delegateGeneration.store(1 - old);
+    std::atomic<int>& count = m_delegateCallsInFlight[old];
+    for (int running = count.load(); running != 0; running = count.load())
+        count.wait(running);
+}
+
 void QBLogHelper::logMessage(const QString& message)
 {
     logMessageType(QBLogMessageTypeDefault, message);
@@ -105,7 +152,8 @@ void QBLogHelper::logMessageType(quint64 type, const QString& message)
         QBSystemLog::write(message);
         return;
     }
-    if (QBLogHelperDelegate* target = delegate()) {
+    const DelegateCall call(*this);
+    if (QBLogHelperDelegate* target = call.target()) {
         const QString text = message.isNull() ? QStringLiteral("Warning: Tried to log nil. ") : message;
         if (target->logMessageType(*this, type, text))
             return;
@@ -115,26 +163,26 @@ void QBLogHelper::logMessageType(quint64 type, const QString& message)
 
 void QBLogHelper::logEvent(const QString& event, const std::optional<QVariantMap>& details)
 {
-    if (QBLogHelperDelegate* target = delegate(); target && enabled())
-        target->logEvent(*this, event, details);
+    if (const DelegateCall call(*this); call.target() && enabled())
+        call.target()->logEvent(*this, event, details);
 }
 
 void QBLogHelper::logError(const QBError& error, const std::optional<QVariantMap>& details)
 {
-    if (QBLogHelperDelegate* target = delegate(); target && enabled())
-        target->logError(*this, error, details);
+    if (const DelegateCall call(*this); call.target() && enabled())
+        call.target()->logError(*this, error, details);
 }
 
 void QBLogHelper::logLogin(const QString& kind, bool success, const QVariant& details)
 {
-    if (QBLogHelperDelegate* target = delegate(); target && enabled())
-        target->logLogin(*this, kind, success, nonSecretLoginDetails(details));
+    if (const DelegateCall call(*this); call.target() && enabled())
+        call.target()->logLogin(*this, kind, success, nonSecretLoginDetails(details));
 }
 
 void QBLogHelper::setCrashDetails(const QVariant& value, const QString& key)
 {
-    if (QBLogHelperDelegate* target = delegate(); target && enabled())
-        target->setCrashDetails(*this, value, key);
+    if (const DelegateCall call(*this); call.target() && enabled())
+        call.target()->setCrashDetails(*this, value, key);
 }
 
 void QBLogHelper::logErrorMessage(const QString& message, const QString& domain,
@@ -142,7 +190,8 @@ void QBLogHelper::logErrorMessage(const QString& message, const QString& domain,
 {
     if (threshold > timeTaken)
         return;
-    QBLogHelperDelegate* target = delegate();
+    const DelegateCall call(*this);
+    QBLogHelperDelegate* target = call.target();
     if (!enabled() || !target || m_isRunningInInstruments)
         return;
     const QBError error = QBError::withDescription(domain, 0, message);
@@ -170,6 +219,6 @@ QString QBLogHelper::logFilePath() const
 
 void QBLogHelper::clearLogFiles()
 {
-    if (QBLogHelperDelegate* target = delegate())
-        target->clearLogFiles(*this);
+    if (const DelegateCall call(*this); call.target())
+        call.target()->clearLogFiles(*this);
 }

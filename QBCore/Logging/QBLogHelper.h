@@ -59,8 +59,10 @@ public:
     void clearLogFiles();
 
     QBLogHelperDelegate* delegate() const { return m_delegate.load(); }
-    // Not owned; the delegate must outlive its installation.
-    void setDelegate(QBLogHelperDelegate* delegate) { m_delegate.store(delegate); }
+    // Not owned. Returns once no call to the previous delegate is still
+    // running on another thread, so the caller may then destroy it. Not to be
+    // called from inside a delegate call.
+    void setDelegate(QBLogHelperDelegate* delegate);
     bool enabled() const { return m_enabled.load(); }
     void setEnabled(bool enabled) { m_enabled.store(enabled); }
     bool extraSecure() const { return m_extraSecure.load(); }
@@ -68,12 +70,20 @@ public:
     bool isRunningInInstruments() const { return m_isRunningInInstruments; }
 
 private:
+    class DelegateCall;
+
     const bool m_isRunningInInstruments;
     mutable std::mutex m_pathMutex;
     QString m_registeredLogFilePath;
     std::atomic<bool> m_enabled{false};
     std::atomic<bool> m_extraSecure{false};
     std::atomic<QBLogHelperDelegate*> m_delegate{nullptr};
+    // Calls in flight, counted in two generations: setDelegate flips the
+    // generation and waits only for the calls of the old one, so steady
+    // logging on other threads cannot keep it waiting.
+    std::mutex m_setDelegateMutex;
+    std::atomic<int> m_delegateGeneration{0};
+    std::atomic<int> m_delegateCallsInFlight[2]{0, 0};
 };
 
 // A plain message to the process-wide logger: the one call every file uses,

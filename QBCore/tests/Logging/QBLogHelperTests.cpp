@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -220,4 +225,78 @@ TEST(QBLogHelperShared, SharedInstanceIsEnabledAndUnique)
     EXPECT_EQ(&QBLogHelper::sharedInstance(), &QBLogHelper::sharedInstance());
     EXPECT_TRUE(QBLogHelper::sharedInstance().enabled());
     EXPECT_FALSE(QBLogHelper::sharedInstance().extraSecure());
+}
+
+namespace {
+
+// A delegate that notes, while it is being called, whether it was already
+// destroyed: a call that outlives setDelegate would be a use after free.
+struct SwappedDelegate : QBLogHelperDelegate {
+    explicit SwappedDelegate(std::atomic<int>& callsAfterDestruction) : m_callsAfterDestruction(callsAfterDestruction) {}
+    ~SwappedDelegate() override { m_destroyed.store(true); }
+    bool logMessageType(QBLogHelper&, quint64, const QString&) override { return note(); }
+    bool logEvent(QBLogHelper&, const QString&, const std::optional<QVariantMap>&) override { return note(); }
+    bool logError(QBLogHelper&, const QBError&, const std::optional<QVariantMap>&) override { return note(); }
+
+    bool note()
+    {
+        // Stay inside the call a moment, so swaps land while calls run.
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        if (m_destroyed.load())
+            m_callsAfterDestruction.fetch_add(1);
+        m_calls.fetch_add(1);
+        return true;
+    }
+
+    std::atomic<int>& m_callsAfterDestruction;
+    std::atomic<bool> m_destroyed{false};
+    std::atomic<int> m_calls{0};
+};
+
+} // namespace
+
+TEST(QBLogHelperConcurrency, SwappingDelegatesWhileThreadsLogNeverCallsADestroyedOne)
+{
+    QBSetBeingUnitTested(false);
+    QBSystemLog::setSink([](const QString&) {});
+    QBLogHelper logger;
+    logger.setEnabled(true);
+    std::atomic<int> callsAfterDestruction{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loggers;
+    for (int index = 0; index < 4; ++index) {
+        loggers.emplace_back([&, index] {
+            while (!stop.load()) {
+                switch (index % 3) {
+                case 0:
+                    logger.logMessage(QStringLiteral("message"));
+                    break;
+                case 1:
+                    logger.logEvent(QStringLiteral("event"), std::nullopt);
+                    break;
+                default:
+                    logger.logError(QBError(QStringLiteral("d"), 1), std::nullopt);
+                    break;
+                }
+            }
+        });
+    }
+    SilentDelegate silent;
+    int answered = 0;
+    for (int swap = 0; swap < 300; ++swap) {
+        // Each delegate is freed as soon as setDelegate has replaced it, as a
+        // test's log capture is at the end of its scope.
+        auto current = std::make_unique<SwappedDelegate>(callsAfterDestruction);
+        logger.setDelegate(current.get());
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        logger.setDelegate(swap % 2 ? nullptr : static_cast<QBLogHelperDelegate*>(&silent));
+        answered += current->m_calls.load();
+    }
+    stop.store(true);
+    for (std::thread& thread : loggers)
+        thread.join();
+    logger.setDelegate(nullptr);
+    QBSystemLog::setSink({});
+    EXPECT_EQ(callsAfterDestruction.load(), 0);
+    EXPECT_GT(answered, 0);
 }

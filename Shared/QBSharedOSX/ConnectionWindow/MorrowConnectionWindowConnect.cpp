@@ -218,8 +218,8 @@ void MorrowConnectionWindowController::doConnect(const MorrowConnectionModelPtr&
             client->disconnect();
             client.reset();
         }
-        QPointer<QObject> context(self.data());
-        fc_executeOnMainThread(context, [self, error, client, connected, cancelled] {
+        // self is only tested on the main thread.
+        fc_executeOnMainThread([self, error, client, connected, cancelled] {
             if (!self)
                 return;
             if (!cancelled->load() && error.isNull())

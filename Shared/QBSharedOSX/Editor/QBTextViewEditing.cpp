@@ -604,6 +604,10 @@ bool QBTextView::processKeyEvent(QKeyEvent* event, bool* isCommentOrString)
             QBVerticalIndentTextView::insertText(QStringLiteral("\n"));
             return true;
         }
+        // Ctrl+Return is a command key (a run key the user may bind), never a
+        // line break: a bound key never reaches here, an unbound one does nothing.
+        if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
         if (m_preferencesDelegate && m_preferencesDelegate->shouldAutoIndent()) {
             if (modifiers & Qt::ShiftModifier)
                 return false;

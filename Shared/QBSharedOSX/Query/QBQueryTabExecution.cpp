@@ -403,7 +403,9 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_queryTabResultsViewController->setResultSetHelper(m_resultSetHelper);
 
     bool expanding = false;
-    if (!areResultsVisible()) {
+    // The pane's own height too: its shown state may lag a split set while
+    // the tab was hidden.
+    if (!areResultsVisible() || resultsPaneHeight() <= kCollapsedResultsHeight) {
         expandResults();
         expanding = true;
     }

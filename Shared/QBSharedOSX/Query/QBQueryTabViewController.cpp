@@ -841,6 +841,7 @@ void QBQueryTabViewController::setDividerPosition(double position)
 void QBQueryTabViewController::collapseResults()
 {
     QBLog(QStringLiteral("Collapsing"));
+    m_pendingEditorShare.reset();
     if (!m_mainSplitView)
         return;
     setDividerPosition(m_mainSplitView->height() - m_mainSplitView->handleWidth() - kCollapsedResultsHeight);
@@ -855,6 +856,11 @@ void QBQueryTabViewController::expandResults(double position)
 {
     QBLog(QStringLiteral("QBQueryTabViewController::expandResults"));
     setDividerPosition(position);
+    m_pendingEditorShare.reset();
+    if (m_mainSplitView && resultsPaneHeight() <= kCollapsedResultsHeight) {
+        const int height = m_mainSplitView->height();
+        m_pendingEditorShare = height > 0 ? std::clamp(position / height, 0.0, 1.0) : 1.0 / 3.0;
+    }
     QPointer<QBQueryTabViewController> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && self->m_queryViewController)
@@ -875,6 +881,13 @@ void QBQueryTabViewController::restoreSplitViewSize(const QVariant& size)
 void QBQueryTabViewController::splitViewResizeSubviewsWithOldSize(int oldHeight, int newHeight, int oldDividerPosition)
 {
     const int t = m_mainSplitView->handleWidth();
+    if (m_pendingEditorShare) {
+        const double share = *m_pendingEditorShare;
+        setDividerPosition(newHeight * share);
+        if (resultsPaneHeight() > kCollapsedResultsHeight)
+            m_pendingEditorShare.reset();
+        return;
+    }
     const int collapsedNew = newHeight - t - int(kCollapsedResultsHeight);
     const int collapsedOld = oldHeight - t - int(kCollapsedResultsHeight);
     if ((oldHeight >= newHeight && oldDividerPosition >= collapsedNew) || oldDividerPosition >= collapsedOld) {
@@ -912,6 +925,8 @@ void QBQueryTabViewController::storeSplitViewPosition(QBQuerySplitView*) {}
 
 void QBQueryTabViewController::userBeganDragging(QBQuerySplitView*)
 {
+    // The user's own split wins over one still waiting for the tab's size.
+    m_pendingEditorShare.reset();
     if (m_queryTabResultsViewController)
         m_queryTabResultsViewController->setIsUserResizingManually(true);
 }

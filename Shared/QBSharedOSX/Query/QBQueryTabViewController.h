@@ -20,6 +20,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class MorrowDatabaseClient;
 class MorrowQueryDetailsDetected;
@@ -350,6 +351,10 @@ private:
     QAction* m_favoriteAddCurrentMenuItem = nullptr;
     QTimer* m_updateResultsTimer = nullptr;
     QTimer* m_splitFinishedDebounce = nullptr;
+    // Results expanded before the tab had its size (a run started as the tab
+    // appears): the editor's share to give once it has one, so the resize
+    // does not read the squeezed pane as collapsed.
+    std::optional<double> m_pendingEditorShare;
     QTimer* m_entireSelectionDebounce = nullptr;
     std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
     std::shared_ptr<SQLHighlighter> m_highlighter;

@@ -332,9 +332,9 @@ void QBSQLPreviewSQLConfirmWindowController::runStatements(const QString& text)
     const ExecutedSingleQueryBlock executed = m_executedSingleQueryBlock;
     const QString identifier = m_queryHistoryTitle;
     const QPointer<QObject> self(this);
+    // The worker gets values only: self is tested on the main thread, where
+    // the result is shown; the statements the user confirmed run either way.
     QBDispatch::globalQueue()->async([self, delay, dbc, useTransaction, oneRowEach, executed, identifier, text] {
-        if (!self)
-            return;
         const QList<QBQueryDetailsPointer> statements = QBSQLStatementRunner::splitStatements(dbc, text);
         QBError error;
         // The pool runs the block once more after a lost connection, but

@@ -245,7 +245,8 @@ void MorrowDuplicateTableWindowController::onAccept()
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     QPointer<QObject> weakSelf(this);
     QPointer<QBProgressWindowController> progress = m_progressWindowController;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=, this] {
+    // The worker gets values only; the window is reached on the main thread.
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
         QBError error;
         QStringList columnNames;
         auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
@@ -262,8 +263,7 @@ void MorrowDuplicateTableWindowController::onAccept()
             error = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0, QStringLiteral("Failed to get columns for parent table."));
         }
         if (error.isNull()) {
-            // The controller outlives this: the sheet stays up until the block below ran.
-            duplicateTablePath(sourcePath, newPath, columnNames, copyContent, [](double) {}, &error);
+            duplicateTablePath(dbc, sourcePath, newPath, columnNames, copyContent, [](double) {}, &error);
         }
         fc_executeOnMainThread(weakSelf, [weakSelf, progress, error] {
             auto* self = static_cast<MorrowDuplicateTableWindowController*>(weakSelf.data());
@@ -319,13 +319,13 @@ QString MorrowDuplicateTableWindowController::renamePrimaryKeyConstraint(const Q
     return renamed;
 }
 
-void MorrowDuplicateTableWindowController::duplicateTablePath(const QStringList& sourcePath, const QStringList& newTablePath,
+void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_ptr<MorrowDBC>& dbc,
+                                                              const QStringList& sourcePath, const QStringList& newTablePath,
                                                               const QStringList& columnNames, bool copyConent,
                                                               const ProgressBlock& progressBlock, QBError* error)
 {
     Q_UNUSED(progressBlock)
     QBError failure;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
     const std::shared_ptr<QBQueryLoader> loader = protocol ? protocol->queryLoaderForCreateTable(sourcePath) : nullptr;
     // Loaded here, on the worker, rather than on a second queue this thread would wait for.

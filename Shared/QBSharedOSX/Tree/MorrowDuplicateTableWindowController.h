@@ -52,9 +52,11 @@ public:
     void onCancel();
     void cancelOperation();
 
-    // Runs on the calling thread (a worker); failure only through the error.
-    void duplicateTablePath(const QStringList& sourcePath, const QStringList& newTablePath, const QStringList& columnNames,
-                            bool copyConent, const ProgressBlock& progressBlock, QBError* error);
+    // Runs on the calling thread (a worker), on the connection it is given,
+    // never on the window; failure only through the error.
+    static void duplicateTablePath(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& sourcePath,
+                                   const QStringList& newTablePath, const QStringList& columnNames, bool copyConent,
+                                   const ProgressBlock& progressBlock, QBError* error);
     // The typed name, trimmed, split at ".".
     QStringList createdTablePath() const;
 

@@ -361,10 +361,10 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
             });
             return;
         }
-        // The progress sheet's setters accept any thread.
-        QBProgressWindowController* progress = weakSheet.data();
-        if (progress)
-            progress->setProgress(0, QStringLiteral("Exporting to JSON. Please wait."));
+        // The sheet outlives this worker (finish deletes it on the main
+        // thread) and its setters accept any thread: no guard is read here.
+        QBProgressWindowController* progress = sheet;
+        progress->setProgress(0, QStringLiteral("Exporting to JSON. Please wait."));
         QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
         const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
         JSONExporter exporter;
@@ -372,8 +372,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
         const bool written = exporter.exportData(
             rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
             [progress](double percent, const std::optional<QString>&) {
-                if (progress)
-                    progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
+                progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
             },
             &exportError);
         finish([written, exportError, file](QBDatabaseTreeContextHelper* self) {

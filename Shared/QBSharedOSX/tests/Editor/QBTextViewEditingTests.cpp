@@ -392,14 +392,26 @@ TEST_F(EditorBehaviourTest, TwoSelectionsCopiedPasteOneIntoEachOfTwoCarets)
     EXPECT_EQ(view->string(), QStringLiteral("ab cd\nxab\nycd"));
 }
 
-TEST_F(EditorBehaviourTest, ReturnKeepsTheIndentAndAltReturnDoesNot)
+TEST_F(EditorBehaviourTest, ReturnKeepsTheIndentAltReturnDoesNotAndCtrlReturnIsNoLineBreak)
 {
-    setText(QStringLiteral("    x"), 5);
-    key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    EXPECT_EQ(view->string(), QStringLiteral("    x\n    "));
-    setText(QStringLiteral("    x"), 5);
-    key(Qt::Key_Return, Qt::AltModifier, QStringLiteral("\r"));
-    EXPECT_EQ(view->string(), QStringLiteral("    x\n"));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString expected;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("    x\n    ")},
+        {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("    x\n    ")},
+        {Qt::Key_Return, Qt::AltModifier, QStringLiteral("    x\n")},
+        // Left to the shortcuts (the run key a user may bind), never a line break.
+        {Qt::Key_Return, Qt::ControlModifier, QStringLiteral("    x")},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, QStringLiteral("    x")},
+        {Qt::Key_Return, Qt::MetaModifier, QStringLiteral("    x")},
+    };
+    for (const auto& entry : cases) {
+        setText(QStringLiteral("    x"), 5);
+        key(entry.key, entry.modifiers, QStringLiteral("\r"));
+        EXPECT_EQ(view->string(), entry.expected) << int(entry.modifiers);
+    }
 }
 
 TEST_F(EditorBehaviourTest, FormatReplacesTheTextAsOneUndoableEdit)

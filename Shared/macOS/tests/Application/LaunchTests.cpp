@@ -104,6 +104,27 @@ TEST(Launch, AFreshUserGetsTheEditorsHelpsOnAndAStoredChoiceWins)
         preferences.load();
         EXPECT_FALSE((preferences.*on.read)()) << on.key;
     }
+
+    // The settings' "Defaults" button gives the same: the editor's helps on,
+    // feedback (and so analytics) left off.
+    QTemporaryDir folder;
+    QBUserDefaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
+    AppDelegate::registerDefaults(defaults);
+    GeneralPreferencesViewController pane;
+    pane.setUserDefaults(defaults);
+    pane.setEnableSyntaxHighlighting(false);
+    pane.setShowLineNumbers(false);
+    pane.setEnableAutocomplete(false);
+    pane.setEnableAutoIndent(false);
+    pane.setDisableFeedback(false);
+    pane.view();
+    pane.applyDefaults();
+    EXPECT_TRUE(pane.enableSyntaxHighlighting());
+    EXPECT_TRUE(pane.showLineNumbers());
+    EXPECT_TRUE(pane.enableAutocomplete());
+    EXPECT_TRUE(pane.enableAutoIndent());
+    EXPECT_TRUE(pane.disableFeedback());
+    EXPECT_TRUE(pane.form()->findChild<QCheckBox*>(QStringLiteral("autoIndent"))->isChecked());
 }
 
 // A new profile: typing in a query tab arms completion for the delay, and the

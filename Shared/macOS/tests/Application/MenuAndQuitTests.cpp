@@ -307,6 +307,31 @@ QStringList menuTitles(QMenuBar* bar)
     return titles;
 }
 
+// A new SQLite file made of the statements, opened in its document window,
+// loaded, shown and active; null when any of it failed.
+QPointer<SQLiteDocumentWindowController> openedDocumentWindow(const QString& path, const QStringList& statements)
+{
+    {
+        SQLiteDatabase db(path);
+        if (!db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate))
+            return nullptr;
+        for (const QString& statement : statements)
+            if (!db.executeUpdate(statement))
+                return nullptr;
+        db.close();
+    }
+    QPointer<SQLiteDocumentWindowController> window =
+        SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(path));
+    if (!window
+        || !MorrowTest::waitUntil([&] { return window && !window->document()->tables().isEmpty(); }, std::chrono::seconds(20)))
+        return nullptr;
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!MorrowTest::waitUntil([&] { return QApplication::activeWindow() == window; }))
+        return nullptr;
+    return window;
+}
+
 } // namespace
 
 TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
@@ -314,22 +339,13 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     CountingPanels panels;
     LaunchedShell shell;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (x REAL)")));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1000000.0)")));
-        db.close();
-    }
-    QPointer<SQLiteDocumentWindowController> window =
-        SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(path));
+    QPointer<SQLiteDocumentWindowController> window = openedDocumentWindow(
+        folder.filePath(QStringLiteral("shop.sqlite")),
+        {QStringLiteral("CREATE TABLE t (x REAL)"), QStringLiteral("INSERT INTO t VALUES (1000000.0)")});
     ASSERT_TRUE(window);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window && !window->document()->tables().isEmpty(); }, std::chrono::seconds(20)));
     // The application's menu, the document's own commands included.
     EXPECT_EQ(menuTitles(window->menuBar()), menuTitles(shell.newWindowWithTabs({QStringLiteral("q")})->window()->menuBar()));
     EXPECT_TRUE(menuTitles(window->menuBar()).contains(QStringLiteral("Database")));
-    window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == window; }));
 
@@ -372,7 +388,57 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     ASSERT_EQ(grids.size(), 1);
     EXPECT_EQ(grids.first()->resultSet()->numberOfRows(), 1u);
 
+    // Ctrl+Return is no run key by default: it runs nothing and, though the
+    // document's editor indents, breaks no line. Bound to the run item, it runs.
+    MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    struct RestoreRunKey {
+        MorrowShortcutPreferences& shortcuts;
+        AppDelegate& delegate;
+        const QBKeyboardShortcut saved;
+        ~RestoreRunKey()
+        {
+            shortcuts.setQueryMenuKeyboardShortcut(saved);
+            delegate.applicationPreferencesChanged();
+        }
+    } restore{shortcuts, shell.delegate(), shortcuts.queryMenuKeyboardShortcut()};
+    for (const bool bound : {false, true}) {
+        if (bound) {
+            shortcuts.setQueryMenuKeyboardShortcut(QBKeyboardShortcut(QStringLiteral("RETURN"), QBEventModifierFlagCommand));
+            shell.delegate().applicationPreferencesChanged();
+            ASSERT_EQ(items.executeQueryMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+        }
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == window; }));
+        query->queryTextView()->setFocus();
+        const qsizetype runs = finished.count();
+        QTest::keyClick(query->queryTextView(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(query->currentQuery(), QStringLiteral("SELECT x FROM t")) << bound;
+        if (bound)
+            EXPECT_TRUE(finished.count() > runs || finished.wait(20000));
+        else
+            EXPECT_FALSE(finished.wait(300));
+    }
+
     window->close();
+}
+
+// The document window has no tab strip: "Close Tab" (Ctrl+W) closes the
+// window, through the same routing as every menu item.
+TEST(Menus, CtrlWClosesTheSQLiteDocumentWindowThatHasNoTabToClose)
+{
+    LaunchedShell shell;
+    QTemporaryDir folder;
+    QPointer<SQLiteDocumentWindowController> window =
+        openedDocumentWindow(folder.filePath(QStringLiteral("closing.sqlite")), {QStringLiteral("CREATE TABLE t (x)")});
+    ASSERT_TRUE(window);
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    EXPECT_EQ(QBResponderChain::targetForAction("onCloseTab", window), window.data());
+    EXPECT_TRUE(shell.delegate().validateMenuItem(items.closeTabMenuItem));
+    ASSERT_EQ(items.closeTabMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    window->onQuery(QVariant());
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !window || !window->isVisible(); }, std::chrono::seconds(20)));
 }
 
 TEST(Menus, TheAboutItemShowsOneAboutWindow)

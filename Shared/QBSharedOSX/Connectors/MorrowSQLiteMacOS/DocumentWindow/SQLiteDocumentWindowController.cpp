@@ -584,6 +584,11 @@ void SQLiteDocumentWindowController::onCloseWindow(const QVariant&)
     close();
 }
 
+void SQLiteDocumentWindowController::onCloseTab(const QVariant& sender)
+{
+    onCloseWindow(sender);
+}
+
 bool SQLiteDocumentWindowController::validateMenuItem(const QByteArray& action, const QString& title) const
 {
     const int tab = selectedTab();

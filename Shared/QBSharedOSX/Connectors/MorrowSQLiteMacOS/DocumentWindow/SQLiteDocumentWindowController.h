@@ -114,6 +114,9 @@ public:
     // The application menu's sidebar and close items.
     Q_INVOKABLE void onHideShowSidebar(const QVariant& sender);
     Q_INVOKABLE void onCloseWindow(const QVariant& sender);
+    // "Close Tab": the window has no tab of its own to close, so it closes,
+    // as a user pressing Ctrl+W expects.
+    Q_INVOKABLE void onCloseTab(const QVariant& sender);
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
     // The on/off mark of the tab items ("Schema", "Data", "Query", "Structure").
     Q_INVOKABLE bool menuItemState(const QByteArray& action, const QString& title) const;

@@ -13,6 +13,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Import/QBCSVSeperatorDetector.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,28 +35,8 @@ QBError readError(const QString& path, const QString& encoding)
                                         .arg(QFileInfo(path).fileName(), encoding));
 }
 
-std::optional<QString> decode(const QByteArray& bytes, QStringConverter::Encoding encoding, const QString& path,
-                              const QString& encodingName, QBError* error)
-{
-    QStringDecoder decoder(encoding);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        QBSetError(error, readError(path, encodingName));
-        return std::nullopt;
-    }
-    return text;
-}
-
-std::optional<QString> decodeASCII(const QByteArray& bytes, const QString& path, QBError* error)
-{
-    for (const char byte : bytes) {
-        if (static_cast<unsigned char>(byte) >= 0x80) {
-            QBSetError(error, readError(path, QStringLiteral("ASCII")));
-            return std::nullopt;
-        }
-    }
-    return QString::fromLatin1(bytes);
-}
+// Bytes read and converted at a time.
+constexpr qint64 csvVirtualTableChunkBytes = 1 << 20;
 
 QString quotedLiteral(const QString& text)
 {
@@ -124,60 +105,106 @@ char SQLiteCSVVirtualTable::seperatorForText(const QString& text, const QString&
 
 std::optional<QString> SQLiteCSVVirtualTable::readText(const QString& path, int encodingIndex, QBError* error)
 {
+    QByteArray utf8;
+    QBuffer buffer(&utf8);
+    buffer.open(QIODevice::WriteOnly);
+    if (!copyAsUTF8(path, encodingIndex, buffer, error))
+        return std::nullopt;
+    return QString::fromUtf8(utf8);
+}
+
+bool SQLiteCSVVirtualTable::copyAsUTF8(const QString& path, int encodingIndex, QIODevice& out, QBError* error)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         QBSetError(error, QBError::withDescription(errorDomain, 2,
                                                    QStringLiteral("The file \u201C%1\u201D could not be opened: %2")
                                                        .arg(QFileInfo(path).fileName(), file.errorString())));
-        return std::nullopt;
+        return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Nothing: ASCII. The automatic mode trusts a byte-order mark, else reads
+    // UTF-8; a file that is no UTF-8 is no ASCII either, so its failure is
+    // reported as ASCII's, the last one tried.
+    std::optional<QStringConverter::Encoding> encoding;
+    QString encodingName = QStringLiteral("ASCII");
     switch (encodingIndex) {
     case 1:
         QBLog(QStringLiteral("CSVImport is using ASCII"));
-        return decodeASCII(bytes, path, error);
+        break;
     case 2:
         QBLog(QStringLiteral("CSVImport is using UTF8"));
-        return decode(bytes, QStringConverter::Utf8, path, QStringLiteral("UTF-8"), error);
+        encoding = QStringConverter::Utf8;
+        encodingName = QStringLiteral("UTF-8");
+        break;
     case 3:
         QBLog(QStringLiteral("CSVImport is using UTF16"));
-        return decode(bytes, QStringConverter::Utf16, path, QStringLiteral("UTF-16"), error);
-    default:
+        encoding = QStringConverter::Utf16;
+        encodingName = QStringLiteral("UTF-16");
+        break;
+    default: {
+        QBLog(QStringLiteral("Auto Detect encoding. Letting OS check."));
+        const QByteArray head = file.peek(4);
+        const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(head);
+        if (detected && (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE")))
+            encoding = detected;
+        else
+            encoding = QStringConverter::Utf8;
         break;
     }
-    QBLog(QStringLiteral("Auto Detect encoding. Letting OS check."));
-    QBError failure;
-    std::optional<QString> text;
-    // What the platform can tell without guessing: a byte-order mark.
-    const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(bytes.left(4));
-    if (detected && (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")))
-        text = decode(bytes, *detected, path, QStringLiteral("the marked encoding"), &failure);
-    else
-        failure = QBError::withDescription(errorDomain, 3, QStringLiteral("The file has no byte-order mark."));
-    if (!text) {
-        QBLog(QStringLiteral("OS Failed to get encoding. (Error: %1). Trying UTF-8.").arg(failure.localizedDescription()));
-        text = decode(bytes, QStringConverter::Utf8, path, QStringLiteral("UTF-8"), &failure);
     }
-    if (!text) {
-        QBLog(QStringLiteral("UTF-8 failed. (Error: %1). Trying Ascii.").arg(failure.localizedDescription()));
-        text = decodeASCII(bytes, path, &failure);
-        if (!text) {
-            QBLog(QStringLiteral("Ascii failed. (Error: %1). Giving up.").arg(failure.localizedDescription()));
-            QBSetError(error, failure);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Latin1));
+    bool atStart = true;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(csvVirtualTableChunkBytes);
+        if (chunk.isEmpty()) {
+            QBSetError(error, readError(path, encodingName));
+            return false;
+        }
+        if (!encoding) {
+            for (const char byte : chunk) {
+                if (static_cast<unsigned char>(byte) >= 0x80) {
+                    QBSetError(error, readError(path, encodingName));
+                    return false;
+                }
+            }
+        }
+        QString text = decoder.decode(chunk);
+        if (decoder.hasError()) {
+            QBSetError(error, readError(path, encodingName));
+            return false;
+        }
+        // Never a byte-order mark: the module would take it for part of the first name.
+        if (atStart && !text.isEmpty()) {
+            if (text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            atStart = false;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        if (out.write(utf8) != utf8.size()) {
+            QBSetError(error, QBError::withDescription(errorDomain, 4,
+                                                       QStringLiteral("The copy of the CSV file could not be written: %1")
+                                                           .arg(out.errorString())));
+            return false;
         }
     }
-    return text;
+    return true;
 }
 
-bool SQLiteCSVVirtualTable::writeCopy(const QString& text, const QString& path, QBError* error)
+bool SQLiteCSVVirtualTable::writeCopy(const QString& path, int encodingIndex, const QString& copyPath, QBError* error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    // Never a byte-order mark: the module would take it for part of the first name.
-    QString body = text;
-    if (body.startsWith(QChar(0xFEFF)))
-        body.remove(0, 1);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body.toUtf8()) < 0 || !file.commit()) {
+    QDir().mkpath(QFileInfo(copyPath).absolutePath());
+    QSaveFile file(copyPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QBSetError(error, QBError::withDescription(errorDomain, 4,
+                                                   QStringLiteral("The copy of the CSV file could not be written: %1")
+                                                       .arg(file.errorString())));
+        return false;
+    }
+    if (!copyAsUTF8(path, encodingIndex, file, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         QBSetError(error, QBError::withDescription(errorDomain, 4,
                                                    QStringLiteral("The copy of the CSV file could not be written: %1")
                                                        .arg(file.errorString())));
@@ -200,8 +227,7 @@ bool SQLiteCSVVirtualTable::createTable(const SQLiteCSVVirtualTableOptions& opti
     if (readFailed)
         *readFailed = true;
     QBError failure;
-    const std::optional<QString> text = readText(options.filePath, options.encodingIndex, &failure);
-    if (!text || !writeCopy(*text, options.copyPath, &failure)) {
+    if (!writeCopy(options.filePath, options.encodingIndex, options.copyPath, &failure)) {
         QBSetError(error, failure);
         return false;
     }

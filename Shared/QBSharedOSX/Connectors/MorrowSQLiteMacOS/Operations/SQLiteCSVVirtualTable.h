@@ -8,6 +8,7 @@
 #include <optional>
 
 class QBError;
+class QIODevice;
 class SQLiteDatabaseConnectionDetails;
 
 // What the CSV virtual-table window hands over, taken on the main thread.
@@ -46,8 +47,12 @@ public:
     // The file as text in the encoding of the index; the automatic mode
     // trusts a byte-order mark, else tries UTF-8, then ASCII.
     static std::optional<QString> readText(const QString& path, int encodingIndex, QBError* error = nullptr);
-    // Atomically, as UTF-8.
-    static bool writeCopy(const QString& text, const QString& path, QBError* error = nullptr);
+    // The file read as readText reads it, written to the device as UTF-8
+    // without a byte-order mark, a bounded piece at a time: the file is never
+    // held whole.
+    static bool copyAsUTF8(const QString& path, int encodingIndex, QIODevice& out, QBError* error = nullptr);
+    // copyAsUTF8 into the copy's path, atomically: a failure leaves no copy.
+    static bool writeCopy(const QString& path, int encodingIndex, const QString& copyPath, QBError* error = nullptr);
     // "CREATE VIRTUAL TABLE name USING CSVFILE( 'path', 'UTF-8', 's');" with
     // the quotes inside the literals doubled.
     static QString createStatement(const QString& tableName, const QString& copyPath, char seperator);

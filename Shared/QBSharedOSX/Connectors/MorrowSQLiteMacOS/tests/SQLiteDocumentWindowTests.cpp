@@ -379,6 +379,10 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_AFailedQueryIsMarkedInTheEditor)
         EXPECT_TRUE(messages.contains(QStringLiteral("Statement completed successfully. (10 results).")))
             << messages.toStdString();
         EXPECT_TRUE(messages.contains(QStringLiteral("near \"SELEC\": syntax error")));
+        // A run started as the tab appears shows its results once the tab has its size.
+        MorrowTest::pumpEvents(300ms);
+        EXPECT_TRUE(query->areResultsVisible());
+        EXPECT_GT(query->resultsPaneHeight(), 200);
         saveScreenshot(QStringLiteral("sqlite-document-query-failed-%1.png")
                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         m_window->close();

@@ -375,6 +375,60 @@ TEST_F(SQLiteOperationsTest, CSVEncodingsAreReadAsChosen)
     EXPECT_FALSE(SQLiteCSVVirtualTable::readText(folder.filePath(QStringLiteral("missing.csv")), 0));
 }
 
+// A copy of several pieces: characters of two and four bytes cut by the
+// pieces' edges come through whole, in UTF-8 and in marked UTF-16; a byte
+// that is no ASCII far into the file fails the copy and leaves none.
+TEST_F(SQLiteOperationsTest, CSVCopyOfAFileOfSeveralPiecesKeepsEveryCharacter)
+{
+    const QString path = makeDatabase(folder);
+    const auto dbc = SQLiteUITest::detailsFor(path);
+    QString text = QStringLiteral("id,name\n");
+    const int rowCount = 60000;
+    const QString padding(40, u'x');
+    for (int row = 0; row < rowCount; ++row)
+        text += QStringLiteral("%1,Zo\u00EB \U0001F600 %2 %1\n").arg(row).arg(padding);
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : std::as_const(text)) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int encoding;
+    } cases[] = {
+        {"u8", text.toUtf8(), 0},
+        {"u8chosen", text.toUtf8(), 2},
+        {"u16", utf16, 0},
+        {"u16chosen", utf16, 3},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_GT(entry.bytes.size(), 3 << 20);
+        const QString file = writeFile(folder, QString::fromLatin1(entry.name) + QStringLiteral(".csv"), entry.bytes);
+        const SQLiteCSVVirtualTableOptions options = optionsFor(file, QStringLiteral(","), QString::fromLatin1(entry.name), entry.encoding);
+        bool readFailed = true;
+        QBError error;
+        ASSERT_TRUE(SQLiteCSVVirtualTable::createTable(options, dbc, QStringLiteral("test"), &readFailed, &error))
+            << error.localizedDescription().toStdString();
+        QFile copy(options.copyPath);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), text.toUtf8());
+        EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*), count(DISTINCT name) FROM %1").arg(QString::fromLatin1(entry.name))),
+                  QStringList{QStringLiteral("%1|%1").arg(rowCount)});
+    }
+
+    QByteArray ascii = QByteArray("id\n").append(QByteArray(3 << 20, '1')).append("\n\xE9\n");
+    const QString late = writeFile(folder, QStringLiteral("late.csv"), ascii);
+    const SQLiteCSVVirtualTableOptions options = optionsFor(late, QStringLiteral(","), QStringLiteral("late"), 1);
+    bool readFailed = false;
+    QBError error;
+    EXPECT_FALSE(SQLiteCSVVirtualTable::createTable(options, dbc, QStringLiteral("test"), &readFailed, &error));
+    EXPECT_TRUE(readFailed);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ASCII")));
+    EXPECT_FALSE(QFile::exists(options.copyPath));
+}
+
 TEST(SQLiteBusyRetry, RetriesOnlyALockedFile)
 {
     EXPECT_TRUE(SQLiteBusyRetry::isBusy(QBError::withDescription(QStringLiteral("sqlite"), 5, QStringLiteral("x"))));
