@@ -1,11 +1,15 @@
 #pragma once
 
+#include "ScriptedTable.h"
+
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Pool/MorrowQueryExecutionSettings.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -28,7 +32,10 @@ class QBChilkatSSHTunnelHelper;
 //   LOSE              the connection drops: "server closed the connection
 //                     unexpectedly", and the client is no longer connected
 //   OK n              a statement without rows that changes n rows
-//   anything else     OK 0
+//   SELECT * FROM t, UPDATE t ..., DELETE FROM t ...
+//                     on a table of the server (ScriptedServer::tables): its
+//                     rows, or one changed row (see ScriptedTable.h)
+//   anything else     OK 0 (BEGIN, COMMIT and ROLLBACK of transactions too)
 //
 // Rows reach the result holder through MorrowResultSetFiller by the server's
 // fill rule (by default an empty first hand-over, then 100 rows at a time).
@@ -59,6 +66,10 @@ struct ScriptedServer {
 
     std::mutex mutex;
     QList<MorrowQueryExecutionSettings> preparedSettings;
+    // Every statement the clients ran, in order (under the mutex).
+    QStringList statementLog;
+    // Keyed by name; set before the clients are used.
+    QHash<QString, ScriptedTable> tables;
 };
 
 // Connection details whose clients talk to a ScriptedServer. The pool
@@ -82,12 +93,17 @@ public:
     // No completion: once any completion helper exists in the test program,
     // it follows object notifications, whichever test posts them.
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    // Plain SQL names: the escaper quotes only what needs it.
+    QStringList sqlKeywords() const override { return {}; }
+    // The grid's helpers over the server's tables (ScriptedGridHelpers.h).
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
 
 private:
     std::shared_ptr<ScriptedServer> m_server;
 };
 
-class ScriptedClient : public MorrowDatabaseClient {
+class ScriptedClient : public MorrowDatabaseClient, public MorrowChangedRowsClient {
 public:
     explicit ScriptedClient(const std::shared_ptr<ScriptedDBC>& dbc);
     ~ScriptedClient() override;
@@ -120,6 +136,12 @@ public:
                              const std::function<void()>& newResultsBlock,
                              const std::function<void()>& newMessagesBlock, QBError* error = nullptr) override;
 
+    // The rows the last statement of executeNonQuery changed.
+    std::optional<qint64> changedRowCount() const override { return m_changedRows; }
+    bool beginTransaction(QBError* error = nullptr) override;
+    bool commitTransaction(QBError* error = nullptr) override;
+    bool rollbackTransaction(QBError* error = nullptr) override;
+
     // Drops the connection as a server restart would.
     void loseConnection() { m_connected.store(false); }
     const std::shared_ptr<QBChilkatSSHTunnelHelper>& tunnel() const { return m_tunnel; }
@@ -134,6 +156,7 @@ private:
     // Shared with the cursors, which stop their rows on a cancel.
     std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> m_blocksRunning{0};
+    std::optional<qint64> m_changedRows;
     std::shared_ptr<QBChilkatSSHTunnelHelper> m_tunnel;
 };
 

@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QTextCharFormat>
 
+#include <algorithm>
+
 namespace {
 
 // One statement of the script language (see ScriptedClient.h).
@@ -77,6 +79,12 @@ std::shared_ptr<DatabaseResultSet> ScriptedClient::run(const QString& sql, QBErr
     }
     // From here on the server has the statement (the pool's retry rule counts it).
     noteStatementStarted();
+    {
+        std::lock_guard lock(m_server->mutex);
+        m_server->statementLog << sql;
+    }
+    if (auto onTable = scriptedTableStatement(*m_server, sql))
+        return onTable;
     const ScriptedStatement statement = parseStatement(sql);
     switch (statement.kind) {
     case ScriptedStatement::Fail:
@@ -100,6 +108,7 @@ std::shared_ptr<DatabaseResultSet> ScriptedClient::executeQuery(const QString& s
 
 bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
 {
+    m_changedRows.reset();
     const auto cursor = run(sql, error);
     if (!cursor)
         return false;
@@ -107,7 +116,24 @@ bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
     while (cursor->next(&readError)) {
     }
     QBSetError(error, readError);
+    if (readError.isNull())
+        m_changedRows = std::max<qint64>(cursor->numberOfAffectedRows(), 0);
     return readError.isNull();
+}
+
+bool ScriptedClient::beginTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("BEGIN"), error);
+}
+
+bool ScriptedClient::commitTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("COMMIT"), error);
+}
+
+bool ScriptedClient::rollbackTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("ROLLBACK"), error);
 }
 
 bool ScriptedClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
