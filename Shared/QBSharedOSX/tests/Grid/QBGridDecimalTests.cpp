@@ -11,6 +11,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBNumberFormatter.h>
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,8 @@ protected:
         for (qint64 id = 1; id <= 5; ++id)
             prices.rows.append({id, gridDecimal(kDecimalGridAmounts[id - 1])});
         server->tables.insert(QStringLiteral("prices"), prices);
-        dbc = ScriptedSQLDBC::make(QStringLiteral("decimal-grid"), server);
+        // A connection of its own: the pool keeps clients by connection.
+        dbc = ScriptedSQLDBC::make(QUuid::createUuid().toString(), server);
 
         auto holder = std::make_shared<QBDatabaseResultSetHelper>();
         const QString query = QStringLiteral("SELECT * FROM prices");
@@ -165,7 +168,10 @@ TEST_F(DecimalGridTest, AnEditReachesTheServerExactly)
     ASSERT_EQ(editing.updateHelper()->numberOfUpdates(), 1u);
 
     editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !editing.progressWindowController(); }, std::chrono::seconds(10)));
+    // An applied change leaves the pending list; a failed one shows an alert.
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return editing.updateHelper()->numberOfUpdates() == 0 || !dialogs.alerts.isEmpty(); },
+        std::chrono::seconds(10)));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << qPrintable(dialogs.alerts.value(0).informativeText);
 
     QStringList updates;
@@ -175,7 +181,7 @@ TEST_F(DecimalGridTest, AnEditReachesTheServerExactly)
             if (statement.trimmed().startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive))
                 updates.append(statement.trimmed());
     }
-    ASSERT_EQ(updates.size(), 1);
+    ASSERT_EQ(updates.size(), 1) << qPrintable(dbc->server()->statementLog.join(QStringLiteral(" | ")));
     EXPECT_TRUE(updates.first().contains(QStringLiteral("amount = 12345678901234567890.1234567891 ")))
         << qPrintable(updates.first());
     EXPECT_TRUE(updates.first().contains(QStringLiteral("id = 3"))) << qPrintable(updates.first());
