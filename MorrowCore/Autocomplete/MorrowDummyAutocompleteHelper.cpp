@@ -22,7 +22,7 @@ QBAutocompleteEntryCachePtr MorrowDummyAutocompleteHelper::cache() const
 void MorrowDummyAutocompleteHelper::doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc,
                                                               LoadFinishedBlock onFinished)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Initializing QBAutocompleteEntryCache"));
+    QBLog(QStringLiteral("Initializing QBAutocompleteEntryCache"));
     const MachTimer timer = MachTimer::startTimer();
 
     const QStringList keywords = dbc ? dbc->sqlKeywords() : QStringList();
@@ -63,6 +63,6 @@ void MorrowDummyAutocompleteHelper::doLoadAutocompleteDetails(const std::shared_
 
     if (onFinished)
         onFinished(dbc, QStringList{QStringLiteral("Morrow")}, cache);
-    QBLogHelper::sharedInstance().logMessage(QString::asprintf(
+    QBLog(QString::asprintf(
         "MorrowDummyAutocompleteHelper - initialize tables took %0.2f seconds.", timer.elapsedSeconds()));
 }

@@ -5,6 +5,7 @@
 #include "Autocomplete/QBTTAutocompleteHelper.h"
 #include "Client/MorrowDBC.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include "SQL/SQLMetadataTokenizer.h"
 #include "SQL/SQLParserTokenizerToken.h"
@@ -13,21 +14,10 @@
 
 namespace {
 
-bool isColumnTrimCharacter(QChar c)
+bool isColumnTrimCharacter(char16_t c)
 {
     static const QString symbols = QStringLiteral("*/-+(),.:");
-    return c.isSpace() || symbols.contains(c);
-}
-
-QString trimColumn(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isColumnTrimCharacter(text.at(start)))
-        ++start;
-    while (end > start && isColumnTrimCharacter(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return QChar(c).isSpace() || symbols.contains(QChar(c));
 }
 
 bool isDecimalDigits(const QString& text)
@@ -190,7 +180,7 @@ QBAutocompleteAliasHelper::getTableAliasesFromString(const QString& string, QBRa
 
     const double seconds = timer.elapsedSeconds();
     if (seconds > 1.0)
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QString::asprintf("Took %0.5f seconds to search for aliases (%ld found). (search range: %s, %ld tokens).",
                               seconds, long(m_tableAliases.size()), qPrintable(rangeText(searchRange)),
                               long(tokenCount)));
@@ -338,12 +328,12 @@ void QBAutocompleteAliasHelper::addCTEColumn(QString word)
     if (!m_cteColumnNameHasMath || m_cteColumnNameHasAs) {
         // count(*) gives count; sum(x)::int gives sum.
         if (!m_cteColumnFunction.isEmpty() && !m_cteColumnNameHasAs
-            && (trimColumn(word).isEmpty() || word.startsWith(u':')))
+            && (QBString::stringByTrimmingCharactersInSet(word, isColumnTrimCharacter).isEmpty() || word.startsWith(u':')))
             word = m_cteColumnFunction;
     }
-    if (m_cteColumnNameHasMath && !m_cteColumnNameHasAs && trimColumn(word).isEmpty())
+    if (m_cteColumnNameHasMath && !m_cteColumnNameHasAs && QBString::stringByTrimmingCharactersInSet(word, isColumnTrimCharacter).isEmpty())
         word = placeholder;
-    if (isDecimalDigits(trimColumn(word)))
+    if (isDecimalDigits(QBString::stringByTrimmingCharactersInSet(word, isColumnTrimCharacter)))
         word = placeholder;
     const qsizetype period = word.lastIndexOf(u'.');
     const QString name = trimColumnNameIfNeeded(period >= 0 ? word.mid(period + 1) : word);

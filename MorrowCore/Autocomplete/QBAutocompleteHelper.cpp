@@ -182,7 +182,7 @@ void QBAutocompleteHelper::requestEntriesForDBC(const std::shared_ptr<MorrowDBC>
         }
         return;
     }
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("requestEntriesForDBC: not enumerating all databases. Too many databases (%1) found.")
             .arg(databases.size()));
     requestEntriesForDBC(dbc, olderThan);
@@ -193,7 +193,7 @@ void QBAutocompleteHelper::requestEntriesForDBCForced(const std::shared_ptr<Morr
     if (!dbc)
         return;
     if (!isAutocompleteEnabled()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Autocomplete is not enabled. Autocomplete will not be loaded."));
         return;
     }
@@ -232,11 +232,11 @@ void QBAutocompleteHelper::doRequestEntriesForDBC(const std::shared_ptr<MorrowDB
                 store->buildAutocompleteCacheForDatabase(database, dbc->sqlKeywords(), dbc->sqlFunctions(), std::nullopt);
             finishedLoading(dbc, schemaNamesInStore(*store, database), cache);
             removeLoadingIdentifier(identifier);
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QString::asprintf("Autocomplete TIMER (metadata store): Took %0.2f seconds.", timer.elapsedSeconds()));
             return;
         }
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("[QBAutocompleteHelper] Metadata store load failed (%1), falling back to legacy path.")
                 .arg(error.localizedDescription()));
     }
@@ -256,7 +256,7 @@ void QBAutocompleteHelper::doRequestEntriesForDBC(const std::shared_ptr<MorrowDB
             return;
         self->finishedLoading(loaded, defaultSchemas, cache);
         self->removeLoadingIdentifier(loaded ? loaded->description() : release->identifier());
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QString::asprintf("Autocomplete TIMER (legacy): Took %0.2f seconds.", timer.elapsedSeconds()));
     });
 }
@@ -276,7 +276,7 @@ void QBAutocompleteHelper::finishedLoading(const std::shared_ptr<MorrowDBC>& dbc
             postUpdatedNotification(dbc->description());
         }
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Finished autocomplete query block."));
+    QBLog(QStringLiteral("Finished autocomplete query block."));
 }
 
 QBAutocompleteEntryCachePtr QBAutocompleteHelper::cacheForDBC(const std::shared_ptr<MorrowDBC>& dbc)
@@ -507,7 +507,7 @@ QBAutocompleteHelper::tableLookupForDBC(const std::shared_ptr<MorrowDBC>& dbc)
     }
     const double seconds = timer.elapsedSeconds();
     if (seconds > 1.0)
-        QBLogHelper::sharedInstance().logMessage(QString::asprintf(
+        QBLog(QString::asprintf(
             "createSortedLookupPaths for %ld items took %0.2f seconds.", long(otherCount), seconds));
     m_tableLookups.insert(key, TableLookupSource{generation, sources, lookup});
     return lookup;

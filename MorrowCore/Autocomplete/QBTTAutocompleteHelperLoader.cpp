@@ -53,7 +53,7 @@ void QBTTAutocompleteHelperLoader::beginLoadingTempTablesForDBC(const std::share
     if (!queryLoader)
         return;
     if (!queryLoader->hasQueryByTitle(kListQueryTitle)) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("QBTTAutocompleteHelper::beginLoadingTempTablesForDBC... Query loader [%1] does not support "
                            "temp tables.")
                 .arg(QBClassName(typeid(*queryLoader))));
@@ -91,7 +91,7 @@ void QBTTAutocompleteHelperLoader::beginLoadingTempTablesForDBC(const std::share
             },
             QStringLiteral("autocompleteHelper"), dbc, &error, {.clientUUID = dbc->clientUUID()});
         if (error) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("QBTTAutocompleteHelper::beginLoadingTempTablesForDBC... error: %1. Query was: %2.")
                     .arg(error.localizedDescription(), query));
             // A failed listing says nothing about the session's tables: the

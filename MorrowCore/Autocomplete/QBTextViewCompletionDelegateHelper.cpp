@@ -43,7 +43,7 @@ std::shared_ptr<QBAutocompleteHelper> helperFor(const std::shared_ptr<MorrowDBC>
 
 void logTime(const char* label, const MachTimer& timer)
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QString::asprintf("Autocomplete - %s took %0.2f seconds.", label, timer.elapsedSeconds()));
 }
 
@@ -152,7 +152,7 @@ void QBTextViewCompletionDelegateHelper::beginGettingCompletionsForString(const 
                 }
                 const qint64 count = entries ? entries->size() : 0;
                 const double seconds = timer.elapsedSeconds();
-                QBLogHelper::sharedInstance().logMessage(
+                QBLog(
                     QString::asprintf("getCompletions has %ld results. Took %0.2f seconds.", long(count), seconds));
                 QVariantMap details{
                     {QStringLiteral("PostProcessSpeed"), postTimer.elapsedSeconds()},

@@ -69,7 +69,7 @@ bool QBTextViewCompletionDelegateHelperLogic::autoCompleteSeperatorCharacterSet(
 
 void QBTextViewCompletionDelegateHelperLogic::logMessage(const QString& message) const
 {
-    QBLogHelper::sharedInstance().logMessage(message);
+    QBLog(message);
 }
 
 void QBTextViewCompletionDelegateHelperLogic::cancel()

@@ -3,25 +3,15 @@
 #include "Autocomplete/QBAutocompleteHelper.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 
 namespace {
 
 // Punctuation without "#": trims quotes, brackets, underscores and the
 // period from a typed prefix, but keeps a temporary table's "#".
-bool isPrefixTrimmingCharacter(QChar character)
+bool isPrefixTrimmingCharacter(char16_t character)
 {
-    return character.isPunct() && character != u'#';
-}
-
-QString trimmedPrefix(const QString& prefix)
-{
-    qsizetype start = 0;
-    qsizetype end = prefix.size();
-    while (start < end && isPrefixTrimmingCharacter(prefix.at(start)))
-        ++start;
-    while (end > start && isPrefixTrimmingCharacter(prefix.at(end - 1)))
-        --end;
-    return prefix.mid(start, end - start);
+    return QChar(character).isPunct() && character != u'#';
 }
 
 } // namespace
@@ -33,7 +23,8 @@ std::optional<QBAutocompleteWindowEntryList> QBTextViewCompletionDelegateHelperL
     const MachTimer timer = MachTimer::startTimer();
     const QString joined = parts.join(u'.');
     const QString partial = parts.isEmpty() ? QString() : parts.last();
-    const QString prefix = trimmedPrefix(joined.left(joined.size() - partial.size()));
+    const QString prefix =
+        QBString::stringByTrimmingCharactersInSet(joined.left(joined.size() - partial.size()), isPrefixTrimmingCharacter);
     if (prefix.isEmpty())
         return std::nullopt;
 

@@ -79,7 +79,7 @@ std::shared_ptr<const void> MorrowClassExtensions::find(const std::type_info& ty
                                         .arg(QBClassName(*current), QString::fromUtf8(name),
                                              QBClassName(*found->second.signature), QBClassName(signature));
             lock.unlock();
-            QBLogHelper::sharedInstance().logMessage(message);
+            QBLog(message);
             QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, message));
             return nullptr;
         }

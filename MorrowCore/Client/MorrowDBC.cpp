@@ -189,7 +189,7 @@ void MorrowDBC::raiseMissingClassOperation(const char* name, const QBError& erro
     // A subclass whose base was never told finds only its own operations.
     if (typeid(*this) != typeid(MorrowDBC) && !MorrowClassExtensions::superclass(typeid(*this))) {
         const QString className = QBClassName(typeid(*this));
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1 has no base class registered with MorrowClassExtensions").arg(className));
     }
     QBRaiseMustBeOverridden(typeid(*this), name);

@@ -98,7 +98,7 @@ void QBConnectionLogHelper::write(const QString& message)
     if (fd < 0) {
         if (!m_openFailureLogged) {
             m_openFailureLogged = true;
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("ERROR: FAILED TO OPEN CONNECTIONS LOG FILE. Error: %1").arg(failure));
         }
         return;

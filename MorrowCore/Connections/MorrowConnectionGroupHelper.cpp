@@ -27,7 +27,7 @@ QString groupLabel(const char* operation)
 
 void logBoth(const QString& message)
 {
-    QBLogHelper::sharedInstance().logMessage(message);
+    QBLog(message);
     QBConnectionLogHelper::logMessage(message);
 }
 
@@ -321,7 +321,7 @@ bool MorrowConnectionGroupHelper::updateGroups(const MorrowConnectionGroupList& 
                                                const MorrowConnectionGroupList& groupsToRemove, QBError* error)
 {
     std::lock_guard lock(m_mutex);
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("MorrowConnectionModifiedEntry:updateGroups entered"));
+    QBLog(QStringLiteral("MorrowConnectionModifiedEntry:updateGroups entered"));
     QBConnectionLogHelper::logMessage(QStringLiteral("%1 - updating %2 groups. Removing %3 groups.")
                                           .arg(groupLabel("updateGroups:groupsToRemove:"))
                                           .arg(groups.size())
@@ -383,7 +383,7 @@ QSet<QString> MorrowConnectionGroupHelper::removedGroups()
 
 void MorrowConnectionGroupHelper::removeGroups(const MorrowConnectionGroupList& groups)
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("%1 is removing %2 groups.").arg(groupLabel("removeGroups:")).arg(groups.size()));
     QBConnectionLogHelper::logMessage(QStringLiteral("%1 - removing %2 groups.").arg(groupLabel("removeGroups:")).arg(groups.size()));
     QSet<QString> removed = removedGroups();
@@ -403,7 +403,7 @@ void MorrowConnectionGroupHelper::removeGroups(const MorrowConnectionGroupList& 
 
 void MorrowConnectionGroupHelper::removeAllGroups()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Going to remove all connection groups"));
+    QBLog(QStringLiteral("Going to remove all connection groups"));
     QBConnectionLogHelper::logMessage(QStringLiteral("%1 - removing all connection groups.").arg(groupLabel("removeAllGroups")));
     const MorrowConnectionStores stores = MorrowConnectionStores::current();
     stores.cloudStorage.setString(QStringLiteral(""), removedConnectionGroupsKey());

@@ -141,7 +141,7 @@ SQLRecentConnectionPointer MorrowConnectionPersistance::recentConnectionFromDict
     const QString type = dictionary.value(SQLRecentConnectionKey::type).toString();
     const auto skip = [&](const QString& reason) -> SQLRecentConnectionPointer {
         const QString message = QStringLiteral("Skipping connection of type: %1. %2").arg(type, reason);
-        QBLogHelper::sharedInstance().logMessage(message);
+        QBLog(message);
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, message));
         return nullptr;
     };
@@ -191,7 +191,7 @@ bool MorrowConnectionPersistance::removeConnection(const SQLRecentConnectionPoin
     auto& folderStore = MorrowRecentConnectionFilesystemStore::sharedInstance();
     QBError folderError;
     if (folderStore.isEnabled() && !folderStore.removeConnectionById(connectionId, &folderError)) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Failed to remove connection %1 from the file system.").arg(connectionId));
         if (removed)
             QBSetError(error, QBError::withDescription(MorrowConnectionPersistanceErrorDomain, -1,
@@ -273,7 +273,7 @@ void MorrowConnectionPersistance::validateConnectionDates()
     QBConnectionLogHelper::logMessage(QStringLiteral("%1 valid.").arg(operation));
     const double seconds = timer.elapsedSeconds();
     if (seconds > 1.0)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 took %2 seconds.").arg(operation).arg(seconds, 0, 'f', 2));
+        QBLog(QStringLiteral("%1 took %2 seconds.").arg(operation).arg(seconds, 0, 'f', 2));
 }
 
 void MorrowConnectionPersistance::dbcPasswordChanged(const QBNotification& notification)
@@ -289,6 +289,6 @@ void MorrowConnectionPersistance::dbcPasswordChanged(const QBNotification& notif
         MorrowConnectionGroupHelper::sharedInstance().groupForConnectionId(connection->connectionId());
     QBError error;
     if (!saveConnection(connection, group, &error))
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1 - failed to save the changed password: %2").arg(label("dbcPasswordChanged:"), error.localizedDescription()));
 }

@@ -155,11 +155,11 @@ std::optional<SQLRecentConnectionList> MorrowRecentConnectionKeychainStore::unar
             "Unsupported stored format: the saved %1 connections were written as a keyed archive by an earlier "
             "version and cannot be read on this platform.")
                                     .arg(recentConnectionClass.className);
-        QBLogHelper::sharedInstance().logMessage(message);
+        QBLog(message);
         QBSetError(error, QBError::withDescription(MorrowRecentConnectionKeychainStoreErrorDomain, kUnsupportedFormatCode, message));
         return std::nullopt;
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("MorrowRecentConnectionKeychainStore:unarchiveConnectionsString - "
+    QBLog(QStringLiteral("MorrowRecentConnectionKeychainStore:unarchiveConnectionsString - "
                                                             "the stored %1 list is unreadable: %2")
                                                  .arg(recentConnectionClass.className, jsonError.localizedDescription()));
     QBSetError(error, jsonError);
@@ -216,7 +216,7 @@ bool MorrowRecentConnectionKeychainStore::removeConnectionById(const QString& co
 {
     const SQLRecentConnectionPointer connection = recentConnectionForId(connectionId);
     if (!connection) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1: Warning - failed to find connection and is unable to remove.")
                 .arg(QStringLiteral("MorrowRecentConnectionKeychainStore:removeConnectionById:")));
         return false;
@@ -231,7 +231,7 @@ bool MorrowRecentConnectionKeychainStore::removeConnectionById(const QString& co
 
 void MorrowRecentConnectionKeychainStore::removeAllRecentConnections()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - Removing all recent connections from keychain.")
+    QBLog(QStringLiteral("%1 - Removing all recent connections from keychain.")
                                                  .arg(QStringLiteral("MorrowRecentConnectionKeychainStore:removeAllRecentConnections")));
     for (const SQLRecentConnectionPointer& connection : AllAvailableRecentConnections())
         removeConnectionById(connection->connectionId());

@@ -157,7 +157,7 @@ public:
             m_writer.addRawField(m_nullString);
         } else if (QBVariant::isNumber(value)) {
             QString text = m_formatter ? formattedNumber(*m_formatter, value) : QString();
-            m_writer.addField(text.isEmpty() ? QBExporter::numberText(value) : text);
+            m_writer.addField(text.isEmpty() ? QBVariant::toDisplayString(value) : text);
         } else {
             m_writer.addField(QBExporter::genericTextForm(value));
         }

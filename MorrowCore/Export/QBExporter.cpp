@@ -103,17 +103,8 @@ QString QBExporter::genericTextForm(const QVariant& value)
     case QMetaType::QString:
         return value.toString();
     default:
-        if (QBVariant::isNumber(value))
-            return numberText(value);
-        return value.toString();
+        return QBVariant::toDisplayString(value);
     }
-}
-
-
-QString QBExporter::numberText(const QVariant& value)
-{
-    // NaN and the infinities keep Qt's words for them.
-    return QBVariant::numberText(value).value_or(value.toString());
 }
 
 QVariantList QBExporter::RowSource::row(qsizetype index) const

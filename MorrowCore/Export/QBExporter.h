@@ -48,14 +48,12 @@ public:
     bool exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,
                     const ProgressBlock& progressBlock, QBError* error = nullptr);
 
-    // The text of a value that is neither NULL nor a text nor a number: a date
-    // and time as "yyyy-MM-dd HH:mm:ss +0000" in UTC, a date as "yyyy-MM-dd",
-    // a time as "HH:mm:ss", binary data as "0x" and its bytes in upper-case
-    // hexadecimal, anything else its plain text (empty when it has none).
+    // The text of a value that is not NULL: a date and time as
+    // "yyyy-MM-dd HH:mm:ss +0000" in UTC, a date as "yyyy-MM-dd", a time as
+    // "HH:mm:ss", binary data as "0x" and its bytes in upper-case hexadecimal,
+    // a number as QBVariant::toDisplayString writes it, anything else its
+    // plain text (empty when it has none).
     static QString genericTextForm(const QVariant& value);
-    // A number's plain text: integers in full, floating-point numbers in their
-    // shortest exact form, booleans as 1 and 0.
-    static QString numberText(const QVariant& value);
 
 protected:
     // Takes one row; false stops the export.

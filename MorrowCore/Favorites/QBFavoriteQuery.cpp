@@ -1,5 +1,6 @@
 #include "QBFavoriteQuery.h"
 
+#include <QBCore/Extensions/StringOrNil.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBCloudFolder.h>
 #include <QBCore/Platform/QBError.h>
@@ -71,11 +72,6 @@ void setCurrentList(QBFavoriteQueryList list)
 QString prefix(const char* selector)
 {
     return kFavoriteQueryClassName + u':' + QLatin1String(selector);
-}
-
-QString orNil(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("<nil>") : text;
 }
 
 QString trimTrailing(const QString& text)
@@ -251,7 +247,7 @@ void QBFavoriteQuery::setFavoriteQuerySQL(const QString& sql)
 
 QString QBFavoriteQuery::description() const
 {
-    return QStringLiteral("%1 - %2").arg(orNil(m_favoriteName), orNil(favoriteQuerySQL()));
+    return QStringLiteral("%1 - %2").arg(QBString::orNil(m_favoriteName), QBString::orNil(favoriteQuerySQL()));
 }
 
 bool QBFavoriteQuery::isModified() const
@@ -430,7 +426,7 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
             const QBFavoriteQuery& edited = current(favorite);
             const QString sql = edited.favoriteQuerySQL();
             if (sql.isNull()) {
-                QBLog(QStringLiteral("Failed to create data for favorite: %1").arg(orNil(edited.favoriteName())));
+                QBLog(QStringLiteral("Failed to create data for favorite: %1").arg(QBString::orNil(edited.favoriteName())));
                 continue;
             }
             const QByteArray data = sql.toUtf8();
@@ -441,7 +437,7 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
             bool skip = false;
             while (true) {
                 target = dir.filePath(name + QStringLiteral(".sql"));
-                QBLog(QStringLiteral("Attempting to save favorite '%1' to path: %2").arg(orNil(edited.favoriteName()), target));
+                QBLog(QStringLiteral("Attempting to save favorite '%1' to path: %2").arg(QBString::orNil(edited.favoriteName()), target));
                 if (!QFileInfo::exists(target))
                     break;
                 // What this save already wrote, and any other favourite's file, is never overwritten.
@@ -474,10 +470,10 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
             }
             QBError error;
             if (!saveData(data, target, &error)) {
-                QBLog(QStringLiteral("Error saving favorite '%1' to %2: %3").arg(orNil(edited.favoriteName()), target, error.localizedDescription()));
+                QBLog(QStringLiteral("Error saving favorite '%1' to %2: %3").arg(QBString::orNil(edited.favoriteName()), target, error.localizedDescription()));
                 continue;
             }
-            QBLog(QStringLiteral("Successfully saved favorite '%1' to %2").arg(orNil(edited.favoriteName()), target));
+            QBLog(QStringLiteral("Successfully saved favorite '%1' to %2").arg(QBString::orNil(edited.favoriteName()), target));
             saved.insert(QFileInfo(target).fileName());
             // Renamed: the old file goes, unless this save wrote another favourite there.
             const bool renamed = edited.favoriteName().compare(favorite->favoriteName(), Qt::CaseInsensitive) != 0;
@@ -565,7 +561,7 @@ void QBFavoriteQuery::favoritesInitialization()
     const MachTimer timer = MachTimer::startTimer();
     const QString operation = prefix("favoritesInitialization");
     QBLog(QStringLiteral("favoritesInitialization. iCloud URL: %1. Local url: %2.")
-              .arg(orNil(rootDirectoryForFavorites_iCloud()), orNil(rootDirectoryForFavorites_local())));
+              .arg(QBString::orNil(rootDirectoryForFavorites_iCloud()), QBString::orNil(rootDirectoryForFavorites_local())));
     copyLocalFavoritesFromCache();
 
     QBLog(QStringLiteral("%1 - Loading favorites.").arg(operation));

@@ -113,7 +113,7 @@ bool MorrowQueryFormatter::processStringArray(const QStringList& sortedList, QSt
         break;
     case MorrowQueryFormatterActionReplaceFromDatabase:
         replacement = *found;
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Replacing (MorrowQueryFormatterActionReplaceFromDatabase) [%1] with [%2]")
                 .arg(tokenString, replacement));
         break;
@@ -126,7 +126,7 @@ bool MorrowQueryFormatter::processStringArray(const QStringList& sortedList, QSt
     if (replacement == tokenString)
         return true;
     if (QString::compare(replacement, tokenString, Qt::CaseInsensitive) != 0) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("WARNING: Tried to replace [%1] with [%2] but its not a match.").arg(tokenString, replacement));
         return false;
     }

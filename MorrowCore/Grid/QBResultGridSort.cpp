@@ -1,7 +1,7 @@
 #include "Grid/QBResultGridSort.h"
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
-#include <QBCore/Platform/QBDecimal.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDate>
@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,25 +17,17 @@ enum class Kind { Null, Number, Text, Date, Other };
 
 Kind kindOf(const QVariant& value)
 {
+    if (QBVariant::isNumber(value))
+        return Kind::Number;
     switch (value.metaType().id()) {
     case QMetaType::Nullptr:
         return Kind::Null;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return Kind::Number;
     case QMetaType::QString:
         return Kind::Text;
     case QMetaType::QDateTime:
     case QMetaType::QDate:
         return Kind::Date;
     default:
-        if (value.metaType() == QMetaType::fromType<QBDecimal>())
-            return Kind::Number;
         return Kind::Other;
     }
 }
@@ -43,26 +36,6 @@ template <typename T>
 int order(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int compareNumbers(const QVariant& a, const QVariant& b)
-{
-    const int ta = a.metaType().id();
-    const int tb = b.metaType().id();
-    const auto isInteger = [](int type) {
-        return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Bool;
-    };
-    // Large integers lose precision as doubles.
-    if (isInteger(ta) && isInteger(tb))
-        return order(a.toLongLong(), b.toLongLong());
-    if (ta == QMetaType::ULongLong && tb == QMetaType::ULongLong)
-        return order(a.toULongLong(), b.toULongLong());
-    const auto toDouble = [](const QVariant& value) {
-        if (value.metaType() == QMetaType::fromType<QBDecimal>())
-            return QString::fromLatin1(value.value<QBDecimal>().text()).toDouble();
-        return value.toDouble();
-    };
-    return order(toDouble(a), toDouble(b));
 }
 
 qint64 secondsOf(const QVariant& value)
@@ -74,8 +47,8 @@ qint64 secondsOf(const QVariant& value)
 
 QString descriptionOf(const QVariant& value)
 {
-    if (value.metaType() == QMetaType::fromType<QBDecimal>())
-        return QString::fromLatin1(value.value<QBDecimal>().text());
+    if (QBVariant::isNumber(value))
+        return QBVariant::toDisplayString(value);
     if (value.metaType().id() == QMetaType::QByteArray)
         return QStringLiteral("<%1>").arg(QString::fromLatin1(value.toByteArray().toHex()));
     return value.toString();
@@ -137,8 +110,12 @@ int QBResultGridCompareValues(const QVariant& a, const QVariant& b)
         return -1;
     if (kb == Kind::Null && ka != Kind::Null)
         return 1;
-    if (ka == Kind::Number && kb == Kind::Number)
-        return compareNumbers(a, b);
+    if (ka == Kind::Number && kb == Kind::Number) {
+        // Exact for every kind; NaN, which orders with nothing, goes last.
+        if (const std::optional<int> byValue = QBVariant::compareNumbers(a, b))
+            return *byValue;
+        return order(std::isnan(a.toDouble()), std::isnan(b.toDouble()));
+    }
     if (ka == Kind::Text && kb == Kind::Text)
         return QBResultGridCompareTexts(*static_cast<const QString*>(a.constData()),
                                         *static_cast<const QString*>(b.constData()));

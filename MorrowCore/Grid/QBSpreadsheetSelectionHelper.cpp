@@ -223,7 +223,7 @@ void QBSpreadsheetSelectionHelper::handleColumnIndexMoved(quint64 oldIndex, quin
             moved.addRowRange(range.rowRange(), range.columnRange());
             continue;
         }
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Need to handle columns individually"));
+        QBLog(QStringLiteral("Need to handle columns individually"));
         for (quint64 column = range.firstColumn(); column < range.columnEnd(); ++column) {
             quint64 target;
             if (column == oldIndex)

@@ -68,7 +68,7 @@ public:
         m_useFile = m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly,
                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!m_useFile)
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("SQLCopyAsInsertHelper: could not create %1: %2").arg(m_file.fileName(), m_file.errorString()));
     }
     ~BatchSink()
@@ -86,7 +86,7 @@ public:
         if (m_useFile && m_file.write(bytes) == bytes.size())
             return;
         if (m_useFile) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("SQLCopyAsInsertHelper: could not write %1: %2").arg(m_file.fileName(), m_file.errorString()));
             // Keep what the file already holds and go on in memory.
             m_file.seek(0);

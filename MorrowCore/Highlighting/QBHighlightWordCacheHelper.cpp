@@ -112,7 +112,7 @@ QList<QBHighlightWordCachePointer> QBHighlightWordCacheHelper::cachesForConnecti
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const qint64 stamp = defaults.stringForKey(stampKey).toLongLong();
     if (stamp < now - 86400) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("cachesForConnectionId: %1 had empty cache.").arg(connectionId));
         defaults.setObject(QString::number(now), stampKey);
     }

@@ -95,7 +95,7 @@ void QBQueryTabAliasHighlightHelper::doDetectAliases()
 
     const double seconds = timer.elapsedSeconds();
     if (seconds > 1.0) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("(SLOW) doDetectAliases (%1 length) took %2 seconds.")
                 .arg(text.size())
                 .arg(seconds, 0, 'f', 2));

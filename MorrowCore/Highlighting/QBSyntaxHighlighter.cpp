@@ -123,7 +123,7 @@ void QBSyntaxHighlighter::textStorageDidProcessEditing(int position, int removed
     if (length == m_lastStringLength && edited.length == 0 && removed == 0)
         return;
     if (length >= MaximumLength) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QString::asprintf("Disabled syntax highlighting (string length: %ld)", long(length)));
         if (QBTemporaryAttributes* attributes = QBTemporaryAttributes::forDocument(m_internalTextStorage))
             attributes->removeAllAttributes();

@@ -40,11 +40,6 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-QString trimmedStatement(const QString& text)
-{
-    return text.trimmed();
-}
-
 } // namespace
 
 MorrowQueryHistoryHelper::MorrowQueryHistoryHelper(const QString& historyFolderPath)
@@ -180,7 +175,7 @@ void MorrowQueryHistoryHelper::addQueryToHistory(const QString& query, const QSt
 {
     const MachTimer timer = MachTimer::startTimer();
     // Secrets never reach the history file.
-    const QString text = maskPasswords(trimmedStatement(query));
+    const QString text = maskPasswords(query.trimmed());
     if (!text.isEmpty() && text.size() <= maximumQueryLength) {
         const QString path = cacheURLForConnection(connectionId);
         m_queue->sync([&] {
@@ -219,7 +214,7 @@ void MorrowQueryHistoryHelper::addQueryToHistory(const QString& query, const QSt
                 QFile::setPermissions(path, kPrivateFile);
         });
     }
-    QBLogHelper::sharedInstance().logMessage(QString::asprintf("addQueryToHistory took %0.2f", timer.elapsedSeconds()));
+    QBLog(QString::asprintf("addQueryToHistory took %0.2f", timer.elapsedSeconds()));
 }
 
 bool MorrowQueryHistoryHelper::removeHistoryForConnection(const QString& connectionId)

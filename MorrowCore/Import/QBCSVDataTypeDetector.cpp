@@ -263,11 +263,11 @@ QBCSVDataTypeDetector::typesForDataRows(const QList<QVariantList>& rows) const
     const qsizetype examinedRows = std::min(rows.size(), maximumExaminedRows);
 
     const QList<QList<qsizetype>> chunks = QBArrayDivide(columnIndexes, maximumConcurrentColumns);
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("QBCSVDataTypeDetector - typesForDataRows arrayDivide took %1 seconds.")
             .arg(timer.elapsedSeconds(), 0, 'f', 2));
     if (chunks.isEmpty()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("QBCSVDataTypeDetector - typesForDataRows QBArrayDivide had no results. Doing nothing."));
         return results;
     }
@@ -289,7 +289,7 @@ QBCSVDataTypeDetector::typesForDataRows(const QList<QVariantList>& rows) const
         });
     }
     group->wait(QBDispatchTimeForever);
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("typesForDataRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
     std::lock_guard lock(resultsLock);
     return results;
@@ -347,6 +347,6 @@ void QBCSVDataTypeDetector::confirmWithAllRows(const QList<QVariantList>& rows,
         });
     }
     group->wait(QBDispatchTimeForever);
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("confirmWithAllRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
 }

@@ -75,7 +75,7 @@ void MorrowForeignKeyCache::setForeignKeys(const MorrowForeignKeyList& keys, con
     if (!dbc)
         return;
     const MorrowDBC& details = *dbc;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - setting dbc %2 (%3) to have %4 keys.")
+    QBLog(QStringLiteral("%1 - setting dbc %2 (%3) to have %4 keys.")
                                                  .arg(QStringLiteral("MorrowForeignKeyCache:setForeignKeys:forDBC:"),
                                                       details.connectionId(), QBClassName(typeid(details)),
                                                       QString::number(keys.size())));

@@ -87,7 +87,7 @@ MorrowSearchDatabaseHelper::MorrowSearchDatabaseHelper(const QString& filePath, 
     QString message;
     m_connection = LocalSQLite::Connection::open(filePath, &message);
     if (!m_connection) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("MorrowSearchDatabaseHelper: Failed to open database: %1").arg(message));
         return;
     }
@@ -247,7 +247,7 @@ void MorrowSearchDatabaseHelper::refreshForConnectionId(const QString& connectio
                 if (entries)
                     cacheEntries(entries, connectionId, name, user);
                 else if (!error.isNull())
-                    QBLogHelper::sharedInstance().logMessage(
+                    QBLog(
                         QStringLiteral("MorrowSearchDatabaseHelper: refresh error for %1.%2: %3")
                             .arg(connectionId, name, error.localizedDescription()));
             });

@@ -41,7 +41,7 @@ using MorrowPreferenceValues::pref;
 
 void logLine(const char* operation, const QString& text)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("MorrowApplicationPreferences:") + QLatin1String(operation) + text);
+    QBLog(QStringLiteral("MorrowApplicationPreferences:") + QLatin1String(operation) + text);
 }
 
 std::optional<QJsonObject> sectionOf(const QJsonObject& dictionary, const QString& name)

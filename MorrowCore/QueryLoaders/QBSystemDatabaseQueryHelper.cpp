@@ -69,7 +69,7 @@ std::shared_ptr<const QHash<QString, QString>> QBSystemDatabaseQueryHelper::quer
     else
         queries = queriesFromJSON(file.readAll(), &problem);
     if (!problem.isEmpty()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Catalogue queries could not be read from %1: %2").arg(path, problem));
     }
     auto table = std::make_shared<const QHash<QString, QString>>(std::move(queries));

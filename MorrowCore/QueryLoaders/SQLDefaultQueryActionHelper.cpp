@@ -55,7 +55,7 @@ std::optional<QString> SQLDefaultQueryActionHelper::queryForObject(const QString
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1:%2 - had error: %3")
                 .arg(QLatin1String(kActionHelperClassName), QStringLiteral("queryForObject:inDBC:"), file.errorString()));
         return std::nullopt;
@@ -75,7 +75,7 @@ void SQLDefaultQueryActionHelper::setQuery(const QString& query, const QStringLi
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(query.toUtf8()) >= 0 && file.commit())
         return;
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("%1:%2 - Had an error storing the query to %3. Error: %4")
             .arg(QLatin1String(kActionHelperClassName), QStringLiteral("setQuery:forObject:inDBC:"), path, file.errorString()));
 }

@@ -82,7 +82,7 @@ QBRange MorrowQueryRangeHelper::findCurrentQueryRange(const QString& text, qint6
         result = statements.last()->queryRange();
     const double seconds = timer.elapsedSeconds();
     if (seconds > 1)
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("MorrowQueryRangeHelper findCurrentQueryRange took %1 seconds (string length %2).")
                 .arg(seconds, 0, 'f', 2)
                 .arg(text.size()));
@@ -120,7 +120,7 @@ std::optional<QString> MorrowQueryRangeHelper::getLastKeywordWeCareAboutFromStri
             previous = lower;
         },
         range);
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("getLastKeywordWeCareAboutFromString took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
     return result;
 }

@@ -72,7 +72,7 @@ QString SQLHighlighter::removeCommentsFromString(const QString& query, const SQL
     });
     const double seconds = timer.elapsedSeconds();
     if (seconds > 100)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SpeedWarn: Remove commentswith length %1 took %2.")
+        QBLog(QStringLiteral("SpeedWarn: Remove commentswith length %1 took %2.")
                                                      .arg(query.size())
                                                      .arg(seconds, 0, 'f', 2));
     return result;

@@ -443,7 +443,7 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
 {
     const bool debugging = options && options->isDebugging();
     if (debugging)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("is debugging"));
+        QBLog(QStringLiteral("is debugging"));
     const MachTimer timer = MachTimer::startTimer();
 
     const bool isPostgres = options && options->isPostgres();

@@ -6,6 +6,7 @@
 #include <MorrowCore/SQL/SQLMetadataTokenizer.h>
 #include <MorrowCore/SQL/SQLParserTokenizerToken.h>
 #include <MorrowCore/SQL/SQLTextScan.h>
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 
 #include <QChar>
 
@@ -40,10 +41,7 @@ inline bool isHexLetter(char16_t c)
 }
 
 // The platform's newline set.
-inline bool isLineBreak(char16_t c)
-{
-    return (c >= u'\n' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+using QBString::isLineBreak;
 
 // A digit after one of these starts a number.
 inline bool startsNumberAfter(char16_t previous)

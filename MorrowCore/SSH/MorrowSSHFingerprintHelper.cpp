@@ -44,7 +44,7 @@ void storeFingerprints(const QString& key, const QStringList& fingerprints)
     QVariantMap knownHosts = defaults.objectForKey(MorrowSSHFingerprintHelper::knownHostsKey()).toMap();
     knownHosts.insert(key, fingerprints);
     defaults.setObject(knownHosts, MorrowSSHFingerprintHelper::knownHostsKey());
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Adding %1 to Morrow known hosts.").arg(key));
+    QBLog(QStringLiteral("Adding %1 to Morrow known hosts.").arg(key));
     defaults.synchronize();
 }
 

@@ -236,7 +236,7 @@ bool CoderTheme::saveTheme(QBError* error)
     if (!file.open(QIODevice::WriteOnly)
         || file.write(QJsonDocument(dictionary()).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
         const QString message = QStringLiteral("The theme could not be saved to %1: %2").arg(m_file, file.errorString());
-        QBLogHelper::sharedInstance().logMessage(message);
+        QBLog(message);
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 1, message));
         return false;
     }
@@ -269,7 +269,7 @@ QString CoderTheme::userThemesPath()
     if (s.userPathOverride.isEmpty())
         path += QStringLiteral("Themes/");
     QDir().mkpath(path);
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Themes path is: %1").arg(path));
+    QBLog(QStringLiteral("Themes path is: %1").arg(path));
     if (!s.migrated) {
         s.migrated = true;
         QString oldPath = s.oldUserPathOverride;

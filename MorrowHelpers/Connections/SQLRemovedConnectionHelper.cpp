@@ -27,7 +27,7 @@ void report(const QString& message)
 {
     std::fputs(qPrintable(message + u'\n'), stdout);
     std::fflush(stdout);
-    QBLogHelper::sharedInstance().logMessage(message);
+    QBLog(message);
 }
 
 // The texts of a JSON array of texts; nothing when it is any other shape.

@@ -487,7 +487,7 @@ bool QBDatabaseResultSetRow::setObject(const QVariant& value, qint64 index, QBEr
         return true;
     }
     const QString message = QStringLiteral("Index %1 out of bounds (%2)").arg(index).arg(m_count);
-    QBLogHelper::sharedInstance().logMessage(message);
+    QBLog(message);
     QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 1, message));
     return false;
 }

@@ -134,7 +134,7 @@ void QBExtensionHandler::setAsDefaultExtensionHandler(const QStringList& extensi
     for (const QString& extension : extensions) {
         for (const QString& mimeType : mimeTypesForExtension(extension)) {
             const long result = setDefaultHandler(mimeType, desktopEntry()) ? 0 : 1;
-            QBLogHelper::sharedInstance().logMessage(QStringLiteral("UTI %1 is now assosiated with %2 (result: %3)")
+            QBLog(QStringLiteral("UTI %1 is now assosiated with %2 (result: %3)")
                                                          .arg(mimeType, QCoreApplication::applicationFilePath())
                                                          .arg(result));
         }

@@ -19,7 +19,7 @@ constexpr int kGzipWindowBits = 15 + 16;
 // the error must never see false beside an untouched error.
 bool fail(QBError* error, const QString& failureText)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBCkoGzip - %1").arg(failureText));
+    QBLog(QStringLiteral("QBCkoGzip - %1").arg(failureText));
     QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, failureText));
     return false;
 }

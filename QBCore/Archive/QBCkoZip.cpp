@@ -58,7 +58,7 @@ ReadArchive openArchiveWithEntries(const QUrl& zipUrl, QBError* error)
 
 bool writeFailure(QBError* error, const QString& description, const QString& failureText)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBCkoZip %1").arg(failureText));
+    QBLog(QStringLiteral("QBCkoZip %1").arg(failureText));
     // These errors carry no domain of their own; ours stands in, as an empty one would read as no error.
     QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, description));
     return false;

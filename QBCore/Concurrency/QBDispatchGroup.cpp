@@ -11,12 +11,12 @@ QBDispatchGroup::QBDispatchGroup(const QString& identifier)
 QBDispatchGroup::~QBDispatchGroup()
 {
     if (isBusy()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("QBDispatchGroup %1 is being deallocated while still busy. This might indicate a leak or "
                            "imbalance in enter/leave calls.")
                 .arg(m_identifier));
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBDispatchGroup dealloc %1").arg(m_identifier));
+    QBLog(QStringLiteral("QBDispatchGroup dealloc %1").arg(m_identifier));
 }
 
 void QBDispatchGroup::enter()
@@ -45,10 +45,10 @@ void QBDispatchGroup::performInGroup(const std::function<void()>& block)
 {
     if (!block)
         return;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBDispatchGroup::performInGroup [%1] begin").arg(m_identifier));
+    QBLog(QStringLiteral("QBDispatchGroup::performInGroup [%1] begin").arg(m_identifier));
     enter();
     block();
     leave();
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("QBDispatchGroup::performInGroup [%1] complete").arg(m_identifier));
 }

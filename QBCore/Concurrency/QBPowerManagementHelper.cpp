@@ -32,7 +32,7 @@ void QBPowerManagementHelper::increase()
     }
     if (m_counter++ != 0)
         return;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Disabling system sleep until query finishes."));
+    QBLog(QStringLiteral("Disabling system sleep until query finishes."));
     m_disableIdleSuccess = m_assertion ? m_assertion->create(assertionName(), &m_assertionID) : -1;
 }
 
@@ -44,12 +44,12 @@ void QBPowerManagementHelper::decrease()
     }
     if (m_counter == 0) {
         // A caller's imbalance; logged rather than crashing the application.
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Counter is in invalid state."));
+        QBLog(QStringLiteral("Counter is in invalid state."));
         return;
     }
     if (--m_counter != 0)
         return;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Re-enable system sleep. (All queries have finished)."));
+    QBLog(QStringLiteral("Re-enable system sleep. (All queries have finished)."));
     if (m_disableIdleSuccess == 0 && m_assertion)
         m_assertion->release(m_assertionID);
     m_disableIdleSuccess = -1;

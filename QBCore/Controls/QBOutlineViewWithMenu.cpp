@@ -26,9 +26,9 @@ QBOutlineViewWithMenu::QBOutlineViewWithMenu(QWidget* parent)
 
 QMenu* QBOutlineViewWithMenu::menuForEvent(QContextMenuEvent* event)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBOutlineViewWithMenu::menuForEvent"));
+    QBLog(QStringLiteral("QBOutlineViewWithMenu::menuForEvent"));
     QMenu* menu = m_menuDelegate ? m_menuDelegate->menuForEvent(event) : nullptr;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBOutlineViewWithMenu::menuForEvent created: %1")
+    QBLog(QStringLiteral("QBOutlineViewWithMenu::menuForEvent created: %1")
                                                  .arg(menu ? QString::fromLatin1(menu->metaObject()->className())
                                                            : QStringLiteral("<nil>")));
     return menu;

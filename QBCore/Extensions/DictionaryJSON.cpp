@@ -152,7 +152,7 @@ std::optional<QString> jsonString(const QVariant& value, const QString& owner, Q
     if (!QBDictionary::isValidJSONObject(value)) {
         const QBError failure = QBError::withDescription(QBJSONErrorDomain, 3851, QStringLiteral("Invalid type in JSON write."));
         QBSetError(error, failure);
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1: error: %2").arg(owner + QStringLiteral(":jsonString"), failure.localizedDescription()));
         return std::nullopt;
     }

@@ -11,7 +11,7 @@ QVariant toJSONObject(const QString& text)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Had an error decoding json object. Error: %1.").arg(error.errorString()));
         return QVariant();
     }

@@ -42,4 +42,20 @@ QString stringByTrimmingTrailingCharacter(const QString& text, char character)
     return stringByTrimmingTrailingCharactersInSet(text, [trimmed](char16_t c) { return c == trimmed; });
 }
 
+QString stringByTrimmingCharactersInSet(const QString& text, const CharacterSet& set)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && set(text.at(start).unicode()))
+        ++start;
+    while (end > start && set(text.at(end - 1).unicode()))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString stringByTrimmingLineBreaks(const QString& text)
+{
+    return stringByTrimmingCharactersInSet(text, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+}
+
 } // namespace QBString

@@ -15,5 +15,16 @@ using CharacterSet = std::function<bool(char16_t)>;
 QBCORE_EXPORT QString stringByTrimmingLeadingCharactersInSet(const QString& text, const CharacterSet& set);
 QBCORE_EXPORT QString stringByTrimmingTrailingCharactersInSet(const QString& text, const CharacterSet& set);
 QBCORE_EXPORT QString stringByTrimmingTrailingCharacter(const QString& text, char character);
+// Without the characters of the set at both ends; unlike the one-sided
+// forms, a text made only of them becomes empty.
+QBCORE_EXPORT QString stringByTrimmingCharactersInSet(const QString& text, const CharacterSet& set);
+// The same for carriage returns and line feeds.
+QBCORE_EXPORT QString stringByTrimmingLineBreaks(const QString& text);
+// Whether the character ends a line: line feed, vertical tab, form feed,
+// carriage return, next line, line and paragraph separator.
+inline bool isLineBreak(char16_t c)
+{
+    return (c >= u'\n' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 } // namespace QBString

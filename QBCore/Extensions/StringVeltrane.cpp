@@ -110,7 +110,7 @@ char16_t safeCharacterAtIndex(const QString& text, quint64 index, const QString&
 {
     if (index < static_cast<quint64>(text.size()))
         return text.at(static_cast<qsizetype>(index)).unicode();
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("safeCharacterAtIndex outside of range (%1 length: %2). Called from %3")
+    QBLog(QStringLiteral("safeCharacterAtIndex outside of range (%1 length: %2). Called from %3")
                                                  .arg(static_cast<qint64>(index))
                                                  .arg(text.size())
                                                  .arg(calledFrom));

@@ -131,4 +131,22 @@ std::optional<int> compareNumbers(const QVariant& a, const QVariant& b)
     return QBDecimal::compareTexts(aText, aLength, bText, bLength);
 }
 
+QString toDisplayString(const QVariant& value)
+{
+    return numberText(value).value_or(value.toString());
+}
+
+std::optional<QVariant> numberFromText(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const std::optional<QBDecimal> decimal = QBDecimal::fromString(trimmed);
+    if (!decimal)
+        return std::nullopt;
+    bool isInteger = false;
+    const qint64 integer = trimmed.toLongLong(&isInteger);
+    if (isInteger)
+        return QVariant(integer);
+    return QVariant::fromValue(*decimal);
+}
+
 } // namespace QBVariant

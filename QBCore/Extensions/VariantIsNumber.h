@@ -3,6 +3,7 @@
 #include "QBCoreExport.h"
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <optional>
@@ -36,5 +37,13 @@ QBCORE_EXPORT std::optional<QString> numberText(const QVariant& value);
 // exactly; a floating-point number by the value its shortest text spells.
 // Nothing when either is no number or NaN.
 QBCORE_EXPORT std::optional<int> compareNumbers(const QVariant& a, const QVariant& b);
+// The text a number shows as where no formatter applies (copies, find, the
+// filter's text tests): numberText(), and Qt's words for NaN and the
+// infinities. Any other value gives its toString().
+QBCORE_EXPORT QString toDisplayString(const QVariant& value);
+// The exact number typed text spells (leading and trailing blanks allowed):
+// an integer when it is one that fits 64 bits, else a QBDecimal. Nothing for
+// text that is no plain number literal.
+QBCORE_EXPORT std::optional<QVariant> numberFromText(QStringView text);
 
 } // namespace QBVariant

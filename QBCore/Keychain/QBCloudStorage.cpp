@@ -95,7 +95,7 @@ bool QBCloudStorage::canAccessKeychain() const
         return true;
     QBError error;
     if (!setString(kProbeMarker, QBCloudStorageProbeAccount, &error)) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("canAccessKeychain failed to set value. Error: %1").arg(error.localizedDescription()));
         return false;
     }

@@ -122,7 +122,7 @@ struct QBHostCache::Private {
 
     void clear()
     {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Clearing host cache."));
+        QBLog(QStringLiteral("Clearing host cache."));
         std::lock_guard lock(mutex);
         cacheEntries.clear();
     }
@@ -156,7 +156,7 @@ QBHostCache::QBHostCache(QBNotificationCenter& center, Resolvers resolvers)
         return QBNotificationObservation(center, center.addObserver(name, [weak, line](const QBNotification& note) {
             if (!note.userInfo.value(QBNetworkReachableKey).toBool())
                 return;
-            QBLogHelper::sharedInstance().logMessage(line);
+            QBLog(line);
             Private::scheduleClear(weak);
         }));
     };
@@ -188,7 +188,7 @@ QBHostCache& QBHostCache::sharedInstance()
                 QBSleepWakeMonitor::shared().start();
             });
         } else {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("QBHostCache: no application, so network and wake changes are not watched."));
         }
         return cache;

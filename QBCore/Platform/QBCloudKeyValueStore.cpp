@@ -50,7 +50,7 @@ bool readValues(const QString& path, QJsonObject& values, QBError* error)
 
 void logFailure(const QBError& error)
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("Cloud key-value store error: %1").arg(error.localizedDescription()));
 }
 

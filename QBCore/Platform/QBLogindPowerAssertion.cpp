@@ -23,7 +23,7 @@ qint32 QBLogindPowerAssertion::create(const QString& name, quint32* identifier)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("No system bus: cannot keep the system awake (%1).").arg(name));
         return kNoSystemBus;
     }
@@ -33,7 +33,7 @@ qint32 QBLogindPowerAssertion::create(const QString& name, quint32* identifier)
     call << QStringLiteral("idle:sleep") << QCoreApplication::applicationName() << name << QStringLiteral("block");
     const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("logind refused the inhibitor %1: %2").arg(name, reply.errorMessage()));
         return kInhibitFailed;
     }

@@ -23,7 +23,7 @@ bool QBNetworkReachability::start()
     if (m_started)
         return true;
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("No network information backend: reachability changes are not watched."));
         return false;
     }

@@ -27,7 +27,7 @@ bool QBSleepWakeMonitor::start()
         return true;
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("No system bus: sleep and wake are not watched."));
+        QBLog(QStringLiteral("No system bus: sleep and wake are not watched."));
         return false;
     }
     const bool connected = bus.connect(
@@ -35,7 +35,7 @@ bool QBSleepWakeMonitor::start()
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
         SLOT(prepareForSleep(bool)));
     if (!connected) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Could not watch logind for sleep and wake: %1").arg(bus.lastError().message()));
         return false;
     }

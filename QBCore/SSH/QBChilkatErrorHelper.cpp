@@ -16,7 +16,7 @@ std::optional<QStringList> QBChilkatErrorHelper::errorMessagesFromXML(const QStr
     const QString operation = QStringLiteral("QBChilkatErrorHelper:errorMessagesFromXML");
     CkoXml document;
     if (!document.loadXml(xml)) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - LoadXml failed. %2").arg(operation, document.lastErrorXml()));
+        QBLog(QStringLiteral("%1 - LoadXml failed. %2").arg(operation, document.lastErrorXml()));
         return std::nullopt;
     }
     const CkoXml root = document.getRoot();
@@ -32,6 +32,6 @@ std::optional<QStringList> QBChilkatErrorHelper::errorMessagesFromXML(const QStr
             messages << message;
         element = root.searchForTag(&*element, errorTag);
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1. SearchForTag failed. %2.").arg(operation, root.lastErrorText()));
+    QBLog(QStringLiteral("%1. SearchForTag failed. %2.").arg(operation, root.lastErrorText()));
     return messages;
 }

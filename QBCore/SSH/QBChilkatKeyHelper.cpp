@@ -53,7 +53,7 @@ bool QBChilkatKeyHelper::validateSSHPrivateKey(const QByteArray& keyData, const 
         return false;
     };
     if (!loaded) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("QBChilkatSSHTunnelHelper:validateSSHPrivateKey:password: - Error: Failed to load private key "
                            "(will not be able to use publickey auth). Log:\r\n%1")
                 .arg(QBSSHLogFiles::readLog(key.debugLogFilePath())));
@@ -64,7 +64,7 @@ bool QBChilkatKeyHelper::validateSSHPrivateKey(const QByteArray& keyData, const 
     const auto yesNo = [](bool value, bool upper) {
         return value ? (upper ? QStringLiteral("YES") : QStringLiteral("Yes")) : (upper ? QStringLiteral("NO") : QStringLiteral("No"));
     };
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - key loaded. Type is: %2. IsPrivateKey: %3, IsDsaKey: %4, IsRsaKey: %5.")
+    QBLog(QStringLiteral("%1 - key loaded. Type is: %2. IsPrivateKey: %3, IsDsaKey: %4, IsRsaKey: %5.")
                                                  .arg(operation, key.keyType(), yesNo(key.isPrivateKey(), false),
                                                       yesNo(key.isDsaKey(), true), yesNo(key.isRsaKey(), true)));
     // A public key cannot log in: say so now rather than at connect time.
@@ -76,9 +76,9 @@ bool QBChilkatKeyHelper::validateSSHPrivateKey(const QByteArray& keyData, const 
         *isPrivateKey = true;
     CkoPrivateKey privateKey;
     if (privateKey.loadAnyFormat(keyData, password))
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - loaded additional private key data.").arg(operation));
+        QBLog(QStringLiteral("%1 - loaded additional private key data.").arg(operation));
     else
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - Failed to load additional private key data.").arg(operation));
+        QBLog(QStringLiteral("%1 - Failed to load additional private key data.").arg(operation));
     return true;
 }
 

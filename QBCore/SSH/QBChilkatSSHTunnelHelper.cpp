@@ -1,5 +1,6 @@
 #include "QBChilkatSSHTunnelHelper.h"
 
+#include "Extensions/StringOrNil.h"
 #include "Logging/QBLogHelper.h"
 #include "QBCoreConstants.h"
 #include "SSH/CkoSsh.h"
@@ -28,11 +29,6 @@ const QString ClassName = QStringLiteral("QBChilkatSSHTunnelHelper");
 QString operationName(const char* operation)
 {
     return QStringLiteral("%1:%2").arg(ClassName, QLatin1String(operation));
-}
-
-QString orNil(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("<nil>") : text;
 }
 
 // Class-wide state shared by every tunnel of the process.
@@ -227,7 +223,7 @@ bool QBChilkatSSHTunnelHelper::connect()
             }
             const QString list = probe.getAuthMethods();
             QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:connected with banner [%1], identifier: [%2]")
-                      .arg(orNil(probe.userAuthBanner()), orNil(probe.serverIdentifier())));
+                      .arg(QBString::orNil(probe.userAuthBanner()), QBString::orNil(probe.serverIdentifier())));
             if (list.isNull()) {
                 // The caller reports a failure of its own.
                 QBLog(probe.lastErrorText());
@@ -544,7 +540,7 @@ bool QBChilkatSSHTunnelHelper::authenticateViaPublicKey(QBError* error)
         message += QLatin1Char(' ') + first;
     else if (!xml.isEmpty())
         QBLog(QStringLiteral("%1 - failed to retreive error from LastErrorXml. Full error is: %2")
-                  .arg(operationName("authenticateViaPublicKey"), orNil(xml)));
+                  .arg(operationName("authenticateViaPublicKey"), QBString::orNil(xml)));
     *error = QBError::withDescription(errorDomain(), 0, message);
     const QString failureText = tunnel->lastErrorText();
     if (failureText.contains(QStringLiteral("PartialSuccess"), Qt::CaseInsensitive)

@@ -74,7 +74,7 @@ double MachTimer::elapsedSeconds() const
 void MachTimer::logSlow(const QString& label, double limitSeconds) const
 {
     if (elapsedSeconds() > limitSeconds)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 (slow) took %2.").arg(label, QString::asprintf("%f", elapsedSeconds())));
+        QBLog(QStringLiteral("%1 (slow) took %2.").arg(label, QString::asprintf("%f", elapsedSeconds())));
 }
 
 QString MachTimer::prettyElapsedString(bool withFraction) const

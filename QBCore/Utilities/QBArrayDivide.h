@@ -26,6 +26,6 @@ QList<QList<T>> QBArrayDivide(const QList<T>& list, qsizetype parts)
     }
     const double seconds = timer.elapsedSeconds();
     if (seconds > 2)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBArrayDivide took %1 seconds.").arg(seconds, 0, 'f', 2));
+        QBLog(QStringLiteral("QBArrayDivide took %1 seconds.").arg(seconds, 0, 'f', 2));
     return chunks;
 }

@@ -17,7 +17,7 @@ QString QBClassName(const std::type_info& type)
 
 void QBStopWithMessage(const QString& message)
 {
-    QBLogHelper::sharedInstance().logMessage(message);
+    QBLog(message);
     // A programming error of an incomplete subclass: nothing may go on.
     qFatal("%s", qPrintable(message));
 }

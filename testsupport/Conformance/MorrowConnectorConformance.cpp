@@ -7,6 +7,10 @@
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
 #include <MorrowCore/Client/MorrowQueryCancelHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <MorrowCore/Grid/QBResultGridSort.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -14,6 +18,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QUuid>
@@ -23,6 +28,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -423,4 +429,51 @@ TEST_P(MorrowConnectorConformance, CatalogueQueriesAreThere)
     }
     EXPECT_FALSE(queries->hasQueryByTitle(QStringLiteral("No_Such_Title")));
     EXPECT_EQ(queries->queryByTitle(QStringLiteral("No_Such_Title")), std::nullopt);
+}
+
+TEST_P(MorrowConnectorConformance, DecimalsStayExactThroughTheGridsDoors)
+{
+    if (target().decimalStatement.isEmpty())
+        GTEST_SKIP() << "the connector has no exact decimal type";
+    const TabRun run = runStatements(m_dbc, {target().decimalStatement});
+    ASSERT_TRUE(run.error.isNull()) << text(run.error.localizedDescription());
+    ASSERT_EQ(run.holder->resultSets().size(), 1);
+    const auto set = run.holder->resultSets().first();
+    const QStringList& amounts = target().decimalAmounts;
+    ASSERT_EQ(set->numberOfRows(), quint64(amounts.size()));
+
+    const auto helper = m_dbc->createResultSetViewControllerHelper();
+    ASSERT_TRUE(helper);
+    helper->setResultSet(set);
+    for (qsizetype row = 0; row < amounts.size(); ++row) {
+        SCOPED_TRACE(text(amounts.at(row)));
+        const QVariant amount = set->cellAt(quint64(row), 1);
+        EXPECT_EQ(QBVariant::numberKind(amount), QBVariant::NumberKind::Decimal);
+        EXPECT_EQ(QBVariant::numberText(amount), amounts.at(row));
+        EXPECT_EQ(helper->dataTypeForTableColumnIndex(1, amount), qint64(MorrowGridDataTypeDecimal));
+        EXPECT_EQ(helper->stringValueForObject(amount, 1, false, true), amounts.at(row));
+        // Copy as INSERT takes the literal as it is: unquoted, every digit.
+        EXPECT_EQ(helper->stringValueForObject(amount, 1, true, false), amounts.at(row));
+    }
+
+    std::vector<quint64> byValue(size_t(amounts.size()));
+    for (size_t index = 0; index < byValue.size(); ++index)
+        byValue[index] = index;
+    std::stable_sort(byValue.begin(), byValue.end(), [&](quint64 a, quint64 b) {
+        return *QBDecimal::fromString(amounts.at(qsizetype(a))) < *QBDecimal::fromString(amounts.at(qsizetype(b)));
+    });
+    EXPECT_EQ(QBResultGridSortIndex(*set, 1, true, set->numberOfRows()), byValue);
+
+    // An edit of the last decimal place of the first row: the UPDATE the
+    // grid would run holds the new value exactly, unquoted.
+    QString edited = amounts.first();
+    edited.back() = edited.back() == u'9' ? QChar(u'8') : QChar(edited.back().unicode() + 1);
+    const QVariant typed = helper->processSetObject(edited, 1);
+    auto changes = std::make_shared<QBResultSetUpdateValueHelper>(set, m_dbc->copyWithZone(), target().decimalTablePath);
+    changes->setCellValue(typed, set->cellAt(0, 1), 1, 0);
+    QBError error;
+    const std::optional<QString> update = changes->createQueryLoader()->loadQuery(&error);
+    ASSERT_TRUE(update) << text(error.localizedDescription());
+    EXPECT_TRUE(update->contains(QStringLiteral(" = ") + edited)) << text(*update);
+    EXPECT_FALSE(update->contains(QLatin1Char('\'') + edited)) << text(*update);
 }

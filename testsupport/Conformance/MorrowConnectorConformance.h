@@ -58,6 +58,14 @@ struct MorrowConformanceTarget {
     QStringList systemQueryTitles;
     // A statement that makes the client lose its connection.
     QString losingStatement;
+    // A statement reading rows (integer key, DECIMAL(38,10) amount) from the
+    // table at decimalTablePath, whose key column it names first, and the
+    // amounts' texts as the server sends them, in row order. The suite checks
+    // them through the grid's doors: kind, display, sort, copy as INSERT and
+    // the UPDATE of an edit.
+    QString decimalStatement;
+    QStringList decimalTablePath;
+    QStringList decimalAmounts;
 };
 
 class MorrowConnectorConformance : public ::testing::TestWithParam<MorrowConformanceTarget> {

@@ -1,6 +1,7 @@
 #include "ScriptedClient.h"
 
 #include "ScriptedCatalogue.h"
+#include "ScriptedGridHelpers.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
@@ -38,6 +39,18 @@ QString ScriptedDBC::poolIdentifier() const
     if (!sharedAcrossDatabases)
         return description();
     return QStringLiteral("Scripted ") + connectionId() + QLatin1Char(' ') + username() + QLatin1Char('@') + host();
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> ScriptedDBC::createResultSetViewControllerHelper()
+{
+    return std::make_shared<ScriptedResultSetViewControllerHelper>(shared_from_this());
+}
+
+std::shared_ptr<QBEditRowHelper> ScriptedDBC::createEditRowHelper()
+{
+    auto helper = std::make_shared<ScriptedEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
 }
 
 MorrowDatabaseClientClass ScriptedDBC::databaseClientClass() const

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "ScriptedTable.h"
+
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Pool/MorrowQueryExecutionSettings.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,7 +33,10 @@ class ScriptedCatalogue;
 //   LOSE              the connection drops: "server closed the connection
 //                     unexpectedly", and the client is no longer connected
 //   OK n              a statement without rows that changes n rows
-//   anything else     OK 0
+//   SELECT * FROM t, UPDATE t ..., DELETE FROM t ...
+//                     on a table of the server (ScriptedServer::tables): its
+//                     rows, or one changed row (see ScriptedTable.h)
+//   anything else     OK 0 (BEGIN, COMMIT and ROLLBACK of transactions too)
 //
 // Rows reach the result holder through MorrowResultSetFiller by the server's
 // fill rule (by default an empty first hand-over, then 100 rows at a time).
@@ -65,6 +72,10 @@ struct ScriptedServer {
     // catalogue queries, SELECT * FROM and UPDATE of its tables) are answered
     // from it before the script language.
     std::shared_ptr<ScriptedCatalogue> catalogue;
+    // Every statement the clients ran, in order (under the mutex).
+    QStringList statementLog;
+    // Keyed by name; set before the clients are used.
+    QHash<QString, ScriptedTable> tables;
 };
 
 // Connection details whose clients talk to a ScriptedServer. The pool
@@ -88,6 +99,9 @@ public:
     // No completion: once any completion helper exists in the test program,
     // it follows object notifications, whichever test posts them.
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    // The grid's helpers over the server's tables (ScriptedGridHelpers.h).
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
 
     // Its own dialect, standard SQL (ScriptedDialect.cpp).
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
@@ -104,7 +118,7 @@ private:
     std::shared_ptr<ScriptedServer> m_server;
 };
 
-class ScriptedClient : public MorrowDatabaseClient {
+class ScriptedClient : public MorrowDatabaseClient, public MorrowChangedRowsClient {
 public:
     explicit ScriptedClient(const std::shared_ptr<ScriptedDBC>& dbc);
     ~ScriptedClient() override;
@@ -136,6 +150,12 @@ public:
                              std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
                              const MorrowRunCallbacks& callbacks, QBError* error = nullptr) override;
 
+    // The rows the last statement of executeNonQuery changed.
+    std::optional<qint64> changedRowCount() const override { return m_changedRows; }
+    bool beginTransaction(QBError* error = nullptr) override;
+    bool commitTransaction(QBError* error = nullptr) override;
+    bool rollbackTransaction(QBError* error = nullptr) override;
+
     // Drops the connection as a server restart would.
     void loseConnection() { m_connected.store(false); }
     const std::shared_ptr<QBChilkatSSHTunnelHelper>& tunnel() const { return m_tunnel; }
@@ -150,6 +170,7 @@ private:
     // Shared with the cursors, which stop their rows on a cancel.
     std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> m_blocksRunning{0};
+    std::optional<qint64> m_changedRows;
     std::shared_ptr<QBChilkatSSHTunnelHelper> m_tunnel;
 };
 

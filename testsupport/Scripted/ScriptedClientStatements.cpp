@@ -10,6 +10,8 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 
 
+#include <algorithm>
+
 namespace {
 
 // One statement of the script language (see ScriptedClient.h).
@@ -69,12 +71,18 @@ std::shared_ptr<DatabaseResultSet> ScriptedClient::run(const QString& sql, QBErr
     }
     // From here on the server has the statement (the pool's retry rule counts it).
     noteStatementStarted();
+    {
+        std::lock_guard lock(m_server->mutex);
+        m_server->statementLog << sql;
+    }
     if (m_server->catalogue) {
         bool handled = false;
         auto answered = m_server->catalogue->answer(sql, dbc()->database(), &handled, error);
         if (handled)
             return answered;
     }
+    if (auto onTable = scriptedTableStatement(*m_server, sql))
+        return onTable;
     const ScriptedStatement statement = parseStatement(sql);
     switch (statement.kind) {
     case ScriptedStatement::Fail:
@@ -98,6 +106,7 @@ std::shared_ptr<DatabaseResultSet> ScriptedClient::executeQuery(const QString& s
 
 bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
 {
+    m_changedRows.reset();
     const auto cursor = run(sql, error);
     if (!cursor)
         return false;
@@ -105,7 +114,24 @@ bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
     while (cursor->next(&readError)) {
     }
     QBSetError(error, readError);
+    if (readError.isNull())
+        m_changedRows = std::max<qint64>(cursor->numberOfAffectedRows(), 0);
     return readError.isNull();
+}
+
+bool ScriptedClient::beginTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("BEGIN"), error);
+}
+
+bool ScriptedClient::commitTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("COMMIT"), error);
+}
+
+bool ScriptedClient::rollbackTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("ROLLBACK"), error);
 }
 
 bool ScriptedClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,

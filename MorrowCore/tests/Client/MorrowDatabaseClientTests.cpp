@@ -155,7 +155,8 @@ TEST(MorrowDatabaseClientDeathTest, AbstractOperationsRaise)
 {
     const auto dbc = ScriptedDBC::make(QStringLiteral("conn"));
     const auto client = dbc->createNewClient();
-    EXPECT_DEATH(client->beginTransaction(), "ScriptedClient:beginTransaction: must be overridden in a subclass/category");
+    EXPECT_DEATH(client->executeQuery(QStringLiteral("SELECT 1"), QVariantMap()),
+                 "ScriptedClient:executeQuery:withParameterDictionary:error: must be overridden in a subclass/category");
     EXPECT_DEATH(client->executeNonQuery(QStringLiteral("SELECT 1"), QVariantMap()),
                  "ScriptedClient:executeNonQuery:withParameterDictionary:error: must be overridden");
     EXPECT_DEATH(client->lastError(), "ScriptedClient:lastError must be overridden");

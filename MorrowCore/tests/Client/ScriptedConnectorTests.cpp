@@ -13,11 +13,29 @@
 
 namespace {
 
+// Two a double cannot tell apart, and a negative one of the smallest scale.
+QStringList scriptedDecimalAmounts()
+{
+    return {QStringLiteral("12345678901234567890.1234567891"), QStringLiteral("2.5000000000"),
+            QStringLiteral("12345678901234567890.1234567890"), QStringLiteral("-0.0000000001")};
+}
+
 MorrowConformanceTarget scriptedTarget()
 {
     MorrowConformanceTarget target;
     target.name = "Scripted";
-    target.makeDetails = [] { return ScriptedDBC::make(QUuid::createUuid().toString()); };
+    target.makeDetails = [] {
+        auto server = std::make_shared<ScriptedServer>();
+        ScriptedTable prices;
+        prices.columns = {QStringLiteral("id"), QStringLiteral("amount")};
+        prices.types = {QStringLiteral("integer"), QStringLiteral("DECIMAL(38,10)")};
+        prices.primaryKey = {QStringLiteral("id")};
+        qint64 id = 0;
+        for (const QString& amount : scriptedDecimalAmounts())
+            prices.rows.append({++id, QVariant::fromValue(*QBDecimal::fromString(amount))});
+        server->tables.insert(QStringLiteral("prices"), prices);
+        return ScriptedDBC::make(QUuid::createUuid().toString(), server);
+    };
     target.fillRule = MorrowFillRule{0, 100, false};
     target.rowsStatement = [](int rows) { return QStringLiteral("ROWS %1").arg(rows); };
     target.valuesStatement = QStringLiteral("ROWS 1");
@@ -28,6 +46,9 @@ MorrowConformanceTarget scriptedTarget()
     target.databaseName = QStringLiteral("sales");
     target.losingStatement = QStringLiteral("LOSE");
     target.systemQueryTitles = {QStringLiteral("DatabaseTree_ListTables"), QStringLiteral("DatabaseTree_ColumnsInTable")};
+    target.decimalStatement = QStringLiteral("SELECT * FROM prices");
+    target.decimalTablePath = {QStringLiteral("prices")};
+    target.decimalAmounts = scriptedDecimalAmounts();
     return target;
 }
 

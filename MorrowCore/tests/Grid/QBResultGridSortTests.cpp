@@ -2,13 +2,21 @@
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
+
+QVariant sortDecimal(const char* text)
+{
+    return QVariant::fromValue(*QBDecimal::fromString(QString::fromLatin1(text)));
+}
 
 struct CompareCase {
     const char* name;
@@ -32,6 +40,11 @@ TEST(QBResultGridSortTests, ComparesByTheGridsRules)
         {"numbers by value", QVariant(qint64(9)), QVariant(qint64(10)), -1},
         {"integer and double", QVariant(qint64(3)), QVariant(2.5), 1},
         {"large integers exact", QVariant(qint64(9007199254740993LL)), QVariant(qint64(9007199254740992LL)), 1},
+        {"decimals exact past a double", sortDecimal("12345678901234567890.1234567890"),
+         sortDecimal("12345678901234567890.1234567891"), -1},
+        {"decimal against integer", sortDecimal("2.50"), QVariant(qint64(2)), 1},
+        {"equal decimals of other scale", sortDecimal("2.50"), sortDecimal("2.5"), 0},
+        {"NaN after numbers", QVariant(std::numeric_limits<double>::quiet_NaN()), sortDecimal("-1"), 1},
         {"dates by time", QVariant(late), QVariant(early), 1},
         // Mixed kinds go by their texts, case-sensitive and not numeric.
         {"number against text", QVariant(qint64(10)), QStringLiteral("9"), -1},

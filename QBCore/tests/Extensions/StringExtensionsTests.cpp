@@ -7,6 +7,7 @@
 #include "Extensions/StringEmailValidation.h"
 #include "Extensions/StringIsNumber.h"
 #include "Extensions/StringMD5.h"
+#include "Extensions/StringOrNil.h"
 #include "Extensions/StringTrimmingAdditions.h"
 #include "Extensions/StringVeltrane.h"
 #include "Logging/QBLogHelper.h"
@@ -25,6 +26,29 @@ TEST(StringTrimmingAdditionsTest, TrimsEitherEndAndKeepsAllSetTexts)
     EXPECT_EQ(QBString::stringByTrimmingLeadingCharactersInSet(QStringLiteral("  "), blank), QStringLiteral("  "));
     EXPECT_EQ(QBString::stringByTrimmingTrailingCharactersInSet(QStringLiteral("  "), blank), QStringLiteral("  "));
     EXPECT_EQ(QBString::stringByTrimmingTrailingCharacter(QStringLiteral("a;b;;"), ';'), QStringLiteral("a;b"));
+}
+
+TEST(StringTrimmingAdditionsTest, LineBreaksGoFromBothEndsOnly)
+{
+    const struct {
+        const char* text;
+        const char* trimmed;
+    } cases[] = {
+        {"\r\n\tSELECT 1;\n\r\n", "\tSELECT 1;"},
+        {"a\r\nb", "a\r\nb"},
+        {" a \n", " a "},
+        {"\r\n\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QBString::stringByTrimmingLineBreaks(QString::fromLatin1(c.text)), QString::fromLatin1(c.trimmed))
+            << c.text;
+    for (const char16_t c : {u'\n', u'\v', u'\f', u'\r', char16_t(0x85), char16_t(0x2028), char16_t(0x2029)})
+        EXPECT_TRUE(QBString::isLineBreak(c)) << int(c);
+    for (const char16_t c : {u' ', u'\t', u'a', char16_t(0x2027)})
+        EXPECT_FALSE(QBString::isLineBreak(c)) << int(c);
+    EXPECT_EQ(QBString::orNil(QString()), QStringLiteral("<nil>"));
+    EXPECT_EQ(QBString::orNil(QStringLiteral("")), QString());
 }
 
 TEST(StringCurrentWordTest, FindsTheWordAtTheCaret)

@@ -75,3 +75,44 @@ TEST(VariantIsNumberTest, ComparesAcrossKinds)
     EXPECT_EQ(QBVariant::compareNumbers(std::numeric_limits<double>::quiet_NaN(), 1.0), std::nullopt);
     EXPECT_EQ(QBVariant::compareNumbers(QStringLiteral("1"), 1.0), std::nullopt);
 }
+
+TEST(VariantIsNumberTest, DisplaysNumbersExactlyAndOtherValuesAsText)
+{
+    const struct {
+        QVariant value;
+        QString text;
+    } cases[] = {
+        {decimal("12345678901234567890.1234567890"), QStringLiteral("12345678901234567890.1234567890")},
+        {decimal("-0.0000000001"), QStringLiteral("-0.0000000001")},
+        {QVariant(true), QStringLiteral("1")},
+        {QVariant(1e21), QStringLiteral("1e+21")},
+        {QVariant(std::numeric_limits<double>::infinity()), QStringLiteral("inf")},
+        {QVariant(QStringLiteral("text")), QStringLiteral("text")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QBVariant::toDisplayString(c.value), c.text) << c.value.typeName();
+}
+
+TEST(VariantIsNumberTest, ReadsTypedNumbersExactly)
+{
+    const struct {
+        const char* text;
+        QVariant number;
+    } cases[] = {
+        {" 42 ", QVariant(qint64(42))},
+        {"-9223372036854775808", QVariant(std::numeric_limits<qint64>::min())},
+        // Beyond 64 bits, and fractions: exact decimals, never doubles.
+        {"9223372036854775808", decimal("9223372036854775808")},
+        {"12345678901234567890.1234567891", decimal("12345678901234567890.1234567891")},
+        {"2.5", decimal("2.5")},
+        {"1e3", decimal("1e3")},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QVariant> number = QBVariant::numberFromText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(number) << c.text;
+        EXPECT_EQ(number->metaType(), c.number.metaType()) << c.text;
+        EXPECT_EQ(QBVariant::compareNumbers(*number, c.number), 0) << c.text;
+    }
+    for (const char* text : {"", "abc", "1,5", "0x10", "nan", "12 apples"})
+        EXPECT_EQ(QBVariant::numberFromText(QString::fromLatin1(text)), std::nullopt) << text;
+}

@@ -39,7 +39,7 @@ bool QBOSXHelper::yosemiteHackFix()
 {
     static const bool flag = [] {
         const QString version = QSysInfo::prettyProductName() + QLatin1Char(' ') + QSysInfo::kernelVersion();
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("OSXHelper found version: %1").arg(version));
+        QBLog(QStringLiteral("OSXHelper found version: %1").arg(version));
         return versionNeedsHackFix(version);
     }();
     return flag;

@@ -95,7 +95,7 @@ void MorrowConnectionViewCellView::mouseDoubleClickEvent(QMouseEvent* event)
     // A double click only: a third click of the same burst does not connect again.
     if (!m_enabled || event->button() != Qt::LeftButton)
         return;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("NSApp sendAction: collectionItemViewDoubleClick"));
+    QBLog(QStringLiteral("NSApp sendAction: collectionItemViewDoubleClick"));
     Q_EMIT doubleClicked();
 }
 
@@ -147,9 +147,9 @@ void MorrowConnectionViewCell::setEnabled(bool enabled)
 
 void MorrowConnectionViewCell::clickedConfiguration()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("clickedConfiguration"));
+    QBLog(QStringLiteral("clickedConfiguration"));
     if (!m_enabled) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Not enabled. Doing nothing."));
+        QBLog(QStringLiteral("Not enabled. Doing nothing."));
         return;
     }
     QBNotificationCenter::defaultCenter().post(editButtonNotificationName(), QVariant::fromValue(m_indexPath));

@@ -59,7 +59,7 @@ bool containsText(const std::optional<QString>& value, const QString& text)
 void MorrowConnectionWindowController::updateConnections(bool testPorts)
 {
     requireMainThread("refreshConnections must be on the main thread.");
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 entered.").arg(label("updateConnections:")));
+    QBLog(QStringLiteral("%1 entered.").arg(label("updateConnections:")));
     const MorrowConnectionGroupList groups = MorrowConnectionGroupHelper::sharedInstance().groups();
     const SQLRecentConnectionList saved = MorrowConnectionPersistance::sharedInstance().recentConnections();
     SQLRecentConnectionList unsorted = saved;
@@ -137,10 +137,10 @@ void MorrowConnectionWindowController::updateConnections(bool testPorts)
 
 void MorrowConnectionWindowController::doRefreshConnectionsReloadOnMain()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("doRefreshConnectionsReloadOnMain started"));
+    QBLog(QStringLiteral("doRefreshConnectionsReloadOnMain started"));
     updateConnections();
     updateProgressState();
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("doRefreshConnectionsReloadOnMain finished"));
+    QBLog(QStringLiteral("doRefreshConnectionsReloadOnMain finished"));
 }
 
 void MorrowConnectionWindowController::updateFilteredConnectionModels()
@@ -296,7 +296,7 @@ void MorrowConnectionWindowController::collectionListConnectionWantsRefresh(Morr
 {
     const auto connection = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(connectionId);
     if (!connection) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - No recentConnection. Exit.").arg(label("collectionList:connectionWantsRefresh:")));
+        QBLog(QStringLiteral("%1 - No recentConnection. Exit.").arg(label("collectionList:connectionWantsRefresh:")));
         return;
     }
     auto model = std::make_shared<MorrowConnectionModel>(connection);
@@ -333,11 +333,11 @@ void MorrowConnectionWindowController::collectionListUpdateGroup(const MorrowLis
         }
         (*group)->setGroupEntries(entries);
         ++counter;
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Finished sort order"));
+        QBLog(QStringLiteral("Finished sort order"));
     }
     QBError error;
     if (!MorrowConnectionGroupHelper::sharedInstance().updateGroups(groups, &error)) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1 - the new order could not be saved: %2").arg(label("collectionListUpdateGroup:"), error.localizedDescription()));
         QBAlertBlocks::showSheetModalForWindow(this, tr("The order of the connections could not be saved."),
                                                error.localizedDescription(), QBAlert::Style::Warning, QString(), {},

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/ConnectionWindow/MorrowFieldDetails.h>
+#include <MorrowCore/Schema/MorrowFieldDetails.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QStringList>

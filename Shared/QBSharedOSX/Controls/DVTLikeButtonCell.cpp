@@ -39,7 +39,7 @@ void DVTLikeButtonCell::checkStateSet()
     if (!isChecked())
         m_isMouseIn = false;
     if (!m_debugIndentifier.isEmpty())
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("setState (%1) - %2")
+        QBLog(QStringLiteral("setState (%1) - %2")
                                                      .arg(m_debugIndentifier, isChecked() ? QStringLiteral("ON")
                                                                                           : QStringLiteral("OFF")));
     update();
@@ -48,7 +48,7 @@ void DVTLikeButtonCell::checkStateSet()
 void DVTLikeButtonCell::enterEvent(QEnterEvent* event)
 {
     if (!m_debugIndentifier.isEmpty())
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("mouseEntered (%1)").arg(m_debugIndentifier));
+        QBLog(QStringLiteral("mouseEntered (%1)").arg(m_debugIndentifier));
     m_isMouseIn = true;
     QPushButton::enterEvent(event);
     update();
@@ -57,7 +57,7 @@ void DVTLikeButtonCell::enterEvent(QEnterEvent* event)
 void DVTLikeButtonCell::leaveEvent(QEvent* event)
 {
     if (!m_debugIndentifier.isEmpty())
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("mouseExited (%1)").arg(m_debugIndentifier));
+        QBLog(QStringLiteral("mouseExited (%1)").arg(m_debugIndentifier));
     m_isMouseIn = false;
     QPushButton::leaveEvent(event);
     update();
@@ -102,7 +102,7 @@ void DVTLikeButtonCell::drawTitleIfNeeded(QPainter& painter, const QRect& frame,
         return;
     const QColor colour = titleColor();
     if (!m_debugIndentifier.isEmpty())
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("drawTitleIfNeeded (%1) - darkMode: %2, highlighted: %3, state: %4, isMouseIn: %5, text color: %6")
                 .arg(m_debugIndentifier, isDarkMode(palette()) ? QStringLiteral("YES") : QStringLiteral("NO"),
                      isDown() ? QStringLiteral("YES") : QStringLiteral("NO"),

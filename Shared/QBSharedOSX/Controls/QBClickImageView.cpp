@@ -16,7 +16,7 @@ void QBClickImageView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     event->accept();
     if (event->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Clicked"));
+        QBLog(QStringLiteral("Clicked"));
 }
 
 #include "moc_QBClickImageView.cpp"

@@ -35,7 +35,7 @@ void QBColorWellClearTargetsOnClick::setColor(const QColor& color)
 
 void QBColorWellClearTargetsOnClick::mousePressEvent(QMouseEvent* event)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Color well mouse down"));
+    QBLog(QStringLiteral("Color well mouse down"));
     // A panel still open from an earlier click stops feeding this well.
     if (m_panel)
         disconnect(m_panel, nullptr, this, nullptr);

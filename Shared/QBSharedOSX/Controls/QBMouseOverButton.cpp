@@ -111,7 +111,7 @@ void QBMouseOverButton::leaveEvent(QEvent* event)
 void QBMouseOverButton::mousePressEvent(QMouseEvent* event)
 {
     const QMetaMethod clickedSignal = QMetaMethod::fromSignal(&QPushButton::clicked);
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("QBMouseOverButton::mouseDown (identifier: %1, target: %2, action: %3)")
             .arg(m_imageIdentifier, isSignalConnected(clickedSignal) ? QStringLiteral("connected") : QString(),
                  QStringLiteral("clicked")));

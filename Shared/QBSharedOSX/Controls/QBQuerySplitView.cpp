@@ -142,7 +142,7 @@ bool QBQuerySplitView::mouseDownAt(const QPointF& point)
     const QPoint hit(int(point.x()), int(std::floor(point.y())));
     const qint64 index = dividerIndexAtPoint(hit);
     if (index == QBNotFound) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1 No divider. Exiting").arg(QStringLiteral("%1:%2").arg(QStringLiteral("QBQuerySplitView"),
                                                                                      QStringLiteral("mouseDown:"))));
         return false;

@@ -29,7 +29,7 @@ void QBTableViewTabWrap::textDidEndEditing(int row, int column, qint64 movement)
     m_lastEditedColumn = column;
     m_lastEditedRow = row;
     m_lastTextMovement = movement;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("TextDidEndEditing. Movement: %1.").arg(movement));
+    QBLog(QStringLiteral("TextDidEndEditing. Movement: %1.").arg(movement));
     editNextCell();
 }
 

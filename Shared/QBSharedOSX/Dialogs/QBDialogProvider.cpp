@@ -44,6 +44,15 @@ void insertAccessoryView(QMessageBox* box, QWidget* view)
     grid->addWidget(buttons, row + 1, column, rowSpan, columnSpan);
 }
 
+// Below the panel's own rows, across all its columns.
+void insertAccessoryView(QFileDialog* dialog, QWidget* view)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+        grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        view->setParent(dialog);
+}
+
 } // namespace
 
 QBDialogProvider::~QBDialogProvider() = default;
@@ -104,10 +113,14 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
         nameFilters.append(QFileDialog::tr("Scripts (%1)").arg(filters.join(QLatin1Char(' '))));
     if (filters.isEmpty() || options.allowsOtherFileTypes)
         nameFilters.append(QFileDialog::tr("All files (*)"));
-    dialog->setNameFilters(nameFilters);
+    dialog->setNameFilters(options.nameFilters.isEmpty() ? nameFilters : options.nameFilters);
     if (!options.allowsOtherFileTypes && !options.allowedExtensions.isEmpty())
         dialog->setDefaultSuffix(options.allowedExtensions.first());
     dialog->selectFile(options.nameFieldValue);
+    // The accessory needs Qt's own dialog, whose layout takes extra rows.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, options.accessoryView != nullptr);
+    if (options.accessoryView)
+        insertAccessoryView(dialog, options.accessoryView);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
         if (completion)
             completion(result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString());
@@ -138,12 +151,8 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QBOpenPanelOptions&
         dialog->setLabelText(QFileDialog::LookIn, options.message);
     if (!options.prompt.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, options.prompt);
-    if (options.accessoryView) {
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
-            grid->addWidget(options.accessoryView, grid->rowCount(), 0, 1, grid->columnCount());
-        else
-            options.accessoryView->setParent(dialog);
-    }
+    if (options.accessoryView)
+        insertAccessoryView(dialog, options.accessoryView);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
         if (completion)
             completion(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());

@@ -41,6 +41,11 @@ struct QBSavePanelOptions {
     QStringList allowedExtensions;
     // Whether a name with another extension is kept as typed.
     bool allowsOtherFileTypes = true;
+    // Filters as Qt writes them ("CSV (*.csv)"), in place of those made from
+    // allowedExtensions.
+    QStringList nameFilters;
+    // Shown below the panel's own controls; the panel takes ownership.
+    QWidget* accessoryView = nullptr;
 };
 
 // What an open panel offers beyond the file filters.

@@ -54,7 +54,7 @@ QString QBNoSQLTabViewController::serverDatabaseDisplay() const
 
 void QBNoSQLTabViewController::onExecute(const QVariant&)
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("NoSQL tab run requested for collection %1").arg(m_selectedCollection));
     Q_EMIT executeRequested();
 }

@@ -15,7 +15,7 @@ void QBTableDesignerViewController::initialize()
 {
     const QString message = QStringLiteral("%1:%2 must be overridden in a subclass/category")
                                 .arg(QString::fromLatin1(metaObject()->className()), QStringLiteral("initialize"));
-    QBLogHelper::sharedInstance().logMessage(message);
+    QBLog(message);
     qFatal("%s", qPrintable(message));
 }
 
@@ -33,7 +33,7 @@ void QBTableDesignerViewController::mustBeOverridden(const char* operation) cons
 {
     const QString message = QStringLiteral("%1:%2 must be overridden in a subclass/category")
                                 .arg(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(operation));
-    QBLogHelper::sharedInstance().logMessage(message);
+    QBLog(message);
     qFatal("%s", qPrintable(message));
 }
 

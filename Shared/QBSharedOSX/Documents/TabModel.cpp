@@ -11,7 +11,7 @@ TabModel::TabModel(QObject* parent)
 
 TabModel::~TabModel()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Deallocating TabModel"));
+    QBLog(QStringLiteral("Deallocating TabModel"));
 }
 
 QString TabModel::title() const

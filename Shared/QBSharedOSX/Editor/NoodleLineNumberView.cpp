@@ -57,15 +57,15 @@ NoodleLineNumberView::NoodleLineNumberView(QPlainTextEdit* client)
 
 NoodleLineNumberView::~NoodleLineNumberView()
 {
-    QBLogHelper::sharedInstance().logMessage(QString::asprintf("NoodleLineNumberView dealloc started %p", this));
+    QBLog(QString::asprintf("NoodleLineNumberView dealloc started %p", this));
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
-    QBLogHelper::sharedInstance().logMessage(QString::asprintf("NoodleLineNumberView dealloc finished %p", this));
+    QBLog(QString::asprintf("NoodleLineNumberView dealloc finished %p", this));
 }
 
 void NoodleLineNumberView::setClientView(QPlainTextEdit* client)
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QString::asprintf("NoodleLineNumberView (%p) setClientView: %p. IsMainThread: %s.", this, client,
                           QThread::currentThread() == thread() ? "YES" : "NO"));
     for (const QMetaObject::Connection& connection : m_connections)
@@ -309,7 +309,7 @@ void NoodleLineNumberView::mousePressEvent(QMouseEvent* event)
         return QWidget::mousePressEvent(event);
     m_client->setFocus();
     const qint64 line = lineAtPoint(event->position());
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("NoodleLineNumberView row is: %1").arg(line));
+    QBLog(QStringLiteral("NoodleLineNumberView row is: %1").arg(line));
     m_dragStartLine = line;
     selectLines(line, 1);
     event->accept();
@@ -376,7 +376,7 @@ void NoodleLineNumberView::paintEvent(QPaintEvent* event)
             }
         }
         if (!logged && timer.elapsedSeconds() > 5) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("Taken more than five seconds to draw %1 lines.").arg(k + 1));
             logged = true;
         }

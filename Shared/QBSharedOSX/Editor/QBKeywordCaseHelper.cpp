@@ -1,6 +1,6 @@
 #include "Editor/QBKeywordCaseHelper.h"
 
-#include <QDebug>
+#include <QBCore/Logging/QBLogHelper.h>
 
 namespace {
 
@@ -30,8 +30,8 @@ std::optional<QString> QBKeywordCaseHelper::processStringArray(const QStringList
         break;
     case ReplaceFromDatabase:
         replacement = *it;
-        qDebug().noquote() << QStringLiteral("Replacing (MorrowQueryFormatterActionReplaceFromDatabase) [%1] with [%2]")
-                                  .arg(word, replacement);
+        QBLog(QStringLiteral("Replacing (MorrowQueryFormatterActionReplaceFromDatabase) [%1] with [%2]")
+                                  .arg(word, replacement));
         break;
     default:
         return std::nullopt;
@@ -40,8 +40,8 @@ std::optional<QString> QBKeywordCaseHelper::processStringArray(const QStringList
         return std::nullopt;
     // Only the letter case may change: the caller does not shift later ranges.
     if (replacement.size() != word.size() || compareWords(replacement, word) != 0) {
-        qWarning().noquote() << QStringLiteral("WARNING: Tried to replace [%1] with [%2] but its not a match.")
-                                    .arg(word, replacement);
+        QBLog(QStringLiteral("WARNING: Tried to replace [%1] with [%2] but its not a match.")
+                                    .arg(word, replacement));
         return std::nullopt;
     }
     return replacement;

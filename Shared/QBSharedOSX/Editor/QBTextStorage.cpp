@@ -14,7 +14,7 @@ namespace {
 QChar safeCharacterAt(const QString& text, qint64 index, const char* caller)
 {
     if (index < 0 || index >= text.size()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("safeCharacterAtIndex outside of range (%1 length: %2). Called from %3")
                 .arg(index)
                 .arg(text.size())

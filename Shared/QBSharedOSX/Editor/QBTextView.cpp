@@ -36,7 +36,7 @@ QBTextView::QBTextView(QWidget* parent) : QBVerticalIndentTextView(parent)
 
 QBTextView::~QBTextView()
 {
-    QBLogHelper::sharedInstance().logMessage(QString::asprintf("QBTextView calling dealloc %p (going to cleanup)", this));
+    QBLog(QString::asprintf("QBTextView calling dealloc %p (going to cleanup)", this));
     cleanup();
 }
 
@@ -168,7 +168,7 @@ void QBTextView::applicationPreferencesChanged()
 {
     if (QThread::currentThread() != thread())
         QBStopWithMessage(QStringLiteral("applicationPreferencesChanged must be on the main thread."));
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QString::asprintf("Started QBTextView::applicationPreferencesChanged (%p)", this));
     MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
 
@@ -220,7 +220,7 @@ void QBTextView::applicationPreferencesChanged()
     fixScrollerPositionBug(true);
     applyScrollbarPreferences();
     setTabSize(m_preferencesDelegate ? m_preferencesDelegate->tabsAsSpaceCount() : 0);
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QString::asprintf("Finished QBTextView::applicationPreferencesChanged (%p)", this));
 }
 
@@ -239,7 +239,7 @@ void QBTextView::requestHighlight()
 void QBTextView::fixScrollerPositionBug(bool fixGutter)
 {
     // Qt keeps the scroll position itself; only the gutter may need its new width.
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("%1 - %2")
+    QBLog(QStringLiteral("%1 - %2")
                                                  .arg(QStringLiteral("QBTextView:fixScrollerPositionBug:"),
                                                       fixGutter ? QStringLiteral("YES") : QStringLiteral("NO")));
     if (fixGutter)
@@ -441,7 +441,7 @@ void QBTextView::cleanup()
         m_lineNumberView->setClientView(nullptr);
         m_lineNumberView->hide();
     }
-    QBLogHelper::sharedInstance().logMessage(QString::asprintf("QBTextView cleanup %p", this));
+    QBLog(QString::asprintf("QBTextView cleanup %p", this));
     if (m_syntaxHighlighter)
         m_syntaxHighlighter->setDelegate(nullptr);
     m_syntaxHighlighter.reset();

@@ -12,12 +12,12 @@
 #include <MorrowCore/Keys/MorrowForeignKeyModel.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBKeyboardShortcut.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Text/QBStyledText.h>
 
 #include "Editor/Completion/QBTextViewCompletionRules.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QJsonDocument>
@@ -248,7 +248,7 @@ void QBTextView::undo()
         document()->availableUndoSteps() == m_previewUndoSteps) {
         // The preview is the last edit: undoing it takes it out without a new
         // step, so the undo that follows reaches the user's own last edit.
-        qDebug("QBTextView - Undo");
+        QBLog(QStringLiteral("QBTextView - Undo"));
         m_partialWordCompletionRange = QBRange{QBNotFound, QBNotFound};
         invalidateAutocomplete();
         QBVerticalIndentTextView::undo();
@@ -267,7 +267,7 @@ void QBTextView::redo()
 
 void QBTextView::onUndo()
 {
-    qDebug("QBTextView - Undo");
+    QBLog(QStringLiteral("QBTextView - Undo"));
     if (!m_completionsWindow)
         return;
     // The preview is part of the text: undoing over it would take the typed text with it.
@@ -278,7 +278,7 @@ void QBTextView::onUndo()
 
 void QBTextView::onRedo()
 {
-    qDebug("QBTextView - Redo");
+    QBLog(QStringLiteral("QBTextView - Redo"));
     if (!m_completionsWindow)
         return;
     cancelCompletionAndRemovePartialText();
@@ -290,7 +290,7 @@ void QBTextView::onRedo()
 
 void QBTextView::onToggleSyntaxHighlightDebug(bool on)
 {
-    qDebug().noquote() << QStringLiteral("Syntax highlight debug toggled: %1").arg(on ? QStringLiteral("on") : QStringLiteral("off"));
+    QBLog(QStringLiteral("Syntax highlight debug toggled: %1").arg(on ? QStringLiteral("on") : QStringLiteral("off")));
     if (m_syntaxHighlighter) {
         m_syntaxHighlighter->setDebugEnabled(on);
         highlightCurrentVisibileRange(true);

@@ -8,10 +8,10 @@
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 
 #include <QApplication>
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QThread>
 #include <QTimer>
@@ -88,17 +88,17 @@ void QBTextView::didGetCompletions(const std::optional<QList<QBAutocompleteEntry
         return;
     m_partialWord = text.mid(partialWordRange.location, partialWordRange.length);
     m_insertPartialWordLocation = partialWordRange.end();
-    qDebug().noquote() << QStringLiteral("Partial completion word is: '%1'. %2 completions.")
+    QBLog(QStringLiteral("Partial completion word is: '%1'. %2 completions.")
                               .arg(m_partialWord)
-                              .arg(completions->size());
+                              .arg(completions->size()));
     if (timerTriggered) {
         if (!hasFocus()) {
-            qDebug("didGetCompletions:... Not first responder. Exiting.");
+            QBLog(QStringLiteral("didGetCompletions:... Not first responder. Exiting."));
             return;
         }
         if (completions->size() == 1 &&
             completions->first()->text().compare(m_partialWord, Qt::CaseInsensitive) == 0) {
-            qDebug("didGetCompletions:... Timer found exact match. Exiting.");
+            QBLog(QStringLiteral("didGetCompletions:... Timer found exact match. Exiting."));
             return;
         }
     }
@@ -133,19 +133,19 @@ void QBTextView::doUpdateCompletions(const std::optional<QList<QBAutocompleteEnt
     if (!m_completionsWindow)
         return;
     if (!completions || completions->isEmpty()) {
-        qDebug("updateCompletion called, but found no possibilities. Going to exit.");
+        QBLog(QStringLiteral("updateCompletion called, but found no possibilities. Going to exit."));
         cancelCompletionWithoutDoingAnyReplacements();
         return;
     }
     const QString text = string();
     if (!QBTextViewCompletionRules::rangeInside(partialWordRange, text.size())) {
-        qDebug("updateCompletion called, but partialWordRange is invalid. Not going to do anything.");
+        QBLog(QStringLiteral("updateCompletion called, but partialWordRange is invalid. Not going to do anything."));
         cancelCompletionWithoutDoingAnyReplacements();
         return;
     }
     m_partialWord = text.mid(partialWordRange.location, partialWordRange.length);
     m_insertPartialWordLocation = partialWordRange.end();
-    qDebug().noquote() << QStringLiteral("updateCompletion called with partial word (%1).").arg(m_partialWord);
+    QBLog(QStringLiteral("updateCompletion called with partial word (%1).").arg(m_partialWord));
     if (completions->size() == 1 &&
         completions->first()->text().compare(m_partialWord, Qt::CaseInsensitive) == 0) {
         cancelCompletionAndRemovePartialText();
@@ -164,7 +164,7 @@ void QBTextView::navigateCompletion()
     if (!m_completionsWindow)
         return;
     const QString entry = m_completionsWindow->displayForSelectedCompletion();
-    qDebug().noquote() << QStringLiteral("navigateCompletion (%1)").arg(entry);
+    QBLog(QStringLiteral("navigateCompletion (%1)").arg(entry));
     removeCompletionText();
     const QBNXRange selection = selectedRange();
     const qint64 k = m_partialWord.size();
@@ -216,8 +216,8 @@ void QBTextView::insertCompletion()
         return;
     const QString display = m_completionsWindow->displayForSelectedCompletion();
     const QString insertion = m_completionsWindow->insertionStringForSelectedCompletion();
-    qDebug().noquote() << QStringLiteral("insertCompletion (%1) (%2)")
-                              .arg(display, display == insertion ? QStringLiteral("exact") : QStringLiteral("extended"));
+    QBLog(QStringLiteral("insertCompletion (%1) (%2)")
+                              .arg(display, display == insertion ? QStringLiteral("exact") : QStringLiteral("extended")));
     removeCompletionText();
     const qint64 p = selectedRange().location;
     const qint64 n = insertion.size();
@@ -243,7 +243,7 @@ void QBTextView::cancelCompletionWithoutDoingAnyReplacements()
 {
     if (!m_completionsWindow)
         return;
-    qDebug("cancelCompletionWithoutDoingAnyReplacements");
+    QBLog(QStringLiteral("cancelCompletionWithoutDoingAnyReplacements"));
     cleanupCompletion();
 }
 

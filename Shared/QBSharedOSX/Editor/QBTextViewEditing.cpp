@@ -16,14 +16,15 @@
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/AttributedStringHTML.h>
 #include <QBCore/Extensions/StringCurrentWord.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Text/QBStyledText.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -80,8 +81,8 @@ bool QBTextView::debouncePaste()
     if (!m_lastPasteTime)
         m_lastPasteTime = std::make_unique<QElapsedTimer>();
     else if (m_lastPasteTime->isValid() && m_lastPasteTime->elapsed() < pasteDebounceMs) {
-        qDebug("QBTextView::debouncePaste - Not going to paste yet (debounce). %0.2f",
-               double(m_lastPasteTime->elapsed()) / 1000.0);
+        QBLog(QString::asprintf("QBTextView::debouncePaste - Not going to paste yet (debounce). %0.2f",
+               double(m_lastPasteTime->elapsed()) / 1000.0));
         return false;
     }
     m_lastPasteTime->start();
@@ -126,7 +127,7 @@ void QBTextView::copyMultiCursorToClipboard()
     qint64 total = 0;
     for (const QBNXRange& range : ranges)
         total += range.length;
-    qDebug("QBTextView starting copy of %lld characters", total);
+    QBLog(QString::asprintf("QBTextView starting copy of %lld characters", total));
 
     // JSON text is coloured as JSON, by a highlighter made for this copy only.
     std::shared_ptr<QBSyntaxHighlighter> highlighter = m_syntaxHighlighter;
@@ -169,7 +170,7 @@ void QBTextView::copyMultiCursorToClipboard()
     if (counts.size() > 1)
         data->setData(multipleTextSelectionType, plistForMultiContentSelectionArray(counts));
     QGuiApplication::clipboard()->setMimeData(data);
-    qDebug("QBTextView copy (including RTF) took %0.2f seconds.", double(timer.elapsed()) / 1000.0);
+    QBLog(QString::asprintf("QBTextView copy (including RTF) took %0.2f seconds.", double(timer.elapsed()) / 1000.0));
 }
 
 void QBTextView::copyCurrentLine()
@@ -198,13 +199,13 @@ void QBTextView::replaceUndoable(QBRange range, const QString& string)
 
 void QBTextView::onShiftLeft()
 {
-    qDebug("onShiftLeft");
+    QBLog(QStringLiteral("onShiftLeft"));
     toggleLinePrefix(tabString(), 0);
 }
 
 void QBTextView::onShiftRight()
 {
-    qDebug("onShiftRight");
+    QBLog(QStringLiteral("onShiftRight"));
     toggleLinePrefix(tabString(), 1);
 }
 
@@ -226,7 +227,7 @@ bool QBTextView::toggleLinePrefix(const QString& prefix, int forcedState)
     const std::optional<QBTextViewLinePrefix::Change> change =
         QBTextViewLinePrefix::toggle(text, {selection.location, selection.length}, prefix, forcedState);
     if (!change) {
-        qDebug("TogglePrefix has no changed. Beeping at user.");
+        QBLog(QStringLiteral("TogglePrefix has no changed. Beeping at user."));
         beep();
         return false;
     }
@@ -384,7 +385,7 @@ bool QBTextView::handleReplaceBracketIfNeeded(QChar opening, QChar closing)
             beep();
             return false;
         }
-        qDebug("Character count %lld vs %lld", openings, closings);
+        QBLog(QString::asprintf("Character count %lld vs %lld", openings, closings));
         setSelectedRange(QBNXRange{caret + 1, 0});
         const qint64 partner = findPartner(closing, caret, false);
         if (partner == QBNotFound)
@@ -440,7 +441,7 @@ void QBTextView::insertAutoIndent()
     static const QRegularExpression leading(QStringLiteral("^(\\s*)"));
     const QRegularExpressionMatch match = leading.match(previous);
     if (!match.hasMatch()) {
-        qDebug("Whitespace not found");
+        QBLog(QStringLiteral("Whitespace not found"));
         return;
     }
     const QString whitespace = match.captured(1);
@@ -506,7 +507,7 @@ bool QBTextView::handleMoveToMatchingBracket(bool extend)
             moveTo(p + h, {p, h});
         return true;
     }
-    qDebug("QBTextView - Going to check for BEGIN/END matches");
+    QBLog(QStringLiteral("QBTextView - Going to check for BEGIN/END matches"));
     QBRange wordRange{QBNotFound, 0};
     const QBNXRange selection = selectedRange();
     const QString word = QBString::wordFromPosition(text, selection.location + selection.length, false, &wordRange);
@@ -863,7 +864,7 @@ void QBTextView::handleAutoCapitalizeKeywords(bool afterCompletion)
 
 QMenu* QBTextView::menuForEvent(QPoint position)
 {
-    qDebug("QBTextView::menuForEvent: entered");
+    QBLog(QStringLiteral("QBTextView::menuForEvent: entered"));
     invalidateAutocomplete();
     QMenu* menu = createStandardContextMenu(position);
     const bool editable = !isReadOnly();
@@ -965,8 +966,9 @@ void QBTextView::dropEvent(QDropEvent* event)
 void QBTextView::loadDroppedFile(const QString& path)
 {
     const QPointer<QBTextView> guard(this);
+    const QPointer<QObject> context(this);
     // Read off the main thread: the file may be large or on a slow disk.
-    QThreadPool::globalInstance()->start([guard, path]() {
+    QThreadPool::globalInstance()->start([guard, context, path]() {
         std::optional<QString> text;
         const QFileInfo info(path);
         if (info.isFile() && info.size() <= maximumDroppedFileSize) {
@@ -979,13 +981,11 @@ void QBTextView::loadDroppedFile(const QString& path)
                     text = std::move(decoded);
             }
         }
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, text]() {
+        fc_executeOnMainThread(context, [guard, text]() {
                 if (!guard)
                     return;
                 if (!text) {
-                    qWarning().noquote() << QStringLiteral("Could not read the dropped file as UTF-8 text.");
+                    QBLog(QStringLiteral("Could not read the dropped file as UTF-8 text."));
                     Q_EMIT guard->droppedFileLoaded(false);
                     return;
                 }
@@ -1001,8 +1001,7 @@ void QBTextView::loadDroppedFile(const QString& path)
                 }
                 guard->setFocus();
                 Q_EMIT guard->droppedFileLoaded(true);
-            },
-            Qt::QueuedConnection);
+            });
     });
 }
 

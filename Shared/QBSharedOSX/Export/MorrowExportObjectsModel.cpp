@@ -117,7 +117,7 @@ bool MorrowExportObjectsModel::setData(const QModelIndex& index, const QVariant&
         m_checkBoxAction(index);
         return true;
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("setObjectValue: %1").arg(data(index, Qt::DisplayRole).toString()));
+    QBLog(QStringLiteral("setObjectValue: %1").arg(data(index, Qt::DisplayRole).toString()));
     return false;
 }
 

@@ -153,7 +153,7 @@ void QBExportCSVViewController::restoreSettings()
 
 void QBExportCSVViewController::storeSettings()
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("%1").arg(QStringLiteral("%1:%2").arg(QStringLiteral("QBExportCSVViewController"), QStringLiteral("storeSettings"))));
     const QVariantMap values{{kIncludeNames, includeColumnNames() ? 1 : 0},
                              {kNullsAsBlank, nullAsBlankString() ? 1 : 0},

@@ -6,6 +6,7 @@
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
@@ -21,21 +22,6 @@
 #include <QTemporaryFile>
 
 #include <map>
-
-namespace {
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
-           c == QChar(0x2029);
-}
-
-QString trimmed(const QString& text)
-{
-    return text.trimmed();
-}
-
-} // namespace
 
 QBCopyPasteTableViewDelegate::~QBCopyPasteTableViewDelegate() = default;
 
@@ -57,20 +43,7 @@ QString QBCopyPasteTableView::valueText(const QVariant& value)
         return QStringLiteral("NULL");
     if (isQBDefaultValue(value))
         return QStringLiteral("DEFAULT");
-    switch (value.metaType().id()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QBExporter::numberText(value);
-    default:
-        return QBExporter::genericTextForm(value);
-    }
+    return QBExporter::genericTextForm(value);
 }
 
 QString QBCopyPasteTableView::csvField(const QString& text, QChar separator, QChar qualifier, bool quote)
@@ -79,7 +52,7 @@ QString QBCopyPasteTableView::csvField(const QString& text, QChar separator, QCh
         return text;
     bool enclose = false;
     for (QChar c : text) {
-        if (c == separator || c == qualifier || isLineBreak(c)) {
+        if (c == separator || c == qualifier || QBString::isLineBreak(c.unicode())) {
             enclose = true;
             break;
         }
@@ -155,7 +128,7 @@ std::optional<QString> QBCopyPasteTableView::delimitedText(const QList<QBRowAndC
     if (failed || !file.flush() || !file.seek(0))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    return trimmed(QString::fromUtf8(bytes));
+    return QString::fromUtf8(bytes).trimmed();
 }
 
 QString QBCopyPasteTableView::formattedText(const QList<QBRowAndCol>& cells, const InsertValueBlock& value,
@@ -216,7 +189,7 @@ QString QBCopyPasteTableView::formattedText(const QList<QBRowAndCol>& cells, con
     }
     if (!markdown)
         out += border;
-    return trimmed(out);
+    return out.trimmed();
 }
 
 QString QBCopyPasteTableView::insertStatements(const QList<QBRowAndCol>& cells, const InsertValueBlock& value,

@@ -103,7 +103,7 @@ void QBFilterTableViewController::onDone()
 void QBFilterTableViewController::updateFilters(bool clear)
 {
     if (!m_delegate) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("updateFilters - No filter delegate. Not filtering."));
+        QBLog(QStringLiteral("updateFilters - No filter delegate. Not filtering."));
         return;
     }
     if (clear) {

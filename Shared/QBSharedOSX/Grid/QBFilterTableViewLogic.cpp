@@ -3,6 +3,7 @@
 #include "Grid/MorrowFilterEditorViewController.h"
 
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -37,26 +38,6 @@ Group groupForType(qint64 type)
     }
 }
 
-bool isFilterNumber(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isFilterText(const QVariant& value)
 {
     return value.metaType().id() == QMetaType::QString;
@@ -80,9 +61,7 @@ QString textForm(const QVariant& value)
 {
     if (isQBNull(value))
         return QStringLiteral("<null>");
-    if (value.metaType().id() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return value.toString();
+    return QBVariant::toDisplayString(value);
 }
 
 QBFilterPredicatePtr makePredicate(std::function<bool(const QVariant&)> evaluate, bool nullCheck = false)
@@ -145,13 +124,13 @@ bool compare(int kind, const T& a, const T& b)
     }
 }
 
-QBFilterPredicatePtr numberTest(const QString& op, double filterNumber)
+// Exact: a decimal cell is compared digit by digit, never through a double.
+QBFilterPredicatePtr numberTest(const QString& op, const QVariant& filterNumber)
 {
     const int kind = comparisonKind(op);
     return makePredicate([=](const QVariant& v) {
-        if (!isFilterNumber(v))
-            return false;
-        return compare(kind, v.toDouble(), filterNumber);
+        const std::optional<int> order = QBVariant::compareNumbers(v, filterNumber);
+        return order && compare(kind, *order, 0);
     });
 }
 
@@ -228,13 +207,18 @@ qint64 QBFilterTableViewLogic::leadingInteger(const QString& text)
     return qint64(std::strtoll(bytes.constData(), nullptr, 10));
 }
 
-double QBFilterTableViewLogic::leadingDouble(const QString& text)
+QVariant QBFilterTableViewLogic::leadingDecimal(const QString& text)
 {
-    // Read by hand: strtod would follow the process locale's decimal point.
+    // Read by hand: strtod would follow the process locale's decimal point,
+    // and a double would lose the digits a DECIMAL column keeps.
     static const QRegularExpression number(
         QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
     const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? QLocale::c().toDouble(match.captured(1)) : 0.0;
+    if (match.hasMatch()) {
+        if (const std::optional<QVariant> exact = QBVariant::numberFromText(match.captured(1)))
+            return *exact;
+    }
+    return QVariant(qint64(0));
 }
 
 void QBFilterTableViewLogic::setPredicateValues(const std::optional<QList<Rule>>& rules)
@@ -292,16 +276,16 @@ QBFilterPredicatePtr QBFilterTableViewLogic::predicateForFilterClause(const QStr
         return makePredicate([](const QVariant&) { return false; });
     if (!isKnownOperator(op)) {
         const QString message = QStringLiteral("Invalid expression %1.").arg(op);
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBFilterTableViewLogic: ") + message);
+        QBLog(QStringLiteral("QBFilterTableViewLogic: ") + message);
         qFatal("QBFilterTableViewLogic: %s", qPrintable(message));
     }
     const bool textOp = textOperators().contains(op);
     const bool numberOp = numberOperators().contains(op);
     if (target && isFilterText(*target))
         return textOp ? textTest(op, value) : nullptr;
-    if (target && isFilterNumber(*target)) {
+    if (target && QBVariant::isNumber(*target)) {
         if (numberOp)
-            return numberTest(op, double(leadingInteger(value)));
+            return numberTest(op, leadingInteger(value));
         return textOp ? textTest(op, value) : nullptr;
     }
     switch (groupForType(columnType)) {
@@ -310,9 +294,9 @@ QBFilterPredicatePtr QBFilterTableViewLogic::predicateForFilterClause(const QStr
     case Group::Date:
         return numberOp ? dateTest(op, value) : nullptr;
     case Group::Integer:
-        return numberOp ? numberTest(op, double(leadingInteger(value))) : nullptr;
+        return numberOp ? numberTest(op, leadingInteger(value)) : nullptr;
     case Group::Decimal:
-        return numberOp ? numberTest(op, leadingDouble(value)) : nullptr;
+        return numberOp ? numberTest(op, leadingDecimal(value)) : nullptr;
     case Group::Untyped:
         return nullptr;
     }

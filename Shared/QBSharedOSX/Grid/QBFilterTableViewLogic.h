@@ -85,7 +85,9 @@ public:
 
     // The integer read from the start of a text, as C's strtol does (0 when none).
     static qint64 leadingInteger(const QString& text);
-    static double leadingDouble(const QString& text);
+    // The exact number read from the start of a text (0 when none): an
+    // integer, or a QBDecimal for a fraction or an exponent.
+    static QVariant leadingDecimal(const QString& text);
 
 private:
     QList<QList<Entry>> m_columnFilters;

@@ -1,11 +1,11 @@
 #include "Grid/QBGridFileServices.h"
 
+#include "Dialogs/QBDialogProvider.h"
+
 #include <QBCore/Platform/QBError.h>
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QUrl>
 
 namespace {
@@ -28,27 +28,12 @@ void QBGridFileServices::setShared(QBGridFileServices* services)
 void QBGridFileServices::beginSavePanel(QWidget* parent, const QString& title, const QString& suggestedName,
                                         const QStringList& nameFilters, QWidget* accessory, SaveCompletion completion)
 {
-    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    // The accessory needs Qt's own dialog, whose layout takes extra rows.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, accessory != nullptr);
-    dialog->setNameFilters(nameFilters);
-    dialog->selectFile(suggestedName);
-    if (accessory) {
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
-            grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-        else
-            accessory->setParent(dialog);
-    }
-    dialog->setWindowModality(Qt::WindowModal);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (completion)
-            completion(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
-    });
-    dialog->open();
+    QBSavePanelOptions options;
+    options.title = title;
+    options.nameFieldValue = suggestedName;
+    options.nameFilters = nameFilters;
+    options.accessoryView = accessory;
+    QBDialogProvider::shared().beginSavePanel(parent ? parent->window() : nullptr, options, std::move(completion));
 }
 
 bool QBGridFileServices::openWithDefaultApplication(const QString& path, QBError* error)

@@ -5,6 +5,7 @@
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QJsonDocument>
@@ -50,20 +51,9 @@ bool doesEntryMatch(const QVariant& value, const QString& text)
 {
     if (!value.isValid() || isQBNull(value))
         return false;
-    switch (value.metaType().id()) {
-    case QMetaType::QString:
-        return value.toString().contains(text, Qt::CaseInsensitive);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return value.toString().contains(text, Qt::CaseInsensitive);
-    default:
+    if (value.metaType().id() != QMetaType::QString && !QBVariant::isNumber(value))
         return false;
-    }
+    return QBVariant::toDisplayString(value).contains(text, Qt::CaseInsensitive);
 }
 
 std::optional<QBRowAndCol> searchForward(qint64 rows, qint64 columns, const std::optional<QBRowAndCol>& selected,

@@ -14,6 +14,7 @@
 #include <MorrowCore/Preferences/QBNumberFormatter.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Timing/MachTimer.h>
@@ -39,20 +40,19 @@ bool isNumericType(qint64 type)
 // Without a connector's helper, the first row's value tells.
 qint64 dataTypeOfValue(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
+    switch (QBVariant::numberKind(value)) {
+    case QBVariant::NumberKind::Boolean:
         return MorrowGridDataTypeBoolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    case QBVariant::NumberKind::Signed:
+    case QBVariant::NumberKind::Unsigned:
         return MorrowGridDataTypeInteger;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case QBVariant::NumberKind::Floating:
+    case QBVariant::NumberKind::Decimal:
         return MorrowGridDataTypeDecimal;
-    default:
-        return MorrowGridDataTypeText;
+    case QBVariant::NumberKind::None:
+        break;
     }
+    return MorrowGridDataTypeText;
 }
 
 } // namespace

@@ -16,7 +16,7 @@ void queue(ExportProgressState* state, std::function<void(ExportProgressState&)>
 {
     // The setters belong to the main thread; a call from elsewhere still lands, but is a fault of the caller.
     if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("ExportProgressWindowController: a setter was called off the main thread."));
     QPointer<ExportProgressState> guard(state);
     QMetaObject::invokeMethod(

@@ -661,7 +661,7 @@ void ImportColumnMappingViewModel::finishImport(const QBError& error, const QStr
     if (!error.isNull()) {
         const QString description = error.localizedDescription();
         // The file log only: the description may quote the generated statement.
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Import failed: %1").arg(description));
+        QBLog(QStringLiteral("Import failed: %1").arg(description));
         m_errorMessage = description;
         Q_EMIT changed();
         return;

@@ -1165,13 +1165,10 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
 {
     if (QThread::currentThread() != qApp->thread()) {
         QPointer<QBCSVImportHelper> self(this);
-        QMetaObject::invokeMethod(
-            qApp, [self, rows, sourceTitle, treatEmptyStringsAsNulls, columnNames, defaultTablePath, finishedBlock] {
-                if (self)
-                    self->importData(rows, sourceTitle, treatEmptyStringsAsNulls, columnNames, defaultTablePath,
-                                     finishedBlock);
-            },
-            Qt::QueuedConnection);
+        fc_executeOnMainThread(self.get(), [self, rows, sourceTitle, treatEmptyStringsAsNulls, columnNames,
+                                            defaultTablePath, finishedBlock] {
+            self->importData(rows, sourceTitle, treatEmptyStringsAsNulls, columnNames, defaultTablePath, finishedBlock);
+        });
         return;
     }
     if (columnNames.isEmpty() || rows.isEmpty()) {

@@ -300,7 +300,7 @@ void QBResizablePopover::paintEvent(QPaintEvent*)
 
 void QBResizablePopover::resized()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Resized"));
+    QBLog(QStringLiteral("Resized"));
 }
 
 void QBResizablePopover::updateCursor()

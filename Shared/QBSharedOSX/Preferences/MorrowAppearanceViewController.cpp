@@ -196,7 +196,7 @@ void MorrowAppearanceViewController::setColorForRow(int row, const CoderThemePoi
 
 void MorrowAppearanceViewController::loadView()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("MorrowAppearanceViewController - loadView"));
+    QBLog(QStringLiteral("MorrowAppearanceViewController - loadView"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 0, 20, 20);
     layout->setSpacing(16);
@@ -324,7 +324,7 @@ void MorrowAppearanceViewController::loadView()
 
 void MorrowAppearanceViewController::initialize()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("MorrowAppearanceViewController - initialize"));
+    QBLog(QStringLiteral("MorrowAppearanceViewController - initialize"));
     m_themesToDelete.clear();
     loadAndSortThemes();
     updateUI();
@@ -348,7 +348,7 @@ bool MorrowAppearanceViewController::isDarkApperance() const
 
 void MorrowAppearanceViewController::loadAndSortThemes()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("MorrowAppearanceViewController - loadAndSortThemes"));
+    QBLog(QStringLiteral("MorrowAppearanceViewController - loadAndSortThemes"));
     CoderTheme::initializeAllThemes();
     m_themes = CoderTheme::allThemes();
     sortThemes();

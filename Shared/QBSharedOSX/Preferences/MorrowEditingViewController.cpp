@@ -96,7 +96,7 @@ void requireOutlet(const void* outlet, const char* name)
 {
     if (!outlet) {
         const QString message = QString::fromLatin1(name) + QStringLiteral(" outlet must be connected");
-        QBLogHelper::sharedInstance().logMessage(message);
+        QBLog(message);
         qFatal("%s", qPrintable(message));
     }
 }

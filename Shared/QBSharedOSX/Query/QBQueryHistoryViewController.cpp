@@ -296,7 +296,7 @@ void QBQueryHistoryViewController::onLastButton()
 
 void QBQueryHistoryViewController::onSearch(const QString& text)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("On search: %1").arg(text));
+    QBLog(QStringLiteral("On search: %1").arg(text));
     if (m_searchIndicator)
         m_searchIndicator->show();
     if (!text.isEmpty()) {

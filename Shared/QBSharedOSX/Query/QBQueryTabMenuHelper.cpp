@@ -132,7 +132,7 @@ void QBQueryTabMenuHelper::initializeMenu(QBTextView* textView, QMenu* menu, QBQ
 
 void QBQueryTabMenuHelper::initializeMenu(QBTextView* textView, QMenu* menu, QBQueryTabViewController* target, qint64 index)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBQueryTabViewController::textView:initializeMenu: entered"));
+    QBLog(QStringLiteral("QBQueryTabViewController::textView:initializeMenu: entered"));
     SharedEntries& shared = makeSharedEntries();
     const QList<QAction*> group{shared.contextTableIdentifierMenuItem, shared.selectTopRowsMenuItem,
                                 shared.scriptAsMenuItem, shared.separator};

@@ -31,7 +31,7 @@ QBQueryTabPromptDelegate::~QBQueryTabPromptDelegate() = default;
 
 void QBQueryTabPromptDelegate::note(const QString& question)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBQueryTabPromptDelegate declined: %1").arg(question));
+    QBLog(QStringLiteral("QBQueryTabPromptDelegate declined: %1").arg(question));
     std::lock_guard lock(m_mutex);
     m_declined = question;
 }

@@ -299,11 +299,11 @@ void QBQueryTabResultsViewController::fixResultSetSizesToEnsureProper()
         lastDivider += sizes.value(i) + (i > 0 ? t : 0);
     if (visible >= document) {
         sizes[panes - 1] = std::max(0, int(visible - lastDivider - t));
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("fixResultSetSizesToEnsureProper - %1 subviews. updatedHeight < frame.").arg(panes));
     } else {
         sizes[panes - 1] = int(last);
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("fixResultSetSizesToEnsureProper - %1 subviews. updatedHeight NOT < frame.").arg(panes));
     }
     double total = 0;

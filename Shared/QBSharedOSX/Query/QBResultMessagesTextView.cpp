@@ -18,7 +18,7 @@ QBResultMessagesTextView::~QBResultMessagesTextView() = default;
 
 QMenu* QBResultMessagesTextView::menuForEvent(const QPoint& position)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBResultMessagesTextView::menuForEvent: entered"));
+    QBLog(QStringLiteral("QBResultMessagesTextView::menuForEvent: entered"));
     QMenu* menu = createStandardContextMenu(position);
     // The line links only select statements: copying or opening them means nothing.
     const QList<QAction*> actions = menu->actions();

@@ -124,14 +124,14 @@ void SQLDatabasePickerDataManager::selectionChanged(const QList<SQLDatabaseItemP
             identifiers.append(item->itemIdentifier());
     }
     m_lastSelection = identifiers;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Selected: %1").arg(identifiers.join(QStringLiteral(" \u2192 "))));
+    QBLog(QStringLiteral("Selected: %1").arg(identifiers.join(QStringLiteral(" \u2192 "))));
     if (m_delegate)
         m_delegate->changeServerByConnectionPath(identifiers, false);
 }
 
 void SQLDatabasePickerDataManager::pickerClosed()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Picker closed"));
+    QBLog(QStringLiteral("Picker closed"));
     const QStringList selection = m_lastSelection;
     if (m_delegate)
         m_delegate->changeServerByConnectionPath(selection, true);

@@ -2,11 +2,12 @@
 
 #include "QBMasterPasswordHelper.h"
 
+#include "Dialogs/QBDialogProvider.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,14 +63,12 @@ SetMasterPasswordWindowController* SetMasterPasswordWindowController::beginForWi
         QBError error;
         const bool saved = helper.setMasterPassword(sheet->newMasterPassword(), true, &error);
         if (!saved) {
-            auto* alert = new QMessageBox(QMessageBox::Critical, tr("Master Password"),
-                                          tr("The master password could not be saved to the keychain, so the next launch "
-                                             "will not ask for it.\n\n%1").arg(error.localizedDescription()),
-                                          QMessageBox::Ok, owner ? owner->window() : nullptr);
-            alert->setObjectName(QStringLiteral("masterPasswordSaveFailure"));
-            alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert->setWindowModality(Qt::WindowModal);
-            alert->open();
+            QBAlert alert;
+            alert.messageText = tr("The master password could not be saved to the keychain, so the next launch "
+                                   "will not ask for it.");
+            alert.informativeText = error.localizedDescription();
+            alert.style = QBAlert::Style::Critical;
+            QBDialogProvider::shared().beginAlert(owner ? owner->window() : nullptr, alert, nullptr);
         }
         if (done)
             done(saved);
@@ -114,10 +113,9 @@ void SetMasterPasswordWindowController::onAccept()
         endSheetWithReturnCode(1);
         return;
     }
-    auto* alert = new QMessageBox(QMessageBox::Warning, windowTitle(), m_lastError, QMessageBox::Ok, this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->open();
+    QBAlert alert;
+    alert.messageText = m_lastError;
+    QBDialogProvider::shared().beginAlert(this, alert, nullptr);
 }
 
 void SetMasterPasswordWindowController::onCancel()

@@ -360,7 +360,7 @@ void QBSQLPreviewSQLConfirmWindowController::finishRun(const QBError& error, con
         m_progressWindow = nullptr;
     }
     if (error) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("SQL preview run failed (%1 characters).").arg(text.size()));
         if (m_reportErrorBlock)
             m_reportErrorBlock(error, text);

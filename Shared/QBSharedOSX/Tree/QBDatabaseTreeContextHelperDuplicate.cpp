@@ -87,7 +87,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
 {
     const QList<MorrowExportObjectMapping> mappings = exportMappersForDuplicateDatabase();
     if (mappings.isEmpty()) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("No export mappers available for duplicate database."));
+        QBLog(QStringLiteral("No export mappers available for duplicate database."));
         QApplication::beep();
         return;
     }

@@ -44,7 +44,7 @@ void QBDatabaseTreeContextHelper::exportObjects(const QVariant& sender)
                                      : nullptr;
     if (!window) {
         QApplication::beep();
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1:exportObjects: - the export window is not available.").arg(QString::fromLatin1(metaObject()->className())));
         return;
     }

@@ -631,7 +631,7 @@ QObject* QBDatabaseTreeEntry::contextHelper()
     if (m_internalContextHelper)
         return m_internalContextHelper;
     if (!m_dbc) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("ContextHelper called before database connection details were set."));
+        QBLog(QStringLiteral("ContextHelper called before database connection details were set."));
         return nullptr;
     }
     if (auto reportTo = delegate())

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
@@ -85,7 +84,7 @@ QBDatabaseTreeViewController::QBDatabaseTreeViewController(QWidget* parent)
     , m_treeWrapperViewController(new QBDatabaseTreeWrapperViewController(this))
     , m_searchViewController(new QBDatabaseTreeScopeTabViewController(this))
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("DatabaseTreeViewController %1 init").arg(quintptr(this), 0, 16));
+    QBLog(QStringLiteral("DatabaseTreeViewController %1 init").arg(quintptr(this), 0, 16));
     QBCatalogTreeEntries::registerClasses();
     // The two-item bar: icons only, titles as tool tips.
     m_tabBar->setDrawBase(false);
@@ -122,7 +121,7 @@ QBDatabaseTreeViewController::~QBDatabaseTreeViewController()
 {
     for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries)
         root->cleanup();
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("DatabaseTreeViewController %1 dealloc.").arg(quintptr(this), 0, 16));
+    QBLog(QStringLiteral("DatabaseTreeViewController %1 dealloc.").arg(quintptr(this), 0, 16));
 }
 
 QString QBDatabaseTreeViewController::titleForConnection(const MorrowDBC& dbc)
@@ -293,7 +292,7 @@ void QBDatabaseTreeViewController::restoreDatabaseTreeDictonaryRepresentation(co
 
 void QBDatabaseTreeViewController::close()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBDatabaseTreeView %1 is closing.").arg(quintptr(this), 0, 16));
+    QBLog(QStringLiteral("QBDatabaseTreeView %1 is closing.").arg(quintptr(this), 0, 16));
     for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries)
         root->cleanup();
     m_databaseTreeEntries.clear();
@@ -414,7 +413,7 @@ void QBDatabaseTreeViewController::disconnectFromServer(const QVariant&)
                 MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(child->dbc());
         }
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("DatabaseTreeViewController - Disconnect from server (%1).")
+    QBLog(QStringLiteral("DatabaseTreeViewController - Disconnect from server (%1).")
                                                  .arg(QBString::MD5String(selected->dbc()->description())));
     QBDatabaseTreeEntryPointer found;
     for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeEntries) {
@@ -498,13 +497,13 @@ void QBDatabaseTreeViewController::addNewTab(const std::shared_ptr<QBQueryLoader
 
 void QBDatabaseTreeViewController::addQueryTab(const QVariant& sender)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("addQueryTab sender: %1").arg(sender.toString()));
+    QBLog(QStringLiteral("addQueryTab sender: %1").arg(sender.toString()));
     addNewTab(std::make_shared<MorrowStaticQueryLoader>(sender.toString()), QString(), false);
 }
 
 void QBDatabaseTreeViewController::addNoSQLTab(const QVariant& sender, bool execute)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("addNoSQLTab sender: %1").arg(sender.typeName() ? sender.typeName() : ""));
+    QBLog(QStringLiteral("addNoSQLTab sender: %1").arg(sender.typeName() ? sender.typeName() : ""));
     const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
     if (selected && m_delegate)
         m_delegate->databaseTreeViewControllerAddNewNoSQLTab(this, sender, selected->dbc(), execute);
@@ -546,7 +545,7 @@ void QBDatabaseTreeViewController::addAndExecuteQueryTabWithQueryLoader(const QV
     const std::shared_ptr<QBQueryLoader> loader = loaderFromSender(sender);
     if (!loader) {
         QApplication::beep();
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("%1 - sender in not a valid type.").arg(QStringLiteral("QBDatabaseTreeViewController:addAndExecuteQueryTabWithQueryLoader:")));
         return;
     }
@@ -566,17 +565,17 @@ void QBDatabaseTreeViewController::exportQueryToFileWithQueryLoader(const QVaria
             if (!weak)
                 return;
             // A window-modal save panel; the write is atomic and the old file stays whole on failure.
-            auto* panel = new QFileDialog(weak, QStringLiteral("Save query"));
-            panel->setAcceptMode(QFileDialog::AcceptSave);
-            panel->setNameFilters({QStringLiteral("SQL (*.sql)"), QStringLiteral("Text (*.txt)")});
-            panel->setDefaultSuffix(QStringLiteral("sql"));
-            panel->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(panel, &QFileDialog::fileSelected, panel, [query](const QString& path) {
+            QBSavePanelOptions options;
+            options.title = QStringLiteral("Save query");
+            options.allowedExtensions = {QStringLiteral("sql"), QStringLiteral("txt")};
+            options.allowsOtherFileTypes = false;
+            QBDialogProvider::shared().beginSavePanel(weak, options, [query](const QString& path) {
+                if (path.isEmpty())
+                    return;
                 QSaveFile file(path);
                 if (file.open(QIODevice::WriteOnly) && file.write(query.toUtf8()) >= 0 && file.commit())
                     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
             });
-            panel->open();
         });
     });
 }

@@ -355,7 +355,7 @@ void QBDatabaseTreeWrapperViewController::databaseTreeRemoveEntry(const QBDataba
 QObject* QBDatabaseTreeWrapperViewController::databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer& entry)
 {
     if (!entry || !entry->dbc()) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("databaseTreeContextHelperForEntry database connection is null."));
+        QBLog(QStringLiteral("databaseTreeContextHelperForEntry database connection is null."));
         return nullptr;
     }
     if (!m_databaseTreeViewController)
@@ -477,10 +477,10 @@ QMenu* QBDatabaseTreeWrapperViewController::menuForEvent(const QPoint& viewportP
 void QBDatabaseTreeWrapperViewController::displayContextMenuForRow(const QModelIndex& index)
 {
     if (windowShowsSheet()) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("displayContextMenuForOutlineView exiting. There is currently a sheet open."));
+        QBLog(QStringLiteral("displayContextMenuForOutlineView exiting. There is currently a sheet open."));
         return;
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("displayContextMenuForOutlineView"));
+    QBLog(QStringLiteral("displayContextMenuForOutlineView"));
     m_outline->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
     QMenu* menu = entry ? entry->menu(this) : nullptr;

@@ -23,7 +23,7 @@ QBOutlineView::QBOutlineView(QWidget* parent)
     : QTreeView(parent)
     , m_spinnerTimer(new QTimer(this))
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("QBOutlineView (%1) awakeFromNib.")
+    QBLog(QStringLiteral("QBOutlineView (%1) awakeFromNib.")
                                                  .arg(quintptr(this), 0, 16));
     setHeaderHidden(true);
     setUniformRowHeights(false);
@@ -270,9 +270,9 @@ void QBOutlineView::mousePressEvent(QMouseEvent* event)
 
 void QBOutlineView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("OutlineViewWithMenu::menuForEvent"));
+    QBLog(QStringLiteral("OutlineViewWithMenu::menuForEvent"));
     QMenu* menu = m_menuDelegate ? m_menuDelegate->menuForEvent(event->pos(), Qt::RightButton, event->modifiers()) : nullptr;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("OutlineViewWithMenu::menuForEvent created: %1")
+    QBLog(QStringLiteral("OutlineViewWithMenu::menuForEvent created: %1")
                                                  .arg(menu ? QString::fromLatin1(menu->metaObject()->className())
                                                            : QStringLiteral("<nil>")));
     showMenu(menu, event->globalPos());

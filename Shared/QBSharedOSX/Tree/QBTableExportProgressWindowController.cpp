@@ -25,7 +25,7 @@ QBTableExportProgressWindowController::~QBTableExportProgressWindowController() 
 
 void QBTableExportProgressWindowController::onCancel()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("[Export] Cancel button pressed."));
+    QBLog(QStringLiteral("[Export] Cancel button pressed."));
     m_cancelled->store(true);
     m_cancelButton->setEnabled(false);
     if (m_cancelBlock)

@@ -151,7 +151,7 @@ void QBWindowController::endSheetWithReturnCode(int returnCode)
 {
     m_windowHadClosed.store(true);
     if (!QBDispatch::isMainThread()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Warning: Window of type %1 is being closed from a background thread.")
                 .arg(QString::fromLatin1(metaObject()->className())));
         // Queued, never waited for: the main thread may itself be waiting on
@@ -166,12 +166,12 @@ void QBWindowController::finishEnding(int returnCode)
 {
     const QString className = QString::fromLatin1(metaObject()->className());
     if (now() - m_beginTimestamp < 1.0) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Warning: Window of type %1 has been visible for less than a second before removed.").arg(className));
     }
     removeDimView();
     m_windowHadClosed.store(true);
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("%1 endSheetWithReturnCode: %2").arg(className, logNameForResponse(returnCode)));
     if (QWidget* focused = focusWidget())
         focused->clearFocus();

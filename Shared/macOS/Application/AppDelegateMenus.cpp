@@ -283,7 +283,7 @@ void AppDelegate::configureGlobalShortcuts()
         return;
     for (int index = 0; index < 9; ++index) {
         m_hotKeyMonitor->registerHotKey(QKeyCombination(Qt::ControlModifier, kTabSwitchKeys[index]), [index] {
-            QBLogHelper::sharedInstance().logMessage(QStringLiteral("NSApp sendAction: globalSwitchToSpecificTabEvent"));
+            QBLog(QStringLiteral("NSApp sendAction: globalSwitchToSpecificTabEvent"));
             QBResponderChain::sendAction("globalSwitchToSpecificTabEvent", QVariant::fromValue(index));
         });
     }
@@ -292,20 +292,20 @@ void AppDelegate::configureGlobalShortcuts()
 void AppDelegate::applicationDidBecomeActive()
 {
     m_active = true;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Application is becoming active."));
+    QBLog(QStringLiteral("Application is becoming active."));
     configureGlobalShortcuts();
 }
 
 void AppDelegate::applicationDidResignActive()
 {
     m_active = false;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Application is resigning activity."));
+    QBLog(QStringLiteral("Application is resigning activity."));
     m_hotKeyMonitor->unregisterAllHotKeys();
 }
 
 void AppDelegate::applicationPreferencesChanged()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("applicationPreferencesChanged"));
+    QBLog(QStringLiteral("applicationPreferencesChanged"));
     // Hot keys only while the application is active.
     if (m_active || QGuiApplication::applicationState() == Qt::ApplicationActive)
         configureGlobalShortcuts();

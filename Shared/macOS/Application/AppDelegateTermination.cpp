@@ -127,7 +127,7 @@ void AppDelegate::onTerminate(const QVariant&)
 
 bool AppDelegate::applicationWillTerminate()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("applicationWillTerminate"));
+    QBLog(QStringLiteral("applicationWillTerminate"));
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
     // No new database work from here; the documents' work stops at its next
     // check, and what still runs is waited for (bounded) before any working
@@ -138,13 +138,13 @@ bool AppDelegate::applicationWillTerminate()
     const bool drained = MorrowDatabaseConnectionPool::waitForRunsToEnd(int(deadline.remainingTime()))
                          && SQLiteDocument::waitForBackgroundWork(int(deadline.remainingTime()));
     if (!drained)
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Database work still running after %1 seconds; not waiting longer.").arg(kReleaseWaitSeconds));
     const bool released = MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels(
                               std::max(0.1, deadline.remainingTime() / 1000.0))
                           && drained;
     if (!released)
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Connections and tunnels still closing after %1 seconds; not waiting longer.").arg(kReleaseWaitSeconds));
     // Working copies go only now; those holding work that could not be
     // written back are moved aside (the log and the alert said where).

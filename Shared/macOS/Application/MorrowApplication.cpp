@@ -63,7 +63,7 @@ void takeScreenshotWhenReady(AppDelegate& delegate, const QString& path, int* ex
                 printLine(stderr, QStringLiteral("morrow-bench: could not write %1.").arg(path));
                 *exitCode = 1;
             } else {
-                QBLogHelper::sharedInstance().logMessage(QStringLiteral("Screenshot written to %1.").arg(path));
+                QBLog(QStringLiteral("Screenshot written to %1.").arg(path));
                 *exitCode = 0;
             }
         }
@@ -94,7 +94,7 @@ void routeQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         return;
     static const char* const levels[] = {"debug", "warning", "critical", "fatal", "info"};
     const char* level = type >= 0 && type < 5 ? levels[type] : "message";
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Qt %1: %2").arg(QLatin1String(level), message));
+    QBLog(QStringLiteral("Qt %1: %2").arg(QLatin1String(level), message));
     if (type == QtFatalMsg) {
         MorrowLog::flush();
         std::abort();
@@ -199,7 +199,7 @@ int runMorrowBench(int argc, char** argv)
     });
     MorrowUnixSignals unixSignals;
     QObject::connect(&unixSignals, &MorrowUnixSignals::terminationRequested, &delegate, [&delegate](int signalNumber) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Signal %1 received; quitting.").arg(signalNumber));
+        QBLog(QStringLiteral("Signal %1 received; quitting.").arg(signalNumber));
         delegate.terminateWithoutQuestions();
     });
 

@@ -66,7 +66,7 @@ int MorrowFreezeRecovery::writeCaptured() const
             ++written;
             continue;
         }
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("The recovery file %1 could not be written: %2").arg(file.path, out.errorString()));
     }
     return written;

@@ -45,7 +45,7 @@ bool MorrowStartupClock::eventFilter(QObject* watched, QEvent* event)
         m_painted = true;
         m_seconds = secondsSinceProcessStart();
         watched->removeEventFilter(this);
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("First window painted %1 s after the process started.").arg(m_seconds, 0, 'f', 3));
         Q_EMIT firstPaint(m_seconds);
     }

@@ -170,7 +170,7 @@ void MorrowSingleInstance::readConnection()
             socket->flush();
             const QStringList files = regularFiles(paths);
             if (files.size() != paths.size())
-                QBLogHelper::sharedInstance().logMessage(
+                QBLog(
                     QStringLiteral("Handed-over paths that are not regular files were left out: %1 of %2.")
                         .arg(paths.size() - files.size())
                         .arg(paths.size()));

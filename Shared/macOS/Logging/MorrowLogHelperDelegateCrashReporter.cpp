@@ -84,7 +84,7 @@ void MorrowLogHelperDelegateCrashReporter::cleanupLogFiles()
             continue;
         QFile archived(file.path);
         if (!archived.remove()) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("Failed to delete log file at path %1: %2").arg(file.path, archived.errorString()));
         }
     }

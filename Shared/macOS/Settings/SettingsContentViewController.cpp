@@ -450,7 +450,7 @@ void SettingsContentViewController::clearAllConnections()
             return;
         MorrowConnectionPersistance::sharedInstance().removeAllConnections();
         MorrowConnectionPersistance::sharedInstance().removeAllConnectionGroups();
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("All connections and connection groups were cleared"));
+        QBLog(QStringLiteral("All connections and connection groups were cleared"));
         QBAlert restart;
         restart.messageText = QStringLiteral("Connections have been cleared");
         restart.informativeText = QStringLiteral("The application must will now restart to take effect.");

@@ -1,6 +1,6 @@
 #include "Editor/Completion/QBTextViewCompletionRules.h"
 
-#include <QDebug>
+#include <QBCore/Logging/QBLogHelper.h>
 
 QBTextViewCompletionRules::Request QBTextViewCompletionRules::requestForTypedText(const QString& text)
 {
@@ -40,12 +40,12 @@ bool QBTextViewCompletionRules::timerAnswerMayShow(const QString& text, qint64 c
         const QChar next = text.at(caret);
         static const QString allowed = QStringLiteral("],(),;");
         if (!next.isSpace() && !allowed.contains(next)) {
-            qDebug("There is a character after the cursor. Autocomplete was triggered by timer and will not display.");
+            QBLog(QStringLiteral("There is a character after the cursor. Autocomplete was triggered by timer and will not display."));
             return false;
         }
     }
     if (caret > 0 && caret <= text.size() && text.at(caret - 1) == u'\n') {
-        qDebug("Last character was a newline and Autocomplete was triggered by a timer. Will not be displayed.");
+        QBLog(QStringLiteral("Last character was a newline and Autocomplete was triggered by a timer. Will not be displayed."));
         return false;
     }
     return true;

@@ -6,12 +6,12 @@
 #include <MorrowCore/SQL/SQLMetadataTokenizer.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SQL/SQLParserTokenizerToken.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Tokenizer/QBWhitespaceTokenizer.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 
 #include <QAbstractListModel>
 #include <QDateTime>
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -370,7 +370,7 @@ QColor QBTextViewCompletionsWindow::nameColor(qint32 completionType)
     case QBCompletionTypeKeywords:
         return theme->keywordColor();
     default:
-        qDebug("tempColor is nil for completion type %u.", quint32(completionType));
+        QBLog(QString::asprintf("tempColor is nil for completion type %u.", quint32(completionType)));
         return theme->plainTextColor();
     }
 }
@@ -412,7 +412,7 @@ QRect QBTextViewCompletionsWindow::frameForCaret(const QRect& caretRect, QSize c
     QRect frame(caretRect.left() - margin - 23 - int(partialWordWidth), caretRect.bottom() + 1,
                 contentSize.width() + 2 * margin, contentSize.height() + 2 * margin);
     if (!screen.isEmpty() && frame.bottom() > screen.bottom()) {
-        qDebug("Moving completion windows y location");
+        QBLog(QStringLiteral("Moving completion windows y location"));
         frame.moveBottom(caretRect.top() - 1);
     }
     return frame;

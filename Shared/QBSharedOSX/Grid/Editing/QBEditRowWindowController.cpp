@@ -9,6 +9,7 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBMinimumDelay.h>
 #include <QBCore/Extensions/DataHexDump.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -20,14 +21,12 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -60,22 +59,6 @@ bool isDate(const QVariant& value)
     return value.metaType() == QMetaType::fromType<QDateTime>() || value.metaType() == QMetaType::fromType<QDate>();
 }
 
-bool isNumeric(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString dateText(const QVariant& value)
 {
     const QDateTime date = value.metaType() == QMetaType::fromType<QDate>() ? value.toDate().startOfDay()
@@ -100,11 +83,12 @@ QBEditRowWindowController::QBEditRowWindowController(QWidget* parent) : QBWindow
 {
     setWindowTitle(QStringLiteral("Edit Row"));
     m_savePathProvider = [](QWidget* parentWidget, const QString& title, std::function<void(const QString&)> done) {
-        auto* dialog = new QFileDialog(parentWidget, title);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done](const QString& path) { done(path); });
-        dialog->open();
+        QBSavePanelOptions options;
+        options.title = title;
+        QBDialogProvider::shared().beginSavePanel(parentWidget, options, [done](const QString& path) {
+            if (!path.isEmpty())
+                done(path);
+        });
     };
     buildInterface();
 }
@@ -279,8 +263,8 @@ QString QBEditRowWindowController::valueText(const QBEditRowColumn& column)
         }
         if (isDate(value))
             return dateText(value);
-        if (value.metaType() == QMetaType::fromType<QString>() || isNumeric(value))
-            return value.toString();
+        if (value.metaType() == QMetaType::fromType<QString>() || QBVariant::isNumber(value))
+            return QBVariant::toDisplayString(value);
         return QString::fromLatin1(value.typeName());
     }
     if (hasDefaultExpression(column))
@@ -392,9 +376,10 @@ void QBEditRowWindowController::updateSelection()
             setPreviewText(QString(), false);
             m_exportButton->setEnabled(false);
             m_importButton->setEnabled(true);
-        } else if (value.metaType() == QMetaType::fromType<QString>() || isNumeric(value)) {
-            setPreviewText(value.toString(), false);
-            showHex(value.toString().toUtf8());
+        } else if (value.metaType() == QMetaType::fromType<QString>() || QBVariant::isNumber(value)) {
+            const QString text = QBVariant::toDisplayString(value);
+            setPreviewText(text, false);
+            showHex(text.toUtf8());
         } else if (isBytes(value)) {
             const QByteArray bytes = value.toByteArray();
             const QImage image = QImage::fromData(bytes);
@@ -489,15 +474,8 @@ QVariant QBEditRowWindowController::importedValue(const QByteArray& bytes)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return bytes;
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const qint64 integer = trimmed.toLongLong(&ok);
-    if (ok)
-        return integer;
-    const double number = QLocale::c().toDouble(trimmed, &ok);
-    if (ok && std::isfinite(number))
-        return number;
-    return text;
+    // Exact: a fraction becomes a decimal, so no digit of a DECIMAL column is lost.
+    return QBVariant::numberFromText(text).value_or(QVariant(text));
 }
 
 void QBEditRowWindowController::onImport()
@@ -538,9 +516,9 @@ std::optional<QByteArray> QBEditRowWindowController::previewData(const QVariant&
         return QByteArrayLiteral("NULL");
     if (isBytes(value))
         return value.toByteArray();
-    if (isNumeric(value) || value.metaType() == QMetaType::fromType<QString>())
-        return value.toString().toUtf8();
-    QBLogHelper::sharedInstance().logMessage(
+    if (QBVariant::isNumber(value) || value.metaType() == QMetaType::fromType<QString>())
+        return QBVariant::toDisplayString(value).toUtf8();
+    QBLog(
         QStringLiteral("Dont know what to do with data of class: %1").arg(QString::fromLatin1(value.typeName())));
     return std::nullopt;
 }

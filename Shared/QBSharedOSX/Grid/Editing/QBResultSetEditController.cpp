@@ -40,7 +40,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QLocale>
 #include <QTimer>
 
 #include <functional>
@@ -56,17 +55,10 @@ bool isBinary(const QVariant& value)
     return value.isValid() && value.metaType() == QMetaType::fromType<QByteArray>();
 }
 
-// Integers and floating point; a Boolean or a decimal is compared as it is stored.
+// Integers, floating point and decimals; a Boolean is compared as it is stored.
 bool isNumber(const QVariant& value)
 {
-    switch (QBVariant::numberKind(value)) {
-    case QBVariant::NumberKind::Signed:
-    case QBVariant::NumberKind::Unsigned:
-    case QBVariant::NumberKind::Floating:
-        return true;
-    default:
-        return false;
-    }
+    return QBVariant::isNumber(value) && QBVariant::numberKind(value) != QBVariant::NumberKind::Boolean;
 }
 
 bool isText(const QVariant& value)
@@ -88,22 +80,14 @@ bool sameValue(const QVariant& typed, const QVariant& stored)
     return typed.metaType() == stored.metaType() && typed == stored;
 }
 
-// "42" typed over the number 42 changes nothing.
+// "42" typed over the number 42 changes nothing, nor "12.5" over 12.50;
+// compared exactly, so a change in the tenth decimal place is kept.
 bool sameNumber(const QVariant& typed, const QVariant& stored)
 {
     if (!isNumber(stored) || !isText(typed))
         return false;
-    bool ok = false;
-    const double number = QLocale::c().toDouble(typed.toString().trimmed(), &ok);
-    if (!ok)
-        return false;
-    if (stored.metaType().id() == QMetaType::LongLong || stored.metaType().id() == QMetaType::Int) {
-        bool integer = false;
-        const qint64 value = typed.toString().trimmed().toLongLong(&integer);
-        if (integer)
-            return value == stored.toLongLong();
-    }
-    return number == stored.toDouble();
+    const std::optional<QVariant> number = QBVariant::numberFromText(typed.toString());
+    return number && QBVariant::compareNumbers(*number, stored) == 0;
 }
 
 QColor markerColor(const QBStyledText& marker)

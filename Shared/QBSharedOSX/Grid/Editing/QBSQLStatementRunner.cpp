@@ -38,7 +38,7 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
             }
         }
         if (statementError) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("Statement %1 of %2 failed.").arg(index + 1).arg(statements.size()));
             if (useTransaction) {
                 QBError rollbackError;

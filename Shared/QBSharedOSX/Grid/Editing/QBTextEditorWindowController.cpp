@@ -154,7 +154,7 @@ void QBTextEditorWindowController::setMonospaced(bool monospaced)
 
 void QBTextEditorWindowController::onHighlightAsPopupChanged()
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("onHighlightAsPopupChanged"));
+    QBLog(QStringLiteral("onHighlightAsPopupChanged"));
     const QString title = m_highlightAsPopupButton->currentText();
     if (titleIs(title, QStringLiteral("JSON"))) {
         setMonospaced(true);

@@ -353,6 +353,8 @@ TEST(QBMasterPasswordSheet, AFailedSaveIsShownToTheUser)
     auto store = std::make_shared<MemoryStore>();
     store->failWrites = true;
     QBMasterPasswordHelper helper(store);
+    RecordingDialogProvider dialogs;
+    QBDialogProvider::setShared(&dialogs);
     QWidget host;
     host.resize(600, 400);
     host.show();
@@ -363,9 +365,9 @@ TEST(QBMasterPasswordSheet, AFailedSaveIsShownToTheUser)
     sheet->onAccept();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return saved.has_value(); }));
     EXPECT_FALSE(*saved);
-    auto* alert = host.findChild<QMessageBox*>(QStringLiteral("masterPasswordSaveFailure"));
-    ASSERT_TRUE(alert);
-    EXPECT_TRUE(alert->text().contains(QStringLiteral("keyring is locked")));
+    QBDialogProvider::setShared(nullptr);
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().style, QBAlert::Style::Critical);
+    EXPECT_TRUE(dialogs.alerts.first().informativeText.contains(QStringLiteral("keyring is locked")));
     EXPECT_TRUE(store->items.empty());
-    delete alert;
 }

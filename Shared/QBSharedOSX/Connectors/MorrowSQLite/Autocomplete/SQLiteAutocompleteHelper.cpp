@@ -21,7 +21,7 @@ std::shared_ptr<MorrowMetadataLoader> SQLiteAutocompleteHelper::metadataLoaderFo
 void SQLiteAutocompleteHelper::doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc,
                                                          LoadFinishedBlock onFinished)
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("[SQLiteAutocompleteHelper] No metadata store; completion stays empty."));
     if (onFinished)
         onFinished(dbc, std::nullopt, nullptr);

@@ -53,7 +53,7 @@ bool SQLiteMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     store.setCacheMetaWithDatabaseName(database, QStringLiteral("last_loaded"), QString::asprintf("%f", now));
     if (!tables.isEmpty())
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("[SQLiteMetadataLoader] Loaded %1 objects for database %2")
+        QBLog(QStringLiteral("[SQLiteMetadataLoader] Loaded %1 objects for database %2")
                                                      .arg(store.objectCountForDatabase(database))
                                                      .arg(database));
     return true;

@@ -150,7 +150,7 @@ bool SQLiteClient::connect(QBError* error)
         return true;
     }
     if (!QFileInfo::exists(path) && !details->createIfMissing()) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("WARNING: SQLite file does not exist. Failed to connect."));
+        QBLog(QStringLiteral("WARNING: SQLite file does not exist. Failed to connect."));
         QBSetError(error, fileDoesNotExistError());
         return false;
     }
@@ -174,7 +174,7 @@ bool SQLiteClient::isConnected()
 {
     const auto db = database();
     if (!db) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteClient isConnected: no SQLite database object."));
+        QBLog(QStringLiteral("SQLiteClient isConnected: no SQLite database object."));
         return false;
     }
     // Between blocks the database is closed by design; a connected client
@@ -236,7 +236,7 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
             const bool exists = !memory && QFileInfo::exists(path);
             if (!memory && !exists && !details->createIfMissing()) {
                 // A file that vanished since connecting is never recreated empty.
-                QBLogHelper::sharedInstance().logMessage(
+                QBLog(
                     QStringLiteral("WARNING: SQLite file does not exist. Failed to connect."));
                 QBSetError(error, fileDoesNotExistError());
                 return;
@@ -268,7 +268,7 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
         },
         &coordinationError);
     if (!coordinated) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("SQLiteClient performQuery had error: %1").arg(coordinationError.localizedDescription()));
         return false;
     }
@@ -282,7 +282,7 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
     // CSV tables are offered only where statements may write; registering
     // also turns trusted_schema off for the handle.
     if (readWrite && sq3_register_virtual_csv(db.sqliteHandle()) != 0)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteClient could not register the CSV module."));
+        QBLog(QStringLiteral("SQLiteClient could not register the CSV module."));
     // A read-only connection refuses every write, whatever the file allows.
     if (details->readOnly() != 0)
         db.executeUpdate(QStringLiteral("PRAGMA query_only = ON"));
@@ -299,11 +299,11 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
     }
 
     if (const auto extensions = details->extensionsToUse(); extensions && !extensions->isEmpty()) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Going to load extensions"));
+        QBLog(QStringLiteral("Going to load extensions"));
         for (const QUrl& extension : *extensions) {
             QBError loadError;
             if (!db.loadExtension(clientPathOf(extension), &loadError))
-                QBLogHelper::sharedInstance().logMessage(QStringLiteral("Failed to load extension %1: %2")
+                QBLog(QStringLiteral("Failed to load extension %1: %2")
                                                              .arg(clientPathOf(extension), loadError.localizedDescription()));
         }
     }
@@ -321,5 +321,5 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
         }
     }
     if (!db.close())
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteClient failed to close the database."));
+        QBLog(QStringLiteral("SQLiteClient failed to close the database."));
 }

@@ -148,27 +148,27 @@ SQLiteSchemaComparison::Result SQLiteSchemaComparison::compare(const Dbc& source
     const auto group = QBDispatch::Group::create();
     const auto queue = QBDispatch::globalQueue();
     group->async(queue, [&] {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Started item 1"));
+        QBLog(QStringLiteral("Started item 1"));
         sourceSide = readSide(source, QStringLiteral("first"));
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Finished item 1"));
+        QBLog(QStringLiteral("Finished item 1"));
     });
     group->async(queue, [&] {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Started item 2"));
+        QBLog(QStringLiteral("Started item 2"));
         targetSide = readSide(target, QStringLiteral("second"));
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Finished item 2"));
+        QBLog(QStringLiteral("Finished item 2"));
     });
     group->wait(QBDispatchTimeForever);
 
     Result result;
     if (!sourceSide.error.isNull() || !targetSide.error.isNull()) {
         result.error = !sourceSide.error.isNull() ? sourceSide.error : targetSide.error;
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Compare stopped: a side could not be read."));
+        QBLog(QStringLiteral("Compare stopped: a side could not be read."));
         return result;
     }
     result.sourceScript = sourceSide.script;
     result.targetScript = targetSide.script;
     result.diffArray = MorrowTextDiff::diff(result.sourceScript, result.targetScript).value_or(QList<MorrowDiffEntry>());
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Finished compare"));
+    QBLog(QStringLiteral("Finished compare"));
     result.mergedText = MorrowTextDiff::mergedText(result.diffArray);
     result.objects = objectDifferences(sourceSide.objects, targetSide.objects);
     result.mergedHighlights = mergedHighlights(result.diffArray);
@@ -231,5 +231,5 @@ void SQLiteSchemaComparison::sideHighlights(const QList<MorrowDiffEntry>& entrie
             break;
         }
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Highlighter finished"));
+    QBLog(QStringLiteral("Highlighter finished"));
 }

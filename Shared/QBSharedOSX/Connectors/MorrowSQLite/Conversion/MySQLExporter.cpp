@@ -81,7 +81,7 @@ std::optional<qint64> measuredLength(const SQLiteTable& table, const SQLiteTable
 {
     const QString query =
         QStringLiteral("SELECT MAX(LENGTH(%1)) FROM %2").arg(column.nameForQuery(), table.nameForQuery());
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Max query is: %1").arg(query));
+    QBLog(QStringLiteral("Max query is: %1").arg(query));
     qint64 longest = 0;
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
@@ -247,7 +247,7 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
     QSaveFile file(url.toLocalFile());
     const auto failed = [&] {
         const QString reason = file.errorString();
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unable to open file for export. Error: %1").arg(reason));
+        QBLog(QStringLiteral("Unable to open file for export. Error: %1").arg(reason));
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, reason));
         file.cancelWriting();
         return false;

@@ -34,7 +34,7 @@ namespace MorrowTextDiff {
 std::optional<QList<MorrowDiffEntry>> diff(const QString& first, const QString& second)
 {
     if (first.isNull() || second.isNull()) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Text diff asked for a missing text."));
+        QBLog(QStringLiteral("Text diff asked for a missing text."));
         return std::nullopt;
     }
     QList<MorrowDiffEntry> entries;

@@ -92,7 +92,7 @@ QString SQLiteEscaper::prepareObjectForInsertStatement(const QVariant& value)
     case QMetaType::QByteArray:
         return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
     default:
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Unknown class is: %1").arg(QString::fromLatin1(value.metaType().name())));
         // Its text, as a string literal, so nothing in it can end the literal early.
         return stringLiteral(value.toString());

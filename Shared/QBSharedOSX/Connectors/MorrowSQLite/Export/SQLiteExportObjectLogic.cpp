@@ -222,7 +222,7 @@ bool SQLiteExportObjectLogic::doExport(QIODevice* fileHandle, QStringConverter::
     // The script stays loadable: the failure is a comment where the object would be.
     out.append(QStringLiteral("-- Failed to export %1: %2\r\n\r\n")
                    .arg(SQLEscaper::commentText(m_name), SQLEscaper::commentText(error.localizedDescription())));
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("SQLiteExportObjectLogic - failed to export %1: %2").arg(m_name, error.localizedDescription()));
     QBSetError(exportError, error);
     return false;

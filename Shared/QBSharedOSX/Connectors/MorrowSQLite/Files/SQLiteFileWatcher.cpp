@@ -69,12 +69,12 @@ bool SQLiteFileWatcher::hasChanged(const FileState& recorded) const
     if (!recorded.fileNumber || !current.fileNumber)
         return false;
     if (*recorded.fileNumber != *current.fileNumber) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("File number has changed. Need to update. (%1).").arg(recorded.path));
         return true;
     }
     if (recorded.modified != current.modified) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("File date has changed. Need to update. (%1).").arg(recorded.path));
         return true;
     }

@@ -259,7 +259,7 @@ bool SQLiteBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const P
         QBError truncateError;
         if (!executeStatement(QStringLiteral("DELETE FROM %1;").arg(escaper->escapeObjectPath(tablePath)),
                               &truncateError)) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("Truncate failed: %1").arg(truncateError.localizedDescription()));
             return fail(truncateError);
         }

@@ -2,27 +2,11 @@
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 #include <QBCore/Platform/QBError.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/QBCoreConstants.h>
 #include "Schema/SQLiteTableManager.h"
-
-namespace {
-
-// Only line breaks go: indentation and trailing blanks are the statement's.
-QString trimmedOfLineBreaks(const QString& text)
-{
-    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBreak(text.at(start)))
-        ++start;
-    while (end > start && isBreak(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 SQLiteScriptCreateTableQueryLoader::SQLiteScriptCreateTableQueryLoader(
     const QStringList& tablePath, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc)
@@ -65,12 +49,12 @@ QString SQLiteScriptCreateTableQueryLoader::creationQueryForTablePath(
                 SQLiteTableManager::createTableQueryForTable(table, false, &triggers, &indexes, dbc);
             QStringList pieces;
             for (const QString& statement : statements)
-                pieces.append(trimmedOfLineBreaks(statement));
+                pieces.append(QBString::stringByTrimmingLineBreaks(statement));
             text = pieces.join(QStringLiteral("\r\n"));
             for (const QString& index : std::as_const(indexes))
-                text += QStringLiteral("\r\n\r\n") + trimmedOfLineBreaks(index);
+                text += QStringLiteral("\r\n\r\n") + QBString::stringByTrimmingLineBreaks(index);
             for (const QString& trigger : std::as_const(triggers))
-                text += QStringLiteral("\r\n\r\n") + trimmedOfLineBreaks(trigger);
+                text += QStringLiteral("\r\n\r\n") + QBString::stringByTrimmingLineBreaks(trigger);
         },
         QStringLiteral("SQLiteScriptCreateTableQueryLoader:creationQueryForTablePath:withDBC:error:"), dbc, error);
     return text;

@@ -19,7 +19,7 @@ QString SQLObject::generateDrop() const
 QString SQLObject::nameForQuery() const
 {
     const QString reason = QStringLiteral("You must override %1 in a subclass").arg(QStringLiteral("nameForQuery"));
-    QBLogHelper::sharedInstance().logMessage(reason);
+    QBLog(reason);
     qFatal("%s", qPrintable(reason));
     std::abort();
 }

@@ -463,7 +463,7 @@ std::optional<QString> SQLiteTable::origionalSQLViewStatement() const
         QStringLiteral("CREATE\\s+VIEW.*?%1.*?\\s+AS\\s+").arg(QRegularExpression::escape(m_name));
     const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
     if (!expression.isValid()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("sqlite3::parseAutoIncrement - Unable to run regex string: %1. Error: %2")
                 .arg(pattern, expression.errorString()));
         SQLiteClient::reportError(QBError(QStringLiteral("morrow.sqlite.parseAutoIncrement"), 0,
@@ -476,7 +476,7 @@ std::optional<QString> SQLiteTable::origionalSQLViewStatement() const
     while (matches.hasNext())
         heads.append(matches.next().captured(0));
     if (heads.isEmpty()) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Failed to process view with regex: %1. View was: %2.").arg(pattern, m_origionalSQL));
         return std::nullopt;
     }

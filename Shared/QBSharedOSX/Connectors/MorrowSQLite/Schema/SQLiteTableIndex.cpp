@@ -51,7 +51,7 @@ void SQLiteTableIndex::renameColumn(const QString& oldName, const QString& newNa
     for (const auto& column : m_indexColumns) {
         if (column->name() != oldName)
             continue;
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Column being renamed in index: %1 to %2").arg(oldName, newName));
         column->setName(newName);
     }

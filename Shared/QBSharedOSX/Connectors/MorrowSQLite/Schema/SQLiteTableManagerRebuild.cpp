@@ -212,7 +212,7 @@ std::optional<QStringList> SQLiteTableManager::queriesForUpdateTable(const Table
             edited->setName(stored->name());
         statements.append(createTableQueryForTable(edited, false, &triggers, &indexes, dbc));
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Triggers are: %1").arg(triggers.join(QStringLiteral(", "))));
+    QBLog(QStringLiteral("Triggers are: %1").arg(triggers.join(QStringLiteral(", "))));
     statements.append(triggers);
     statements.append(indexes);
     return statements;

@@ -8,6 +8,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLiteEscaper.h"
 #include "Export/SQLiteExportModel.h"
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -33,15 +34,6 @@ QString escapeName(const SQLiteTableManager::Dbc& dbc, const QString& name)
             return escaper->escapeObject(name);
     }
     return SQLiteDatabaseConnectionDetails::sharedEscaper()->escapeObject(name);
-}
-
-QString trimmedLineEnds(QString text)
-{
-    while (!text.isEmpty() && (text.endsWith(u'\r') || text.endsWith(u'\n')))
-        text.chop(1);
-    while (!text.isEmpty() && (text.startsWith(u'\r') || text.startsWith(u'\n')))
-        text.remove(0, 1);
-    return text;
 }
 
 
@@ -132,7 +124,7 @@ QStringList SQLiteTableManager::createTableQueryForTable(const Table& table, boo
                 text += QStringLiteral("\r\n  PRIMARY KEY(%1),").arg(names.join(QStringLiteral(", ")));
             }
             if (!table->uniqueColumns().isEmpty()) {
-                QBLogHelper::sharedInstance().logMessage(QStringLiteral("Raw table: %1").arg(table->origionalSQL()));
+                QBLog(QStringLiteral("Raw table: %1").arg(table->origionalSQL()));
                 QStringList clauses;
                 for (const auto& group : table->uniqueColumns()) {
                     if (group.isEmpty())
@@ -210,15 +202,15 @@ QString SQLiteTableManager::createTableQueryForTable(const Table& table, bool in
     const QStringList statements = createTableQueryForTable(table, false, &triggers, &indexes, dbc);
     QStringList trimmed;
     for (const QString& statement : statements)
-        trimmed.append(trimmedLineEnds(statement));
+        trimmed.append(QBString::stringByTrimmingLineBreaks(statement));
     QString text = trimmed.join(crlf);
     if (includeIndexes) {
         for (const QString& index : indexes)
-            text += QStringLiteral("\r\n\r\n%1").arg(trimmedLineEnds(index));
+            text += QStringLiteral("\r\n\r\n%1").arg(QBString::stringByTrimmingLineBreaks(index));
     }
     if (includeTriggers) {
         for (const QString& trigger : triggers)
-            text += QStringLiteral("\r\n\r\n%1").arg(trimmedLineEnds(trigger));
+            text += QStringLiteral("\r\n\r\n%1").arg(QBString::stringByTrimmingLineBreaks(trigger));
     }
     return text;
 }
@@ -231,7 +223,7 @@ QString SQLiteTableManager::queryForCopyDataFromTableNamed(const QString& source
     for (const auto& column : target->columns()) {
         const QVariant mapped = mappedColumns.value(column->name());
         if (isQBNull(mapped)) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("Skipping column with key: %1").arg(column->nameForQuery()));
             continue;
         }

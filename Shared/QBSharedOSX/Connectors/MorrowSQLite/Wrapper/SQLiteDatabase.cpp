@@ -111,7 +111,7 @@ bool SQLiteDatabase::close()
     std::lock_guard lock(m_handleMutex);
     const int rc = sqlite3_close(m_db);
     if (rc != SQLITE_OK) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("Unable to close the SQLite database: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         return false;
     }
@@ -293,7 +293,7 @@ bool SQLiteDatabase::makeModule(const QString& name, const void* module, void* c
 
 void SQLiteDatabase::warnInUse() const
 {
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("The SQLite database object is currently in use (%1).").arg(m_path));
 }
 

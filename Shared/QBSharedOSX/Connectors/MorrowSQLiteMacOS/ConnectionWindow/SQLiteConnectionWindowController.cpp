@@ -114,7 +114,7 @@ void SQLiteConnectionWindowController::onSelectSQLiteFile()
         const QUrl url = QUrl::fromLocalFile(paths.first());
         QBError error;
         if (!QBSecurityBookmarkHelper::saveBookmark(url, &error))
-            QBLogHelper::sharedInstance().logMessage(QStringLiteral("saveBookmark error: %1").arg(error.localizedDescription()));
+            QBLog(QStringLiteral("saveBookmark error: %1").arg(error.localizedDescription()));
         self->m_sqliteFileTextField->setText(url.toLocalFile());
     });
 }

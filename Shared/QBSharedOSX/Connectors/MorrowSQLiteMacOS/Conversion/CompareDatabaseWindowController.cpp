@@ -403,7 +403,7 @@ void CompareDatabaseWindowController::highlighterFinishedHighlighting(QBSyntaxHi
         highlightMerged();
     } else if (highlighter == m_rightHighlighter.get()) {
         highlightSides();
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Highlighter finished"));
+        QBLog(QStringLiteral("Highlighter finished"));
     }
 }
 

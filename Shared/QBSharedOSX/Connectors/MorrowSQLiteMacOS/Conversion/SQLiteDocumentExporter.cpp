@@ -392,7 +392,7 @@ void SQLiteDocumentExporter::runFolderExport(Format format, const QString& folde
             const bool exported = SQLiteDocumentExportHelper::exportTable(dbc, table, *exporter, QUrl::fromLocalFile(path), &error);
             if (exported)
                 continue;
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("Unable to export table. Error: %1").arg(error.localizedDescription()));
             if (format == Format::XML)
                 lastError = error;
@@ -469,7 +469,7 @@ void SQLiteDocumentExporter::runSQLite3Copy(const QString& path)
 void SQLiteDocumentExporter::onExportSQLite2()
 {
     const QString reason = QStringLiteral("No SQLite 2 library is available on this system.");
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unable to export database to sqlite2. Error: %1").arg(reason));
+    QBLog(QStringLiteral("Unable to export database to sqlite2. Error: %1").arg(reason));
     QBAlert alert;
     alert.messageText = QStringLiteral("Failed to export as SQLite2");
     alert.informativeText = QStringLiteral("Failed with error:\r\n%1").arg(reason);

@@ -46,14 +46,14 @@ QVariant ConfirmChangesTableModel::objectValue(int row, const QString& identifie
         return change->changeDescription();
     if (identifier == QLatin1String("apply"))
         return int(change->shouldApply());
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unknown identifier: %1").arg(identifier));
+    QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
     return QStringLiteral("?");
 }
 
 void ConfirmChangesTableModel::setObjectValue(const QVariant& value, int row, const QString& identifier)
 {
     if (identifier != QLatin1String("apply")) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Set object value called for: %1").arg(identifier));
+        QBLog(QStringLiteral("Set object value called for: %1").arg(identifier));
         return;
     }
     if (row >= 0 && row < m_changes.size())

@@ -234,7 +234,7 @@ void PreviewWindowController::markDifferences()
     rightCursor.endEditBlock();
     leftCursor.endEditBlock();
     m_marking = false;
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Highlighter finished"));
+    QBLog(QStringLiteral("Highlighter finished"));
 }
 
 #include "moc_PreviewWindowController.cpp"

@@ -40,7 +40,7 @@ std::shared_ptr<SQLiteTable> tableToAlter(const std::shared_ptr<SQLiteDatabaseCo
         if (table && table->name() == name)
             return table;
     }
-    QBLogHelper::sharedInstance().logMessage(
+    QBLog(
         QStringLiteral("SQLiteDatabaseConnectionDetails::createTableDesignerWindowController failed to get table to alter."));
     return nullptr;
 }

@@ -239,7 +239,7 @@ std::function<void(int)> SQLiteTableOperationsHandler::sheetFinished(Completion 
 void SQLiteTableOperationsHandler::logStatements(const QStringList& statements)
 {
     for (const QString& statement : statements)
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Executing query: %1").arg(statement));
+        QBLog(QStringLiteral("Executing query: %1").arg(statement));
 }
 
 // ---------------------------------------------------------------- drop column

@@ -162,7 +162,7 @@ void SQLiteConnectionRegistrationObject::onSampleSQLiteDatabase(QObject* represe
 void SQLiteConnectionRegistrationObject::copyDatabaseAndOpen(const QString& scriptResource, const QString& path,
                                                              QObject* connectionWindow)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Copying from %1 to temp file: %2")
+    QBLog(QStringLiteral("Copying from %1 to temp file: %2")
                                                  .arg(scriptResource, QUrl::fromLocalFile(path).toString()));
     const QPointer<QObject> target(connectionWindow);
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([scriptResource, path, target] {

@@ -96,7 +96,7 @@ SQLiteForeignKeyWindowController::SQLiteForeignKeyWindowController(QWidget* pare
     connect(accept, &QPushButton::clicked, this, &SQLiteForeignKeyWindowController::onAccept);
     connect(m_tableComboBox, &QComboBox::currentTextChanged, this, [this] { onTargetTable(); });
     connect(m_tableComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("ComboBox selection changed: %1").arg(m_tableComboBox->itemText(index)));
         updateUI();
     });
@@ -222,7 +222,7 @@ QStringList SQLiteForeignKeyWindowController::popUpItems(const QString& identifi
 
 void SQLiteForeignKeyWindowController::setObjectValue(int row, const QString& identifier, const QVariant& value)
 {
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Want to set: %1 to %2").arg(identifier, value.toString()));
+    QBLog(QStringLiteral("Want to set: %1 to %2").arg(identifier, value.toString()));
     if (!m_foreignKey || row < 0 || row >= m_foreignKey->columnMappings().size())
         return;
     const int position = value.toInt();

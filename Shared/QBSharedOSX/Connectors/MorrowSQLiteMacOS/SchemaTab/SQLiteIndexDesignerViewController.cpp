@@ -108,7 +108,7 @@ QVariant ColumnIndexEditorWindowController::objectValue(int row, const QString& 
         return column->sortMode().toUpper();
     if (identifier == kCollation)
         return column->collate();
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unknown identifier %1").arg(identifier));
+    QBLog(QStringLiteral("Unknown identifier %1").arg(identifier));
     return QString();
 }
 
@@ -267,7 +267,7 @@ QVariant SQLiteIndexDesignerViewController::objectValue(int row, const QString& 
         return index->columnDisplay();
     if (identifier == kUnique)
         return index->unique();
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Want row for column id: %1").arg(identifier));
+    QBLog(QStringLiteral("Want row for column id: %1").arg(identifier));
     return QString();
 }
 

@@ -8,6 +8,7 @@
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableManager.h>
+#include <QBCore/Extensions/StringTrimmingAdditions.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 
@@ -15,21 +16,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QVBoxLayout>
-
-namespace {
-
-QString trimLineEnds(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u'\r' || text.at(start) == u'\n'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u'\r' || text.at(end - 1) == u'\n'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 SQLiteStuctureViewController::SQLiteStuctureViewController(SQLiteDocument* document, QWidget* parent)
     : QBViewController(parent)
@@ -102,12 +88,12 @@ QString SQLiteStuctureViewController::structureForTable(const std::shared_ptr<SQ
     const QStringList creates = SQLiteTableManager::createTableQueryForTable(table, false, &triggers, &indexes, dbc);
     QStringList trimmed;
     for (const QString& statement : creates)
-        trimmed.append(trimLineEnds(statement));
+        trimmed.append(QBString::stringByTrimmingLineBreaks(statement));
     QString text = trimmed.join(QStringLiteral("\r\n"));
     for (const QString& statement : indexes)
-        text += QStringLiteral("\r\n\r\n") + trimLineEnds(statement);
+        text += QStringLiteral("\r\n\r\n") + QBString::stringByTrimmingLineBreaks(statement);
     for (const QString& statement : triggers)
-        text += QStringLiteral("\r\n\r\n") + trimLineEnds(statement);
+        text += QStringLiteral("\r\n\r\n") + QBString::stringByTrimmingLineBreaks(statement);
     return text;
 }
 

@@ -255,7 +255,7 @@ QVariant SQLiteTableColumnDesignerViewController::objectValue(int row, const QSt
         return column->isPrimaryKey();
     if (identifier == kAutoIncrement)
         return column->autoIncrement();
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Want row for column id: %1").arg(identifier));
+    QBLog(QStringLiteral("Want row for column id: %1").arg(identifier));
     return QString();
 }
 
@@ -324,7 +324,7 @@ void SQLiteTableColumnDesignerViewController::setObjectValue(int row, const QStr
                           QStringLiteral("In order to set Auto Increment, the column must first be a primary key.")));
         }
     } else {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unknown column: %1").arg(identifier));
+        QBLog(QStringLiteral("Unknown column: %1").arg(identifier));
     }
 }
 

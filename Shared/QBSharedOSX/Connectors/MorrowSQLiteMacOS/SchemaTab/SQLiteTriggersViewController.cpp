@@ -110,7 +110,7 @@ void SQLiteTriggerWindowController::onAccept()
         const QString sql = m_triggerQueryTextView->string();
         m_trigger->setSql(sql);
         m_trigger->setName(SQLiteTableTrigger::triggerNameFromSQL(sql).value_or(QString()));
-        QBLogHelper::sharedInstance().logMessage(
+        QBLog(
             QStringLiteral("NewSQL: %1\r\nName: %2.").arg(m_trigger->sql(), m_trigger->name()));
     }
     endSheetWithReturnCode(QBModalResponseOK);

@@ -675,7 +675,7 @@ void SQLiteDocumentToolbarViewController::updateTitleLeadingForSidebarState()
     } else {
         layoutControls();
     }
-    QBLogHelper::sharedInstance().logMessage(QStringLiteral("Toolbar sidebar state updated - collapsed: %1, leading constant: %2")
+    QBLog(QStringLiteral("Toolbar sidebar state updated - collapsed: %1, leading constant: %2")
                                                  .arg(collapsed ? QStringLiteral("YES") : QStringLiteral("NO"))
                                                  .arg(target, 0, 'f', 1));
 }

@@ -144,7 +144,7 @@ void SQLiteDatabaseTreeContextHelper::confirmTruncateTable(const QVariant& sende
     m_previewWindowController = window;
     window->setUseTransaction(true);
     window->setReportErrorBlock([](const QBError& error, const QString&) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("Failed to truncate with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to truncate with error: %1").arg(error.localizedDescription()));
     });
     const QString joined = path.join(u'.');
     window->setTitle(QStringLiteral("Do you really want to truncate the table '%1'?").arg(joined),
@@ -168,7 +168,7 @@ void SQLiteDatabaseTreeContextHelper::addNewTable(const QVariant&)
     const auto make = dbc->classOperation(QBSharedDBCOperations::createTableWindowController);
     MorrowCreateTableWindowController* window = make ? make(*dbc, {}) : nullptr;
     if (!window) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteDatabaseTreeContextHelper:addNewTable - no create-table window."));
+        QBLog(QStringLiteral("SQLiteDatabaseTreeContextHelper:addNewTable - no create-table window."));
         QApplication::beep();
         return;
     }
@@ -218,7 +218,7 @@ void SQLiteDatabaseTreeContextHelper::onNewVirtualCSVTable(const QVariant& sende
     const std::shared_ptr<SQLiteDatabaseConnectionDetails> dbc =
         entry ? SQLiteDatabaseTreeEntries::sqliteDetails(entry->dbc()) : nullptr;
     if (!dbc) {
-        QBLogHelper::sharedInstance().logMessage(QStringLiteral("SQLiteDatabaseTreeContextHelper:onNewVirtualCSVTable - no dbc."));
+        QBLog(QStringLiteral("SQLiteDatabaseTreeContextHelper:onNewVirtualCSVTable - no dbc."));
         QApplication::beep();
         return;
     }
