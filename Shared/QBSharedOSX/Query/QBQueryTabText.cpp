@@ -190,8 +190,10 @@ void QBQueryTabViewController::setQueryLoader(const std::shared_ptr<QBQueryLoade
     m_executeOnQueryLoaded = executeOnQueryLoaded;
     if (!executeOnQueryLoaded) {
         const QPointer<QBQueryTabViewController> self(this);
-        QTimer::singleShot(100, this, [self] {
-            if (self)
+        const quint64 changes = m_resultsLayoutChanges;
+        QTimer::singleShot(100, this, [self, changes] {
+            // A run started meanwhile keeps its results in view.
+            if (self && self->m_resultsLayoutChanges == changes)
                 self->collapseResults();
         });
     }

@@ -841,6 +841,7 @@ void QBQueryTabViewController::setDividerPosition(double position)
 void QBQueryTabViewController::collapseResults()
 {
     QBLog(QStringLiteral("Collapsing"));
+    ++m_resultsLayoutChanges;
     m_pendingEditorShare.reset();
     if (!m_mainSplitView)
         return;
@@ -855,6 +856,7 @@ void QBQueryTabViewController::expandResults()
 void QBQueryTabViewController::expandResults(double position)
 {
     QBLog(QStringLiteral("QBQueryTabViewController::expandResults"));
+    ++m_resultsLayoutChanges;
     setDividerPosition(position);
     m_pendingEditorShare.reset();
     if (m_mainSplitView && resultsPaneHeight() <= kCollapsedResultsHeight) {

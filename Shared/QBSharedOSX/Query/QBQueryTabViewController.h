@@ -355,6 +355,8 @@ private:
     // appears): the editor's share to give once it has one, so the resize
     // does not read the squeezed pane as collapsed.
     std::optional<double> m_pendingEditorShare;
+    // Counts expands and collapses, so a deferred collapse yields to a later run's expand.
+    quint64 m_resultsLayoutChanges = 0;
     QTimer* m_entireSelectionDebounce = nullptr;
     std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
     std::shared_ptr<SQLHighlighter> m_highlighter;

@@ -68,7 +68,7 @@ protected:
         QBError error;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                client->executeQueryDetails({statement}, holder, nullptr, nullptr, nullptr, blockError);
+                client->executeQueryDetails({statement}, holder, {}, blockError);
             },
             QStringLiteral("DecimalGridTest"), dbc, &error);
         ASSERT_TRUE(error.isNull()) << qPrintable(error.localizedDescription());
