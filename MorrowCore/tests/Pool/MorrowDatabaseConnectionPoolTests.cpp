@@ -351,7 +351,10 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, ParallelRunsNeverShareAClient)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(overlaps.load(), 0);
-    EXPECT_LE(dbc->server()->connects.load(), 16);
+    // Clients are reused, not made per run: at most one per thread before the
+    // release, one per client being made as it happens (tagged with the old
+    // generation, so refused when given back) and one per thread after it.
+    EXPECT_LE(dbc->server()->connects.load(), 24);
 }
 
 TEST(MorrowDatabaseConnectionPoolTests, RetryOnlyAfterALostConnectionBeforeAnyStatement)
