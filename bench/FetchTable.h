@@ -12,9 +12,8 @@ namespace FetchTable {
 
 constexpr qint64 kRows = 1'000'000;
 
-// Writes the table "t" of that many rows into a new database at the path;
-// answers the bytes of row data written.
-inline qint64 make(const QString& path, qint64 rows = kRows)
+// Writes the table "t" into a new database at the path; answers the bytes of row data written.
+inline qint64 make(const QString& path)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
@@ -26,7 +25,7 @@ inline qint64 make(const QString& path, qint64 rows = kRows)
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
     qint64 payload = 0;
-    for (qint64 row = 0; row < rows; ++row) {
+    for (qint64 row = 0; row < kRows; ++row) {
         char name[32];
         char code[16];
         char note[32];

@@ -10,7 +10,6 @@
 #include "Operations/ViewDesignerWindowController.h"
 #include "SQLiteUITestSupport.h"
 
-#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
@@ -132,11 +131,7 @@ protected:
         SQLiteChangeNotification::setDebounceInterval(0.25);
     }
 
-    // What the document reads: its copy, or the user's file until a change makes one.
-    QString workingCopy() const
-    {
-        return SQLiteDeferredCopy::pathToRead(document->dbcSQLite()->databaseURL().toLocalFile());
-    }
+    QString workingCopy() const { return document->dbcSQLite()->databaseURL().toLocalFile(); }
 
     // A handler on the document's lists, as the outline makes one.
     void makeHandler()
