@@ -133,14 +133,8 @@ bool JSONExporter::writeRows(const QStringList& headers, qint64 rowCount, const 
     qint64 index = 0;
     QBError failure;
     const RowSink add = [&](const QVariantList& row) {
-        if (row.size() < headers.size()) {
-            failure = QBError::withDescription(errorDomain(), RowTooShort,
-                                               QStringLiteral("JSON export failed: row %1 has %2 values for %3 columns.")
-                                                   .arg(index)
-                                                   .arg(row.size())
-                                                   .arg(headers.size()));
+        if (!rowHasEveryColumn(row, headers.size(), index, QStringLiteral("JSON"), errorDomain(), RowTooShort, &failure))
             return false;
-        }
         if (index > 0)
             out.append(QLatin1String(",\n"));
         appendRowObject(out, row, keys);

@@ -195,3 +195,17 @@ bool QBExporter::commitTarget(QSaveFile& file, QBError* error)
     QBSetError(error, fileError(file));
     return false;
 }
+
+bool QBExporter::rowHasEveryColumn(const QVariantList& row, qsizetype columns, qint64 index, const QString& format,
+                                   const QString& domain, int code, QBError* failure)
+{
+    if (row.size() >= columns)
+        return true;
+    *failure = QBError::withDescription(domain, code,
+                                        QStringLiteral("%1 export failed: row %2 has %3 values for %4 columns.")
+                                            .arg(format)
+                                            .arg(index)
+                                            .arg(row.size())
+                                            .arg(columns));
+    return false;
+}

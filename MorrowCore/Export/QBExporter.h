@@ -66,6 +66,10 @@ protected:
     // overrides it.
     virtual bool writeRows(const QStringList& headers, qint64 rowCount, const QUrl& url,
                            const ProgressBlock& progressBlock, QBError* error, const RowFeed& feed);
+    // False, with "<format> export failed: row …" in failure, when the row has
+    // fewer values than there are columns.
+    static bool rowHasEveryColumn(const QVariantList& row, qsizetype columns, qint64 index, const QString& format,
+                                  const QString& domain, int code, QBError* failure);
 
     // The data rows of the input: lists of values when every element is one,
     // else the values of the result-set rows among the elements (others skipped).

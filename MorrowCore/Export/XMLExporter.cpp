@@ -149,14 +149,8 @@ bool XMLExporter::writeRows(const QStringList& headers, qint64 rowCount, const Q
     qint64 index = 0;
     QBError failure;
     const RowSink add = [&](const QVariantList& row) {
-        if (row.size() < headers.size()) {
-            failure = QBError::withDescription(errorDomain(), RowTooShort,
-                                               QStringLiteral("XML export failed: row %1 has %2 values for %3 columns.")
-                                                   .arg(index)
-                                                   .arg(row.size())
-                                                   .arg(headers.size()));
+        if (!rowHasEveryColumn(row, headers.size(), index, QStringLiteral("XML"), errorDomain(), RowTooShort, &failure))
             return false;
-        }
         std::unique_ptr<xmlNode, NodeDeleter> rowElement(xmlNewNode(nullptr, BAD_CAST "row"));
         for (qsizetype column = 0; column < headers.size(); ++column) {
             const QVariant& value = row.at(column);
