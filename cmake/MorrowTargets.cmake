@@ -187,7 +187,7 @@ endfunction()
 # In a ThreadSanitizer build (MORROW_TSAN), CONCURRENCY_FILTER also registers
 # NAME.concurrency, labelled "concurrency", running only the matching tests.
 function(morrow_add_test name)
-  cmake_parse_arguments(ARG "" "LIBRARY;DATA_DIR;CONCURRENCY_FILTER" "DEPENDS;SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY;DATA_DIR;CONCURRENCY_FILTER;NO_KEYRING_FILTER" "DEPENDS;SOURCES;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "morrow_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -215,8 +215,18 @@ function(morrow_add_test name)
   # start (sanitizers, QApplication) per test.
   set(shards 4)
   math(EXPR last "${shards} - 1")
+  set(shard_filter)
+  if(ARG_NO_KEYRING_FILTER)
+    set(shard_filter --gtest_filter=-${ARG_NO_KEYRING_FILTER})
+    # These run where no keyring can answer: a session bus that does not exist.
+    add_test(NAME ${name}.nokeyring COMMAND ${name} --gtest_color=no --gtest_filter=${ARG_NO_KEYRING_FILTER})
+    set_tests_properties(${name}.nokeyring PROPERTIES
+      LABELS "${ARG_LIBRARY};${ARG_LABELS}"
+      TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/morrow-no-session-bus")
+  endif()
   foreach(index RANGE ${last})
-    add_test(NAME ${name}.shard${index} COMMAND ${name} --gtest_color=no)
+    add_test(NAME ${name}.shard${index} COMMAND ${name} --gtest_color=no ${shard_filter})
     set_tests_properties(${name}.shard${index} PROPERTIES
       LABELS "${ARG_LIBRARY};${ARG_LABELS}"
       TIMEOUT 900

@@ -163,11 +163,24 @@ SQLRecentConnectionPointer MorrowConnectionPersistance::recentConnectionFromDict
     return connection;
 }
 
+QString MorrowConnectionPersistance::secretsNotKeptTitle()
+{
+    return QStringLiteral("The password cannot be kept.");
+}
+
+QString MorrowConnectionPersistance::secretsNotKeptText()
+{
+    return QStringLiteral("No keyring answers on this desktop, so the connection was saved without its passwords. "
+                          "You will be asked for them when you connect. Start a keyring (such as GNOME Keyring) "
+                          "and save again to keep them.");
+}
+
 bool MorrowConnectionPersistance::saveConnection(const SQLRecentConnectionPointer& connection,
-                                                 const std::shared_ptr<MorrowConnectionGroup>&, QBError* error)
+                                                 const std::shared_ptr<MorrowConnectionGroup>&, QBError* error,
+                                                 bool* secretsNotKept)
 {
     const bool exists = recentConnectionForId(connection->connectionId()) != nullptr;
-    if (!SQLRecentConnection::updateRecentConnection(connection, error))
+    if (!SQLRecentConnection::updateRecentConnection(connection, error, secretsNotKept))
         return false;
     if (exists) {
         QBConnectionLogHelper::logMessage(

@@ -42,9 +42,13 @@ public:
     // Saves through the connection's class. Saving an existing connection also
     // releases its pooled clients and posts the change. False with the error
     // when nothing could be written. The group is recorded by the groups' own
-    // operations, not here.
+    // operations, not here. While no keyring answers the connection is saved
+    // without its secrets and secretsNotKept says whether one was left out.
     bool saveConnection(const SQLRecentConnectionPointer& connection, const std::shared_ptr<MorrowConnectionGroup>& group,
-                        QBError* error = nullptr);
+                        QBError* error = nullptr, bool* secretsNotKept = nullptr);
+    // What a window tells the user when a save could not keep the password.
+    static QString secretsNotKeptTitle();
+    static QString secretsNotKeptText();
     // True when the keychain lists held it; the folder store's failure goes to the error.
     bool removeConnection(const SQLRecentConnectionPointer& connection, QBError* error = nullptr);
     void removeAllConnections();

@@ -10,6 +10,12 @@
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBCore/QBCoreConstants.h>
 
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
 #include <mutex>
 #include <optional>
 
@@ -36,6 +42,20 @@ QBKeychainQuery localQuery(const QString& service, const QString& key)
     return query;
 }
 
+const QString kKeyringlessErrorDomain = QStringLiteral("MorrowConnectionStoresErrorDomain");
+
+QString keyringlessPath(const QString& directory, const QString& key)
+{
+    // Keys are ours, but a separator in one must never leave the folder.
+    return QDir(directory).filePath(QString::fromLatin1(QUrl::toPercentEncoding(key)) + QStringLiteral(".json"));
+}
+
+bool failKeyringless(const QString& message, QBError* error)
+{
+    QBSetError(error, QBError::withDescription(kKeyringlessErrorDomain, -1, message));
+    return false;
+}
+
 } // namespace
 
 MorrowConnectionStores MorrowConnectionStores::standardStores()
@@ -46,7 +66,9 @@ MorrowConnectionStores MorrowConnectionStores::standardStores()
             &QBUserDefaults::standardUserDefaults(),
             &QBCloudKeyValueStore::defaultStore(),
             &SQLRemovedConnectionHelper::sharedInstance(),
-            QBCloudStorage::cloudStorageWithServiceName(QStringLiteral("morrowsecure"), QBCloudStorage::sharedAccessGroup())};
+            QBCloudStorage::cloudStorageWithServiceName(QStringLiteral("morrowsecure"), QBCloudStorage::sharedAccessGroup()),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .filePath(QStringLiteral("Connections without keyring"))};
 }
 
 MorrowConnectionStores MorrowConnectionStores::current()
@@ -113,4 +135,46 @@ bool MorrowConnectionStores::removeLocalString(const QString& key, QBError* erro
         return true;
     QBSetError(error, failure);
     return false;
+}
+
+QString MorrowConnectionStores::keyringlessString(const QString& key, QBError* error) const
+{
+    if (keyringlessDirectory.isEmpty())
+        return QString();
+    QFile file(keyringlessPath(keyringlessDirectory, key));
+    if (!file.exists())
+        return QString();
+    if (!file.open(QIODevice::ReadOnly)) {
+        failKeyringless(QStringLiteral("The saved connections in %1 could not be read: %2").arg(file.fileName(), file.errorString()),
+                        error);
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+bool MorrowConnectionStores::setKeyringlessString(const QString& value, const QString& key, QBError* error) const
+{
+    if (keyringlessDirectory.isEmpty())
+        return failKeyringless(QStringLiteral("No keyring answers and no folder is set for saved connections."), error);
+    if (!QDir().mkpath(keyringlessDirectory))
+        return failKeyringless(QStringLiteral("The folder %1 could not be made.").arg(keyringlessDirectory), error);
+    QFile::setPermissions(keyringlessDirectory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile file(keyringlessPath(keyringlessDirectory, key));
+    if (!file.open(QIODevice::WriteOnly))
+        return failKeyringless(QStringLiteral("%1 could not be written: %2").arg(file.fileName(), file.errorString()), error);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray data = value.toUtf8();
+    if (file.write(data) != data.size() || !file.commit())
+        return failKeyringless(QStringLiteral("%1 could not be written: %2").arg(file.fileName(), file.errorString()), error);
+    return true;
+}
+
+bool MorrowConnectionStores::removeKeyringlessString(const QString& key, QBError* error) const
+{
+    if (keyringlessDirectory.isEmpty())
+        return true;
+    QFile file(keyringlessPath(keyringlessDirectory, key));
+    if (!file.exists() || file.remove())
+        return true;
+    return failKeyringless(QStringLiteral("%1 could not be removed: %2").arg(file.fileName(), file.errorString()), error);
 }

@@ -23,6 +23,9 @@ struct MORROWCORE_EXPORT MorrowConnectionStores {
     QBCloudKeyValueStore* keyValueStore = nullptr;
     SQLRemovedConnectionHelper* removedConnections = nullptr;
     QBCloudStorage secureDetailsStorage{QString(), QString()};
+    // Where the lists are kept, without their secrets, while no keyring
+    // answers; none when empty.
+    QString keyringlessDirectory;
 
     static MorrowConnectionStores standardStores();
     // The standard stores until setCurrent replaces them.
@@ -35,6 +38,13 @@ struct MORROWCORE_EXPORT MorrowConnectionStores {
     QString localString(const QString& key, QBError* error = nullptr) const;
     bool setLocalString(const QString& value, const QString& key, QBError* error = nullptr) const;
     bool removeLocalString(const QString& key, QBError* error = nullptr) const;
+
+    // The list kept in the keyringless folder under the key: a private file
+    // (0600 in a 0700 folder), written whole or not at all. A null text with
+    // no error when there is none.
+    QString keyringlessString(const QString& key, QBError* error = nullptr) const;
+    bool setKeyringlessString(const QString& value, const QString& key, QBError* error = nullptr) const;
+    bool removeKeyringlessString(const QString& key, QBError* error = nullptr) const;
 };
 
 namespace MorrowConnectionStoresInternal {

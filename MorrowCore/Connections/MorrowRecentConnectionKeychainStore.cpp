@@ -90,7 +90,29 @@ SQLRecentConnectionList MorrowRecentConnectionKeychainStore::loadConnectionsForC
 {
     const SQLRecentConnectionList cloud = SQLRecentConnection::loadRecentConnectionsFromCloudKeychain(recentConnectionClass, error);
     const SQLRecentConnectionList local = SQLRecentConnection::loadRecentConnectionsFromLocalKeychain(recentConnectionClass, error);
-    return mergeConnections(cloud, local);
+    const SQLRecentConnectionList kept = SQLRecentConnection::loadRecentConnectionsKeptWithoutKeyring(recentConnectionClass, error);
+    return mergeKeptWithoutKeyring(mergeConnections(cloud, local), kept);
+}
+
+SQLRecentConnectionList MorrowRecentConnectionKeychainStore::mergeKeptWithoutKeyring(const SQLRecentConnectionList& keyring,
+                                                                                     const SQLRecentConnectionList& kept)
+{
+    SQLRecentConnectionList merged = keyring;
+    for (const SQLRecentConnectionPointer& entry : kept) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&entry](const SQLRecentConnectionPointer& existing) {
+            return sameIdentifier(existing->connectionId(), entry->connectionId());
+        });
+        if (same == merged.end()) {
+            merged.append(entry);
+        } else if (dateOf(entry) > dateOf(*same)) {
+            QVariantMap secureDetails;
+            (*same)->dictionaryRepresention(&secureDetails);
+            const SQLRecentConnectionPointer newer = entry->copy();
+            newer->setSecureDetails(secureDetails);
+            *same = newer;
+        }
+    }
+    return merged;
 }
 
 SQLRecentConnectionList MorrowRecentConnectionKeychainStore::mergeConnections(const SQLRecentConnectionList& cloud,

@@ -32,6 +32,11 @@ public:
     // strictly newer; local entries without a cloud entry are appended.
     static SQLRecentConnectionList mergeConnections(const SQLRecentConnectionList& cloud,
                                                     const SQLRecentConnectionList& local);
+    // The keyring's list with the entries saved while no keyring answered: a
+    // strictly newer kept entry replaces the keyring's and takes over its
+    // secrets, which the kept list never holds; others are appended.
+    static SQLRecentConnectionList mergeKeptWithoutKeyring(const SQLRecentConnectionList& keyring,
+                                                           const SQLRecentConnectionList& kept);
     // The local copy only; an empty list when nothing usable is stored.
     static SQLRecentConnectionList loadRecentConnectionsFromLocalKeychain(
         const QString& listKey, const MorrowRecentConnectionClass& recentConnectionClass, QBError* error = nullptr);

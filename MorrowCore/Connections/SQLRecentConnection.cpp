@@ -93,22 +93,38 @@ bool keepUnreadableAside(const StoredText& stored, bool readable, const QString&
     return write(stored.text, asideKey, error);
 }
 
-// Reads both copies of a class's list, merges them and answers the merged
-// list; false when a copy could not be read from the keychain.
+// Reads both copies of a class's list, and the list kept while no keyring
+// answered, merges them and answers the merged list; false when a copy could
+// not be read.
 struct ListForWriting {
     SQLRecentConnectionList connections;
     StoredText cloud;
     StoredText local;
+    StoredText kept;
     bool cloudReadable = true;
     bool localReadable = true;
+    bool keptReadable = true;
+    // False when no keyring answers: the list then goes to the private file.
+    bool keyringAnswers = true;
 };
+
+bool keyringAbsent(const QBError& failure)
+{
+    return !failure.isNull() && failure.code() == QBKeychainStatus::notAvailable;
+}
 
 bool readListForWriting(const MorrowRecentConnectionClass& recentConnectionClass, const MorrowConnectionStores& stores,
                         ListForWriting& list, QBError* error)
 {
     list.cloud = cloudText(stores, recentConnectionClass.listKey);
     list.local = localText(stores, recentConnectionClass.listKey);
-    for (const StoredText* stored : {&list.cloud, &list.local}) {
+    if (keyringAbsent(list.cloud.failure) || keyringAbsent(list.local.failure)) {
+        list.keyringAnswers = false;
+        list.cloud = StoredText();
+        list.local = StoredText();
+    }
+    list.kept.text = stores.keyringlessString(recentConnectionClass.listKey, &list.kept.failure);
+    for (const StoredText* stored : {&list.cloud, &list.local, &list.kept}) {
         if (!stored->failure.isNull()) {
             QBSetError(error, stored->failure);
             return false;
@@ -126,13 +142,64 @@ bool readListForWriting(const MorrowRecentConnectionClass& recentConnectionClass
         list.localReadable = read.has_value();
         local = read.value_or(SQLRecentConnectionList());
     }
-    list.connections = MorrowRecentConnectionKeychainStore::mergeConnections(cloud, local);
+    SQLRecentConnectionList kept;
+    if (!list.kept.text.isEmpty()) {
+        const auto read = MorrowRecentConnectionKeychainStore::localLocalConnection(list.kept.text, recentConnectionClass);
+        list.keptReadable = read.has_value();
+        kept = read.value_or(SQLRecentConnectionList());
+    }
+    list.connections = MorrowRecentConnectionKeychainStore::mergeKeptWithoutKeyring(
+        MorrowRecentConnectionKeychainStore::mergeConnections(cloud, local), kept);
+    return true;
+}
+
+bool hasSecret(const QVariantMap& secureDetails)
+{
+    for (const QVariant& value : secureDetails) {
+        if (value.isValid() && !value.toString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Without a keyring the list goes to the private file with every secret
+// taken out: a password is never written in the clear.
+bool writeKeptList(const MorrowRecentConnectionClass& recentConnectionClass, const MorrowConnectionStores& stores,
+                   const ListForWriting& list, bool* secretsNotKept, QBError* error)
+{
+    QVariantList array;
+    bool dropped = false;
+    for (const SQLRecentConnectionPointer& connection : list.connections) {
+        QVariantMap secureDetails;
+        array.append(connection->dictionaryRepresention(&secureDetails));
+        dropped = dropped || hasSecret(secureDetails);
+    }
+    QBError failure;
+    const std::optional<QString> json = QBArray::jsonString(array, &failure);
+    if (!json) {
+        QBSetError(error, failure);
+        return false;
+    }
+    const QString& key = recentConnectionClass.listKey;
+    const auto writeKept = [&stores](const QString& value, const QString& listKey, QBError* writeError) {
+        return stores.setKeyringlessString(value, listKey, writeError);
+    };
+    if (!keepUnreadableAside(list.kept, list.keptReadable, key, writeKept, error) || !writeKept(*json, key, error))
+        return false;
+    QBLog(QStringLiteral("SQLRecentConnection - no keyring answers: %1 kept in the private folder%2.")
+              .arg(key, dropped ? QStringLiteral(" without its passwords") : QString()));
+    if (secretsNotKept)
+        *secretsNotKept = dropped;
     return true;
 }
 
 bool writeList(const MorrowRecentConnectionClass& recentConnectionClass, const MorrowConnectionStores& stores,
-               const ListForWriting& list, QBError* error)
+               const ListForWriting& list, bool* secretsNotKept, QBError* error)
 {
+    if (secretsNotKept)
+        *secretsNotKept = false;
+    if (!list.keyringAnswers)
+        return writeKeptList(recentConnectionClass, stores, list, secretsNotKept, error);
     const std::optional<QString> json = SQLRecentConnection::connectionsToJSON(list.connections, error);
     if (!json)
         return false;
@@ -158,8 +225,15 @@ bool writeList(const MorrowRecentConnectionClass& recentConnectionClass, const M
             else
                 writeCloud(list.cloud.text, key, nullptr);
         }
+        return false;
     }
-    return written;
+    // The keyring now holds what the file kept; an unreadable file stays for the user.
+    if (!list.kept.text.isEmpty() && list.keptReadable) {
+        QBError removeError;
+        if (!stores.removeKeyringlessString(key, &removeError))
+            QBLog(removeError.localizedDescription());
+    }
+    return true;
 }
 
 bool sameIdentifierIgnoringCase(const QString& a, const QString& b)
@@ -389,8 +463,11 @@ std::optional<QString> SQLRecentConnection::connectionsToJSON(const SQLRecentCon
     return json;
 }
 
-bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointer& connection, QBError* error)
+bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointer& connection, QBError* error,
+                                                 bool* secretsNotKept)
 {
+    if (secretsNotKept)
+        *secretsNotKept = false;
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
     const MorrowRecentConnectionClass recentConnectionClass = connection->recentConnectionClass();
     if (recentConnectionClass.listKey.isEmpty())
@@ -417,7 +494,7 @@ bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointe
         saved->setServerHost(saved->serverHost().trimmed());
         list.connections.append(saved);
     }
-    return writeList(recentConnectionClass, stores, list, error);
+    return writeList(recentConnectionClass, stores, list, secretsNotKept, error);
 }
 
 bool SQLRecentConnection::removeConnectionById(const MorrowRecentConnectionClass& recentConnectionClass,
@@ -438,7 +515,7 @@ bool SQLRecentConnection::removeConnectionById(const MorrowRecentConnectionClass
     for (qsizetype i = 0; i < list.connections.size(); ++i) {
         if (sameIdentifierIgnoringCase(list.connections[i]->connectionId(), connectionId)) {
             list.connections.removeAt(i);
-            return writeList(recentConnectionClass, stores, list, error);
+            return writeList(recentConnectionClass, stores, list, nullptr, error);
         }
     }
     QBLog(QStringLiteral("Warning. No connection to remove."));
@@ -454,6 +531,13 @@ SQLRecentConnectionList SQLRecentConnection::loadRecentConnectionsFromCloudKeych
     if (stored.text.isEmpty())
         return {};
     return connectionsFromJSON(stored.text, recentConnectionClass).value_or(SQLRecentConnectionList());
+}
+
+SQLRecentConnectionList SQLRecentConnection::loadRecentConnectionsKeptWithoutKeyring(
+    const MorrowRecentConnectionClass& recentConnectionClass, QBError* error)
+{
+    const QString text = MorrowConnectionStores::current().keyringlessString(recentConnectionClass.listKey, error);
+    return MorrowRecentConnectionKeychainStore::localLocalConnection(text, recentConnectionClass).value_or(SQLRecentConnectionList());
 }
 
 SQLRecentConnectionList SQLRecentConnection::loadRecentConnectionsFromLocalKeychain(

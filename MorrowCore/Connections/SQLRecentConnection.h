@@ -150,14 +150,20 @@ public:
     // Marks the list for reload, stamps the date, merges the connection into
     // its class's list and writes the cloud copy, then the local copy. A
     // failed read, serialisation or write writes nothing further and answers
-    // false with the error.
-    static bool updateRecentConnection(const SQLRecentConnectionPointer& connection, QBError* error = nullptr);
+    // false with the error. While no keyring answers, the list goes to the
+    // private file without its secrets, and secretsNotKept tells whether a
+    // password or key was left out.
+    static bool updateRecentConnection(const SQLRecentConnectionPointer& connection, QBError* error = nullptr,
+                                       bool* secretsNotKept = nullptr);
     // Removes the first entry with the identifier (ignoring case) from the class's list.
     static bool removeConnectionById(const MorrowRecentConnectionClass& recentConnectionClass, const QString& connectionId,
                                      QBError* error = nullptr);
     static SQLRecentConnectionList loadRecentConnectionsFromCloudKeychain(
         const MorrowRecentConnectionClass& recentConnectionClass, QBError* error = nullptr);
     static SQLRecentConnectionList loadRecentConnectionsFromLocalKeychain(
+        const MorrowRecentConnectionClass& recentConnectionClass, QBError* error = nullptr);
+    // The list saved while no keyring answered.
+    static SQLRecentConnectionList loadRecentConnectionsKeptWithoutKeyring(
         const MorrowRecentConnectionClass& recentConnectionClass, QBError* error = nullptr);
     // The pretty-printed JSON array of the list, secrets included; none with
     // the error when a dictionary cannot be written as JSON.

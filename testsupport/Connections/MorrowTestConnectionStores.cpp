@@ -22,7 +22,7 @@ MorrowConnectionStores& parkedConnectionStores()
     static QBUserDefaults defaults(folder.filePath(QStringLiteral("parked.ini")));
     static QBCloudKeyValueStore keyValues(folder.filePath(QStringLiteral("parked.json")));
     static MorrowConnectionStores stores{QBCloudStorage(QString(), QString()), QString(), &defaults, &keyValues, nullptr,
-                                         QBCloudStorage(QString(), QString())};
+                                         QBCloudStorage(QString(), QString()), QString()};
     return stores;
 }
 
@@ -38,7 +38,8 @@ TestConnectionStores::TestConnectionStores()
                                       m_userDefaults.get(),
                                       m_keyValueStore.get(),
                                       m_removed.get(),
-                                      QBCloudStorage(uniqueService(QStringLiteral("secure")), QString())};
+                                      QBCloudStorage(uniqueService(QStringLiteral("secure")), QString()),
+                                      m_folder.filePath(QStringLiteral("Connections without keyring"))};
 }
 
 TestConnectionStores::~TestConnectionStores() = default;

@@ -350,3 +350,31 @@ TEST_F(ConnectionStoreTest, AVoiceAssistantRequestReadsFreshAndQuietly)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(posted, 0);
 }
+
+TEST_F(ConnectionStoreTest, AListKeptWithoutTheKeyringJoinsItAndMovesInAtTheNextSave)
+{
+    const MorrowConnectionStores where = stores->stores();
+    auto inKeyring = dated(kMySQL, QStringLiteral("R"), 10, QStringLiteral("old.example"));
+    inKeyring->setRememberPassword(true);
+    inKeyring->setPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(where.setLocalString(jsonOf({inKeyring}), kMySQLList));
+    auto changedMeanwhile = dated(kMySQL, QStringLiteral("R"), 20, QStringLiteral("new.example"));
+    changedMeanwhile->setRememberPassword(true);
+    ASSERT_TRUE(where.setKeyringlessString(jsonOf({changedMeanwhile, dated(kMySQL, QStringLiteral("K"), 15)}), kMySQLList));
+
+    SQLRecentConnectionPointer merged = persistance().recentConnectionForId(QStringLiteral("R"));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->serverHost(), QStringLiteral("new.example"));
+    EXPECT_EQ(merged->password().value_or(QString()), QStringLiteral("pw"));
+    EXPECT_TRUE(persistance().recentConnectionForId(QStringLiteral("K")));
+
+    bool secretsNotKept = true;
+    ASSERT_TRUE(persistance().saveConnection(makeConnection(kMySQL, QStringLiteral("x"), QStringLiteral("X")), nullptr,
+                                             nullptr, &secretsNotKept));
+    EXPECT_FALSE(secretsNotKept);
+    EXPECT_TRUE(where.keyringlessString(kMySQLList).isNull());
+    const SQLRecentConnectionList saved = *SQLRecentConnection::connectionsFromJSON(localText(kMySQLList), makeConnection(kMySQL, QStringLiteral("h"))->recentConnectionClass());
+    EXPECT_EQ(identifiers(saved), (QStringList{QStringLiteral("R"), QStringLiteral("K"), QStringLiteral("X")}));
+    EXPECT_TRUE(localText(kMySQLList).contains(QStringLiteral("new.example")));
+    EXPECT_TRUE(localText(kMySQLList).contains(QStringLiteral("\"pw\"")));
+}

@@ -115,10 +115,15 @@ void MorrowConnectionWindowController::connectToRecentConnectionById(const QStri
                 saved->setRememberPassword(true);
                 const auto group = MorrowConnectionGroupHelper::sharedInstance().groupForConnectionId(saved->connectionId());
                 QBError error;
-                if (!MorrowConnectionPersistance::sharedInstance().saveConnection(saved, group, &error))
+                bool secretsNotKept = false;
+                if (!MorrowConnectionPersistance::sharedInstance().saveConnection(saved, group, &error, &secretsNotKept))
                     QBLog(QStringLiteral("%1 - Error: Failed to save updated connection after 'remember password' was "
                                          "checked during connection.")
                               .arg(QStringLiteral("MorrowConnectionWindowController:connectToRecentConnectionById:")));
+                else if (secretsNotKept)
+                    QBAlertBlocks::showSheetModalForWindow(self, MorrowConnectionPersistance::secretsNotKeptTitle(),
+                                                           MorrowConnectionPersistance::secretsNotKeptText(),
+                                                           QBAlert::Style::Informational, QString(), {}, nullptr, nullptr);
             }
         }
         self->doConnect(model, typed);

@@ -479,12 +479,13 @@ std::shared_ptr<MorrowDBC> MorrowServerConnectionForm::connectionDetailsForCurre
     return details;
 }
 
-bool MorrowServerConnectionForm::saveConnectionDetails(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+bool MorrowServerConnectionForm::saveConnectionDetails(const std::shared_ptr<MorrowDBC>& details, QBError* error,
+                                                       bool* secretsNotKept)
 {
     const SQLRecentConnectionPointer connection = recentConnectionForCurrentState(error);
     if (!connection)
         return false;
-    if (!MorrowConnectionPersistance::sharedInstance().saveConnection(connection, connectionGroup(), error))
+    if (!MorrowConnectionPersistance::sharedInstance().saveConnection(connection, connectionGroup(), error, secretsNotKept))
         return false;
     saveConnectionTabColor(connection, m_colorPickerBar->selectedColor());
     // Another save from this window replaces this connection, not a second one.
@@ -529,7 +530,8 @@ void MorrowServerConnectionForm::onSave()
         return;
     }
     QBError error;
-    if (!saveConnectionDetails(nullptr, &error)) {
+    bool secretsNotKept = false;
+    if (!saveConnectionDetails(nullptr, &error, &secretsNotKept)) {
         // Nothing was written: the sheet stays, with what the user typed.
         QBAlert alert;
         alert.messageText = tr("The connection could not be saved.");
@@ -537,7 +539,24 @@ void MorrowServerConnectionForm::onSave()
         QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
         return;
     }
-    endSheetWithReturnCode(QBModalResponseSaveWithoutConnecting);
+    endSheetAfterSave(QBModalResponseSaveWithoutConnecting, secretsNotKept);
+}
+
+void MorrowServerConnectionForm::endSheetAfterSave(int returnCode, bool secretsNotKept)
+{
+    if (!secretsNotKept) {
+        endSheetWithReturnCode(returnCode);
+        return;
+    }
+    // Said before the sheet goes, so the user knows to type it next time.
+    QBAlert alert;
+    alert.messageText = MorrowConnectionPersistance::secretsNotKeptTitle();
+    alert.informativeText = MorrowConnectionPersistance::secretsNotKeptText();
+    QPointer<MorrowServerConnectionForm> self(this);
+    QBDialogProvider::shared().beginAlert(this, alert, [self, returnCode](int) {
+        if (self)
+            self->endSheetWithReturnCode(returnCode);
+    });
 }
 
 void MorrowServerConnectionForm::onConnectAndSave()
@@ -565,7 +584,8 @@ void MorrowServerConnectionForm::onConnectAndSave()
             return;
         }
         QBError saveError;
-        if (!saveConnectionDetails(m_connectDetails, &saveError)) {
+        bool secretsNotKept = false;
+        if (!saveConnectionDetails(m_connectDetails, &saveError, &secretsNotKept)) {
             setConnecting(false, saveError.localizedDescription());
             QBAlert alert;
             alert.messageText = tr("The connection could not be saved.");
@@ -575,7 +595,7 @@ void MorrowServerConnectionForm::onConnectAndSave()
         }
         m_closed = true;
         setConnecting(false, QString());
-        endSheetWithReturnCode(QBModalResponseSaveAndConnect);
+        endSheetAfterSave(QBModalResponseSaveAndConnect, secretsNotKept);
     });
 }
 

@@ -77,7 +77,8 @@ public:
     std::shared_ptr<MorrowDBC> connectionDetailsForCurrentState() const;
     // Stores the form's connection in the group and gives the details its
     // identifier; false with the store's error when nothing was written.
-    bool saveConnectionDetails(const std::shared_ptr<MorrowDBC>& details, QBError* error = nullptr);
+    bool saveConnectionDetails(const std::shared_ptr<MorrowDBC>& details, QBError* error = nullptr,
+                               bool* secretsNotKept = nullptr);
 
     void onSave();
     void onConnectAndSave();
@@ -134,6 +135,8 @@ private:
     void updateSSHSummary();
     void showProblem(const MorrowConnectionFieldProblem& problem);
     void setConnecting(bool connecting, const QString& status);
+    // Ends the sheet, first telling the user when the password could not be kept.
+    void endSheetAfterSave(int returnCode, bool secretsNotKept);
     // Connects a client of the details in the background; the completion runs
     // on the main thread while the window is there.
     void runTrialConnection(const std::shared_ptr<MorrowDBC>& details, std::function<void(const QBError&)> completion);

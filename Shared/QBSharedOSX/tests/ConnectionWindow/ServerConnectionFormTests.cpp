@@ -480,3 +480,34 @@ TEST_F(ServerConnectionFormTest, TheScriptedDetailsOpenTheFormAndAConnectorAddsI
     std::unique_ptr<QObject> made(ScriptedConnectionWindow::windowClass().create());
     EXPECT_TRUE(qobject_cast<MorrowServerConnectionForm*>(made.get()));
 }
+
+// Run by its own ctest entry with a session bus that does not exist.
+TEST(WithoutKeyring, SavingSaysThePasswordCannotBeKeptAndKeepsTheConnection)
+{
+    TestStores stores;
+    ConnectionDialogs dialogs;
+    dialogs.holdAlerts = true;
+    ScriptedConnectionWindow::registerConnectionWindow();
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    form.setValues({{FormKey::alias, QStringLiteral("Orders")},
+                    {FormKey::host, QStringLiteral("db.example.com")},
+                    {FormKey::user, QStringLiteral("ada")},
+                    {FormKey::password, QStringLiteral("s3cret-Pa55")},
+                    {FormKey::rememberPassword, true}});
+    auto code = std::make_shared<int>(-1);
+    form.beginSheetModalForWindow(nullptr, [code](int returned) { *code = returned; });
+    form.onSave();
+    // The sheet waits for the user to read why the password is gone.
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, MorrowConnectionPersistance::secretsNotKeptTitle());
+    EXPECT_EQ(*code, -1);
+    dialogs.heldAlerts.takeFirst()(QBAlertFirstButtonReturn);
+    EXPECT_EQ(*code, QBModalResponseSaveWithoutConnecting);
+
+    MorrowRecentConnectionKeychainStore::dropCache();
+    const SQLRecentConnectionPointer saved =
+        MorrowRecentConnectionKeychainStore::recentConnectionForId(form.recentConnectionForCurrentState()->connectionId());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->serverHost(), QStringLiteral("db.example.com"));
+    EXPECT_TRUE(saved->password().value_or(QString()).isEmpty());
+}

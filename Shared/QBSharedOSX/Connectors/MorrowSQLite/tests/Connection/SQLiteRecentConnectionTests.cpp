@@ -56,7 +56,8 @@ protected:
                                           m_defaults.get(),
                                           m_keyValues.get(),
                                           m_removed.get(),
-                                          QBCloudStorage(uniqueService(QStringLiteral("secure")), QString())};
+                                          QBCloudStorage(uniqueService(QStringLiteral("secure")), QString()),
+                                          m_folder.filePath(QStringLiteral("Connections without keyring"))};
         MorrowConnectionStores::setCurrent(m_stores);
         m_installed = true;
     }
