@@ -86,6 +86,9 @@ public:
     // split options answers the pieces cut so far.
     static QStringList splitQueriesBySemiQuote(const QString& query, const SQLMetadataTokenizerOptionsPointer& options,
                                                SQLSplitOptions* splitOptions = nullptr);
+    // The delimiter in force after the text, as splitQueriesBySemiQuote reads
+    // its "DELIMITER" lines: ";" unless one changed it.
+    static QString delimiterAfter(const QString& query, const SQLMetadataTokenizerOptionsPointer& options);
     // Cuts after each match of capture group 2 of the expression (the batch
     // word) that lies outside comments, strings and quoted names. Pieces are
     // not trimmed.

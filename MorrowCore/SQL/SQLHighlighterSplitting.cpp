@@ -178,6 +178,7 @@ public:
 
     // The pieces cut so far.
     QStringList takePieces() { return std::move(m_pieces); }
+    const QString& delimiter() const { return m_delimiter; }
 
 private:
     static constexpr QLatin1StringView Begin{"BEGIN"};
@@ -435,7 +436,38 @@ struct TokenSpan {
     quint64 kind;
 };
 
+// Feeds the split every token that is not a comment, string or quoted name;
+// true when the split options stopped it.
+bool walkDelimiterSplit(const QString& query, const SQLMetadataTokenizerOptionsPointer& options, DelimiterSplit& split,
+                        SQLSplitOptions* splitOptions, bool* tokenizerCancelled)
+{
+    SQLMetadataTokenizer tokenizer(query, options);
+    // Dollar-quoted bodies come as tokens of their own, so nothing in them
+    // (a quote, a comment mark, a ";") reaches the split or the tokenizer's state.
+    tokenizer.setReadsDollarQuotes(options && options->isPostgres());
+    bool stopped = false;
+    tokenizer.walk(QBMakeRange(0, query.size()), [&](quint64 kind, qint64 location, qint64 length) {
+        if (splitOptions && splitOptions->cancelled()) {
+            stopped = true;
+            return true;
+        }
+        if (kind == SQLParsingStateUnknown)
+            split.processToken(location, location + length);
+        return false;
+    });
+    *tokenizerCancelled = tokenizer.tokenizerOptions() && tokenizer.tokenizerOptions()->cancelled();
+    return stopped;
+}
+
 } // namespace
+
+QString SQLHighlighter::delimiterAfter(const QString& query, const SQLMetadataTokenizerOptionsPointer& options)
+{
+    DelimiterSplit split(query, options && options->isPostgres(), options && options->isOracle());
+    bool tokenizerCancelled = false;
+    walkDelimiterSplit(query, options, split, nullptr, &tokenizerCancelled);
+    return split.delimiter();
+}
 
 QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
                                                     const SQLMetadataTokenizerOptionsPointer& options,
@@ -446,25 +478,10 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
         QBLog(QStringLiteral("is debugging"));
     const MachTimer timer = MachTimer::startTimer();
 
-    const bool isPostgres = options && options->isPostgres();
-    DelimiterSplit split(query, isPostgres, options && options->isOracle());
-    SQLMetadataTokenizer tokenizer(query, options);
-    // Dollar-quoted bodies come as tokens of their own, so nothing in them
-    // (a quote, a comment mark, a ";") reaches the split or the tokenizer's state.
-    tokenizer.setReadsDollarQuotes(isPostgres);
-    bool stoppedBySplitOptions = false;
-    tokenizer.walk(QBMakeRange(0, query.size()), [&](quint64 kind, qint64 location, qint64 length) {
-        if (splitOptions && splitOptions->cancelled()) {
-            stoppedBySplitOptions = true;
-            return true;
-        }
-        if (kind == SQLParsingStateUnknown)
-            split.processToken(location, location + length);
-        return false;
-    });
-
-    const bool cancelled = stoppedBySplitOptions || (options && options->cancelled())
-        || (tokenizer.tokenizerOptions() && tokenizer.tokenizerOptions()->cancelled());
+    DelimiterSplit split(query, options && options->isPostgres(), options && options->isOracle());
+    bool tokenizerCancelled = false;
+    const bool stoppedBySplitOptions = walkDelimiterSplit(query, options, split, splitOptions, &tokenizerCancelled);
+    const bool cancelled = stoppedBySplitOptions || (options && options->cancelled()) || tokenizerCancelled;
     if (cancelled)
         return split.takePieces();
 

@@ -18,15 +18,17 @@
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
-#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/QBScriptFileReader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 
 #include <QApplication>
-#include <QBuffer>
+#include <QDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -170,10 +172,19 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         std::stable_sort(entries.begin(), entries.end(),
                          [](const MorrowExportableEntryPtr& a, const MorrowExportableEntryPtr& b) { return a->sortIndex() < b->sortIndex(); });
 
-        // 3. The script, kept in memory: it holds the source's rows and never touches the disk.
-        QByteArray scriptBytes;
-        QBuffer script(&scriptBytes);
-        script.open(QIODevice::WriteOnly);
+        // 3. The script, in a private file (0600 in the 0700 temporary folder)
+        // removed when the copy ends: a table of any size never sits in memory.
+        QBError folderError;
+        const QString folder = QBTemporaryDirectory::path(&folderError);
+        QTemporaryFile script(QDir(folder).filePath(QStringLiteral("duplicate-XXXXXX.sql")));
+        if (folder.isEmpty() || !script.open()) {
+            lower();
+            const QString reason = folder.isEmpty() ? folderError.localizedDescription() : script.errorString();
+            finish(QBError(), QStringLiteral("Duplicate failed"),
+                   QStringLiteral("The database '%1' was created but the copy could not be written: %2").arg(newName, reason),
+                   false);
+            return;
+        }
         const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
             if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic())
@@ -206,12 +217,18 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                 statement += QStringLiteral("\r\n\r\n");
             script.write(statement.toUtf8());
         }
-        script.close();
+        if (!script.flush() || script.error() != QFileDevice::NoError) {
+            lower();
+            finish(QBError(), QStringLiteral("Duplicate failed"),
+                   QStringLiteral("The database '%1' was created but the copy could not be written: %2")
+                       .arg(newName, script.errorString()),
+                   false);
+            return;
+        }
 
-        // 4. The script against the new database.
+        // 4. The script against the new database, read a piece at a time.
         progress->setLabelString(QStringLiteral("Importing into '%1'...").arg(newName), true);
-        const QString text = QString::fromUtf8(scriptBytes);
-        if (text.isEmpty()) {
+        if (script.size() == 0) {
             lower();
             finish(QBError(), QStringLiteral("Export produced no output"), QStringLiteral("The source database export was empty."),
                    false);
@@ -219,23 +236,36 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         }
         const std::shared_ptr<MorrowDBC> target = dbc->copyWithZone();
         target->setDatabase(newName);
-        QList<QBQueryDetailsPointer> statements;
-        if (const std::shared_ptr<QBQuerySplitter> splitter = target->createQuerySplitter(true)) {
-            splitter->setQueryToSplit(text);
-            statements = splitter->splitQueries();
+        // A first reading counts the statements, for the progress the user sees.
+        qint64 statementCount = 0;
+        {
+            QBScriptFileReader counter(script.fileName(), target);
+            QList<QBQueryDetailsPointer> statements;
+            while (counter.next(&statements, &error) && !statements.isEmpty())
+                statementCount += statements.size();
         }
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
-                const qsizetype count = statements.size();
-                for (qsizetype done = 0; done < count; ++done) {
-                    if (done % 10 == 0)
-                        progress->setProgress(double(done) / double(count) * 100.0,
-                                              QStringLiteral("Importing into '%1' (%2 of %3)...").arg(newName).arg(done).arg(count));
-                    if (!client->executeNonQuery(statements.at(done)->targetQuery(), poolError))
-                        return;
-                }
-            },
-            QStringLiteral("duplicateDatabase:import"), target, &error);
+        QBScriptFileReader reader(script.fileName(), target);
+        if (error.isNull()) {
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+                    qint64 done = 0;
+                    QList<QBQueryDetailsPointer> statements;
+                    while (reader.next(&statements, poolError) && !statements.isEmpty()) {
+                        for (const QBQueryDetailsPointer& statement : statements) {
+                            if (done % 10 == 0)
+                                progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
+                                                      QStringLiteral("Importing into '%1' (%2 of %3)...")
+                                                          .arg(newName)
+                                                          .arg(done)
+                                                          .arg(statementCount));
+                            if (!client->executeNonQuery(statement->targetQuery(), poolError))
+                                return;
+                            ++done;
+                        }
+                    }
+                },
+                QStringLiteral("duplicateDatabase:import"), target, &error);
+        }
         lower();
         if (!error.isNull()) {
             finish(error, error.localizedDescription(),

@@ -1,0 +1,89 @@
+#include "QBScriptFileReader.h"
+
+#include "Client/MorrowDBC.h"
+#include "SQL/QBQuerySplitter.h"
+#include "SQL/SQLHighlighter.h"
+#include <QBCore/Platform/QBError.h>
+
+namespace {
+
+const QString kScriptFileReaderErrorDomain = QStringLiteral("QBScriptFileReaderErrorDomain");
+
+} // namespace
+
+QBScriptFileReader::QBScriptFileReader(const QString& path, const std::shared_ptr<MorrowDBC>& dbc, qint64 pieceBytes)
+    : m_file(path)
+    , m_dbc(dbc)
+    , m_pieceBytes(std::max<qint64>(pieceBytes, 1))
+{
+}
+
+double QBScriptFileReader::fractionRead() const
+{
+    const qint64 size = m_file.size();
+    return size > 0 && m_opened ? double(m_file.pos()) / double(size) : (m_atEnd ? 1.0 : 0.0);
+}
+
+bool QBScriptFileReader::readPiece(QBError* error)
+{
+    if (!m_opened) {
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
+                                                       QStringLiteral("The script %1 could not be read: %2")
+                                                           .arg(m_file.fileName(), m_file.errorString())));
+            return false;
+        }
+        m_opened = true;
+    }
+    const QByteArray bytes = m_file.read(m_pieceBytes);
+    if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError) {
+        QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
+                                                   QStringLiteral("The script %1 could not be read: %2")
+                                                       .arg(m_file.fileName(), m_file.errorString())));
+        return false;
+    }
+    // The decoder keeps a character cut between two pieces for the next one.
+    m_pending += m_decoder.decode(bytes);
+    m_atEnd = m_file.atEnd();
+    return true;
+}
+
+bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError* error)
+{
+    statements->clear();
+    const std::shared_ptr<QBQuerySplitter> splitter = m_dbc ? m_dbc->createQuerySplitter(true) : nullptr;
+    if (!splitter) {
+        QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
+                                                   QStringLiteral("This connection cannot split a script into statements.")));
+        return false;
+    }
+    while (true) {
+        if (!m_atEnd && !readPiece(error))
+            return false;
+        if (m_atEnd && m_pending.trimmed().isEmpty()) {
+            m_pending.clear();
+            return true;
+        }
+        const QString text = m_delimiterLine + m_pending;
+        splitter->setQueryToSplit(text);
+        QList<QBQueryDetailsPointer> split = splitter->splitQueries();
+        if (m_atEnd) {
+            m_pending.clear();
+            *statements = split;
+            return true;
+        }
+        if (split.size() < 2)
+            continue;
+        // The last statement may go on in the next piece.
+        const qint64 lastStart = split.last()->queryRange().location;
+        split.removeLast();
+        const QString handedOut = text.left(lastStart);
+        if (handedOut.contains(QLatin1String("DELIMITER"), Qt::CaseInsensitive)) {
+            const QString delimiter = SQLHighlighter::delimiterAfter(handedOut, splitter->sqlPreParseOptions());
+            m_delimiterLine = delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(delimiter);
+        }
+        m_pending = text.mid(lastStart);
+        *statements = split;
+        return true;
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+#include <MorrowCore/Client/QBQueryDetails.h>
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+
+#include <memory>
+
+class MorrowDBC;
+class QBError;
+
+// Hands out the statements of a script file in order, a piece of the file at
+// a time, so a script of any size runs in bounded memory. Each piece is split
+// by the connection's own splitter; the last statement of a piece waits for
+// the next piece, since it may go on there. A "DELIMITER" line stays in force
+// across pieces.
+class MORROWCORE_EXPORT QBScriptFileReader {
+public:
+    QBScriptFileReader(const QString& path, const std::shared_ptr<MorrowDBC>& dbc, qint64 pieceBytes = 1 << 20);
+
+    // The next statements; none at the end of the file. False with the error
+    // when the file cannot be read or the connection has no splitter.
+    bool next(QList<QBQueryDetailsPointer>* statements, QBError* error = nullptr);
+    // How much of the file has been read, from 0 to 1.
+    double fractionRead() const;
+
+private:
+    bool readPiece(QBError* error);
+
+    QFile m_file;
+    const std::shared_ptr<MorrowDBC> m_dbc;
+    const qint64 m_pieceBytes;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    bool m_opened = false;
+    bool m_atEnd = false;
+    // Text read but not yet handed out: from the start of a statement on.
+    QString m_pending;
+    // The delimiter line that puts the splitter back in the state it had
+    // where m_pending starts; empty while the delimiter is ";".
+    QString m_delimiterLine;
+};

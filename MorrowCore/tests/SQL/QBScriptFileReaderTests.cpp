@@ -1,0 +1,78 @@
+#include "SQL/QBScriptFileReader.h"
+#include "SQL/QBQuerySplitter.h"
+
+#include <QBCore/Platform/QBError.h>
+#include <Scripted/ScriptedClient.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Leading "DELIMITER" lines: the reader repeats the one in force at a piece's start.
+QString withoutDelimiterLine(const QString& statement)
+{
+    static const QRegularExpression line(QStringLiteral("^(\\s*DELIMITER [^\\n]*\\n)+"));
+    return QString(statement).remove(line).trimmed();
+}
+
+QStringList wholeSplit(const std::shared_ptr<ScriptedDBC>& dbc, const QString& script)
+{
+    const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
+    splitter->setQueryToSplit(script);
+    QStringList texts;
+    for (const QBQueryDetailsPointer& details : splitter->splitQueries())
+        texts << withoutDelimiterLine(details->targetQuery());
+    return texts;
+}
+
+} // namespace
+
+TEST(QBScriptFileReader, PiecesOfAnySizeHandOutTheStatementsOfTheWholeScript)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE t (a TEXT);\r\n"
+        "INSERT INTO t VALUES ('caf\u00e9; \U0001F600 and more text');\n"
+        "-- a comment; with a semicolon\n"
+        "INSERT INTO t VALUES ('two\nlines;');\n"
+        "DELIMITER $$\n"
+        "CREATE TRIGGER g AFTER INSERT ON t BEGIN SELECT 1; SELECT 2; END$$\n"
+        "INSERT INTO t VALUES ('in $$ mode')$$\n"
+        "DELIMITER ;\n"
+        "SELECT 'last';");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("script.sql"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+
+    const auto dbc = std::make_shared<ScriptedDBC>();
+    const QStringList expected = wholeSplit(dbc, script);
+    ASSERT_EQ(expected.size(), 6) << expected.join(u'|').toStdString();
+    for (const qint64 pieceBytes : {qint64(1), qint64(3), qint64(17), qint64(64), qint64(1) << 20}) {
+        SCOPED_TRACE(pieceBytes);
+        QBScriptFileReader reader(path, dbc, pieceBytes);
+        QStringList read;
+        QList<QBQueryDetailsPointer> statements;
+        QBError error;
+        do {
+            ASSERT_TRUE(reader.next(&statements, &error)) << error.localizedDescription().toStdString();
+            for (const QBQueryDetailsPointer& details : statements)
+                read << withoutDelimiterLine(details->targetQuery());
+        } while (!statements.isEmpty());
+        EXPECT_EQ(read.join(u'|').toStdString(), expected.join(u'|').toStdString());
+        EXPECT_EQ(reader.fractionRead(), 1.0);
+    }
+}
+
+TEST(QBScriptFileReader, AMissingFileIsAnErrorNotAnEmptyScript)
+{
+    QBScriptFileReader reader(QStringLiteral("/nonexistent/script.sql"), std::make_shared<ScriptedDBC>());
+    QList<QBQueryDetailsPointer> statements;
+    QBError error;
+    EXPECT_FALSE(reader.next(&statements, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("/nonexistent/script.sql")));
+}
