@@ -183,9 +183,17 @@ endfunction()
 
 # morrow_add_test(NAME LIBRARY lib [DEPENDS targets...] SOURCES files...
 #                 [DATA_DIR dir] [LABELS labels...] [CONCURRENCY_FILTER gtest-filter])
+# One ctest entry running a test program with the arguments given.
+function(_morrow_add_test_run test program labels environment)
+  add_test(NAME ${test} COMMAND ${program} --gtest_color=no ${ARGN})
+  set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT 900 ENVIRONMENT "${environment}")
+endfunction()
+
 # Builds one GoogleTest program and registers each of its tests with ctest.
 # In a ThreadSanitizer build (MORROW_TSAN), CONCURRENCY_FILTER also registers
 # NAME.concurrency, labelled "concurrency", running only the matching tests.
+# NO_KEYRING_FILTER names tests that run only as NAME.nokeyring, where no
+# keyring can answer (a session bus that does not exist).
 function(morrow_add_test name)
   cmake_parse_arguments(ARG "" "LIBRARY;DATA_DIR;CONCURRENCY_FILTER;NO_KEYRING_FILTER" "DEPENDS;SOURCES;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -218,27 +226,18 @@ function(morrow_add_test name)
   set(shard_filter)
   if(ARG_NO_KEYRING_FILTER)
     set(shard_filter --gtest_filter=-${ARG_NO_KEYRING_FILTER})
-    # These run where no keyring can answer: a session bus that does not exist.
-    add_test(NAME ${name}.nokeyring COMMAND ${name} --gtest_color=no --gtest_filter=${ARG_NO_KEYRING_FILTER})
-    set_tests_properties(${name}.nokeyring PROPERTIES
-      LABELS "${ARG_LIBRARY};${ARG_LABELS}"
-      TIMEOUT 900
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/morrow-no-session-bus")
+    _morrow_add_test_run(${name}.nokeyring ${name} "${ARG_LIBRARY};${ARG_LABELS}"
+      "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/morrow-no-session-bus"
+      --gtest_filter=${ARG_NO_KEYRING_FILTER})
   endif()
   foreach(index RANGE ${last})
-    add_test(NAME ${name}.shard${index} COMMAND ${name} --gtest_color=no ${shard_filter})
-    set_tests_properties(${name}.shard${index} PROPERTIES
-      LABELS "${ARG_LIBRARY};${ARG_LABELS}"
-      TIMEOUT 900
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    _morrow_add_test_run(${name}.shard${index} ${name} "${ARG_LIBRARY};${ARG_LABELS}"
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${shard_filter})
   endforeach()
   # Only the sanitizer tree runs them on their own; elsewhere the shards already do.
   if(ARG_CONCURRENCY_FILTER AND MORROW_TSAN)
-    add_test(NAME ${name}.concurrency COMMAND ${name} --gtest_color=no --gtest_filter=${ARG_CONCURRENCY_FILTER})
-    set_tests_properties(${name}.concurrency PROPERTIES
-      LABELS "concurrency"
-      TIMEOUT 900
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    _morrow_add_test_run(${name}.concurrency ${name} "concurrency" "QT_QPA_PLATFORM=offscreen"
+      --gtest_filter=${ARG_CONCURRENCY_FILTER})
   endif()
 endfunction()
 
