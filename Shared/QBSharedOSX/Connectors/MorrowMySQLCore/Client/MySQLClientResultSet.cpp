@@ -353,7 +353,8 @@ void MySQLClientResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
                 batch.addDecimal(bytes, length);
             else
                 batch.addInteger(std::strtoll(bytes, nullptr, 10));
-        } else if (!zeroFill && isDecimalType(type)) {
+        } else if (!zeroFill && (isDecimalType(type) || type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE)) {
+            // A text that is no decimal (an exponent) stays a text, as objectForColumnIndex gives it.
             batch.addDecimal(bytes, length);
         } else if (isTemporalType(type)) {
             batch.addText(bytes, length);

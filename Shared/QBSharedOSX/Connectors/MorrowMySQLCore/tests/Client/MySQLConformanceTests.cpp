@@ -38,7 +38,6 @@ std::vector<MorrowConformanceTarget> mysqlTargets()
     target.errorText = QStringLiteral("no_such_table' doesn't exist");
     target.endlessStatement = QStringLiteral("SELECT seq FROM seq_1_to_1000000000");
     target.databaseName = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
-    // The details' own database: the path's first name is the database.
     target.textColumnType = QStringLiteral("TEXT");
     target.tablePath = [](const QString& table) { return QStringList{table}; };
     target.systemQueryTitles = {QStringLiteral("General_ListDatabases"), QStringLiteral("Get_Version"),
