@@ -10,18 +10,6 @@
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
 
-namespace {
-
-// Absent never equals empty.
-bool sameText(const QString& a, const QString& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b;
-}
-
-} // namespace
-
 MySQLDatabaseConnectionDetails::MySQLDatabaseConnectionDetails() = default;
 
 MySQLDatabaseConnectionDetails::~MySQLDatabaseConnectionDetails() = default;
@@ -96,11 +84,11 @@ bool MySQLDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const Mo
     const auto* mysql = dynamic_cast<const MySQLDatabaseConnectionDetails*>(&other);
     if (!mysql)
         return false;
-    if (!sameText(alias(), mysql->alias()) || readOnly() != mysql->readOnly()
-        || !sameText(connectionId(), mysql->connectionId()) || !sameText(host(), mysql->host())
-        || !sameText(username(), mysql->username()) || !sameText(password(), mysql->password())
-        || !sameText(socketPath(), mysql->socketPath()) || port() != mysql->port()
-        || !sameText(database(), mysql->database()))
+    if (!QBIsStringEqual(alias(), mysql->alias()) || readOnly() != mysql->readOnly()
+        || !QBIsStringEqual(connectionId(), mysql->connectionId()) || !QBIsStringEqual(host(), mysql->host())
+        || !QBIsStringEqual(username(), mysql->username()) || !QBIsStringEqual(password(), mysql->password())
+        || !QBIsStringEqual(socketPath(), mysql->socketPath()) || port() != mysql->port()
+        || !QBIsStringEqual(database(), mysql->database()))
         return false;
     return sslDetails() == mysql->sslDetails();
 }

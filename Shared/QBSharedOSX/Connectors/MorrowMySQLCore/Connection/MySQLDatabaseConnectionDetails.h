@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
-#include "Connection/MySQLSSLDetails.h"
-#include "Connection/MySQLSessionPreferences.h"
+#include <MorrowMySQLCore/Connection/MySQLSSLDetails.h>
+#include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 

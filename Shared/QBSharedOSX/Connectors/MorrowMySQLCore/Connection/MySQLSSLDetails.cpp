@@ -16,15 +16,6 @@ const QString caDataKey = QStringLiteral("sslCACertificateData");
 const QString clientCertificateDataKey = QStringLiteral("sslClientCertificateData");
 const QString enforceModeKey = QStringLiteral("sslEnforceMode");
 
-// Two texts are equal when both are absent or both hold the same characters;
-// absent is never equal to empty.
-bool sameText(const QString& a, const QString& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b;
-}
-
 void loadItem(const QString& path, QByteArray& data, bool force, const QString& key)
 {
     if (path.isEmpty() || (!force && !data.isEmpty()))
@@ -37,6 +28,13 @@ void loadItem(const QString& path, QByteArray& data, bool force, const QString& 
 }
 
 } // namespace
+
+bool QBIsStringEqual(const QString& a, const QString& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
 
 bool MySQLSSLDetails::isConfigured() const
 {
@@ -54,9 +52,9 @@ void MySQLSSLDetails::loadDataFromFiles(bool force)
 
 bool MySQLSSLDetails::operator==(const MySQLSSLDetails& other) const
 {
-    return sameText(sslClientKeyFilePath, other.sslClientKeyFilePath)
-        && sameText(sslCACertificateFilePath, other.sslCACertificateFilePath)
-        && sameText(sslClientCertificateFilePath, other.sslClientCertificateFilePath)
+    return QBIsStringEqual(sslClientKeyFilePath, other.sslClientKeyFilePath)
+        && QBIsStringEqual(sslCACertificateFilePath, other.sslCACertificateFilePath)
+        && QBIsStringEqual(sslClientCertificateFilePath, other.sslClientCertificateFilePath)
         && sslClientKeyData == other.sslClientKeyData && sslClientCertificateData == other.sslClientCertificateData
         && sslCACertificateData == other.sslCACertificateData && enforceSSLMode == other.enforceSSLMode;
 }

@@ -8,6 +8,10 @@
 
 #include <atomic>
 
+// Two texts are equal when both are absent, or both present with the same
+// characters: an absent text never equals an empty one.
+MORROWMYSQLCORE_EXPORT bool QBIsStringEqual(const QString& a, const QString& b);
+
 // How a MySQL connection uses TLS (the TLS sheet's enforce list).
 enum MySQLSSLEnforceChoice : qint64 {
     // TLS first; without it only on the local machine or through the tunnel.
