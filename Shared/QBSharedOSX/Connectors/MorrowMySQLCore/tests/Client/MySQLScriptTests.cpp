@@ -77,7 +77,7 @@ TEST(MySQLDelimiters, DelimiterLinesChangeTheDelimiterOnlyInPlainSQL)
 {
     const auto details = std::make_shared<MySQLDatabaseConnectionDetails>();
     const QString script = QStringLiteral("DELIMITER $$\r\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\r\nDELIMITER ;\r\n"
-                                          "SELECT 'DELIMITER x' AS delimiter_word;\r\n-- DELIMITER //\r\nSELECT 2;");
+                                          "SELECT 'a\r\nDELIMITER x' AS quoted;\r\n-- DELIMITER //\r\nSELECT 2;");
     const auto statements = split(details, script);
     MySQLClient::applyDelimiters(statements, details->createPreParserOptions());
     QStringList texts;
@@ -87,7 +87,7 @@ TEST(MySQLDelimiters, DelimiterLinesChangeTheDelimiterOnlyInPlainSQL)
     }
     ASSERT_GE(texts.size(), 3) << text(texts.join(u'|'));
     EXPECT_EQ(texts.at(0), QStringLiteral("CREATE PROCEDURE p() BEGIN SELECT 1; END"));
-    EXPECT_EQ(texts.at(1), QStringLiteral("SELECT 'DELIMITER x' AS delimiter_word"));
+    EXPECT_EQ(texts.at(1), QStringLiteral("SELECT 'a\r\nDELIMITER x' AS quoted"));
     EXPECT_TRUE(texts.last().endsWith(QStringLiteral("SELECT 2"))) << text(texts.last());
     // The procedure's range starts at CREATE, past the DELIMITER line.
     const auto& first = statements.first();
