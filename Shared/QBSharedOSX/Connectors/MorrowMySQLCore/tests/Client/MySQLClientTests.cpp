@@ -3,6 +3,7 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "MySQLTestSupport.h"
 #include "Queries/MySQLSystemDatabaseQueries.h"
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include "Version/MySQLVersionHelper.h"
 
 #include "MorrowTestSupport.h"
@@ -262,26 +263,44 @@ TEST(MySQLClient, ReachesTheServerThroughTheSSHTunnel)
     EXPECT_TRUE(details->description().endsWith(model->description()));
 }
 
-TEST(MySQLSystemDatabaseQueries, TheMySQL4RoadRunsOnTheServer)
+// Every catalogue query of both lists, filled as callers fill them, runs on
+// the server; templates for new objects are scripts and are left out.
+TEST(MySQLSystemDatabaseQueries, EveryQueryOfBothRoadsRunsOnTheServer)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
-    auto details = MySQLTest::serverDetails();
-    MySQLVersionHelper::sharedInstance().setVersion(QStringLiteral("4.1.22"), details->connectionId());
-    ASSERT_TRUE(details->isMySQL4OrOlder());
-    const auto queries = details->queryLoader();
-    const std::optional<QString> tables = queries->queryByTitle(QStringLiteral("ListTables"));
-    ASSERT_TRUE(tables);
-    EXPECT_TRUE(tables->startsWith(QStringLiteral("SHOW FULL TABLES"))) << text(*tables);
-    // An empty MySQL 4 text falls back to the main list.
-    EXPECT_FALSE(queries->queryByTitle(QStringLiteral("List_TriggersForTable")).value_or(QString()).isEmpty());
-
-    QBError error;
-    const auto client = MySQLTest::connectedClient(details, &error);
-    ASSERT_TRUE(client) << text(error.localizedDescription());
-    EXPECT_EQ(MySQLVersionHelper::sharedInstance().versionForIdentifier(details->connectionId()), QStringLiteral("4.1.22"));
-    QString sql = *tables;
-    sql.replace(QStringLiteral("{DATABASE_IDENTIFIER}"), details->escaper()->escapeObject(details->database()));
-    EXPECT_TRUE(client->executeNonQuery(sql, &error)) << text(error.localizedDescription());
+    const QString table = MySQLTest::uniqueName(QStringLiteral("catalogue"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, note TEXT)").arg(table)}).isNull());
+    for (const bool mySQL4 : {false, true}) {
+        SCOPED_TRACE(mySQL4 ? "MySQL 4" : "main");
+        auto details = MySQLTest::serverDetails();
+        if (mySQL4)
+            MySQLVersionHelper::sharedInstance().setVersion(QStringLiteral("4.1.22"), details->connectionId());
+        QBError error;
+        const auto client = MySQLTest::connectedClient(details, &error);
+        ASSERT_TRUE(client) << text(error.localizedDescription());
+        // A recorded version of this launch is kept: the MySQL 4 road stays.
+        EXPECT_EQ(details->isMySQL4OrOlder(), mySQL4);
+        const QHash<QString, MorrowQueryTemplateValue> values{
+            {QStringLiteral("DATABASE_NAME"), MorrowQueryTemplateValue::literal(details->database())},
+            {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)},
+            {QStringLiteral("CHARACTER_SET"), MorrowQueryTemplateValue::literal(QStringLiteral("utf8mb4"))},
+            {QStringLiteral("DATABASE_IDENTIFIER"), MorrowQueryTemplateValue::identifier(details->database())},
+            {QStringLiteral("TABLE_IDENTIFIER"), MorrowQueryTemplateValue::identifier(table)},
+        };
+        const auto queries = details->queryLoader();
+        const auto titles = QBSystemDatabaseQueryHelper::queriesFromResource(MySQLSystemDatabaseQueries::resource)->keys();
+        for (const QString& title : titles) {
+            if (title.startsWith(QStringLiteral("New")))
+                continue;
+            const std::optional<QString> query = queries->queryByTitle(title);
+            ASSERT_TRUE(query && !query->isEmpty()) << text(title);
+            const std::optional<QString> sql = MorrowQueryTemplate::fill(*query, values, *details->escaper(), &error);
+            ASSERT_TRUE(sql) << text(title) << ": " << text(error.localizedDescription());
+            EXPECT_TRUE(client->executeNonQuery(*sql, &error)) << text(title) << ": " << text(error.localizedDescription());
+        }
+        EXPECT_EQ(queries->queryByTitle(QStringLiteral("ListTables")).value_or(QString()).startsWith(QStringLiteral("SHOW")),
+                  mySQL4);
+    }
 }
 
 } // namespace
