@@ -13,6 +13,7 @@
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Controls/About/QBNXAboutWindowController.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
+#include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/MorrowSQLiteMacOSRegistration.h>
@@ -169,6 +170,7 @@ void AppDelegate::initialize()
         // SQL tabs are query tabs: the editor, its runs and their results.
         SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
         // Each connector library in the registry's order, core before interface.
+        registerMorrowMySQLCore();
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         // SQLite files named on the command line open as documents of their own.

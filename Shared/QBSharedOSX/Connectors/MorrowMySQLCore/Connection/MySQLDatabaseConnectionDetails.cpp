@@ -1,0 +1,196 @@
+#include "Connection/MySQLDatabaseConnectionDetails.h"
+
+#include "Client/MySQLClient.h"
+#include "Escaping/MySQLEscaper.h"
+#include "Queries/MySQLSystemDatabaseQueries.h"
+#include "Version/MySQLVersionHelper.h"
+
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
+
+MySQLDatabaseConnectionDetails::MySQLDatabaseConnectionDetails() = default;
+
+MySQLDatabaseConnectionDetails::~MySQLDatabaseConnectionDetails() = default;
+
+std::optional<MySQLSSLDetails> MySQLDatabaseConnectionDetails::sslDetails() const
+{
+    return m_sslDetails.get();
+}
+
+void MySQLDatabaseConnectionDetails::setSslDetails(const std::optional<MySQLSSLDetails>& value)
+{
+    m_sslDetails.set(value);
+}
+
+std::optional<MySQLSessionPreferences> MySQLDatabaseConnectionDetails::mySQLSessionPreferences() const
+{
+    return m_sessionPreferences.get();
+}
+
+void MySQLDatabaseConnectionDetails::setMySQLSessionPreferences(const std::optional<MySQLSessionPreferences>& value)
+{
+    m_sessionPreferences.set(value);
+}
+
+QString MySQLDatabaseConnectionDetails::socketPath() const
+{
+    return m_socketPath.get();
+}
+
+void MySQLDatabaseConnectionDetails::setSocketPath(const QString& value)
+{
+    m_socketPath.set(value);
+}
+
+qint64 MySQLDatabaseConnectionDetails::authenticationMethod() const
+{
+    return m_authenticationMethod.get();
+}
+
+void MySQLDatabaseConnectionDetails::setAuthenticationMethod(qint64 value)
+{
+    m_authenticationMethod.set(value);
+}
+
+qint64 MySQLDatabaseConnectionDetails::commentsEnabled() const
+{
+    std::lock_guard lock(m_commentsMutex);
+    if (m_commentsEnabled == 0)
+        m_commentsEnabled = MySQLClient::commentsEnabledForConnectionId(connectionId());
+    return m_commentsEnabled;
+}
+
+void MySQLDatabaseConnectionDetails::setCommentsEnabled(qint64 value)
+{
+    std::lock_guard lock(m_commentsMutex);
+    m_commentsEnabled = value;
+}
+
+QString MySQLDatabaseConnectionDetails::description() const
+{
+    const auto tunnel = sshTunnelModel();
+    const QString tunnelText = tunnel ? tunnel->description() : QString();
+    const QString base = QStringLiteral("%1@@%2:%3").arg(username(), host()).arg(port());
+    const QString databaseName = database();
+    if (!databaseName.isEmpty())
+        return base + QStringLiteral(" - ") + databaseName + tunnelText;
+    return base + tunnelText;
+}
+
+bool MySQLDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const
+{
+    const auto* mysql = dynamic_cast<const MySQLDatabaseConnectionDetails*>(&other);
+    if (!mysql)
+        return false;
+    if (!QBIsStringEqual(alias(), mysql->alias()) || readOnly() != mysql->readOnly()
+        || !QBIsStringEqual(connectionId(), mysql->connectionId()) || !QBIsStringEqual(host(), mysql->host())
+        || !QBIsStringEqual(username(), mysql->username()) || !QBIsStringEqual(password(), mysql->password())
+        || !QBIsStringEqual(socketPath(), mysql->socketPath()) || port() != mysql->port()
+        || !QBIsStringEqual(database(), mysql->database()))
+        return false;
+    return sslDetails() == mysql->sslDetails();
+}
+
+std::shared_ptr<MorrowDBC> MySQLDatabaseConnectionDetails::copyWithZone() const
+{
+    auto copy = std::make_shared<MySQLDatabaseConnectionDetails>();
+    copyBaseFieldsTo(*copy);
+    copy->setSocketPath(socketPath());
+    copy->setSslDetails(sslDetails());
+    copy->setMySQLSessionPreferences(mySQLSessionPreferences());
+    copy->setCommentsEnabled(commentsEnabled());
+    copy->setAuthenticationMethod(authenticationMethod());
+    // Shared, not copied: a mode one client records holds for every copy.
+    copy->m_enforceMode = m_enforceMode;
+    return copy;
+}
+
+MorrowDatabaseClientClass MySQLDatabaseConnectionDetails::databaseClientClass() const
+{
+    return MySQLClient::clientClass();
+}
+
+std::shared_ptr<MorrowDatabaseClient> MySQLDatabaseConnectionDetails::createNewClient()
+{
+    return std::make_shared<MySQLClient>(copyWithZone());
+}
+
+std::shared_ptr<SQLMetadataTokenizerOptions> MySQLDatabaseConnectionDetails::createPreParserOptions() const
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setHashMarksAreComments(true);
+    options->setAllowNestedMultilineComments(false);
+    options->setIncludeMSSQLVariables(false);
+    options->setSingleLineCommentsRequireSpace(true);
+    options->setBackslashEscapesInStrings(true);
+    return options;
+}
+
+std::shared_ptr<QBQuerySplitter> MySQLDatabaseConnectionDetails::createQuerySplitter(bool requiresFullSplit)
+{
+    auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
+    splitter->setRequiresFullSplit(requiresFullSplit);
+    return splitter;
+}
+
+std::shared_ptr<QBSystemDatabaseQueryHelper> MySQLDatabaseConnectionDetails::queryLoader()
+{
+    return std::make_shared<MySQLSystemDatabaseQueries>(shared_from_this());
+}
+
+const MorrowKeywordsHelper& MySQLDatabaseConnectionDetails::keywordsHelper()
+{
+    static const MorrowKeywordsHelper helper(QStringLiteral("MySQLKeywords"), QStringLiteral("MySQLFunctions"));
+    return helper;
+}
+
+std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper()
+{
+    static const auto escaper = std::make_shared<MySQLEscaper>(keywordsHelper().keywords());
+    return escaper;
+}
+
+std::shared_ptr<MorrowEscapingProtocol> MySQLDatabaseConnectionDetails::escaper() const
+{
+    return sharedEscaper();
+}
+
+QStringList MySQLDatabaseConnectionDetails::sqlKeywords() const
+{
+    return keywordsHelper().keywords();
+}
+
+QStringList MySQLDatabaseConnectionDetails::sqlFunctions() const
+{
+    return keywordsHelper().functions();
+}
+
+QStringList MySQLDatabaseConnectionDetails::functionsAndKeywords() const
+{
+    return keywordsHelper().functionsAndKeywords();
+}
+
+quint64 MySQLDatabaseConnectionDetails::defaultPort() const
+{
+    return 3306;
+}
+
+bool MySQLDatabaseConnectionDetails::isSSLConfigured() const
+{
+    const auto details = sslDetails();
+    return details && details->isConfigured();
+}
+
+bool MySQLDatabaseConnectionDetails::isMySQL4OrOlder() const
+{
+    const std::optional<QString> version = MySQLVersionHelper::sharedInstance().versionForIdentifier(connectionId());
+    if (!version || version->isEmpty())
+        return false;
+    const QString first = version->section(u'.', 0, 0);
+    qsizetype digits = 0;
+    while (digits < first.size() && first.at(digits).isDigit())
+        ++digits;
+    return first.left(digits).toLongLong() < 5;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "MorrowMySQLCoreExport.h"
+#include <MorrowMySQLCore/Connection/MySQLSSLDetails.h>
+#include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowGuardedField.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class MorrowKeywordsHelper;
+class MySQLEscaper;
+
+// How a MySQL connection logs in; single bits, so a set of tried methods
+// fits one integer. 0 (none chosen) counts as Default.
+enum MySQLAuthenticationMethod : qint64 {
+    MySQLAuthenticationMethodDefault = 1,
+    MySQLAuthenticationMethodCachingSHA2Password = 2,
+    MySQLAuthenticationMethodOldPassword = 4,
+    MySQLAuthenticationMethodClearPassword = 8,
+    MySQLAuthenticationMethodSHA256Password = 16,
+};
+
+// One MySQL or MariaDB server connection and the factory of the connector's
+// client, escaper, splitter and catalogue queries. Every copy shares one
+// TLS enforce-mode holder, so the mode one connection succeeded with is used
+// by every later client of the same details.
+class MORROWMYSQLCORE_EXPORT MySQLDatabaseConnectionDetails : public MorrowDBC {
+public:
+    MySQLDatabaseConnectionDetails();
+    ~MySQLDatabaseConnectionDetails() override;
+
+    // Fields.
+    std::optional<MySQLSSLDetails> sslDetails() const;
+    void setSslDetails(const std::optional<MySQLSSLDetails>& value);
+    std::optional<MySQLSessionPreferences> mySQLSessionPreferences() const;
+    void setMySQLSessionPreferences(const std::optional<MySQLSessionPreferences>& value);
+    // Kept and saved; the client always connects over TCP.
+    QString socketPath() const;
+    void setSocketPath(const QString& value);
+    qint64 authenticationMethod() const;
+    void setAuthenticationMethod(qint64 value);
+    const std::shared_ptr<MySQLSSLEnforceModeWrapper>& specifiedMySQLSSLEnforceMode() const { return m_enforceMode; }
+    // 0 not probed, 1 table comments readable, 2 not; a 0 is looked up in
+    // the client's record for the connection id.
+    qint64 commentsEnabled() const;
+    void setCommentsEnabled(qint64 value);
+
+    // Identity: "user@@host:port", " - database" when one is set, then the
+    // tunnel's text. The pool identifier too; never the password.
+    QString description() const override;
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+    std::shared_ptr<MorrowDBC> copyWithZone() const override;
+
+    // Factories.
+    MorrowDatabaseClientClass databaseClientClass() const override;
+    std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    static std::shared_ptr<MySQLEscaper> sharedEscaper();
+    static const MorrowKeywordsHelper& keywordsHelper();
+    QStringList sqlKeywords() const override;
+    QStringList sqlFunctions() const override;
+    QStringList functionsAndKeywords() const override;
+
+    quint64 defaultPort() const override;
+    bool isSSLConfigured() const override;
+    // The version cache's record for the connection id starts with 4 or less.
+    bool isMySQL4OrOlder() const;
+
+private:
+    MorrowGuardedField<std::optional<MySQLSSLDetails>> m_sslDetails;
+    MorrowGuardedField<std::optional<MySQLSessionPreferences>> m_sessionPreferences;
+    MorrowGuardedField<QString> m_socketPath;
+    MorrowGuardedField<qint64> m_authenticationMethod{0};
+    std::shared_ptr<MySQLSSLEnforceModeWrapper> m_enforceMode = std::make_shared<MySQLSSLEnforceModeWrapper>();
+    mutable std::mutex m_commentsMutex;
+    mutable qint64 m_commentsEnabled = 0;
+};

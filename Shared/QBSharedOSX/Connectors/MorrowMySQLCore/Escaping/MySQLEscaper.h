@@ -1,0 +1,26 @@
+#pragma once
+
+#include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Escaping/SQLEscaper.h>
+#include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
+
+// How names and values are written into MySQL statements: names in
+// backticks when MySQL could read them otherwise (keywords, other
+// characters, anything not starting with a letter or "_", which includes
+// every name MySQL reads as a number: 2024, 1e5, 0x1F), texts as literals
+// with backslashes and quotes doubled, bytes as 0x hex. Only the null marker
+// is NULL: the text "NULL" stays a quoted literal.
+class MORROWMYSQLCORE_EXPORT MySQLEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
+public:
+    explicit MySQLEscaper(const QStringList& keywords);
+    ~MySQLEscaper() override;
+
+    QString escapeObject(const QString& name) const override;
+    std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
+    QString escapeStringLiteral(const QString& text) const override;
+    // A two-part path loses its database part.
+    QStringList removeDatabaseFromObjectPath(const QStringList& parts) const override;
+    // A three-part path gives its first part as the database; otherwise the
+    // database is cleared and the path stays.
+    QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const override;
+};

@@ -1,0 +1,93 @@
+// Logins against a protocol-level fake server: what the client sends, and
+// how often, when the server offers no TLS, switches the authentication
+// plug-in or refuses the password. 127.0.0.2 counts as another machine.
+#include "Client/MySQLClient.h"
+#include "Connection/MySQLDatabaseConnectionDetails.h"
+
+#include "MySQL/FakeMySQLServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString password = QStringLiteral("Secret-Pass-Phrase-42");
+
+std::shared_ptr<MySQLDatabaseConnectionDetails> fakeDetails(const FakeMySQLServer& server, qint64 tlsChoice)
+{
+    auto details = std::make_shared<MySQLDatabaseConnectionDetails>();
+    details->setHost(server.host());
+    details->setPort(server.port());
+    details->setUsername(QStringLiteral("fake"));
+    details->setPassword(password);
+    if (tlsChoice != MySQLSSLEnforceChoicePreferred) {
+        MySQLSSLDetails ssl;
+        ssl.enforceSSLMode = tlsChoice;
+        details->setSslDetails(ssl);
+    }
+    return details;
+}
+
+struct LoginCase {
+    const char* name;
+    FakeMySQLServer::Login login;
+    const char* address;
+    qint64 tlsChoice;
+    bool connects;
+    // Connections the server saw, and those that got as far as a login.
+    int connections;
+    int logins;
+    // Only on this machine may the password travel as clear text.
+    bool passwordInClear;
+};
+
+TEST(MySQLLogin, SendsThePasswordOnlyWhereItIsSafeAndRetriesLittle)
+{
+    using Login = FakeMySQLServer::Login;
+    const QList<LoginCase> cases{
+        // No TLS on offer: another machine gets no plain retry; this one does.
+        {"refused TLS, remote", Login::Accept, "127.0.0.2", MySQLSSLEnforceChoicePreferred, false, 1, 0, false},
+        {"refused TLS, local", Login::Accept, "127.0.0.1", MySQLSSLEnforceChoicePreferred, true, 2, 1, false},
+        {"refused TLS, required", Login::Accept, "127.0.0.1", MySQLSSLEnforceChoiceRequired, false, 1, 0, false},
+        // Clear text is refused by the client's list of allowed plug-ins.
+        {"clear text, remote", Login::SwitchToClearText, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, false, 1, 1, false},
+        {"clear text, local", Login::SwitchToClearText, "127.0.0.1", MySQLSSLEnforceChoiceDisabled, true, 1, 1, true},
+        // A wrong password costs two logins.
+        {"wrong password", Login::Deny, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, false, 2, 2, false},
+        {"caching_sha2 switch", Login::SwitchToCachingSHA2, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, true, 1, 1, false},
+        {"sha256 switch", Login::SwitchToSHA256, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, true, 1, 1, false},
+        {"dropped", Login::Drop, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, false, 1, 1, false},
+    };
+    for (const LoginCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        FakeMySQLServer server(item.login, QHostAddress(QString::fromLatin1(item.address)));
+        ASSERT_TRUE(server.isListening());
+        const auto details = fakeDetails(server, item.tlsChoice);
+        const auto client = details->createNewClient();
+        QBError error;
+        EXPECT_EQ(client->connect(&error), item.connects) << error.localizedDescription().toStdString();
+        if (!item.connects) {
+            EXPECT_FALSE(error.isNull());
+        }
+        client->disconnect();
+        const auto connections = server.connections();
+        int logins = 0;
+        for (const auto& connection : connections)
+            logins += connection.sentHandshakeResponse ? 1 : 0;
+        EXPECT_EQ(connections.size(), item.connections);
+        EXPECT_EQ(logins, item.logins);
+        EXPECT_EQ(server.allReceived().contains(password.toUtf8()), item.passwordInClear);
+    }
+}
+
+TEST(MySQLLogin, TheRefusedTLSErrorNamesItsCause)
+{
+    FakeMySQLServer server(FakeMySQLServer::Login::Accept);
+    ASSERT_TRUE(server.isListening());
+    QBError error;
+    EXPECT_FALSE(fakeDetails(server, MySQLSSLEnforceChoicePreferred)->createNewClient()->connect(&error));
+    EXPECT_EQ(error.code(), 2026);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("SSL"), Qt::CaseInsensitive))
+        << error.localizedDescription().toStdString();
+}
+
+} // namespace

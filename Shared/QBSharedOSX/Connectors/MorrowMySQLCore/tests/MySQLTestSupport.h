@@ -1,0 +1,57 @@
+#pragma once
+
+#include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+class MySQLDatabaseConnectionDetails;
+class MySQLClient;
+class QBError;
+
+namespace MySQLTest {
+
+// Details for the MariaDB test server of scripts/test (its database when
+// withDatabase), a fresh connection id each time.
+std::shared_ptr<MySQLDatabaseConnectionDetails> serverDetails(bool withDatabase = true);
+// A connected client of the details; null and the error when it failed.
+std::shared_ptr<MySQLClient> connectedClient(const std::shared_ptr<MySQLDatabaseConnectionDetails>& details,
+                                             QBError* error);
+// Runs the statements on a client of the test server; the first error.
+QBError runAsAdmin(const QStringList& statements);
+// A name no other test uses.
+QString uniqueName(const QString& prefix);
+
+// Answers the new-password question with a fixed text.
+class NewPasswordDelegate : public MorrowDatabaseClientDelegate {
+public:
+    explicit NewPasswordDelegate(QString answer) : m_answer(std::move(answer)) {}
+    std::optional<QString> databaseClientRequestNewPassword(MorrowDatabaseClient&, bool* cancelled) override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_asked;
+        *cancelled = m_answer.isNull();
+        return m_answer.isNull() ? std::nullopt : std::optional<QString>(m_answer);
+    }
+    bool sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&, const QString&, qint64,
+                                        std::function<void(bool)> completion) override
+    {
+        completion(true);
+        return true;
+    }
+    int asked()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+
+private:
+    std::mutex m_mutex;
+    QString m_answer;
+    int m_asked = 0;
+};
+
+} // namespace MySQLTest
