@@ -155,7 +155,8 @@ TEST_F(PostgresConnecting, ThroughTheSSHTunnelTheTunnelsEndWins)
     tunnel->setSshHost(ssh.section(u':', 0, 0));
     tunnel->setSshPort(ssh.section(u':', 1).toLongLong());
     tunnel->setSshUsername(qEnvironmentVariable("MORROW_TEST_SSH_USER"));
-    tunnel->setSshPassword(qEnvironmentVariable("MORROW_TEST_SSH_PASSWORD"));
+    // By key: the account's password is reset by every start of a test server.
+    tunnel->setSshPrivateKeyPath(qEnvironmentVariable("MORROW_TEST_SSH_KEY"));
 
     // The tunnel is opened off the main thread, as connecting always is.
     const auto onWorker = [](const std::shared_ptr<PostgresDatabaseConnectionDetails>& dbc) {
