@@ -6,7 +6,7 @@
 
 namespace {
 
-void processNotice(void* context, const char* message)
+void postgresNoticeProcessor(void* context, const char* message)
 {
     if (context && message)
         static_cast<PostgresConnection*>(context)->addNotice(QString::fromUtf8(message));
@@ -28,7 +28,7 @@ PostgresConnection::PostgresConnection(pg_conn* handle)
         return;
     if (PQstatus(m_handle) == CONNECTION_OK) {
         m_cancel = PQgetCancel(m_handle);
-        PQsetNoticeProcessor(m_handle, processNotice, this);
+        PQsetNoticeProcessor(m_handle, postgresNoticeProcessor, this);
     }
 }
 

@@ -21,14 +21,9 @@
 
 namespace {
 
-QBLogHelper& logger()
-{
-    return QBLogHelper::sharedInstance();
-}
-
 // "FATAL:  database ... does not exist" at the start of the server's
 // message, after libpq's "connection to server at ... failed: " prefix.
-bool isMissingDatabase(const QString& failure)
+bool connectFailedOnMissingDatabase(const QString& failure)
 {
     const QString fatal = QStringLiteral("FATAL:  database ");
     for (QString line : failure.split(u'\n')) {
@@ -43,7 +38,7 @@ bool isMissingDatabase(const QString& failure)
     return false;
 }
 
-QString quotedIdentifier(const QString& name)
+QString sessionQuotedName(const QString& name)
 {
     QString inner = name;
     inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -51,7 +46,7 @@ QString quotedIdentifier(const QString& name)
 }
 
 // One identifier per comma-separated schema, letter case kept.
-QString searchPathList(const QString& value)
+QString sessionSearchPath(const QString& value)
 {
     QStringList schemas;
     for (const QString& part : value.split(u',')) {
@@ -60,7 +55,7 @@ QString searchPathList(const QString& value)
             continue;
         const bool quoted = schema.size() > 1 && schema.startsWith(u'"') && schema.endsWith(u'"')
                             && !schema.mid(1, schema.size() - 2).remove(QStringLiteral("\"\"")).contains(u'"');
-        schemas.append(quoted ? schema : quotedIdentifier(schema));
+        schemas.append(quoted ? schema : sessionQuotedName(schema));
     }
     return schemas.join(QStringLiteral(", "));
 }
@@ -78,7 +73,7 @@ PostgresDatabaseClient::PostgresDatabaseClient(const std::shared_ptr<PostgresDat
 {
     static std::once_flag initialized;
     std::call_once(initialized, [] {
-        logger().logMessage(QStringLiteral("PQlibVersion version: %1").arg(PQlibVersion()));
+        QBLog(QStringLiteral("PQlibVersion version: %1").arg(PQlibVersion()));
         // libpq sets up OpenSSL itself.
         PQinitOpenSSL(1, 1);
     });
@@ -103,7 +98,7 @@ void PostgresDatabaseClient::reportError(const QBError& error, const QVariantMap
     if (description.contains(QStringLiteral("Operation timed out"))
         || description.contains(QStringLiteral("pg_hba.conf rejects")))
         return;
-    logger().logError(error, details);
+    QBLogHelper::sharedInstance().logError(error, details);
 }
 
 std::optional<QStringList> PostgresDatabaseClient::defaultSchemasForConnectionId(const QString& connectionId)
@@ -159,7 +154,7 @@ std::shared_ptr<PostgresConnection> PostgresDatabaseClient::open(const ConnInfoO
 
 bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
 {
-    logger().logMessage(QStringLiteral("PostgresDatabaseClient connect called (PQlibVersion: v%1).").arg(PQlibVersion()));
+    QBLog(QStringLiteral("PostgresDatabaseClient connect called (PQlibVersion: v%1).").arg(PQlibVersion()));
     {
         std::lock_guard lock(m_lock);
         if (m_isDisconnected) {
@@ -189,7 +184,7 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
             const QBError refused = PostgresConnection::error(
                 QStringLiteral("Unknown TLS mode \"%1\": use disable, allow, prefer, require, verify-ca or verify-full.")
                     .arg(mode));
-            logger().logMessage(QStringLiteral("Connection to database failed: %1").arg(refused.localizedDescription()));
+            QBLog(QStringLiteral("Connection to database failed: %1").arg(refused.localizedDescription()));
             QBSetError(error, refused);
             return false;
         }
@@ -221,7 +216,7 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
 
     QString failure;
     auto opened = open(optionsFor(userString ? QString() : details->database()), userString, &failure);
-    if (!opened && isMissingDatabase(failure) && details->database().isEmpty()) {
+    if (!opened && connectFailedOnMissingDatabase(failure) && details->database().isEmpty()) {
         QString retryFailure;
         opened = open(optionsFor(QStringLiteral("postgres")), userString, &retryFailure);
         if (!opened)
@@ -230,7 +225,7 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
     files.clear();
     if (!opened) {
         const QBError failed = PostgresConnection::error(failure.isEmpty() ? QStringLiteral("<unknown error>") : failure);
-        logger().logMessage(QStringLiteral("Connection to database failed: %1").arg(failed.localizedDescription()));
+        QBLog(QStringLiteral("Connection to database failed: %1").arg(failed.localizedDescription()));
         QBSetError(error, failed);
         return false;
     }
@@ -273,7 +268,7 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
     }
 
     if (!details->isSampleDBC()) {
-        logger().logEvent(QStringLiteral("DatabaseConnected"),
+        QBLogHelper::sharedInstance().logEvent(QStringLiteral("DatabaseConnected"),
                           QVariantMap{{QStringLiteral("Type"), QStringLiteral("Postgres")},
                                       {QStringLiteral("Version"), version.isEmpty() ? QStringLiteral("unknown") : version}});
     }
@@ -291,7 +286,7 @@ bool PostgresDatabaseClient::ensureStandardStrings(const std::shared_ptr<Postgre
     if (standard && qstrcmp(standard, "off") == 0) {
         QBError error;
         if (!executeNonQuery(QStringLiteral("SET standard_conforming_strings = on"), &error)) {
-            logger().logMessage(QStringLiteral("standard_conforming_strings stays off: %1").arg(error.localizedDescription()));
+            QBLog(QStringLiteral("standard_conforming_strings stays off: %1").arg(error.localizedDescription()));
             backslashes = true;
         }
     }
@@ -319,9 +314,9 @@ void PostgresDatabaseClient::learnSessionSecurity(const std::shared_ptr<Postgres
     m_isVerified.store(verified);
     const QString server = QString::fromUtf8(PQhost(handle)) + u':' + QString::fromUtf8(PQport(handle));
     if (!encrypted)
-        logger().logMessage(QStringLiteral("The PostgreSQL session with %1 is not encrypted.").arg(server));
+        QBLog(QStringLiteral("The PostgreSQL session with %1 is not encrypted.").arg(server));
     else if (!verified)
-        logger().logMessage(
+        QBLog(
             QStringLiteral("The PostgreSQL session with %1 is encrypted, but the server's certificate was not verified (sslmode %2).")
                 .arg(server, mode));
 }
@@ -340,11 +335,11 @@ bool PostgresDatabaseClient::applySessionSettings(const std::shared_ptr<Postgres
         if (key.compare(QStringLiteral("timezone"), Qt::CaseInsensitive) == 0) {
             statements.append(QStringLiteral("SET TIME ZONE ") + escaper->escapeStringLiteral(value));
         } else if (key.compare(QStringLiteral("searchpath"), Qt::CaseInsensitive) == 0) {
-            const QString schemas = searchPathList(value);
+            const QString schemas = sessionSearchPath(value);
             if (!schemas.isEmpty())
                 statements.append(QStringLiteral("SET search_path TO ") + schemas);
         } else {
-            statements.append(QStringLiteral("SET ") + quotedIdentifier(key) + QStringLiteral(" TO ")
+            statements.append(QStringLiteral("SET ") + sessionQuotedName(key) + QStringLiteral(" TO ")
                               + escaper->escapeStringLiteral(value));
         }
     }
@@ -377,7 +372,7 @@ void PostgresDatabaseClient::loadSupportsExternalTables(std::optional<bool>* ext
     QBError error;
     const auto cursor = executeQuery(query.value_or(QString()), &error);
     if (!error.isNull())
-        logger().logMessage(QStringLiteral("loadSupportsExternalTables error: %1.").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("loadSupportsExternalTables error: %1.").arg(error.localizedDescription()));
     if (!cursor)
         return;
     while (cursor->next()) {
@@ -416,7 +411,7 @@ QStringList PostgresDatabaseClient::loadDefaultSchemas()
                                 {{QStringLiteral("Query"), query}});
     }
     if (schemas.isEmpty()) {
-        logger().logMessage(QStringLiteral("ERROR: Failed to find the default schema for user. Assuming public."));
+        QBLog(QStringLiteral("ERROR: Failed to find the default schema for user. Assuming public."));
         schemas.append(QStringLiteral("public"));
         details->reportSQLError(QBError(QStringLiteral("postgres.schemaForDBC.nilResult"), error.code(), error.userInfo()),
                                 {});

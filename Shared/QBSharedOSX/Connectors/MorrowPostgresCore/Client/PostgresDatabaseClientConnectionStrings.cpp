@@ -18,7 +18,7 @@
 
 namespace {
 
-using File = PostgresSSLDetails::File;
+using SSLFile = PostgresSSLDetails::File;
 
 // libpq 15 has no sslrootcert=system: the verifying modes take the system's bundle.
 QString systemCertificateBundle()
@@ -48,7 +48,7 @@ void addSSLOption(const QString& name, PostgresDatabaseClient::ConnInfoOptions& 
         // QTemporaryFile makes the file readable and writable by its owner only.
         const bool written = temporary->open() && temporary->write(data) == data.size() && temporary->flush();
         if (!written) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("PostgresDatabaseClient:addSSLOption fileWrapperForData (%1) error: %2")
                     .arg(name, temporary->errorString()));
             return;
@@ -116,15 +116,15 @@ PostgresDatabaseClient::generateConnInfoOptions(const std::shared_ptr<QBChilkatS
     bool rootCertificate = false;
     if (tls && tls->isConfigured() && mode != QStringLiteral("disable")) {
         options.append({QStringLiteral("sslcompression"), tls->sslCompression ? QStringLiteral("1") : QStringLiteral("0")});
-        const std::pair<const char*, File> files_[] = {{"sslcert", File::ClientCertificate},
-                                                       {"sslkey", File::ClientKey},
-                                                       {"sslrootcert", File::ServerRootCertificate},
-                                                       {"sslcrl", File::ServerRevocationList}};
-        for (const auto& [name, file] : files_) {
+        const std::pair<const char*, SSLFile> sslFileOptions[] = {{"sslcert", SSLFile::ClientCertificate},
+                                                       {"sslkey", SSLFile::ClientKey},
+                                                       {"sslrootcert", SSLFile::ServerRootCertificate},
+                                                       {"sslcrl", SSLFile::ServerRevocationList}};
+        for (const auto& [name, file] : sslFileOptions) {
             const qsizetype before = options.size();
             addSSLOption(QString::fromLatin1(name), options, tls->path(file).value_or(QString()),
                          tls->data(file).value_or(QByteArray()), files);
-            if (file == File::ServerRootCertificate)
+            if (file == SSLFile::ServerRootCertificate)
                 rootCertificate = options.size() > before;
         }
     }
@@ -178,7 +178,7 @@ bool PostgresDatabaseClient::splitPostgresConnectionStringV2(const QString& text
             if (host)
                 *host = value;
         } else if (key != QStringLiteral("sslmode")) {
-            QBLogHelper::sharedInstance().logMessage(QStringLiteral("Unknown setting: %1").arg(key));
+            QBLog(QStringLiteral("Unknown setting: %1").arg(key));
         }
     }
     return true;

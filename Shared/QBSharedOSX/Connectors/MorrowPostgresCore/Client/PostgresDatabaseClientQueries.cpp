@@ -17,19 +17,14 @@
 
 namespace {
 
-QBLogHelper& queryLog()
-{
-    return QBLogHelper::sharedInstance();
-}
-
-QString connectionMessage(PGconn* handle)
+QString libpqConnectionMessage(PGconn* handle)
 {
     return QString::fromUtf8(PQerrorMessage(handle)).trimmed();
 }
 
 // The index in the text of its code point at position (from 0), as the
 // server counts characters.
-qsizetype indexOfCodePoint(const QString& text, qint64 position)
+qsizetype errorPositionIndex(const QString& text, qint64 position)
 {
     qsizetype index = 0;
     for (qint64 counted = 0; counted < position && index < text.size(); ++counted)
@@ -47,7 +42,7 @@ bool PostgresDatabaseClient::hasBeenCancelled()
 
 bool PostgresDatabaseClient::cancelCurrentQuery(QBError* error)
 {
-    queryLog().logMessage(QStringLiteral("PostgresDatabaseClient::cancelCurrentQuery"));
+    QBLog(QStringLiteral("PostgresDatabaseClient::cancelCurrentQuery"));
     std::shared_ptr<PostgresConnection> running;
     {
         std::lock_guard lock(m_lock);
@@ -61,10 +56,10 @@ bool PostgresDatabaseClient::cancelCurrentQuery(QBError* error)
     // Only the statement stops: the session and its transaction stay.
     QString failure;
     if (running->requestCancel(&failure)) {
-        queryLog().logMessage(QStringLiteral("Cancel"));
+        QBLog(QStringLiteral("Cancel"));
         return true;
     }
-    queryLog().logMessage(QStringLiteral("Cancel failed: %1").arg(failure));
+    QBLog(QStringLiteral("Cancel failed: %1").arg(failure));
     QBSetError(error, PostgresConnection::error(failure.isEmpty() ? QStringLiteral("The cancel request failed.") : failure));
     return false;
 }
@@ -74,7 +69,7 @@ QBError PostgresDatabaseClient::lastError()
     const auto opened = connection();
     if (!opened)
         return {};
-    const QString message = connectionMessage(opened->handle());
+    const QString message = libpqConnectionMessage(opened->handle());
     return message.isEmpty() ? QBError() : PostgresConnection::error(message);
 }
 
@@ -107,22 +102,22 @@ PostgresDatabaseClient::executeQuery(const QString& sql, const CommandTagBlock& 
         if (m_isDisconnected)
             return nullptr;
         if (!m_connection) {
-            queryLog().logMessage(QStringLiteral("Closed"));
+            QBLog(QStringLiteral("Closed"));
             return nullptr;
         }
         opened = m_connection;
     }
     PGconn* handle = opened->handle();
     if (!PQsendQuery(handle, sql.toUtf8().constData())) {
-        const QString message = connectionMessage(handle);
-        queryLog().logMessage(QStringLiteral("Query failed: %1").arg(message));
+        const QString message = libpqConnectionMessage(handle);
+        QBLog(QStringLiteral("Query failed: %1").arg(message));
         QBSetError(error, PostgresConnection::error(message));
         return nullptr;
     }
     noteStatementStarted();
     if (!PQsetSingleRowMode(handle)) {
-        const QString message = connectionMessage(handle);
-        queryLog().logMessage(QStringLiteral("Failed to put query in single row mode: %1").arg(message));
+        const QString message = libpqConnectionMessage(handle);
+        QBLog(QStringLiteral("Failed to put query in single row mode: %1").arg(message));
         QBSetError(error, PostgresConnection::error(message));
         // Reads the sent text's results away.
         PostgresDatabaseResultSet(opened, {}).cleanup();
@@ -130,7 +125,7 @@ PostgresDatabaseClient::executeQuery(const QString& sql, const CommandTagBlock& 
     }
     auto cursor = std::make_shared<PostgresDatabaseResultSet>(opened, commandTag, error);
     if (error && !error->isNull())
-        queryLog().logMessage(QStringLiteral("Failed to execute: %1").arg(error->localizedDescription()));
+        QBLog(QStringLiteral("Failed to execute: %1").arg(error->localizedDescription()));
     return cursor;
 }
 
@@ -220,7 +215,7 @@ MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runStatement(QBQu
     MachTimer timer = MachTimer::startTimer();
     QBError openError;
     const auto cursor = executeQuery(text, commandTag, &openError);
-    queryLog().logMessage(QStringLiteral("executeQueryDetails Query execution finished, took %1 seconds")
+    QBLog(QStringLiteral("executeQueryDetails Query execution finished, took %1 seconds")
                          .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
     if (!cursor)
         return fail(openError.isNull() ? PostgresConnection::error(QStringLiteral("The connection is closed.")) : openError, nullptr);
@@ -266,12 +261,12 @@ MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runStatement(QBQu
         }
         set = filler.createResultSet(statement);
     }
-    queryLog().logMessage(QStringLiteral("executeQueryDetails result loops (%1) finished, took %2 seconds")
+    QBLog(QStringLiteral("executeQueryDetails result loops (%1) finished, took %2 seconds")
                          .arg(results)
                          .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
     cursor->cleanup();
     if (result.outcome == Outcome::Failed)
-        queryLog().logMessage(QStringLiteral("Postgres query has an error. Exiting loop."));
+        QBLog(QStringLiteral("Postgres query has an error. Exiting loop."));
     return result;
 }
 
@@ -286,7 +281,7 @@ QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const 
     const qint64 position = info.value(PostgresDatabaseResultSet::statementPositionKey).toLongLong();
     std::optional<QBRange> range;
     if (position > 0) {
-        const qsizetype start = indexOfCodePoint(queryString, position - 1);
+        const qsizetype start = errorPositionIndex(queryString, position - 1);
         if (start < queryString.size()) {
             qsizetype end = start;
             while (end < queryString.size() && !queryString.at(end).isSpace() && queryString.at(end) != u';')

@@ -13,21 +13,21 @@
 
 namespace {
 
-enum TypeId : Oid { BoolType = 16, Int8Type = 20, Int2Type = 21, Int4Type = 23, OidType = 26, NumericType = 1700 };
+enum PostgresTypeId : Oid { PostgresBoolType = 16, PostgresInt8Type = 20, PostgresInt2Type = 21, PostgresInt4Type = 23, PostgresOidType = 26, PostgresNumericType = 1700 };
 
-bool isIntegerType(Oid type)
+bool isPostgresIntegerType(Oid type)
 {
-    return type == Int8Type || type == Int2Type || type == Int4Type || type == OidType;
+    return type == PostgresInt8Type || type == PostgresInt2Type || type == PostgresInt4Type || type == PostgresOidType;
 }
 
 // Statements that stand as no result set of their own.
-bool isQuietTag(const char* tag)
+bool isPostgresQuietTag(const char* tag)
 {
     return qstrcmp(tag, "BEGIN") == 0 || qstrcmp(tag, "COMMIT") == 0 || qstrcmp(tag, "ROLLBACK") == 0
            || qstrcmp(tag, "SET") == 0;
 }
 
-qint64 affectedRowsOf(PGresult* result)
+qint64 postgresAffectedRows(PGresult* result)
 {
     const char* tuples = PQcmdTuples(result);
     if (!tuples || !*tuples)
@@ -180,13 +180,13 @@ bool PostgresDatabaseResultSet::beginStatement(QBError* error)
             return true;
         case PGRES_TUPLES_OK:
             readColumns(result.get());
-            m_affectedRows = affectedRowsOf(result.get());
+            m_affectedRows = postgresAffectedRows(result.get());
             return true;
         case PGRES_COMMAND_OK:
         case PGRES_EMPTY_QUERY:
-            if (isQuietTag(PQcmdStatus(result.get())))
+            if (isPostgresQuietTag(PQcmdStatus(result.get())))
                 continue;
-            m_affectedRows = affectedRowsOf(result.get());
+            m_affectedRows = postgresAffectedRows(result.get());
             return true;
         default:
             QBSetError(error, errorOf(result.get()));
@@ -213,7 +213,7 @@ bool PostgresDatabaseResultSet::next(QBError* error)
         return true;
     case PGRES_TUPLES_OK:
     case PGRES_COMMAND_OK:
-        m_affectedRows = affectedRowsOf(result.get());
+        m_affectedRows = postgresAffectedRows(result.get());
         m_inStatement = false;
         return false;
     default:
@@ -299,16 +299,16 @@ QVariant PostgresDatabaseResultSet::objectForColumnIndex(quint64 index)
     const char* value = PQgetvalue(row, 0, field);
     const int length = PQgetlength(row, 0, field);
     const Oid type = m_types[index];
-    if (isIntegerType(type)) {
+    if (isPostgresIntegerType(type)) {
         qint64 number = 0;
         if (std::from_chars(value, value + length, number).ec == std::errc())
             return number;
-    } else if (type == BoolType) {
+    } else if (type == PostgresBoolType) {
         if (length == 1 && *value == 't')
             return QStringLiteral("True");
         if (length == 1 && *value == 'f')
             return QStringLiteral("False");
-    } else if (type == NumericType) {
+    } else if (type == PostgresNumericType) {
         if (const auto decimal = QBDecimal::fromText(value, length))
             return QVariant::fromValue(*decimal);
     }
@@ -327,19 +327,19 @@ void PostgresDatabaseResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& bat
         const char* value = PQgetvalue(row, 0, field);
         const int length = PQgetlength(row, 0, field);
         const Oid type = m_types[size_t(field)];
-        if (isIntegerType(type)) {
+        if (isPostgresIntegerType(type)) {
             qint64 number = 0;
             if (std::from_chars(value, value + length, number).ec == std::errc()) {
                 batch.addInteger(number);
                 continue;
             }
-        } else if (type == BoolType && length == 1 && (*value == 't' || *value == 'f')) {
+        } else if (type == PostgresBoolType && length == 1 && (*value == 't' || *value == 'f')) {
             if (*value == 't')
                 batch.addText("True", 4);
             else
                 batch.addText("False", 5);
             continue;
-        } else if (type == NumericType) {
+        } else if (type == PostgresNumericType) {
             batch.addDecimal(value, length);
             continue;
         }

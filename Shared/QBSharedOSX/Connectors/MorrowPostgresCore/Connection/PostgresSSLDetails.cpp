@@ -8,15 +8,15 @@
 
 namespace {
 
-struct FileKeys {
+struct SSLFileKeys {
     const char* name;
     QString pathKey;
     QString dataKey;
 };
 
-const FileKeys& keysOf(PostgresSSLDetails::File file)
+const SSLFileKeys& sslFileKeys(PostgresSSLDetails::File file)
 {
-    static const FileKeys keys[] = {
+    static const SSLFileKeys keys[] = {
         {"clientKeyFile", QStringLiteral("sslClientKeyFile"), QStringLiteral("sslClientKeyData")},
         {"clientCertificate", QStringLiteral("sslClientCertificate"), QStringLiteral("sslClientCertificateData")},
         {"serverRootCertificate", QStringLiteral("sslServerRootCertificate"),
@@ -27,8 +27,8 @@ const FileKeys& keysOf(PostgresSSLDetails::File file)
     return keys[int(file)];
 }
 
-const QString modeKey = QStringLiteral("sslMode");
-const QString compressionKey = QStringLiteral("sslUseCompression");
+const QString sslModeKey = QStringLiteral("sslMode");
+const QString sslCompressionKey = QStringLiteral("sslUseCompression");
 
 } // namespace
 
@@ -75,9 +75,9 @@ void PostgresSSLDetails::loadDataFromFiles(bool force)
         if (contents) {
             setData(file, *contents);
         } else if (!error.isNull()) {
-            QBLogHelper::sharedInstance().logMessage(
+            QBLog(
                 QStringLiteral("PostgresSSLDetails:loadDataFromFiles error reading %1: %2.")
-                    .arg(QLatin1String(keysOf(file).name), error.localizedDescription()));
+                    .arg(QLatin1String(sslFileKeys(file).name), error.localizedDescription()));
         }
     }
 }
@@ -95,10 +95,10 @@ QVariantMap PostgresSSLDetails::dictionaryForSSLDetails(const PostgresSSLDetails
 {
     QVariantMap dictionary;
     if (details.sslMode)
-        dictionary.insert(modeKey, *details.sslMode);
-    dictionary.insert(compressionKey, details.sslCompression);
+        dictionary.insert(sslModeKey, *details.sslMode);
+    dictionary.insert(sslCompressionKey, details.sslCompression);
     for (const File file : allFiles) {
-        const FileKeys& keys = keysOf(file);
+        const SSLFileKeys& keys = sslFileKeys(file);
         if (const auto& filePath = details.path(file))
             dictionary.insert(keys.pathKey, filePath->isNull() ? QLatin1String("") : *filePath);
         if (const auto& contents = details.data(file); contents && !contents->isEmpty())
@@ -110,11 +110,11 @@ QVariantMap PostgresSSLDetails::dictionaryForSSLDetails(const PostgresSSLDetails
 PostgresSSLDetails PostgresSSLDetails::SSLDetailsFromDictionary(const QVariantMap& dictionary)
 {
     PostgresSSLDetails details;
-    if (dictionary.contains(modeKey))
-        details.sslMode = dictionary.value(modeKey).toString();
-    details.sslCompression = dictionary.value(compressionKey).toBool();
+    if (dictionary.contains(sslModeKey))
+        details.sslMode = dictionary.value(sslModeKey).toString();
+    details.sslCompression = dictionary.value(sslCompressionKey).toBool();
     for (const File file : allFiles) {
-        const FileKeys& keys = keysOf(file);
+        const SSLFileKeys& keys = sslFileKeys(file);
         if (dictionary.contains(keys.pathKey))
             details.setPath(file, dictionary.value(keys.pathKey).toString());
         if (dictionary.contains(keys.dataKey)) {

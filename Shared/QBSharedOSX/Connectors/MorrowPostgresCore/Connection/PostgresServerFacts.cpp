@@ -44,14 +44,14 @@ MorrowDBCCache& PostgresServerFacts::backslashLiteralsCache()
 
 namespace {
 
-struct SchemaCache {
+struct PostgresSchemaCache {
     std::mutex lock;
     QHash<QString, QStringList> schemas;
 };
 
-SchemaCache& schemaCache()
+PostgresSchemaCache& postgresSchemaCache()
 {
-    static SchemaCache cache;
+    static PostgresSchemaCache cache;
     return cache;
 }
 
@@ -59,7 +59,7 @@ SchemaCache& schemaCache()
 
 std::optional<QStringList> PostgresServerFacts::defaultSchemas(const QString& connectionId)
 {
-    SchemaCache& cache = schemaCache();
+    PostgresSchemaCache& cache = postgresSchemaCache();
     std::lock_guard lock(cache.lock);
     const auto found = cache.schemas.constFind(connectionId);
     if (found == cache.schemas.cend())
@@ -69,7 +69,7 @@ std::optional<QStringList> PostgresServerFacts::defaultSchemas(const QString& co
 
 void PostgresServerFacts::setDefaultSchemas(const QString& connectionId, const QStringList& schemas)
 {
-    SchemaCache& cache = schemaCache();
+    PostgresSchemaCache& cache = postgresSchemaCache();
     std::lock_guard lock(cache.lock);
     cache.schemas.insert(connectionId, schemas);
 }
