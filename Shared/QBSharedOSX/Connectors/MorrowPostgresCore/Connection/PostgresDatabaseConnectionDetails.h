@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
-#include "Connection/PostgresSSLDetails.h"
+#include <MorrowPostgresCore/Connection/PostgresSSLDetails.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
