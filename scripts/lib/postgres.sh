@@ -77,7 +77,7 @@ HBA
     return 1
   }
   morrow_started_pids+=("$(head -n 1 "$dir/data/postmaster.pid")")
-  PGPASSWORD='' psql -X -q -h 127.0.0.1 -p "$port" -U morrow -d postgres -v ON_ERROR_STOP=1 \
+  psql -X -q -h 127.0.0.1 -p "$port" -U morrow -d postgres -v ON_ERROR_STOP=1 \
     -c "SET password_encryption = 'scram-sha-256'" \
     -c "CREATE ROLE $scram_user LOGIN PASSWORD '$scram_password'" \
     -c "CREATE ROLE $cert_user LOGIN" >"$dir/roles.log" 2>&1 || {

@@ -7,6 +7,7 @@
 
 #include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QCryptographicHash>
@@ -115,6 +116,18 @@ TEST_F(PostgresConnecting, SessionSettingsAndWhatIsLearnedOnce)
     const auto second = connectedClient(std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc->copyWithZone()));
     EXPECT_EQ(valueOf(*second, QStringLiteral("SELECT 1")), QStringLiteral("1"));
     EXPECT_EQ(askedSupport(), 1);
+}
+
+TEST_F(PostgresConnecting, ASessionReadingBackslashesInLiteralsIsSetToStandardOnes)
+{
+    auto dbc = details(QString());
+    dbc->setUseUserSpecifiedConnectionString(true);
+    dbc->setUserSpecifiedConnectionString(serverAddressText()
+                                          + QStringLiteral(" dbname=postgres options='-c standard_conforming_strings=off'"));
+    const auto client = connectedClient(dbc);
+    EXPECT_EQ(valueOf(*client, QStringLiteral("SHOW standard_conforming_strings")), QStringLiteral("on"));
+    const QString text = QStringLiteral("a\\b'c");
+    EXPECT_EQ(valueOf(*client, QStringLiteral("SELECT ") + dbc->escaper()->escapeColumnValue(text)), text);
 }
 
 TEST_F(PostgresConnecting, ARedshiftVersionTextSetsRedshift)
