@@ -45,6 +45,9 @@ bool MorrowDatabaseClient::shouldReconnectFromError(const QBError& error)
         QStringLiteral("Read from the server failed"),
         QStringLiteral("another command is already in progress"),
         QStringLiteral("server closed the connection unexpectedly"),
+        // libpq over TLS, and libpq asked to send on a connection already lost.
+        QStringLiteral("SSL connection has been closed unexpectedly"),
+        QStringLiteral("no connection to the server"),
         QStringLiteral("Lost connection to MySQL"),
         QStringLiteral("Request returned as being unsuccessful"),
         QStringLiteral("not connected to ORACLE"),

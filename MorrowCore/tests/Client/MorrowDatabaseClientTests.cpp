@@ -58,6 +58,8 @@ TEST(MorrowDatabaseClientTests, LostConnectionTexts)
         {QStringLiteral("another command is already in progress"), true},
         {QStringLiteral("Request returned as being unsuccessful"), true},
         {QStringLiteral("Read from the server failed"), true},
+        {QStringLiteral("FATAL:  terminating connection\nSSL connection has been closed unexpectedly"), true},
+        {QStringLiteral("no connection to the server\n"), true},
         {QStringLiteral("syntax error at or near \"FROM\""), false},
         {QString(), false},
     };

@@ -14,6 +14,7 @@
 #include <MorrowHelpers/Controls/About/QBNXAboutWindowController.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
+#include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/MorrowSQLiteMacOSRegistration.h>
@@ -173,6 +174,7 @@ void AppDelegate::initialize()
         registerMorrowMySQLCore();
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
+        registerMorrowPostgresCore();
         // SQLite files named on the command line open as documents of their own.
         MorrowDocumentController::setSQLiteDocumentOpener(
             [](const QUrl& url) { return SQLiteDocumentWindowController::openDocumentWithURL(url) != nullptr; });

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class QBError;
+struct pg_conn;
+struct pg_cancel;
+
+// One open libpq connection, shared by its client and the cursor reading
+// from it: the client's disconnect only marks it closed (and asks the server
+// to stop a running statement), and the handle is freed when the last holder
+// lets go, never while a reader is inside libpq with it. It also keeps the
+// server's notices and command tags until a result takes them.
+class PostgresConnection {
+public:
+    // The domain of the connector's errors (libpq's and the client's own messages).
+    static const QString errorDomain;
+    static QBError error(const QString& description, const QVariantMap& info = {});
+
+    // Takes the handle; makes the cancel handle once, while it is idle.
+    explicit PostgresConnection(pg_conn* handle);
+    ~PostgresConnection();
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    pg_conn* handle() const { return m_handle; }
+
+    // Asks the server to stop the statement running on this connection; any
+    // thread. The session and its transaction stay.
+    bool requestCancel(QString* failure = nullptr);
+
+    void markClosed() { m_closed.store(true); }
+    bool isClosed() const { return m_closed.load(); }
+
+    // A notice or command tag, trimmed, with "\r\n" appended; empty ones are dropped.
+    void addNotice(const QString& text);
+    // The notices not yet taken, oldest first; the list starts over.
+    QStringList takeNotices();
+
+private:
+    pg_conn* const m_handle;
+    pg_cancel* m_cancel = nullptr;
+    std::atomic<bool> m_closed{false};
+    std::mutex m_noticesLock;
+    QStringList m_notices;
+};
+
+using PostgresConnectionPointer = std::shared_ptr<PostgresConnection>;

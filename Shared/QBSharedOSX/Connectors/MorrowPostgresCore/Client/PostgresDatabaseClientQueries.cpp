@@ -1,0 +1,319 @@
+// Statements, a query tab's runs, their messages and errors, and cancelling.
+#include "Client/PostgresDatabaseClient.h"
+
+#include "Client/PostgresConnection.h"
+#include "Client/PostgresDatabaseResultSet.h"
+
+#include <MorrowCore/Client/MorrowResultMessages.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Timing/MachTimer.h>
+
+#include <libpq-fe.h>
+
+namespace {
+
+QString libpqConnectionMessage(PGconn* handle)
+{
+    return QString::fromUtf8(PQerrorMessage(handle)).trimmed();
+}
+
+// The index in the text of its code point at position (from 0), as the
+// server counts characters.
+qsizetype errorPositionIndex(const QString& text, qint64 position)
+{
+    qsizetype index = 0;
+    for (qint64 counted = 0; counted < position && index < text.size(); ++counted)
+        index += (text.at(index).isHighSurrogate() && index + 1 < text.size()) ? 2 : 1;
+    return index;
+}
+
+} // namespace
+
+bool PostgresDatabaseClient::hasBeenCancelled()
+{
+    std::lock_guard lock(m_lock);
+    return m_isCancelled;
+}
+
+bool PostgresDatabaseClient::cancelCurrentQuery(QBError* error)
+{
+    QBLog(QStringLiteral("PostgresDatabaseClient::cancelCurrentQuery"));
+    std::shared_ptr<PostgresConnection> running;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_isCancelled)
+            return true;
+        m_isCancelled = true;
+        running = m_connection;
+    }
+    if (!running)
+        return true;
+    // Only the statement stops: the session and its transaction stay.
+    QString failure;
+    if (running->requestCancel(&failure)) {
+        QBLog(QStringLiteral("Cancel"));
+        return true;
+    }
+    QBLog(QStringLiteral("Cancel failed: %1").arg(failure));
+    QBSetError(error, PostgresConnection::error(failure.isEmpty() ? QStringLiteral("The cancel request failed.") : failure));
+    return false;
+}
+
+QBError PostgresDatabaseClient::lastError()
+{
+    const auto opened = connection();
+    if (!opened)
+        return {};
+    const QString message = libpqConnectionMessage(opened->handle());
+    return message.isEmpty() ? QBError() : PostgresConnection::error(message);
+}
+
+bool PostgresDatabaseClient::beginTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("BEGIN"), error);
+}
+
+bool PostgresDatabaseClient::commitTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("COMMIT"), error);
+}
+
+bool PostgresDatabaseClient::rollbackTransaction(QBError* error)
+{
+    return executeNonQuery(QStringLiteral("ROLLBACK"), error);
+}
+
+std::shared_ptr<DatabaseResultSet> PostgresDatabaseClient::executeQuery(const QString& sql, QBError* error)
+{
+    return executeQuery(sql, CommandTagBlock(), error);
+}
+
+std::shared_ptr<PostgresDatabaseResultSet>
+PostgresDatabaseClient::executeQuery(const QString& sql, const CommandTagBlock& commandTag, QBError* error)
+{
+    std::shared_ptr<PostgresConnection> opened;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_isDisconnected)
+            return nullptr;
+        if (!m_connection) {
+            QBLog(QStringLiteral("Closed"));
+            return nullptr;
+        }
+        opened = m_connection;
+    }
+    PGconn* handle = opened->handle();
+    if (!PQsendQuery(handle, sql.toUtf8().constData())) {
+        const QString message = libpqConnectionMessage(handle);
+        QBLog(QStringLiteral("Query failed: %1").arg(message));
+        QBSetError(error, PostgresConnection::error(message));
+        return nullptr;
+    }
+    noteStatementStarted();
+    if (!PQsetSingleRowMode(handle)) {
+        const QString message = libpqConnectionMessage(handle);
+        QBLog(QStringLiteral("Failed to put query in single row mode: %1").arg(message));
+        QBSetError(error, PostgresConnection::error(message));
+        // Reads the sent text's results away.
+        PostgresDatabaseResultSet(opened, {}).cleanup();
+        return nullptr;
+    }
+    auto cursor = std::make_shared<PostgresDatabaseResultSet>(opened, commandTag, error);
+    if (error && !error->isNull())
+        QBLog(QStringLiteral("Failed to execute: %1").arg(error->localizedDescription()));
+    return cursor;
+}
+
+bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
+{
+    QBError failure;
+    const auto cursor = executeQuery(sql, CommandTagBlock(), &failure);
+    if (!cursor) {
+        QBSetError(error, failure.isNull() ? PostgresConnection::error(QStringLiteral("The connection is closed.")) : failure);
+        return false;
+    }
+    if (failure.isNull()) {
+        do {
+            while (cursor->next(&failure)) {
+            }
+        } while (failure.isNull() && cursor->nextResultSet(&failure));
+    }
+    cursor->cleanup();
+    if (!failure.isNull()) {
+        QBSetError(error, failure);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QVariantMap> PostgresDatabaseClient::getLastInsertedRowForTable(const QStringList&, QBError*)
+{
+    return std::nullopt;
+}
+
+bool PostgresDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
+                                                 std::shared_ptr<QBDatabaseResultSetHelper>& resultSet,
+                                                 const QVariantMap&, const MorrowRunCallbacks& callbacks,
+                                                 QBError* error)
+{
+    // Notices of earlier catalogue queries belong to no statement of this run.
+    if (const auto opened = connection())
+        opened->takeNotices();
+
+    // Statements inside an explicit transaction complete once, when it ends;
+    // the depth never drops below 0 (a COMMIT without BEGIN counts as one).
+    qint64 depth = 0;
+    const CommandTagBlock commandTag = [&](const QString& tag) {
+        if (tag == QStringLiteral("BEGIN"))
+            ++depth;
+        else if ((tag == QStringLiteral("COMMIT") || tag == QStringLiteral("ROLLBACK")) && depth > 0)
+            --depth;
+        if (tag.isEmpty())
+            return;
+        if (depth == 0 && callbacks.block)
+            callbacks.block();
+        if (const auto opened = connection())
+            opened->addNotice(tag);
+    };
+    MorrowRunCallbacks fillerCallbacks = callbacks;
+    fillerCallbacks.block = nullptr;
+    // The filler stops at a hand-over once cancelled; the rest of the
+    // statement is stopped by the server and read away by the cursor.
+    const MorrowResultSetFiller filler(resultSet, fillRule(), fillerCallbacks, [this] { return hasBeenCancelled(); });
+    filler.runStatements(
+        queryDetails, [this] { return hasBeenCancelled(); },
+        [&](QBQueryDetails& statement, QBError* failure) { return runStatement(statement, filler, commandTag, failure); },
+        error);
+    return true;
+}
+
+MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runStatement(QBQueryDetails& statement,
+                                                                           const MorrowResultSetFiller& filler,
+                                                                           const CommandTagBlock& commandTag,
+                                                                           QBError* error)
+{
+    using Outcome = MorrowResultSetFiller::Outcome;
+    const QString text = statement.targetQuery();
+    const auto addNotices = [&](QBDatabaseResultSet& set) {
+        if (const auto opened = connection()) {
+            for (const QString& notice : opened->takeNotices())
+                filler.addMessage(set, notice, MorrowResultMessages::normalAttributes());
+        }
+    };
+    const auto fail = [&](const QBError& raw, std::shared_ptr<QBDatabaseResultSet> set) {
+        if (set)
+            addNotices(*set);
+        QBSetError(error, processErrorDetails(raw, text, statement));
+        return MorrowResultSetFiller::StatementResult{Outcome::Failed, std::move(set)};
+    };
+
+    MachTimer timer = MachTimer::startTimer();
+    QBError openError;
+    const auto cursor = executeQuery(text, commandTag, &openError);
+    QBLog(QStringLiteral("executeQueryDetails Query execution finished, took %1 seconds")
+                         .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
+    if (!cursor)
+        return fail(openError.isNull() ? PostgresConnection::error(QStringLiteral("The connection is closed.")) : openError, nullptr);
+    auto set = filler.createResultSet(statement);
+    if (!openError.isNull())
+        return fail(openError, set);
+
+    timer = MachTimer::startTimer();
+    const auto completion = [&] {
+        const bool rows = cursor->shouldHaveRows();
+        const qint64 affected = cursor->numberOfAffectedRows();
+        return MorrowResultMessages::completionText(rows ? std::optional<qint64>(qint64(set->numberOfRows())) : std::nullopt,
+                                                    !rows && affected != -1 ? std::optional<qint64>(affected) : std::nullopt,
+                                                    MorrowCompletionForm::SentenceRowsAlwaysPlural);
+    };
+    quint64 results = 0;
+    MorrowResultSetFiller::StatementResult result{Outcome::Completed, set};
+    while (true) {
+        ++results;
+        QBError readError;
+        const Outcome outcome = filler.fillRows(*cursor, *set, &readError);
+        if (outcome == Outcome::Cancelled) {
+            result = {Outcome::Cancelled, set};
+            break;
+        }
+        if (outcome == Outcome::Failed) {
+            result = fail(readError, set);
+            break;
+        }
+        // The statement's tags and notices come before its completion message.
+        addNotices(*set);
+        filler.addMessage(*set, completion(), MorrowResultMessages::normalAttributes());
+        filler.finish(*set, Outcome::Completed, {});
+        if (hasBeenCancelled()) {
+            result = {Outcome::Cancelled, set};
+            break;
+        }
+        QBError nextError;
+        if (!cursor->nextResultSet(&nextError)) {
+            result = nextError.isNull() ? MorrowResultSetFiller::StatementResult{Outcome::Completed, set}
+                                        : fail(nextError, filler.createResultSet(statement));
+            break;
+        }
+        set = filler.createResultSet(statement);
+    }
+    QBLog(QStringLiteral("executeQueryDetails result loops (%1) finished, took %2 seconds")
+                         .arg(results)
+                         .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
+    cursor->cleanup();
+    if (result.outcome == Outcome::Failed)
+        QBLog(QStringLiteral("Postgres query has an error. Exiting loop."));
+    return result;
+}
+
+QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const QString& queryString,
+                                                    const QBQueryDetails& details, quint64* line)
+{
+    QVariantMap info = error.userInfo();
+    QString description = error.localizedDescription().trimmed();
+
+    // The server's position counts characters of the text from 1, also on a
+    // line its message shows shortened.
+    const qint64 position = info.value(PostgresDatabaseResultSet::statementPositionKey).toLongLong();
+    std::optional<QBRange> range;
+    if (position > 0) {
+        const qsizetype start = errorPositionIndex(queryString, position - 1);
+        if (start < queryString.size()) {
+            qsizetype end = start;
+            while (end < queryString.size() && !queryString.at(end).isSpace() && queryString.at(end) != u';')
+                ++end;
+            range = QBRange{qint64(start), qint64(qMax<qsizetype>(end - start, 1))};
+            const qint64 statementLine = queryString.left(start).count(u'\n');
+            if (line)
+                *line = quint64(statementLine);
+        }
+    }
+
+    // "LINE n:" becomes "LINE: m", m the line in the editor.
+    QStringList lines = QString(description).remove(u'\r').split(u'\n');
+    for (QString& text : lines) {
+        if (!text.startsWith(QStringLiteral("LINE ")))
+            continue;
+        const qsizetype colon = text.indexOf(u':');
+        if (colon < 0)
+            break;
+        bool ok = false;
+        const qint64 n = text.mid(5, colon - 5).toLongLong(&ok);
+        if (ok && n > 0) {
+            if (line && !range)
+                *line = quint64(n - 1);
+            text = QStringLiteral("LINE: %1").arg(qint64(details.lineNumberOffset()) + n) + text.mid(colon + 1);
+            description = lines.join(QStringLiteral("\r\n"));
+        }
+        break;
+    }
+
+    QBError processed = QBError::withDescription(error.domain(), error.code(), description, info);
+    if (range)
+        MorrowHighlightErrorHelper::highlightRangeInStatement(&processed, *range, queryString, details.queryRange().location);
+    return processed;
+}

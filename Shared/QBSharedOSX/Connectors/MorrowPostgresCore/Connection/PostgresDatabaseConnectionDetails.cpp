@@ -1,0 +1,267 @@
+#include "Connection/PostgresDatabaseConnectionDetails.h"
+
+#include "Client/PostgresDatabaseClient.h"
+#include "Connection/PostgresServerFacts.h"
+#include "Escaping/PostgresEscaper.h"
+#include "Queries/PostgresSystemDatabaseQueries.h"
+
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
+#include <MorrowCore/Cache/MorrowDBCCache.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
+#include <QBCore/Extensions/StringCompareToVersion.h>
+
+#include <QCryptographicHash>
+
+PostgresDatabaseConnectionDetails::PostgresDatabaseConnectionDetails() = default;
+
+PostgresDatabaseConnectionDetails::~PostgresDatabaseConnectionDetails() = default;
+
+const MorrowKeywordsHelper& PostgresDatabaseConnectionDetails::keywordsHelper()
+{
+    static const MorrowKeywordsHelper helper(QStringLiteral("PostgresKeywords"), QStringLiteral("PostgresFunctions"));
+    return helper;
+}
+
+QStringList PostgresDatabaseConnectionDetails::keywords()
+{
+    return keywordsHelper().keywords();
+}
+
+std::shared_ptr<PostgresEscaper> PostgresDatabaseConnectionDetails::sharedEscaper(bool backslashLiterals)
+{
+    static const auto standard = std::make_shared<PostgresEscaper>(keywords(), false);
+    static const auto backslashes = std::make_shared<PostgresEscaper>(keywords(), true);
+    return backslashLiterals ? backslashes : standard;
+}
+
+bool PostgresDatabaseConnectionDetails::useUserSpecifiedConnectionString() const
+{
+    return m_useUserSpecifiedConnectionString.get();
+}
+
+void PostgresDatabaseConnectionDetails::setUseUserSpecifiedConnectionString(bool value)
+{
+    m_useUserSpecifiedConnectionString.set(value);
+}
+
+QString PostgresDatabaseConnectionDetails::userSpecifiedConnectionString() const
+{
+    return m_userSpecifiedConnectionString.get();
+}
+
+void PostgresDatabaseConnectionDetails::setUserSpecifiedConnectionString(const QString& value)
+{
+    m_userSpecifiedConnectionString.set(value);
+}
+
+std::optional<PostgresSSLDetails> PostgresDatabaseConnectionDetails::sslDetails() const
+{
+    return m_sslDetails.get();
+}
+
+void PostgresDatabaseConnectionDetails::setSslDetails(const std::optional<PostgresSSLDetails>& value)
+{
+    m_sslDetails.set(value);
+}
+
+bool PostgresDatabaseConnectionDetails::usesUserSpecifiedConnectionString() const
+{
+    return useUserSpecifiedConnectionString() && !userSpecifiedConnectionString().isEmpty();
+}
+
+QString PostgresDatabaseConnectionDetails::description() const
+{
+    const auto tunnel = sshTunnelModel();
+    const QString tunnelText = tunnel ? tunnel->description() : QString();
+    const QString db = database();
+    const QString server = username() + QStringLiteral("@@") + host() + u':' + QString::number(port());
+    if (!db.isEmpty())
+        return server + QStringLiteral(" - ") + db + tunnelText;
+    return server + tunnelText;
+}
+
+QString PostgresDatabaseConnectionDetails::poolIdentifier() const
+{
+    // Settings that change what a session is, hashed: the user's string may
+    // hold a password and the TLS settings a private key.
+    QByteArray settings;
+    if (const auto tls = sslDetails()) {
+        settings += "tls\n" + tls->sslMode.value_or(QString()).toUtf8() + '\n' + (tls->sslCompression ? "1" : "0") + '\n';
+        for (const auto file : PostgresSSLDetails::allFiles) {
+            settings += tls->path(file).value_or(QString()).toUtf8() + '\n';
+            settings += QCryptographicHash::hash(tls->data(file).value_or(QByteArray()), QCryptographicHash::Sha256)
+                            .toHex()
+                        + '\n';
+        }
+    }
+    if (usesUserSpecifiedConnectionString())
+        settings += "conninfo\n" + userSpecifiedConnectionString().toUtf8();
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex());
+    return description() + (readOnly() ? QStringLiteral(" ro ") : QStringLiteral(" ")) + digest;
+}
+
+bool PostgresDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const
+{
+    const auto* postgres = dynamic_cast<const PostgresDatabaseConnectionDetails*>(&other);
+    if (!postgres)
+        return false;
+    // A value missing on this side never matches.
+    const auto same = [](const QString& mine, const QString& theirs) { return !mine.isEmpty() && mine == theirs; };
+    if (!same(connectionId(), other.connectionId()) || !same(host(), other.host())
+        || !same(username(), other.username()) || !same(password(), other.password()))
+        return false;
+    if (port() != other.port())
+        return false;
+    if (database() != other.database() && !database().isEmpty() && !other.database().isEmpty())
+        return false;
+    if (sslDetails() != postgres->sslDetails())
+        return false;
+    return useUserSpecifiedConnectionString() == postgres->useUserSpecifiedConnectionString()
+           && userSpecifiedConnectionString() == postgres->userSpecifiedConnectionString();
+}
+
+std::shared_ptr<MorrowDBC> PostgresDatabaseConnectionDetails::copyWithZone() const
+{
+    auto copy = std::make_shared<PostgresDatabaseConnectionDetails>();
+    copyBaseFieldsTo(*copy);
+    copy->setSslDetails(sslDetails());
+    copy->setUseUserSpecifiedConnectionString(useUserSpecifiedConnectionString());
+    copy->setUserSpecifiedConnectionString(userSpecifiedConnectionString());
+    return copy;
+}
+
+MorrowDatabaseClientClass PostgresDatabaseConnectionDetails::databaseClientClass() const
+{
+    return PostgresDatabaseClient::clientClass();
+}
+
+std::shared_ptr<MorrowDatabaseClient> PostgresDatabaseConnectionDetails::createNewClient()
+{
+    return PostgresDatabaseClient::make(std::static_pointer_cast<PostgresDatabaseConnectionDetails>(copyWithZone()));
+}
+
+std::shared_ptr<SQLMetadataTokenizerOptions> PostgresDatabaseConnectionDetails::createPreParserOptions() const
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setHashMarksAreComments(false);
+    options->setAllowNestedMultilineComments(true);
+    options->setIncludeMSSQLVariables(false);
+    options->setIsPostgres(true);
+    return options;
+}
+
+std::shared_ptr<QBQuerySplitter> PostgresDatabaseConnectionDetails::createQuerySplitter(bool requiresFullSplit)
+{
+    auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
+    splitter->setRequiresFullSplit(requiresFullSplit);
+    return splitter;
+}
+
+std::shared_ptr<QBSystemDatabaseQueryHelper> PostgresDatabaseConnectionDetails::queryLoader()
+{
+    return std::make_shared<PostgresSystemDatabaseQueries>(copyWithZone());
+}
+
+std::shared_ptr<MorrowEscapingProtocol> PostgresDatabaseConnectionDetails::escaper() const
+{
+    return sharedEscaper(PostgresServerFacts::flag(PostgresServerFacts::backslashLiteralsCache(), connectionId()));
+}
+
+QStringList PostgresDatabaseConnectionDetails::sqlKeywords() const
+{
+    return keywordsHelper().keywords();
+}
+
+QStringList PostgresDatabaseConnectionDetails::sqlFunctions() const
+{
+    return keywordsHelper().functions();
+}
+
+QStringList PostgresDatabaseConnectionDetails::functionsAndKeywords() const
+{
+    return keywordsHelper().functionsAndKeywords();
+}
+
+quint64 PostgresDatabaseConnectionDetails::defaultPort() const
+{
+    return 5432;
+}
+
+bool PostgresDatabaseConnectionDetails::quotesUppercaseObjectNames() const
+{
+    return true;
+}
+
+bool PostgresDatabaseConnectionDetails::isSSLConfigured() const
+{
+    const auto tls = sslDetails();
+    return tls && tls->isConfigured();
+}
+
+QStringList PostgresDatabaseConnectionDetails::defaultSchemas() const
+{
+    return PostgresServerFacts::defaultSchemas(connectionId()).value_or(QStringList());
+}
+
+qint64 PostgresDatabaseConnectionDetails::availableInsertModes() const
+{
+    // INSERT and INSERT OR REPLACE.
+    return 3;
+}
+
+bool PostgresDatabaseConnectionDetails::doesCompletionNeedParent(const QBAutocompleteEntry& entry) const
+{
+    if (entry.completionType() != 4 || entry.parent().isEmpty())
+        return false;
+    for (const QString& schema : defaultSchemas()) {
+        if (schema.compare(entry.parent(), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
+QString PostgresDatabaseConnectionDetails::postgresServerVersion() const
+{
+    return PostgresServerFacts::versionCache()
+        .objectForConnectionId(connectionId(), QVariant(QStringLiteral("Unknown")))
+        .toString();
+}
+
+QString PostgresDatabaseConnectionDetails::serverVersion() const
+{
+    return PostgresServerFacts::versionCache().objectForConnectionId(connectionId(), QVariant(QString())).toString();
+}
+
+bool PostgresDatabaseConnectionDetails::supportsExternalTables() const
+{
+    return PostgresServerFacts::flag(PostgresServerFacts::externalTablesCache(), connectionId());
+}
+
+bool PostgresDatabaseConnectionDetails::supportsForeignTables() const
+{
+    return PostgresServerFacts::flag(PostgresServerFacts::foreignTablesCache(), connectionId());
+}
+
+bool PostgresDatabaseConnectionDetails::supportsMaterlaizedViews() const
+{
+    return PostgresServerFacts::flag(PostgresServerFacts::materializedViewsCache(), connectionId());
+}
+
+bool PostgresDatabaseConnectionDetails::isRedshift() const
+{
+    return PostgresServerFacts::flag(PostgresServerFacts::redshiftCache(), connectionId());
+}
+
+bool PostgresDatabaseConnectionDetails::supportsInheritedTables() const
+{
+    return !QBString::isOlderThanVersion(serverVersion(), QStringLiteral("9.4"));
+}
+
+bool PostgresDatabaseConnectionDetails::commentsEnabled() const
+{
+    return !QBString::isOlderThanVersion(serverVersion(), QStringLiteral("7.3"));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowPostgresCore/Connection/PostgresSSLDetails.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowGuardedField.h>
+
+#include <memory>
+#include <optional>
+
+class MorrowKeywordsHelper;
+class PostgresEscaper;
+
+// One PostgreSQL or Redshift connection, and the factory of the connector's
+// client, catalogue queries, escaper and statement splitter. Adds to the
+// base the TLS settings and a connection string the user wrote; the server
+// facts (version, Redshift, supported object kinds) are read from what the
+// client learned for the connection id.
+class MORROWPOSTGRESCORE_EXPORT PostgresDatabaseConnectionDetails : public MorrowDBC,
+                                                                    public MorrowDBCImportHelperProtocol {
+public:
+    PostgresDatabaseConnectionDetails();
+    ~PostgresDatabaseConnectionDetails() override;
+
+    // Class-level objects.
+    static const MorrowKeywordsHelper& keywordsHelper();
+    static QStringList keywords();
+    // The escaper for servers reading standard literals, and the one for
+    // servers reading backslash escapes in them.
+    static std::shared_ptr<PostgresEscaper> sharedEscaper(bool backslashLiterals = false);
+
+    // Fields.
+    bool useUserSpecifiedConnectionString() const;
+    void setUseUserSpecifiedConnectionString(bool value);
+    QString userSpecifiedConnectionString() const;
+    void setUserSpecifiedConnectionString(const QString& value);
+    std::optional<PostgresSSLDetails> sslDetails() const;
+    void setSslDetails(const std::optional<PostgresSSLDetails>& value);
+    // Whether the user's own connection string is the one to connect with.
+    bool usesUserSpecifiedConnectionString() const;
+
+    // Identity. description: "<user>@@<host>:<port>[ - <database>]<tunnel>".
+    QString description() const override;
+    // The description with the read-only flag and a SHA-256 digest of the TLS
+    // settings and the user's connection string, so that details differing
+    // only there never share a client; it holds no secret in clear.
+    QString poolIdentifier() const override;
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+    std::shared_ptr<MorrowDBC> copyWithZone() const override;
+
+    // Factories.
+    MorrowDatabaseClientClass databaseClientClass() const override;
+    std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
+    // The shared escaper matching what the connection's server reads.
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    QStringList sqlKeywords() const override;
+    QStringList sqlFunctions() const override;
+    QStringList functionsAndKeywords() const override;
+
+    // Plain answers.
+    quint64 defaultPort() const override;
+    bool quotesUppercaseObjectNames() const override;
+    bool isSSLConfigured() const override;
+    QStringList defaultSchemas() const override;
+    qint64 availableInsertModes() const override;
+    // Whether a table completion must carry its schema: not when the schema
+    // is one of the session's default schemas (ignoring case).
+    bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const;
+
+    // Server facts of the connection id ("Unknown", empty and false before a
+    // client of it has connected).
+    QString postgresServerVersion() const;
+    QString serverVersion() const;
+    bool supportsExternalTables() const;
+    bool supportsForeignTables() const;
+    bool supportsMaterlaizedViews() const;
+    bool isRedshift() const;
+    bool supportsInheritedTables() const;
+    bool commentsEnabled() const;
+
+private:
+    MorrowGuardedField<bool> m_useUserSpecifiedConnectionString{false};
+    MorrowGuardedField<QString> m_userSpecifiedConnectionString;
+    MorrowGuardedField<std::optional<PostgresSSLDetails>> m_sslDetails;
+};
+
+using PostgresDatabaseConnectionDetailsPointer = std::shared_ptr<PostgresDatabaseConnectionDetails>;

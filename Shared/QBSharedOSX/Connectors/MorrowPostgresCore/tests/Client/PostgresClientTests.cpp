@@ -1,0 +1,173 @@
+// A query tab's runs against the test server: values, counts, messages,
+// result sets, errors and cancelling.
+#include "Client/PostgresDatabaseClient.h"
+#include "Client/PostgresDatabaseResultSet.h"
+#include "MorrowTestSupport.h"
+#include "PostgresTestSupport.h"
+
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBDecimal.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace PostgresTest;
+
+namespace {
+
+class PostgresClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+        m_client = connectedClient(details());
+        ASSERT_TRUE(m_client->isConnected());
+    }
+    std::shared_ptr<PostgresDatabaseClient> m_client;
+};
+
+} // namespace
+
+TEST_F(PostgresClient, ValuesKeepTheirKindsAndDigits)
+{
+    const TabRun result = run(*m_client, {QStringLiteral(
+        "SELECT 1::int8, NULL, true, 1234567890123456789.123::numeric, '\\x01ab'::bytea, 'NULL', 'NaN'::numeric")});
+    ASSERT_TRUE(result.error.isNull()) << result.error.localizedDescription().toStdString();
+    const auto cells = result.holder->resultSets().first()->rows().first()->asArray();
+    EXPECT_EQ(cells.at(0), QVariant(qint64(1)));
+    EXPECT_TRUE(isQBNull(cells.at(1)));
+    EXPECT_EQ(cells.at(2), QVariant(QStringLiteral("True")));
+    EXPECT_EQ(QBVariant::numberKind(cells.at(3)), QBVariant::NumberKind::Decimal);
+    EXPECT_EQ(QBVariant::numberText(cells.at(3)), QStringLiteral("1234567890123456789.123"));
+    EXPECT_EQ(cells.at(4), QVariant(QStringLiteral("\\x01ab")));
+    EXPECT_EQ(cells.at(5), QVariant(QStringLiteral("NULL")));
+    EXPECT_EQ(cells.at(6), QVariant(QStringLiteral("NaN")));
+
+    // The cursor road gives the same values.
+    const auto cursor = m_client->executeQuery(QStringLiteral("SELECT 1::int8, NULL, false, 2.50::numeric"));
+    ASSERT_TRUE(cursor && cursor->next());
+    EXPECT_EQ(cursor->objectForColumnIndex(0), QVariant(qint64(1)));
+    EXPECT_TRUE(isQBNull(cursor->objectForColumnIndex(1)));
+    EXPECT_EQ(cursor->objectForColumnIndex(2), QVariant(QStringLiteral("False")));
+    EXPECT_FALSE(cursor->boolForColumnIndex(1).toBool());
+    EXPECT_EQ(QBVariant::numberText(cursor->objectForColumnIndex(3)), QStringLiteral("2.50"));
+    EXPECT_FALSE(cursor->next());
+}
+
+TEST_F(PostgresClient, CountsMessagesAndResultSets)
+{
+    const QString table = QStringLiteral("counts_") + QUuid::createUuid().toString(QUuid::Id128);
+    const TabRun made = run(*m_client, {QStringLiteral("CREATE TEMP TABLE %1 (i int)").arg(table),
+                                     QStringLiteral("INSERT INTO %1 SELECT generate_series(1, 7)").arg(table),
+                                     QStringLiteral("UPDATE %1 SET i = i + 1").arg(table),
+                                     QStringLiteral("SELECT * FROM %1 WHERE false").arg(table),
+                                     QStringLiteral("SELECT * FROM %1 LIMIT 3").arg(table),
+                                     QStringLiteral("SELECT 1; SELECT 'a', 'b'"),
+                                     QStringLiteral("SET search_path TO public; SELECT 1")});
+    ASSERT_TRUE(made.error.isNull()) << made.error.localizedDescription().toStdString();
+    const auto sets = made.holder->resultSets();
+    ASSERT_EQ(sets.size(), 8);
+    EXPECT_EQ(messages(sets.at(0)), QStringList({QStringLiteral("CREATE TABLE\r\n"),
+                                                 QStringLiteral("Statement completed successfully.")}));
+    EXPECT_EQ(messages(sets.at(1)).last(), QStringLiteral("Statement completed successfully. (7 rows affected)."));
+    EXPECT_EQ(sets.at(2)->numberOfRowsAffected(), 7);
+    EXPECT_EQ(messages(sets.at(3)).last(), QStringLiteral("Statement completed successfully. (0 rows affected)."));
+    EXPECT_EQ(messages(sets.at(4)), QStringList({QStringLiteral("SELECT 3\r\n"),
+                                                 QStringLiteral("Statement completed successfully. (3 results).")}));
+    EXPECT_EQ(sets.at(6)->columnNames().size(), 2);
+    EXPECT_EQ(sets.at(7)->numberOfRows(), 1u);
+
+    const TabRun one = run(*m_client, {QStringLiteral("INSERT INTO %1 VALUES (1)").arg(table)});
+    EXPECT_EQ(messages(one.holder->resultSets().first()),
+              QStringList({QStringLiteral("INSERT 0 1\r\n"),
+                           QStringLiteral("Statement completed successfully. (1 rows affected).")}));
+
+    // A transaction completes once, when it ends.
+    const TabRun transaction = run(*m_client, {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO %1 VALUES (2)").arg(table),
+                                            QStringLiteral("COMMIT")});
+    EXPECT_TRUE(transaction.error.isNull());
+    EXPECT_EQ(transaction.completed, 1);
+    EXPECT_EQ(run(*m_client, {QStringLiteral("COMMIT"), QStringLiteral("SELECT 1")}).completed, 2);
+
+    // 250 rows reach the grid in hand-overs of 0, 100, 100 and 50.
+    EXPECT_EQ(run(*m_client, {QStringLiteral("SELECT generate_series(1, 250)")}).handOvers,
+              QList<qint64>({0, 100, 100, 50}));
+}
+
+TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
+{
+    const struct {
+        QString statement;
+        QString word;
+        QString lineText;
+    } cases[] = {
+        {QStringLiteral("SELECT 1,\n  2 FRMO pg_class"), QStringLiteral("pg_class"), QStringLiteral("LINE: 11")},
+        {QStringLiteral("SELECT 'é', 'ü' AS x,\n  nosuchcolumn"), QStringLiteral("nosuchcolumn"), QStringLiteral("LINE: 11")},
+        {QStringLiteral("SELECT ") + QString(200, u'1') + QStringLiteral(" + 1 ") + QString(200, u' ')
+             + QStringLiteral("+ nosuchcolumn"),
+         QStringLiteral("nosuchcolumn"), QStringLiteral("LINE: 10")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement.toStdString());
+        const TabRun failed = run(*m_client, {c.statement, QStringLiteral("SELECT 1")}, 9);
+        ASSERT_FALSE(failed.error.isNull());
+        EXPECT_TRUE(failed.error.localizedDescription().contains(c.lineText))
+            << failed.error.localizedDescription().toStdString();
+        const auto ranges = MorrowQueryErrorRanges(failed.error);
+        ASSERT_TRUE(ranges && ranges->size() == 1);
+        EXPECT_EQ(c.statement.mid(ranges->first().location, ranges->first().length), c.word);
+        // The next statement was not sent.
+        EXPECT_EQ(failed.holder->resultSets().size(), 1);
+    }
+}
+
+TEST_F(PostgresClient, ACancelStopsTheStatementAndKeepsTheSession)
+{
+    const int pid = m_client->serverProcessId();
+    ASSERT_TRUE(m_client->executeNonQuery(QStringLiteral("BEGIN")));
+    std::atomic<bool> rowsArrived{false};
+    TabRun cancelled;
+    std::thread worker([&] {
+        cancelled.holder = std::make_shared<QBDatabaseResultSetHelper>();
+        const auto statement =
+            QBQueryDetails::detailsWithQuery(QStringLiteral("SELECT generate_series(1, 1000000000000)"), 0, QBRange{0, 10});
+        m_client->executeQueryDetails({statement}, cancelled.holder, {nullptr, [&] { rowsArrived = true; }, nullptr},
+                                      &cancelled.error);
+    });
+    while (!rowsArrived)
+        std::this_thread::yield();
+    EXPECT_TRUE(m_client->cancelCurrentQuery());
+    worker.join();
+    const quint64 rows = cancelled.holder->totalResultCount();
+    EXPECT_GT(rows, 0u);
+    EXPECT_EQ(rows % 100, 0u);
+    m_client->prepareForPool(nullptr, true);
+    ASSERT_TRUE(m_client->isConnected());
+    EXPECT_EQ(m_client->serverProcessId(), pid);
+    QBError error;
+    EXPECT_TRUE(m_client->executeNonQuery(QStringLiteral("ROLLBACK"), &error)) << error.localizedDescription().toStdString();
+    const TabRun after = run(*m_client, {QStringLiteral("SELECT 1")});
+    EXPECT_TRUE(after.error.isNull());
+}
+
+TEST_F(PostgresClient, ExecuteNonQueryAnswersFalseWithTheError)
+{
+    QBError error;
+    EXPECT_FALSE(m_client->executeNonQuery(QStringLiteral("SELECT 1; SELECT * FROM no_such_table"), &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no_such_table")));
+    EXPECT_TRUE(m_client->executeNonQuery(QStringLiteral("SELECT 1")));
+    m_client->disconnect();
+    m_client->disconnect();
+    EXPECT_FALSE(m_client->isConnected());
+    EXPECT_FALSE(m_client->executeNonQuery(QStringLiteral("SELECT 1")));
+}

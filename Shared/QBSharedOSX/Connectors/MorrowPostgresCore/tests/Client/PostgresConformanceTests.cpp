@@ -1,0 +1,54 @@
+#include "Conformance/MorrowConnectorConformance.h"
+
+#include "Client/PostgresDatabaseClient.h"
+#include "MorrowTestSupport.h"
+#include "PostgresTestSupport.h"
+
+#include <QBCore/Platform/QBNull.h>
+
+#include <vector>
+
+namespace {
+
+MorrowConformanceTarget postgresTarget()
+{
+    MorrowConformanceTarget target;
+    target.name = "PostgreSQL";
+    target.makeDetails = []() -> std::shared_ptr<MorrowDBC> {
+        if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty()) {
+            if (MorrowTest::runningInCI())
+                ADD_FAILURE() << "MORROW_TEST_PG is not set; scripts/test starts this server";
+            return nullptr;
+        }
+        return PostgresTest::details();
+    };
+    target.fillRule = PostgresDatabaseClient::fillRule();
+    target.rowsStatement = [](int rows) {
+        return QStringLiteral("SELECT i, 'row ' || i AS name FROM generate_series(1, %1) AS i").arg(rows);
+    };
+    target.valuesStatement = QStringLiteral("SELECT 42::int8, 'text', NULL, true, '\\x00ff'::bytea");
+    target.values = {qint64(42), QStringLiteral("text"), QBNull(), QStringLiteral("True"), QStringLiteral("\\x00ff")};
+    target.failingStatement = QStringLiteral("SELECT * FROM no_such_table");
+    target.errorText = QStringLiteral("relation \"no_such_table\" does not exist");
+    target.endlessStatement = QStringLiteral("SELECT generate_series(1, 1000000000000) AS i");
+    target.databaseName = QStringLiteral("postgres");
+    target.systemQueryTitles = {QStringLiteral("General_LoadSupportedDetails"),
+                                QStringLiteral("General_FindDefaultUserSchema"), QStringLiteral("Postgres_ListDatabases")};
+    target.losingStatement = QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())");
+    return target;
+}
+
+// Without the test server the suite is left out, except on CI, where its
+// tests fail.
+std::vector<MorrowConformanceTarget> targets()
+{
+    if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty() && !MorrowTest::runningInCI())
+        return {};
+    return {postgresTarget()};
+}
+
+} // namespace
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MorrowConnectorConformance);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, MorrowConnectorConformance, ::testing::ValuesIn(targets()),
+                         MorrowConnectorConformance::targetName);

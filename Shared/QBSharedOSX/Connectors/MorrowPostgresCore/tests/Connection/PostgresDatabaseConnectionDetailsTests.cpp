@@ -1,0 +1,76 @@
+#include "Connection/PostgresDatabaseConnectionDetails.h"
+
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<PostgresDatabaseConnectionDetails> sample()
+{
+    auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
+    dbc->setConnectionId(QStringLiteral("id-1"));
+    dbc->setHost(QStringLiteral("db.example"));
+    dbc->setPort(5433);
+    dbc->setUsername(QStringLiteral("ann"));
+    dbc->setPassword(QStringLiteral("secret-password"));
+    return dbc;
+}
+
+} // namespace
+
+TEST(PostgresDatabaseConnectionDetails, DescriptionAndPoolIdentifier)
+{
+    const auto dbc = sample();
+    EXPECT_EQ(dbc->description(), QStringLiteral("ann@@db.example:5433"));
+    dbc->setDatabase(QStringLiteral("sales"));
+    EXPECT_EQ(dbc->description(), QStringLiteral("ann@@db.example:5433 - sales"));
+
+    // TLS settings and the user's string set clients apart, and no secret shows.
+    const auto prefer = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc->copyWithZone());
+    PostgresSSLDetails tls;
+    tls.sslMode = QStringLiteral("prefer");
+    prefer->setSslDetails(tls);
+    const auto require = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(prefer->copyWithZone());
+    tls.sslMode = QStringLiteral("require");
+    require->setSslDetails(tls);
+    const auto userString = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc->copyWithZone());
+    userString->setUseUserSpecifiedConnectionString(true);
+    userString->setUserSpecifiedConnectionString(QStringLiteral("host=other password=hunter2"));
+    const QStringList identifiers = {dbc->poolIdentifier(), prefer->poolIdentifier(), require->poolIdentifier(),
+                                     userString->poolIdentifier()};
+    EXPECT_EQ(QSet<QString>(identifiers.cbegin(), identifiers.cend()).size(), 4);
+    for (const QString& identifier : identifiers) {
+        EXPECT_FALSE(identifier.contains(QStringLiteral("secret-password")));
+        EXPECT_FALSE(identifier.contains(QStringLiteral("hunter2")));
+    }
+    EXPECT_EQ(prefer->poolIdentifier(), prefer->copyWithZone()->poolIdentifier());
+}
+
+TEST(PostgresDatabaseConnectionDetails, EqualityCopiesAndFactsBeforeAnyConnection)
+{
+    const auto dbc = sample();
+    auto copy = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc->copyWithZone());
+    copy->setAlias(QStringLiteral("another name"));
+    EXPECT_TRUE(dbc->isEqualToDatabaseConnectionDetails(*copy));
+    copy->setUserSpecifiedConnectionString(QStringLiteral("dbname=x"));
+    EXPECT_FALSE(dbc->isEqualToDatabaseConnectionDetails(*copy));
+    EXPECT_TRUE(dbc->userSpecifiedConnectionString().isEmpty());
+    dbc->setPassword(QString());
+    EXPECT_FALSE(dbc->isEqualToDatabaseConnectionDetails(*dbc->copyWithZone()));
+
+    EXPECT_EQ(dbc->defaultPort(), 5432u);
+    QString host;
+    quint64 port = 0;
+    dbc->getHost(&host, &port, QStringLiteral("db.example:6543"), 0);
+    EXPECT_EQ(port, 6543u);
+    port = 0;
+    dbc->getHost(&host, &port, QStringLiteral("db.example"), 0);
+    EXPECT_EQ(port, 5432u);
+
+    EXPECT_EQ(dbc->postgresServerVersion(), QStringLiteral("Unknown"));
+    EXPECT_EQ(dbc->serverVersion(), QString());
+    EXPECT_FALSE(dbc->isRedshift() || dbc->supportsExternalTables() || dbc->supportsForeignTables()
+                 || dbc->supportsMaterlaizedViews() || dbc->supportsInheritedTables() || dbc->commentsEnabled());
+    EXPECT_EQ(dbc->availableInsertModes(), 3);
+}
