@@ -14,6 +14,12 @@ class QBError;
 
 namespace MySQLTest {
 
+// A text as gtest prints it best.
+inline std::string text(const QString& value)
+{
+    return value.toStdString();
+}
+
 // Details for the MariaDB test server of scripts/test (its database when
 // withDatabase), a fresh connection id each time.
 std::shared_ptr<MySQLDatabaseConnectionDetails> serverDetails(bool withDatabase = true);

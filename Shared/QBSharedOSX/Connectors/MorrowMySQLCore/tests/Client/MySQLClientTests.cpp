@@ -25,12 +25,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using MySQLTest::text;
 
-std::string text(const QString& value)
-{
-    return value.toStdString();
-}
+namespace {
 
 TEST(MySQLClient, AMissingDatabaseFailsWithTheServersError)
 {

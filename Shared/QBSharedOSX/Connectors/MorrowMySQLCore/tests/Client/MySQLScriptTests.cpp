@@ -14,12 +14,9 @@
 
 #include <thread>
 
-namespace {
+using MySQLTest::text;
 
-std::string text(const QString& value)
-{
-    return value.toStdString();
-}
+namespace {
 
 struct ScriptRun {
     std::shared_ptr<QBDatabaseResultSetHelper> holder = std::make_shared<QBDatabaseResultSetHelper>();
