@@ -49,6 +49,9 @@ bool MorrowDatabaseClient::shouldReconnectFromError(const QBError& error)
         QStringLiteral("SSL connection has been closed unexpectedly"),
         QStringLiteral("no connection to the server"),
         QStringLiteral("Lost connection to MySQL"),
+        // MySQL's idle time-out and MariaDB's KILL of the session itself.
+        QStringLiteral("MySQL server has gone away"),
+        QStringLiteral("Connection was killed"),
         QStringLiteral("Request returned as being unsuccessful"),
         QStringLiteral("not connected to ORACLE"),
         QStringLiteral("end-of-file on communication channel"),

@@ -60,6 +60,8 @@ TEST(MorrowDatabaseClientTests, LostConnectionTexts)
         {QStringLiteral("Read from the server failed"), true},
         {QStringLiteral("FATAL:  terminating connection\nSSL connection has been closed unexpectedly"), true},
         {QStringLiteral("no connection to the server\n"), true},
+        {QStringLiteral("MySQL server has gone away"), true},
+        {QStringLiteral("Connection was killed"), true},
         {QStringLiteral("syntax error at or near \"FROM\""), false},
         {QString(), false},
     };

@@ -37,6 +37,7 @@ std::vector<MorrowConformanceTarget> mysqlTargets()
     target.failingStatement = QStringLiteral("SELECT * FROM no_such_table");
     target.errorText = QStringLiteral("no_such_table' doesn't exist");
     target.endlessStatement = QStringLiteral("SELECT seq FROM seq_1_to_1000000000");
+    target.losingStatement = QStringLiteral("KILL CONNECTION_ID()");
     target.databaseName = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
     target.textColumnType = QStringLiteral("TEXT");
     target.tablePath = [](const QString& table) { return QStringList{table}; };
