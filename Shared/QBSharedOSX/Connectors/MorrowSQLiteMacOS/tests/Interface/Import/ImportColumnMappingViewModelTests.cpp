@@ -1,4 +1,4 @@
-#include "Import/ImportTestSupport.h"
+#include "Import/SQLiteImportTestSupport.h"
 
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
