@@ -33,6 +33,7 @@ MorrowConformanceTarget scriptedTarget()
         qint64 id = 0;
         for (const QString& amount : scriptedDecimalAmounts())
             prices.rows.append({++id, QVariant::fromValue(*QBDecimal::fromString(amount))});
+        prices.database = QStringLiteral("sales");
         prices.name = QStringLiteral("prices");
         server->addTable(prices);
         return ScriptedDBC::make(QUuid::createUuid().toString(), server);

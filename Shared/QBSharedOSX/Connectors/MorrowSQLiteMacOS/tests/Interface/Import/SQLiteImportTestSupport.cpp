@@ -16,7 +16,7 @@
 
 namespace ImportTest {
 
-void execute(const QString& path, const QString& statement)
+void executeInFile(const QString& path, const QString& statement)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -27,7 +27,7 @@ void execute(const QString& path, const QString& statement)
     sqlite3_close(db);
 }
 
-QList<QVariantList> query(const QString& path, const QString& statement)
+QList<QVariantList> queryFile(const QString& path, const QString& statement)
 {
     QList<QVariantList> rows;
     sqlite3* db = nullptr;
@@ -67,9 +67,9 @@ std::shared_ptr<MorrowDBC> sqliteDatabase(const QString& path, const QStringList
     }();
     Q_UNUSED(registered);
     for (const QString& statement : statements)
-        execute(path, statement);
+        executeInFile(path, statement);
     if (statements.isEmpty())
-        execute(path, QStringLiteral("PRAGMA user_version = 0"));
+        executeInFile(path, QStringLiteral("PRAGMA user_version = 0"));
     return SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
 }
 
@@ -90,7 +90,7 @@ bool SQLiteCreateTableWindow::createTable()
     if (!keys.isEmpty())
         definitions.append(QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", "))));
     const QString path = details->databaseURL().toLocalFile();
-    execute(path, QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(tableName, definitions.join(QStringLiteral(", "))));
+    executeInFile(path, QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(tableName, definitions.join(QStringLiteral(", "))));
     return true;
 }
 

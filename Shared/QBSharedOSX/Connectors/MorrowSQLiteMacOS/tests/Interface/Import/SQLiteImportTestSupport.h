@@ -19,9 +19,9 @@ namespace ImportTest {
 
 // An SQLite database file with the statements run on it, and details for it.
 std::shared_ptr<MorrowDBC> sqliteDatabase(const QString& path, const QStringList& statements = {});
-void execute(const QString& path, const QString& statement);
+void executeInFile(const QString& path, const QString& statement);
 // The rows of a query, each a list of values (integers, doubles, texts, NULL as QBNull()).
-QList<QVariantList> query(const QString& path, const QString& statement);
+QList<QVariantList> queryFile(const QString& path, const QString& statement);
 
 // The create-table window the SQLite connector's interface would offer:
 // accepting it runs CREATE TABLE from its default columns' definitions.
