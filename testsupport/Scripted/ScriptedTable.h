@@ -20,9 +20,9 @@ struct ScriptedTable {
     QList<QVariantList> rows;
     // Where the server keeps it: a database (when empty, it stands in every
     // database) and a schema.
-    QString database;
+    QString database{};
     QString schema = QStringLiteral("public");
-    QString name;
+    QString name{};
 
     // A cursor over the rows, at most limit of them when it is not negative;
     // its column types are the server's type names.
