@@ -2,7 +2,8 @@
 
 #include "ScriptedClient.h"
 
-#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowMemoryResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBError.h>
@@ -16,77 +17,6 @@ const QString kCatalogueSchema = QStringLiteral("public");
 // A quoted or bare name, and a string literal, as the scripted dialect writes them.
 const QString kCatalogueName = QStringLiteral(R"((?:"(?:[^"]|"")*"|[A-Za-z_][A-Za-z0-9_]*))");
 const QString kCatalogueLiteral = QStringLiteral(R"('((?:[^']|'')*)')");
-
-// Rows already read into memory, as a catalogue query answers them.
-class ScriptedCatalogueCursor : public DatabaseResultSet {
-public:
-    ScriptedCatalogueCursor(QStringList columns, QList<QVariantList> rows, qint64 affectedRows = -1)
-        : m_columns(std::move(columns)), m_rows(std::move(rows)), m_affectedRows(affectedRows)
-    {
-    }
-    bool next(QBError* = nullptr) override { return ++m_index < m_rows.size(); }
-    QStringList columnNames() override { return m_columns; }
-    QVariantList columnTypes() override
-    {
-        QVariantList types;
-        for (qsizetype index = 0; index < m_columns.size(); ++index)
-            types.append(QStringLiteral("text"));
-        return types;
-    }
-    qint64 numberOfAffectedRows() override { return m_affectedRows; }
-    quint64 columnCount() override { return quint64(m_columns.size()); }
-    QVariant objectForColumnIndex(quint64 index) override
-    {
-        if (m_index < 0 || m_index >= m_rows.size())
-            return {};
-        const QVariant value = m_rows.at(m_index).value(qsizetype(index));
-        return value.isValid() ? value : QBNull();
-    }
-    QVariant objectForColumn(const QString& columnName) override
-    {
-        return objectForColumnIndex(quint64(m_columns.indexOf(columnName)));
-    }
-    std::optional<QString> stringForColumnIndex(quint64 index) override
-    {
-        const QVariant value = objectForColumnIndex(index);
-        if (!value.isValid() || isQBNull(value))
-            return std::nullopt;
-        return value.toString();
-    }
-    std::optional<QString> stringForColumn(const QString& columnName) override
-    {
-        return stringForColumnIndex(quint64(m_columns.indexOf(columnName)));
-    }
-    std::optional<QString> trimmedStringForColumnIndex(quint64 index) override
-    {
-        const std::optional<QString> text = stringForColumnIndex(index);
-        return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
-    }
-    QVariant numberForColumnIndex(quint64 index) override
-    {
-        const QVariant value = objectForColumnIndex(index);
-        return QBVariant::isNumber(value) ? value : QVariant();
-    }
-    QVariant numberForColumn(const QString& columnName) override
-    {
-        return numberForColumnIndex(quint64(m_columns.indexOf(columnName)));
-    }
-    QVariant boolForColumnIndex(quint64 index) override
-    {
-        const QVariant value = numberForColumnIndex(index);
-        return value.isValid() ? QVariant(QBVariant::compareNumbers(value, qint64(0)) != 0) : QVariant();
-    }
-    QVariant boolForColumn(const QString& columnName) override
-    {
-        return boolForColumnIndex(quint64(m_columns.indexOf(columnName)));
-    }
-
-private:
-    QStringList m_columns;
-    QList<QVariantList> m_rows;
-    qint64 m_affectedRows;
-    qsizetype m_index = -1;
-};
 
 QString catalogueUnquoted(const QString& name)
 {
@@ -104,16 +34,14 @@ QStringList cataloguePath(const QString& text)
     return path;
 }
 
-// A literal of an UPDATE: a string, NULL or a number.
+// A literal of an UPDATE or DELETE: a string, NULL or a number, kept exact.
 QVariant catalogueValue(const QString& literal)
 {
     if (literal.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
         return QBNull();
     if (literal.startsWith(u'\''))
         return literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    bool integer = false;
-    const qint64 number = literal.toLongLong(&integer);
-    return integer ? QVariant(number) : QVariant(literal.toDouble());
+    return QBVariant::numberFromText(literal).value_or(QVariant(literal));
 }
 
 // "name = literal" pairs joined by the separator; nothing when the text holds anything else.
@@ -132,6 +60,12 @@ std::optional<QList<QPair<QString, QVariant>>> catalogueAssignments(const QStrin
         rest = rest.mid(match.capturedEnd(0));
     }
     return pairs;
+}
+
+// A table that names no database stands in every one.
+bool catalogueTableIn(const ScriptedTable& table, const QString& database)
+{
+    return table.database.isEmpty() || table.database == database;
 }
 
 QBError catalogueError(const QString& description)
@@ -156,27 +90,31 @@ public:
 
 } // namespace
 
-ScriptedCatalogue::ScriptedCatalogue(QList<ScriptedCatalogueTable> tables) : m_tables(std::move(tables)) {}
+ScriptedCatalogue::ScriptedCatalogue(QList<ScriptedTable> tables) : m_tables(std::move(tables)) {}
 
 std::shared_ptr<ScriptedCatalogue> ScriptedCatalogue::sample()
 {
-    const auto column = [](const char* name, const char* type, bool key = false) {
-        return ScriptedCatalogueColumn{QString::fromLatin1(name), QString::fromLatin1(type), key};
-    };
     const auto text = [](const char* value) { return QVariant(QString::fromUtf8(value)); };
-    return std::make_shared<ScriptedCatalogue>(QList<ScriptedCatalogueTable>{
-        {QStringLiteral("sales"), kCatalogueSchema, QStringLiteral("customers"),
-         {column("id", "integer", true), column("name", "text"), column("country", "text")},
-         {{qint64(1), text("Ada"), text("UK")}, {qint64(2), text("Grace"), text("US")}, {qint64(3), text("Linus"), text("FI")}}},
-        {QStringLiteral("sales"), kCatalogueSchema, QStringLiteral("orders"),
-         {column("id", "integer", true), column("customer_id", "integer"), column("total", "numeric")},
-         {{qint64(10), qint64(1), 41.5}, {qint64(11), qint64(2), 1250.0}}},
-        {QStringLiteral("sales"), QStringLiteral("archive"), QStringLiteral("orders_2019"),
-         {column("id", "integer", true), column("total", "numeric")},
-         {{qint64(1), 9.75}}},
-        {QStringLiteral("stock"), kCatalogueSchema, QStringLiteral("items"),
-         {column("sku", "text", true), column("count", "integer")},
-         {{text("tea"), qint64(40)}}},
+    const auto table = [](const char* database, const QString& schema, const char* name, QStringList columns,
+                          QStringList types, QList<QVariantList> rows) {
+        ScriptedTable made{std::move(columns), std::move(types), {}, std::move(rows)};
+        made.primaryKey = {made.columns.value(0)};
+        made.database = QString::fromLatin1(database);
+        made.schema = schema;
+        made.name = QString::fromLatin1(name);
+        return made;
+    };
+    return std::make_shared<ScriptedCatalogue>(QList<ScriptedTable>{
+        table("sales", kCatalogueSchema, "customers", {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("country")},
+              {QStringLiteral("integer"), QStringLiteral("text"), QStringLiteral("text")},
+              {{qint64(1), text("Ada"), text("UK")}, {qint64(2), text("Grace"), text("US")}, {qint64(3), text("Linus"), text("FI")}}),
+        table("sales", kCatalogueSchema, "orders", {QStringLiteral("id"), QStringLiteral("customer_id"), QStringLiteral("total")},
+              {QStringLiteral("integer"), QStringLiteral("integer"), QStringLiteral("numeric")},
+              {{qint64(10), qint64(1), 41.5}, {qint64(11), qint64(2), 1250.0}}),
+        table("sales", QStringLiteral("archive"), "orders_2019", {QStringLiteral("id"), QStringLiteral("total")},
+              {QStringLiteral("integer"), QStringLiteral("numeric")}, {{qint64(1), 9.75}}),
+        table("stock", kCatalogueSchema, "items", {QStringLiteral("sku"), QStringLiteral("count")},
+              {QStringLiteral("text"), QStringLiteral("integer")}, {{text("tea"), qint64(40)}}),
     });
 }
 
@@ -198,6 +136,11 @@ const QHash<QString, QString>& ScriptedCatalogue::queries()
          QStringLiteral("SELECT column_name, data_type, is_nullable, is_key FROM information_schema.columns "
                         "WHERE table_catalog = current_database() AND table_schema = current_schema() "
                         "AND table_name = {TABLE_NAME} ORDER BY ordinal_position")},
+        {QStringLiteral("DatabaseTree_ColumnsInSchemaTable"),
+         QStringLiteral("SELECT column_name, data_type, is_nullable, is_key FROM information_schema.columns "
+                        "WHERE table_catalog = current_database() AND table_schema = {SCHEMA_NAME} "
+                        "AND table_name = {TABLE_NAME} ORDER BY ordinal_position")},
+        {QStringLiteral("DatabaseTree_SelectFromTable"), QStringLiteral("SELECT * FROM {TABLE_PATH} LIMIT {ROW_LIMIT}")},
         {QStringLiteral("List_KeysInTable"),
          QStringLiteral("SELECT column_name FROM information_schema.key_column_usage WHERE table_catalog = "
                         "{DATABASE_NAME} AND table_schema = {SCHEMA_NAME} AND table_name = {TABLE_NAME}")},
@@ -205,12 +148,20 @@ const QHash<QString, QString>& ScriptedCatalogue::queries()
     return titles;
 }
 
+void ScriptedCatalogue::addTable(ScriptedTable table)
+{
+    std::lock_guard lock(m_mutex);
+    m_tables.append(std::move(table));
+}
+
 QStringList ScriptedCatalogue::databases() const
 {
     std::lock_guard lock(m_mutex);
     QStringList names;
-    for (const ScriptedCatalogueTable& table : m_tables)
-        names.append(table.database);
+    for (const ScriptedTable& table : m_tables) {
+        if (!table.database.isEmpty())
+            names.append(table.database);
+    }
     names.removeDuplicates();
     names.sort();
     return names;
@@ -220,8 +171,8 @@ QStringList ScriptedCatalogue::schemas(const QString& database) const
 {
     std::lock_guard lock(m_mutex);
     QStringList names;
-    for (const ScriptedCatalogueTable& table : m_tables) {
-        if (table.database == database)
+    for (const ScriptedTable& table : m_tables) {
+        if (catalogueTableIn(table, database))
             names.append(table.schema);
     }
     names.removeDuplicates();
@@ -233,32 +184,37 @@ QStringList ScriptedCatalogue::tables(const QString& database, const QString& sc
 {
     std::lock_guard lock(m_mutex);
     QStringList names;
-    for (const ScriptedCatalogueTable& table : m_tables) {
-        if (table.database == database && table.schema == schema)
+    for (const ScriptedTable& table : m_tables) {
+        if (catalogueTableIn(table, database) && table.schema == schema)
             names.append(table.name);
     }
     names.sort();
     return names;
 }
 
-const ScriptedCatalogueTable* ScriptedCatalogue::findTable(const QStringList& path, const QString& currentDatabase) const
+ScriptedTable* ScriptedCatalogue::findTable(const QStringList& path, const QString& currentDatabase)
 {
     if (path.isEmpty() || path.size() > 3)
         return nullptr;
     const QString name = path.last();
     const QString schema = path.size() >= 2 ? path.at(path.size() - 2) : kCatalogueSchema;
     const QString database = path.size() == 3 ? path.first() : currentDatabase;
-    for (const ScriptedCatalogueTable& table : m_tables) {
-        if (table.database == database && table.schema == schema && table.name == name)
+    for (ScriptedTable& table : m_tables) {
+        if (catalogueTableIn(table, database) && table.schema == schema && table.name == name)
             return &table;
     }
     return nullptr;
 }
 
-std::optional<ScriptedCatalogueTable> ScriptedCatalogue::table(const QStringList& path, const QString& currentDatabase) const
+const ScriptedTable* ScriptedCatalogue::findTable(const QStringList& path, const QString& currentDatabase) const
+{
+    return const_cast<ScriptedCatalogue*>(this)->findTable(path, currentDatabase);
+}
+
+std::optional<ScriptedTable> ScriptedCatalogue::table(const QStringList& path, const QString& currentDatabase) const
 {
     std::lock_guard lock(m_mutex);
-    const ScriptedCatalogueTable* found = findTable(path, currentDatabase);
+    const ScriptedTable* found = findTable(path, currentDatabase);
     return found ? std::optional(*found) : std::nullopt;
 }
 
@@ -301,101 +257,107 @@ std::shared_ptr<DatabaseResultSet> ScriptedCatalogue::answer(const QString& sql,
         const QString schema = values.value(QStringLiteral("SCHEMA_NAME"), kCatalogueSchema);
         const QString title = query.key();
         if (title == u"DatabaseTree_ListDatabases")
-            return std::make_shared<ScriptedCatalogueCursor>(QStringList{QStringLiteral("catalog_name")}, names(databases()));
+            return std::make_shared<MorrowMemoryResultSet>(QStringList{QStringLiteral("catalog_name")}, names(databases()));
         if (title == u"DatabaseTree_ListSchemas")
-            return std::make_shared<ScriptedCatalogueCursor>(QStringList{QStringLiteral("schema_name")},
-                                                             names(schemas(database)));
+            return std::make_shared<MorrowMemoryResultSet>(QStringList{QStringLiteral("schema_name")}, names(schemas(database)));
         if (title == u"DatabaseTree_ListTablesInSchema" || title == u"DatabaseTree_ListTables")
-            return std::make_shared<ScriptedCatalogueCursor>(QStringList{QStringLiteral("table_name")},
-                                                             names(tables(database, schema)));
-        const std::optional<ScriptedCatalogueTable> found =
+            return std::make_shared<MorrowMemoryResultSet>(QStringList{QStringLiteral("table_name")},
+                                                           names(tables(database, schema)));
+        const std::optional<ScriptedTable> found =
             table({database, schema, values.value(QStringLiteral("TABLE_NAME"))}, currentDatabase);
         QList<QVariantList> rows;
-        for (const ScriptedCatalogueColumn& column : found ? found->columns : QList<ScriptedCatalogueColumn>()) {
-            if (title == u"DatabaseTree_ColumnsInTable")
-                rows.append({column.name, column.type, QStringLiteral("YES"), QString::number(column.key ? 1 : 0)});
-            else if (column.key)
-                rows.append({column.name});
+        for (qsizetype index = 0; found && index < found->columns.size(); ++index) {
+            const QString& column = found->columns.at(index);
+            const bool key = found->primaryKey.contains(column);
+            if (title != u"List_KeysInTable")
+                rows.append({column, found->types.value(index), QStringLiteral("YES"), QString::number(key ? 1 : 0)});
+            else if (key)
+                rows.append({column});
         }
-        const QStringList columns = title == u"DatabaseTree_ColumnsInTable"
+        const QStringList columns = title != u"List_KeysInTable"
             ? QStringList{QStringLiteral("column_name"), QStringLiteral("data_type"), QStringLiteral("is_nullable"),
                           QStringLiteral("is_key")}
             : QStringList{QStringLiteral("column_name")};
-        return std::make_shared<ScriptedCatalogueCursor>(columns, rows);
+        return std::make_shared<MorrowMemoryResultSet>(columns, rows);
     }
 
     static const QRegularExpression select(
         QStringLiteral(R"(^SELECT \* FROM (%1(?:\.%1){0,2})(?: LIMIT (\d+))?$)").arg(kCatalogueName),
         QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch match = select.match(statement); match.hasMatch()) {
-        const std::optional<ScriptedCatalogueTable> found = table(cataloguePath(match.captured(1)), currentDatabase);
+        const std::optional<ScriptedTable> found = table(cataloguePath(match.captured(1)), currentDatabase);
         if (!found) {
             QBSetError(error, catalogueError(QStringLiteral("relation %1 does not exist").arg(match.captured(1))));
             return nullptr;
         }
-        QStringList columns;
-        for (const ScriptedCatalogueColumn& column : found->columns)
-            columns.append(column.name);
-        QList<QVariantList> rows = found->rows;
-        if (!match.captured(2).isEmpty())
-            rows = rows.mid(0, match.captured(2).toLongLong());
-        return std::make_shared<ScriptedCatalogueCursor>(columns, rows);
+        return found->cursor(match.captured(2).isEmpty() ? -1 : match.captured(2).toLongLong());
     }
-    if (statement.startsWith(QStringLiteral("UPDATE "), Qt::CaseInsensitive))
-        return update(statement, currentDatabase, error);
+    if (statement.startsWith(QStringLiteral("UPDATE "), Qt::CaseInsensitive)
+        || statement.startsWith(QStringLiteral("DELETE FROM "), Qt::CaseInsensitive))
+        return change(statement, currentDatabase, error);
     *handled = false;
     return nullptr;
 }
 
-std::shared_ptr<DatabaseResultSet> ScriptedCatalogue::update(const QString& sql, const QString& currentDatabase,
+std::shared_ptr<DatabaseResultSet> ScriptedCatalogue::change(const QString& sql, const QString& currentDatabase,
                                                              QBError* error)
 {
-    static const QRegularExpression shape(
+    static const QRegularExpression updateShape(
         QStringLiteral(R"(^UPDATE (%1(?:\.%1){0,2}) SET (.+) WHERE (.+)$)").arg(kCatalogueName),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = shape.match(sql);
-    const auto assignments = match.hasMatch() ? catalogueAssignments(match.captured(2), QStringLiteral(",")) : std::nullopt;
-    const auto conditions = match.hasMatch() ? catalogueAssignments(match.captured(3), QStringLiteral("AND\\s")) : std::nullopt;
+    static const QRegularExpression deleteShape(
+        QStringLiteral(R"(^DELETE FROM (%1(?:\.%1){0,2}) WHERE (.+)$)").arg(kCatalogueName),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool isDelete = sql.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive);
+    const QRegularExpressionMatch match = (isDelete ? deleteShape : updateShape).match(sql);
+    const auto assignments = !match.hasMatch() ? std::nullopt
+        : isDelete                             ? std::optional(QList<QPair<QString, QVariant>>())
+                                               : catalogueAssignments(match.captured(2), QStringLiteral(","));
+    const auto conditions = match.hasMatch()
+        ? catalogueAssignments(match.captured(isDelete ? 2 : 3), QStringLiteral("AND\\s"))
+        : std::nullopt;
     std::lock_guard lock(m_mutex);
     m_updates.append(sql);
     if (!assignments || !conditions) {
-        QBSetError(error, catalogueError(QStringLiteral("syntax error in UPDATE")));
+        QBSetError(error, catalogueError(isDelete ? QStringLiteral("syntax error in DELETE") : QStringLiteral("syntax error in UPDATE")));
         return nullptr;
     }
-    const ScriptedCatalogueTable* found = findTable(cataloguePath(match.captured(1)), currentDatabase);
+    ScriptedTable* found = findTable(cataloguePath(match.captured(1)), currentDatabase);
     if (!found) {
         QBSetError(error, catalogueError(QStringLiteral("relation %1 does not exist").arg(match.captured(1))));
         return nullptr;
     }
-    auto& table = const_cast<ScriptedCatalogueTable&>(*found);
-    const auto columnIndex = [&](const QString& name) {
-        for (qsizetype index = 0; index < table.columns.size(); ++index) {
-            if (table.columns.at(index).name == name)
-                return index;
-        }
-        return qsizetype(-1);
-    };
     for (const auto& pair : *assignments + *conditions) {
-        if (columnIndex(pair.first) < 0) {
+        if (!found->columns.contains(pair.first)) {
             QBSetError(error, catalogueError(QStringLiteral("column \"%1\" does not exist").arg(pair.first)));
             return nullptr;
         }
     }
     qint64 changed = 0;
-    for (QVariantList& row : table.rows) {
+    for (auto row = found->rows.begin(); row != found->rows.end();) {
         const bool matches = std::all_of(conditions->cbegin(), conditions->cend(), [&](const auto& condition) {
-            const QVariant cell = row.value(columnIndex(condition.first));
+            const QVariant cell = row->value(found->columns.indexOf(condition.first));
             return QBVariant::isNumber(cell) && QBVariant::isNumber(condition.second)
                 ? QBVariant::compareNumbers(cell, condition.second) == 0
                 : cell.toString() == condition.second.toString();
         });
-        if (!matches)
+        if (!matches) {
+            ++row;
             continue;
-        for (const auto& assignment : *assignments)
-            row[columnIndex(assignment.first)] = assignment.second;
+        }
         ++changed;
+        if (isDelete) {
+            row = found->rows.erase(row);
+            continue;
+        }
+        for (const auto& assignment : *assignments)
+            (*row)[found->columns.indexOf(assignment.first)] = assignment.second;
+        ++row;
     }
-    return std::make_shared<ScriptedCatalogueCursor>(QStringList(), QList<QVariantList>(), changed);
+    auto result = std::make_shared<QBDatabaseResultSet>();
+    result->setNumberOfRowsAffected(changed);
+    result->setFinished(true);
+    return std::make_shared<MorrowMemoryResultSet>(result);
 }
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> ScriptedDBC::queryLoader()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptedTable.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -13,34 +15,20 @@
 class DatabaseResultSet;
 class QBError;
 
-struct ScriptedCatalogueColumn {
-    QString name;
-    QString type;
-    bool key = false;
-};
-
-struct ScriptedCatalogueTable {
-    QString database;
-    QString schema;
-    QString name;
-    QList<ScriptedCatalogueColumn> columns;
-    QList<QVariantList> rows;
-};
-
 // A server-shaped catalogue for the scripted connector: databases holding
 // schemas holding tables, with columns, keys and rows. A scripted server
 // that has one answers from it the catalogue queries of the scripted
 // details' query loader (the tree's and the picker's), "SELECT * FROM"
-// a table (optionally with LIMIT), and UPDATE statements of the form
-// UPDATE table SET column = literal, ... WHERE column = literal AND ...,
-// which it records and applies. Every other statement goes on to the script
-// language. Names are matched exactly, quoted ("name") or bare; the current
-// schema is "public".
+// a table (optionally with LIMIT), and the statements that change rows,
+// UPDATE table SET column = literal, ... WHERE column = literal AND ...
+// and DELETE FROM table WHERE column = literal AND ..., which it records and
+// applies. Every other statement goes on to the script language. Names are
+// matched exactly, quoted ("name") or bare; the current schema is "public".
 //
 // Shared by the clients of one server: every operation takes the lock.
 class ScriptedCatalogue {
 public:
-    explicit ScriptedCatalogue(QList<ScriptedCatalogueTable> tables = {});
+    explicit ScriptedCatalogue(QList<ScriptedTable> tables = {});
 
     // sales.public: customers (id key, name, country) and orders (id key,
     // customer_id, total); sales.archive: orders_2019; stock.public: items.
@@ -53,8 +41,9 @@ public:
     QStringList schemas(const QString& database) const;
     QStringList tables(const QString& database, const QString& schema) const;
     // The table a path names (table, schema.table or database.schema.table).
-    std::optional<ScriptedCatalogueTable> table(const QStringList& path, const QString& currentDatabase) const;
-    // The UPDATE statements received, as they came.
+    std::optional<ScriptedTable> table(const QStringList& path, const QString& currentDatabase) const;
+    void addTable(ScriptedTable table);
+    // The UPDATE and DELETE statements received, as they came.
     QStringList updates() const;
 
     // The cursor of a statement the catalogue answers, with *handled set;
@@ -64,10 +53,11 @@ public:
                                               QBError* error);
 
 private:
-    const ScriptedCatalogueTable* findTable(const QStringList& path, const QString& currentDatabase) const;
-    std::shared_ptr<DatabaseResultSet> update(const QString& sql, const QString& currentDatabase, QBError* error);
+    ScriptedTable* findTable(const QStringList& path, const QString& currentDatabase);
+    const ScriptedTable* findTable(const QStringList& path, const QString& currentDatabase) const;
+    std::shared_ptr<DatabaseResultSet> change(const QString& sql, const QString& currentDatabase, QBError* error);
 
     mutable std::mutex m_mutex;
-    QList<ScriptedCatalogueTable> m_tables;
+    QList<ScriptedTable> m_tables;
     QStringList m_updates;
 };

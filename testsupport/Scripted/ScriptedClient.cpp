@@ -165,3 +165,10 @@ void runOnWorker(const std::function<void()>& work)
     thread->start();
     thread->wait();
 }
+
+void ScriptedServer::addTable(ScriptedTable table)
+{
+    if (!catalogue)
+        catalogue = std::make_shared<ScriptedCatalogue>();
+    catalogue->addTable(std::move(table));
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptedTable.h"
+#include "ScriptedCatalogue.h"
 
 #include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -19,7 +19,6 @@
 #include <mutex>
 
 class QBChilkatSSHTunnelHelper;
-class ScriptedCatalogue;
 
 // A stand-in connector for the tests of everything above the connectors: the
 // pool, the filler, the query tab's and the tree's use of a client. Its
@@ -29,13 +28,15 @@ class ScriptedCatalogue;
 //       n rows of (id integer 1..n, name text "row i", amount decimal "i.50"),
 //       waiting ms before each row; with FAIL AFTER, reading fails after k
 //       rows with the message. A cancel ends the rows with an error.
-//   FAIL message      the statement fails with the message
+//   FAIL message      the statement fails with the message; one that says
+//                     "near word" marks the word where it stands in the
+//                     statement, as a server's error does in the editor
 //   LOSE              the connection drops: "server closed the connection
 //                     unexpectedly", and the client is no longer connected
 //   OK n              a statement without rows that changes n rows
 //   SELECT * FROM t, UPDATE t ..., DELETE FROM t ...
-//                     on a table of the server (ScriptedServer::tables): its
-//                     rows, or one changed row (see ScriptedTable.h)
+//                     on a table of the server's catalogue: its rows, or the
+//                     rows changed (see ScriptedCatalogue.h)
 //   anything else     OK 0 (BEGIN, COMMIT and ROLLBACK of transactions too)
 //
 // Rows reach the result holder through MorrowResultSetFiller by the server's
@@ -69,13 +70,15 @@ struct ScriptedServer {
     QList<MorrowQueryExecutionSettings> preparedSettings;
 
     // When set, its databases are the ones listed, and its statements (the
-    // catalogue queries, SELECT * FROM and UPDATE of its tables) are answered
-    // from it before the script language.
+    // catalogue queries, SELECT * FROM, UPDATE and DELETE of its tables) are
+    // answered from it before the script language.
     std::shared_ptr<ScriptedCatalogue> catalogue;
     // Every statement the clients ran, in order (under the mutex).
     QStringList statementLog;
-    // Keyed by name; set before the clients are used.
-    QHash<QString, ScriptedTable> tables;
+
+    // Adds the table to the catalogue, making one when there is none; before
+    // the clients are used.
+    void addTable(ScriptedTable table);
 };
 
 // Connection details whose clients talk to a ScriptedServer. The pool

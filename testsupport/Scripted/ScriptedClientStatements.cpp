@@ -7,8 +7,11 @@
 #include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -25,7 +28,11 @@ struct ScriptedStatement {
 ScriptedStatement parseStatement(const QString& sql)
 {
     ScriptedStatement statement;
-    const QStringList words = sql.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The semicolon that ends a statement is not part of it.
+    QString text = sql.simplified();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString verb = words.value(0).toUpper();
     const auto number = [&](qsizetype index) { return words.value(index).toLongLong(); };
     if (verb == QLatin1String("ROWS")) {
@@ -81,8 +88,6 @@ std::shared_ptr<DatabaseResultSet> ScriptedClient::run(const QString& sql, QBErr
         if (handled)
             return answered;
     }
-    if (auto onTable = scriptedTableStatement(*m_server, sql))
-        return onTable;
     const ScriptedStatement statement = parseStatement(sql);
     switch (statement.kind) {
     case ScriptedStatement::Fail:
@@ -144,8 +149,15 @@ bool ScriptedClient::executeQueryDetails(const MorrowQueryDetailsList& queryDeta
         queryDetails, [this] { return hasBeenCancelled(); },
         [&](QBQueryDetails& statement, QBError* failure) -> MorrowResultSetFiller::StatementResult {
             const auto cursor = run(statement.targetQuery(), failure);
-            if (!cursor)
+            if (!cursor) {
+                // A failure that names the word it failed near marks it, as a server's would.
+                static const QRegularExpression near(QStringLiteral(R"(\bnear (\w+))"));
+                const QRegularExpressionMatch word = failure ? near.match(failure->localizedDescription()) : QRegularExpressionMatch();
+                if (word.hasMatch())
+                    MorrowHighlightErrorHelper::highlightWordInStatement(failure, word.captured(1), dbc()->createPreParserOptions(),
+                                                                         statement.targetQuery(), statement.queryRange().location);
                 return {Outcome::Failed, nullptr};
+            }
             std::shared_ptr<QBDatabaseResultSet> lastSet;
             const Outcome outcome = filler.fillStatement(*cursor, statement, &completionMessage, failure, nullptr, &lastSet);
             return {outcome, lastSet};

@@ -2,27 +2,24 @@
 
 #include "ScriptedClient.h"
 
-#include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
+#include <MorrowCore/Keys/MorrowGridKeyLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
-
-#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
-const ScriptedTable* scriptedTableOf(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& tablePath)
+// The table of the server's catalogue that the path names, in the details' database.
+std::optional<ScriptedTable> scriptedTableOf(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& tablePath)
 {
     const auto scripted = std::dynamic_pointer_cast<ScriptedDBC>(dbc);
-    if (!scripted || tablePath.isEmpty())
-        return nullptr;
-    const auto found = scripted->server()->tables.constFind(tablePath.last());
-    return found == scripted->server()->tables.cend() ? nullptr : &*found;
+    if (!scripted || !scripted->server()->catalogue)
+        return std::nullopt;
+    return scripted->server()->catalogue->table(tablePath, scripted->database());
 }
 
 } // namespace
@@ -43,13 +40,8 @@ qint64 ScriptedResultSetViewControllerHelper::dataTypeOfServerType(const QString
 
 void ScriptedResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList& tablePath)
 {
-    const ScriptedTable* table = scriptedTableOf(dbc(), tablePath);
-    const QStringList keys = table ? table->primaryKey : QStringList();
-    const auto delegateOf = delegate();
-    fc_executeOnMainThread([delegateOf, tablePath, keys] {
-        if (delegateOf)
-            delegateOf->loadedPrimaryKeysForTablePath(tablePath, QSet<QString>(keys.cbegin(), keys.cend()));
-    });
+    const std::optional<ScriptedTable> table = scriptedTableOf(dbc(), tablePath);
+    MorrowGridKeyLoader::reportPrimaryKeys(weak_from_this(), tablePath, table ? table->primaryKey : QStringList());
 }
 
 qint64 ScriptedResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier,
@@ -91,14 +83,14 @@ QString ScriptedResultSetViewControllerHelper::updateQueryForTablePath(const QSt
         .arg(dbc()->escaper()->escapeObjectPath(tablePath), setClause, whereClause);
 }
 
-const ScriptedTable* ScriptedEditRowHelper::table() const
+std::optional<ScriptedTable> ScriptedEditRowHelper::table() const
 {
     return scriptedTableOf(dbc(), tablePath());
 }
 
 void ScriptedEditRowHelper::loadTableColumns(const std::optional<QStringList>& columnNames, QBError* error)
 {
-    const ScriptedTable* source = table();
+    const std::optional<ScriptedTable> source = table();
     if (!source) {
         QBSetError(error, scriptedError(QStringLiteral("No such table: %1").arg(tablePath().join(u'.'))));
         return;

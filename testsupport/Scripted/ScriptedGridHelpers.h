@@ -3,16 +3,21 @@
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 
-struct ScriptedTable;
+#include "ScriptedTable.h"
+
+#include <memory>
+#include <optional>
 
 // What the grid asks the scripted connector about a result: column kinds from
 // the server's type names, SQL literals for copies as INSERT, typed text made
-// an exact number in numeric columns, and the keys of the server's tables.
-class ScriptedResultSetViewControllerHelper : public MorrowResultSetViewControllerHelper {
+// an exact number in numeric columns, and the keys of the tables of the
+// server's catalogue.
+class ScriptedResultSetViewControllerHelper : public MorrowResultSetViewControllerHelper,
+                                              public std::enable_shared_from_this<ScriptedResultSetViewControllerHelper> {
 public:
     using MorrowResultSetViewControllerHelper::MorrowResultSetViewControllerHelper;
 
-    // Reported on the main thread, as a server's answer would be.
+    // Reported on the main thread through the kit, as a server's answer would be.
     void beginLoadingPrimaryKeys(const QStringList& tablePath) override;
     qint64 dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const override;
     qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const override;
@@ -37,5 +42,5 @@ public:
     QString generateUpdate() override;
 
 private:
-    const ScriptedTable* table() const;
+    std::optional<ScriptedTable> table() const;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ScriptedResultSet.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,10 +7,10 @@
 
 #include <memory>
 
-struct ScriptedServer;
+class DatabaseResultSet;
 
-// A table the scripted server keeps, for the tests of what reads a table and
-// edits its rows in the grid.
+// A table the scripted server keeps in its catalogue (ScriptedCatalogue.h),
+// for the tests of what lists, reads and edits a server's tables.
 struct ScriptedTable {
     QStringList columns;
     // The server's type names, as a driver reports them ("integer", "DECIMAL(38,10)").
@@ -20,27 +18,13 @@ struct ScriptedTable {
     QStringList primaryKey;
     // Cells as the server sends them: qint64, QString, QBDecimal, QBNull().
     QList<QVariantList> rows;
-};
+    // Where the server keeps it: a database (when empty, it stands in every
+    // database) and a schema.
+    QString database{};
+    QString schema = QStringLiteral("public");
+    QString name{};
 
-// The cursor of a statement on one of the server's tables, or null when the
-// statement names none: "SELECT * FROM t" reads t's rows; "UPDATE t ..." and
-// "DELETE FROM t ..." change one row (only recorded: the rows stay as they are).
-std::shared_ptr<DatabaseResultSet> scriptedTableStatement(ScriptedServer& server, const QString& sql);
-
-// Reads a table's rows as a server streams them, decimals as their text. The
-// accessors by name and kind are the scripted cursor's.
-class ScriptedTableResultSet : public ScriptedResultSet {
-public:
-    explicit ScriptedTableResultSet(ScriptedTable table);
-
-    bool next(QBError* error = nullptr) override;
-    QStringList columnNames() override { return m_table.columns; }
-    QVariantList columnTypes() override;
-    QVariant objectForColumnIndex(quint64 index) override;
-    void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
-
-private:
-    ScriptedTable m_table;
-    // The current row, 1-based; 0 before the first.
-    qsizetype m_row = 0;
+    // A cursor over the rows, at most limit of them when it is not negative;
+    // its column types are the server's type names.
+    std::shared_ptr<DatabaseResultSet> cursor(qsizetype limit = -1) const;
 };

@@ -33,7 +33,9 @@ MorrowConformanceTarget scriptedTarget()
         qint64 id = 0;
         for (const QString& amount : scriptedDecimalAmounts())
             prices.rows.append({++id, QVariant::fromValue(*QBDecimal::fromString(amount))});
-        server->tables.insert(QStringLiteral("prices"), prices);
+        prices.database = QStringLiteral("sales");
+        prices.name = QStringLiteral("prices");
+        server->addTable(prices);
         return ScriptedDBC::make(QUuid::createUuid().toString(), server);
     };
     target.fillRule = MorrowFillRule{0, 100, false};

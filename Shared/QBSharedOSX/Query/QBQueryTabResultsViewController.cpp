@@ -2,6 +2,7 @@
 
 #include "Controls/QBHorizontalResizer.h"
 #include "Controls/QBQuerySplitView.h"
+#include "Grid/Editing/QBResultSetEditController.h"
 #include "Grid/QBResultSetViewController.h"
 #include "Query/QBQueryTabResultsViewControllerDelegate.h"
 #include "Query/QBQueryTabSupport.h"
@@ -267,6 +268,8 @@ void QBQueryTabResultsViewController::updateResultDataSet()
             if (helper) {
                 helper->setExecutedQuery(set->executedQuery().value_or(QString()));
                 helper->setResultSet(set);
+                // The keys it loads reach the grid's editing, which needs them to write changes back.
+                helper->setDelegate(grid->editController()->helperDelegate());
             }
             // Counted before this update's grids: a script of many sets
             // reported one by one stops starting key loads at 100 grids.

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 class ConnectionWindowController;
 class MorrowConnectionRegistrationObjectProtocol;
@@ -88,6 +90,23 @@ inline constexpr MorrowClassOperation<QBTableDesignerViewController*(MorrowDBC&)
 inline constexpr MorrowClassOperation<void(MorrowDBC&, QList<std::shared_ptr<SQLDatabaseItem>>&)>
     populatePickerWithRootEntries{morrowInterfaceOperationKey(MorrowInterfaceOperation::PickerEntries)};
 } // namespace QBSharedDBCOperations
+
+// The typed keys in the list's order, for code that handles every operation
+// (MorrowDBCInterfaceFactories); checked against the list below.
+inline constexpr auto kMorrowInterfaceOperationKeys = std::make_tuple(
+    QBSharedDBCOperations::createRootDatabaseTreeNode, QBSharedDBCOperations::createDatabaseTreeContextHelper,
+    QBSharedDBCOperations::createConnectionWindowController, QBSharedDBCOperations::createTableWindowController,
+    QBSharedDBCOperations::createTableDesignerWindowController, QBSharedDBCOperations::createTableDesignerViewController,
+    QBSharedDBCOperations::populatePickerWithRootEntries);
+
+template <std::size_t... Index>
+constexpr bool morrowInterfaceKeysFollowTheList(std::index_sequence<Index...>)
+{
+    return ((std::get<Index>(kMorrowInterfaceOperationKeys).name == kMorrowInterfaceOperations[Index].key) && ...);
+}
+static_assert(std::tuple_size_v<std::remove_const_t<decltype(kMorrowInterfaceOperationKeys)>> == kMorrowInterfaceOperations.size());
+static_assert(morrowInterfaceKeysFollowTheList(std::make_index_sequence<kMorrowInterfaceOperations.size()>()),
+              "the typed keys stand in the order of kMorrowInterfaceOperations");
 
 // The start-up check: every registered connection type has the required
 // operations, each under its key's signature.

@@ -7,7 +7,10 @@
 #include <MorrowCore/Formatter/MorrowQueryFormatter.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowCore/QueryLoaders/SQLDefaultQueryActionHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -48,6 +51,29 @@ MorrowDatabaseTreeEntryServerRoot::RecentConnectionResolver& resolver()
 {
     static MorrowDatabaseTreeEntryServerRoot::RecentConnectionResolver resolver;
     return resolver;
+}
+
+// The select of a table from the connector's catalogue query
+// "DatabaseTree_SelectFromTable" ({TABLE_PATH}, {ROW_LIMIT}), else a plain
+// SELECT * of the escaped path: a connector needs no select loader of its
+// own to open a table.
+std::shared_ptr<QBQueryLoader> catalogSelectLoader(MorrowDBC& dbc, const QStringList& path, quint64 limit)
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc.escaper();
+    if (!escaper || path.isEmpty())
+        return nullptr;
+    const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = dbc.queryLoader();
+    const QString title = QStringLiteral("DatabaseTree_SelectFromTable");
+    const std::optional<QString> text = queries && queries->hasQueryByTitle(title)
+        ? queries->queryByTitle(title)
+        : std::optional<QString>(QStringLiteral("SELECT * FROM {TABLE_PATH}"));
+    const std::optional<QString> query =
+        text ? MorrowQueryTemplate::fill(*text,
+                                         {{QStringLiteral("TABLE_PATH"), MorrowQueryTemplateValue::objectPath(path)},
+                                          {QStringLiteral("ROW_LIMIT"), MorrowQueryTemplateValue::clause(QString::number(limit))}},
+                                         *escaper)
+             : std::nullopt;
+    return query ? std::make_shared<MorrowStaticQueryLoader>(*query) : nullptr;
 }
 
 std::function<Qt::KeyboardModifiers()>& modifiersProvider()
@@ -176,11 +202,13 @@ void MorrowDatabaseTreeEntryTable::setModifiersProvider(std::function<Qt::Keyboa
 std::shared_ptr<QBQueryLoader> MorrowDatabaseTreeEntryTable::queryLoaderForSelectFromTree()
 {
     const bool alt = modifiersProvider()().testFlag(Qt::AltModifier);
-    auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc().get());
-    if (!protocol)
+    if (!dbc())
         return nullptr;
+    auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc().get());
     const QStringList path = m_tablePath.value_or(QStringList());
-    std::shared_ptr<QBQueryLoader> loader = protocol->queryLoaderForSelectFrom(path, alt, 1000);
+    std::shared_ptr<QBQueryLoader> loader = protocol ? protocol->queryLoaderForSelectFrom(path, alt, 1000) : nullptr;
+    if (!loader)
+        loader = catalogSelectLoader(*dbc(), path, 1000);
     if (!loader)
         return nullptr;
     loader->setQueryTitle(path.join(u'.'));

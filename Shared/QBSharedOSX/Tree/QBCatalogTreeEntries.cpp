@@ -16,14 +16,113 @@ namespace {
 
 const QString kListTables = QStringLiteral("DatabaseTree_ListTables");
 const QString kColumnsInTable = QStringLiteral("DatabaseTree_ColumnsInTable");
+const QString kListDatabases = QStringLiteral("DatabaseTree_ListDatabases");
+const QString kListSchemas = QStringLiteral("DatabaseTree_ListSchemas");
+const QString kListTablesInSchema = QStringLiteral("DatabaseTree_ListTablesInSchema");
+const QString kColumnsInSchemaTable = QStringLiteral("DatabaseTree_ColumnsInSchemaTable");
 
-// The table name is filled in as a quoted literal by the connector's
-// escaper, in one pass, so a name never adds SQL or another placeholder.
+// The names are filled in as quoted literals by the connector's escaper, in
+// one pass, so a name never adds SQL or another placeholder.
+std::optional<QString> catalogQuery(const QString& text, const QString& database, const QString& schema,
+                                    const QString& table, const MorrowEscapingProtocol& escaper, QBError* error)
+{
+    return MorrowQueryTemplate::fill(text,
+                                     {{QStringLiteral("DATABASE_NAME"), MorrowQueryTemplateValue::literal(database)},
+                                      {QStringLiteral("SCHEMA_NAME"), MorrowQueryTemplateValue::literal(schema)},
+                                      {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)}},
+                                     escaper, error);
+}
+
 std::optional<QString> columnsQuery(const QString& text, const QString& table, const MorrowEscapingProtocol& escaper,
                                     QBError* error)
 {
-    return MorrowQueryTemplate::fill(text, {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)}}, escaper,
-                                     error);
+    return catalogQuery(text, QString(), QString(), table, escaper, error);
+}
+
+// The catalogue queries of a server with levels; none for one without.
+struct CatalogLevelQueries {
+    std::optional<QString> databases;
+    QString schemas;
+    QString tables;
+};
+
+std::optional<CatalogLevelQueries> catalogLevelQueries(const std::shared_ptr<MorrowDBC>& details)
+{
+    const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = details ? details->queryLoader() : nullptr;
+    if (!queries || !queries->hasQueryByTitle(kListSchemas) || !queries->hasQueryByTitle(kListTablesInSchema))
+        return std::nullopt;
+    CatalogLevelQueries made;
+    if (queries->hasQueryByTitle(kListDatabases))
+        made.databases = queries->queryByTitle(kListDatabases);
+    made.schemas = queries->queryByTitle(kListSchemas).value_or(QString());
+    made.tables = queries->queryByTitle(kListTablesInSchema).value_or(QString());
+    return made;
+}
+
+// Runs on the worker: the first column of every row the query gives.
+QStringList readNames(const std::shared_ptr<MorrowDatabaseClient>& client, const QString& query, QBError* error)
+{
+    QStringList names;
+    std::shared_ptr<DatabaseResultSet> cursor = client->executeQuery(query, error);
+    while (cursor && cursor->next(error))
+        names.append(cursor->stringForColumnIndex(0).value_or(QString()));
+    return names;
+}
+
+// Runs on the worker: a database's schemas, each with its "Tables" folder
+// of tables, all on the details (which name the database).
+QBDatabaseTreeEntryList readSchemas(const std::shared_ptr<MorrowDatabaseClient>& client, const CatalogLevelQueries& queries,
+                                    const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = details->escaper();
+    const QString database = details->database();
+    QBDatabaseTreeEntryList schemas;
+    const std::optional<QString> listSchemas = escaper ? catalogQuery(queries.schemas, database, QString(), QString(), *escaper, error)
+                                                       : std::nullopt;
+    if (!listSchemas)
+        return schemas;
+    for (const QString& name : readNames(client, *listSchemas, error)) {
+        if (error && !error->isNull())
+            return {};
+        const std::optional<QString> listTables = catalogQuery(queries.tables, database, name, QString(), *escaper, error);
+        if (!listTables)
+            return {};
+        QBDatabaseTreeEntryList tables;
+        for (const QString& tableName : readNames(client, *listTables, error)) {
+            auto table = QBDatabaseTreeEntry::create<QBCatalogTable>();
+            table->setTablePath(QStringList{name, tableName});
+            table->setDisplayName(tableName);
+            table->setDbc(details->copyWithZone());
+            tables.append(table);
+        }
+        auto folder = QBDatabaseTreeEntry::create<QBCatalogFolder>();
+        folder->setDisplayName(QObject::tr("Tables"));
+        folder->setDetails(QString::number(tables.size()));
+        folder->setDbc(details->copyWithZone());
+        const QBDatabaseTreeEntryList sorted = QBDatabaseTreeEntry::sortEntries(tables);
+        for (const QBDatabaseTreeEntryPointer& table : sorted)
+            table->setParent(folder);
+        folder->setChildTreeEntries(sorted);
+
+        auto schema = QBDatabaseTreeEntry::create<QBCatalogSchema>();
+        schema->setDisplayName(name);
+        schema->setDbc(details->copyWithZone());
+        folder->setParent(schema);
+        schema->setChildTreeEntries(QBDatabaseTreeEntryList{folder});
+        schemas.append(schema);
+    }
+    return schemas;
+}
+
+// Every table entry below the entry, depth first.
+void collectCatalogTables(const QBDatabaseTreeEntryPointer& entry, QBDatabaseTreeEntryList* tables)
+{
+    for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        if (std::dynamic_pointer_cast<QBCatalogTable>(child))
+            tables->append(child);
+        else
+            collectCatalogTables(child, tables);
+    }
 }
 
 // Runs on the worker: the columns of one table, as entries of the details.
@@ -67,6 +166,10 @@ void registerClasses()
                                                 [] { return QBDatabaseTreeEntry::create<QBCatalogTable>(); });
         QBDatabaseTreeEntry::registerEntryClass(QStringLiteral("QBCatalogColumn"),
                                                 [] { return QBDatabaseTreeEntry::create<QBCatalogColumn>(); });
+        QBDatabaseTreeEntry::registerEntryClass(QStringLiteral("QBCatalogSchema"),
+                                                [] { return QBDatabaseTreeEntry::create<QBCatalogSchema>(); });
+        QBDatabaseTreeEntry::registerEntryClass(QStringLiteral("QBCatalogDatabase"),
+                                                [] { return QBDatabaseTreeEntry::create<QBCatalogDatabase>(); });
         return true;
     }();
     Q_UNUSED(registered)
@@ -96,18 +199,23 @@ QIcon QBCatalogTable::image() const
 bool QBCatalogTable::loadEntriesAsync(bool force)
 {
     const std::shared_ptr<MorrowDBC> details = dbc() ? dbc()->copyWithZone() : nullptr;
-    const QString table = tablePath().value_or(QStringList()).value(0);
+    // A table of a server with levels has its schema before its name.
+    const QStringList path = tablePath().value_or(QStringList());
+    const QString table = path.value(path.size() - 1);
+    const QString schema = path.size() > 1 ? path.value(path.size() - 2) : QString();
     const QString identifier = QStringLiteral("%1:%2").arg(className(), QStringLiteral("loadEntriesAsync:"));
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    return loadChildrenAsync(force, [weakSelf, details, table, identifier](QBError* error) {
+    return loadChildrenAsync(force, [weakSelf, details, schema, table, identifier](QBError* error) {
         QBDatabaseTreeEntryList columns;
         const QBDatabaseTreeEntryPointer self = weakSelf.lock();
         const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = details ? details->queryLoader() : nullptr;
-        const std::optional<QString> listColumns = queries ? queries->queryByTitle(kColumnsInTable) : std::nullopt;
+        const bool namesSchema = queries && queries->hasQueryByTitle(kColumnsInSchemaTable);
+        const std::optional<QString> listColumns =
+            queries ? queries->queryByTitle(namesSchema ? kColumnsInSchemaTable : kColumnsInTable) : std::nullopt;
         const std::shared_ptr<MorrowEscapingProtocol> escaper = details ? details->escaper() : nullptr;
         if (!self || !listColumns || !escaper)
             return columns;
-        const std::optional<QString> query = columnsQuery(*listColumns, table, *escaper, error);
+        const std::optional<QString> query = catalogQuery(*listColumns, details->database(), schema, table, *escaper, error);
         if (!query)
             return columns;
         self->executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -120,7 +228,9 @@ bool QBCatalogTable::loadEntriesAsync(bool force)
 
 void QBCatalogTable::tableRenamed(const QString& newName)
 {
-    setTablePath(QStringList{newName});
+    QStringList path = tablePath().value_or(QStringList{QString()});
+    path.last() = newName;
+    setTablePath(path);
     setDisplayName(newName);
 }
 
@@ -141,6 +251,49 @@ QMenu* QBCatalogTable::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addAction(refreshMenuItem(made));
     return made;
+}
+
+QIcon QBCatalogSchema::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Schema"));
+}
+
+QMenu* QBCatalogSchema::menu(QWidget* parent)
+{
+    auto* made = new QMenu(parent);
+    made->addAction(newQueryMenuItem(made));
+    return made;
+}
+
+QIcon QBCatalogDatabase::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+QMenu* QBCatalogDatabase::menu(QWidget* parent)
+{
+    auto* made = new QMenu(parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addAction(refreshMenuItem(made));
+    return made;
+}
+
+bool QBCatalogDatabase::loadEntriesAsync(bool force)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc() ? dbc()->copyWithZone() : nullptr;
+    const QString identifier = QStringLiteral("%1:%2").arg(className(), QStringLiteral("loadEntriesAsync:"));
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    return loadChildrenAsync(force, [weakSelf, details, identifier](QBError* error) {
+        QBDatabaseTreeEntryList schemas;
+        const QBDatabaseTreeEntryPointer self = weakSelf.lock();
+        const std::optional<CatalogLevelQueries> queries = catalogLevelQueries(details);
+        if (!self || !queries)
+            return schemas;
+        self->executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            schemas = readSchemas(client, *queries, details, blockError);
+        }, identifier, details, error);
+        return schemas;
+    }, [](const QBDatabaseTreeEntryList& loaded) { return loaded; });
 }
 
 QIcon QBCatalogFolder::image() const
@@ -201,6 +354,40 @@ bool QBCatalogServerRoot::loadEntriesAsync(bool force)
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
     return loadChildrenAsync(force, [weakSelf, details, identifier](QBError* error) -> QBDatabaseTreeEntryList {
         const QBDatabaseTreeEntryPointer self = weakSelf.lock();
+        if (const std::optional<CatalogLevelQueries> levels = catalogLevelQueries(details); self && levels) {
+            QBDatabaseTreeEntryList databases;
+            self->executeQueryBlock([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                databases.clear();
+                QStringList names = levels->databases ? readNames(client, *levels->databases, blockError)
+                                                      : QStringList{details->database()};
+                if (blockError && !blockError->isNull())
+                    return;
+                // The connection's own database comes first and open, its schemas loaded.
+                const QString current = details->database().isEmpty() ? names.value(0) : details->database();
+                if (!current.isEmpty() && !names.contains(current))
+                    names.prepend(current);
+                for (const QString& name : names) {
+                    auto database = QBDatabaseTreeEntry::create<QBCatalogDatabase>();
+                    const std::shared_ptr<MorrowDBC> named = details->copyWithZone();
+                    named->setDatabase(name);
+                    database->setDisplayName(name);
+                    database->setDbc(named);
+                    if (name == current) {
+                        const QBDatabaseTreeEntryList schemas = readSchemas(client, *levels, named, blockError);
+                        for (const QBDatabaseTreeEntryPointer& schema : schemas)
+                            schema->setParent(database);
+                        database->setChildTreeEntries(schemas);
+                        database->setExpanded(true);
+                        databases.prepend(database);
+                    } else {
+                        databases.append(database);
+                    }
+                }
+            }, identifier, details, error);
+            if (error && !error->isNull())
+                return {};
+            return databases;
+        }
         const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = details ? details->queryLoader() : nullptr;
         const std::optional<QString> listTables = queries ? queries->queryByTitle(kListTables) : std::nullopt;
         const std::optional<QString> listColumns = queries ? queries->queryByTitle(kColumnsInTable) : std::nullopt;
@@ -278,9 +465,12 @@ QBDatabaseTreeEntryPointer QBCatalogServerRoot::copyWithSearchResults(const QStr
             || std::any_of(scope.begin(), scope.end(), [&](const auto& level) { return level->validateEntryType(type, dbc(), path); });
     };
     QBDatabaseTreeEntryList hits;
-    for (const QBDatabaseTreeEntryPointer& folder : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
-        for (const QBDatabaseTreeEntryPointer& table : folder->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
-            const QStringList path{table->displayName()};
+    QBDatabaseTreeEntryList tables;
+    collectCatalogTables(shared_from_this(), &tables);
+    {
+        for (const QBDatabaseTreeEntryPointer& table : tables) {
+            const auto* catalogTable = static_cast<const QBCatalogTable*>(table.get());
+            const QStringList path = catalogTable->tablePath().value_or(QStringList{table->displayName()});
             QBDatabaseTreeEntryList columnHits;
             if (inScope(QStringLiteral("COLUMN"), path)) {
                 for (const QBDatabaseTreeEntryPointer& column : table->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
@@ -301,7 +491,7 @@ QBDatabaseTreeEntryPointer QBCatalogServerRoot::copyWithSearchResults(const QStr
             found->setTablePath(path);
             found->setDisplayName(table->displayName());
             found->setDetails(table->details());
-            found->setDbc(dbc() ? dbc()->copyWithZone() : nullptr);
+            found->setDbc(table->dbc() ? table->dbc()->copyWithZone() : dbc() ? dbc()->copyWithZone() : nullptr);
             found->setIsSearchResult(true);
             found->setSearchResult(tableResult);
             found->setExpanded(!columnHits.isEmpty());

@@ -7,10 +7,20 @@
 class MorrowDBC;
 
 // The tree of a connection whose connector brings no tree entries of its
-// own: its tables (through the connector's "DatabaseTree_ListTables" query)
-// in a "Tables" folder, and each table's columns (through
-// "DatabaseTree_ColumnsInTable"). The first load lists the tables with their
-// columns in one run; a refreshed table lists its columns again.
+// own, built from the connector's catalogue queries.
+//
+// A server whose queries name schemas ("DatabaseTree_ListSchemas" and
+// "DatabaseTree_ListTablesInSchema", with "DatabaseTree_ListDatabases" when
+// it has several databases) shows its levels: each database, its schemas,
+// each schema's "Tables" folder and the tables, whose columns load when the
+// table opens ("DatabaseTree_ColumnsInSchemaTable", else
+// "DatabaseTree_ColumnsInTable"). The connection's own database loads with
+// the root; another database loads when it opens, on details of its own.
+//
+// Otherwise the root holds one "Tables" folder of the tables
+// ("DatabaseTree_ListTables"), listed with their columns
+// ("DatabaseTree_ColumnsInTable") in one run; a refreshed table lists its
+// columns again.
 namespace QBCatalogTreeEntries {
 // Adds the classes to the tree-state class table; later calls do nothing.
 QBSHARED_EXPORT void registerClasses();
@@ -47,6 +57,25 @@ public:
 
 private:
     std::shared_ptr<QBDatabaseTreeSearchScope> m_scope;
+};
+
+// A schema of a database, holding its "Tables" folder.
+class QBSHARED_EXPORT QBCatalogSchema : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("QBCatalogSchema"); }
+    void customInit() override { setCanHaveChildren(true); }
+    QIcon image() const override;
+    QMenu* menu(QWidget* parent) override;
+};
+
+// A database of the server; its details name it.
+class QBSHARED_EXPORT QBCatalogDatabase : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("QBCatalogDatabase"); }
+    void customInit() override { setCanHaveChildren(true); }
+    QIcon image() const override;
+    bool loadEntriesAsync(bool force) override;
+    QMenu* menu(QWidget* parent) override;
 };
 
 class QBSHARED_EXPORT QBCatalogServerRoot : public MorrowDatabaseTreeEntryServerRoot,

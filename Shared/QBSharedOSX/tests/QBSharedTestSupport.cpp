@@ -1,9 +1,18 @@
 #include "QBSharedTestSupport.h"
 
+#include "Documents/Document.h"
+#include "Documents/MainTabViewController.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
 
 #include <QBCore/Logging/QBLogHelper.h>
+
+#include "Scripted/ScriptedCatalogue.h"
+#include "Scripted/ScriptedClient.h"
+#include "Scripted/ScriptedInterface.h"
+
+#include "MorrowTestSupport.h"
+#include "Query/QBQueryTabViewController.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -156,4 +165,37 @@ void RecordingDialogProvider::beginSavePanel(QWidget*, const QBSavePanelOptions&
     savePanels.append(options);
     if (completion)
         completion(saveAnswer);
+}
+
+ScriptedTable scriptedCatalogueTable(const QString& database, const QString& name, const QStringList& columns)
+{
+    ScriptedTable table;
+    for (const QString& column : columns) {
+        table.columns.append(column.section(u' ', 0, 0));
+        table.types.append(column.section(u' ', 1));
+    }
+    table.primaryKey = {table.columns.value(0)};
+    table.database = database;
+    table.name = name;
+    return table;
+}
+
+std::shared_ptr<ScriptedDBC> scriptedCatalogueDetails(const QString& connectionId, const QList<ScriptedTable>& tables)
+{
+    ScriptedInterface::registerInterface();
+    auto server = std::make_shared<ScriptedServer>();
+    server->catalogue = std::make_shared<ScriptedCatalogue>(tables);
+    auto dbc = ScriptedDBC::make(connectionId, std::move(server));
+    dbc->setDatabase(tables.value(0).database);
+    return dbc;
+}
+
+void closeDocumentAndTabs(Document* document)
+{
+    for (TabViewController* tab : document->mainTabController()->allTabViewControllers()) {
+        if (auto* query = qobject_cast<QBQueryTabViewController*>(tab))
+            MorrowTest::waitUntil([&] { return !query->runState()->workerActive.load(); }, std::chrono::seconds(10));
+    }
+    document->mainTabController()->closeAllTabs();
+    document->close();
 }

@@ -4,6 +4,8 @@
 #include <QBSharedOSX/Documents/TabDocument.h>
 
 #include <MorrowCore/Dummy/MorrowDummyDBC.h>
+
+#include "Scripted/ScriptedTable.h"
 #include <QBCore/Logging/QBLogHelperDelegate.h>
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <mutex>
 
 // A tab document with a title and an optional file, counting its autosaves.
@@ -96,3 +99,19 @@ private:
 // A main window of realistic size and content for dialogs to stand on: the
 // tree of a connection on the left, a query and its rows on the right.
 QWidget* makeHostWindow(const QString& title = QStringLiteral("orders.sqlite — Query 1"));
+
+class ScriptedDBC;
+
+// A table of a scripted server's catalogue in the database's "public"
+// schema, without rows; its columns are "name type" texts, the first its key.
+ScriptedTable scriptedCatalogueTable(const QString& database, const QString& name, const QStringList& columns);
+// Scripted details on a server of their own whose catalogue holds the
+// tables, on the first table's database, with the interface of QBShared's
+// own pieces registered (the catalogue tree).
+std::shared_ptr<ScriptedDBC> scriptedCatalogueDetails(const QString& connectionId, const QList<ScriptedTable>& tables);
+
+class Document;
+
+// Waits for the query runs of the document's tabs to end, then closes its
+// tabs and the document.
+void closeDocumentAndTabs(Document* document);

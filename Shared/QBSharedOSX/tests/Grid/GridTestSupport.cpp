@@ -4,37 +4,21 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBError.h>
 
 #include "MorrowTestSupport.h"
+#include "Scripted/ScriptedClient.h"
 
-#include <QDir>
-#include <QUrl>
+#include <QUuid>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace GridTest {
 
-QString makeDatabase(const QString& folder, const QString& statements)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("grid.db"));
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, &message), SQLITE_OK)
-        << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return path;
-}
-
-std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const QString& path, const QString& query,
+std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const std::shared_ptr<MorrowDBC>& dbc, const QString& query,
                                                      const std::function<void()>& onRows,
                                                      std::shared_ptr<QBDatabaseResultSetHelper> holder)
 {
-    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
     if (!holder)
         holder = std::make_shared<QBDatabaseResultSetHelper>();
     const auto statement = QBQueryDetails::detailsWithQuery(query, 0, QBRange{0, qint64(query.size())});
@@ -46,6 +30,15 @@ std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const QString& path, const 
         QStringLiteral("GridTest:poolFetch"), dbc, &error);
     EXPECT_TRUE(error.isNull()) << qPrintable(error.localizedDescription());
     return holder;
+}
+
+std::shared_ptr<ScriptedDBC> scriptedTable(const QString& name, ScriptedTable table)
+{
+    auto server = std::make_shared<ScriptedServer>();
+    table.name = name;
+    server->addTable(std::move(table));
+    // A connection of its own: the pool keeps clients by connection.
+    return ScriptedDBC::make(QStringLiteral("grid-%1-%2").arg(name, QUuid::createUuid().toString()), std::move(server));
 }
 
 std::shared_ptr<QBDatabaseResultSet> makeResultSet(const QStringList& columns, const QList<QVariantList>& rows,

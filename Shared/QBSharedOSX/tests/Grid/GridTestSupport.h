@@ -5,24 +5,27 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 
+#include "Scripted/ScriptedTable.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class SQLiteDatabaseConnectionDetails;
+class MorrowDBC;
+class ScriptedDBC;
 
 namespace GridTest {
 
-// A SQLite file in a temporary folder, made by running the statements.
-QString makeDatabase(const QString& folder, const QString& statements);
-
 // Runs the query through the connection pool into a new holder; calls
 // onRows after every hand-over (on the fetching thread).
-std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const QString& path, const QString& query,
+std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const std::shared_ptr<MorrowDBC>& dbc, const QString& query,
                                                      const std::function<void()>& onRows = {},
                                                      std::shared_ptr<QBDatabaseResultSetHelper> holder = nullptr);
+
+// Scripted details whose server keeps the one table.
+std::shared_ptr<ScriptedDBC> scriptedTable(const QString& name, ScriptedTable table);
 
 // A result set of the given columns and rows, finished or not.
 std::shared_ptr<QBDatabaseResultSet> makeResultSet(const QStringList& columns, const QList<QVariantList>& rows,

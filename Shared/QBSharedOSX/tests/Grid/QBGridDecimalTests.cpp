@@ -58,7 +58,8 @@ protected:
         prices.primaryKey = {QStringLiteral("id")};
         for (qint64 id = 1; id <= 5; ++id)
             prices.rows.append({id, gridDecimal(kDecimalGridAmounts[id - 1])});
-        server->tables.insert(QStringLiteral("prices"), prices);
+        prices.name = QStringLiteral("prices");
+        server->addTable(prices);
         // A connection of its own: the pool keeps clients by connection.
         dbc = ScriptedSQLDBC::make(QUuid::createUuid().toString(), server);
 

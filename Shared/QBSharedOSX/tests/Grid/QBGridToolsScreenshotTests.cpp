@@ -9,10 +9,10 @@
 
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include "Scripted/ScriptedClient.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -92,10 +92,11 @@ TEST(QBGridToolsScreenshotTests, BarsViewerAndPopover)
         EXPECT_TRUE(viewer.grab().save(MorrowTest::screenshotPath(QStringLiteral("binary-viewer") + suffix)));
     }
 
-    QTemporaryDir folder;
-    const QString path = makeDatabase(folder.path(), QStringLiteral("CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT);"
-                                                                    "INSERT INTO customers VALUES (1, 'Ada'), (2, 'Grace');"));
-    auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
+    auto dbc = GridTest::scriptedTable(QStringLiteral("customers"),
+                                       {{QStringLiteral("id"), QStringLiteral("name")},
+                                        {QStringLiteral("integer"), QStringLiteral("text")},
+                                        {QStringLiteral("id")},
+                                        {{qint64(1), QStringLiteral("Ada")}, {qint64(2), QStringLiteral("Grace")}}});
     MorrowPopoverResultsViewController popover({QStringLiteral("main"), QStringLiteral("customers")},
                                                std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("SELECT * FROM customers")),
                                                dbc);

@@ -21,11 +21,11 @@
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include "MorrowTestSupport.h"
+#include "Scripted/ScriptedClient.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,19 +112,17 @@ std::unique_ptr<QBResultSetViewController> gridWithDbc(const std::shared_ptr<QBD
     return grid;
 }
 
-std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDbc(const QString& path)
+std::shared_ptr<ScriptedDBC> gridToolsDbc()
 {
-    return SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
+    return ScriptedDBC::make(QStringLiteral("grid-tools"));
 }
 
 } // namespace
 
 TEST(QBGridMenuTests, ReadOnlyConnectionsHaveNoRowItems)
 {
-    QTemporaryDir folder;
-    const QString path = makeDatabase(folder.path(), QStringLiteral("CREATE TABLE t(a);"));
     for (const bool readOnly : {false, true}) {
-        auto dbc = sqliteDbc(path);
+        auto dbc = gridToolsDbc();
         dbc->setReadOnly(readOnly ? 1 : 0);
         auto grid = gridWithDbc(makeResultSet({QStringLiteral("a")}, {{1}, {2}}, true), dbc);
         QMenu* menu = grid->resultsTableView()->contextMenu();
@@ -205,14 +203,13 @@ TEST(QBGridCopyTests, CopyCommandsUseTheSelectionOrEverything)
 
 TEST(QBGridCopyTests, UpdatesThroughTheConnectionsEscaper)
 {
-    QTemporaryDir folder;
-    const QString path = makeDatabase(folder.path(),
-                                      QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, \"my name\" TEXT);"
-                                                     "INSERT INTO t VALUES (1, 'it''s'), (2, 'b');"));
-    auto holder = poolFetch(path, QStringLiteral("SELECT * FROM t"));
+    auto dbc = scriptedTable(QStringLiteral("t"), {{QStringLiteral("id"), QStringLiteral("my name")},
+                                                   {QStringLiteral("integer"), QStringLiteral("text")},
+                                                   {QStringLiteral("id")},
+                                                   {{qint64(1), QStringLiteral("it's")}, {qint64(2), QStringLiteral("b")}}});
+    auto holder = poolFetch(dbc, QStringLiteral("SELECT * FROM t"));
     auto set = holder->resultSets().first();
     set->setPrimaryKeyColumnNames({QStringLiteral("id")});
-    auto dbc = sqliteDbc(path);
     auto grid = gridWithDbc(set, dbc);
     grid->setTargetTablePath({QStringLiteral("t")});
     grid->onCopyAsSQLUpdates();
@@ -408,9 +405,7 @@ TEST(QBGridFindTests, GridSearchSelectsWrapsAndMarksColumns)
 
 TEST(QBGridForeignKeyTests, JumpQueryEscapesNamesAndValues)
 {
-    QTemporaryDir folder;
-    const QString path = makeDatabase(folder.path(), QStringLiteral("CREATE TABLE t(a);"));
-    auto dbc = sqliteDbc(path);
+    auto dbc = gridToolsDbc();
     Owner owner;
     auto grid = gridWithDbc(makeResultSet({QStringLiteral("a_id"), QStringLiteral("b_id"), QStringLiteral("n")},
                                           {{5, QBNull(), QStringLiteral("o'k")}}, true),
@@ -537,15 +532,13 @@ TEST(QBGridViewerTests, ShortOrUnknownDataCannotBeExportedOrPreviewed)
 
 TEST(QBGridPopoverTests, CountsRecordsAndShowsFailures)
 {
-    QTemporaryDir folder;
-    const QString path = makeDatabase(folder.path(), QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1);"));
-    auto dbc = sqliteDbc(path);
+    auto dbc = gridToolsDbc();
     struct Case {
         QString query;
         QString label;
-    } cases[] = {{QStringLiteral("SELECT * FROM t"), QStringLiteral("1 record.")},
-                 {QStringLiteral("SELECT * FROM t WHERE a > 1"), QStringLiteral("0 records.")},
-                 {QStringLiteral("SELECT * FROM t UNION ALL SELECT 2"), QStringLiteral("2 records.")}};
+    } cases[] = {{QStringLiteral("ROWS 1"), QStringLiteral("1 record.")},
+                 {QStringLiteral("ROWS 0"), QStringLiteral("0 records.")},
+                 {QStringLiteral("ROWS 2"), QStringLiteral("2 records.")}};
     for (const Case& c : cases) {
         MorrowPopoverResultsViewController popover({QStringLiteral("main"), QStringLiteral("t")},
                                                    std::make_shared<MorrowStaticQueryLoader>(c.query), dbc);
@@ -554,7 +547,7 @@ TEST(QBGridPopoverTests, CountsRecordsAndShowsFailures)
         EXPECT_EQ(popover.recordCountTextField()->text(), c.label);
     }
     MorrowPopoverResultsViewController failing({QStringLiteral("t")},
-                                               std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("SELECT * FROM nope")),
+                                               std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("FAIL no such table: nope")),
                                                dbc);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !failing.isLoading(); }));
     EXPECT_NE(failing.recordCountTextField()->text(), QStringLiteral("0 records."));

@@ -3,16 +3,15 @@
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 
 #include <MorrowCore/Grid/QBSpreadsheetSelectionHelper.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include "Scripted/ScriptedClient.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
-#include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -23,30 +22,31 @@ namespace {
 
 TEST(QBResultGridScreenshotTests, AGridWithNullsNumbersAndASortedColumn)
 {
-    QTemporaryDir folder;
-    QString statements = QStringLiteral(
-        "CREATE TABLE orders(id INTEGER PRIMARY KEY, customer TEXT, city TEXT, quantity INTEGER, price REAL,"
-        " shipped TEXT, note TEXT);");
     const char* customers[] = {"Ada Lovelace", "Grace Hopper", "Alan Turing", "Edsger Dijkstra", "Barbara Liskov",
                                "Donald Knuth", "Margaret Hamilton", "Ken Thompson"};
     const char* cities[] = {"London", "New York", "Manchester", "Amsterdam", "Boston", "Stanford", "Cambridge", "Murray Hill"};
+    ScriptedTable orders{{QStringLiteral("id"), QStringLiteral("customer"), QStringLiteral("city"), QStringLiteral("quantity"),
+                          QStringLiteral("price"), QStringLiteral("shipped"), QStringLiteral("note")},
+                         {QStringLiteral("integer"), QStringLiteral("text"), QStringLiteral("text"), QStringLiteral("integer"),
+                          QStringLiteral("double"), QStringLiteral("text"), QStringLiteral("text")},
+                         {QStringLiteral("id")},
+                         {}};
     for (int row = 1; row <= 60; ++row) {
         const int i = row % 8;
-        statements += QStringLiteral("INSERT INTO orders VALUES (%1, '%2', %3, %4, %5, %6, %7);")
-                          .arg(row)
-                          .arg(QLatin1String(customers[i]))
-                          .arg(row % 7 == 0 ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(QLatin1String(cities[(row * 3) % 8])))
-                          .arg(row % 5 == 0 ? QStringLiteral("NULL") : QString::number((row * 37) % 120 + 1))
-                          .arg((row * 1931 % 100000) / 100.0, 0, 'f', 2)
-                          .arg(row % 4 == 0 ? QStringLiteral("NULL") : QStringLiteral("'2024-0%1-%2 10:%3:00'").arg(row % 9 + 1).arg(10 + row % 18).arg(10 + row % 49))
-                          .arg(row % 3 == 0 ? QStringLiteral("'gift wrap, leave at door'") : QStringLiteral("NULL"));
+        orders.rows.append(
+            {qint64(row), QString::fromLatin1(customers[i]),
+             row % 7 == 0 ? QVariant(QBNull()) : QVariant(QString::fromLatin1(cities[(row * 3) % 8])),
+             row % 5 == 0 ? QVariant(QBNull()) : QVariant(qint64((row * 37) % 120 + 1)),
+             double(row * 1931 % 100000) / 100.0,
+             row % 4 == 0 ? QVariant(QBNull())
+                          : QVariant(QStringLiteral("2024-0%1-%2 10:%3:00").arg(row % 9 + 1).arg(10 + row % 18).arg(10 + row % 49)),
+             row % 3 == 0 ? QVariant(QStringLiteral("gift wrap, leave at door")) : QVariant(QBNull())});
     }
-    const QString path = makeDatabase(folder.path(), statements);
-    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
+    const auto dbc = scriptedTable(QStringLiteral("orders"), std::move(orders));
 
     for (const bool dark : {false, true}) {
         const MorrowTest::ScreenshotTheme theme(dark);
-        auto holder = poolFetch(path, QStringLiteral("SELECT * FROM orders"));
+        auto holder = poolFetch(dbc, QStringLiteral("SELECT * FROM orders"));
         ASSERT_EQ(holder->resultSets().size(), 1);
         auto grid = std::make_unique<QBResultSetViewController>();
         grid->setResultSet(holder->resultSets().first());

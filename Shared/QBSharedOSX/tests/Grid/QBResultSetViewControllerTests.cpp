@@ -6,18 +6,16 @@
 #include <QBSharedOSX/Grid/QBTableLineNumberRulerView.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 
 #include "MorrowTestSupport.h"
+#include "Scripted/ScriptedClient.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -366,13 +364,12 @@ TEST(QBResultSetViewControllerTests, AnEmptyRunningSetWaitsAndAnEmptyFinishedOne
 
 TEST(QBResultSetViewControllerTests, NumbersAreRightAlignedFromTheConnectorsTypes)
 {
-    QTemporaryDir folder;
-    const QString path = makeDatabase(folder.path(), QStringLiteral(
-        "CREATE TABLE t(id INTEGER, price REAL, name TEXT);"
-        "INSERT INTO t VALUES (1, 2.5, 'pen'), (2, NULL, NULL);"));
-    auto holder = poolFetch(path, QStringLiteral("SELECT * FROM t"));
+    const auto dbc = scriptedTable(QStringLiteral("t"), {{QStringLiteral("id"), QStringLiteral("price"), QStringLiteral("name")},
+                                                         {QStringLiteral("integer"), QStringLiteral("double"), QStringLiteral("text")},
+                                                         {},
+                                                         {{qint64(1), 2.5, QStringLiteral("pen")}, {qint64(2), QBNull(), QBNull()}}});
+    auto holder = poolFetch(dbc, QStringLiteral("SELECT * FROM t"));
     ASSERT_EQ(holder->resultSets().size(), 1);
-    const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path));
     auto grid = std::make_unique<QBResultSetViewController>();
     grid->setResultSet(holder->resultSets().first());
     grid->setResultSetHelper(dbc->createResultSetViewControllerHelper());
@@ -388,14 +385,14 @@ TEST(QBResultSetViewControllerTests, NumbersAreRightAlignedFromTheConnectorsType
 
 TEST(QBResultSetViewControllerTests, RowsFilledThroughThePoolReachTheGridWhileItShowsThem)
 {
-    QTemporaryDir folder;
-    const QString path = makeDatabase(folder.path(), QStringLiteral(
-        "CREATE TABLE t(n INTEGER);"
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) INSERT INTO t SELECT x FROM c;"));
+    ScriptedTable counting{{QStringLiteral("n")}, {QStringLiteral("integer")}, {}, {}};
+    for (qint64 n = 1; n <= 20000; ++n)
+        counting.rows.append(QVariantList{n});
+    const auto dbc = scriptedTable(QStringLiteral("t"), std::move(counting));
     std::atomic<QBResultSetViewController*> shown{nullptr};
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     std::thread worker([&] {
-        poolFetch(path, QStringLiteral("SELECT * FROM t"), [&] {
+        poolFetch(dbc, QStringLiteral("SELECT * FROM t"), [&] {
             if (auto* grid = shown.load())
                 grid->resultSetDidReceiveRows();
         }, holder);

@@ -1,45 +1,18 @@
 #pragma once
 
-#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
-
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
-
-#include <memory>
 
 class ImportColumnMappingViewModel;
-class MorrowDBC;
 
 namespace ImportTest {
 
 // Writes the bytes to a new file in the folder and returns its path.
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes);
-// An SQLite database file with the statements run on it, and details for it.
-std::shared_ptr<MorrowDBC> sqliteDatabase(const QString& path, const QStringList& statements = {});
-void execute(const QString& path, const QString& statement);
-// The rows of a query, each a list of values (integers, doubles, texts, NULL as QBNull()).
-QList<QVariantList> query(const QString& path, const QString& statement);
-
-// The create-table window the SQLite connector's interface would offer:
-// accepting it runs CREATE TABLE from its default columns' definitions.
-class SQLiteCreateTableWindow : public MorrowCreateTableWindowController {
-public:
-    QStringList createdTablePath() const override { return {tableName}; }
-    // CREATE TABLE "<tableName>" (definitions...); false on an SQLite error.
-    bool createTable();
-    QString tableName = QStringLiteral("imported");
-    QStringList definitions;
-};
-// Registers that window on the SQLite details (once per process).
-void registerSQLiteCreateTableWindow();
 
 // Loads the model's tables and creation table, waiting until both are in.
 bool appear(ImportColumnMappingViewModel& model);
 // Waits until the model's tables and creation table are in (after the view asked for them).
 bool waitLoaded(ImportColumnMappingViewModel& model);
-// Runs performImport (accepting any create-table window) and waits for the run to end.
-bool importAndWait(ImportColumnMappingViewModel& model, int* response = nullptr);
 
 } // namespace ImportTest

@@ -7,8 +7,8 @@
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
+
+#include "Scripted/ScriptedClient.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -62,9 +62,7 @@ class ResultsArea : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerMorrowSQLiteCore();
-        const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/morrow-results-area.sqlite"));
-        owner.details = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("results-area"));
+        owner.details = ScriptedDBC::make(QStringLiteral("results-area"));
         area.setDelegate(&owner);
         area.resize(800, 600);
         area.loadViewIfNeeded();

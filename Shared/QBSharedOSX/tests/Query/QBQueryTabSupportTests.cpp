@@ -2,10 +2,10 @@
 #include "Query/QBQueryTabSupport.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
+
+#include "Scripted/ScriptedClient.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -14,11 +14,9 @@
 
 namespace {
 
-std::shared_ptr<MorrowDBC> sqliteDetails()
+std::shared_ptr<MorrowDBC> supportDetails()
 {
-    registerMorrowSQLiteCore();
-    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/morrow-query-support.sqlite"));
-    return SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("support"));
+    return ScriptedDBC::make(QStringLiteral("support"));
 }
 
 } // namespace
@@ -80,7 +78,7 @@ TEST(QBQueryTabSupport, StackingHeightsAndDividers)
 
 TEST(QBQueryTabSupport, StatementsChosenByStyleCaretAndSelection)
 {
-    const auto dbc = sqliteDetails();
+    const auto dbc = supportDetails();
     const QString text = QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;");
     const qint64 second = text.indexOf(QStringLiteral("SELECT 2"));
 

@@ -13,8 +13,6 @@
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/SQLPreferences.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
@@ -29,7 +27,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -52,28 +49,27 @@ void parkRatingCounters()
     MorrowRateHelper::setUp({QBCloudStorage(QString(), QString()), &defaults, QStringLiteral("1")});
 }
 
-QString makeDatabase(const QString& folder)
+// A server whose table t has 1000 rows of (id, name, amount).
+std::shared_ptr<ScriptedServer> queryTabServer()
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("run.sqlite"));
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    const char* sql = "create table t (id integer primary key, name text, amount real);"
-                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000)"
-                      " insert into t select i, 'name ' || i, i * 1.25 from n;";
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    return path;
+    auto server = std::make_shared<ScriptedServer>();
+    ScriptedTable table{{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("amount")},
+                        {QStringLiteral("integer"), QStringLiteral("text"), QStringLiteral("double")},
+                        {QStringLiteral("id")},
+                        {}};
+    for (qint64 id = 1; id <= 1000; ++id)
+        table.rows.append({id, QStringLiteral("name %1").arg(id), double(id) * 1.25});
+    table.name = QStringLiteral("t");
+    server->addTable(std::move(table));
+    return server;
 }
 
 class QueryTab : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerMorrowSQLiteCore();
         style = MorrowApplicationPreferences::sharedInstance().queryExecutionStyle();
-        path = makeDatabase(folder.path());
-        const QUrl url = QUrl::fromLocalFile(path);
-        sqlite = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("query-tab-tests"));
+        tableDbc = ScriptedSQLDBC::make(QStringLiteral("query-tab-tests"), queryTabServer());
         tab = std::make_unique<QBQueryTabViewController>();
         tab->setServerDelegate(&menu);
         tab->resize(1280, 800);
@@ -107,9 +103,7 @@ protected:
         return icon && !icon->isHidden();
     }
 
-    QTemporaryDir folder;
-    QString path;
-    std::shared_ptr<MorrowDBC> sqlite;
+    std::shared_ptr<MorrowDBC> tableDbc;
     RecordingDialogProvider dialogs;
     MenuTitles menu;
     std::unique_ptr<QBQueryTabViewController> tab;
@@ -131,7 +125,7 @@ TEST_F(QueryTab, WithoutConnectionOnlyAnAlert)
 
 TEST_F(QueryTab, EmptyRunAndSpecialWords)
 {
-    tab->setDbc(sqlite);
+    tab->setDbc(tableDbc);
     ASSERT_TRUE(run(QString()));
     EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished 0 queries with 0 records. ")));
     EXPECT_TRUE(tab->statusText().endsWith(QStringLiteral(" seconds.")));
@@ -152,8 +146,8 @@ TEST_F(QueryTab, EmptyRunAndSpecialWords)
 
 TEST_F(QueryTab, TwoSelectsGiveTwoGridsAndTheirMessages)
 {
-    tab->setDbc(sqlite);
-    ASSERT_TRUE(run(QStringLiteral("SELECT * FROM t;\nSELECT id FROM t WHERE id <= 3;")));
+    tab->setDbc(tableDbc);
+    ASSERT_TRUE(run(QStringLiteral("SELECT * FROM t;\nROWS 3;")));
     const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
     ASSERT_EQ(grids.size(), 2);
     EXPECT_EQ(grids.at(0)->resultSet()->numberOfRows(), 1000u);
@@ -168,11 +162,12 @@ TEST_F(QueryTab, TwoSelectsGiveTwoGridsAndTheirMessages)
     EXPECT_FALSE(tab->dbc()->clientUUID().isEmpty());
 }
 
-// A failed run marks the words SQLite names in the editor, puts the warning on
-// the status line and brings Results to the front only when rows came back.
+// A failed run marks the word the server names in the editor, puts the
+// warning on the status line and brings Results to the front only when rows
+// came back.
 TEST_F(QueryTab, AFailedRunMarksTheFailingWordAndWarns)
 {
-    tab->setDbc(sqlite);
+    tab->setDbc(tableDbc);
     struct Case {
         QString text;
         QString marked;
@@ -180,11 +175,12 @@ TEST_F(QueryTab, AFailedRunMarksTheFailingWordAndWarns)
         int frontTab;
     };
     const Case cases[] = {
-        {QStringLiteral("SELECT name FROM t WHERE id <= 3;\nSELEC 1;"), QStringLiteral("SELEC 1"),
+        {QStringLiteral("ROWS 3;\nFAIL syntax error near SELEC 1;"), QStringLiteral("SELEC 1"),
          QStringLiteral("Finished 2 queries with error. 3 records. "), 0},
-        {QStringLiteral("SELECT 1;\nSELECT nope FROM t;"), QStringLiteral("nope FROM"),
+        {QStringLiteral("ROWS 1;\nFAIL no such column near nope FROM t;"), QStringLiteral("nope FROM"),
          QStringLiteral("Finished 2 queries with error. 1 record. "), 0},
-        {QStringLiteral("SELECT nope FROM t"), QStringLiteral("nope FROM"), QStringLiteral("Finished with error. 0 records. "), 1},
+        {QStringLiteral("FAIL no such column near nope FROM t"), QStringLiteral("nope FROM"),
+         QStringLiteral("Finished with error. 0 records. "), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -197,7 +193,7 @@ TEST_F(QueryTab, AFailedRunMarksTheFailingWordAndWarns)
         EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), c.frontTab);
     }
     // The next run starts unmarked and, succeeding, stays so.
-    ASSERT_TRUE(run(QStringLiteral("SELECT 1")));
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
     EXPECT_TRUE(MorrowMarkedErrorRanges(tab->queryTextView()->document()).isEmpty());
     EXPECT_FALSE(warningShown());
     EXPECT_TRUE(messages().contains(QStringLiteral("Statement completed successfully. (1 result).")))
@@ -207,29 +203,29 @@ TEST_F(QueryTab, AFailedRunMarksTheFailingWordAndWarns)
 TEST_F(QueryTab, CaretStatementAndSelection)
 {
     MorrowApplicationPreferences::sharedInstance().setQueryExecutionStyle(1);
-    tab->setDbc(sqlite);
-    const QString text = QStringLiteral("SELECT 1 AS a;\nSELECT 2 AS b;\nSELECT 3 AS c;");
+    tab->setDbc(tableDbc);
+    const QString text = QStringLiteral("ROWS 1;\nROWS 2;\nROWS 3;");
     tab->setQueryText(text);
     QBTextView* editor = tab->queryTextView();
-    editor->setSelectedRange(QBNXRange{text.indexOf(QStringLiteral("2 AS")), 0});
+    editor->setSelectedRange(QBNXRange{text.indexOf(QStringLiteral("S 2")), 0});
     EXPECT_TRUE(tab->executeButtonTitle().startsWith(QStringLiteral("Run current")));
     QSignalSpy finished(tab.get(), &QBQueryTabViewController::queryExecutionDidFinish);
     tab->onExecute(QVariant());
     ASSERT_TRUE(finished.wait(20000));
     auto grids = tab->queryTabResultsViewController()->resultViewHolder();
     ASSERT_EQ(grids.size(), 1);
-    EXPECT_EQ(grids.first()->resultSet()->columnNames(), QStringList{QStringLiteral("b")});
-    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 1 record. ")));
+    EXPECT_EQ(grids.first()->resultSet()->numberOfRows(), 2u);
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 2 records. "))) << tab->statusText().toStdString();
 
     // A selection runs what it covers, and the button says so.
-    editor->setSelectedRange(QBNXRange{0, text.indexOf(QStringLiteral("SELECT 3"))});
+    editor->setSelectedRange(QBNXRange{0, text.indexOf(QStringLiteral("ROWS 3"))});
     EXPECT_TRUE(tab->executeButtonTitle().startsWith(QStringLiteral("Run selected")));
     EXPECT_EQ(tab->favoriteAddCurrentMenuItem()->text(), QStringLiteral("Add selected query as favorite"));
     tab->onExecute(QVariant());
     ASSERT_TRUE(finished.wait(20000));
     grids = tab->queryTabResultsViewController()->resultViewHolder();
     ASSERT_EQ(grids.size(), 2);
-    EXPECT_EQ(grids.at(1)->resultSet()->columnNames(), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(grids.at(1)->resultSet()->numberOfRows(), 2u);
 }
 
 TEST_F(QueryTab, CancellingARun)
@@ -326,7 +322,7 @@ TEST_F(QueryTab, SwitchingConnectionReleasesTheOldClient)
     tab->setDbc(tab->dbc()->copyWithZone());
     EXPECT_EQ(tab->dbc()->clientUUID(), uuid);
 
-    tab->setDbc(sqlite);
+    tab->setDbc(tableDbc);
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return server->disconnects.load() == 1; }));
     EXPECT_TRUE(tab->dbc()->clientUUID().isEmpty());
 }
@@ -351,7 +347,7 @@ TEST_F(QueryTab, CollapsedResultsKeepThirtyPointsThroughWindowResizes)
     tab->restoreSplitViewSize(10);
     EXPECT_EQ(tab->resultsPaneHeight(), 30);
     // A run opens the pane again.
-    tab->setDbc(sqlite);
-    ASSERT_TRUE(run(QStringLiteral("SELECT 1")));
+    tab->setDbc(tableDbc);
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
     EXPECT_GT(tab->resultsPaneHeight(), 30);
 }

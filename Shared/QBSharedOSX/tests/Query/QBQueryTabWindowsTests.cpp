@@ -10,12 +10,11 @@
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryEntry.h>
 #include <MorrowCore/QueryLoaders/SQLDefaultQueryActionHelper.h>
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"
+#include "Scripted/ScriptedClient.h"
 
 #include <QApplication>
 #include <QDir>
@@ -213,11 +212,8 @@ TEST(HistoryPopoverSize, StoredSizesStayWithinTheRoomBelowTheButton)
 
 TEST(DefaultQuerySheet, AcceptStoresPerConnectionAndEmptyRemoves)
 {
-    registerMorrowSQLiteCore();
-    QTemporaryDir folder;
-    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.sqlite")));
-    const auto first = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("default-query-a"));
-    const auto second = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("default-query-b"));
+    const auto first = ScriptedDBC::make(QStringLiteral("default-query-a"));
+    const auto second = ScriptedDBC::make(QStringLiteral("default-query-b"));
     const QStringList object{QStringLiteral("main"), QStringLiteral("orders")};
 
     QBSetDefaultQueryWindowController sheet(object, first);
@@ -238,10 +234,7 @@ TEST(DefaultQuerySheet, AcceptStoresPerConnectionAndEmptyRemoves)
 
 TEST(EditorContextMenu, NothingUnderThePointerDisablesTheGroupAndItIsAddedOnce)
 {
-    registerMorrowSQLiteCore();
-    QTemporaryDir folder;
-    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("menu.sqlite")));
-    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("menu-tests"));
+    const auto dbc = ScriptedDBC::make(QStringLiteral("menu-tests"));
     QBTextView editor;
     editor.setString(QStringLiteral("SELECT *   FROM orders"));
     QMenu menu;
@@ -273,10 +266,7 @@ TEST_P(QueryTabWindowsScreenshot, HistoryFavoritesAndDefaultQuery)
     const bool dark = GetParam();
     const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
     const MorrowTest::EditorScreenshotTheme palette(dark, false);
-    registerMorrowSQLiteCore();
-    QTemporaryDir folder;
-    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("shop.sqlite")));
-    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("screenshot-shop"));
+    const auto dbc = ScriptedDBC::make(QStringLiteral("screenshot-shop"));
 
     QBQueryHistoryViewController history;
     history.setKeywords(dbc->sqlKeywords(), dbc->sqlFunctions(), dbc->createPreParserOptions());

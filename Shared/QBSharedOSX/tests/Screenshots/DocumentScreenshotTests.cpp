@@ -12,9 +12,7 @@
 #include "Documents/TabViewController.h"
 
 
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
-#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include "Scripted/ScriptedClient.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -63,21 +61,17 @@ TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
     {
         QBDocumentController controller;
         Document* document = controller.newDocument();
-        // A real database, so the tree lists real tables.
-        registerMorrowSQLiteCore();
-        QTemporaryDir databaseFolder;
-        const QString path = databaseFolder.filePath(QStringLiteral("orders.sqlite"));
-        {
-            SQLiteDatabase database(path);
-            ASSERT_TRUE(database.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-            for (const char* sql : {"create table customers (id integer primary key, name text, email text)",
-                                    "create table orders (id integer primary key, customer_id integer, placed_at text, total real)",
-                                    "create table products (id integer primary key, name text, price real)"})
-                ASSERT_TRUE(database.executeUpdate(QString::fromLatin1(sql)));
-            database.close();
-        }
-        const QUrl url = QUrl::fromLocalFile(path);
-        auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("screenshot-orders"));
+        // A server's catalogue, so the tree lists its levels and tables.
+        const QString orders = QStringLiteral("orders");
+        auto dbc = scriptedCatalogueDetails(
+            QStringLiteral("screenshot-orders"),
+            {scriptedCatalogueTable(orders, QStringLiteral("customers"),
+                                    {QStringLiteral("id integer"), QStringLiteral("name text"), QStringLiteral("email text")}),
+             scriptedCatalogueTable(orders, QStringLiteral("orders"),
+                                    {QStringLiteral("id integer"), QStringLiteral("customer_id integer"),
+                                     QStringLiteral("placed_at timestamp"), QStringLiteral("total numeric")}),
+             scriptedCatalogueTable(orders, QStringLiteral("products"),
+                                    {QStringLiteral("id integer"), QStringLiteral("name text"), QStringLiteral("price numeric")})});
         QBDBCTabColorHelper::sharedInstance().setHexColor(QStringLiteral("#3c8dde"), dbc->connectionId());
         document->openDBC(dbc);
         const QStringList queries = {

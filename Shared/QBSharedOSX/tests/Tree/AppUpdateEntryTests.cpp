@@ -11,11 +11,9 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBUpgradeCellView.h>
 
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
-#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <MorrowTestSupport.h>
+#include <Scripted/ScriptedClient.h>
 
 #include <QAction>
 #include <QApplication>
@@ -176,16 +174,11 @@ TEST_P(AppUpdateEntryScreenshot, TheOfferAboveAnOpenConnection)
 {
     const MorrowTest::ScreenshotTheme theme(GetParam());
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
-    registerMorrowSQLiteCore();
-    const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
-    {
-        SQLiteDatabase database(path);
-        ASSERT_TRUE(database.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        for (const char* sql : {"create table customers (id integer primary key, name text)", "create table orders (id integer primary key, total real)"})
-            ASSERT_TRUE(database.executeUpdate(QString::fromLatin1(sql)));
-        database.close();
-    }
-    const QUrl url = QUrl::fromLocalFile(path);
+    const QString shop = QStringLiteral("shop");
+    auto dbc = scriptedCatalogueDetails(
+        QStringLiteral("screenshot-update"),
+        {scriptedCatalogueTable(shop, QStringLiteral("customers"), {QStringLiteral("id integer"), QStringLiteral("name text")}),
+         scriptedCatalogueTable(shop, QStringLiteral("orders"), {QStringLiteral("id integer"), QStringLiteral("total numeric")})});
     offer(250, QStringLiteral("5.2"));
 
     QWidget host;
@@ -196,7 +189,7 @@ TEST_P(AppUpdateEntryScreenshot, TheOfferAboveAnOpenConnection)
     layout->addStretch(1);
     tree->setFixedWidth(380);
     QSignalSpy listed(tree, &QBDatabaseTreeViewController::connectionLoaded);
-    tree->initializeWithConnectionDetails(SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("screenshot-update")));
+    tree->initializeWithConnectionDetails(dbc);
     host.show();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return listed.count() == 1; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));

@@ -1,4 +1,4 @@
-// Renders the tree panel with a real SQLite database: its connection
+// Renders the tree panel over a server's catalogue: its connection
 // expanded beside the search page in the middle of a search, for a person
 // to look at.
 #include "MorrowScreenshotSupport.h"
@@ -9,10 +9,8 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
-#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/MorrowSQLiteRegistration.h>
-#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowTestSupport.h>
+#include <Scripted/ScriptedClient.h>
 
 #include <QApplication>
 #include <QDir>
@@ -34,22 +32,20 @@ TEST_P(TreeScreenshot, ExpandedConnectionAndASearch)
 {
     const MorrowTest::ScreenshotTheme theme(GetParam());
     MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
-    registerMorrowSQLiteCore();
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
-    {
-        SQLiteDatabase database(path);
-        ASSERT_TRUE(database.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        for (const char* sql : {"create table customers (id integer primary key, name text not null, email text, country text)",
-                                "create table orders (id integer primary key, customer_id integer, placed_at text, total real)",
-                                "create table order_items (order_id integer, product_id integer, quantity integer)",
-                                "create table products (id integer primary key, name text, price real)",
-                                "create table \"audit.log\" (at text, message text)"})
-            ASSERT_TRUE(database.executeUpdate(QString::fromLatin1(sql)));
-        database.close();
-    }
-    const QUrl url = QUrl::fromLocalFile(path);
-    auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("screenshot-tree"));
+    const QString shop = QStringLiteral("shop");
+    auto dbc = scriptedCatalogueDetails(
+        QStringLiteral("screenshot-tree"),
+        {scriptedCatalogueTable(shop, QStringLiteral("customers"),
+                                {QStringLiteral("id integer"), QStringLiteral("name text"), QStringLiteral("email text"),
+                                 QStringLiteral("country text")}),
+         scriptedCatalogueTable(shop, QStringLiteral("orders"),
+                                {QStringLiteral("id integer"), QStringLiteral("customer_id integer"),
+                                 QStringLiteral("placed_at timestamp"), QStringLiteral("total numeric(10,2)")}),
+         scriptedCatalogueTable(shop, QStringLiteral("order_items"),
+                                {QStringLiteral("order_id integer"), QStringLiteral("product_id integer"), QStringLiteral("quantity integer")}),
+         scriptedCatalogueTable(shop, QStringLiteral("products"),
+                                {QStringLiteral("id integer"), QStringLiteral("name text"), QStringLiteral("price numeric(10,2)")}),
+         scriptedCatalogueTable(shop, QStringLiteral("audit.log"), {QStringLiteral("at timestamp"), QStringLiteral("message text")})});
     QBDBCTabColorHelper::sharedInstance().setHexColor(QStringLiteral("#3c8dde"), dbc->connectionId());
 
     QWidget host;
@@ -70,15 +66,22 @@ TEST_P(TreeScreenshot, ExpandedConnectionAndASearch)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return listed.count() == 1 && listedToo.count() == 1; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
 
-    // Open the folder's first tables and select one.
+    // Open the database, its schema, its tables and one table, and select another.
     QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
     const QModelIndex root = model->index(0, 0);
-    const QModelIndex tables = model->index(0, 0, root);
+    const QModelIndex database = model->index(0, 0, root);
+    const QModelIndex schema = model->index(0, 0, database);
+    const QModelIndex tables = model->index(0, 0, schema);
     ASSERT_TRUE(tables.isValid());
-    tree->outlineView()->expand(tables);
-    tree->outlineView()->expand(model->index(0, 0, tables));
-    tree->outlineView()->selectionModel()->select(model->index(2, 0, tables), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    EXPECT_EQ(model->index(0, 0, tables).data().toString(), QStringLiteral("customers"));
+    for (const QModelIndex& open : {database, schema, tables})
+        tree->outlineView()->expand(open);
+    QModelIndex customers;
+    for (int row = 0; row < model->rowCount(tables); ++row)
+        customers = model->index(row, 0, tables).data().toString() == u"customers" ? model->index(row, 0, tables) : customers;
+    ASSERT_TRUE(customers.isValid());
+    tree->outlineView()->expand(customers);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return model->rowCount(customers) == 4; }));
+    tree->outlineView()->selectionModel()->select(model->index(3, 0, tables), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     searching->focusSearchPanel();
     searching->searchViewController()->searchField()->setText(QStringLiteral("ord"));

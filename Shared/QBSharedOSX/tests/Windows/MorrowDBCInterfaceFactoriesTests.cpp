@@ -17,9 +17,11 @@ TEST(MorrowDBCInterfaceFactories, RegistersTheFactoriesGivenAndOnlyThose)
     MorrowClassExtensions::registerSubclass<FactoriesSampleSubDetails, FactoriesSampleDetails>();
     int designerCalls = 0;
     MorrowDBCInterfaceFactories factories;
-    factories.createConnectionWindowController = [](MorrowDBC&) -> ConnectionWindowController* { return nullptr; };
-    factories.createTableDesignerWindowController = [&](MorrowDBC&, const QStringList& table, bool isNew,
-                                                        const QVariantMap&) -> QBWindowController* {
+    factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
+        return nullptr;
+    };
+    factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() = [&](MorrowDBC&, const QStringList& table, bool isNew,
+                                                                              const QVariantMap&) -> QBWindowController* {
         designerCalls += table == QStringList{QStringLiteral("t")} && isNew ? 1 : 100;
         return nullptr;
     };

@@ -71,12 +71,13 @@ QBWindowController* createTableDesignerWindowController(MorrowDBC& dbc, const QS
 void registerFactories()
 {
     SQLiteDatabaseTreeEntries::registerClasses();
+    using Operation = MorrowInterfaceOperation;
     MorrowDBCInterfaceFactories factories;
-    factories.createRootDatabaseTreeNode = &createRootDatabaseTreeNode;
-    factories.createDatabaseTreeContextHelper = &createDatabaseTreeContextHelper;
-    factories.createConnectionWindowController = &createConnectionWindowController;
-    factories.createTableWindowController = &createTableWindowController;
-    factories.createTableDesignerWindowController = &createTableDesignerWindowController;
+    factories.factory<Operation::TreeRoot>() = &createRootDatabaseTreeNode;
+    factories.factory<Operation::TreeContextHelper>() = &createDatabaseTreeContextHelper;
+    factories.factory<Operation::ConnectionWindow>() = &createConnectionWindowController;
+    factories.factory<Operation::CreateTableWindow>() = &createTableWindowController;
+    factories.factory<Operation::TableDesignerWindow>() = &createTableDesignerWindowController;
     factories.registerOn<SQLiteDatabaseConnectionDetails>();
 }
 

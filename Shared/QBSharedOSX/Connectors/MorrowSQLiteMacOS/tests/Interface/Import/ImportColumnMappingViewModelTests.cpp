@@ -1,4 +1,4 @@
-#include "Import/ImportTestSupport.h"
+#include "Import/SQLiteImportTestSupport.h"
 
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
@@ -280,16 +280,16 @@ TEST_F(ImportIntoSQLite, CSVIntoANewTableWithTypesAndAnExpression)
     EXPECT_FALSE(model->selectedTable()->isCreationTable());
     EXPECT_EQ(model->selectedTable()->tablePath(), QStringList{QStringLiteral("imported")});
 
-    const auto columns = query(databasePath, QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+    const auto columns = queryFile(databasePath, QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
                                                             "FROM pragma_table_info('imported')"));
     ASSERT_EQ(columns.size(), 3);
     EXPECT_EQ(columns.at(0).first().toString().toLower(), QStringLiteral("id integer 1 1"));
     EXPECT_EQ(columns.at(1).first().toString().toLower(), QStringLiteral("name varchar(8) 1 0"));
     EXPECT_EQ(columns.at(2).first().toString().toLower(), QStringLiteral("price decimal 1 0"));
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name, price FROM imported WHERE id = 7")).first(),
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT name, price FROM imported WHERE id = 7")).first(),
               (QVariantList{QStringLiteral("O'BRIEN"), 7.5}));
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name FROM imported WHERE id = 1001")).first().first(),
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT name FROM imported WHERE id = 1001")).first().first(),
               QVariant(QStringLiteral("NAME1001")));
 
     // A second run into the existing table, the value unchanged this time.
@@ -299,9 +299,9 @@ TEST_F(ImportIntoSQLite, CSVIntoANewTableWithTypesAndAnExpression)
     model->setTruncateBeforeImport(true);
     ASSERT_TRUE(importAndWait(*model, &response));
     EXPECT_EQ(response, 1);
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT name FROM imported WHERE id = 7")).first().first(),
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT name FROM imported WHERE id = 7")).first().first(),
               QVariant(QStringLiteral("O'Brien")));
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT count(*) FROM imported")).first().first().toInt(), 1001);
 }
 
 TEST_F(ImportIntoSQLite, JSONAndXMLImportTheSameRowsAsCSV)
@@ -336,7 +336,7 @@ TEST_F(ImportIntoSQLite, JSONAndXMLImportTheSameRowsAsCSV)
     const QList<QVariantList> expected = {{QStringLiteral("A1"), QStringLiteral("Widget"), 3},
                                           {QStringLiteral("B2"), QStringLiteral("O'Brien, Ltd"), 10}};
     for (const auto& source : sources)
-        EXPECT_EQ(query(databasePath, QStringLiteral("SELECT code, label, qty FROM %1 ORDER BY code").arg(source.table)), expected)
+        EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT code, label, qty FROM %1 ORDER BY code").arg(source.table)), expected)
             << source.title.toStdString();
 }
 
@@ -357,7 +357,7 @@ TEST_F(ImportIntoSQLite, AFailedRunLeavesTheTableAsItWasAndNamesTheRow)
     ASSERT_TRUE(model->errorMessage());
     EXPECT_EQ(response, -1);
     EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("Row 37"))) << model->errorMessage()->toStdString();
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT id, v FROM t")),
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT id, v FROM t")),
               (QList<QVariantList>{{100, QStringLiteral("kept")}}));
 
     // Every mapping skipped: the engine's error, and the sheet stays.
@@ -393,7 +393,7 @@ TEST_F(ImportIntoSQLite, AFailedImportIntoANewTableRemovesTheTableAndSaysSo)
     EXPECT_EQ(response, -1);
     ASSERT_TRUE(model->errorMessage());
     EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("UNIQUE"))) << model->errorMessage()->toStdString();
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'imported'")).first().first().toInt(), 0);
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'imported'")).first().first().toInt(), 0);
     EXPECT_TRUE(model->selectedTable()->isCreationTable());
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return announced.size() == 2; }));
     EXPECT_EQ(announced, (QStringList{QStringLiteral("added imported"), QStringLiteral("removed imported")}));
@@ -424,10 +424,10 @@ TEST_F(ImportIntoSQLite, GeneratedScriptsEscapeEveryValueAndLeaveTheDataAlone)
     EXPECT_GE(deletion, 0) << text.toStdString();
     EXPECT_LT(deletion, text.indexOf(QStringLiteral("INSERT"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("'O''Brien'')); DROP TABLE x; --'"))) << text.toStdString();
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT * FROM \"odd \"\"name\"")), (QList<QVariantList>{{QStringLiteral("kept")}}));
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT * FROM \"odd \"\"name\"")), (QList<QVariantList>{{QStringLiteral("kept")}}));
     // Running the script does what importing would.
-    execute(databasePath, text);
-    EXPECT_EQ(query(databasePath, QStringLiteral("SELECT * FROM \"odd \"\"name\"")),
+    executeInFile(databasePath, text);
+    EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT * FROM \"odd \"\"name\"")),
               (QList<QVariantList>{{QStringLiteral("O'Brien')); DROP TABLE x; --")}}));
 
     // A new table cannot be scripted.

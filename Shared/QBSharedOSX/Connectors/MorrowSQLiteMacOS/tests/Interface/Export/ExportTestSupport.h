@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Grid/GridTestSupport.h"
+#include "Grid/SQLiteGridTestSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Grid/GridTestSupport.h"
+#include "Grid/SQLiteGridTestSupport.h"
 #include "Tree/TreeTestSupport.h"
 
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>

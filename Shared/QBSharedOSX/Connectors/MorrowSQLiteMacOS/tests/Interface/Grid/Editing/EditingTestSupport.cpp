@@ -1,6 +1,6 @@
 #include "Grid/Editing/EditingTestSupport.h"
 
-#include "Grid/GridTestSupport.h"
+#include "Grid/SQLiteGridTestSupport.h"
 
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 

@@ -1,4 +1,4 @@
-#include "Import/ImportTestSupport.h"
+#include "Import/SQLiteImportTestSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Import/ExportProgressView.h>

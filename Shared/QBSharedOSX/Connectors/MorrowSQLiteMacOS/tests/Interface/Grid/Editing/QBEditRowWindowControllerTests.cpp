@@ -1,5 +1,5 @@
 #include "Grid/Editing/EditingTestSupport.h"
-#include "Grid/GridTestSupport.h"
+#include "Grid/SQLiteGridTestSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>

@@ -1,5 +1,5 @@
 // Renders the import windows at 1280x800 on a main window, light and dark.
-#include "Import/ImportTestSupport.h"
+#include "Import/SQLiteImportTestSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Import/ExportProgressView.h>

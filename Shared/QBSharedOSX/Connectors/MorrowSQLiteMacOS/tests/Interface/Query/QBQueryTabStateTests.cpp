@@ -60,7 +60,7 @@ private:
     QString m_error;
 };
 
-QString makeStore(const QString& folder, const QString& name)
+QString queryTabStateStore(const QString& folder, const QString& name)
 {
     const QString path = QDir(folder).filePath(name);
     sqlite3* db = nullptr;
@@ -96,20 +96,14 @@ protected:
         MorrowAppStateHelper::sharedInstance().setSavingEnabled(true);
         MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
         SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
-        const QUrl url = QUrl::fromLocalFile(makeStore(folder.path(), QStringLiteral("store.sqlite")));
+        const QUrl url = QUrl::fromLocalFile(queryTabStateStore(folder.path(), QStringLiteral("store.sqlite")));
         sqlite = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("query-tab-state"));
     }
     void TearDown() override
     {
         for (QObject* object : controller.documents()) {
-            if (auto* document = qobject_cast<Document*>(object)) {
-                for (TabViewController* tab : document->mainTabController()->allTabViewControllers()) {
-                    if (auto* query = qobject_cast<QBQueryTabViewController*>(tab))
-                        MorrowTest::waitUntil([&] { return !query->runState()->workerActive.load(); }, std::chrono::seconds(10));
-                }
-                document->mainTabController()->closeAllTabs();
-                document->close();
-            }
+            if (auto* document = qobject_cast<Document*>(object))
+                closeDocumentAndTabs(document);
         }
         MorrowTest::pumpEvents(std::chrono::milliseconds(20));
         SQLDocument::setTabFactory({});
@@ -361,7 +355,7 @@ TEST_F(QueryTabState, HighlightRequestsSkipLeadingSpaces)
 
 TEST_F(QueryTabState, TwoSQLiteFilesShareOneGroupAndPreviewOnlyRetitles)
 {
-    const QUrl second = QUrl::fromLocalFile(makeStore(folder.path(), QStringLiteral("other.sqlite")));
+    const QUrl second = QUrl::fromLocalFile(queryTabStateStore(folder.path(), QStringLiteral("other.sqlite")));
     const auto other = SQLiteDatabaseConnectionDetails::make(second, second, QStringLiteral("query-tab-other"));
     document = controller.newDocument();
     document->openDBC(sqlite);
