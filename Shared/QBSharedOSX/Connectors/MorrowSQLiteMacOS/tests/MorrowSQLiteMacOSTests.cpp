@@ -68,6 +68,8 @@ protected:
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));
+        // Tests that run before in this program may have turned saving off.
+        MorrowAppStateHelper::sharedInstance().setSavingEnabled(true);
         // Restoring is on unless the user turned it off (the launch registers that default).
         MorrowApplicationPreferences::sharedInstance().setStartupRestoreStyle(1);
     }
