@@ -27,6 +27,8 @@
 
 #include <MorrowHelpers/Registration/MorrowClassReferences.h>
 
+#include <QBCore/Platform/QBDispatch.h>
+
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
@@ -91,6 +93,15 @@ SQLiteDatabaseConnectionDetails::make(const QUrl& databaseURL, const QUrl& actua
 {
     auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
     details->dbcHelper()->reloadTablesIfNeeded();
+    return details;
+}
+
+std::shared_ptr<SQLiteDatabaseConnectionDetails>
+SQLiteDatabaseConnectionDetails::makeLoadingTablesInBackground(const QUrl& databaseURL, const QUrl& actualURL,
+                                                               const QString& connectionId)
+{
+    auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    QBDispatch::globalQueue()->async([helper = details->dbcHelper()] { helper->reloadTablesIfNeededInBackground(); });
     return details;
 }
 

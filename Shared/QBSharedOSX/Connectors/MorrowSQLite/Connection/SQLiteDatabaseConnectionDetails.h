@@ -40,6 +40,10 @@ public:
     // construction cannot, since the cache's loads need a shared owner.
     static std::shared_ptr<SQLiteDatabaseConnectionDetails> make(const QUrl& databaseURL, const QUrl& actualURL,
                                                                  const QString& connectionId = {});
+    // The same for the main thread: the table read goes through the pool,
+    // so it runs on a worker and the details come back at once.
+    static std::shared_ptr<SQLiteDatabaseConnectionDetails>
+    makeLoadingTablesInBackground(const QUrl& databaseURL, const QUrl& actualURL, const QString& connectionId = {});
 
     // Fields.
     QUrl databaseURL() const;

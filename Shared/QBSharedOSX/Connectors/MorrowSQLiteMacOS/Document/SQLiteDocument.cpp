@@ -9,11 +9,13 @@
 #include <MorrowSQLite/Client/SQLiteQueryLock.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Conversion/AccessHelper.h>
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/Files/SQLiteFileCoordinator.h>
 #include <MorrowSQLite/Files/SQLiteRelatedItemPresenter.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotificationObject.h>
 #include <MorrowSQLite/Schema/SQLiteTableManager.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
@@ -444,8 +446,11 @@ bool runOnPool(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, cons
 
 } // namespace
 
-// Copies the user's file through the backup and checks the copy opens. Runs
-// on a worker; touches no field of the document.
+// Issues the working copy's path and checks the user's file opens. The copy
+// itself is made on the first write (through the backup, by the guard):
+// until then every connection of the working copy reads the user's file in
+// place, so opening costs the same whatever the file's size. Runs on a
+// worker; touches no field of the document.
 static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath, QString* path,
                             std::shared_ptr<SQLiteDatabaseConnectionDetails>* dbc, bool* readOnly,
                             std::optional<QBError>* failure, bool* fileMissing,
@@ -475,11 +480,17 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
                 // else wrote the file meanwhile.
                 auto userFile = std::make_shared<SQLiteUserFileGuard>(sourcePath);
                 QBError error;
-                if (!userFile->takeCopy(copyPath, &error)) {
+                if (!userFile->rememberState(&error)) {
                     copyError = error;
                     SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
                     return;
                 }
+                SQLiteDeferredCopy::defer(copyPath, sourcePath, [userFile, copyPath](QBError* makeError) {
+                    MachTimer timer;
+                    const bool made = userFile->takeCopy(copyPath, makeError);
+                    QBLog(QStringLiteral("The working copy took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
+                    return made;
+                });
                 *path = copyPath;
                 *guard = std::move(userFile);
             },
@@ -510,6 +521,7 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         &probeError);
     if (probeError) {
         *failure = probeError;
+        *fileMissing = !isMDB && !QFileInfo(url.toLocalFile()).isFile();
         // A copy that does not open is of no use to anyone.
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
         if (!isMDB)
@@ -557,8 +569,11 @@ void SQLiteDocument::initialDatabase2()
                 if (!weak)
                     return;
                 if (weak->m_hooks) {
-                    weak->m_hooks->selectTab(1);
-                    weak->m_hooks->deselectAll();
+                    // What the user chose while the file opened is not undone.
+                    if (!weak->m_userChose) {
+                        weak->m_hooks->selectTab(1);
+                        weak->m_hooks->deselectAll();
+                    }
                     weak->m_hooks->updateUI();
                 }
                 delete weak->m_databaseWatchResetTimer;
@@ -779,10 +794,14 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     QPointer<SQLiteDocument> self = this;
     runInBackground([self, dbc, guard, tempPath, userPath, generation, overwriteOthers] {
         QBLog(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
-        checkpointWorkingCopy(dbc);
-        SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
         QBError error;
-        const SQLiteUserFileGuard::WriteResult result = guard->writeBack(tempPath, overwriteOthers, &error);
+        SQLiteUserFileGuard::WriteResult result = SQLiteUserFileGuard::WriteResult::Written;
+        // No copy yet: nothing was written, so the user's file holds it all.
+        if (!SQLiteDeferredCopy::isDeferred(tempPath)) {
+            checkpointWorkingCopy(dbc);
+            SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
+            result = guard->writeBack(tempPath, overwriteOthers, &error);
+        }
         fc_executeOnMainThread([self, result, error, generation] {
             if (!self)
                 return;
@@ -956,7 +975,8 @@ void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bo
     QPointer<SQLiteDocument> self = this;
     runInBackground([self, tempPath, path, completion] {
         QBError error;
-        const bool saved = SQLiteBackup::exportDatabase(tempPath, path, &error);
+        // Before the first change the user's file holds the same data.
+        const bool saved = SQLiteBackup::exportDatabase(SQLiteDeferredCopy::pathToRead(tempPath), path, &error);
         fc_executeOnMainThread([self, saved, error, completion] {
             if (self && completion)
                 completion(saved, error);
@@ -1359,8 +1379,29 @@ void SQLiteDocument::resetSQLiteFileWatcher()
 
 void SQLiteDocument::sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path)
 {
-    Q_UNUSED(path);
     watcher->pauseWatching();
+    // Reading a file in write-ahead-log mode in place writes to its "-shm"
+    // index: a change of that companion alone is an outside change only when
+    // the file's data changed (another program's commit, or a new file).
+    const auto guard = m_userFileGuard;
+    if (guard && path.endsWith(QLatin1String("-shm")) && !m_isMDB) {
+        QPointer<SQLiteDocument> self = this;
+        runInBackground([self, guard] {
+            const bool unchanged = guard->unchangedSinceTaken();
+            fc_executeOnMainThread([self, unchanged] {
+                if (!self || self->m_documentWillClose)
+                    return;
+                if (!unchanged)
+                    self->reloadDatabase();
+                if (self->m_sqliteFileWatcher) {
+                    self->m_sqliteFileWatcher->updateStats();
+                    if (unchanged)
+                        self->m_sqliteFileWatcher->startWatching();
+                }
+            });
+        });
+        return;
+    }
     reloadDatabase();
     watcher->updateStats();
 }
@@ -1618,37 +1659,37 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
         return;
     QPointer<SQLiteDocument> self = this;
     auto cancelled = m_cancelled;
-    // Counting a large table takes a while: never on the main thread.
-    QBDispatch::globalQueue()->async([self, dbc, tables, cancelled] {
-        QBError poolError;
-        runOnPool(
-            dbc, queryIdentifier("loadRowCounts:"),
-            [self, tables, cancelled](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
-                for (const Table& table : tables) {
-                    if (cancelled->load())
-                        return;
-                    if (!table)
-                        continue;
-                    qint64 count = 0;
-                    QBError error;
-                    const auto cursor =
-                        client->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()), &error);
-                    while (cursor && !error && cursor->next(&error))
-                        count = cursor->numberForColumnIndex(0).toLongLong();
-                    // Errors leave the count at 0, unreported.
-                    fc_executeOnMainThread([self, table, count] {
-                        if (!self)
-                            return;
-                        table->setRowCount(count);
-                        self->scheduleTreeRedraw();
-                    });
-                }
-                fc_executeOnMainThread([self] {
-                    if (self)
-                        Q_EMIT self->rowCountsLoaded();
-                });
-            },
-            &poolError);
+    // Counting a large table takes a while: never on the main thread, and
+    // on a read-only connection of its own, so the Data tab's rows and the
+    // Query tab's statements do not queue behind the counts.
+    const QString workingPath = dbc->databaseURL().toLocalFile();
+    QBDispatch::globalQueue()->async([self, workingPath, tables, cancelled] {
+        SQLiteDatabase database(SQLiteDeferredCopy::pathToRead(workingPath));
+        if (!database.open(SQLiteDatabase::OpenReadOnly))
+            return;
+        for (const Table& table : tables) {
+            if (cancelled->load())
+                break;
+            if (!table)
+                continue;
+            qint64 count = 0;
+            if (const auto cursor = database.executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()))) {
+                // Errors leave the count at 0, unreported.
+                while (cursor->next())
+                    count = cursor->longLongForColumnIndex(0);
+            }
+            fc_executeOnMainThread([self, table, count] {
+                if (!self)
+                    return;
+                table->setRowCount(count);
+                self->scheduleTreeRedraw();
+            });
+        }
+        database.close();
+        fc_executeOnMainThread([self] {
+            if (self)
+                Q_EMIT self->rowCountsLoaded();
+        });
     });
 }
 

@@ -71,10 +71,12 @@ public:
 };
 
 // The document of one SQLite (or Access) file shown in a window of its own.
-// It never works on the user's file: every statement runs against a working
-// copy made with SQLite's online backup, and each recorded change is written
-// back through the backup too, so a user file in WAL mode with another writer
-// stays consistent. Main thread only, except where said.
+// It never writes the user's file directly: the first statement that may
+// write makes a working copy with SQLite's online backup (until then the
+// user's file is only read, in place, so a large file opens at once), every
+// change goes to that copy, and each recorded change is written back through
+// the backup too, so a user file in WAL mode with another writer stays
+// consistent. Main thread only, except where said.
 class MORROWSQLITEMACOS_EXPORT SQLiteDocument : public TabDocument {
     Q_OBJECT
 
@@ -153,6 +155,9 @@ public:
     bool documentWillClose() const { return m_documentWillClose; }
     bool windowLoaded() const { return m_windowLoaded; }
     bool isReloading() const { return m_reloading.load(); }
+    // The user chose an outline entry or a tab: the end of the first
+    // opening keeps that choice instead of showing the Schema tab afresh.
+    void noteUserChoice() { m_userChose = true; }
     // The user's file cannot be written: every save reports it.
     bool isReadOnly() const { return m_readOnly; }
     // A sheet is shown on the parent (down to the top-most one).
@@ -352,6 +357,7 @@ private:
     std::shared_ptr<SQLiteDocumentWatcherDelegate> m_watcherDelegate;
     std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
     bool m_windowLoaded = false;
+    bool m_userChose = false;
     bool m_documentWillClose = false;
     bool m_closedDown = false;
     mutable QString m_stateIdentifier;

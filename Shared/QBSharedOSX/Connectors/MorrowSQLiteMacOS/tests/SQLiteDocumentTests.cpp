@@ -11,6 +11,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
@@ -303,6 +304,36 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
               QStringLiteral("ok\n3"));
     // The user's file stays in WAL mode.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
+}
+
+TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWaitsForIt)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    ASSERT_TRUE(document->dbc());
+    const QString copy = document->tempDatabasePath();
+    // Opened, its schema read and its rows counted, with no copy of the file yet.
+    EXPECT_TRUE(SQLiteDeferredCopy::isDeferred(copy));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(document->tables().size(), 2);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
+    // A change notification with no change behind it writes nothing.
+    SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), false,
+                                                           QStringLiteral("SQLiteDocumentTests:nothing"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1 && document->isSettled(); }, 10s));
+    EXPECT_TRUE(SQLiteDeferredCopy::isDeferred(copy));
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    EXPECT_FALSE(SQLiteDeferredCopy::isDeferred(copy));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 2 && document->isSettled(); }, 10s))
+        << m_saves << " saves, " << m_failedSaves << " failed, " << m_dialogs.alerts.size() << " alerts";
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat"));
+    // Another program's commit after the copy is still told from our own write-back.
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('dan');"));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('eve')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 10s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
 }
 
 TEST_F(SQLiteDocumentTest, OnlyItsOwnConnectionsNotificationsMarkTheDocument)
@@ -735,11 +766,15 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
         QString document;  // what the document shows afterwards
         QString elsewhere; // the file saved elsewhere, if any
     };
+    // The working copy is made by the first edit, after their commit: it
+    // holds their row too, so overwriting or saving elsewhere keeps it; the
+    // question still comes, since the document showed the file without it.
     const QList<Case> cases{
-        {SQLiteDocument::outsideChangeOverwrite, QStringLiteral("ann,bob,mine"), QStringLiteral("ann,bob,mine"), QString()},
+        {SQLiteDocument::outsideChangeOverwrite, QStringLiteral("ann,bob,theirs,mine"),
+         QStringLiteral("ann,bob,theirs,mine"), QString()},
         {SQLiteDocument::outsideChangeReload, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"), QString()},
         {SQLiteDocument::outsideChangeSaveElsewhere, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"),
-         QStringLiteral("ann,bob,mine")},
+         QStringLiteral("ann,bob,theirs,mine")},
     };
     const QString names = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);");
     for (const Case& test : cases) {
@@ -769,7 +804,9 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
                   (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
                                QStringLiteral("Reload and Lose Mine")}));
         EXPECT_EQ(sqliteOnce(path, names), test.userFile);
-        EXPECT_EQ(SQLiteUITest::rows(document->tempDatabasePath(), names), QStringList{test.document});
+        // What the document reads: its copy, or the user's file until a change makes one.
+        EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), names),
+                  QStringList{test.document});
         EXPECT_EQ(QFileInfo::exists(elsewhere) ? sqliteOnce(elsewhere, names) : QString(), test.elsewhere);
         EXPECT_FALSE(document->isDocumentEdited());
     }
