@@ -908,6 +908,12 @@ void SQLiteDocument::askAboutOutsideChange()
 
 void SQLiteDocument::answerOutsideChange(int response)
 {
+    // The answer covers every change made before it. One statement may send
+    // more than one notice, and a notice still on its way would otherwise
+    // arrive after the answer as a change of its own: it would mark the
+    // document again, stop the reload and ask a second time.
+    if (m_dbc)
+        SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
     if (response == outsideChangeOverwrite) {
         m_askingAboutOutsideChange = false;
         scheduleWriteBack({}, true);

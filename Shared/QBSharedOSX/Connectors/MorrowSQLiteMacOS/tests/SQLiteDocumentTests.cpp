@@ -812,6 +812,54 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
     }
 }
 
+TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheAnswer)
+{
+    // One statement sends two notices (the client's and the tab's). When the
+    // second is still pending as the user answers "Reload and Lose Mine", and
+    // the reload waits for a running statement, that notice must not count as
+    // a new change: it would mark the document again, ask a second time and
+    // stop the reload.
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(50);
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    m_dialogs.answerAlerts = false;
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('theirs');"));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('mine')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && m_dialogs.pending; }, 10s));
+    // Settle the notices of the edit, then hold the connection with a running statement.
+    MorrowTest::pumpEvents(400ms);
+    std::atomic<bool> running{false};
+    std::atomic<bool> release{false};
+    std::thread statement([&, dbc = document->dbc()] {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) {
+                running = true;
+                while (!release.load())
+                    std::this_thread::sleep_for(5ms);
+            },
+            QStringLiteral("SQLiteDocumentTests:heldStatement"), dbc, nullptr);
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 5s));
+    SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), true,
+                                                           QStringLiteral("SQLiteDocumentTests:secondNotice"));
+    const int reloadsBefore = m_reloadsFinished;
+    std::exchange(m_dialogs.pending, nullptr)(SQLiteDocument::outsideChangeReload);
+    // Past the notice's delay, with the reload still waiting for the statement.
+    MorrowTest::pumpEvents(500ms);
+    release = true;
+    statement.join();
+    const bool reloaded = MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 10s);
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(1000);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,theirs"));
+}
+
 TEST_F(SQLiteDocumentTest, TwoQuickEditsOnALargeFileBothReachItWhenTheWindowIsGoneBeforeTheyDo)
 {
     const QString path = m_folder.filePath(QStringLiteral("large.sqlite"));
