@@ -40,9 +40,14 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <sqlite3.h>
+
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -318,9 +323,18 @@ bool SQLiteDocument::readFromURL(const QUrl& url, QBError*)
               .arg(queryIdentifier("readFromURL:ofType:error:"), url.toString()));
     if (fileURL().isEmpty())
         setFileURL(url);
+    if (!m_openTimer.isValid())
+        m_openTimer.start();
     if (m_windowLoaded)
         QTimer::singleShot(0, this, [this] { initializeDatabase(); });
     return true;
+}
+
+void SQLiteDocument::noteUserChoice()
+{
+    if (!m_userChose && m_openTimer.isValid())
+        QBLog(QStringLiteral("Opening: the user's first choice after %1 seconds.").arg(m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
+    m_userChose = true;
 }
 
 void SQLiteDocument::windowControllerDidLoad()
@@ -444,6 +458,40 @@ bool runOnPool(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, cons
     return true;
 }
 
+// What a row count's progress handler looks at.
+struct RowCountWatch {
+    QString workingPath;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+    // Held while a block of the document's connection runs.
+    std::shared_ptr<SQLiteQueryLock> blocks;
+    bool readsUserFile = false;
+    bool copyMade = false;
+    bool yielded = false;
+};
+
+constexpr int rowCountCheckSteps = 10000;
+
+// Stops a count when its document is gone, or when its read would hold a
+// file against a write: in the user's file once the first change has made
+// the working copy (its write-back needs the file), in the copy while a
+// block of the document's connection runs (it may write).
+int stopRowCount(void* context)
+{
+    auto* watch = static_cast<RowCountWatch*>(context);
+    if (watch->cancelled->load())
+        return 1;
+    if (watch->readsUserFile) {
+        if (SQLiteDeferredCopy::isDeferred(watch->workingPath))
+            return 0;
+        watch->copyMade = true;
+        return 1;
+    }
+    if (!watch->blocks->isHeld())
+        return 0;
+    watch->yielded = true;
+    return 1;
+}
+
 } // namespace
 
 // Issues the working copy's path and checks the user's file opens. The copy
@@ -561,6 +609,8 @@ void SQLiteDocument::initialDatabase2()
                 return;
             }
             self->applyWorkingCopy(*copy);
+            QBLog(QStringLiteral("Opening: the file is open for reading after %1 seconds.")
+                      .arg(self->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
             if (self->m_hooks)
                 self->m_hooks->restoredFromVersions();
             self->m_windowLoaded = true;
@@ -568,6 +618,9 @@ void SQLiteDocument::initialDatabase2()
             self->loadSchemaWithFinishedLoadingBlock([weak](const std::optional<QBError>& error) {
                 if (!weak)
                     return;
+                QBLog(QStringLiteral("Opening: the outline lists %1 tables and views after %2 seconds.")
+                          .arg(weak->m_tables.size())
+                          .arg(weak->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
                 if (weak->m_hooks) {
                     // What the user chose while the file opened is not undone.
                     if (!weak->m_userChose) {
@@ -1667,22 +1720,50 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
     auto cancelled = m_cancelled;
     // Counting a large table takes a while: never on the main thread, and
     // on a read-only connection of its own, so the Data tab's rows and the
-    // Query tab's statements do not queue behind the counts.
+    // Query tab's statements do not queue behind the counts; a count gives
+    // way to them instead (stopRowCount).
     const QString workingPath = dbc->databaseURL().toLocalFile();
-    QBDispatch::globalQueue()->async([self, workingPath, tables, cancelled] {
-        SQLiteDatabase database(SQLiteDeferredCopy::pathToRead(workingPath));
-        if (!database.open(SQLiteDatabase::OpenReadOnly))
+    const QString connectionId = dbc->connectionId();
+    QBDispatch::globalQueue()->async([self, workingPath, connectionId, tables, cancelled] {
+        MachTimer timer;
+        RowCountWatch watch{workingPath, cancelled, SQLiteClient::querySemaphoreForConnectionId(connectionId)};
+        auto database = std::make_unique<SQLiteDatabase>(SQLiteDeferredCopy::pathToOpen(workingPath, &watch.readsUserFile));
+        if (!database->open(SQLiteDatabase::OpenReadOnly))
             return;
+        sqlite3_progress_handler(database->sqliteHandle(), rowCountCheckSteps, stopRowCount, &watch);
         for (const Table& table : tables) {
             if (cancelled->load())
                 break;
             if (!table)
                 continue;
             qint64 count = 0;
-            if (const auto cursor = database.executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()))) {
-                // Errors leave the count at 0, unreported.
-                while (cursor->next())
-                    count = cursor->longLongForColumnIndex(0);
+            for (;;) {
+                watch.copyMade = false;
+                watch.yielded = false;
+                if (const auto cursor = database->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()))) {
+                    // Errors leave the count at 0, unreported.
+                    while (cursor->next())
+                        count = cursor->longLongForColumnIndex(0);
+                }
+                if (watch.yielded) {
+                    // Counted again once the connection's blocks are done.
+                    while (watch.blocks->isHeld() && !cancelled->load())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    count = 0;
+                    if (cancelled->load())
+                        break;
+                    continue;
+                }
+                if (!watch.copyMade)
+                    break;
+                // The copy holds the same rows: counted again there.
+                database->close();
+                database = std::make_unique<SQLiteDatabase>(workingPath);
+                watch.readsUserFile = false;
+                count = 0;
+                if (!database->open(SQLiteDatabase::OpenReadOnly))
+                    return;
+                sqlite3_progress_handler(database->sqliteHandle(), rowCountCheckSteps, stopRowCount, &watch);
             }
             fc_executeOnMainThread([self, table, count] {
                 if (!self)
@@ -1691,7 +1772,8 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
                 self->scheduleTreeRedraw();
             });
         }
-        database.close();
+        database->close();
+        QBLog(QStringLiteral("Row counts of %1 tables read in %2 seconds.").arg(tables.size()).arg(timer.elapsedSeconds(), 0, 'f', 3));
         fc_executeOnMainThread([self] {
             if (self)
                 Q_EMIT self->rowCountsLoaded();

@@ -8,6 +8,7 @@
 #include <QBSharedOSX/Documents/TabDocument.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -157,7 +158,7 @@ public:
     bool isReloading() const { return m_reloading.load(); }
     // The user chose an outline entry or a tab: the end of the first
     // opening keeps that choice instead of showing the Schema tab afresh.
-    void noteUserChoice() { m_userChose = true; }
+    void noteUserChoice();
     // The user's file cannot be written: every save reports it.
     bool isReadOnly() const { return m_readOnly; }
     // A sheet is shown on the parent (down to the top-most one).
@@ -358,6 +359,8 @@ private:
     std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
     bool m_windowLoaded = false;
     bool m_userChose = false;
+    // From the first read of the file: the times of the opening in the log.
+    QElapsedTimer m_openTimer;
     bool m_documentWillClose = false;
     bool m_closedDown = false;
     mutable QString m_stateIdentifier;

@@ -336,6 +336,34 @@ TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWa
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
 }
 
+TEST_F(SQLiteDocumentTest, ARowCountNeverHoldsAFileAgainstAChange)
+{
+    // Until the first change, rows are counted in the user's file; a count
+    // still running then must not hold the file against the write-back, nor
+    // the working copy against the next change when it goes on there.
+    MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(true);
+    const QString path = makeUsers();
+    // Counting it reads the file for a long while.
+    sqliteOnce(path, QStringLiteral("CREATE VIEW slow AS SELECT users.id FROM users, (WITH RECURSIVE n(i) AS (SELECT 1 "
+                                    "UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000) SELECT i FROM n);"));
+    SQLiteDocument* document = open(path);
+    // Past the quick counts: the view's count reads the user's file now.
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_EQ(m_rowCountPasses, 0);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > 0 && document->isSettled(); }, 15s));
+    EXPECT_EQ(m_failedSaves, 0);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat"));
+    // The view's count goes on in the copy.
+    MorrowTest::pumpEvents(300ms);
+    const int saves = m_saves;
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('dan')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > saves && document->isSettled(); }, 15s));
+    EXPECT_EQ(m_failedSaves, 0);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
+    EXPECT_EQ(m_rowCountPasses, 0);
+}
+
 TEST_F(SQLiteDocumentTest, OnlyItsOwnConnectionsNotificationsMarkTheDocument)
 {
     SQLiteDocument* document = open(makeUsers());
