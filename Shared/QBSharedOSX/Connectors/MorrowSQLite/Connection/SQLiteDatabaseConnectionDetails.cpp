@@ -98,9 +98,12 @@ SQLiteDatabaseConnectionDetails::make(const QUrl& databaseURL, const QUrl& actua
 
 std::shared_ptr<SQLiteDatabaseConnectionDetails>
 SQLiteDatabaseConnectionDetails::makeLoadingTablesInBackground(const QUrl& databaseURL, const QUrl& actualURL,
-                                                               const QString& connectionId)
+                                                               const QString& connectionId,
+                                                               const std::function<void(SQLiteDatabaseConnectionDetails&)>& setUp)
 {
     auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    if (setUp)
+        setUp(*details);
     QBDispatch::globalQueue()->async([helper = details->dbcHelper()] { helper->reloadTablesIfNeededInBackground(); });
     return details;
 }
