@@ -164,8 +164,15 @@ QString SQLiteDatabaseConnectionDetails::description() const
 
 QString SQLiteDatabaseConnectionDetails::poolIdentifier() const
 {
+    QString identifier = description();
+    // The working copies a document makes of one file share its
+    // description; a client opened on one copy must never serve the next
+    // (after a reload the old copy is gone).
+    const QUrl working = databaseURL();
+    if (!working.isEmpty() && !actualURL().isEmpty() && working != actualURL())
+        identifier += QStringLiteral(" WorkingCopy: ") + working.toString();
     // A read-only connection never borrows a client that may write.
-    return readOnly() != 0 ? description() + QStringLiteral(" ro") : description();
+    return readOnly() != 0 ? identifier + QStringLiteral(" ro") : identifier;
 }
 
 bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const
