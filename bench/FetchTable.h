@@ -12,8 +12,9 @@ namespace FetchTable {
 
 constexpr qint64 kRows = 1'000'000;
 
-// Writes the table "t" into a new database at the path; answers the bytes of row data written.
-inline qint64 make(const QString& path)
+// Writes the table "t" of that many rows into a new database at the path;
+// answers the bytes of row data written.
+inline qint64 make(const QString& path, qint64 rows = kRows)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
@@ -25,7 +26,7 @@ inline qint64 make(const QString& path)
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
     qint64 payload = 0;
-    for (qint64 row = 0; row < kRows; ++row) {
+    for (qint64 row = 0; row < rows; ++row) {
         char name[32];
         char code[16];
         char note[32];

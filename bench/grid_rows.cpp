@@ -21,6 +21,7 @@
 
 #include "BenchSupport.h"
 #include "FetchTable.h"
+#include "FirstPaintWatcher.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,31 +57,6 @@ void poolFetch(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
     if (!error.isNull())
         std::fprintf(stderr, "fetch failed: %s\n", qPrintable(error.localizedDescription()));
 }
-
-// Stamps the end of the first paint of the table that shows rows.
-class FirstPaintWatcher : public QObject {
-public:
-    FirstPaintWatcher(QBResultSetViewController* grid, std::chrono::steady_clock::time_point start)
-        : m_grid(grid), m_start(start)
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && seconds < 0 && m_grid->tableModel()->rowCount() > 0) {
-            // Runs right after this paint has been drawn.
-            QTimer::singleShot(0, this, [this] {
-                if (seconds < 0)
-                    seconds = BenchSupport::secondsSince(m_start);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    double seconds = -1;
-
-private:
-    QBResultSetViewController* m_grid;
-    std::chrono::steady_clock::time_point m_start;
-};
 
 std::unique_ptr<QBResultSetViewController> makeGrid(const std::shared_ptr<QBDatabaseResultSet>& set)
 {

@@ -114,11 +114,16 @@ void QBDatabaseResultSet::addRows(QList<QBDatabaseResultSetRowPtr> rows)
         row->setResultSetRowIndex(m_rowCount++);
         m_actualRows.append(std::move(row));
     }
-    // The list grew by realloc; its room not touched yet may take huge pages.
+    // The list grew by realloc; its room not touched yet may take huge
+    // pages. Only a quarter of the rows' pointers is faulted in ahead: the
+    // room the last growth leaves unused (up to as much again as the
+    // pointers) stays out of memory, and the appends fault the rest in
+    // huge pages on their own.
     if (m_actualRows.capacity() > capacity && m_actualRows.capacity() >= hugeListRows) {
-        QBDatabaseResultSetRowBlock::adviseHugePages(m_actualRows.constData() + m_actualRows.size(),
-                                                     size_t(m_actualRows.capacity() - m_actualRows.size())
-                                                         * sizeof(QBDatabaseResultSetRowPtr));
+        QBDatabaseResultSetRowBlock::adviseHugePages(
+            m_actualRows.constData() + m_actualRows.size(),
+            size_t(m_actualRows.capacity() - m_actualRows.size()) * sizeof(QBDatabaseResultSetRowPtr),
+            size_t(m_actualRows.size()) * sizeof(QBDatabaseResultSetRowPtr) / 4);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include "ResultSet/QBDatabaseResultSetRow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -185,7 +186,7 @@ QBDatabaseResultSetRowBlock::~QBDatabaseResultSetRowBlock()
         std::free(m_memory);
 }
 
-void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t bytes)
+void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t bytes, size_t populateBytes)
 {
     static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
     const auto start = roundUp(reinterpret_cast<uintptr_t>(memory), pageSize);
@@ -193,10 +194,11 @@ void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t byt
     if (end < start + hugeSize)
         return;
     madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    const uintptr_t populateEnd = std::min<uintptr_t>(end, roundUp(start + std::min(populateBytes, bytes), hugeSize));
     // Faulted in beside the fetch. Populating maps pages without writing to
     // them, so memory the owner moved or freed meanwhile comes to no harm.
-    QBDispatch::globalQueue()->async([start, end] {
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    QBDispatch::globalQueue()->async([start, populateEnd] {
+        madvise(reinterpret_cast<void*>(start), populateEnd - start, MADV_POPULATE_WRITE);
     });
 }
 

@@ -26,9 +26,9 @@ public:
     QBDatabaseResultSetRowBlock& operator=(const QBDatabaseResultSetRowBlock&) = delete;
 
     // Asks for huge pages in the whole pages of memory not touched yet (a
-    // large buffer of row pointers, say), and has them faulted in on another
-    // thread; ignored where the system has neither.
-    static void adviseHugePages(const void* memory, size_t bytes);
+    // large buffer of row pointers, say), and has the first populateBytes of
+    // them faulted in on another thread; ignored where the system has neither.
+    static void adviseHugePages(const void* memory, size_t bytes, size_t populateBytes = size_t(-1));
 
     // The room a row with the given cell bytes takes in a block.
     static size_t footprint(size_t cellBytes);

@@ -77,6 +77,13 @@ QBResultSetViewController::~QBResultSetViewController()
 
 void QBResultSetViewController::setResultSet(std::shared_ptr<QBDatabaseResultSet> resultSet)
 {
+    if (resultSet != m_resultSet) {
+        // A grid given a new set (a Data tab's next table) shows it as it comes too.
+        m_resultSetUpdatedAndFinished = false;
+        m_rowsShown = false;
+        if (!m_updateResultsTimer.isActive())
+            m_updateResultsTimer.start();
+    }
     m_resultSet = std::move(resultSet);
     if (m_helper && m_resultSet && !m_helper->resultSet())
         m_helper->setResultSet(m_resultSet);
@@ -394,7 +401,9 @@ void QBResultSetViewController::reloadTable()
     if (!hadColumns && m_model->columnCount() > 0)
         m_table->updateHeaderTheme(true);
     if (m_model->rowCount() > 0) {
-        m_rowsShown = true;
+        // Each hand-over is shown until the rows fill the first screen.
+        const qint64 rowHeight = std::max(1, m_table->verticalHeader()->defaultSectionSize());
+        m_rowsShown = qint64(m_model->rowCount()) * rowHeight >= m_table->viewport()->height();
         updateColumnAlignments();
     }
     m_ruler->updateLines();

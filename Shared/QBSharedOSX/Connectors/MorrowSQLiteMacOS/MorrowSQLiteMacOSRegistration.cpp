@@ -21,7 +21,8 @@ void registerMorrowSQLiteUI()
     MorrowSQLiteHelper::setSharedDocumentController(&bridge);
     // The user's file in place, as when it is opened from the desktop.
     MorrowAppStateHelper::registerFileConnectionOpener(SQLiteRecentConnection::connectionType(), [](const QUrl& url) {
-        return std::static_pointer_cast<MorrowDBC>(SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile()));
+        return std::static_pointer_cast<MorrowDBC>(
+            SQLiteDatabaseConnectionDetails::makeLoadingTablesInBackground(url, url, url.toLocalFile()));
     });
     SQLiteDatabaseConnectionDetailsMacOS::registerFactories();
     // CSV virtual tables made in earlier runs read their copies from there.

@@ -153,8 +153,16 @@ TEST(QBResultSetViewControllerTests, RowNotificationsShowTheFirstRowsAtOnceAndNo
 {
     auto set = makeResultSet({QStringLiteral("n")}, {}, false);
     auto grid = showGrid(set, 600, 300);
+    // Each hand-over is shown at once until the rows fill the first screen:
+    // a first row alone does not wait for the tick to be joined by the rest.
     std::thread([&] {
-        addCountingRows(*set, 0, 1000);
+        addCountingRows(*set, 0, 1);
+        grid->resultSetDidReceiveRows();
+    }).join();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1));
+    EXPECT_EQ(grid->tableModel()->rowCount(), 1);
+    std::thread([&] {
+        addCountingRows(*set, 1, 999);
         grid->resultSetDidReceiveRows();
     }).join();
     MorrowTest::pumpEvents(std::chrono::milliseconds(1));

@@ -3,6 +3,7 @@
 #include "CSV/CSVVirtualTable.h"
 #include "Client/SQLiteQueryLock.h"
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Files/SQLiteDeferredCopy.h"
 #include "Files/SQLiteFileCoordinator.h"
 #include "Files/SQLiteRelatedItemPresenter.h"
 #include "Wrapper/SQLiteCursor.h"
@@ -68,6 +69,41 @@ QBError fileDoesNotExistError()
 bool isMemoryPath(const QString& path)
 {
     return path.isEmpty() || path == QStringLiteral(":memory:");
+}
+
+// What every handle of a block gets when it opens (also the working copy's
+// handle that replaces a borrowed one at the first write).
+void setUpOpenHandle(SQLiteDatabase& db, bool readWrite, const SQLiteDatabaseConnectionDetails& details)
+{
+    const QString connectionId = details.connectionId();
+    // CSV tables are offered only where statements may write; registering
+    // also turns trusted_schema off for the handle.
+    if (readWrite && sq3_register_virtual_csv(db.sqliteHandle()) != 0)
+        QBLog(QStringLiteral("SQLiteClient could not register the CSV module."));
+    // A read-only connection refuses every write, whatever the file allows.
+    if (details.readOnly() != 0)
+        db.executeUpdate(QStringLiteral("PRAGMA query_only = ON"));
+    if (!connectionId.isEmpty()) {
+        bool enforce = false;
+        {
+            auto& table = foreignKeyTable();
+            std::lock_guard guard(table.mutex);
+            enforce = table.enabled.value(connectionId, false);
+        }
+        // Run to completion, so the setting really holds for the block.
+        if (enforce)
+            db.executeUpdate(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+
+    if (const auto extensions = details.extensionsToUse(); extensions && !extensions->isEmpty()) {
+        QBLog(QStringLiteral("Going to load extensions"));
+        for (const QUrl& extension : *extensions) {
+            QBError loadError;
+            if (!db.loadExtension(clientPathOf(extension), &loadError))
+                QBLog(QStringLiteral("Failed to load extension %1: %2")
+                                                             .arg(clientPathOf(extension), loadError.localizedDescription()));
+        }
+    }
 }
 
 } // namespace
@@ -149,12 +185,14 @@ bool SQLiteClient::connect(QBError* error)
         m_alreadyConnected.store(true);
         return true;
     }
-    if (!QFileInfo::exists(path) && !details->createIfMissing()) {
+    // A working copy not made yet reads the user's file.
+    const QString openPath = SQLiteDeferredCopy::pathToOpen(path);
+    if (!QFileInfo::exists(openPath) && !details->createIfMissing()) {
         QBLog(QStringLiteral("WARNING: SQLite file does not exist. Failed to connect."));
         QBSetError(error, fileDoesNotExistError());
         return false;
     }
-    QString readPath = path;
+    QString readPath = openPath;
     if (const auto bookmark = QBSecurityBookmarkHelper::loadBookmarkForURL(details->databaseURL()))
         readPath = clientPathOf(bookmark->resolvedURL());
     if (QFileInfo::exists(readPath) && ::access(readPath.toLocal8Bit().constData(), R_OK) != 0) {
@@ -233,7 +271,11 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
         [&](const QUrl& accessURL) {
             const QString path = clientPathOf(accessURL);
             const bool memory = isMemoryPath(path);
-            const bool exists = !memory && QFileInfo::exists(path);
+            // A working copy made on the first write: until then the user's
+            // file is read in its place.
+            bool readsSource = false;
+            const QString openPath = memory ? path : SQLiteDeferredCopy::pathToOpen(path, &readsSource);
+            const bool exists = !memory && QFileInfo::exists(openPath);
             if (!memory && !exists && !details->createIfMissing()) {
                 // A file that vanished since connecting is never recreated empty.
                 QBLog(
@@ -242,7 +284,7 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
                 return;
             }
             const bool readWrite =
-                !details->readOnly() && (memory || !exists || QFileInfo(path).isWritable());
+                !details->readOnly() && (memory || !exists || readsSource || QFileInfo(path).isWritable());
             if (!memory)
                 SQLiteRelatedItemPresenter::addPresentersForURL(accessURL);
             auto db = details->wrapperDatabase();
@@ -258,7 +300,13 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
                 if (!exists && (memory || details->createIfMissing()))
                     flags |= SQLiteDatabase::OpenCreate;
             }
-            if (!db->open(flags)) {
+            const bool borrowed = readsSource && readWrite;
+            const bool dbOpened = borrowed
+                ? db->openBorrowed(
+                      openPath, flags, [path](QBError* makeError) { return SQLiteDeferredCopy::makeCopy(path, makeError); },
+                      [details](SQLiteDatabase& own) { setUpOpenHandle(own, true, *details); })
+                : db->open(flags);
+            if (!dbOpened) {
                 QBSetError(error, db->lastError());
                 db->close();
                 return;
@@ -279,34 +327,7 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
 {
     const auto details = sqliteDbc();
     const QString connectionId = details->connectionId();
-    // CSV tables are offered only where statements may write; registering
-    // also turns trusted_schema off for the handle.
-    if (readWrite && sq3_register_virtual_csv(db.sqliteHandle()) != 0)
-        QBLog(QStringLiteral("SQLiteClient could not register the CSV module."));
-    // A read-only connection refuses every write, whatever the file allows.
-    if (details->readOnly() != 0)
-        db.executeUpdate(QStringLiteral("PRAGMA query_only = ON"));
-    if (!connectionId.isEmpty()) {
-        bool enforce = false;
-        {
-            auto& table = foreignKeyTable();
-            std::lock_guard guard(table.mutex);
-            enforce = table.enabled.value(connectionId, false);
-        }
-        // Run to completion, so the setting really holds for the block.
-        if (enforce)
-            db.executeUpdate(QStringLiteral("PRAGMA foreign_keys = ON"));
-    }
-
-    if (const auto extensions = details->extensionsToUse(); extensions && !extensions->isEmpty()) {
-        QBLog(QStringLiteral("Going to load extensions"));
-        for (const QUrl& extension : *extensions) {
-            QBError loadError;
-            if (!db.loadExtension(clientPathOf(extension), &loadError))
-                QBLog(QStringLiteral("Failed to load extension %1: %2")
-                                                             .arg(clientPathOf(extension), loadError.localizedDescription()));
-        }
-    }
+    setUpOpenHandle(db, readWrite, *details);
 
     block(shared_from_this(), error);
 

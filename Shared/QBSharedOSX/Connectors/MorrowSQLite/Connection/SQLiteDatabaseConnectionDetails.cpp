@@ -27,6 +27,8 @@
 
 #include <MorrowHelpers/Registration/MorrowClassReferences.h>
 
+#include <QBCore/Platform/QBDispatch.h>
+
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
@@ -94,6 +96,18 @@ SQLiteDatabaseConnectionDetails::make(const QUrl& databaseURL, const QUrl& actua
     return details;
 }
 
+std::shared_ptr<SQLiteDatabaseConnectionDetails>
+SQLiteDatabaseConnectionDetails::makeLoadingTablesInBackground(const QUrl& databaseURL, const QUrl& actualURL,
+                                                               const QString& connectionId,
+                                                               const std::function<void(SQLiteDatabaseConnectionDetails&)>& setUp)
+{
+    auto details = std::make_shared<SQLiteDatabaseConnectionDetails>(databaseURL, actualURL, connectionId);
+    if (setUp)
+        setUp(*details);
+    QBDispatch::globalQueue()->async([helper = details->dbcHelper()] { helper->reloadTablesIfNeededInBackground(); });
+    return details;
+}
+
 QUrl SQLiteDatabaseConnectionDetails::databaseURL() const
 {
     return m_databaseURL.get();
@@ -150,8 +164,15 @@ QString SQLiteDatabaseConnectionDetails::description() const
 
 QString SQLiteDatabaseConnectionDetails::poolIdentifier() const
 {
+    QString identifier = description();
+    // The working copies a document makes of one file share its
+    // description; a client opened on one copy must never serve the next
+    // (after a reload the old copy is gone).
+    const QUrl working = databaseURL();
+    if (!working.isEmpty() && !actualURL().isEmpty() && working != actualURL())
+        identifier += QStringLiteral(" WorkingCopy: ") + working.toString();
     // A read-only connection never borrows a client that may write.
-    return readOnly() != 0 ? description() + QStringLiteral(" ro") : description();
+    return readOnly() != 0 ? identifier + QStringLiteral(" ro") : identifier;
 }
 
 bool SQLiteDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const

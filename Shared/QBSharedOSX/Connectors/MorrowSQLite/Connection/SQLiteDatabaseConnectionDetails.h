@@ -8,6 +8,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class MorrowKeywordsHelper;
@@ -40,6 +41,12 @@ public:
     // construction cannot, since the cache's loads need a shared owner.
     static std::shared_ptr<SQLiteDatabaseConnectionDetails> make(const QUrl& databaseURL, const QUrl& actualURL,
                                                                  const QString& connectionId = {});
+    // The same for the main thread: the table read goes through the pool,
+    // so it runs on a worker and the details come back at once. setUp, when
+    // given, fills in the fields the read must see (read-only, alias) first.
+    static std::shared_ptr<SQLiteDatabaseConnectionDetails>
+    makeLoadingTablesInBackground(const QUrl& databaseURL, const QUrl& actualURL, const QString& connectionId = {},
+                                  const std::function<void(SQLiteDatabaseConnectionDetails&)>& setUp = {});
 
     // Fields.
     QUrl databaseURL() const;

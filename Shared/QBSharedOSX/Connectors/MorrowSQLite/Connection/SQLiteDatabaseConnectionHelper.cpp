@@ -18,6 +18,28 @@ void SQLiteDatabaseConnectionHelper::setTablesNeedReload()
 {
     std::lock_guard lock(m_mutex);
     m_needsReload = true;
+    ++m_staleMarks;
+}
+
+void SQLiteDatabaseConnectionHelper::reloadTablesIfNeededInBackground()
+{
+    quint64 generation = 0;
+    quint64 marks = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_needsReload)
+            return;
+        generation = ++m_startedLoads;
+        marks = m_staleMarks;
+    }
+    const Tables loaded = SQLiteTableManager::tablesForDatabase(m_dbc, nullptr, nullptr);
+    std::lock_guard lock(m_mutex);
+    if (generation < m_storedLoad)
+        return;
+    m_storedLoad = generation;
+    m_tables = loaded;
+    if (marks == m_staleMarks)
+        m_needsReload = false;
 }
 
 void SQLiteDatabaseConnectionHelper::reloadTablesIfNeeded()

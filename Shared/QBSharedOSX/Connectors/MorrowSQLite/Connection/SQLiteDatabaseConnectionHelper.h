@@ -36,6 +36,10 @@ public:
     // Marks the cache stale; the next sqliteTables() reloads.
     void setTablesNeedReload();
     void reloadTablesIfNeeded();
+    // Reads the tables when stale, leaving the cache stale until they are
+    // stored: a reader meanwhile loads for itself rather than getting none.
+    // For loads started in the background.
+    void reloadTablesIfNeededInBackground();
     // Reads every table and view (no system tables) whatever the flag. A
     // failed read is not reported: whatever the reader returned is kept.
     void reloadTables();
@@ -59,6 +63,9 @@ private:
     mutable std::mutex m_mutex;
     Tables m_tables;
     bool m_needsReload = true;
+    // Counts setTablesNeedReload calls, so a background load that a change
+    // overtook leaves the cache stale.
+    quint64 m_staleMarks = 0;
     quint64 m_startedLoads = 0;
     quint64 m_storedLoad = 0;
 };

@@ -75,10 +75,14 @@ SQLRecentConnectionPointer SQLiteRecentConnection::copy() const
 std::shared_ptr<MorrowDBC> SQLiteRecentConnection::createDatabaseConnectionDetails() const
 {
     const QUrl url = m_sqliteURL.value_or(QUrl());
-    auto details = SQLiteDatabaseConnectionDetails::make(url, url, connectionId());
-    details->setAlias(alias().value_or(QString()));
-    details->setReadOnly(readOnly() ? 1 : 0);
-    return details;
+    // Made on the main thread (the connection window, a main window's
+    // document): the table cache loads on a worker, read-only when the
+    // connection is.
+    return SQLiteDatabaseConnectionDetails::makeLoadingTablesInBackground(
+        url, url, connectionId(), [this](SQLiteDatabaseConnectionDetails& details) {
+            details.setAlias(alias().value_or(QString()));
+            details.setReadOnly(readOnly() ? 1 : 0);
+        });
 }
 
 std::shared_ptr<SQLiteRecentConnection> SQLiteRecentConnection::connectionFromDictionary(const QVariantMap& dictionary)

@@ -283,6 +283,13 @@ bool SQLiteBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const P
     const auto sqliteClient = std::dynamic_pointer_cast<SQLiteClient>(client());
     const auto details = sqliteClient ? sqliteClient->sqliteDbc() : nullptr;
     const std::shared_ptr<SQLiteDatabase> database = details ? details->wrapperDatabase() : nullptr;
+    // Rows go through the raw handle: a working copy not made yet is made
+    // first (the transaction above has done it already, unless it failed).
+    if (database && !settings().generateOnlyFileHandle()) {
+        QBError moveError;
+        if (!database->prepareForWriting(&moveError))
+            return fail(moveError);
+    }
     sqlite3* const handle = database ? database->sqliteHandle() : nullptr;
     if (!settings().generateOnlyFileHandle() && handle) {
         QStringList parameters;

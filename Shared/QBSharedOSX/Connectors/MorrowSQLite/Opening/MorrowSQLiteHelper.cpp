@@ -89,7 +89,8 @@ void MorrowSQLiteHelper::openSQLiteURL(const QUrl& url)
             return;
     }
     // The user's file is used in place: no working copy.
-    std::shared_ptr<MorrowDBC> details = SQLiteDatabaseConnectionDetails::make(url, url, url.toLocalFile());
+    std::shared_ptr<MorrowDBC> details =
+        SQLiteDatabaseConnectionDetails::makeLoadingTablesInBackground(url, url, url.toLocalFile());
     const QMetaObject* metaObject = document->metaObject();
     const int index = metaObject->indexOfMethod(QMetaObject::normalizedSignature(kOpenDBCSignature).constData());
     if (index < 0)

@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstring>
+
 const QString SQLiteDatabase::errorDomain = QStringLiteral("SQLiteDatabase");
 
 namespace {
@@ -54,6 +57,50 @@ struct ExecutingMark {
     std::atomic<int>& m_counter;
 };
 
+// What every handle gets once open.
+void configureHandle(sqlite3* db)
+{
+    sqlite3_extended_result_codes(db, 0);
+    // Another connection (a document writing its copy back, another program)
+    // may hold the file for a moment: wait for it rather than fail at once.
+    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
+    // A database file is data, not code: its views and triggers never reach
+    // functions or virtual tables that may have side effects, on any open.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
+}
+
+// Whether a statement may change the file or opens a transaction that may:
+// SQLite calls BEGIN (deferred) and SAVEPOINT read-only, but writes follow.
+bool statementMayWrite(sqlite3_stmt* statement)
+{
+    if (!sqlite3_stmt_readonly(statement))
+        return true;
+    const char* text = sqlite3_sql(statement);
+    if (!text)
+        return false;
+    // Past white space and comments to the first word.
+    const char* at = text;
+    for (;;) {
+        while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f')
+            ++at;
+        if (at[0] == '-' && at[1] == '-') {
+            while (*at && *at != '\n')
+                ++at;
+        } else if (at[0] == '/' && at[1] == '*') {
+            const char* end = std::strstr(at + 2, "*/");
+            at = end ? end + 2 : at + std::strlen(at);
+        } else {
+            break;
+        }
+    }
+    const auto startsWith = [at](const char* word) {
+        const size_t length = std::strlen(word);
+        return sqlite3_strnicmp(at, word, int(length)) == 0 && !std::isalnum(static_cast<unsigned char>(at[length]))
+            && at[length] != '_';
+    };
+    return startsWith("BEGIN") || startsWith("SAVEPOINT");
+}
+
 } // namespace
 
 SQLiteDatabase::SQLiteDatabase(const QString& path) : m_path(path) {}
@@ -65,10 +112,15 @@ SQLiteDatabase::~SQLiteDatabase()
 
 bool SQLiteDatabase::open(int flags)
 {
+    return openHandle(m_path, flags);
+}
+
+bool SQLiteDatabase::openHandle(const QString& path, int flags)
+{
     if (m_db)
         return true;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(pathForOpen(m_path).constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(pathForOpen(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         // Keep the failed handle until close: it carries the error message.
         std::lock_guard lock(m_handleMutex);
@@ -84,18 +136,77 @@ bool SQLiteDatabase::open(int flags)
         }
         return false;
     }
-    sqlite3_extended_result_codes(db, 0);
-    // Another connection (a document writing its copy back, another program)
-    // may hold the file for a moment: wait for it rather than fail at once.
-    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
-    // A database file is data, not code: its views and triggers never reach
-    // functions or virtual tables that may have side effects, on any open.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
+    configureHandle(db);
     std::lock_guard lock(m_handleMutex);
     m_db = db;
     m_failedOpenMessage.clear();
     m_failedOpenCode = 0;
     return true;
+}
+
+bool SQLiteDatabase::openBorrowed(const QString& path, int ownFlags, MakeOwnFile makeOwnFile, SetUpHandle setUp)
+{
+    if (m_db)
+        return true;
+    if (!openHandle(path, OpenReadOnly))
+        return false;
+    m_makeOwnFile = std::move(makeOwnFile);
+    m_setUpOwnHandle = std::move(setUp);
+    m_ownFlags = ownFlags;
+    m_moveError = QBError();
+    return true;
+}
+
+bool SQLiteDatabase::moveToOwnFile()
+{
+    if (!m_makeOwnFile)
+        return true;
+    QBError error;
+    if (!m_makeOwnFile(&error)) {
+        m_moveError = error.isNull() ? QBError::withDescription(errorDomain, SQLITE_CANTOPEN,
+                                                                QStringLiteral("The working copy could not be made."))
+                                     : error;
+        return false;
+    }
+    sqlite3* own = nullptr;
+    const int rc = sqlite3_open_v2(pathForOpen(m_path).constData(), &own, m_ownFlags, nullptr);
+    if (rc != SQLITE_OK) {
+        m_moveError = QBError::withDescription(errorDomain, rc,
+                                               QString::fromUtf8(own ? sqlite3_errmsg(own) : sqlite3_errstr(rc)));
+        sqlite3_close_v2(own);
+        return false;
+    }
+    configureHandle(own);
+    {
+        std::lock_guard lock(m_handleMutex);
+        m_borrowedDb = m_db;
+        m_db = own;
+    }
+    m_makeOwnFile = nullptr;
+    if (const SetUpHandle setUp = std::exchange(m_setUpOwnHandle, nullptr))
+        setUp(*this);
+    // Settings the work so far gave the borrowed handle hold on (a rebuild
+    // turns foreign keys off before it drops a table).
+    for (const char* setting : {"foreign_keys", "legacy_alter_table", "recursive_triggers", "defer_foreign_keys"}) {
+        sqlite3_stmt* read = nullptr;
+        const QByteArray query = QByteArrayLiteral("PRAGMA ") + setting;
+        if (sqlite3_prepare_v2(m_borrowedDb, query.constData(), -1, &read, nullptr) == SQLITE_OK
+            && sqlite3_step(read) == SQLITE_ROW) {
+            const QByteArray assign = query + " = " + QByteArray::number(sqlite3_column_int(read, 0));
+            sqlite3_exec(m_db, assign.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(read);
+    }
+    return true;
+}
+
+bool SQLiteDatabase::prepareForWriting(QBError* error)
+{
+    m_moveError = QBError();
+    if (moveToOwnFile())
+        return true;
+    QBSetError(error, m_moveError);
+    return false;
 }
 
 bool SQLiteDatabase::isOpen() const
@@ -106,6 +217,13 @@ bool SQLiteDatabase::isOpen() const
 bool SQLiteDatabase::close()
 {
     closeOpenCursors();
+    m_makeOwnFile = nullptr;
+    m_setUpOwnHandle = nullptr;
+    if (m_borrowedDb) {
+        std::lock_guard lock(m_handleMutex);
+        sqlite3_close_v2(m_borrowedDb);
+        m_borrowedDb = nullptr;
+    }
     if (!m_db)
         return true;
     std::lock_guard lock(m_handleMutex);
@@ -130,9 +248,21 @@ void* SQLiteDatabase::prepare(const QString& sql, const QVariantMap& parameters)
         return nullptr;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
+    m_moveError = QBError();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return nullptr;
+    }
+    if (statement && m_makeOwnFile && statementMayWrite(statement)) {
+        // The first write of a borrowed file: it runs on the own file.
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        if (!moveToOwnFile())
+            return nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return nullptr;
+        }
     }
     if (!statement) {
         // Only white space or comments: nothing to run. Report it as SQLite would.
@@ -183,11 +313,15 @@ bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parame
 
 QBError SQLiteDatabase::lastError() const
 {
+    if (!m_moveError.isNull())
+        return m_moveError;
     return QBError::withDescription(errorDomain, lastErrorCode(), lastErrorMessage());
 }
 
 QString SQLiteDatabase::lastErrorMessage() const
 {
+    if (!m_moveError.isNull())
+        return m_moveError.localizedDescription();
     if (!m_db)
         return m_failedOpenMessage.isEmpty() ? QStringLiteral("not an error") : m_failedOpenMessage;
     return QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -195,6 +329,8 @@ QString SQLiteDatabase::lastErrorMessage() const
 
 int SQLiteDatabase::lastErrorCode() const
 {
+    if (!m_moveError.isNull())
+        return int(m_moveError.code());
     if (!m_db)
         return m_failedOpenCode;
     return sqlite3_errcode(m_db);
@@ -263,6 +399,8 @@ void SQLiteDatabase::interrupt()
     std::lock_guard lock(m_handleMutex);
     if (m_db)
         sqlite3_interrupt(m_db);
+    if (m_borrowedDb)
+        sqlite3_interrupt(m_borrowedDb);
 }
 
 bool SQLiteDatabase::loadExtension(const QString& path, QBError* error)

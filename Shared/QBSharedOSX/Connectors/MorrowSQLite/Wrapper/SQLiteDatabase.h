@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -40,6 +41,19 @@ public:
     const QString& databasePath() const { return m_path; }
 
     bool open(int flags);
+    // Opens another file read-only in place of databasePath() (the user's
+    // file of a working copy that is not made yet). Before the first
+    // statement that may write (or opens a transaction), makeOwnFile makes
+    // databasePath(); the statement then runs on databasePath() opened with
+    // ownFlags, after setUp has prepared that handle. Cursors of the
+    // borrowed file keep reading it until close.
+    using MakeOwnFile = std::function<bool(QBError* error)>;
+    using SetUpHandle = std::function<void(SQLiteDatabase& db)>;
+    bool openBorrowed(const QString& path, int ownFlags, MakeOwnFile makeOwnFile, SetUpHandle setUp);
+    // Moves onto databasePath() now when the handle reads a borrowed file
+    // (for callers that write through the raw handle); false with the error
+    // when the file could not be made.
+    bool prepareForWriting(QBError* error = nullptr);
     bool isOpen() const;
     // Finalizes every open cursor first.
     bool close();
@@ -89,6 +103,8 @@ private:
     void warnInUse() const;
     void* prepare(const QString& sql, const QVariantMap& parameters);
     bool runSimple(const QString& sql, QBError* error);
+    bool openHandle(const QString& path, int flags);
+    bool moveToOwnFile();
 
     const QString m_path;
     sqlite3* m_db = nullptr;
@@ -98,4 +114,12 @@ private:
     QString m_failedOpenMessage;
     int m_failedOpenCode = 0;
     std::set<SQLiteCursor*> m_cursors;
+    // Set while the open handle reads a borrowed file.
+    MakeOwnFile m_makeOwnFile;
+    SetUpHandle m_setUpOwnHandle;
+    int m_ownFlags = 0;
+    // The borrowed handle after the move, kept for its cursors until close.
+    sqlite3* m_borrowedDb = nullptr;
+    // Why the move onto the own file failed (reported as the last error).
+    QBError m_moveError;
 };

@@ -5,6 +5,7 @@
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
 #include "Outline/MorrowSQLiteDatabaseTreeEntry.h"
 
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Export/JSONExporter.h>
 #include <MorrowCore/Export/XMLExporter.h>
@@ -453,7 +454,8 @@ void SQLiteDocumentExporter::runSQLite3Copy(const QString& path)
     const QPointer<QObject> context(this);
     QBDispatch::globalQueue()->async([context, source, path] {
         QBError error;
-        const bool copied = SQLiteBackup::exportDatabase(source, path, &error);
+        // Before the first change the user's file holds the same data.
+        const bool copied = SQLiteBackup::exportDatabase(SQLiteDeferredCopy::pathToRead(source), path, &error);
         fc_executeOnMainThread(context, [context, copied, error, path] {
             auto* self = static_cast<SQLiteDocumentExporter*>(context.data());
             revealFiles({path});

@@ -9,11 +9,13 @@
 #include <MorrowSQLite/Client/SQLiteQueryLock.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Conversion/AccessHelper.h>
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/Files/SQLiteFileCoordinator.h>
 #include <MorrowSQLite/Files/SQLiteRelatedItemPresenter.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotificationObject.h>
 #include <MorrowSQLite/Schema/SQLiteTableManager.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
@@ -38,9 +40,14 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <sqlite3.h>
+
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -316,9 +323,18 @@ bool SQLiteDocument::readFromURL(const QUrl& url, QBError*)
               .arg(queryIdentifier("readFromURL:ofType:error:"), url.toString()));
     if (fileURL().isEmpty())
         setFileURL(url);
+    if (!m_openTimer.isValid())
+        m_openTimer.start();
     if (m_windowLoaded)
         QTimer::singleShot(0, this, [this] { initializeDatabase(); });
     return true;
+}
+
+void SQLiteDocument::noteUserChoice()
+{
+    if (!m_userChose && m_openTimer.isValid())
+        QBLog(QStringLiteral("Opening: the user's first choice after %1 seconds.").arg(m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
+    m_userChose = true;
 }
 
 void SQLiteDocument::windowControllerDidLoad()
@@ -442,10 +458,47 @@ bool runOnPool(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, cons
     return true;
 }
 
+// What a row count's progress handler looks at.
+struct RowCountWatch {
+    QString workingPath;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+    // Held while a block of the document's connection runs.
+    std::shared_ptr<SQLiteQueryLock> blocks;
+    bool readsUserFile = false;
+    bool copyMade = false;
+    bool yielded = false;
+};
+
+constexpr int rowCountCheckSteps = 10000;
+
+// Stops a count when its document is gone, or when its read would hold a
+// file against a write: in the user's file once the first change has made
+// the working copy (its write-back needs the file), in the copy while a
+// block of the document's connection runs (it may write).
+int stopRowCount(void* context)
+{
+    auto* watch = static_cast<RowCountWatch*>(context);
+    if (watch->cancelled->load())
+        return 1;
+    if (watch->readsUserFile) {
+        if (SQLiteDeferredCopy::isDeferred(watch->workingPath))
+            return 0;
+        watch->copyMade = true;
+        return 1;
+    }
+    if (!watch->blocks->isHeld())
+        return 0;
+    watch->yielded = true;
+    return 1;
+}
+
 } // namespace
 
-// Copies the user's file through the backup and checks the copy opens. Runs
-// on a worker; touches no field of the document.
+// Issues the working copy's path and checks the user's file opens. The copy
+// itself is made on the first write (through the backup, by the guard):
+// until then every connection of the working copy reads the user's file in
+// place, so opening costs the same whatever the file's size. Runs on a
+// worker; touches no field of the document.
 static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath, QString* path,
                             std::shared_ptr<SQLiteDatabaseConnectionDetails>* dbc, bool* readOnly,
                             std::optional<QBError>* failure, bool* fileMissing,
@@ -475,11 +528,17 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
                 // else wrote the file meanwhile.
                 auto userFile = std::make_shared<SQLiteUserFileGuard>(sourcePath);
                 QBError error;
-                if (!userFile->takeCopy(copyPath, &error)) {
+                if (!userFile->rememberState(&error)) {
                     copyError = error;
                     SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copyPath);
                     return;
                 }
+                SQLiteDeferredCopy::defer(copyPath, sourcePath, [userFile, copyPath](QBError* makeError) {
+                    MachTimer timer;
+                    const bool made = userFile->takeCopy(copyPath, makeError);
+                    QBLog(QStringLiteral("The working copy took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
+                    return made;
+                });
                 *path = copyPath;
                 *guard = std::move(userFile);
             },
@@ -510,6 +569,7 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         &probeError);
     if (probeError) {
         *failure = probeError;
+        *fileMissing = !isMDB && !QFileInfo(url.toLocalFile()).isFile();
         // A copy that does not open is of no use to anyone.
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
         if (!isMDB)
@@ -549,6 +609,8 @@ void SQLiteDocument::initialDatabase2()
                 return;
             }
             self->applyWorkingCopy(*copy);
+            QBLog(QStringLiteral("Opening: the file is open for reading after %1 seconds.")
+                      .arg(self->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
             if (self->m_hooks)
                 self->m_hooks->restoredFromVersions();
             self->m_windowLoaded = true;
@@ -556,9 +618,15 @@ void SQLiteDocument::initialDatabase2()
             self->loadSchemaWithFinishedLoadingBlock([weak](const std::optional<QBError>& error) {
                 if (!weak)
                     return;
+                QBLog(QStringLiteral("Opening: the outline lists %1 tables and views after %2 seconds.")
+                          .arg(weak->m_tables.size())
+                          .arg(weak->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
                 if (weak->m_hooks) {
-                    weak->m_hooks->selectTab(1);
-                    weak->m_hooks->deselectAll();
+                    // What the user chose while the file opened is not undone.
+                    if (!weak->m_userChose) {
+                        weak->m_hooks->selectTab(1);
+                        weak->m_hooks->deselectAll();
+                    }
                     weak->m_hooks->updateUI();
                 }
                 delete weak->m_databaseWatchResetTimer;
@@ -779,10 +847,14 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     QPointer<SQLiteDocument> self = this;
     runInBackground([self, dbc, guard, tempPath, userPath, generation, overwriteOthers] {
         QBLog(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
-        checkpointWorkingCopy(dbc);
-        SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
         QBError error;
-        const SQLiteUserFileGuard::WriteResult result = guard->writeBack(tempPath, overwriteOthers, &error);
+        SQLiteUserFileGuard::WriteResult result = SQLiteUserFileGuard::WriteResult::Written;
+        // No copy yet: nothing was written, so the user's file holds it all.
+        if (!SQLiteDeferredCopy::isDeferred(tempPath)) {
+            checkpointWorkingCopy(dbc);
+            SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
+            result = guard->writeBack(tempPath, overwriteOthers, &error);
+        }
         fc_executeOnMainThread([self, result, error, generation] {
             if (!self)
                 return;
@@ -889,6 +961,12 @@ void SQLiteDocument::askAboutOutsideChange()
 
 void SQLiteDocument::answerOutsideChange(int response)
 {
+    // The answer covers every change made before it. One statement may send
+    // more than one notice, and a notice still on its way would otherwise
+    // arrive after the answer as a change of its own: it would mark the
+    // document again, stop the reload and ask a second time.
+    if (m_dbc)
+        SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
     if (response == outsideChangeOverwrite) {
         m_askingAboutOutsideChange = false;
         scheduleWriteBack({}, true);
@@ -956,7 +1034,8 @@ void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bo
     QPointer<SQLiteDocument> self = this;
     runInBackground([self, tempPath, path, completion] {
         QBError error;
-        const bool saved = SQLiteBackup::exportDatabase(tempPath, path, &error);
+        // Before the first change the user's file holds the same data.
+        const bool saved = SQLiteBackup::exportDatabase(SQLiteDeferredCopy::pathToRead(tempPath), path, &error);
         fc_executeOnMainThread([self, saved, error, completion] {
             if (self && completion)
                 completion(saved, error);
@@ -1359,8 +1438,29 @@ void SQLiteDocument::resetSQLiteFileWatcher()
 
 void SQLiteDocument::sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path)
 {
-    Q_UNUSED(path);
     watcher->pauseWatching();
+    // Reading a file in write-ahead-log mode in place writes to its "-shm"
+    // index: a change of that companion alone is an outside change only when
+    // the file's data changed (another program's commit, or a new file).
+    const auto guard = m_userFileGuard;
+    if (guard && path.endsWith(QLatin1String("-shm")) && !m_isMDB) {
+        QPointer<SQLiteDocument> self = this;
+        runInBackground([self, guard] {
+            const bool unchanged = guard->unchangedSinceTaken();
+            fc_executeOnMainThread([self, unchanged] {
+                if (!self || self->m_documentWillClose)
+                    return;
+                if (!unchanged)
+                    self->reloadDatabase();
+                if (self->m_sqliteFileWatcher) {
+                    self->m_sqliteFileWatcher->updateStats();
+                    if (unchanged)
+                        self->m_sqliteFileWatcher->startWatching();
+                }
+            });
+        });
+        return;
+    }
     reloadDatabase();
     watcher->updateStats();
 }
@@ -1618,37 +1718,66 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
         return;
     QPointer<SQLiteDocument> self = this;
     auto cancelled = m_cancelled;
-    // Counting a large table takes a while: never on the main thread.
-    QBDispatch::globalQueue()->async([self, dbc, tables, cancelled] {
-        QBError poolError;
-        runOnPool(
-            dbc, queryIdentifier("loadRowCounts:"),
-            [self, tables, cancelled](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
-                for (const Table& table : tables) {
-                    if (cancelled->load())
-                        return;
-                    if (!table)
-                        continue;
-                    qint64 count = 0;
-                    QBError error;
-                    const auto cursor =
-                        client->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()), &error);
-                    while (cursor && !error && cursor->next(&error))
-                        count = cursor->numberForColumnIndex(0).toLongLong();
+    // Counting a large table takes a while: never on the main thread, and
+    // on a read-only connection of its own, so the Data tab's rows and the
+    // Query tab's statements do not queue behind the counts; a count gives
+    // way to them instead (stopRowCount).
+    const QString workingPath = dbc->databaseURL().toLocalFile();
+    const QString connectionId = dbc->connectionId();
+    QBDispatch::globalQueue()->async([self, workingPath, connectionId, tables, cancelled] {
+        MachTimer timer;
+        RowCountWatch watch{workingPath, cancelled, SQLiteClient::querySemaphoreForConnectionId(connectionId)};
+        auto database = std::make_unique<SQLiteDatabase>(SQLiteDeferredCopy::pathToOpen(workingPath, &watch.readsUserFile));
+        if (!database->open(SQLiteDatabase::OpenReadOnly))
+            return;
+        sqlite3_progress_handler(database->sqliteHandle(), rowCountCheckSteps, stopRowCount, &watch);
+        for (const Table& table : tables) {
+            if (cancelled->load())
+                break;
+            if (!table)
+                continue;
+            qint64 count = 0;
+            for (;;) {
+                watch.copyMade = false;
+                watch.yielded = false;
+                if (const auto cursor = database->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()))) {
                     // Errors leave the count at 0, unreported.
-                    fc_executeOnMainThread([self, table, count] {
-                        if (!self)
-                            return;
-                        table->setRowCount(count);
-                        self->scheduleTreeRedraw();
-                    });
+                    while (cursor->next())
+                        count = cursor->longLongForColumnIndex(0);
                 }
-                fc_executeOnMainThread([self] {
-                    if (self)
-                        Q_EMIT self->rowCountsLoaded();
-                });
-            },
-            &poolError);
+                if (watch.yielded) {
+                    // Counted again once the connection's blocks are done.
+                    while (watch.blocks->isHeld() && !cancelled->load())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    count = 0;
+                    if (cancelled->load())
+                        break;
+                    continue;
+                }
+                if (!watch.copyMade)
+                    break;
+                // The copy holds the same rows: counted again there.
+                database->close();
+                database = std::make_unique<SQLiteDatabase>(workingPath);
+                watch.readsUserFile = false;
+                count = 0;
+                if (!database->open(SQLiteDatabase::OpenReadOnly))
+                    return;
+                sqlite3_progress_handler(database->sqliteHandle(), rowCountCheckSteps, stopRowCount, &watch);
+            }
+            fc_executeOnMainThread([self, table, count] {
+                if (!self)
+                    return;
+                table->setRowCount(count);
+                self->scheduleTreeRedraw();
+            });
+        }
+        database->close();
+        QBLog(QStringLiteral("Row counts of %1 tables read in %2 seconds.").arg(tables.size()).arg(timer.elapsedSeconds(), 0, 'f', 3));
+        fc_executeOnMainThread([self] {
+            if (self)
+                Q_EMIT self->rowCountsLoaded();
+        });
     });
 }
 

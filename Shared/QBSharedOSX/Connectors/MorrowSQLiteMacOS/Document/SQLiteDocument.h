@@ -8,6 +8,7 @@
 #include <QBSharedOSX/Documents/TabDocument.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -71,10 +72,12 @@ public:
 };
 
 // The document of one SQLite (or Access) file shown in a window of its own.
-// It never works on the user's file: every statement runs against a working
-// copy made with SQLite's online backup, and each recorded change is written
-// back through the backup too, so a user file in WAL mode with another writer
-// stays consistent. Main thread only, except where said.
+// It never writes the user's file directly: the first statement that may
+// write makes a working copy with SQLite's online backup (until then the
+// user's file is only read, in place, so a large file opens at once), every
+// change goes to that copy, and each recorded change is written back through
+// the backup too, so a user file in WAL mode with another writer stays
+// consistent. Main thread only, except where said.
 class MORROWSQLITEMACOS_EXPORT SQLiteDocument : public TabDocument {
     Q_OBJECT
 
@@ -153,6 +156,9 @@ public:
     bool documentWillClose() const { return m_documentWillClose; }
     bool windowLoaded() const { return m_windowLoaded; }
     bool isReloading() const { return m_reloading.load(); }
+    // The user chose an outline entry or a tab: the end of the first
+    // opening keeps that choice instead of showing the Schema tab afresh.
+    void noteUserChoice();
     // The user's file cannot be written: every save reports it.
     bool isReadOnly() const { return m_readOnly; }
     // A sheet is shown on the parent (down to the top-most one).
@@ -352,6 +358,9 @@ private:
     std::shared_ptr<SQLiteDocumentWatcherDelegate> m_watcherDelegate;
     std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
     bool m_windowLoaded = false;
+    bool m_userChose = false;
+    // From the first read of the file: the times of the opening in the log.
+    QElapsedTimer m_openTimer;
     bool m_documentWillClose = false;
     bool m_closedDown = false;
     mutable QString m_stateIdentifier;

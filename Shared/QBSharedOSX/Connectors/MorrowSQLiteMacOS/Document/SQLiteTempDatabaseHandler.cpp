@@ -1,5 +1,6 @@
 #include "SQLiteTempDatabaseHandler.h"
 
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBTemporaryDirectory.h>
@@ -225,6 +226,7 @@ void SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(const QString& path)
 {
     if (path.isEmpty())
         return;
+    SQLiteDeferredCopy::forget(path);
     for (const QString& suffix : companionSuffixes) {
         const QFileInfo info(path + suffix);
         if (info.exists() && !info.isDir())

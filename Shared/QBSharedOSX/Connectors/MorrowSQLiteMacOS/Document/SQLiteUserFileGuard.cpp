@@ -68,9 +68,45 @@ bool SQLiteUserFileGuard::identityOf(Identity* identity, QBError* error) const
     return true;
 }
 
+bool SQLiteUserFileGuard::rememberState(QBError* error)
+{
+    std::lock_guard guard(m_mutex);
+    if (!openLocked(error) || !identityOf(&m_identity, error))
+        return false;
+    // Reading the schema tells a database from any other file.
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW) {
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, rc,
+                                                   QStringLiteral("The database “%1” could not be read: %2")
+                                                       .arg(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)))));
+        return false;
+    }
+    if (!dataVersionLocked(&m_dataVersion, error))
+        return false;
+    m_taken = true;
+    return true;
+}
+
 bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
 {
     std::lock_guard guard(m_mutex);
+    // Another program changed the file since the state the document showed
+    // was remembered: that state stays the one write-backs are checked
+    // against, so the first one asks as it would had the copy been taken then.
+    const bool changedSinceRemembered = m_taken && !unchangedLocked(nullptr);
+    const Identity remembered = m_identity;
+    const qint64 rememberedVersion = m_dataVersion;
+    const auto keepRemembered = [&] {
+        if (changedSinceRemembered) {
+            m_identity = remembered;
+            m_dataVersion = rememberedVersion;
+        }
+        return true;
+    };
     if (!openLocked(error) || !identityOf(&m_identity, error))
         return false;
     // The version read before and after the copy: equal, no commit came in
@@ -84,7 +120,7 @@ bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
         if (before == after) {
             m_dataVersion = after;
             m_taken = true;
-            return true;
+            return keepRemembered();
         }
     }
     QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, SQLITE_BUSY,

@@ -27,11 +27,15 @@ public:
 
     QString path() const { return m_path; }
 
+    // Remembers the state of the file as it is now (the state a document
+    // reads in place until it makes its copy); false when the file is not a
+    // readable database.
+    bool rememberState(QBError* error = nullptr);
     // Makes a new database at copyPath from the file and remembers which
     // state of the file it holds.
     bool takeCopy(const QString& copyPath, QBError* error = nullptr);
-    // Whether nobody else wrote or replaced the file since the copy was
-    // taken or last written back; false (with the error) when it cannot tell.
+    // Whether nobody else wrote or replaced the file since the state was
+    // remembered, the copy taken or last written back; false (with the error) when it cannot tell.
     bool unchangedSinceTaken(QBError* error = nullptr);
     // Writes the working copy over the file. Refused (ChangedByOthers) when
     // another writer changed it since, unless overwriteOthers.

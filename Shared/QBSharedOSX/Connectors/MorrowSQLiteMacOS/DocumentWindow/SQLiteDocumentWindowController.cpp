@@ -701,6 +701,8 @@ void SQLiteDocumentWindowController::databaseTreeViewSelectedItemChanged(SQLiteD
         handleEmptySelection();
         return;
     }
+    if (m_document)
+        m_document->noteUserChoice();
     std::shared_ptr<SQLiteTable> table = item->table();
     if (!table)
         if (const auto column = item->column())

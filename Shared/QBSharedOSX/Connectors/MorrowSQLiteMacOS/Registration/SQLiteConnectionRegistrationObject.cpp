@@ -182,7 +182,7 @@ void SQLiteConnectionRegistrationObject::copyDatabaseAndOpen(const QString& scri
                 return;
             }
             const QUrl url = QUrl::fromLocalFile(path);
-            const std::shared_ptr<MorrowDBC> details = SQLiteDatabaseConnectionDetails::make(url, url);
+            const std::shared_ptr<MorrowDBC> details = SQLiteDatabaseConnectionDetails::makeLoadingTablesInBackground(url, url);
             MorrowConnectionWindowController::setConnectedToDBC(details);
             window->setDBC(details);
             window->endSheetWithReturnCode(QBModalResponseOK);

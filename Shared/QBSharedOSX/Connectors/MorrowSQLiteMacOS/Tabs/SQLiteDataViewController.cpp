@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 namespace {
 
 const QLocale& numberFormatter()
@@ -117,6 +119,11 @@ QString SQLiteDataViewController::recordCountText(quint64 active, quint64 total,
     if (filterActive && active != total)
         text = QStringLiteral("%1 (of %2)").arg(text, numberFormatter().toString(total));
     return text;
+}
+
+QString SQLiteDataViewController::loadingCountText(quint64 loaded)
+{
+    return QStringLiteral("%1 records so far\u2026").arg(numberFormatter().toString(loaded));
 }
 
 double SQLiteDataViewController::defaultColumnWidth(int columnCount, double tableWidth)
@@ -302,28 +309,78 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
     if (!dbc)
         return;
-    // Read on a worker: a large table must not stop the window.
+    // Read on a worker and shown as it comes: the first hand-over of rows
+    // puts the set in the grid, which paints the first screen at once while
+    // the rest of the table is still being read.
     const quint64 generation = ++m_rowGeneration;
     ++m_pendingLoads;
+    m_loadTimer.start();
     QPointer<SQLiteDataViewController> self(this);
-    QBDispatch::globalQueue()->async([self, dbc, statement, generation] {
-        auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    const auto queued = std::make_shared<std::atomic<bool>>(false);
+    const auto shown = std::make_shared<std::atomic<bool>>(false);
+    const auto rowsArrived = [self, holder, statement, generation, queued, shown] {
+        if (queued->exchange(true))
+            return;
+        fc_executeOnMainThread([self, holder, statement, generation, queued, shown] {
+            queued->store(false);
+            if (!self || generation != self->m_rowGeneration)
+                return;
+            const QList<QBDatabaseResultSetPtr> sets = holder->resultSets();
+            if (sets.isEmpty())
+                return;
+            if (!shown->exchange(true))
+                self->showFirstRows(statement, sets.first());
+            else
+                self->m_resultSetViewController->resultSetDidReceiveRows();
+            self->updateRecordCount();
+        });
+    };
+    QBDispatch::globalQueue()->async([self, dbc, statement, generation, holder, rowsArrived, shown] {
         QBError error;
+        std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(statement, 0, QBRange{0, statement.size()})};
-                client->executeQueryDetails(details, holder, {}, blockError);
+                client->executeQueryDetails(details, target, {{}, rowsArrived, {}}, blockError);
             },
             QStringLiteral("MorrowPopoverResultsViewController"), dbc, &error);
-        fc_executeOnMainThread([self, statement, holder, generation] {
+        fc_executeOnMainThread([self, statement, holder, generation, shown] {
             if (self)
-                self->showRows(statement, holder, generation);
+                self->showRows(statement, holder, generation, shown->load());
         });
     });
 }
 
+void SQLiteDataViewController::showFirstRows(const QString& statement, const QBDatabaseResultSetPtr& set)
+{
+    m_selectionBeforeLoad = m_resultSetViewController->rulerSelectedLineNumbers();
+    m_allowColumnSizeSaving = false;
+    const auto& helper = m_resultSetViewController->resultSetHelper();
+    if (helper)
+        helper->setExecutedQuery(statement);
+    m_resultSetViewController->setResultSet(set);
+    if (QBResultSetTableModel* model = m_resultSetViewController->tableModel())
+        model->setResultSet(set);
+    const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
+    if (set->canLoadPrimaryKeys() && helper && dbc) {
+        MorrowQueryRangeHelper ranges(dbc);
+        const auto tables = ranges.getTablesFromString(statement, QBRange{0, statement.size()}, dbc.get());
+        if (tables && tables->size() == 1 && !tables->first().tablePath().isEmpty())
+            helper->beginLoadingPrimaryKeys(tables->first().tablePath());
+    }
+    m_resultSetViewController->updateTableColumnsFromResultSet();
+    m_resultSetViewController->resultSetDidReceiveRows();
+    applyColumnWidths();
+    m_allowColumnSizeSaving = true;
+    QBLog(QStringLiteral("Data tab: first rows of %1 after %2 seconds.")
+              .arg(m_table ? m_table->name() : QString())
+              .arg(m_loadTimer.elapsed() / 1000.0, 0, 'f', 3));
+    Q_EMIT firstRowsShown();
+}
+
 void SQLiteDataViewController::showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder,
-                                        quint64 generation)
+                                        quint64 generation, bool rowsShown)
 {
     --m_pendingLoads;
     if (generation != m_rowGeneration) {
@@ -332,25 +389,15 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
             Q_EMIT rowsLoaded();
         return;
     }
-    const std::set<quint64> selection = m_resultSetViewController->rulerSelectedLineNumbers();
-    m_allowColumnSizeSaving = false;
-    const auto& helper = m_resultSetViewController->resultSetHelper();
-    if (helper)
-        helper->setExecutedQuery(statement);
     const QList<QBDatabaseResultSetPtr> sets = holder ? holder->resultSets() : QList<QBDatabaseResultSetPtr>();
+    if (!rowsShown && !sets.isEmpty())
+        showFirstRows(statement, sets.first());
+    else if (!rowsShown)
+        m_selectionBeforeLoad = m_resultSetViewController->rulerSelectedLineNumbers();
+    const std::set<quint64> selection = std::exchange(m_selectionBeforeLoad, {});
+    m_allowColumnSizeSaving = false;
     if (!sets.isEmpty()) {
-        const QBDatabaseResultSetPtr set = sets.first();
-        m_resultSetViewController->setResultSet(set);
-        if (QBResultSetTableModel* model = m_resultSetViewController->tableModel())
-            model->setResultSet(set);
-        const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
-        if (set->canLoadPrimaryKeys() && helper && dbc) {
-            MorrowQueryRangeHelper ranges(dbc);
-            const auto tables = ranges.getTablesFromString(statement, QBRange{0, statement.size()}, dbc.get());
-            if (tables && tables->size() == 1 && !tables->first().tablePath().isEmpty())
-                helper->beginLoadingPrimaryKeys(tables->first().tablePath());
-        }
-        m_resultSetViewController->updateTableColumnsFromResultSet();
+        m_resultSetViewController->resultSetDidFinish();
         m_resultSetViewController->updateResults(true);
     }
     applyColumnWidths();
@@ -367,6 +414,10 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
     if (!selection.empty())
         m_resultSetViewController->setRulerSelectedLineNumbers(selection);
     updateUIButtons();
+    QBLog(QStringLiteral("Data tab: all %1 rows of %2 after %3 seconds.")
+              .arg(m_resultSetViewController->totalRecordsCount())
+              .arg(m_table ? m_table->name() : QString())
+              .arg(m_loadTimer.elapsed() / 1000.0, 0, 'f', 3));
     Q_EMIT rowsLoaded();
 }
 
@@ -518,6 +569,12 @@ void SQLiteDataViewController::updateRecordCount()
 {
     if (!m_recordCountTextField || !m_resultSetViewController)
         return;
+    const QBDatabaseResultSetPtr set = m_resultSetViewController->resultSet();
+    if (m_pendingLoads > 0 && set && !set->finished()) {
+        // Counted as the rows come; the total is known once they are all read.
+        m_recordCountTextField->setText(loadingCountText(set->numberOfRows()));
+        return;
+    }
     const std::shared_ptr<QBFilterTableViewFilterModel> filter = m_resultSetViewController->activeFilter();
     m_recordCountTextField->setText(recordCountText(m_resultSetViewController->activeRecordsCount(),
                                                     m_resultSetViewController->totalRecordsCount(),

@@ -7,11 +7,15 @@
 #include <MorrowSQLite/Grid/SQLiteDataTabColumnSizer.h>
 #include <QBCore/Platform/QBSortDescriptor.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 
+#include <set>
+
 #include <memory>
 
+class QBDatabaseResultSet;
 class QBDatabaseResultSetHelper;
 class QBFilterTableViewFilterModel;
 class QBResultSetViewController;
@@ -58,6 +62,8 @@ public:
     static QList<qint64> timestampColumns(const SQLiteTable& table);
     // "1 record", "7 records (of 10)".
     static QString recordCountText(quint64 active, quint64 total, bool filterActive);
+    // "1,200 records so far…": while the rows are still being read.
+    static QString loadingCountText(quint64 loaded);
     // The width of a column without a saved one.
     static double defaultColumnWidth(int columnCount, double tableWidth);
     // "DataTableSize_v3_<file name>_<table>"; empty without a table.
@@ -111,13 +117,17 @@ public:
 Q_SIGNALS:
     // The rows of a reload reached the grid.
     void rowsLoaded();
+    // The first rows of a reload are in the grid; the rest are still read.
+    void firstRowsShown();
 
 protected:
     void loadView() override;
 
 private:
     void runQuery(const QString& statement);
-    void showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder, quint64 generation);
+    void showFirstRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSet>& set);
+    void showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder, quint64 generation,
+                  bool rowsShown);
     void applyColumnWidths();
     void tableViewRowSelectionDidChange();
 
@@ -138,5 +148,8 @@ private:
     QStringList m_columnNames;
     QList<double> m_columnWidths;
     quint64 m_rowGeneration = 0;
+    QElapsedTimer m_loadTimer;
+    // The ruler's selection when the rows of a reload began to show.
+    std::set<quint64> m_selectionBeforeLoad;
     int m_pendingLoads = 0;
 };

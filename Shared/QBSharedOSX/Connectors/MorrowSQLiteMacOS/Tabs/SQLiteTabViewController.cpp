@@ -78,6 +78,12 @@ void SQLiteTabViewController::setDocument(SQLiteDocument* document)
     m_ddlViewController->setDocument(document);
 }
 
+void SQLiteTabViewController::noteUserChoice()
+{
+    if (m_document)
+        m_document->noteUserChoice();
+}
+
 void SQLiteTabViewController::loadViewControllerViewIfNeeded(QBViewController* controller)
 {
     if (controller && !controller->isViewLoaded())

@@ -69,10 +69,11 @@ public:
     static void loadViewControllerViewIfNeeded(QBViewController* controller);
 
     // SQLiteDocumentToolbarDelegate
-    void toolbarDidSelectSchema() override { switchToSchemaTab(); }
-    void toolbarDidSelectData() override { switchToDataTab(); }
-    void toolbarDidSelectQuery() override { switchToQueryTab(); }
-    void toolbarDidSelectDDL() override { switchToStructureTab(); }
+    // The user's own choices: the document keeps them when its opening ends.
+    void toolbarDidSelectSchema() override { noteUserChoice(); switchToSchemaTab(); }
+    void toolbarDidSelectData() override { noteUserChoice(); switchToDataTab(); }
+    void toolbarDidSelectQuery() override { noteUserChoice(); switchToQueryTab(); }
+    void toolbarDidSelectDDL() override { noteUserChoice(); switchToStructureTab(); }
     void toolbarDidToggleDatabaseTree() override;
 
     // The stack's delegate steps.
@@ -86,6 +87,7 @@ protected:
 private:
     // Selects a place, asking the delegate first; true when it changed.
     bool selectPlace(int place);
+    void noteUserChoice();
 
     QString m_stateIdentifier;
     SQLiteTabViewDelegate* m_delegate = nullptr;

@@ -11,6 +11,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
@@ -303,6 +304,64 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
               QStringLiteral("ok\n3"));
     // The user's file stays in WAL mode.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
+}
+
+TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWaitsForIt)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    ASSERT_TRUE(document->dbc());
+    const QString copy = document->tempDatabasePath();
+    // Opened, its schema read and its rows counted, with no copy of the file yet.
+    EXPECT_TRUE(SQLiteDeferredCopy::isDeferred(copy));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(document->tables().size(), 2);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
+    // A change notification with no change behind it writes nothing.
+    SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), false,
+                                                           QStringLiteral("SQLiteDocumentTests:nothing"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1 && document->isSettled(); }, 10s));
+    EXPECT_TRUE(SQLiteDeferredCopy::isDeferred(copy));
+
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    EXPECT_FALSE(SQLiteDeferredCopy::isDeferred(copy));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 2 && document->isSettled(); }, 10s))
+        << m_saves << " saves, " << m_failedSaves << " failed, " << m_dialogs.alerts.size() << " alerts";
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat"));
+    // Another program's commit after the copy is still told from our own write-back.
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('dan');"));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('eve')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 10s));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
+}
+
+TEST_F(SQLiteDocumentTest, ARowCountNeverHoldsAFileAgainstAChange)
+{
+    // Until the first change, rows are counted in the user's file; a count
+    // still running then must not hold the file against the write-back, nor
+    // the working copy against the next change when it goes on there.
+    MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(true);
+    const QString path = makeUsers();
+    // Counting it reads the file for a long while.
+    sqliteOnce(path, QStringLiteral("CREATE VIEW slow AS SELECT users.id FROM users, (WITH RECURSIVE n(i) AS (SELECT 1 "
+                                    "UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000) SELECT i FROM n);"));
+    SQLiteDocument* document = open(path);
+    // Past the quick counts: the view's count reads the user's file now.
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_EQ(m_rowCountPasses, 0);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > 0 && document->isSettled(); }, 15s));
+    EXPECT_EQ(m_failedSaves, 0);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat"));
+    // The view's count goes on in the copy.
+    MorrowTest::pumpEvents(300ms);
+    const int saves = m_saves;
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('dan')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > saves && document->isSettled(); }, 15s));
+    EXPECT_EQ(m_failedSaves, 0);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
+    EXPECT_EQ(m_rowCountPasses, 0);
 }
 
 TEST_F(SQLiteDocumentTest, OnlyItsOwnConnectionsNotificationsMarkTheDocument)
@@ -735,11 +794,15 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
         QString document;  // what the document shows afterwards
         QString elsewhere; // the file saved elsewhere, if any
     };
+    // The working copy is made by the first edit, after their commit: it
+    // holds their row too, so overwriting or saving elsewhere keeps it; the
+    // question still comes, since the document showed the file without it.
     const QList<Case> cases{
-        {SQLiteDocument::outsideChangeOverwrite, QStringLiteral("ann,bob,mine"), QStringLiteral("ann,bob,mine"), QString()},
+        {SQLiteDocument::outsideChangeOverwrite, QStringLiteral("ann,bob,theirs,mine"),
+         QStringLiteral("ann,bob,theirs,mine"), QString()},
         {SQLiteDocument::outsideChangeReload, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"), QString()},
         {SQLiteDocument::outsideChangeSaveElsewhere, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"),
-         QStringLiteral("ann,bob,mine")},
+         QStringLiteral("ann,bob,theirs,mine")},
     };
     const QString names = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);");
     for (const Case& test : cases) {
@@ -769,10 +832,60 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
                   (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
                                QStringLiteral("Reload and Lose Mine")}));
         EXPECT_EQ(sqliteOnce(path, names), test.userFile);
-        EXPECT_EQ(SQLiteUITest::rows(document->tempDatabasePath(), names), QStringList{test.document});
+        // What the document reads: its copy, or the user's file until a change makes one.
+        EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), names),
+                  QStringList{test.document});
         EXPECT_EQ(QFileInfo::exists(elsewhere) ? sqliteOnce(elsewhere, names) : QString(), test.elsewhere);
         EXPECT_FALSE(document->isDocumentEdited());
     }
+}
+
+TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheAnswer)
+{
+    // One statement sends two notices (the client's and the tab's). When the
+    // second is still pending as the user answers "Reload and Lose Mine", and
+    // the reload waits for a running statement, that notice must not count as
+    // a new change: it would mark the document again, ask a second time and
+    // stop the reload.
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(50);
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    m_dialogs.answerAlerts = false;
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('theirs');"));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('mine')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && m_dialogs.pending; }, 10s));
+    // Settle the notices of the edit, then hold the connection with a running statement.
+    MorrowTest::pumpEvents(400ms);
+    std::atomic<bool> running{false};
+    std::atomic<bool> release{false};
+    std::thread statement([&, dbc = document->dbc()] {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) {
+                running = true;
+                while (!release.load())
+                    std::this_thread::sleep_for(5ms);
+            },
+            QStringLiteral("SQLiteDocumentTests:heldStatement"), dbc, nullptr);
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 5s));
+    SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), true,
+                                                           QStringLiteral("SQLiteDocumentTests:secondNotice"));
+    const int reloadsBefore = m_reloadsFinished;
+    std::exchange(m_dialogs.pending, nullptr)(SQLiteDocument::outsideChangeReload);
+    // Past the notice's delay, with the reload still waiting for the statement.
+    MorrowTest::pumpEvents(500ms);
+    release = true;
+    statement.join();
+    const bool reloaded = MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 10s);
+    SQLiteDocument::setReloadBusyCheckIntervalForTesting(1000);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,theirs"));
 }
 
 TEST_F(SQLiteDocumentTest, TwoQuickEditsOnALargeFileBothReachItWhenTheWindowIsGoneBeforeTheyDo)

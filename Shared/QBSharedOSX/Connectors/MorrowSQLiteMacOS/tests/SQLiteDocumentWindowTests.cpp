@@ -29,6 +29,7 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
 #include "MorrowEditorScreenshotTheme.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,50 @@ TEST_F(SQLiteDocumentWindowTest, OutlineShowsGroupsCountsAndTheTitle)
     tree->searchField()->clear();
     tree->onSearch();
     EXPECT_EQ(tree->tablesListItem()->childTreeEntries()->size(), 3);
+}
+
+TEST_F(SQLiteDocumentWindowTest, ClicksMadeWhileTheFileOpensAreKept)
+{
+    // The user clicks a table in the outline and the Data tab as soon as the
+    // outline lists the tables, before the opening has ended: its end keeps
+    // both, and the Data tab shows that table's rows.
+    m_window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(m_path));
+    ASSERT_TRUE(m_window);
+    m_window->resize(1280, 800);
+    m_window->show();
+    SQLiteDocument* document = m_window->document();
+    SQLiteDataViewController* data = m_window->tabViewController()->dataViewController();
+    // The rows are shown from the first hand-over on, once per load.
+    int firstShows = 0;
+    quint64 rowsAtFirstShow = 0;
+    QObject::connect(data, &SQLiteDataViewController::firstRowsShown, m_window, [&] {
+        ++firstShows;
+        rowsAtFirstShow = data->resultSetViewController()->totalRecordsCount();
+    });
+    bool opened = false;
+    bool clicked = false;
+    QObject::connect(document, &SQLiteDocument::databaseOpened, m_window, [&] { opened = true; });
+    QObject::connect(document, &SQLiteDocument::schemaLoaded, m_window, [&] {
+        if (std::exchange(clicked, true))
+            return;
+        EXPECT_FALSE(opened);
+        QBOutlineView* outline = m_window->databaseTreeViewController()->databaseOutlineView();
+        // "Tables", then customers, orders and single under it.
+        const QModelIndex orders = outline->model()->index(1, 0, outline->model()->index(0, 0));
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(orders).center());
+        QTest::mouseClick(m_window->tabViewController()->toolbarViewController()->tabControl()->button(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return opened; }, 20s));
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(m_window->selectedTab(), 2);
+    ASSERT_TRUE(m_window->databaseTreeViewController()->currentlySelectedItem());
+    EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(m_window->databaseTreeViewController()->currentlySelectedItem()),
+              QStringLiteral("Table-orders"));
+    ASSERT_TRUE(waitForRows(data, 1234));
+    EXPECT_EQ(data->table()->name(), QStringLiteral("orders"));
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("1,234 records"));
+    EXPECT_EQ(firstShows, 1);
+    EXPECT_GE(rowsAtFirstShow, 1u);
 }
 
 TEST_F(SQLiteDocumentWindowTest, TreeStateSurvivesAReloadAndSelectionReachesTheTabs)

@@ -12,6 +12,7 @@
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Theme/CoderTheme.h>
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Schema/SQLiteForeignKeyColumnMapping.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
@@ -100,7 +101,7 @@ protected:
         }
         // Every change leaves a sound database behind.
         if (m_document && m_document->dbcSQLite()) {
-            const QString copy = m_document->tempDatabasePath();
+            const QString copy = workingCopy();
             EXPECT_EQ(queryColumn(copy, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
             EXPECT_EQ(queryColumn(copy, QStringLiteral("PRAGMA foreign_key_check")), QStringList());
         }
@@ -109,7 +110,8 @@ protected:
     }
 
     std::shared_ptr<SQLiteTable> table(const QString& name) const { return m_document->tableFromTableName(name); }
-    QString workingCopy() const { return m_document->tempDatabasePath(); }
+    // What the document reads: its copy, or the user's file until a change makes one.
+    QString workingCopy() const { return SQLiteDeferredCopy::pathToRead(m_document->tempDatabasePath()); }
     QStringList query(const QString& sql) const { return queryColumn(workingCopy(), sql); }
     QString storedSQL(const QString& name) const
     {

@@ -10,6 +10,7 @@
 #include "Operations/ViewDesignerWindowController.h"
 #include "SQLiteUITestSupport.h"
 
+#include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
@@ -131,7 +132,11 @@ protected:
         SQLiteChangeNotification::setDebounceInterval(0.25);
     }
 
-    QString workingCopy() const { return document->dbcSQLite()->databaseURL().toLocalFile(); }
+    // What the document reads: its copy, or the user's file until a change makes one.
+    QString workingCopy() const
+    {
+        return SQLiteDeferredCopy::pathToRead(document->dbcSQLite()->databaseURL().toLocalFile());
+    }
 
     // A handler on the document's lists, as the outline makes one.
     void makeHandler()

@@ -2,7 +2,10 @@
 
 #include "Client/SQLiteClient.h"
 #include "Escaping/SQLiteEscaper.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBError.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include "Wrapper/SQLiteDatabase.h"
 #include "SQLiteTestSupport.h"
@@ -42,6 +45,40 @@ TEST(SQLiteDatabaseConnectionDetails, DescriptionPrefersTheUsersFile)
     const SQLiteDatabaseConnectionDetails none(QUrl(), QUrl(), QStringLiteral("id"));
     EXPECT_EQ(none.description(), QStringLiteral("SQLiteDatabaseConnectionsDetails Id: id"));
     EXPECT_EQ(none.poolIdentifier(), none.description());
+}
+
+TEST(SQLiteDatabaseConnectionDetails, APooledClientOfOneWorkingCopyNeverServesTheNextOfTheSameFile)
+{
+    // A document reloaded: new details for a new working copy of the same
+    // user's file, while a client of the old copy may still be in the pool.
+    QTemporaryDir folder;
+    const auto make = [&folder](const QString& name) {
+        return SQLiteTest::makeDatabase(
+            folder, {QStringLiteral("CREATE TABLE t (a TEXT)"), QStringLiteral("INSERT INTO t VALUES ('%1')").arg(name)},
+            name + QStringLiteral(".sqlite"));
+    };
+    const QString user = make(QStringLiteral("user"));
+    const auto read = [](const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc) {
+        QString value;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&value](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto cursor = client->executeQuery(QStringLiteral("SELECT a FROM t"), blockError);
+                if (cursor && cursor->next(blockError))
+                    value = cursor->stringForColumnIndex(0).value_or(QString());
+            },
+            QStringLiteral("SQLiteDatabaseConnectionDetailsTests"), dbc, &error);
+        return error.isNull() ? value : error.localizedDescription();
+    };
+    QList<std::shared_ptr<SQLiteDatabaseConnectionDetails>> copies;
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        const QString path = make(name);
+        copies.append(std::make_shared<SQLiteDatabaseConnectionDetails>(fileUrl(path), fileUrl(user), path));
+        EXPECT_EQ(read(copies.last()), name);
+    }
+    EXPECT_NE(copies[0]->poolIdentifier(), copies[1]->poolIdentifier());
+    for (const auto& dbc : copies)
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
 }
 
 TEST(SQLiteDatabaseConnectionDetails, CopiesAreEqualButOwnTheirWrapper)

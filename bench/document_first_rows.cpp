@@ -1,0 +1,244 @@
+// Opens a large SQLite file as a document in its window, offscreen, and
+// shows its one table on the Data tab, as a user would: the time until the
+// window answers input, until the outline lists the table, until the Data
+// tab paints its first rows and until it holds them all, beside the raw
+// sqlite3_step loop over the same file in the same run (the first 100 rows
+// and all of them). Also the longest stall of the main thread from opening
+// to the last row, and the resident memory the Data tab adds against the
+// bytes of row data it holds. The files (10 thousand, 1 and 10 million rows
+// of ten columns) are made once in a cache folder and kept for later runs.
+#include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
+#include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
+#include <MorrowSQLiteMacOS/Outline/SQLiteDatabaseTreeViewController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteDataViewController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewController.h>
+
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+
+#include "BenchSupport.h"
+#include "FetchTable.h"
+#include "FirstPaintWatcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The cached file of that many rows, made when missing.
+QString cachedFile(qint64 rows)
+{
+    QString folder = qEnvironmentVariable("MORROW_BENCH_CACHE");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                 + QStringLiteral("/com.morrow.bench/bench-files");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/document_rows_%1.sqlite").arg(rows);
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "making %s (once)\n", qPrintable(path));
+        const QString partial = path + QStringLiteral(".part");
+        QFile::remove(partial);
+        FetchTable::make(partial, rows);
+        QFile::rename(partial, path);
+    }
+    return path;
+}
+
+struct RawTimes {
+    double first100 = 0;
+    double all = 0;
+    qint64 rows = 0;
+    // Integers and reals 8 bytes each, texts their UTF-8 bytes.
+    qint64 dataBytes = 0;
+};
+
+RawTimes rawLoop(const QString& path)
+{
+    RawTimes times;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    const auto start = Clock::now();
+    sqlite3_prepare_v2(db, "SELECT * FROM t", -1, &statement, nullptr);
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        // Every value read, as a grid's fill reads it.
+        for (int column = 0; column < columns; ++column) {
+            switch (sqlite3_column_type(statement, column)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, column));
+                times.dataBytes += 8;
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(statement, column));
+                times.dataBytes += 8;
+                break;
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                times.dataBytes += sqlite3_column_bytes(statement, column);
+                break;
+            default:
+                break;
+            }
+        }
+        if (++times.rows == 100)
+            times.first100 = BenchSupport::secondsSince(start);
+    }
+    times.all = BenchSupport::secondsSince(start);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return times;
+}
+
+bool pumpUntil(const std::function<bool()>& done, double seconds = 600)
+{
+    const auto start = Clock::now();
+    while (!done()) {
+        if (BenchSupport::secondsSince(start) > seconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The longest gap between ticks of a 5 ms timer: how long the main thread
+// (and so the window) did not answer.
+class StallMeter : public QObject {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const auto now = Clock::now();
+            longest = std::max(longest, std::chrono::duration<double>(now - m_last).count());
+            m_last = now;
+        });
+        m_last = Clock::now();
+        m_timer.start();
+    }
+    double longest = 0;
+
+private:
+    QTimer m_timer;
+    Clock::time_point m_last;
+};
+
+long long residentKilobytes()
+{
+    return BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
+}
+
+void BM_DocumentFirstRows(benchmark::State& state)
+{
+    const qint64 rows = state.range(0);
+    const QString path = cachedFile(rows);
+    for (auto _ : state) {
+        // The file as the disk cache holds it after a first read: both the
+        // raw loop and the document read it warm.
+        const RawTimes raw = rawLoop(path);
+
+        StallMeter stalls;
+        const auto openStart = Clock::now();
+        QPointer<SQLiteDocumentWindowController> window =
+            SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(path));
+        if (!window) {
+            state.SkipWithError("no window");
+            return;
+        }
+        window->resize(1280, 800);
+        window->show();
+        // Input is answered once the event loop turns with the window shown.
+        bool answered = false;
+        QTimer::singleShot(0, window, [&answered] { answered = true; });
+        pumpUntil([&] { return answered; });
+        const double inputSeconds = BenchSupport::secondsSince(openStart);
+
+        SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+        if (!pumpUntil([&] {
+                return tree->tablesListItem()->childTreeEntries() && !tree->tablesListItem()->childTreeEntries()->isEmpty();
+            })) {
+            state.SkipWithError("the outline never listed the table");
+            return;
+        }
+        const double outlineSeconds = BenchSupport::secondsSince(openStart);
+
+        malloc_trim(0);
+        const long long before = residentKilobytes();
+        SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+        data->loadViewIfNeeded();
+        QBResultSetViewController* grid = data->resultSetViewController();
+        const auto dataStart = Clock::now();
+        FirstPaintWatcher watcher(grid, dataStart);
+        grid->resultsTableView()->viewport()->installEventFilter(&watcher);
+        bool loaded = false;
+        QObject::connect(data, &SQLiteDataViewController::rowsLoaded, &watcher, [&] {
+            loaded = data->pendingLoads() == 0 && grid->totalRecordsCount() == quint64(rows);
+        });
+        tree->selectTableNamed(QStringLiteral("t"));
+        window->onData(QVariant());
+        if (!pumpUntil([&] { return watcher.seconds >= 0; })) {
+            state.SkipWithError("the Data tab never painted rows");
+            return;
+        }
+        const double firstRowsSeconds = watcher.seconds;
+        if (!pumpUntil([&] { return loaded; })) {
+            state.SkipWithError("the Data tab did not get every row");
+            return;
+        }
+        const double allRowsSeconds = BenchSupport::secondsSince(dataStart);
+        const double longestStall = stalls.longest;
+        QCoreApplication::processEvents();
+        const long long after = residentKilobytes();
+
+        state.counters["open_to_input_ms"] = inputSeconds * 1e3;
+        state.counters["open_to_outline_ms"] = outlineSeconds * 1e3;
+        state.counters["data_tab_first_rows_ms"] = firstRowsSeconds * 1e3;
+        state.counters["data_tab_all_rows_ms"] = allRowsSeconds * 1e3;
+        state.counters["raw_first_100_ms"] = raw.first100 * 1e3;
+        state.counters["raw_all_rows_ms"] = raw.all * 1e3;
+        state.counters["all_rows_over_raw"] = allRowsSeconds / raw.all;
+        state.counters["longest_stall_ms"] = longestStall * 1e3;
+        state.counters["row_data_MB"] = double(raw.dataBytes) / 1e6;
+        state.counters["data_tab_MB"] = double(after - before) * 1024.0 / 1e6;
+        state.counters["data_tab_over_row_data"] = double(after - before) * 1024.0 / double(raw.dataBytes);
+
+        window->close();
+        pumpUntil([&] { return !window; }, 30);
+        SQLiteDocument::waitForBackgroundWork(30000);
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DocumentFirstRows)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    // Measured offscreen, as the tests render.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv);
+}
