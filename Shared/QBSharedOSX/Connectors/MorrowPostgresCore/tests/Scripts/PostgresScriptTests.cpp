@@ -1,0 +1,360 @@
+// The table and object scripts: their texts, and CREATE scripts that rebuild
+// the same catalogue in an empty database.
+#include "MorrowTestSupport.h"
+#include "PostgresTestSupport.h"
+#include "Scripts/PostgresScriptObjectQueryLoaders.h"
+#include "Scripts/PostgresScriptSupport.h"
+#include "Scripts/PostgresScriptTableQueryLoaders.h"
+
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <gtest/gtest.h>
+
+using namespace PostgresTest;
+
+namespace {
+
+std::string str(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString load(MorrowQueryLoader& loader, QBError* error = nullptr)
+{
+    QBError own;
+    const auto text = loader.loadQuery(error ? error : &own);
+    EXPECT_TRUE(error || own.isNull()) << str(own.localizedDescription());
+    return text.value_or(QStringLiteral("<none>"));
+}
+
+} // namespace
+
+TEST(PostgresScriptTexts, BuildersWithoutCatalogue)
+{
+    const auto dbc = details();
+    PostgresScriptDeleteDataFromTableQueryLoader remove({QStringLiteral("public"), QStringLiteral("notes")},
+                                                        {QStringLiteral("id"), QStringLiteral("note")},
+                                                        {{1, QStringLiteral("it's")}, {2, QBNull()}}, dbc);
+    PostgresScriptSelectQueryLoader select0({QStringLiteral("Sales"), QStringLiteral("Orders")}, dbc, false, 0);
+    PostgresScriptSelectQueryLoader select1000({QStringLiteral("public"), QStringLiteral("orders")}, dbc, false, 1000);
+    PostgresScriptDropTableQueryLoader dropTable(QStringLiteral("Orders"), QStringLiteral("Sales"), dbc);
+    PostgresScriptDropColumnInTableQueryLoader dropColumn(QStringLiteral("Note"), QStringLiteral("orders"),
+                                                          QStringLiteral("public"), dbc);
+    PostgresScriptDropObjectQueryLoader dropType(PostgresScriptDropObjectQueryLoader::Kind::Type,
+                                                 {QStringLiteral("public"), QStringLiteral("mood")}, dbc);
+    PostgresScriptDropObjectQueryLoader dropSequence(PostgresScriptDropObjectQueryLoader::Kind::Sequence,
+                                                     {QStringLiteral("public"), QStringLiteral("orders_id_seq")}, dbc);
+    PostgresScriptDropObjectQueryLoader dropIndex(PostgresScriptDropObjectQueryLoader::Kind::Index,
+                                                  {QStringLiteral("public"), QStringLiteral("Orders_Idx")}, dbc);
+    PostgresScriptDropObjectQueryLoader dropDatabase(PostgresScriptDropObjectQueryLoader::Kind::Database,
+                                                     {QStringLiteral("Sales")}, dbc);
+    PostgresScriptDropViewQueryLoader dropView({QStringLiteral("public"), QStringLiteral("v")}, false, dbc);
+    PostgresScriptDropViewQueryLoader dropMaterialized({QStringLiteral("public"), QStringLiteral("m")}, true, dbc);
+    PostgresScriptDropFunctionQueryLoader dropProcedure({QStringLiteral("public"), QStringLiteral("Tidy")},
+                                                        QStringLiteral("integer, text"), QStringLiteral("p"), dbc);
+    PostgresScriptDropFunctionQueryLoader dropFunction({QStringLiteral("public"), QStringLiteral("f")}, QString(),
+                                                       QStringLiteral("f"), dbc);
+
+    const std::pair<MorrowQueryLoader*, const char*> cases[] = {
+        {&remove, "DELETE FROM public.notes WHERE id = 1 AND note = 'it''s';\r\n"
+                  "DELETE FROM public.notes WHERE id = 2 AND note IS NULL;"},
+        {&select0, "SELECT * FROM \"Sales\".\"Orders\";"},
+        {&select1000, "SELECT * FROM public.orders LIMIT 1000;"},
+        {&dropTable, "DROP TABLE IF EXISTS \"Sales\".\"Orders\" CASCADE;"},
+        {&dropColumn, "ALTER TABLE public.orders DROP COLUMN \"Note\" CASCADE;"},
+        {&dropType, "DROP TYPE public.mood"},
+        {&dropSequence, "DROP SEQUENCE IF EXISTS public.orders_id_seq"},
+        {&dropIndex, "DROP INDEX public.\"Orders_Idx\""},
+        {&dropDatabase, "DROP DATABASE \"Sales\";"},
+        {&dropView, "DROP VIEW public.v;"},
+        {&dropMaterialized, "DROP MATERIALIZED VIEW public.m;"},
+        {&dropProcedure, "DROP PROCEDURE public.\"Tidy\"(integer, text);"},
+        {&dropFunction, "DROP FUNCTION public.f();"},
+    };
+    for (const auto& [loader, expected] : cases)
+        EXPECT_EQ(str(load(*loader)), expected);
+    // The connection details make the table loaders from a path.
+    const QStringList salesOrders{QStringLiteral("Sales"), QStringLiteral("Orders")};
+    EXPECT_EQ(dynamic_cast<PostgresScriptSelectQueryLoader&>(*dbc->queryLoaderForSelectFrom(salesOrders, false, 1000))
+                  .loadQuery(),
+              QStringLiteral("SELECT * FROM \"Sales\".\"Orders\" LIMIT 1000;"));
+    EXPECT_EQ(dbc->queryLoaderForDropTable(salesOrders)->loadQuery(), load(dropTable));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PostgresScriptCreateTableQueryLoader>(dbc->queryLoaderForCreateTable(salesOrders)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PostgresScriptDropAndCreateTableQueryLoader>(
+        dbc->queryLoaderForDropAndCreateTable(salesOrders)));
+    EXPECT_EQ(str(PostgresScriptAlterTriggerQueryLoader::queryForDropTrigger(
+                  QStringLiteral("Audit"), {QStringLiteral("public"), QStringLiteral("orders")}, dbc)),
+              "DROP TRIGGER \"Audit\" ON public.orders;");
+}
+
+TEST(PostgresScriptTexts, LiteralAndNextvalHelpers)
+{
+    EXPECT_EQ(str(QBEscapeSqlLiteral(QStringLiteral("it's 'x'"))), "it''s ''x''");
+    EXPECT_EQ(str(QBEscapeSqlLiteral(QString())), "");
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"nextval('orders_id_seq'::regclass)", QStringLiteral("orders_id_seq")},
+        {"NEXTVAL('\"Sales\".\"Seq\"'::REGCLASS)", QStringLiteral("\"Sales\".\"Seq\"")},
+        {"nextval('\"o''b_seq\"'::regclass)", std::nullopt},
+        {"now()", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(QBExtractNextvalRegclassText(QString::fromUtf8(text)), expected) << text;
+    EXPECT_EQ(str(PostgresScript::withLineFeeds(QStringLiteral("a\r\nb\rc\n"))), "a\nb\nc\n");
+}
+
+TEST(PostgresScriptTexts, RedshiftFunctionPieces)
+{
+    const QList<std::pair<qint64, QString>> plain = {
+        {0, QStringLiteral("CREATE OR REPLACE {EXTERNAL_PLACEHOLDER}FUNCTION public.f(")},
+        {1000, QStringLiteral("integer")},
+        {2000, QStringLiteral(")")},
+        {3000, QStringLiteral("RETURNS integer")},
+        {4000, QStringLiteral("STABLE")},
+        {4500, QStringLiteral("AS $$")},
+        {5000, QStringLiteral("  select $1 + 1")},
+        {6000, QStringLiteral("$$")},
+        {7000, QStringLiteral("LANGUAGE sql")},
+        {8000, QString()},
+    };
+    EXPECT_EQ(str(PostgresScriptAlterFunctionQueryLoader::assembleRedshiftPieces(plain)),
+              "CREATE OR REPLACE FUNCTION public.f(integer)RETURNS integer\r\nSTABLE\r\nAS $$\r\n  select $1 + 1\r\n"
+              "$$\r\nLANGUAGE sql\r\n");
+
+    QList<std::pair<qint64, QString>> external = plain;
+    external[5].second = QStringLiteral("LAMBDA");
+    external[6].second = QStringLiteral("body");
+    external[8].second = QStringLiteral(" {\"IAM_ROLE\": \"arn:aws:iam::1:role/it's\"} ");
+    external[9].second = QStringLiteral(";");
+    EXPECT_EQ(str(PostgresScriptAlterFunctionQueryLoader::assembleRedshiftPieces(external)),
+              "CREATE OR REPLACE EXTERNAL FUNCTION public.f(integer)RETURNS integer\r\nSTABLE\r\n"
+              "body\r\n\r\nIAM_ROLE 'arn:aws:iam::1:role/it''s'\r\n\r\n;\r\n");
+}
+
+namespace {
+
+// Tables of every shape the CREATE script has to carry.
+const char* const fixtureSql = R"sql(
+CREATE SCHEMA "Sales";
+CREATE TABLE public.orders (id serial PRIMARY KEY, note text, created timestamp DEFAULT now());
+CREATE TABLE public.things (id integer GENERATED ALWAYS AS IDENTITY (START 1 INCREMENT 1), name text NOT NULL,
+    extra bigint GENERATED BY DEFAULT AS IDENTITY);
+CREATE TABLE public.wide (a int, b int, c int, d int, e int, f int, g int, h int, i int, j int,
+    PRIMARY KEY (j, i, h, g, f, e, d, c, b, a));
+CREATE TABLE public.events (id int, at date NOT NULL) PARTITION BY RANGE (at);
+CREATE TABLE public.order_lines (id int PRIMARY KEY, order_id int REFERENCES public.orders (id) ON DELETE CASCADE);
+CREATE TABLE "Sales"."Orders" ("Id" integer NOT NULL PRIMARY KEY, "Order" text DEFAULT 'it''s');
+CREATE SEQUENCE public.pair_seq INCREMENT 5 MINVALUE 3 START 7 CACHE 2;
+CREATE TABLE public.pair (a bigint DEFAULT nextval('pair_seq'), b bigint DEFAULT nextval('pair_seq'));
+ALTER SEQUENCE public.pair_seq OWNED BY public.pair.a;
+CREATE TABLE public."{ESCAPED_TABLE_PATH}' OR 1=1 --" (x int, y int DEFAULT 2);
+CREATE TABLE public."o'b" ("it's" int);
+)sql";
+
+// One line per column, constraint, partition key, sequence and ownership.
+const char* const describeSql = R"sql(
+SELECT line FROM (
+  SELECT 'col ' || n.nspname || '.' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod)
+         || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), '-') || ' ' || a.attnotnull || ' ' || a.attidentity::text AS line
+  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace
+  LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+  WHERE n.nspname IN ('public', 'Sales') AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped
+  UNION ALL
+  SELECT 'con ' || c.relname || ' ' || p.conname || ' ' || pg_get_constraintdef(p.oid)
+  FROM pg_constraint p JOIN pg_class c ON c.oid = p.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname IN ('public', 'Sales')
+  UNION ALL
+  SELECT 'part ' || c.relname || ' ' || pg_get_partkeydef(c.oid) FROM pg_class c WHERE c.relkind = 'p'
+  UNION ALL
+  SELECT 'seq ' || schemaname || '.' || sequencename || ' ' || start_value || ' ' || increment_by || ' ' || min_value
+         || ' ' || max_value || ' ' || cache_size || ' ' || cycle
+  FROM pg_sequences WHERE schemaname IN ('public', 'Sales')
+  UNION ALL
+  SELECT 'owned ' || s.relname || ' ' || t.relname || '.' || a.attname
+  FROM pg_depend d JOIN pg_class s ON s.oid = d.objid AND s.relkind = 'S' JOIN pg_class t ON t.oid = d.refobjid
+  JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = d.refobjsubid
+  WHERE d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND d.deptype IN ('a', 'i')
+) lines ORDER BY line
+)sql";
+
+class PostgresScripts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty())
+            return;
+        source = std::make_unique<ScratchDatabase>(QStringLiteral("morrow_scripts"));
+        const QString error = source->exec(QString::fromUtf8(fixtureSql));
+        ASSERT_TRUE(error.isEmpty()) << str(error);
+    }
+    static void TearDownTestSuite() { source.reset(); }
+    void SetUp() override
+    {
+        MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+        ASSERT_TRUE(source);
+        dbc = source->details();
+    }
+
+    static inline std::unique_ptr<ScratchDatabase> source;
+    std::shared_ptr<PostgresDatabaseConnectionDetails> dbc;
+};
+
+} // namespace
+
+TEST_F(PostgresScripts, CreateScriptsRebuildTheSameCatalogue)
+{
+    const QList<QStringList> tables = {
+        {QStringLiteral("public"), QStringLiteral("orders")},
+        {QStringLiteral("public"), QStringLiteral("things")},
+        {QStringLiteral("public"), QStringLiteral("wide")},
+        {QStringLiteral("public"), QStringLiteral("events")},
+        {QStringLiteral("public"), QStringLiteral("order_lines")},
+        {QStringLiteral("Sales"), QStringLiteral("Orders")},
+        {QStringLiteral("public"), QStringLiteral("pair")},
+        {QStringLiteral("public"), QStringLiteral("{ESCAPED_TABLE_PATH}' OR 1=1 --")},
+        {QStringLiteral("public"), QStringLiteral("o'b")},
+    };
+    ScratchDatabase copy(QStringLiteral("morrow_scripts_copy"));
+    ASSERT_TRUE(copy.exec(QStringLiteral("CREATE SCHEMA \"Sales\"")).isEmpty());
+    QHash<QString, QString> scripts;
+    for (const QStringList& path : tables) {
+        PostgresScriptCreateTableQueryLoader loader(path.last(), path.first(), dbc);
+        const QString script = load(loader);
+        scripts.insert(path.last(), script);
+        const QString error = copy.exec(script);
+        EXPECT_TRUE(error.isEmpty()) << str(error) << "\n" << str(script);
+    }
+    EXPECT_EQ(str(source->column(QString::fromUtf8(describeSql)).join(u'\n')),
+              str(copy.column(QString::fromUtf8(describeSql)).join(u'\n')));
+
+    const QString orders = scripts.value(QStringLiteral("orders"));
+    EXPECT_TRUE(orders.startsWith(QStringLiteral("BEGIN;\r\n\r\nCREATE SEQUENCE IF NOT EXISTS public.orders_id_seq "
+                                                 "START WITH 1 INCREMENT BY 1 MINVALUE 1 MAXVALUE 2147483647 "
+                                                 "CACHE 1 NO CYCLE;\r\n\r\nCREATE TABLE IF NOT EXISTS public.orders (\r\n")))
+        << str(orders);
+    EXPECT_TRUE(orders.endsWith(QStringLiteral(
+        ";\r\n\r\nALTER SEQUENCE public.orders_id_seq OWNED BY public.orders.id;\r\n\r\nCOMMIT;")))
+        << str(orders);
+    EXPECT_TRUE(scripts.value(QStringLiteral("wide")).contains(QStringLiteral("PRIMARY KEY(j,i,h,g,f,e,d,c,b,a)")));
+    EXPECT_TRUE(scripts.value(QStringLiteral("events")).contains(QStringLiteral("\r\n) PARTITION BY RANGE (at);\r\n")))
+        << str(scripts.value(QStringLiteral("events")));
+    const QString things = scripts.value(QStringLiteral("things"));
+    EXPECT_TRUE(things.contains(QStringLiteral("id integer GENERATED ALWAYS AS IDENTITY (START WITH 1 INCREMENT BY 1) NOT NULL")));
+    EXPECT_TRUE(things.contains(QStringLiteral("extra bigint GENERATED BY DEFAULT AS IDENTITY NOT NULL")));
+    EXPECT_FALSE(things.contains(QStringLiteral("SEQUENCE")));
+    EXPECT_TRUE(scripts.value(QStringLiteral("order_lines"))
+                    .endsWith(QStringLiteral("COMMIT;\r\n\r\nALTER TABLE IF EXISTS public.order_lines\r\n\tADD CONSTRAINT "
+                                             "order_lines_order_id_fkey FOREIGN KEY (order_id) REFERENCES orders(id) "
+                                             "ON DELETE CASCADE;\r\n")))
+        << str(scripts.value(QStringLiteral("order_lines")));
+    const QString pair = scripts.value(QStringLiteral("pair"));
+    EXPECT_EQ(pair.count(QStringLiteral("CREATE SEQUENCE")), 1);
+    EXPECT_EQ(pair.count(QStringLiteral("OWNED BY")), 1);
+    EXPECT_TRUE(pair.contains(QStringLiteral("OWNED BY public.pair.a;")));
+
+    PostgresScriptDropAndCreateTableQueryLoader dropAndCreate(QStringLiteral("order_lines"), QStringLiteral("public"), dbc);
+    EXPECT_TRUE(load(dropAndCreate).contains(QStringLiteral("COMMIT;\r\nALTER TABLE IF EXISTS public.order_lines")));
+}
+
+TEST_F(PostgresScripts, ColumnListsAndTemplates)
+{
+    PostgresScriptSelectQueryLoader select({QStringLiteral("Sales"), QStringLiteral("Orders")}, dbc, true, 1000);
+    EXPECT_EQ(str(load(select)), "SELECT \"Id\", \"Order\" FROM \"Sales\".\"Orders\" LIMIT 1000;");
+    PostgresScriptInsertToTableQueryLoader insert({QStringLiteral("public"), QStringLiteral("orders")}, dbc);
+    EXPECT_EQ(str(load(insert)), "INSERT INTO public.orders (note, created) VALUES(/* user required */);");
+    // Names that would break a query they were pasted into are still found.
+    PostgresScriptInsertToTableQueryLoader odd({QStringLiteral("public"), QStringLiteral("{ESCAPED_TABLE_PATH}' OR 1=1 --")},
+                                               dbc);
+    EXPECT_TRUE(load(odd).endsWith(QStringLiteral("(x, y) VALUES(/* user required */);")));
+    PostgresScriptSelectQueryLoader quote({QStringLiteral("public"), QStringLiteral("o'b")}, dbc, true, 0);
+    EXPECT_EQ(str(load(quote)), "SELECT \"it's\" FROM public.\"o'b\";");
+}
+
+TEST_F(PostgresScripts, ObjectScripts)
+{
+    ASSERT_EQ(str(source->exec(QStringLiteral(
+                  "CREATE TYPE public.mood AS ENUM ('new', 'it''s done');"
+                  "CREATE TYPE public.pt AS (id integer, \"Name\" text);"
+                  "CREATE VIEW public.recent AS SELECT id FROM public.orders WHERE id > 1;"
+                  "CREATE MATERIALIZED VIEW public.totals AS SELECT count(*) AS n FROM public.orders;"
+                  "CREATE FUNCTION public.twice(integer, text) RETURNS integer LANGUAGE sql AS 'SELECT $1 * 2';"))),
+              "");
+    const QStringList mood{QStringLiteral("public"), QStringLiteral("mood")};
+    PostgresScriptAlterTypeQueryLoader enumeration(mood, true, dbc);
+    EXPECT_EQ(str(load(enumeration)), "CREATE TYPE public.mood AS ENUM\r\n(\r\n\t'new',\r\n\t'it''s done'\r\n);");
+    PostgresScriptAlterTypeQueryLoader composite({QStringLiteral("public"), QStringLiteral("pt")}, false, dbc);
+    EXPECT_EQ(str(load(composite)), "CREATE TYPE public.pt AS\r\n(\r\n\tid integer,\r\n\t\"Name\" text\r\n);");
+
+    const QString viewBody = source->column(QStringLiteral("SELECT pg_get_viewdef('public.recent'::regclass, true)")).value(0);
+    PostgresScriptAlterViewQueryLoader view({QStringLiteral("public"), QStringLiteral("recent")}, dbc);
+    EXPECT_EQ(load(view), QStringLiteral("CREATE OR REPLACE VIEW public.recent AS\r\n") + viewBody);
+    const QString totalsBody = source->column(QStringLiteral("SELECT definition FROM pg_matviews")).value(0);
+    PostgresScriptAlterMateralizedViewQueryLoader materialized({QStringLiteral("public"), QStringLiteral("totals")}, dbc);
+    EXPECT_EQ(load(materialized),
+              QStringLiteral("-- The structure of a materialized view cannot directly be modified, so we must first "
+                             "drop\r\n-- the existing view, then create a new one.\r\nDROP MATERIALIZED VIEW "
+                             "public.totals;\r\n\r\nCREATE MATERIALIZED VIEW public.totals AS\r\n") +
+                  totalsBody);
+    EXPECT_EQ(source->exec(load(materialized)), QString());
+    PostgresScriptDropAndCreateViewQueryLoader recreate({QStringLiteral("public"), QStringLiteral("recent")}, false, dbc);
+    EXPECT_EQ(source->exec(load(recreate)), QString());
+
+    PostgresScriptAlterFunctionQueryLoader function({QStringLiteral("public"), QStringLiteral("twice")},
+                                                    QStringLiteral("integer, text"), QString(), dbc);
+    const QString functionScript = load(function);
+    EXPECT_TRUE(functionScript.startsWith(QStringLiteral("CREATE OR REPLACE FUNCTION public.twice(integer, text)")))
+        << str(functionScript);
+    EXPECT_EQ(source->exec(functionScript), QString());
+
+    PostgresScriptAlterViewQueryLoader missing({QStringLiteral("public"), QStringLiteral("absent")}, dbc);
+    EXPECT_EQ(str(load(missing)), "CREATE OR REPLACE VIEW public.absent AS\r\n");
+}
+
+TEST_F(PostgresScripts, TriggersKeepTheirDefinition)
+{
+    ASSERT_EQ(str(source->exec(QStringLiteral(
+                  "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;"
+                  "CREATE TRIGGER per_statement AFTER INSERT OR DELETE ON public.orders "
+                  "FOR EACH STATEMENT EXECUTE FUNCTION public.touch();"
+                  "CREATE TRIGGER \"Checked\" BEFORE UPDATE ON public.orders FOR EACH ROW "
+                  "WHEN (OLD.note IS DISTINCT FROM NEW.note) EXECUTE FUNCTION public.touch();"))),
+              "");
+    for (const char* name : {"per_statement", "Checked"}) {
+        const QString definitionQuery =
+            QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = '%1'").arg(QString::fromUtf8(name));
+        const QString before = source->column(definitionQuery).value(0);
+        PostgresScriptAlterTriggerQueryLoader trigger(QString::fromUtf8(name),
+                                                      {QStringLiteral("public"), QStringLiteral("orders")}, dbc);
+        const QString script = load(trigger);
+        EXPECT_TRUE(script.startsWith(QStringLiteral("DROP TRIGGER "))) << str(script);
+        EXPECT_EQ(source->exec(script), QString()) << str(script);
+        EXPECT_EQ(source->column(definitionQuery).value(0), before) << name;
+    }
+}
+
+TEST_F(PostgresScripts, AlterSequenceLeavesTheSequenceAlone)
+{
+    ASSERT_EQ(source->exec(QStringLiteral("CREATE SEQUENCE public.counter INCREMENT 3 START 10;")), QString());
+    const QStringList path{QStringLiteral("public"), QStringLiteral("counter")};
+    const auto script = [&] {
+        PostgresScriptAlterSequenceQueryLoader loader(path, source->details());
+        return load(loader);
+    };
+    // Not yet called: the next value is the start itself.
+    EXPECT_EQ(str(script()), "ALTER SEQUENCE public.counter\r\n\tSTART 10");
+    ASSERT_EQ(source->column(QStringLiteral("SELECT nextval('public.counter')")), QStringList{QStringLiteral("10")});
+    EXPECT_EQ(str(script()), "ALTER SEQUENCE public.counter\r\n\tSTART 13");
+    EXPECT_EQ(str(script()), "ALTER SEQUENCE public.counter\r\n\tSTART 13");
+    EXPECT_EQ(source->column(QStringLiteral("SELECT last_value FROM public.counter")), QStringList{QStringLiteral("10")});
+
+    // A read-only session can make it too.
+    ScratchDatabase readOnly(QStringLiteral("morrow_scripts_ro"));
+    ASSERT_EQ(readOnly.exec(QStringLiteral("CREATE SEQUENCE public.counter START 4;"
+                                           "SELECT nextval('public.counter');"
+                                           "ALTER DATABASE %1 SET default_transaction_read_only = on;")
+                                .arg(readOnly.name())),
+              QString());
+    PostgresScriptAlterSequenceQueryLoader loader(path, readOnly.details());
+    EXPECT_EQ(str(load(loader)), "ALTER SEQUENCE public.counter\r\n\tSTART 5");
+    EXPECT_EQ(readOnly.column(QStringLiteral("SELECT last_value FROM public.counter")), QStringList{QStringLiteral("4")});
+}
