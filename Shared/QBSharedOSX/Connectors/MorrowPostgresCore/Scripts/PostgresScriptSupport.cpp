@@ -69,6 +69,14 @@ void reportFailure(const QString& domain, const QBError& error, const QString& q
                                         {{QStringLiteral("Query"), query}});
 }
 
+QString commentLiteral(const QString& comment)
+{
+    QString inner = comment;
+    inner.replace(u'\\', QStringLiteral("\\\\"));
+    inner.replace(u'\'', QStringLiteral("\\'"));
+    return QStringLiteral("E'") + inner + u'\'';
+}
+
 QString withLineFeeds(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -41,6 +41,9 @@ MORROWPOSTGRESCORE_EXPORT std::shared_ptr<DatabaseResultSet> run(MorrowDatabaseC
 MORROWPOSTGRESCORE_EXPORT QString failureText(const QString& kind, const QBError& error);
 // Reports a loader's failure under a domain of its own, with the query.
 MORROWPOSTGRESCORE_EXPORT void reportFailure(const QString& domain, const QBError& error, const QString& query);
+// A comment as an escape-string literal: E'...' with every backslash doubled
+// and every single quote written as \'.
+MORROWPOSTGRESCORE_EXPORT QString commentLiteral(const QString& comment);
 // Every CR LF, then every lone CR, turned into LF.
 MORROWPOSTGRESCORE_EXPORT QString withLineFeeds(QString text);
 
