@@ -1,7 +1,6 @@
 #include "Designer/PostgresDesignerModels.h"
 
-#include "Connection/PostgresDatabaseConnectionDetails.h"
-#include "Scripts/PostgresScriptObjectQueryLoaders.h"
+#include "Designer/PostgresDesignerLoaders.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
@@ -218,8 +217,7 @@ QStringList PostgresTriggerModel::creationQuery(const QStringList& tablePath, co
         return {commentStatement};
     QStringList statements;
     if (oldTrigger && !oldTrigger->triggerName.isEmpty())
-        statements.append(PostgresScriptAlterTriggerQueryLoader::queryForDropTrigger(
-            oldTrigger->triggerName, tablePath, std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc)));
+        statements.append(PostgresAlterTriggersLogic::queryForDropTrigger(oldTrigger->triggerName, tablePath, dbc));
     QString body = statement.trimmed();
     if (!body.endsWith(u';'))
         body += u';';
@@ -330,7 +328,7 @@ QStringList PostgresForeignKeyModel::creationQuery(const QStringList& tablePath,
     QString statement = dropFirst ? QStringLiteral("ALTER TABLE %1\r\n\tDROP CONSTRAINT IF EXISTS %2, ")
                                         .arg(escapedPath, escaper->escapeObject(oldKey->keyName))
                                   : QStringLiteral("ALTER TABLE %1 ").arg(escapedPath);
-    statement += QStringLiteral("\r\n\t") + constraintClause(dbc);
+    statement += QStringLiteral("\r\n\t") + PostgresAlterForeignKeysLogic::creationQueryForForeignKey(*this, tablePath, dbc);
     QStringList statements{statement};
     if (!commentStatement.isEmpty())
         statements.append(commentStatement);

@@ -1,6 +1,7 @@
 #include "Scripts/PostgresScriptObjectQueryLoaders.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Designer/PostgresDesignerLoaders.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -340,19 +341,11 @@ PostgresScriptAlterTriggerQueryLoader::PostgresScriptAlterTriggerQueryLoader(con
 
 PostgresScriptAlterTriggerQueryLoader::~PostgresScriptAlterTriggerQueryLoader() = default;
 
-QString PostgresScriptAlterTriggerQueryLoader::queryForDropTrigger(const QString& triggerName,
-                                                                   const QStringList& tablePath,
-                                                                   const PostgresDetailsPointer& dbc)
-{
-    const auto escaper = PostgresScript::escaper(dbc);
-    return QStringLiteral("DROP TRIGGER %1 ON %2;").arg(escaper->escapeObject(triggerName), escaper->escapeObjectPath(tablePath));
-}
-
 std::optional<QString> PostgresScriptAlterTriggerQueryLoader::loadQuery(QBError* error)
 {
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     const QStringList path{m_tablePath.value(0), m_tablePath.value(m_tablePath.size() - 1)};
-    QString script = queryForDropTrigger(m_triggerName, path, details);
+    QString script = PostgresAlterTriggersLogic::queryForDropTrigger(m_triggerName, path, details);
     QBError poolError;
     const auto query = PostgresScript::namedQuery(
         details, QStringLiteral("Postgres_AlterTrigger"),

@@ -113,9 +113,6 @@ public:
                                           const PostgresDetailsPointer& dbc);
     ~PostgresScriptAlterTriggerQueryLoader() override;
     std::optional<QString> loadQuery(QBError* error = nullptr) override;
-    // "DROP TRIGGER name ON path;"
-    static QString queryForDropTrigger(const QString& triggerName, const QStringList& tablePath,
-                                       const PostgresDetailsPointer& dbc);
 
 private:
     const QString m_triggerName;

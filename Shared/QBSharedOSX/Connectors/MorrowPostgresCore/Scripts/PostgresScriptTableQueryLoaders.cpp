@@ -1,6 +1,7 @@
 #include "Scripts/PostgresScriptTableQueryLoaders.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Designer/PostgresDesignerLoaders.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -83,30 +84,6 @@ std::optional<SequenceStatements> sequenceStatements(MorrowDatabaseClient& clien
     }
     statements.create += QStringLiteral(";\r\n");
     statements.ownedBy = QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2;\r\n").arg(escapedPath, ownerColumnPath);
-    return statements;
-}
-
-// The constraint statements of the table's foreign keys, each ending in ";".
-QStringList tableForeignKeyStatements(const QStringList& tablePath, const PostgresDetailsPointer& dbc)
-{
-    const auto escaper = PostgresScript::escaper(dbc);
-    QStringList statements;
-    QBError error;
-    const auto query = PostgresScript::namedQuery(dbc, QStringLiteral("Table_ForeignKeyDefinitions"),
-                                                  tableValues(tablePath), &error);
-    if (!query)
-        return statements;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            statements.clear();
-            const auto cursor = PostgresScript::run(*client, *query, blockError);
-            while (cursor && cursor->next(blockError))
-                statements.append(QStringLiteral("ALTER TABLE IF EXISTS %1\r\n\tADD CONSTRAINT %2 %3;")
-                                      .arg(escaper->escapeObjectPath(tablePath),
-                                           escaper->escapeObject(text(*cursor, QStringLiteral("constraint_name"))),
-                                           text(*cursor, QStringLiteral("definition"))));
-        },
-        QStringLiteral("PostgresScriptCreateTableQueryLoader:creationQueryForTable"), dbc, &error);
     return statements;
 }
 
@@ -287,7 +264,11 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                                       *definitionQuery);
         return script;
     }
-    const QStringList statements = tableForeignKeyStatements(tablePath, dbc);
+    QStringList statements;
+    QBError ignored;
+    for (const auto& key : PostgresAlterForeignKeysLogic(tablePath, dbc).loadForeignKeys(&ignored))
+        statements.append(QStringLiteral("ALTER TABLE IF EXISTS %1\r\n\t%2")
+                              .arg(escapedPath, PostgresAlterForeignKeysLogic::creationQueryForForeignKey(*key, tablePath, dbc)));
     if (foreignKeyStatements)
         *foreignKeyStatements = statements;
     return script;
@@ -395,19 +376,8 @@ std::optional<QString> PostgresScriptSelectQueryLoader::scriptForTablePath(const
         script = QStringLiteral("SELECT * FROM %1").arg(escaper->escapeObjectPath(tablePath));
     } else {
         QStringList names;
-        QBError readError;
-        const auto query = PostgresScript::namedQuery(dbc, QStringLiteral("Table_ColumnsForDesigner"),
-                                                      tableValues(tablePath), &readError);
-        if (query)
-            MorrowDatabaseConnectionPool::executeQuery(
-                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                    names.clear();
-                    const auto cursor = PostgresScript::run(*client, *query, blockError);
-                    while (cursor && cursor->next(blockError))
-                        names.append(escaper->escapeObject(text(*cursor, QStringLiteral("column_name"))));
-                },
-                QStringLiteral("PostgresScriptSelectQueryLoader:scriptForTablePath"), dbc, &readError);
-        QBSetError(error, readError);
+        for (const auto& column : PostgresAlterColumnsLogic(tablePath, dbc).loadColumns(error))
+            names.append(escaper->escapeObject(column->columnName()));
         script = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), escaper->escapeObjectPath(tablePath));
     }
     if (limit != 0)

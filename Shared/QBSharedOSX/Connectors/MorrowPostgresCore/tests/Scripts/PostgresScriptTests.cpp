@@ -2,10 +2,14 @@
 // the same catalogue in an empty database.
 #include "MorrowTestSupport.h"
 #include "PostgresTestSupport.h"
+#include "Designer/PostgresDesignerLoaders.h"
 #include "Scripts/PostgresScriptObjectQueryLoaders.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include "Scripts/PostgresScriptTableQueryLoaders.h"
 
+#include "Client/PostgresDatabaseClient.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -83,7 +87,7 @@ TEST(PostgresScriptTexts, BuildersWithoutCatalogue)
     EXPECT_TRUE(std::dynamic_pointer_cast<PostgresScriptCreateTableQueryLoader>(dbc->queryLoaderForCreateTable(salesOrders)));
     EXPECT_TRUE(std::dynamic_pointer_cast<PostgresScriptDropAndCreateTableQueryLoader>(
         dbc->queryLoaderForDropAndCreateTable(salesOrders)));
-    EXPECT_EQ(str(PostgresScriptAlterTriggerQueryLoader::queryForDropTrigger(
+    EXPECT_EQ(str(PostgresAlterTriggersLogic::queryForDropTrigger(
                   QStringLiteral("Audit"), {QStringLiteral("public"), QStringLiteral("orders")}, dbc)),
               "DROP TRIGGER \"Audit\" ON public.orders;");
 }
@@ -244,8 +248,8 @@ TEST_F(PostgresScripts, CreateScriptsRebuildTheSameCatalogue)
     EXPECT_FALSE(things.contains(QStringLiteral("SEQUENCE")));
     EXPECT_TRUE(scripts.value(QStringLiteral("order_lines"))
                     .endsWith(QStringLiteral("COMMIT;\r\n\r\nALTER TABLE IF EXISTS public.order_lines\r\n\tADD CONSTRAINT "
-                                             "order_lines_order_id_fkey FOREIGN KEY (order_id) REFERENCES orders(id) "
-                                             "ON DELETE CASCADE;\r\n")))
+                                             "order_lines_order_id_fkey\r\n\tFOREIGN KEY (order_id)\r\n\tREFERENCES "
+                                             "public.orders (id)\r\n\tON DELETE CASCADE;\r\n")))
         << str(scripts.value(QStringLiteral("order_lines")));
     const QString pair = scripts.value(QStringLiteral("pair"));
     EXPECT_EQ(pair.count(QStringLiteral("CREATE SEQUENCE")), 1);
@@ -357,4 +361,118 @@ TEST_F(PostgresScripts, AlterSequenceLeavesTheSequenceAlone)
     PostgresScriptAlterSequenceQueryLoader loader(path, readOnly.details());
     EXPECT_EQ(str(load(loader)), "ALTER SEQUENCE public.counter\r\n\tSTART 5");
     EXPECT_EQ(readOnly.column(QStringLiteral("SELECT last_value FROM public.counter")), QStringList{QStringLiteral("4")});
+}
+
+TEST_F(PostgresScripts, DesignerLoadersReadTheCatalogue)
+{
+    ASSERT_EQ(source->exec(QStringLiteral(
+                  "CREATE TABLE public.loaded (id serial PRIMARY KEY, code character varying(12) NOT NULL, "
+                  "amount numeric(10,2), ident bigint GENERATED ALWAYS AS IDENTITY (START 1 INCREMENT 1));"
+                  "COMMENT ON COLUMN public.loaded.code IS 'the code';"
+                  "CREATE UNIQUE INDEX loaded_code ON public.loaded (code, amount);"
+                  "CREATE INDEX loaded_expr ON public.loaded ((code || 'x'));"
+                  "CREATE FUNCTION public.noop() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$;"
+                  "CREATE TRIGGER each_statement AFTER INSERT OR UPDATE OR DELETE ON public.loaded "
+                  "FOR EACH STATEMENT EXECUTE FUNCTION public.noop();"
+                  "CREATE TRIGGER guarded BEFORE UPDATE ON public.loaded FOR EACH ROW "
+                  "WHEN (OLD.code IS DISTINCT FROM NEW.code) EXECUTE FUNCTION public.noop();")),
+              QString());
+    // A one-element path is a table of the search path's first schema.
+    const QStringList path{QStringLiteral("loaded")};
+    QBError error;
+    const auto columns = PostgresAlterColumnsLogic({QStringLiteral("public"), QStringLiteral("loaded")}, dbc).loadColumns(&error);
+    ASSERT_TRUE(error.isNull()) << str(error.localizedDescription());
+    ASSERT_EQ(columns.size(), 4);
+    EXPECT_TRUE(columns[0]->isAutoIncrement());
+    EXPECT_EQ(columns[0]->primaryKeyConstraintName(), QStringLiteral("loaded_pkey"));
+    EXPECT_EQ(columns[1]->columnType(), QStringLiteral("character varying(12)"));
+    EXPECT_EQ(columns[1]->comment(), QStringLiteral("the code"));
+    EXPECT_FALSE(columns[1]->isNullable());
+    EXPECT_EQ(columns[2]->displayForColumnType(), QStringLiteral("numeric(10,2)"));
+    EXPECT_EQ(columns[3]->columnIdentity(), QStringLiteral("GENERATED ALWAYS AS IDENTITY (START 1 INCREMENT 1)"));
+
+    const auto indexes = PostgresAlterIndexLogic(path, dbc).loadIndexes(&error);
+    ASSERT_EQ(indexes.size(), 2);
+    EXPECT_EQ(indexes[0]->indexName, QStringLiteral("loaded_code"));
+    EXPECT_TRUE(indexes[0]->isUnique);
+    ASSERT_EQ(indexes[0]->columns.size(), 2);
+    EXPECT_EQ(indexes[0]->columns[1]->name, QStringLiteral("amount"));
+    ASSERT_EQ(indexes[1]->columns.size(), 1);
+    EXPECT_EQ(indexes[1]->columns[0]->name, QStringLiteral("(code::text || 'x'::text)"));
+
+    const auto triggers = PostgresAlterTriggersLogic(path, dbc).loadTriggers(&error);
+    ASSERT_EQ(triggers.size(), 2);
+    EXPECT_EQ(triggers[0]->events, (QStringList{QStringLiteral("INSERT"), QStringLiteral("DELETE"), QStringLiteral("UPDATE")}));
+    EXPECT_EQ(triggers[0]->level, QStringLiteral("STATEMENT"));
+    EXPECT_TRUE(triggers[1]->condition.contains(QStringLiteral("IS DISTINCT FROM"))) << str(triggers[1]->condition);
+    // Written back, the loaded triggers come out as they were.
+    for (const auto& trigger : triggers) {
+        const QString definitionQuery = QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = '%1'")
+                                            .arg(trigger->triggerName);
+        const QString before = source->column(definitionQuery).value(0);
+        auto edited = trigger->copy();
+        edited->comment = QStringLiteral("x");
+        const QStringList statements =
+            edited->creationQuery({QStringLiteral("public"), QStringLiteral("loaded")}, trigger.get(), dbc);
+        ASSERT_EQ(statements.size(), 1);
+        auto recreated = trigger->copy();
+        recreated->statement = trigger->statement + QStringLiteral(" ");
+        EXPECT_EQ(source->exec(recreated->creationQuery({QStringLiteral("public"), QStringLiteral("loaded")},
+                                                         trigger.get(), dbc)
+                                   .join(u'\n')),
+                  QString());
+        EXPECT_EQ(source->column(definitionQuery).value(0), before);
+    }
+
+    const auto keys = PostgresAlterForeignKeysLogic({QStringLiteral("order_lines")}, dbc).loadForeignKeys(&error);
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0]->targetTablePath(), (QStringList{QStringLiteral("public"), QStringLiteral("orders")}));
+    EXPECT_EQ(keys[0]->onDelete, QStringLiteral("CASCADE"));
+    ASSERT_EQ(keys[0]->columnMapping().size(), 1);
+    EXPECT_EQ(keys[0]->columnMapping()[0]->localColumn(), QStringLiteral("order_id"));
+}
+
+TEST_F(PostgresScripts, DesignerLoadersReadRowsAsGiven)
+{
+    const auto client = connectedClient(dbc);
+    QBError error;
+    auto rows = client->executeQuery(QStringLiteral(
+        "SELECT * FROM (VALUES ('Idx', 'btree', true, '{a}'), ('idx', 'btree', true, '{\"B c\"}'), "
+        "('other', 'hash', false, '{\"(a || b)\"}')) AS v(index_name, index_type, index_is_unique, index_fields)"),
+                                     &error);
+    ASSERT_TRUE(rows) << str(error.localizedDescription());
+    const auto indexes = PostgresAlterIndexLogic::indexesFromRows(*rows, dbc, &error);
+    rows.reset();
+    ASSERT_EQ(indexes.size(), 2);
+    ASSERT_EQ(indexes[0]->columns.size(), 2);
+    EXPECT_EQ(indexes[0]->columns[1]->name, QStringLiteral("B c"));
+    EXPECT_EQ(indexes[1]->columns[0]->name, QStringLiteral("(a || b)"));
+
+    rows = client->executeQuery(QStringLiteral(
+        "SELECT * FROM (VALUES ('k1', 'Sales', 'lines', 'FOREIGN KEY (order_id) REFERENCES \"Orders\"(id)', '', 'CASCADE'), "
+        "('k2', 'public', 'lines', 'FOREIGN KEY (a, b) REFERENCES other.t(id)', 'SET NULL', ''), "
+        "('', 'public', 'x', 'FOREIGN KEY (a) REFERENCES t(a)', '', '')) "
+        "AS v(conname, parentschema, parenttable, condef, update_rule, delete_rule)"),
+                                &error);
+    ASSERT_TRUE(rows);
+    QHash<QString, std::shared_ptr<PostgresForeignKeyModel>> keys;
+    PostgresAlterForeignKeysLogic::populateResults(keys, *rows, dbc, &error);
+    rows.reset();
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[QStringLiteral("k1")]->targetTablePath(), (QStringList{QStringLiteral("Sales"), QStringLiteral("Orders")}));
+    EXPECT_EQ(keys[QStringLiteral("k1")]->onUpdate, QStringLiteral("No action"));
+    EXPECT_EQ(keys[QStringLiteral("k1")]->columnMapping().size(), 1);
+    EXPECT_EQ(keys[QStringLiteral("k2")]->targetTablePath(), (QStringList{QStringLiteral("other"), QStringLiteral("t")}));
+    EXPECT_TRUE(keys[QStringLiteral("k2")]->columnMapping().isEmpty());
+
+    rows = client->executeQuery(QStringLiteral(
+        "SELECT * FROM (VALUES ('t', 'INSERT', 'AFTER', 'EXECUTE FUNCTION f()'), ('t', 'UPDATE', 'AFTER', ''), "
+        "('t', 'DELETE', 'AFTER', ''), ('u', 'INSERT', 'BEFORE', 'EXECUTE FUNCTION g()')) "
+        "AS v(trigger_name, event_manipulation, action_timing, trigger_definition)"),
+                                &error);
+    ASSERT_TRUE(rows);
+    const auto triggers = PostgresAlterTriggersLogic::triggersFromRows(*rows, &error);
+    ASSERT_EQ(triggers.size(), 2);
+    EXPECT_EQ(triggers[0]->events, (QStringList{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}));
+    EXPECT_EQ(triggers[0]->level, QStringLiteral("ROW"));
 }
