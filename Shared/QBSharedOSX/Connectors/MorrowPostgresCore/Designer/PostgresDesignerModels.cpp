@@ -1,5 +1,6 @@
 #include "Designer/PostgresDesignerModels.h"
 
+#include "Designer/PostgresAlterTableLogic.h"
 #include "Designer/PostgresDesignerLoaders.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -28,14 +29,6 @@ bool sameEvents(const QStringList& a, const QStringList& b)
 bool isNoRule(const QString& rule)
 {
     return rule.isEmpty() || rule.compare(QStringLiteral("NO ACTION"), Qt::CaseInsensitive) == 0;
-}
-
-bool typeAllowsSize(const QString& type)
-{
-    for (const char* sized : {"character", "character varying", "varchar", "char"})
-        if (type.compare(QLatin1String(sized), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // Whether a model still differs from the loaded one once it carries the
@@ -96,7 +89,7 @@ void PostgresColumnModel::updateColumnType(const QString& type)
 QString PostgresColumnModel::displayForColumnType() const
 {
     if (!m_columnTypeHasBeenModified && !m_columnSize.isEmpty() && !m_columnType.contains(u'(') &&
-        typeAllowsSize(m_columnType))
+        PostgresAlterTableLogic::columnTypeAllowsSize(m_columnType))
         return QStringLiteral("%1(%2)").arg(m_columnType, m_columnSize);
     return m_columnType;
 }
@@ -118,7 +111,7 @@ QStringList PostgresColumnModel::queryForAddColumn(const QStringList& tablePath,
     QStringList statements;
     QString sequence;
     if (!serial && m_isAutoIncrement) {
-        sequence = escaper->escapeObject(QStringLiteral("Morrow_%1_seq").arg(columnName()));
+        sequence = PostgresScript::sequencePathBeside(tablePath, QStringLiteral("Morrow_%1_seq").arg(columnName()), *escaper);
         statements.append(QStringLiteral("CREATE SEQUENCE %1;\r\n").arg(sequence));
         defaultValue = QStringLiteral("nextval('%1')").arg(QBEscapeSqlLiteral(sequence));
     }

@@ -77,6 +77,13 @@ QString commentLiteral(const QString& comment)
     return QStringLiteral("E'") + inner + u'\'';
 }
 
+QString sequencePathBeside(const QStringList& tablePath, const QString& name, const MorrowEscapingProtocol& escaper)
+{
+    if (tablePath.size() < 2)
+        return escaper.escapeObject(name);
+    return escaper.escapeObjectPath({tablePath.first(), name});
+}
+
 QString withLineFeeds(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -44,6 +44,10 @@ MORROWPOSTGRESCORE_EXPORT void reportFailure(const QString& domain, const QBErro
 // A comment as an escape-string literal: E'...' with every backslash doubled
 // and every single quote written as \'.
 MORROWPOSTGRESCORE_EXPORT QString commentLiteral(const QString& comment);
+// The escaped path of a sequence named for a table's column, in the table's
+// schema (a sequence owned by a column must live beside its table).
+MORROWPOSTGRESCORE_EXPORT QString sequencePathBeside(const QStringList& tablePath, const QString& name,
+                                                     const MorrowEscapingProtocol& escaper);
 // Every CR LF, then every lone CR, turned into LF.
 MORROWPOSTGRESCORE_EXPORT QString withLineFeeds(QString text);
 

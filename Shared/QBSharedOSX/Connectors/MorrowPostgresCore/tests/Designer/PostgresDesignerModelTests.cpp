@@ -36,9 +36,9 @@ TEST(PostgresDesignerModels, AddColumnStatements)
     auto id = column(QStringLiteral("id"), QStringLiteral("integer"), false);
     id->setIsAutoIncrement(true);
     EXPECT_EQ(str(id->queryForAddColumn(orders, dbc)),
-              "CREATE SEQUENCE \"Morrow_id_seq\";\r\n"
-              "|ALTER TABLE public.orders ADD COLUMN id integer NOT NULL DEFAULT nextval('\"Morrow_id_seq\"')"
-              "|ALTER SEQUENCE \"Morrow_id_seq\" OWNED BY public.orders.id;");
+              "CREATE SEQUENCE public.\"Morrow_id_seq\";\r\n"
+              "|ALTER TABLE public.orders ADD COLUMN id integer NOT NULL DEFAULT nextval('public.\"Morrow_id_seq\"')"
+              "|ALTER SEQUENCE public.\"Morrow_id_seq\" OWNED BY public.orders.id;");
     auto serial = column(QStringLiteral("n"), QStringLiteral("serial"), true);
     serial->setIsAutoIncrement(true);
     EXPECT_EQ(str(serial->queryForAddColumn(orders, dbc)), "ALTER TABLE public.orders ADD COLUMN n serial NOT NULL");
