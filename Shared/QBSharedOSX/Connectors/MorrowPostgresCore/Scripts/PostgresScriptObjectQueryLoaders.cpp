@@ -174,7 +174,9 @@ std::optional<QString> PostgresScriptAlterViewQueryLoader::loadQuery(QBError* er
     const QString definition =
         readDefinition(details, QStringLiteral("View_AlterQuery"), viewValues(m_path), QStringLiteral("view"),
                        QStringLiteral("PostgresScriptAlterViewQueryLoader:loadQuery"), error);
-    static const QRegularExpression complete(QStringLiteral("^\\s*CREATE\\s+VIEW"), QRegularExpression::MultilineOption);
+    // Redshift writes late-binding views as a whole statement, in lower case.
+    static const QRegularExpression complete(QStringLiteral("^\\s*CREATE\\s+VIEW"),
+                                             QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     if (details->isRedshift() && complete.match(definition).hasMatch())
         return definition;
     return QStringLiteral("CREATE OR REPLACE VIEW %1 AS\r\n%2")
