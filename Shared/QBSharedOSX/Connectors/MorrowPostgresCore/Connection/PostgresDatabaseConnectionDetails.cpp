@@ -269,7 +269,7 @@ bool PostgresDatabaseConnectionDetails::commentsEnabled() const
 
 namespace {
 
-std::shared_ptr<PostgresDatabaseConnectionDetails> sharedDetails(PostgresDatabaseConnectionDetails& details)
+std::shared_ptr<PostgresDatabaseConnectionDetails> postgresSharedDetails(PostgresDatabaseConnectionDetails& details)
 {
     return std::static_pointer_cast<PostgresDatabaseConnectionDetails>(details.shared_from_this());
 }
@@ -280,24 +280,24 @@ std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderFor
                                                                                            bool includeColumnNames,
                                                                                            quint64 limit)
 {
-    return std::make_shared<PostgresScriptSelectQueryLoader>(tablePath, sharedDetails(*this), includeColumnNames, limit);
+    return std::make_shared<PostgresScriptSelectQueryLoader>(tablePath, postgresSharedDetails(*this), includeColumnNames, limit);
 }
 
 std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
 {
     return std::make_shared<PostgresScriptCreateTableQueryLoader>(tablePath.last(), tablePath.first(),
-                                                                  sharedDetails(*this));
+                                                                  postgresSharedDetails(*this));
 }
 
 std::shared_ptr<QBQueryLoader>
 PostgresDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
 {
     return std::make_shared<PostgresScriptDropAndCreateTableQueryLoader>(tablePath.last(), tablePath.first(),
-                                                                         sharedDetails(*this));
+                                                                         postgresSharedDetails(*this));
 }
 
 std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
 {
     return std::make_shared<PostgresScriptDropTableQueryLoader>(tablePath.last(), tablePath.first(),
-                                                                sharedDetails(*this));
+                                                                postgresSharedDetails(*this));
 }

@@ -14,7 +14,7 @@ namespace {
 // The default written by SET DEFAULT: an expression (a call, CURRENT_TIMESTAMP,
 // or a literal with its cast as the catalogue gives it) stays as it is, a
 // number on a numeric type too; any other text becomes a string literal.
-QString setDefaultValue(const QString& text, const QString& columnType)
+QString alterTableSetDefaultValue(const QString& text, const QString& columnType)
 {
     if (text == QStringLiteral("CURRENT_TIMESTAMP") || (text.contains(u'(') && text.contains(u')')) ||
         (text.startsWith(u'\'') && text.indexOf(u'\'', 1) > 0))
@@ -25,7 +25,7 @@ QString setDefaultValue(const QString& text, const QString& columnType)
     return u'\'' + QBEscapeSqlLiteral(text) + u'\'';
 }
 
-bool isNullDefault(const QVariant& value)
+bool alterTableIsNullDefault(const QVariant& value)
 {
     return !value.isValid() || isQBNull(value) ||
            value.toString().compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0;
@@ -150,7 +150,7 @@ QStringList PostgresAlterTableAlterColumnAction::queriesForAction() const
                                                                 QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch match = nextValSequenceName.match(loaded->columnDefault().toString());
         if (match.hasMatch()) {
-            if (!isNullDefault(working->columnDefault()))
+            if (!alterTableIsNullDefault(working->columnDefault()))
                 statements.append(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT;").arg(path, column));
             // The text as the default wrote it already carries its schema when it needs one.
             QString sequence = match.captured(1);
@@ -180,11 +180,11 @@ QStringList PostgresAlterTableAlterColumnAction::queriesForAction() const
     if (!modified->isAutoIncrement()) {
         QString clause;
         const QVariant value = modified->columnDefault();
-        if (isNullDefault(value)) {
-            if (modified->isNullable() && !isNullDefault(working->columnDefault()))
+        if (alterTableIsNullDefault(value)) {
+            if (modified->isNullable() && !alterTableIsNullDefault(working->columnDefault()))
                 clause = QStringLiteral(" SET DEFAULT NULL");
         } else if (!value.toString().isEmpty()) {
-            clause = QStringLiteral(" SET DEFAULT ") + setDefaultValue(value.toString(), modified->columnType());
+            clause = QStringLiteral(" SET DEFAULT ") + alterTableSetDefaultValue(value.toString(), modified->columnType());
         }
         if (!clause.isEmpty())
             statements.append(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2%3").arg(path, column, clause).trimmed());

@@ -22,7 +22,7 @@ namespace {
 // The placeholders of a designer query. Only the index, foreign-key and
 // trigger queries read a one-element path as a table of the search path's
 // first schema.
-Values designerValues(const QStringList& tablePath, bool searchPathSchema)
+Values designerLoaderValues(const QStringList& tablePath, bool searchPathSchema)
 {
     const QString table = tablePath.value(tablePath.size() - 1);
     return {{QStringLiteral("TABLE_SCHEMA"), searchPathSchema && tablePath.size() <= 1
@@ -33,19 +33,19 @@ Values designerValues(const QStringList& tablePath, bool searchPathSchema)
             {QStringLiteral("ESCAPED_TABLE_PATH"), Value::objectPath(tablePath)}};
 }
 
-QString rowText(DatabaseResultSet& rows, const QString& column)
+QString designerLoaderText(DatabaseResultSet& rows, const QString& column)
 {
     return rows.stringForColumn(column).value_or(QString());
 }
 
-bool hasColumn(DatabaseResultSet& rows, const QString& column)
+bool designerLoaderHasColumn(DatabaseResultSet& rows, const QString& column)
 {
     return rows.columnNames().contains(column);
 }
 
 // Runs the named query through the pool and hands its rows to the reader;
 // a failure is reported under the domain with the query and the path.
-void loadRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const Values& values,
+void designerLoaderRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const Values& values,
               const QString& identifier, const QString& domain, const QStringList& tablePath,
               const std::function<void(DatabaseResultSet&, QBError*)>& read, QBError* error, bool retry = false,
               const std::function<void(MorrowDatabaseClient&)>& prelude = {})
@@ -84,35 +84,35 @@ PostgresAlterColumnsLogic::PostgresAlterColumnsLogic(const QStringList& tablePat
 QList<std::shared_ptr<PostgresColumnModel>> PostgresAlterColumnsLogic::loadColumns(QBError* error) const
 {
     QList<std::shared_ptr<PostgresColumnModel>> columns;
-    const Values values = designerValues(m_tablePath, false);
+    const Values values = designerLoaderValues(m_tablePath, false);
     QBError ignored;
     const auto identityQuery =
         PostgresScript::namedQuery(m_dbc, QStringLiteral("Table_ListIncrementColumns"), values, &ignored);
     QHash<QString, QString> identities;
-    loadRows(m_dbc, QStringLiteral("Table_ColumnsForDesigner"), values, QStringLiteral("PostgresAlterColumnsLogic:loadColumns"),
+    designerLoaderRows(m_dbc, QStringLiteral("Table_ColumnsForDesigner"), values, QStringLiteral("PostgresAlterColumnsLogic:loadColumns"),
              QStringLiteral("postgres.tabledesigner.loadColumns"), m_tablePath,
              [&](DatabaseResultSet& rows, QBError* rowError) {
                  columns.clear();
                  while (rows.next(rowError)) {
                      auto column = std::make_shared<PostgresColumnModel>();
-                     column->setIsNullable(rowText(rows, QStringLiteral("is_nullable"))
+                     column->setIsNullable(designerLoaderText(rows, QStringLiteral("is_nullable"))
                                                .compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0);
-                     column->setColumnName(rowText(rows, QStringLiteral("column_name")));
+                     column->setColumnName(designerLoaderText(rows, QStringLiteral("column_name")));
                      const auto defaultValue = rows.stringForColumn(QStringLiteral("column_default"));
                      column->setColumnDefault(defaultValue ? QVariant(*defaultValue) : QBNull());
-                     const QString type = rowText(rows, QStringLiteral("data_type"));
-                     const QString length = rowText(rows, QStringLiteral("character_maximum_length"));
+                     const QString type = designerLoaderText(rows, QStringLiteral("data_type"));
+                     const QString length = designerLoaderText(rows, QStringLiteral("character_maximum_length"));
                      column->setColumnType(length.isEmpty() ? type : QStringLiteral("%1(%2)").arg(type, length));
                      column->setIsAutoIncrement(
                          type.compare(QStringLiteral("SMALLSERIAL"), Qt::CaseInsensitive) == 0 ||
                          type.compare(QStringLiteral("SERIAL"), Qt::CaseInsensitive) == 0 ||
                          type.compare(QStringLiteral("BIGSERIAL"), Qt::CaseInsensitive) == 0 ||
                          (defaultValue && defaultValue->contains(QStringLiteral("nextval"), Qt::CaseInsensitive)));
-                     column->setColumnSize(length.isEmpty() ? rowText(rows, QStringLiteral("numeric_precision")) : length);
-                     column->setPrimaryKeyConstraintName(rowText(rows, QStringLiteral("pk_constraint_name")));
+                     column->setColumnSize(length.isEmpty() ? designerLoaderText(rows, QStringLiteral("numeric_precision")) : length);
+                     column->setPrimaryKeyConstraintName(designerLoaderText(rows, QStringLiteral("pk_constraint_name")));
                      column->setIsPrimaryKey(!column->primaryKeyConstraintName().isEmpty());
-                     if (hasColumn(rows, QStringLiteral("comment")))
-                         column->setComment(rowText(rows, QStringLiteral("comment")));
+                     if (designerLoaderHasColumn(rows, QStringLiteral("comment")))
+                         column->setComment(designerLoaderText(rows, QStringLiteral("comment")));
                      column->setColumnIdentity(identities.value(column->columnName()));
                      columns.append(column);
                  }
@@ -153,7 +153,7 @@ QList<std::shared_ptr<PostgresIndexModel>> PostgresAlterIndexLogic::loadIndexes(
     QBLog(QStringLiteral("Want to load indexes"));
     QList<std::shared_ptr<PostgresIndexModel>> indexes;
     QBError loadError;
-    loadRows(m_dbc, QStringLiteral("Table_IndexesForDesigner"), designerValues(m_tablePath, true),
+    designerLoaderRows(m_dbc, QStringLiteral("Table_IndexesForDesigner"), designerLoaderValues(m_tablePath, true),
              QStringLiteral("PostgresAlterIndexLogic:loadIndexes"), QStringLiteral("postgres.tabledesigner.loadIndexes"),
              m_tablePath,
              [&](DatabaseResultSet& rows, QBError* rowError) { indexes = indexesFromRows(rows, m_dbc, rowError); },
@@ -169,9 +169,9 @@ PostgresAlterIndexLogic::indexesFromRows(DatabaseResultSet& rows, const std::sha
 {
     const auto escaper = dbc->escaper();
     QList<std::shared_ptr<PostgresIndexModel>> indexes;
-    const bool hasComment = hasColumn(rows, QStringLiteral("comment"));
+    const bool hasComment = designerLoaderHasColumn(rows, QStringLiteral("comment"));
     while (rows.next(error)) {
-        const QString name = rowText(rows, QStringLiteral("index_name"));
+        const QString name = designerLoaderText(rows, QStringLiteral("index_name"));
         std::shared_ptr<PostgresIndexModel> index;
         for (const auto& known : std::as_const(indexes))
             if (known->indexName.compare(name, Qt::CaseInsensitive) == 0)
@@ -179,13 +179,13 @@ PostgresAlterIndexLogic::indexesFromRows(DatabaseResultSet& rows, const std::sha
         if (!index) {
             index = std::make_shared<PostgresIndexModel>();
             index->indexName = name;
-            index->indexType = rowText(rows, QStringLiteral("index_type"));
+            index->indexType = designerLoaderText(rows, QStringLiteral("index_type"));
             index->isUnique = rows.boolForColumn(QStringLiteral("index_is_unique")).toBool();
             if (hasComment)
-                index->comment = rowText(rows, QStringLiteral("comment"));
+                index->comment = designerLoaderText(rows, QStringLiteral("comment"));
             indexes.append(index);
         }
-        const QString fields = rowText(rows, QStringLiteral("index_fields"));
+        const QString fields = designerLoaderText(rows, QStringLiteral("index_fields"));
         if (fields.isEmpty())
             continue;
         for (const QString& element : PostgresDatabaseClient::splitPostgresArray(fields).value_or(QStringList())) {
@@ -214,7 +214,7 @@ PostgresAlterForeignKeysLogic::PostgresAlterForeignKeysLogic(const QStringList& 
 QList<std::shared_ptr<PostgresForeignKeyModel>> PostgresAlterForeignKeysLogic::loadForeignKeys(QBError* error) const
 {
     QHash<QString, std::shared_ptr<PostgresForeignKeyModel>> keys;
-    loadRows(m_dbc, QStringLiteral("Table_ForeignKeysForDesigner"), designerValues(m_tablePath, true),
+    designerLoaderRows(m_dbc, QStringLiteral("Table_ForeignKeysForDesigner"), designerLoaderValues(m_tablePath, true),
              QStringLiteral("PostgresAlterForeignKeysLogic:loadForeignKeys"),
              QStringLiteral("postgres.tabledesigner.loadForeignKeys"), m_tablePath,
              [&](DatabaseResultSet& rows, QBError* rowError) { populateResults(keys, rows, m_dbc, rowError); }, error,
@@ -255,13 +255,13 @@ void PostgresAlterForeignKeysLogic::populateResults(QHash<QString, std::shared_p
         QRegularExpression::CaseInsensitiveOption);
     const auto escaper = dbc->escaper();
     results.clear();
-    const bool hasComment = hasColumn(rows, QStringLiteral("comment"));
+    const bool hasComment = designerLoaderHasColumn(rows, QStringLiteral("comment"));
     while (rows.next(error)) {
-        const QString name = rowText(rows, QStringLiteral("conname"));
+        const QString name = designerLoaderText(rows, QStringLiteral("conname"));
         if (name.isEmpty())
             continue;
-        const QString schema = rowText(rows, QStringLiteral("parentschema"));
-        const QRegularExpressionMatch match = definition.match(rowText(rows, QStringLiteral("condef")));
+        const QString schema = designerLoaderText(rows, QStringLiteral("parentschema"));
+        const QRegularExpressionMatch match = definition.match(designerLoaderText(rows, QStringLiteral("condef")));
         const QStringList local =
             escaper->unescapeTablePathsAsArray(match.captured(1).split(u',', Qt::SkipEmptyParts));
         const QStringList target =
@@ -273,14 +273,14 @@ void PostgresAlterForeignKeysLogic::populateResults(QHash<QString, std::shared_p
         if (!key) {
             key = std::make_shared<PostgresForeignKeyModel>();
             key->keyName = name;
-            key->setParentTablePath(escaper->unescapeTablePathsAsArray({schema, rowText(rows, QStringLiteral("parenttable"))}));
+            key->setParentTablePath(escaper->unescapeTablePathsAsArray({schema, designerLoaderText(rows, QStringLiteral("parenttable"))}));
             key->setTargetTablePath(escaper->unescapeTablePathsAsArray(targetPath));
-            const QString onUpdate = rowText(rows, QStringLiteral("update_rule"));
-            const QString onDelete = rowText(rows, QStringLiteral("delete_rule"));
+            const QString onUpdate = designerLoaderText(rows, QStringLiteral("update_rule"));
+            const QString onDelete = designerLoaderText(rows, QStringLiteral("delete_rule"));
             key->onUpdate = onUpdate.isEmpty() ? QStringLiteral("No action") : onUpdate;
             key->onDelete = onDelete.isEmpty() ? QStringLiteral("No action") : onDelete;
             if (hasComment)
-                key->comment = rowText(rows, QStringLiteral("comment"));
+                key->comment = designerLoaderText(rows, QStringLiteral("comment"));
         }
         if (local.size() != target.size())
             continue;
@@ -303,7 +303,7 @@ QList<std::shared_ptr<PostgresTriggerModel>> PostgresAlterTriggersLogic::loadTri
 {
     QList<std::shared_ptr<PostgresTriggerModel>> triggers;
     QBError loadError;
-    loadRows(m_dbc, QStringLiteral("Table_TriggersForDesigner"), designerValues(m_tablePath, true),
+    designerLoaderRows(m_dbc, QStringLiteral("Table_TriggersForDesigner"), designerLoaderValues(m_tablePath, true),
              QStringLiteral("PostgresAlterTriggersLogic:loadTriggers"), QStringLiteral("postgres.tabledesigner.loadTriggers"),
              m_tablePath, [&](DatabaseResultSet& rows, QBError* rowError) { triggers = triggersFromRows(rows, rowError); },
              &loadError);
@@ -317,10 +317,10 @@ QList<std::shared_ptr<PostgresTriggerModel>> PostgresAlterTriggersLogic::trigger
                                                                                           QBError* error)
 {
     QList<std::shared_ptr<PostgresTriggerModel>> triggers;
-    const bool hasComment = hasColumn(rows, QStringLiteral("comment"));
+    const bool hasComment = designerLoaderHasColumn(rows, QStringLiteral("comment"));
     while (rows.next(error)) {
-        const QString name = rowText(rows, QStringLiteral("trigger_name"));
-        const QString event = rowText(rows, QStringLiteral("event_manipulation"));
+        const QString name = designerLoaderText(rows, QStringLiteral("trigger_name"));
+        const QString event = designerLoaderText(rows, QStringLiteral("event_manipulation"));
         if (!triggers.isEmpty() && triggers.last()->triggerName == name) {
             triggers.last()->events.append(event);
             continue;
@@ -328,15 +328,15 @@ QList<std::shared_ptr<PostgresTriggerModel>> PostgresAlterTriggersLogic::trigger
         auto trigger = std::make_shared<PostgresTriggerModel>();
         trigger->triggerName = name;
         trigger->events = {event};
-        trigger->timing = rowText(rows, QStringLiteral("action_timing"));
-        trigger->statement = rowText(rows, QStringLiteral("trigger_definition"));
+        trigger->timing = designerLoaderText(rows, QStringLiteral("action_timing"));
+        trigger->statement = designerLoaderText(rows, QStringLiteral("trigger_definition"));
         // The level and condition go back into the trigger when it is re-created.
-        const QString level = rowText(rows, QStringLiteral("action_orientation"));
+        const QString level = designerLoaderText(rows, QStringLiteral("action_orientation"));
         if (!level.isEmpty())
             trigger->level = level.toUpper();
-        trigger->condition = rowText(rows, QStringLiteral("action_condition")).trimmed();
+        trigger->condition = designerLoaderText(rows, QStringLiteral("action_condition")).trimmed();
         if (hasComment)
-            trigger->comment = rowText(rows, QStringLiteral("comment"));
+            trigger->comment = designerLoaderText(rows, QStringLiteral("comment"));
         triggers.append(trigger);
     }
     return triggers;

@@ -11,12 +11,12 @@
 namespace {
 
 // Absent and empty texts compare equal.
-bool sameText(const QString& a, const QString& b)
+bool designerSameText(const QString& a, const QString& b)
 {
     return a == b;
 }
 
-bool sameEvents(const QStringList& a, const QStringList& b)
+bool designerSameEvents(const QStringList& a, const QStringList& b)
 {
     if (a.size() != b.size())
         return false;
@@ -26,7 +26,7 @@ bool sameEvents(const QStringList& a, const QStringList& b)
     return true;
 }
 
-bool isNoRule(const QString& rule)
+bool designerIsNoRule(const QString& rule)
 {
     return rule.isEmpty() || rule.compare(QStringLiteral("NO ACTION"), Qt::CaseInsensitive) == 0;
 }
@@ -34,7 +34,7 @@ bool isNoRule(const QString& rule)
 // Whether a model still differs from the loaded one once it carries the
 // loaded comment: a comment-only change needs no re-creation.
 template <typename Model>
-bool needsRecreate(const Model& model, const Model* loaded)
+bool designerNeedsRecreate(const Model& model, const Model* loaded)
 {
     if (!loaded || model.comment == loaded->comment)
         return true;
@@ -189,10 +189,10 @@ std::shared_ptr<PostgresTriggerModel> PostgresTriggerModel::copy() const
 
 bool PostgresTriggerModel::operator==(const PostgresTriggerModel& other) const
 {
-    return sameText(triggerName, other.triggerName) && sameText(timing, other.timing) &&
-           sameText(statement, other.statement) && sameText(comment, other.comment) &&
-           sameEvents(events, other.events) && level.compare(other.level, Qt::CaseInsensitive) == 0 &&
-           sameText(condition, other.condition) && isNewTrigger == other.isNewTrigger;
+    return designerSameText(triggerName, other.triggerName) && designerSameText(timing, other.timing) &&
+           designerSameText(statement, other.statement) && designerSameText(comment, other.comment) &&
+           designerSameEvents(events, other.events) && level.compare(other.level, Qt::CaseInsensitive) == 0 &&
+           designerSameText(condition, other.condition) && isNewTrigger == other.isNewTrigger;
 }
 
 QStringList PostgresTriggerModel::creationQuery(const QStringList& tablePath, const PostgresTriggerModel* oldTrigger,
@@ -201,7 +201,7 @@ QStringList PostgresTriggerModel::creationQuery(const QStringList& tablePath, co
     const auto escaper = dbc->escaper();
     const QString escapedPath = escaper->escapeObjectPath(tablePath);
     const QString escapedName = escaper->escapeObject(triggerName);
-    const bool recreate = needsRecreate(*this, oldTrigger);
+    const bool recreate = designerNeedsRecreate(*this, oldTrigger);
     QString commentStatement;
     if (!comment.isEmpty())
         commentStatement = QStringLiteral("COMMENT ON TRIGGER %1 ON %2 IS %3;")
@@ -264,7 +264,7 @@ bool PostgresForeignKeyModel::operator==(const PostgresForeignKeyModel& other) c
         if (!(*columnMapping().at(i) == *other.columnMapping().at(i)))
             return false;
     return keyName == other.keyName && parentTablePath() == other.parentTablePath() &&
-           targetTablePath() == other.targetTablePath() && sameText(comment, other.comment) &&
+           targetTablePath() == other.targetTablePath() && designerSameText(comment, other.comment) &&
            onUpdate == other.onUpdate && onDelete == other.onDelete && isNewKey == other.isNewKey;
 }
 
@@ -297,9 +297,9 @@ QString PostgresForeignKeyModel::constraintClause(const std::shared_ptr<MorrowDB
                          .arg(keyName.isEmpty() ? QString() : escaper->escapeObject(keyName),
                               local.join(QStringLiteral(", ")), escaper->escapeObjectPath(targetTablePath()),
                               target.join(QStringLiteral(", ")));
-    if (!isNoRule(onDelete))
+    if (!designerIsNoRule(onDelete))
         clause += QStringLiteral("\r\n\tON DELETE %1").arg(onDelete);
-    if (!isNoRule(onUpdate))
+    if (!designerIsNoRule(onUpdate))
         clause += QStringLiteral("\r\n\tON UPDATE %1").arg(onUpdate);
     return clause + u';';
 }
@@ -309,7 +309,7 @@ QStringList PostgresForeignKeyModel::creationQuery(const QStringList& tablePath,
 {
     const auto escaper = dbc->escaper();
     const QString escapedPath = escaper->escapeObjectPath(tablePath);
-    const bool recreate = needsRecreate(*this, oldKey);
+    const bool recreate = designerNeedsRecreate(*this, oldKey);
     const bool dropFirst = oldKey && !isNewKey;
     QString commentStatement;
     if ((isNewKey && !comment.isEmpty()) || (oldKey && (comment != oldKey->comment || dropFirst)))
@@ -364,8 +364,8 @@ std::shared_ptr<PostgresIndexModel> PostgresIndexModel::copy() const
 
 bool PostgresIndexModel::operator==(const PostgresIndexModel& other) const
 {
-    if (!sameText(indexName, other.indexName) || !sameText(comment, other.comment) ||
-        !sameText(indexType, other.indexType) || isUnique != other.isUnique || isNewIndex != other.isNewIndex ||
+    if (!designerSameText(indexName, other.indexName) || !designerSameText(comment, other.comment) ||
+        !designerSameText(indexType, other.indexType) || isUnique != other.isUnique || isNewIndex != other.isNewIndex ||
         columns.size() != other.columns.size())
         return false;
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -389,7 +389,7 @@ QString PostgresIndexModel::creationQuery(const QStringList& tablePath, const Po
         if (*renamedBack == *oldIndex)
             return QStringLiteral("ALTER INDEX %1 RENAME TO %2;").arg(escaper->escapeObject(oldIndex->indexName), escapedName);
     }
-    const bool recreate = needsRecreate(*this, oldIndex);
+    const bool recreate = designerNeedsRecreate(*this, oldIndex);
     QString commentStatement;
     if ((isNewIndex && !comment.isEmpty()) || (oldIndex && comment != oldIndex->comment) || (recreate && !comment.isEmpty()))
         commentStatement = QStringLiteral("COMMENT ON INDEX %1 IS %2;")

@@ -21,11 +21,11 @@ using Value = MorrowQueryTemplateValue;
 
 namespace {
 
-const QString materializedNote = QStringLiteral(
+const QString objectScriptMaterializedNote = QStringLiteral(
     "-- The structure of a materialized view cannot directly be modified, so we must first drop\r\n"
     "-- the existing view, then create a new one.\r\n");
 
-QString schemaAndName(const PostgresDetailsPointer& dbc, const QStringList& path)
+QString objectScriptSchemaAndName(const PostgresDetailsPointer& dbc, const QStringList& path)
 {
     const auto escaper = PostgresScript::escaper(dbc);
     return escaper->escapeObject(path.value(0)) + u'.' + escaper->escapeObject(path.value(path.size() - 1));
@@ -33,7 +33,7 @@ QString schemaAndName(const PostgresDetailsPointer& dbc, const QStringList& path
 
 // Column 0 of every row run through the pool, appended; the failure text of
 // the kind when the query cannot run.
-QString readDefinition(const PostgresDetailsPointer& dbc, const QString& title, const Values& values,
+QString objectScriptDefinition(const PostgresDetailsPointer& dbc, const QString& title, const Values& values,
                        const QString& kind, const QString& identifier, QBError* error)
 {
     QString definition;
@@ -65,18 +65,18 @@ QString readDefinition(const PostgresDetailsPointer& dbc, const QString& title, 
     return definition;
 }
 
-Values viewValues(const QStringList& path)
+Values objectScriptViewValues(const QStringList& path)
 {
     return {{QStringLiteral("SCHEMA_NAME"), Value::literal(path.value(0))},
             {QStringLiteral("VIEW_NAME"), Value::literal(path.value(path.size() - 1))}};
 }
 
-QString materializedCreate(const QStringList& path, const PostgresDetailsPointer& dbc, const QString& identifier,
+QString objectScriptMaterializedCreate(const QStringList& path, const PostgresDetailsPointer& dbc, const QString& identifier,
                            QBError* error)
 {
-    const QString definition = readDefinition(dbc, QStringLiteral("View_AlterMateralizedQuery"), viewValues(path),
+    const QString definition = objectScriptDefinition(dbc, QStringLiteral("View_AlterMateralizedQuery"), objectScriptViewValues(path),
                                               QStringLiteral("view"), identifier, error);
-    return QStringLiteral("CREATE MATERIALIZED VIEW %1 AS\r\n%2").arg(schemaAndName(dbc, path), definition);
+    return QStringLiteral("CREATE MATERIALIZED VIEW %1 AS\r\n%2").arg(objectScriptSchemaAndName(dbc, path), definition);
 }
 
 } // namespace
@@ -104,24 +104,24 @@ QString PostgresScriptCreateViewQueryLoader::createQueryForView(const QStringLis
     QBError ignored;
     // Redshift scripts a materialized view as a plain one.
     if (isMaterialized && !dbc->isRedshift())
-        return materializedCreate(path, dbc,
+        return objectScriptMaterializedCreate(path, dbc,
                                   QStringLiteral("PostgresScriptCreateViewQueryLoader:queryForMaterializedCreateView"),
                                   &ignored);
     const QString definition =
-        readDefinition(dbc, QStringLiteral("View_AlterQuery"), viewValues(path), QStringLiteral("view"),
+        objectScriptDefinition(dbc, QStringLiteral("View_AlterQuery"), objectScriptViewValues(path), QStringLiteral("view"),
                        QStringLiteral("PostgresScriptCreateViewQueryLoader:queryForCreateView"), &ignored);
     static const QRegularExpression complete(QStringLiteral("^CREATE\\s+MATERIALIZED\\s+VIEW"),
                                              QRegularExpression::MultilineOption);
     if (complete.match(definition).hasMatch())
         return definition;
-    return QStringLiteral("CREATE OR REPLACE VIEW %1 AS\r\n%2").arg(schemaAndName(dbc, path), definition);
+    return QStringLiteral("CREATE OR REPLACE VIEW %1 AS\r\n%2").arg(objectScriptSchemaAndName(dbc, path), definition);
 }
 
 QString PostgresScriptCreateViewQueryLoader::dropQueryForView(const QStringList& path, bool isMaterialized,
                                                               const PostgresDetailsPointer& dbc)
 {
     return (isMaterialized ? QStringLiteral("DROP MATERIALIZED VIEW %1;") : QStringLiteral("DROP VIEW %1;"))
-        .arg(schemaAndName(dbc, path));
+        .arg(objectScriptSchemaAndName(dbc, path));
 }
 
 PostgresScriptDropViewQueryLoader::PostgresScriptDropViewQueryLoader(const QStringList& path, bool isMaterialized,
@@ -172,7 +172,7 @@ std::optional<QString> PostgresScriptAlterViewQueryLoader::loadQuery(QBError* er
 {
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     const QString definition =
-        readDefinition(details, QStringLiteral("View_AlterQuery"), viewValues(m_path), QStringLiteral("view"),
+        objectScriptDefinition(details, QStringLiteral("View_AlterQuery"), objectScriptViewValues(m_path), QStringLiteral("view"),
                        QStringLiteral("PostgresScriptAlterViewQueryLoader:loadQuery"), error);
     // Redshift writes late-binding views as a whole statement, in lower case.
     static const QRegularExpression complete(QStringLiteral("^\\s*CREATE\\s+VIEW"),
@@ -195,13 +195,13 @@ PostgresScriptAlterMateralizedViewQueryLoader::~PostgresScriptAlterMateralizedVi
 std::optional<QString> PostgresScriptAlterMateralizedViewQueryLoader::loadQuery(QBError* error)
 {
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
-    const QString drop = QStringLiteral("DROP MATERIALIZED VIEW %1;\r\n\r\n").arg(schemaAndName(details, m_path));
+    const QString drop = QStringLiteral("DROP MATERIALIZED VIEW %1;\r\n\r\n").arg(objectScriptSchemaAndName(details, m_path));
     if (details->isRedshift()) {
         PostgresScriptAlterViewQueryLoader view({m_path.value(0), m_path.value(m_path.size() - 1)}, details);
-        return materializedNote + drop + view.loadQuery(error).value_or(QString());
+        return objectScriptMaterializedNote + drop + view.loadQuery(error).value_or(QString());
     }
-    return materializedNote + drop +
-           materializedCreate(m_path, details, QStringLiteral("PostgresScriptAlterMateralizedViewQueryLoader:loadQuery"),
+    return objectScriptMaterializedNote + drop +
+           objectScriptMaterializedCreate(m_path, details, QStringLiteral("PostgresScriptAlterMateralizedViewQueryLoader:loadQuery"),
                               error);
 }
 
@@ -225,7 +225,7 @@ std::optional<QString> PostgresScriptAlterFunctionQueryLoader::loadQuery(QBError
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     if (details->isRedshift() && !m_objectId.isEmpty())
         return loadQueryRedshift(error);
-    return readDefinition(details, QStringLiteral("Function_AlterQuery"),
+    return objectScriptDefinition(details, QStringLiteral("Function_AlterQuery"),
                           {{QStringLiteral("FUNCTION_NAME"), Value::literal(m_path.value(m_path.size() - 1))},
                            {QStringLiteral("FUNCTION_SCHEMA"), Value::literal(m_path.value(0))},
                            {QStringLiteral("FUNCTION_OVERLOAD"), Value::literal(m_argumentTypes)}},
@@ -392,7 +392,7 @@ std::optional<QString> PostgresScriptAlterTypeQueryLoader::loadQuery(QBError* er
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     const auto escaper = PostgresScript::escaper(details);
     QStringList lines{QStringLiteral("CREATE TYPE %1 AS%2\r\n(")
-                          .arg(schemaAndName(details, m_path), m_isEnumeration ? QStringLiteral(" ENUM") : QString())};
+                          .arg(objectScriptSchemaAndName(details, m_path), m_isEnumeration ? QStringLiteral(" ENUM") : QString())};
     QBError poolError;
     const auto query = PostgresScript::namedQuery(
         details,
@@ -440,11 +440,11 @@ std::optional<QString> PostgresScriptDropObjectQueryLoader::loadQuery(QBError* e
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     switch (m_kind) {
     case Kind::Type:
-        return QStringLiteral("DROP TYPE %1").arg(schemaAndName(details, m_path));
+        return QStringLiteral("DROP TYPE %1").arg(objectScriptSchemaAndName(details, m_path));
     case Kind::Sequence:
-        return QStringLiteral("DROP SEQUENCE IF EXISTS %1").arg(schemaAndName(details, m_path));
+        return QStringLiteral("DROP SEQUENCE IF EXISTS %1").arg(objectScriptSchemaAndName(details, m_path));
     case Kind::Index:
-        return QStringLiteral("DROP INDEX %1").arg(schemaAndName(details, m_path));
+        return QStringLiteral("DROP INDEX %1").arg(objectScriptSchemaAndName(details, m_path));
     case Kind::Database:
         return PostgresScript::namedQuery(details, QStringLiteral("DropDatabase"),
                                           {{QStringLiteral("DATABASE"), Value::objectPath({m_path.value(0)})}}, error);
@@ -490,5 +490,5 @@ std::optional<QString> PostgresScriptAlterSequenceQueryLoader::loadQuery(QBError
             },
             QStringLiteral("PostgresScriptAlterSequenceQueryLoader:loadQuery"), details, &poolError);
     QBSetError(error, poolError);
-    return QStringLiteral("ALTER SEQUENCE %1\r\n\tSTART %2").arg(schemaAndName(details, path)).arg(next);
+    return QStringLiteral("ALTER SEQUENCE %1\r\n\tSTART %2").arg(objectScriptSchemaAndName(details, path)).arg(next);
 }

@@ -156,3 +156,44 @@ public:
 private:
     const QStringList m_path;
 };
+
+// The tree's loaders by object kind.
+class MORROWPOSTGRESCORE_EXPORT PostgresScriptAlterUserEnumerationQueryLoader : public PostgresScriptAlterTypeQueryLoader {
+public:
+    PostgresScriptAlterUserEnumerationQueryLoader(const QStringList& path, const PostgresDetailsPointer& dbc)
+        : PostgresScriptAlterTypeQueryLoader(path, true, dbc)
+    {
+    }
+};
+
+class MORROWPOSTGRESCORE_EXPORT PostgresScriptDropTypeQueryLoader : public PostgresScriptDropObjectQueryLoader {
+public:
+    PostgresScriptDropTypeQueryLoader(const QStringList& path, const PostgresDetailsPointer& dbc)
+        : PostgresScriptDropObjectQueryLoader(Kind::Type, path, dbc)
+    {
+    }
+};
+
+class MORROWPOSTGRESCORE_EXPORT PostgresScriptDropSequenceQueryLoader : public PostgresScriptDropObjectQueryLoader {
+public:
+    PostgresScriptDropSequenceQueryLoader(const QStringList& path, const PostgresDetailsPointer& dbc)
+        : PostgresScriptDropObjectQueryLoader(Kind::Sequence, path, dbc)
+    {
+    }
+};
+
+class MORROWPOSTGRESCORE_EXPORT PostgresScriptDropIndexQueryLoader : public PostgresScriptDropObjectQueryLoader {
+public:
+    PostgresScriptDropIndexQueryLoader(const QStringList& path, const PostgresDetailsPointer& dbc)
+        : PostgresScriptDropObjectQueryLoader(Kind::Index, path, dbc)
+    {
+    }
+};
+
+class MORROWPOSTGRESCORE_EXPORT PostgresScriptDropDatabaseQueryLoader : public PostgresScriptDropObjectQueryLoader {
+public:
+    PostgresScriptDropDatabaseQueryLoader(const QString& database, const PostgresDetailsPointer& dbc)
+        : PostgresScriptDropObjectQueryLoader(Kind::Database, {database}, dbc)
+    {
+    }
+};

@@ -18,7 +18,7 @@ using Value = MorrowQueryTemplateValue;
 
 namespace {
 
-Values tableValues(const QStringList& tablePath)
+Values tableScriptValues(const QStringList& tablePath)
 {
     return {{QStringLiteral("TABLE_SCHEMA"), Value::literal(tablePath.value(0))},
             {QStringLiteral("TABLE_NAME"), Value::literal(tablePath.value(tablePath.size() - 1))},
@@ -26,7 +26,7 @@ Values tableValues(const QStringList& tablePath)
             {QStringLiteral("ESCAPED_TABLE_PATH"), Value::objectPath(tablePath)}};
 }
 
-QString text(DatabaseResultSet& cursor, const QString& column)
+QString tableScriptText(DatabaseResultSet& cursor, const QString& column)
 {
     return cursor.stringForColumn(column).value_or(QString());
 }
@@ -34,12 +34,12 @@ QString text(DatabaseResultSet& cursor, const QString& column)
 // The CREATE SEQUENCE statement of a nextval default's sequence, with the
 // OWNED BY statement that follows the table; nothing when the text names no
 // sequence of the database.
-struct SequenceStatements {
+struct TableScriptSequence {
     QString create;
     QString ownedBy;
 };
 
-std::optional<SequenceStatements> sequenceStatements(MorrowDatabaseClient& client, const PostgresDetailsPointer& dbc,
+std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& client, const PostgresDetailsPointer& dbc,
                                                      const QString& sequenceText, const QString& ownerColumnPath)
 {
     const auto escaper = PostgresScript::escaper(dbc);
@@ -52,15 +52,15 @@ std::optional<SequenceStatements> sequenceStatements(MorrowDatabaseClient& clien
     auto owner = PostgresScript::run(client, *ownerQuery, &error);
     if (!owner || !owner->next(&error))
         return std::nullopt;
-    const QString schema = text(*owner, QStringLiteral("sequence_schema"));
-    const QString name = text(*owner, QStringLiteral("sequence_name"));
+    const QString schema = tableScriptText(*owner, QStringLiteral("sequence_schema"));
+    const QString name = tableScriptText(*owner, QStringLiteral("sequence_name"));
     // The client runs one statement at a time: each cursor goes before the next.
     owner.reset();
     if (schema.isEmpty() || name.isEmpty())
         return std::nullopt;
     const QString escapedPath = escaper->escapeObject(schema) + u'.' + escaper->escapeObject(name);
 
-    SequenceStatements statements;
+    TableScriptSequence statements;
     statements.create = QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(escapedPath);
     QBError optionsError;
     const auto optionsQuery = PostgresScript::namedQuery(dbc, QStringLiteral("Sequence_Options"),
@@ -75,7 +75,7 @@ std::optional<SequenceStatements> sequenceStatements(MorrowDatabaseClient& clien
                                                                {"max_value", " MAXVALUE %1"},
                                                                {"cache_size", " CACHE %1"}};
         for (const auto& [column, clause] : clauses) {
-            const QString value = text(*options, QString::fromLatin1(column));
+            const QString value = tableScriptText(*options, QString::fromLatin1(column));
             if (!value.isEmpty())
                 statements.create += QString::fromLatin1(clause).arg(value);
         }
@@ -128,7 +128,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
     const QString escapedPath = escaper->escapeObjectPath(tablePath);
     const QString escapedTableName = escaper->escapeObject(tablePath.value(tablePath.size() - 1));
     const bool redshift = dbc->isRedshift();
-    const Values values = tableValues(tablePath);
+    const Values values = tableScriptValues(tablePath);
     QBError queryError;
     const auto definitionQuery = PostgresScript::namedQuery(
         dbc, redshift ? QStringLiteral("Redshift_Table_AlterQuery") : QStringLiteral("Table_AlterQuery"), values,
@@ -173,7 +173,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                 identities.reset();
                 auto partitions = PostgresScript::run(*client, *partitionQuery, &ownError);
                 while (partitions && partitions->next(&ownError))
-                    partition = text(*partitions, QStringLiteral("partition_key_definition"));
+                    partition = tableScriptText(*partitions, QStringLiteral("partition_key_definition"));
                 partitions.reset();
             }
 
@@ -199,11 +199,11 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                     }
                     break;
                 }
-                const QString name = text(*definition, QStringLiteral("column_name"));
+                const QString name = tableScriptText(*definition, QStringLiteral("column_name"));
                 const QString escapedName = escaper->escapeObject(name);
-                const QString defaultValue = text(*definition, QStringLiteral("default_value"));
+                const QString defaultValue = tableScriptText(*definition, QStringLiteral("default_value"));
                 const bool nullable = definition->boolForColumn(QStringLiteral("is_nullable")).toBool();
-                const QString keyPosition = text(*definition, QStringLiteral("pk_position"));
+                const QString keyPosition = tableScriptText(*definition, QStringLiteral("pk_position"));
                 if (!keyPosition.isEmpty())
                     keyColumns[keyPosition.toLongLong()] = escapedName;
                 const auto identity = identityClauses.constFind(name);
@@ -214,7 +214,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                     if (sequenceText && !sequenceText->isEmpty() && !known)
                         sequences.append({*sequenceText, name});
                 }
-                QString line = QStringLiteral("\t%1 %2").arg(escapedName, text(*definition, QStringLiteral("column_type")));
+                QString line = QStringLiteral("\t%1 %2").arg(escapedName, tableScriptText(*definition, QStringLiteral("column_type")));
                 if (identity != identityClauses.cend())
                     line += u' ' + *identity;
                 else if (!defaultValue.isEmpty())
@@ -228,7 +228,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             script = QStringLiteral("BEGIN;\r\n\r\n");
             QString ownedBy;
             for (const auto& [sequenceText, column] : std::as_const(sequences)) {
-                const auto statements = sequenceStatements(
+                const auto statements = tableScriptSequence(
                     *client, dbc, sequenceText,
                     escaper->escapeObject(schema) + u'.' + escapedTableName + u'.' + escaper->escapeObject(column));
                 if (!statements)
@@ -399,7 +399,7 @@ std::optional<QString> PostgresScriptInsertToTableQueryLoader::loadQuery(QBError
     const auto escaper = PostgresScript::escaper(dbc());
     QBError poolError;
     const auto query = PostgresScript::namedQuery(dbc(), QStringLiteral("Table_ColumnsForDesigner"),
-                                                  tableValues(m_tablePath), &poolError);
+                                                  tableScriptValues(m_tablePath), &poolError);
     if (!query) {
         QBSetError(error, poolError);
         return std::nullopt;
@@ -416,9 +416,9 @@ std::optional<QString> PostgresScriptInsertToTableQueryLoader::loadQuery(QBError
             }
             while (cursor->next(blockError)) {
                 // Serial columns are filled by their sequence.
-                if (text(*cursor, QStringLiteral("column_default")).contains(QStringLiteral("nextval"), Qt::CaseInsensitive))
+                if (tableScriptText(*cursor, QStringLiteral("column_default")).contains(QStringLiteral("nextval"), Qt::CaseInsensitive))
                     continue;
-                columns.append(escaper->escapeObject(text(*cursor, QStringLiteral("column_name"))));
+                columns.append(escaper->escapeObject(tableScriptText(*cursor, QStringLiteral("column_name"))));
             }
         },
         QStringLiteral("PostgresScriptInsertToTableQueryLoader:loadQuery"), dbc(), &poolError);

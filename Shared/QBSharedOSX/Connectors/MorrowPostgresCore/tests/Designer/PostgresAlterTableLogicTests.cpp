@@ -8,9 +8,9 @@
 
 namespace {
 
-const QStringList orders{QStringLiteral("public"), QStringLiteral("orders")};
+const QStringList alterOrders{QStringLiteral("public"), QStringLiteral("orders")};
 
-std::shared_ptr<PostgresColumnModel> loadedColumn(const QString& name, const QString& type, bool key = false)
+std::shared_ptr<PostgresColumnModel> alterLoadedColumn(const QString& name, const QString& type, bool key = false)
 {
     auto column = std::make_shared<PostgresColumnModel>();
     column->setColumnName(name);
@@ -23,8 +23,8 @@ std::shared_ptr<PostgresColumnModel> loadedColumn(const QString& name, const QSt
     return column;
 }
 
-// The designer's first edit: a copy to change.
-std::shared_ptr<PostgresColumnModel> edit(const std::shared_ptr<PostgresColumnModel>& column)
+// The designer's first alterEdit: a copy to change.
+std::shared_ptr<PostgresColumnModel> alterEdit(const std::shared_ptr<PostgresColumnModel>& column)
 {
     if (!column->modifiedColumn())
         column->setModifiedColumn(column->copy());
@@ -36,11 +36,11 @@ protected:
     QString script(const QList<std::shared_ptr<PostgresColumnModel>>& columns = {},
                    const std::optional<QString>& comment = std::nullopt)
     {
-        return logic.generateAlterQuery(orders, columns, comment);
+        return logic.generateAlterQuery(alterOrders, columns, comment);
     }
     void alter(const std::shared_ptr<PostgresColumnModel>& column)
     {
-        logic.addAction(std::make_shared<PostgresAlterTableAlterColumnAction>(orders, column, dbc));
+        logic.addAction(std::make_shared<PostgresAlterTableAlterColumnAction>(alterOrders, column, dbc));
     }
 
     std::shared_ptr<PostgresDatabaseConnectionDetails> dbc = PostgresTest::details();
@@ -51,21 +51,21 @@ protected:
 
 TEST_F(PostgresAlterTable, NoEffectiveChangeIsEmpty)
 {
-    auto added = loadedColumn(QStringLiteral("extra"), QStringLiteral("text"));
+    auto added = alterLoadedColumn(QStringLiteral("extra"), QStringLiteral("text"));
     added->setIsNewColumn(true);
     added->setModifiedColumn(added);
     alter(added);
     EXPECT_FALSE(script().isEmpty());
-    logic.addAction(std::make_shared<PostgresAlterTableDropColumnAction>(orders, added, dbc));
+    logic.addAction(std::make_shared<PostgresAlterTableDropColumnAction>(alterOrders, added, dbc));
     EXPECT_TRUE(logic.alterTableActions().isEmpty());
 
-    auto untouched = loadedColumn(QStringLiteral("note"), QStringLiteral("text"));
-    edit(untouched);
+    auto untouched = alterLoadedColumn(QStringLiteral("note"), QStringLiteral("text"));
+    alterEdit(untouched);
     alter(untouched);
     auto index = std::make_shared<PostgresIndexModel>();
     index->indexName = QStringLiteral("orders_note");
     index->setModifiedIndex(index->copy());
-    logic.addAction(std::make_shared<PostgresAlterTableAlterIndexAction>(orders, index, dbc));
+    logic.addAction(std::make_shared<PostgresAlterTableAlterIndexAction>(alterOrders, index, dbc));
     EXPECT_EQ(script({untouched}).toStdString(), "");
 }
 
@@ -73,13 +73,13 @@ TEST_F(PostgresAlterTable, ColumnChanges)
 {
     const auto only = [&](const std::shared_ptr<PostgresColumnModel>& column) {
         PostgresAlterTableLogic single(dbc);
-        single.addAction(std::make_shared<PostgresAlterTableAlterColumnAction>(orders, column, dbc));
-        return single.generateAlterQuery(orders, {column}, std::nullopt).toStdString();
+        single.addAction(std::make_shared<PostgresAlterTableAlterColumnAction>(alterOrders, column, dbc));
+        return single.generateAlterQuery(alterOrders, {column}, std::nullopt).toStdString();
     };
-    auto renamed = loadedColumn(QStringLiteral("note"), QStringLiteral("text"));
-    edit(renamed)->setColumnName(QStringLiteral("Remark"));
+    auto renamed = alterLoadedColumn(QStringLiteral("note"), QStringLiteral("text"));
+    alterEdit(renamed)->setColumnName(QStringLiteral("Remark"));
     EXPECT_EQ(only(renamed), "ALTER TABLE public.orders RENAME COLUMN note TO \"Remark\";");
-    edit(renamed)->setComment(QStringLiteral("it's"));
+    alterEdit(renamed)->setComment(QStringLiteral("it's"));
     EXPECT_EQ(only(renamed), "ALTER TABLE public.orders RENAME COLUMN note TO \"Remark\";\r\n\r\n"
                              "COMMENT ON COLUMN public.orders.\"Remark\" IS E'it\\'s';");
 
@@ -92,22 +92,22 @@ TEST_F(PostgresAlterTable, ColumnChanges)
         {"text", "'a'::text", "ALTER TABLE public.orders ALTER COLUMN qty SET DEFAULT 'a'::text;"},
     };
     for (const auto& [type, value, expected] : defaults) {
-        auto column = loadedColumn(QStringLiteral("qty"), QString::fromUtf8(type));
+        auto column = alterLoadedColumn(QStringLiteral("qty"), QString::fromUtf8(type));
         column->setIsNullable(false);
-        edit(column)->setColumnDefault(QString::fromUtf8(value));
+        alterEdit(column)->setColumnDefault(QString::fromUtf8(value));
         EXPECT_EQ(only(column), expected) << type << " " << value;
     }
 
-    auto counted = loadedColumn(QStringLiteral("id"), QStringLiteral("integer"));
-    edit(counted)->setIsAutoIncrement(true);
+    auto counted = alterLoadedColumn(QStringLiteral("id"), QStringLiteral("integer"));
+    alterEdit(counted)->setIsAutoIncrement(true);
     EXPECT_EQ(only(counted), "CREATE SEQUENCE public.\"Morrow_id_seq\";\r\n"
                              "ALTER TABLE ONLY public.orders ALTER COLUMN id SET DEFAULT nextval('public.\"Morrow_id_seq\"');\r\n"
                              "ALTER SEQUENCE public.\"Morrow_id_seq\" OWNED BY public.orders.id;");
 
-    auto serial = loadedColumn(QStringLiteral("id"), QStringLiteral("integer"));
+    auto serial = alterLoadedColumn(QStringLiteral("id"), QStringLiteral("integer"));
     serial->setIsAutoIncrement(true);
     serial->setColumnDefault(QStringLiteral("nextval('\"Sales\".\"Orders_id_seq\"'::regclass)"));
-    edit(serial)->setIsAutoIncrement(false);
+    alterEdit(serial)->setIsAutoIncrement(false);
     serial->modifiedColumn()->setColumnDefault(QBNull());
     EXPECT_EQ(only(serial), "ALTER TABLE public.orders ALTER COLUMN id DROP DEFAULT;\r\n\r\n"
                             "DROP SEQUENCE IF EXISTS \"Sales\".\"Orders_id_seq\";");
@@ -115,16 +115,16 @@ TEST_F(PostgresAlterTable, ColumnChanges)
 
 TEST_F(PostgresAlterTable, KeyChangesAndTableComment)
 {
-    auto id = loadedColumn(QStringLiteral("id"), QStringLiteral("integer"), true);
-    auto code = loadedColumn(QStringLiteral("code"), QStringLiteral("text"));
-    edit(code)->setIsPrimaryKey(true);
+    auto id = alterLoadedColumn(QStringLiteral("id"), QStringLiteral("integer"), true);
+    auto code = alterLoadedColumn(QStringLiteral("code"), QStringLiteral("text"));
+    alterEdit(code)->setIsPrimaryKey(true);
     EXPECT_EQ(script({id, code}, QStringLiteral("it's")).toStdString(),
               "ALTER TABLE public.orders DROP CONSTRAINT orders_pkey;\r\n\r\n"
               "ALTER TABLE public.orders ADD CONSTRAINT \"MorrowPK_publicorders\" PRIMARY KEY (id, code);\r\n\r\n"
               "COMMENT ON TABLE public.orders IS E'it\\'s'");
 
     code->modifiedColumn()->setIsPrimaryKey(false);
-    edit(id)->setIsPrimaryKey(false);
+    alterEdit(id)->setIsPrimaryKey(false);
     EXPECT_EQ(script({id, code}).toStdString(), "ALTER TABLE public.orders DROP CONSTRAINT orders_pkey;");
 }
 
@@ -132,19 +132,19 @@ TEST_F(PostgresAlterTable, ActionsMatchTheirModels)
 {
     auto key = std::make_shared<PostgresForeignKeyModel>();
     key->keyName = QStringLiteral("fk");
-    key->setTargetTablePath(orders);
+    key->setTargetTablePath(alterOrders);
     key->setModifiedKey(key->copy());
     key->modifiedKey()->onDelete = QStringLiteral("CASCADE");
-    logic.addAction(std::make_shared<PostgresAlterTableAlterForeignKeyAction>(orders, key, dbc));
-    logic.addAction(std::make_shared<PostgresAlterTableAlterForeignKeyAction>(orders, key->copy(), dbc));
+    logic.addAction(std::make_shared<PostgresAlterTableAlterForeignKeyAction>(alterOrders, key, dbc));
+    logic.addAction(std::make_shared<PostgresAlterTableAlterForeignKeyAction>(alterOrders, key->copy(), dbc));
     EXPECT_EQ(logic.alterTableActions().size(), 1);
-    logic.addAction(std::make_shared<PostgresAlterTableDropForeignKeyAction>(orders, key, dbc));
+    logic.addAction(std::make_shared<PostgresAlterTableDropForeignKeyAction>(alterOrders, key, dbc));
     ASSERT_EQ(logic.alterTableActions().size(), 1);
     EXPECT_EQ(script().toStdString(), "ALTER TABLE public.orders DROP CONSTRAINT IF EXISTS fk;");
 
     auto trigger = std::make_shared<PostgresTriggerModel>();
     trigger->triggerName = QStringLiteral("t");
-    logic.addAction(std::make_shared<PostgresAlterTableDropTriggerAction>(orders, trigger, dbc));
+    logic.addAction(std::make_shared<PostgresAlterTableDropTriggerAction>(alterOrders, trigger, dbc));
     EXPECT_TRUE(script().endsWith(QStringLiteral("DROP TRIGGER t ON public.orders;")));
 }
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::string str(const QStringList& statements)
+std::string modelStatements(const QStringList& statements)
 {
     return statements.join(QStringLiteral("|")).toStdString();
 }
 
-const QStringList orders{QStringLiteral("public"), QStringLiteral("orders")};
+const QStringList modelOrders{QStringLiteral("public"), QStringLiteral("orders")};
 
-std::shared_ptr<PostgresColumnModel> column(const QString& name, const QString& type, bool nullable)
+std::shared_ptr<PostgresColumnModel> modelColumn(const QString& name, const QString& type, bool nullable)
 {
     auto model = std::make_shared<PostgresColumnModel>();
     model->setColumnName(name);
@@ -33,19 +33,19 @@ std::shared_ptr<PostgresColumnModel> column(const QString& name, const QString& 
 TEST(PostgresDesignerModels, AddColumnStatements)
 {
     const auto dbc = PostgresTest::details();
-    auto id = column(QStringLiteral("id"), QStringLiteral("integer"), false);
+    auto id = modelColumn(QStringLiteral("id"), QStringLiteral("integer"), false);
     id->setIsAutoIncrement(true);
-    EXPECT_EQ(str(id->queryForAddColumn(orders, dbc)),
+    EXPECT_EQ(modelStatements(id->queryForAddColumn(modelOrders, dbc)),
               "CREATE SEQUENCE public.\"Morrow_id_seq\";\r\n"
               "|ALTER TABLE public.orders ADD COLUMN id integer NOT NULL DEFAULT nextval('public.\"Morrow_id_seq\"')"
               "|ALTER SEQUENCE public.\"Morrow_id_seq\" OWNED BY public.orders.id;");
-    auto serial = column(QStringLiteral("n"), QStringLiteral("serial"), true);
+    auto serial = modelColumn(QStringLiteral("n"), QStringLiteral("serial"), true);
     serial->setIsAutoIncrement(true);
-    EXPECT_EQ(str(serial->queryForAddColumn(orders, dbc)), "ALTER TABLE public.orders ADD COLUMN n serial NOT NULL");
-    auto noted = column(QStringLiteral("Note"), QStringLiteral("character varying"), true);
+    EXPECT_EQ(modelStatements(serial->queryForAddColumn(modelOrders, dbc)), "ALTER TABLE public.orders ADD COLUMN n serial NOT NULL");
+    auto noted = modelColumn(QStringLiteral("Note"), QStringLiteral("character varying"), true);
     noted->setColumnSize(QStringLiteral("20"));
     noted->setComment(QStringLiteral("a\\b'c"));
-    EXPECT_EQ(str(noted->queryForAddColumn(orders, dbc)),
+    EXPECT_EQ(modelStatements(noted->queryForAddColumn(modelOrders, dbc)),
               "ALTER TABLE public.orders ADD COLUMN \"Note\" character varying(20) NULL DEFAULT NULL"
               "|COMMENT ON COLUMN public.orders.\"Note\" IS E'a\\\\b\\'c';");
 }
@@ -70,12 +70,12 @@ TEST(PostgresDesignerModels, DefaultTexts)
 
 TEST(PostgresDesignerModels, NewModelsCopyWithoutRecursing)
 {
-    auto model = column(QStringLiteral("id"), QStringLiteral("integer"), false);
+    auto model = modelColumn(QStringLiteral("id"), QStringLiteral("integer"), false);
     const auto copy = model->copy();
     EXPECT_EQ(copy->modifiedColumn(), copy);
     EXPECT_EQ(model->modifiedColumn(), model);
 
-    auto loaded = column(QStringLiteral("id"), QStringLiteral("integer"), false);
+    auto loaded = modelColumn(QStringLiteral("id"), QStringLiteral("integer"), false);
     loaded->setIsNewColumn(false);
     loaded->setModifiedColumn(loaded->copy());
     loaded->modifiedColumn()->setColumnName(QStringLiteral("key"));
@@ -97,12 +97,12 @@ TEST(PostgresDesignerModels, TriggerStatements)
 
     auto commented = loaded->copy();
     commented->comment = QStringLiteral("new");
-    EXPECT_EQ(str(commented->creationQuery(orders, loaded.get(), dbc)),
+    EXPECT_EQ(modelStatements(commented->creationQuery(modelOrders, loaded.get(), dbc)),
               "COMMENT ON TRIGGER \"Audit\" ON public.orders IS E'new';");
 
     auto cleared = loaded->copy();
     cleared->comment.clear();
-    EXPECT_EQ(str(cleared->creationQuery(orders, loaded.get(), dbc)),
+    EXPECT_EQ(modelStatements(cleared->creationQuery(modelOrders, loaded.get(), dbc)),
               "DROP TRIGGER \"Audit\" ON public.orders;"
               "|CREATE TRIGGER \"Audit\"\r\nAFTER INSERT OR UPDATE ON public.orders\r\nFOR EACH STATEMENT\r\n"
               "EXECUTE FUNCTION touch();");
@@ -114,7 +114,7 @@ TEST(PostgresDesignerModels, TriggerStatements)
     guarded->statement = QStringLiteral("EXECUTE FUNCTION touch();");
     guarded->condition = QStringLiteral("OLD.note IS DISTINCT FROM NEW.note");
     guarded->isNewTrigger = true;
-    EXPECT_EQ(str(guarded->creationQuery(orders, nullptr, dbc)),
+    EXPECT_EQ(modelStatements(guarded->creationQuery(modelOrders, nullptr, dbc)),
               "CREATE TRIGGER guard\r\nBEFORE UPDATE ON public.orders\r\nFOR EACH ROW\r\n"
               "WHEN (OLD.note IS DISTINCT FROM NEW.note)\r\nEXECUTE FUNCTION touch();");
 }
@@ -125,7 +125,7 @@ TEST(PostgresDesignerModels, ForeignKeyStatements)
     auto loaded = std::make_shared<PostgresForeignKeyModel>();
     loaded->keyName = QStringLiteral("lines_order_fk");
     loaded->setParentTablePath({QStringLiteral("public"), QStringLiteral("lines")});
-    loaded->setTargetTablePath(orders);
+    loaded->setTargetTablePath(modelOrders);
     loaded->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("order_id"),
                                                                                QStringLiteral("id"))});
     loaded->onDelete = QStringLiteral("No action");
@@ -137,14 +137,14 @@ TEST(PostgresDesignerModels, ForeignKeyStatements)
     auto renamed = loaded->copy();
     renamed->keyName = QStringLiteral("Lines_Order");
     const QStringList lines{QStringLiteral("public"), QStringLiteral("lines")};
-    EXPECT_EQ(str(renamed->creationQuery(lines, loaded.get(), dbc)),
+    EXPECT_EQ(modelStatements(renamed->creationQuery(lines, loaded.get(), dbc)),
               "ALTER TABLE public.lines\r\n\tDROP CONSTRAINT IF EXISTS lines_order_fk, \r\n\tADD CONSTRAINT "
               "\"Lines_Order\"\r\n\tFOREIGN KEY (order_id)\r\n\tREFERENCES public.orders (id)\r\n\tON UPDATE CASCADE;"
               "|COMMENT ON CONSTRAINT \"Lines_Order\" ON public.lines IS NULL;");
 
     auto commented = loaded->copy();
     commented->comment = QStringLiteral("a\\b'c");
-    EXPECT_EQ(str(commented->creationQuery(lines, loaded.get(), dbc)),
+    EXPECT_EQ(modelStatements(commented->creationQuery(lines, loaded.get(), dbc)),
               "COMMENT ON CONSTRAINT lines_order_fk ON public.lines IS E'a\\\\b\\'c';");
 
     renamed->addNewColumn();
@@ -159,9 +159,9 @@ TEST(PostgresDesignerModels, IndexStatements)
 {
     const auto dbc = PostgresTest::details();
     const auto entry = [](const QString& name) {
-        auto column = std::make_shared<PostgresIndexColumnEntry>();
-        column->name = name;
-        return column;
+        auto entry = std::make_shared<PostgresIndexColumnEntry>();
+        entry->name = name;
+        return entry;
     };
     auto loaded = std::make_shared<PostgresIndexModel>();
     loaded->indexName = QStringLiteral("orders_note");
@@ -171,11 +171,11 @@ TEST(PostgresDesignerModels, IndexStatements)
 
     auto renamed = loaded->copy();
     renamed->indexName = QStringLiteral("Orders_By_Note");
-    EXPECT_EQ(renamed->creationQuery(orders, loaded.get(), dbc).toStdString(),
+    EXPECT_EQ(renamed->creationQuery(modelOrders, loaded.get(), dbc).toStdString(),
               "ALTER INDEX orders_note RENAME TO \"Orders_By_Note\";");
 
     renamed->columns[1] = entry(QStringLiteral("id"));
-    EXPECT_EQ(renamed->creationQuery(orders, loaded.get(), dbc).toStdString(),
+    EXPECT_EQ(renamed->creationQuery(modelOrders, loaded.get(), dbc).toStdString(),
               "DROP INDEX orders_note;\r\n\r\nCREATE INDEX \"Orders_By_Note\" ON public.orders USING btree (note, id);"
               "\r\n\r\nCOMMENT ON INDEX \"Orders_By_Note\" IS E'kept';");
 
@@ -186,7 +186,7 @@ TEST(PostgresDesignerModels, IndexStatements)
     created->columns = {fresh};
     created->isNewIndex = true;
     created->setModifiedIndex(created);
-    EXPECT_EQ(created->creationQuery(orders, nullptr, dbc).toStdString(),
+    EXPECT_EQ(created->creationQuery(modelOrders, nullptr, dbc).toStdString(),
               "CREATE INDEX notes ON public.orders USING hash (note);");
     EXPECT_EQ(created->copy()->modifiedIndex()->indexName, QStringLiteral("notes"));
 

@@ -14,7 +14,7 @@ using namespace PostgresTest;
 
 namespace {
 
-const char* const redshiftSql = R"sql(
+const char* const redshiftFixtureSql = R"sql(
 CREATE SCHEMA redshift_fake;
 CREATE FUNCTION redshift_fake.version() RETURNS text LANGUAGE sql AS
   $$SELECT 'PostgreSQL 8.0.2 on i686-pc-linux-gnu, compiled by GCC gcc (GCC) 3.4.2, Redshift 1.0.77467'::text$$;
@@ -29,7 +29,7 @@ CREATE FUNCTION redshift_fake.pg_get_viewdef(view oid, pretty boolean) RETURNS t
                 ELSE pg_catalog.pg_get_viewdef(view, pretty) END$$;
 )sql";
 
-std::string str(const QString& text)
+std::string redshiftText(const QString& text)
 {
     return text.toStdString();
 }
@@ -40,7 +40,7 @@ TEST(PostgresRedshiftScripts, RedshiftFormsOnStandInCatalogue)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
     ScratchDatabase redshift(QStringLiteral("morrow_redshift_scripts"));
-    ASSERT_EQ(str(redshift.exec(QString::fromUtf8(redshiftSql))), "");
+    ASSERT_EQ(redshiftText(redshift.exec(QString::fromUtf8(redshiftFixtureSql))), "");
     ASSERT_EQ(redshift.exec(QStringLiteral("ALTER DATABASE %1 SET search_path = redshift_fake, pg_catalog, public")
                                 .arg(redshift.name())),
               QString());
@@ -51,13 +51,13 @@ TEST(PostgresRedshiftScripts, RedshiftFormsOnStandInCatalogue)
     QBError error;
     PostgresScriptCreateTableQueryLoader table(QStringLiteral("events"), QStringLiteral("public"), dbc);
     const QString create = table.loadQuery(&error).value_or(QString());
-    EXPECT_TRUE(error.isNull()) << str(error.localizedDescription());
-    EXPECT_EQ(str(create), "BEGIN;\r\n\r\nCREATE TABLE IF NOT EXISTS public.events (\r\n\tb integer NOT NULL,\r\n"
+    EXPECT_TRUE(error.isNull()) << redshiftText(error.localizedDescription());
+    EXPECT_EQ(redshiftText(create), "BEGIN;\r\n\r\nCREATE TABLE IF NOT EXISTS public.events (\r\n\tb integer NOT NULL,\r\n"
                            "\ta integer NOT NULL,\r\n\tnote character varying(20) DEFAULT 'x'::character varying,\r\n"
                            "\tPRIMARY KEY(a,b)\r\n);\r\n\r\nCOMMIT;");
 
     PostgresScriptAlterViewQueryLoader late({QStringLiteral("public"), QStringLiteral("late")}, dbc);
-    EXPECT_EQ(str(late.loadQuery(&error).value_or(QString())),
+    EXPECT_EQ(redshiftText(late.loadQuery(&error).value_or(QString())),
               "\n  create view public.late as select 1 as one with no schema binding;");
     PostgresScriptCreateViewQueryLoader totals({QStringLiteral("public"), QStringLiteral("totals")}, true, dbc);
     EXPECT_TRUE(totals.loadQuery().value_or(QString()).startsWith(QStringLiteral("CREATE OR REPLACE VIEW public.totals AS\r\n")));
@@ -69,8 +69,8 @@ TEST(PostgresRedshiftScripts, RedshiftFormsOnStandInCatalogue)
     PostgresScriptAlterFunctionQueryLoader function({QStringLiteral("public"), QStringLiteral("plus")},
                                                     QStringLiteral("integer"), oid, dbc);
     const QString functionScript = function.loadQuery(&error).value_or(QString());
-    EXPECT_TRUE(error.isNull()) << str(error.localizedDescription());
-    EXPECT_EQ(str(functionScript), "CREATE OR REPLACE FUNCTION public.plus(integer) RETURNS integer\r\nVOLATILE\r\n"
+    EXPECT_TRUE(error.isNull()) << redshiftText(error.localizedDescription());
+    EXPECT_EQ(redshiftText(functionScript), "CREATE OR REPLACE FUNCTION public.plus(integer) RETURNS integer\r\nVOLATILE\r\n"
                                    "AS $$\r\nselect $1 + 1\r\n$$\r\nLANGUAGE sql\r\n;\r\n");
     EXPECT_EQ(redshift.exec(functionScript), QString());
 }

@@ -20,16 +20,16 @@ using namespace PostgresTest;
 
 namespace {
 
-std::string str(const QString& text)
+std::string scriptsText(const QString& text)
 {
     return text.toStdString();
 }
 
-QString load(MorrowQueryLoader& loader, QBError* error = nullptr)
+QString scriptsLoad(MorrowQueryLoader& loader, QBError* error = nullptr)
 {
     QBError own;
     const auto text = loader.loadQuery(error ? error : &own);
-    EXPECT_TRUE(error || own.isNull()) << str(own.localizedDescription());
+    EXPECT_TRUE(error || own.isNull()) << scriptsText(own.localizedDescription());
     return text.value_or(QStringLiteral("<none>"));
 }
 
@@ -46,14 +46,10 @@ TEST(PostgresScriptTexts, BuildersWithoutCatalogue)
     PostgresScriptDropTableQueryLoader dropTable(QStringLiteral("Orders"), QStringLiteral("Sales"), dbc);
     PostgresScriptDropColumnInTableQueryLoader dropColumn(QStringLiteral("Note"), QStringLiteral("orders"),
                                                           QStringLiteral("public"), dbc);
-    PostgresScriptDropObjectQueryLoader dropType(PostgresScriptDropObjectQueryLoader::Kind::Type,
-                                                 {QStringLiteral("public"), QStringLiteral("mood")}, dbc);
-    PostgresScriptDropObjectQueryLoader dropSequence(PostgresScriptDropObjectQueryLoader::Kind::Sequence,
-                                                     {QStringLiteral("public"), QStringLiteral("orders_id_seq")}, dbc);
-    PostgresScriptDropObjectQueryLoader dropIndex(PostgresScriptDropObjectQueryLoader::Kind::Index,
-                                                  {QStringLiteral("public"), QStringLiteral("Orders_Idx")}, dbc);
-    PostgresScriptDropObjectQueryLoader dropDatabase(PostgresScriptDropObjectQueryLoader::Kind::Database,
-                                                     {QStringLiteral("Sales")}, dbc);
+    PostgresScriptDropTypeQueryLoader dropType({QStringLiteral("public"), QStringLiteral("mood")}, dbc);
+    PostgresScriptDropSequenceQueryLoader dropSequence({QStringLiteral("public"), QStringLiteral("orders_id_seq")}, dbc);
+    PostgresScriptDropIndexQueryLoader dropIndex({QStringLiteral("public"), QStringLiteral("Orders_Idx")}, dbc);
+    PostgresScriptDropDatabaseQueryLoader dropDatabase(QStringLiteral("Sales"), dbc);
     PostgresScriptDropViewQueryLoader dropView({QStringLiteral("public"), QStringLiteral("v")}, false, dbc);
     PostgresScriptDropViewQueryLoader dropMaterialized({QStringLiteral("public"), QStringLiteral("m")}, true, dbc);
     PostgresScriptDropFunctionQueryLoader dropProcedure({QStringLiteral("public"), QStringLiteral("Tidy")},
@@ -78,25 +74,25 @@ TEST(PostgresScriptTexts, BuildersWithoutCatalogue)
         {&dropFunction, "DROP FUNCTION public.f();"},
     };
     for (const auto& [loader, expected] : cases)
-        EXPECT_EQ(str(load(*loader)), expected);
+        EXPECT_EQ(scriptsText(scriptsLoad(*loader)), expected);
     // The connection details make the table loaders from a path.
     const QStringList salesOrders{QStringLiteral("Sales"), QStringLiteral("Orders")};
     EXPECT_EQ(dynamic_cast<PostgresScriptSelectQueryLoader&>(*dbc->queryLoaderForSelectFrom(salesOrders, false, 1000))
                   .loadQuery(),
               QStringLiteral("SELECT * FROM \"Sales\".\"Orders\" LIMIT 1000;"));
-    EXPECT_EQ(dbc->queryLoaderForDropTable(salesOrders)->loadQuery(), load(dropTable));
+    EXPECT_EQ(dbc->queryLoaderForDropTable(salesOrders)->loadQuery(), scriptsLoad(dropTable));
     EXPECT_TRUE(std::dynamic_pointer_cast<PostgresScriptCreateTableQueryLoader>(dbc->queryLoaderForCreateTable(salesOrders)));
     EXPECT_TRUE(std::dynamic_pointer_cast<PostgresScriptDropAndCreateTableQueryLoader>(
         dbc->queryLoaderForDropAndCreateTable(salesOrders)));
-    EXPECT_EQ(str(PostgresAlterTriggersLogic::queryForDropTrigger(
+    EXPECT_EQ(scriptsText(PostgresAlterTriggersLogic::queryForDropTrigger(
                   QStringLiteral("Audit"), {QStringLiteral("public"), QStringLiteral("orders")}, dbc)),
               "DROP TRIGGER \"Audit\" ON public.orders;");
 }
 
 TEST(PostgresScriptTexts, LiteralAndNextvalHelpers)
 {
-    EXPECT_EQ(str(QBEscapeSqlLiteral(QStringLiteral("it's 'x'"))), "it''s ''x''");
-    EXPECT_EQ(str(QBEscapeSqlLiteral(QString())), "");
+    EXPECT_EQ(scriptsText(QBEscapeSqlLiteral(QStringLiteral("it's 'x'"))), "it''s ''x''");
+    EXPECT_EQ(scriptsText(QBEscapeSqlLiteral(QString())), "");
     const std::pair<const char*, std::optional<QString>> cases[] = {
         {"nextval('orders_id_seq'::regclass)", QStringLiteral("orders_id_seq")},
         {"NEXTVAL('\"Sales\".\"Seq\"'::REGCLASS)", QStringLiteral("\"Sales\".\"Seq\"")},
@@ -105,7 +101,7 @@ TEST(PostgresScriptTexts, LiteralAndNextvalHelpers)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(QBExtractNextvalRegclassText(QString::fromUtf8(text)), expected) << text;
-    EXPECT_EQ(str(PostgresScript::withLineFeeds(QStringLiteral("a\r\nb\rc\n"))), "a\nb\nc\n");
+    EXPECT_EQ(scriptsText(PostgresScript::withLineFeeds(QStringLiteral("a\r\nb\rc\n"))), "a\nb\nc\n");
 }
 
 TEST(PostgresScriptTexts, RedshiftFunctionPieces)
@@ -122,7 +118,7 @@ TEST(PostgresScriptTexts, RedshiftFunctionPieces)
         {7000, QStringLiteral("LANGUAGE sql")},
         {8000, QString()},
     };
-    EXPECT_EQ(str(PostgresScriptAlterFunctionQueryLoader::assembleRedshiftPieces(plain)),
+    EXPECT_EQ(scriptsText(PostgresScriptAlterFunctionQueryLoader::assembleRedshiftPieces(plain)),
               "CREATE OR REPLACE FUNCTION public.f(integer)RETURNS integer\r\nSTABLE\r\nAS $$\r\n  select $1 + 1\r\n"
               "$$\r\nLANGUAGE sql\r\n");
 
@@ -131,7 +127,7 @@ TEST(PostgresScriptTexts, RedshiftFunctionPieces)
     external[6].second = QStringLiteral("body");
     external[8].second = QStringLiteral(" {\"IAM_ROLE\": \"arn:aws:iam::1:role/it's\"} ");
     external[9].second = QStringLiteral(";");
-    EXPECT_EQ(str(PostgresScriptAlterFunctionQueryLoader::assembleRedshiftPieces(external)),
+    EXPECT_EQ(scriptsText(PostgresScriptAlterFunctionQueryLoader::assembleRedshiftPieces(external)),
               "CREATE OR REPLACE EXTERNAL FUNCTION public.f(integer)RETURNS integer\r\nSTABLE\r\n"
               "body\r\n\r\nIAM_ROLE 'arn:aws:iam::1:role/it''s'\r\n\r\n;\r\n");
 }
@@ -139,7 +135,7 @@ TEST(PostgresScriptTexts, RedshiftFunctionPieces)
 namespace {
 
 // Tables of every shape the CREATE script has to carry.
-const char* const fixtureSql = R"sql(
+const char* const scriptsFixtureSql = R"sql(
 CREATE SCHEMA "Sales";
 CREATE SCHEMA lab;
 CREATE TABLE public.orders (id serial PRIMARY KEY, note text, created timestamp DEFAULT now());
@@ -158,7 +154,7 @@ CREATE TABLE public."o'b" ("it's" int);
 )sql";
 
 // One line per column, constraint, partition key, sequence and ownership.
-const char* const describeSql = R"sql(
+const char* const scriptsDescribeSql = R"sql(
 SELECT line FROM (
   SELECT 'col ' || n.nspname || '.' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod)
          || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), '-') || ' ' || a.attnotnull || ' ' || a.attidentity::text AS line
@@ -190,8 +186,8 @@ protected:
         if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty())
             return;
         source = std::make_unique<ScratchDatabase>(QStringLiteral("morrow_scripts"));
-        const QString error = source->exec(QString::fromUtf8(fixtureSql));
-        ASSERT_TRUE(error.isEmpty()) << str(error);
+        const QString error = source->exec(QString::fromUtf8(scriptsFixtureSql));
+        ASSERT_TRUE(error.isEmpty()) << scriptsText(error);
     }
     static void TearDownTestSuite() { source.reset(); }
     void SetUp() override
@@ -225,25 +221,25 @@ TEST_F(PostgresScripts, CreateScriptsRebuildTheSameCatalogue)
     QHash<QString, QString> scripts;
     for (const QStringList& path : tables) {
         PostgresScriptCreateTableQueryLoader loader(path.last(), path.first(), dbc);
-        const QString script = load(loader);
+        const QString script = scriptsLoad(loader);
         scripts.insert(path.last(), script);
         const QString error = copy.exec(script);
-        EXPECT_TRUE(error.isEmpty()) << str(error) << "\n" << str(script);
+        EXPECT_TRUE(error.isEmpty()) << scriptsText(error) << "\n" << scriptsText(script);
     }
-    EXPECT_EQ(str(source->column(QString::fromUtf8(describeSql)).join(u'\n')),
-              str(copy.column(QString::fromUtf8(describeSql)).join(u'\n')));
+    EXPECT_EQ(scriptsText(source->column(QString::fromUtf8(scriptsDescribeSql)).join(u'\n')),
+              scriptsText(copy.column(QString::fromUtf8(scriptsDescribeSql)).join(u'\n')));
 
     const QString orders = scripts.value(QStringLiteral("orders"));
     EXPECT_TRUE(orders.startsWith(QStringLiteral("BEGIN;\r\n\r\nCREATE SEQUENCE IF NOT EXISTS public.orders_id_seq "
                                                  "START WITH 1 INCREMENT BY 1 MINVALUE 1 MAXVALUE 2147483647 "
                                                  "CACHE 1 NO CYCLE;\r\n\r\nCREATE TABLE IF NOT EXISTS public.orders (\r\n")))
-        << str(orders);
+        << scriptsText(orders);
     EXPECT_TRUE(orders.endsWith(QStringLiteral(
         ";\r\n\r\nALTER SEQUENCE public.orders_id_seq OWNED BY public.orders.id;\r\n\r\nCOMMIT;")))
-        << str(orders);
+        << scriptsText(orders);
     EXPECT_TRUE(scripts.value(QStringLiteral("wide")).contains(QStringLiteral("PRIMARY KEY(j,i,h,g,f,e,d,c,b,a)")));
     EXPECT_TRUE(scripts.value(QStringLiteral("events")).contains(QStringLiteral("\r\n) PARTITION BY RANGE (at);\r\n")))
-        << str(scripts.value(QStringLiteral("events")));
+        << scriptsText(scripts.value(QStringLiteral("events")));
     const QString things = scripts.value(QStringLiteral("things"));
     EXPECT_TRUE(things.contains(QStringLiteral("id integer GENERATED ALWAYS AS IDENTITY (START WITH 1 INCREMENT BY 1) NOT NULL")));
     EXPECT_TRUE(things.contains(QStringLiteral("extra bigint GENERATED BY DEFAULT AS IDENTITY NOT NULL")));
@@ -252,33 +248,42 @@ TEST_F(PostgresScripts, CreateScriptsRebuildTheSameCatalogue)
                     .endsWith(QStringLiteral("COMMIT;\r\n\r\nALTER TABLE IF EXISTS public.order_lines\r\n\tADD CONSTRAINT "
                                              "order_lines_order_id_fkey\r\n\tFOREIGN KEY (order_id)\r\n\tREFERENCES "
                                              "public.orders (id)\r\n\tON DELETE CASCADE;\r\n")))
-        << str(scripts.value(QStringLiteral("order_lines")));
+        << scriptsText(scripts.value(QStringLiteral("order_lines")));
     const QString pair = scripts.value(QStringLiteral("pair"));
     EXPECT_EQ(pair.count(QStringLiteral("CREATE SEQUENCE")), 1);
     EXPECT_EQ(pair.count(QStringLiteral("OWNED BY")), 1);
     EXPECT_TRUE(pair.contains(QStringLiteral("OWNED BY public.pair.a;")));
 
     PostgresScriptDropAndCreateTableQueryLoader dropAndCreate(QStringLiteral("order_lines"), QStringLiteral("public"), dbc);
-    EXPECT_TRUE(load(dropAndCreate).contains(QStringLiteral("COMMIT;\r\nALTER TABLE IF EXISTS public.order_lines")));
+    EXPECT_TRUE(scriptsLoad(dropAndCreate).contains(QStringLiteral("COMMIT;\r\nALTER TABLE IF EXISTS public.order_lines")));
 }
 
 TEST_F(PostgresScripts, ColumnListsAndTemplates)
 {
     PostgresScriptSelectQueryLoader select({QStringLiteral("Sales"), QStringLiteral("Orders")}, dbc, true, 1000);
-    EXPECT_EQ(str(load(select)), "SELECT \"Id\", \"Order\" FROM \"Sales\".\"Orders\" LIMIT 1000;");
+    EXPECT_EQ(scriptsText(scriptsLoad(select)), "SELECT \"Id\", \"Order\" FROM \"Sales\".\"Orders\" LIMIT 1000;");
     PostgresScriptInsertToTableQueryLoader insert({QStringLiteral("public"), QStringLiteral("orders")}, dbc);
-    EXPECT_EQ(str(load(insert)), "INSERT INTO public.orders (note, created) VALUES(/* user required */);");
+    EXPECT_EQ(scriptsText(scriptsLoad(insert)), "INSERT INTO public.orders (note, created) VALUES(/* user required */);");
     // Names that would break a query they were pasted into are still found.
     PostgresScriptInsertToTableQueryLoader odd({QStringLiteral("public"), QStringLiteral("{ESCAPED_TABLE_PATH}' OR 1=1 --")},
                                                dbc);
-    EXPECT_TRUE(load(odd).endsWith(QStringLiteral("(x, y) VALUES(/* user required */);")));
+    EXPECT_TRUE(scriptsLoad(odd).endsWith(QStringLiteral("(x, y) VALUES(/* user required */);")));
+    for (const QString& name : {QStringLiteral("{ESCAPED_TABLE_PATH}' OR 1=1 --"), QStringLiteral("o'b")}) {
+        const QStringList path{QStringLiteral("public"), name};
+        QBError error;
+        EXPECT_FALSE(PostgresAlterColumnsLogic(path, dbc).loadColumns(&error).isEmpty()) << scriptsText(name);
+        PostgresAlterIndexLogic(path, dbc).loadIndexes(&error);
+        PostgresAlterForeignKeysLogic(path, dbc).loadForeignKeys(&error);
+        PostgresAlterTriggersLogic(path, dbc).loadTriggers(&error);
+        EXPECT_TRUE(error.isNull()) << scriptsText(error.localizedDescription());
+    }
     PostgresScriptSelectQueryLoader quote({QStringLiteral("public"), QStringLiteral("o'b")}, dbc, true, 0);
-    EXPECT_EQ(str(load(quote)), "SELECT \"it's\" FROM public.\"o'b\";");
+    EXPECT_EQ(scriptsText(scriptsLoad(quote)), "SELECT \"it's\" FROM public.\"o'b\";");
 }
 
 TEST_F(PostgresScripts, ObjectScripts)
 {
-    ASSERT_EQ(str(source->exec(QStringLiteral(
+    ASSERT_EQ(scriptsText(source->exec(QStringLiteral(
                   "CREATE TYPE public.mood AS ENUM ('new', 'it''s done');"
                   "CREATE TYPE public.pt AS (id integer, \"Name\" text);"
                   "CREATE VIEW public.recent AS SELECT id FROM public.orders WHERE id > 1;"
@@ -286,39 +291,39 @@ TEST_F(PostgresScripts, ObjectScripts)
                   "CREATE FUNCTION public.twice(integer, text) RETURNS integer LANGUAGE sql AS 'SELECT $1 * 2';"))),
               "");
     const QStringList mood{QStringLiteral("public"), QStringLiteral("mood")};
-    PostgresScriptAlterTypeQueryLoader enumeration(mood, true, dbc);
-    EXPECT_EQ(str(load(enumeration)), "CREATE TYPE public.mood AS ENUM\r\n(\r\n\t'new',\r\n\t'it''s done'\r\n);");
+    PostgresScriptAlterUserEnumerationQueryLoader enumeration(mood, dbc);
+    EXPECT_EQ(scriptsText(scriptsLoad(enumeration)), "CREATE TYPE public.mood AS ENUM\r\n(\r\n\t'new',\r\n\t'it''s done'\r\n);");
     PostgresScriptAlterTypeQueryLoader composite({QStringLiteral("public"), QStringLiteral("pt")}, false, dbc);
-    EXPECT_EQ(str(load(composite)), "CREATE TYPE public.pt AS\r\n(\r\n\tid integer,\r\n\t\"Name\" text\r\n);");
+    EXPECT_EQ(scriptsText(scriptsLoad(composite)), "CREATE TYPE public.pt AS\r\n(\r\n\tid integer,\r\n\t\"Name\" text\r\n);");
 
     const QString viewBody = source->column(QStringLiteral("SELECT pg_get_viewdef('public.recent'::regclass, true)")).value(0);
     PostgresScriptAlterViewQueryLoader view({QStringLiteral("public"), QStringLiteral("recent")}, dbc);
-    EXPECT_EQ(load(view), QStringLiteral("CREATE OR REPLACE VIEW public.recent AS\r\n") + viewBody);
+    EXPECT_EQ(scriptsLoad(view), QStringLiteral("CREATE OR REPLACE VIEW public.recent AS\r\n") + viewBody);
     const QString totalsBody = source->column(QStringLiteral("SELECT definition FROM pg_matviews")).value(0);
     PostgresScriptAlterMateralizedViewQueryLoader materialized({QStringLiteral("public"), QStringLiteral("totals")}, dbc);
-    EXPECT_EQ(load(materialized),
+    EXPECT_EQ(scriptsLoad(materialized),
               QStringLiteral("-- The structure of a materialized view cannot directly be modified, so we must first "
                              "drop\r\n-- the existing view, then create a new one.\r\nDROP MATERIALIZED VIEW "
                              "public.totals;\r\n\r\nCREATE MATERIALIZED VIEW public.totals AS\r\n") +
                   totalsBody);
-    EXPECT_EQ(source->exec(load(materialized)), QString());
+    EXPECT_EQ(source->exec(scriptsLoad(materialized)), QString());
     PostgresScriptDropAndCreateViewQueryLoader recreate({QStringLiteral("public"), QStringLiteral("recent")}, false, dbc);
-    EXPECT_EQ(source->exec(load(recreate)), QString());
+    EXPECT_EQ(source->exec(scriptsLoad(recreate)), QString());
 
     PostgresScriptAlterFunctionQueryLoader function({QStringLiteral("public"), QStringLiteral("twice")},
                                                     QStringLiteral("integer, text"), QString(), dbc);
-    const QString functionScript = load(function);
+    const QString functionScript = scriptsLoad(function);
     EXPECT_TRUE(functionScript.startsWith(QStringLiteral("CREATE OR REPLACE FUNCTION public.twice(integer, text)")))
-        << str(functionScript);
+        << scriptsText(functionScript);
     EXPECT_EQ(source->exec(functionScript), QString());
 
     PostgresScriptAlterViewQueryLoader missing({QStringLiteral("public"), QStringLiteral("absent")}, dbc);
-    EXPECT_EQ(str(load(missing)), "CREATE OR REPLACE VIEW public.absent AS\r\n");
+    EXPECT_EQ(scriptsText(scriptsLoad(missing)), "CREATE OR REPLACE VIEW public.absent AS\r\n");
 }
 
 TEST_F(PostgresScripts, TriggersKeepTheirDefinition)
 {
-    ASSERT_EQ(str(source->exec(QStringLiteral(
+    ASSERT_EQ(scriptsText(source->exec(QStringLiteral(
                   "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;"
                   "CREATE TRIGGER per_statement AFTER INSERT OR DELETE ON public.orders "
                   "FOR EACH STATEMENT EXECUTE FUNCTION public.touch();"
@@ -331,9 +336,9 @@ TEST_F(PostgresScripts, TriggersKeepTheirDefinition)
         const QString before = source->column(definitionQuery).value(0);
         PostgresScriptAlterTriggerQueryLoader trigger(QString::fromUtf8(name),
                                                       {QStringLiteral("public"), QStringLiteral("orders")}, dbc);
-        const QString script = load(trigger);
-        EXPECT_TRUE(script.startsWith(QStringLiteral("DROP TRIGGER "))) << str(script);
-        EXPECT_EQ(source->exec(script), QString()) << str(script);
+        const QString script = scriptsLoad(trigger);
+        EXPECT_TRUE(script.startsWith(QStringLiteral("DROP TRIGGER "))) << scriptsText(script);
+        EXPECT_EQ(source->exec(script), QString()) << scriptsText(script);
         EXPECT_EQ(source->column(definitionQuery).value(0), before) << name;
     }
 }
@@ -344,13 +349,13 @@ TEST_F(PostgresScripts, AlterSequenceLeavesTheSequenceAlone)
     const QStringList path{QStringLiteral("lab"), QStringLiteral("counter")};
     const auto script = [&] {
         PostgresScriptAlterSequenceQueryLoader loader(path, source->details());
-        return load(loader);
+        return scriptsLoad(loader);
     };
     // Not yet called: the next value is the start itself.
-    EXPECT_EQ(str(script()), "ALTER SEQUENCE lab.counter\r\n\tSTART 10");
+    EXPECT_EQ(scriptsText(script()), "ALTER SEQUENCE lab.counter\r\n\tSTART 10");
     ASSERT_EQ(source->column(QStringLiteral("SELECT nextval('lab.counter')")), QStringList{QStringLiteral("10")});
-    EXPECT_EQ(str(script()), "ALTER SEQUENCE lab.counter\r\n\tSTART 13");
-    EXPECT_EQ(str(script()), "ALTER SEQUENCE lab.counter\r\n\tSTART 13");
+    EXPECT_EQ(scriptsText(script()), "ALTER SEQUENCE lab.counter\r\n\tSTART 13");
+    EXPECT_EQ(scriptsText(script()), "ALTER SEQUENCE lab.counter\r\n\tSTART 13");
     EXPECT_EQ(source->column(QStringLiteral("SELECT last_value FROM lab.counter")), QStringList{QStringLiteral("10")});
 
     // A read-only session can make it too.
@@ -361,7 +366,7 @@ TEST_F(PostgresScripts, AlterSequenceLeavesTheSequenceAlone)
                                 .arg(readOnly.name())),
               QString());
     PostgresScriptAlterSequenceQueryLoader loader(path, readOnly.details());
-    EXPECT_EQ(str(load(loader)), "ALTER SEQUENCE lab.counter\r\n\tSTART 5");
+    EXPECT_EQ(scriptsText(scriptsLoad(loader)), "ALTER SEQUENCE lab.counter\r\n\tSTART 5");
     EXPECT_EQ(readOnly.column(QStringLiteral("SELECT last_value FROM lab.counter")), QStringList{QStringLiteral("4")});
 }
 
@@ -382,7 +387,7 @@ TEST_F(PostgresScripts, DesignerLoadersReadTheCatalogue)
     const QStringList path{QStringLiteral("lab"), QStringLiteral("loaded")};
     QBError error;
     const auto columns = PostgresAlterColumnsLogic(path, dbc).loadColumns(&error);
-    ASSERT_TRUE(error.isNull()) << str(error.localizedDescription());
+    ASSERT_TRUE(error.isNull()) << scriptsText(error.localizedDescription());
     ASSERT_EQ(columns.size(), 4);
     EXPECT_TRUE(columns[0]->isAutoIncrement());
     EXPECT_EQ(columns[0]->primaryKeyConstraintName(), QStringLiteral("loaded_pkey"));
@@ -405,7 +410,7 @@ TEST_F(PostgresScripts, DesignerLoadersReadTheCatalogue)
     ASSERT_EQ(triggers.size(), 2);
     EXPECT_EQ(triggers[0]->events, (QStringList{QStringLiteral("INSERT"), QStringLiteral("DELETE"), QStringLiteral("UPDATE")}));
     EXPECT_EQ(triggers[0]->level, QStringLiteral("STATEMENT"));
-    EXPECT_TRUE(triggers[1]->condition.contains(QStringLiteral("IS DISTINCT FROM"))) << str(triggers[1]->condition);
+    EXPECT_TRUE(triggers[1]->condition.contains(QStringLiteral("IS DISTINCT FROM"))) << scriptsText(triggers[1]->condition);
     // Written back, the loaded triggers come out as they were.
     for (const auto& trigger : triggers) {
         const QString definitionQuery = QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = '%1'")
@@ -441,7 +446,7 @@ TEST_F(PostgresScripts, DesignerLoadersReadRowsAsGiven)
         "SELECT * FROM (VALUES ('Idx', 'btree', true, '{a}'), ('idx', 'btree', true, '{\"B c\"}'), "
         "('other', 'hash', false, '{\"(a || b)\"}')) AS v(index_name, index_type, index_is_unique, index_fields)"),
                                      &error);
-    ASSERT_TRUE(rows) << str(error.localizedDescription());
+    ASSERT_TRUE(rows) << scriptsText(error.localizedDescription());
     const auto indexes = PostgresAlterIndexLogic::indexesFromRows(*rows, dbc, &error);
     rows.reset();
     ASSERT_EQ(indexes.size(), 2);
@@ -502,7 +507,7 @@ TEST_F(PostgresScripts, AlterScriptsRunOnTheServer)
     columns[1]->modifiedColumn()->setIsPrimaryKey(true);
     columns[1]->modifiedColumn()->setIsNullable(false);
     const QString keyScript = alterScript(columns, {columns[1]});
-    EXPECT_TRUE(keyScript.contains(QStringLiteral("DROP CONSTRAINT parent_pkey;"))) << str(keyScript);
+    EXPECT_TRUE(keyScript.contains(QStringLiteral("DROP CONSTRAINT parent_pkey;"))) << scriptsText(keyScript);
     EXPECT_FALSE(source->exec(keyScript).isEmpty());
     EXPECT_EQ(source->column(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = 'lab.parent'::regclass "
                                             "AND contype = 'p'")),
@@ -521,7 +526,7 @@ TEST_F(PostgresScripts, AlterScriptsRunOnTheServer)
     columns[0]->modifiedColumn()->setIsAutoIncrement(false);
     columns[0]->modifiedColumn()->setColumnDefault(QBNull());
     const QString script = alterScript(columns, {columns[2], columns[3], columns[0]});
-    ASSERT_EQ(source->exec(script), QString()) << str(script);
+    ASSERT_EQ(source->exec(script), QString()) << scriptsText(script);
     ASSERT_EQ(source->exec(QStringLiteral("INSERT INTO lab.parent (id) VALUES (1)")), QString());
     ASSERT_EQ(source->exec(QStringLiteral("SELECT pg_sleep(0.01); INSERT INTO lab.parent (id) VALUES (2)")), QString());
     EXPECT_EQ(source->column(QStringLiteral("SELECT count(DISTINCT stamp)::text FROM lab.parent")), QStringList{QStringLiteral("2")});
@@ -533,5 +538,5 @@ TEST_F(PostgresScripts, AlterScriptsRunOnTheServer)
     columns = columnsOf();
     for (const auto& column : columns)
         column->setModifiedColumn(column->copy());
-    EXPECT_EQ(str(alterScript(columns, columns)), "");
+    EXPECT_EQ(scriptsText(alterScript(columns, columns)), "");
 }
