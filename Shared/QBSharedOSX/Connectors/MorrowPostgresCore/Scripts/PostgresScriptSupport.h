@@ -48,6 +48,11 @@ MORROWPOSTGRESCORE_EXPORT QString commentLiteral(const QString& comment);
 // schema (a sequence owned by a column must live beside its table).
 MORROWPOSTGRESCORE_EXPORT QString sequencePathBeside(const QStringList& tablePath, const QString& name,
                                                      const MorrowEscapingProtocol& escaper);
+// The identity clause of a column from the catalogue's identity kind ("a"
+// always, another letter by default, empty for none); START and INCREMENT
+// are written for an always-identity only, with WITH and BY when asked.
+MORROWPOSTGRESCORE_EXPORT QString identityClause(const QString& kind, const QString& start, const QString& increment,
+                                                 bool withAndBy);
 // Every CR LF, then every lone CR, turned into LF.
 MORROWPOSTGRESCORE_EXPORT QString withLineFeeds(QString text);
 
