@@ -11,6 +11,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
+#include <algorithm>
 #include <map>
 
 using PostgresScript::Values;
