@@ -436,6 +436,11 @@ TEST_F(PostgresScripts, DesignerLoadersReadTheCatalogue)
     EXPECT_EQ(keys[0]->onDelete, QStringLiteral("CASCADE"));
     ASSERT_EQ(keys[0]->columnMapping().size(), 1);
     EXPECT_EQ(keys[0]->columnMapping()[0]->localColumn(), QStringLiteral("order_id"));
+    const auto allKeys = PostgresAlterForeignKeysLogic::loadAllForeignKeys(dbc, &error);
+    EXPECT_TRUE(error.isNull()) << scriptsText(error.localizedDescription());
+    EXPECT_TRUE(std::any_of(allKeys.cbegin(), allKeys.cend(), [](const auto& key) {
+        return key->parentTablePath() == QStringList{QStringLiteral("public"), QStringLiteral("order_lines")};
+    }));
 }
 
 TEST_F(PostgresScripts, DesignerLoadersReadRowsAsGiven)
