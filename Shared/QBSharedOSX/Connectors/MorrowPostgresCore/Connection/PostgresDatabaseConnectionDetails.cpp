@@ -3,6 +3,7 @@
 #include "Client/PostgresDatabaseClient.h"
 #include "Connection/PostgresServerFacts.h"
 #include "Escaping/PostgresEscaper.h"
+#include "Scripts/PostgresScriptTableQueryLoaders.h"
 #include "Queries/PostgresSystemDatabaseQueries.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
@@ -264,4 +265,39 @@ bool PostgresDatabaseConnectionDetails::supportsInheritedTables() const
 bool PostgresDatabaseConnectionDetails::commentsEnabled() const
 {
     return !QBString::isOlderThanVersion(serverVersion(), QStringLiteral("7.3"));
+}
+
+namespace {
+
+std::shared_ptr<PostgresDatabaseConnectionDetails> postgresSharedDetails(PostgresDatabaseConnectionDetails& details)
+{
+    return std::static_pointer_cast<PostgresDatabaseConnectionDetails>(details.shared_from_this());
+}
+
+} // namespace
+
+std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
+                                                                                           bool includeColumnNames,
+                                                                                           quint64 limit)
+{
+    return std::make_shared<PostgresScriptSelectQueryLoader>(tablePath, postgresSharedDetails(*this), includeColumnNames, limit);
+}
+
+std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<PostgresScriptCreateTableQueryLoader>(tablePath.last(), tablePath.first(),
+                                                                  postgresSharedDetails(*this));
+}
+
+std::shared_ptr<QBQueryLoader>
+PostgresDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<PostgresScriptDropAndCreateTableQueryLoader>(tablePath.last(), tablePath.first(),
+                                                                         postgresSharedDetails(*this));
+}
+
+std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
+{
+    return std::make_shared<PostgresScriptDropTableQueryLoader>(tablePath.last(), tablePath.first(),
+                                                                postgresSharedDetails(*this));
 }

@@ -11,6 +11,7 @@
 
 class MorrowKeywordsHelper;
 class PostgresEscaper;
+class QBQueryLoader;
 
 // One PostgreSQL or Redshift connection, and the factory of the connector's
 // client, catalogue queries, escaper and statement splitter. Adds to the
@@ -58,6 +59,13 @@ public:
     // The shared escaper matching what the connection's server reads.
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
     QStringList sqlKeywords() const override;
+    // Script loaders of a table path [schema, ..., table]. (The connector
+    // adopts MorrowDBCProtocol once it loads columns and bulk inserts too.)
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
+                                                            quint64 limit);
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath);
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath);
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath);
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
 

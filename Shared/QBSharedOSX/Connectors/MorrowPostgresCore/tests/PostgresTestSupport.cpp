@@ -4,11 +4,14 @@
 #include "MorrowTestSupport.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QUuid>
+
+#include <libpq-fe.h>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,71 @@ QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set)
     for (const auto& message : set->messages())
         texts.append(message.string());
     return texts;
+}
+
+} // namespace PostgresTest
+
+namespace PostgresTest {
+
+namespace {
+
+// Runs the SQL on a connection of its own; the rows' first column, or the error.
+QString execOn(const QString& database, const QString& sql, QStringList* rows)
+{
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                    .arg(host())
+                                    .arg(port())
+                                    .arg(qEnvironmentVariable("MORROW_TEST_PG_USER"), database)
+                                    .toUtf8();
+    PGconn* connection = PQconnectdb(conninfo.constData());
+    QString error;
+    if (PQstatus(connection) != CONNECTION_OK) {
+        error = QString::fromUtf8(PQerrorMessage(connection));
+    } else {
+        PGresult* result = PQexec(connection, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            error = QString::fromUtf8(PQerrorMessage(connection));
+        else if (rows)
+            for (int row = 0; row < PQntuples(result); ++row)
+                rows->append(QString::fromUtf8(PQgetvalue(result, row, 0)));
+        PQclear(result);
+    }
+    PQfinish(connection);
+    return error;
+}
+
+} // namespace
+
+ScratchDatabase::ScratchDatabase(const QString& stem)
+    : m_name(QStringLiteral("%1_%2").arg(stem, QUuid::createUuid().toString(QUuid::Id128).left(12)))
+{
+    const QString error = execOn(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(m_name), nullptr);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    execOn(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), nullptr);
+}
+
+QString ScratchDatabase::exec(const QString& sql) const
+{
+    return execOn(m_name, sql, nullptr);
+}
+
+QStringList ScratchDatabase::column(const QString& sql) const
+{
+    QStringList rows;
+    const QString error = execOn(m_name, sql, &rows);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return rows;
+}
+
+std::shared_ptr<PostgresDatabaseConnectionDetails> ScratchDatabase::details() const
+{
+    return PostgresTest::details(m_name);
 }
 
 } // namespace PostgresTest

@@ -32,3 +32,27 @@ TabRun run(PostgresDatabaseClient& client, const QStringList& statements, quint6
 QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
 
 } // namespace PostgresTest
+
+namespace PostgresTest {
+
+// A database of its own on the test server, dropped (with its sessions) when
+// the object goes; statements run through plain libpq.
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(const QString& stem);
+    ~ScratchDatabase();
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+    const QString& name() const { return m_name; }
+    // Runs the statements (several allowed); the error text, empty on success.
+    QString exec(const QString& sql) const;
+    // The first column of every row of the query.
+    QStringList column(const QString& sql) const;
+    std::shared_ptr<PostgresDatabaseConnectionDetails> details() const;
+
+private:
+    QString m_name;
+};
+
+} // namespace PostgresTest

@@ -1,0 +1,458 @@
+#include "Scripts/PostgresScriptTableQueryLoaders.h"
+
+#include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Designer/PostgresDesignerLoaders.h"
+#include "Scripts/PostgresScriptSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <algorithm>
+#include <map>
+
+using PostgresScript::Values;
+using Value = MorrowQueryTemplateValue;
+
+namespace {
+
+Values tableScriptValues(const QStringList& tablePath)
+{
+    return {{QStringLiteral("TABLE_SCHEMA"), Value::literal(tablePath.value(0))},
+            {QStringLiteral("TABLE_NAME"), Value::literal(tablePath.value(tablePath.size() - 1))},
+            {QStringLiteral("ESCAPED_TABLE_NAME"), Value::identifier(tablePath.value(tablePath.size() - 1))},
+            {QStringLiteral("ESCAPED_TABLE_PATH"), Value::objectPath(tablePath)}};
+}
+
+QString tableScriptText(DatabaseResultSet& cursor, const QString& column)
+{
+    return cursor.stringForColumn(column).value_or(QString());
+}
+
+// The CREATE SEQUENCE statement of a nextval default's sequence, with the
+// OWNED BY statement that follows the table; nothing when the text names no
+// sequence of the database.
+struct TableScriptSequence {
+    QString create;
+    QString ownedBy;
+};
+
+std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& client, const PostgresDetailsPointer& dbc,
+                                                     const QString& sequenceText, const QString& ownerColumnPath)
+{
+    const auto escaper = PostgresScript::escaper(dbc);
+    QBError error;
+    const auto ownerQuery = PostgresScript::namedQuery(
+        dbc, QStringLiteral("Sequence_FindByText"), {{QStringLiteral("SEQUENCE_TEXT"), Value::literal(sequenceText)}},
+        &error);
+    if (!ownerQuery)
+        return std::nullopt;
+    auto owner = PostgresScript::run(client, *ownerQuery, &error);
+    if (!owner || !owner->next(&error))
+        return std::nullopt;
+    const QString schema = tableScriptText(*owner, QStringLiteral("sequence_schema"));
+    const QString name = tableScriptText(*owner, QStringLiteral("sequence_name"));
+    // The client runs one statement at a time: each cursor goes before the next.
+    owner.reset();
+    if (schema.isEmpty() || name.isEmpty())
+        return std::nullopt;
+    const QString escapedPath = escaper->escapeObject(schema) + u'.' + escaper->escapeObject(name);
+
+    TableScriptSequence statements;
+    statements.create = QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(escapedPath);
+    QBError optionsError;
+    const auto optionsQuery = PostgresScript::namedQuery(dbc, QStringLiteral("Sequence_Options"),
+                                                         {{QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(schema)},
+                                                          {QStringLiteral("SEQUENCE_NAME"), Value::literal(name)}},
+                                                         &optionsError);
+    const auto options = optionsQuery ? PostgresScript::run(client, *optionsQuery, &optionsError) : nullptr;
+    if (options && options->next(&optionsError)) {
+        const std::pair<const char*, const char*> clauses[] = {{"start_value", " START WITH %1"},
+                                                               {"increment_by", " INCREMENT BY %1"},
+                                                               {"min_value", " MINVALUE %1"},
+                                                               {"max_value", " MAXVALUE %1"},
+                                                               {"cache_size", " CACHE %1"}};
+        for (const auto& [column, clause] : clauses) {
+            const QString value = tableScriptText(*options, QString::fromLatin1(column));
+            if (!value.isEmpty())
+                statements.create += QString::fromLatin1(clause).arg(value);
+        }
+        const QVariant cycle = options->boolForColumn(QStringLiteral("cycle"));
+        statements.create += cycle.toBool() ? QStringLiteral(" CYCLE") : QStringLiteral(" NO CYCLE");
+    }
+    statements.create += QStringLiteral(";\r\n");
+    statements.ownedBy = QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2;\r\n").arg(escapedPath, ownerColumnPath);
+    return statements;
+}
+
+} // namespace
+
+PostgresScriptCreateTableQueryLoader::PostgresScriptCreateTableQueryLoader(const QString& tableName,
+                                                                           const QString& schema,
+                                                                           const PostgresDetailsPointer& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_tableName(tableName)
+    , m_schema(schema)
+{
+}
+
+PostgresScriptCreateTableQueryLoader::~PostgresScriptCreateTableQueryLoader() = default;
+
+std::optional<QString> PostgresScriptCreateTableQueryLoader::loadQuery(QBError* error)
+{
+    QStringList foreignKeys;
+    QBError createError;
+    QString script = creationQueryForTable({m_schema, m_tableName},
+                                           std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc()),
+                                           &foreignKeys, &createError);
+    QBSetError(error, createError);
+    if (!foreignKeys.isEmpty())
+        script += QStringLiteral("\r\n");
+    for (const QString& statement : std::as_const(foreignKeys)) {
+        script += QStringLiteral("\r\n") + statement;
+        if (!script.endsWith(u'\n'))
+            script += QStringLiteral("\r\n");
+    }
+    return script;
+}
+
+QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStringList& tablePath,
+                                                                    const PostgresDetailsPointer& dbc,
+                                                                    QStringList* foreignKeyStatements,
+                                                                    QBError* error)
+{
+    const auto escaper = PostgresScript::escaper(dbc);
+    const QString schema = tablePath.value(0);
+    const QString escapedPath = escaper->escapeObjectPath(tablePath);
+    const QString escapedTableName = escaper->escapeObject(tablePath.value(tablePath.size() - 1));
+    const bool redshift = dbc->isRedshift();
+    const Values values = tableScriptValues(tablePath);
+    QBError queryError;
+    const auto definitionQuery = PostgresScript::namedQuery(
+        dbc, redshift ? QStringLiteral("Redshift_Table_AlterQuery") : QStringLiteral("Table_AlterQuery"), values,
+        &queryError);
+    const auto identityQuery =
+        PostgresScript::namedQuery(dbc, QStringLiteral("Table_ListIncrementColumns"), values, &queryError);
+    const auto partitionQuery =
+        PostgresScript::namedQuery(dbc, QStringLiteral("Table_GetPartionedBy"), values, &queryError);
+    if (!definitionQuery || !identityQuery || !partitionQuery) {
+        QBSetError(error, queryError);
+        return PostgresScript::failureText(QStringLiteral("table"), queryError);
+    }
+
+    QString script;
+    QBError poolError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            script.clear();
+            QHash<QString, QString> identityClauses;
+            QString partition;
+            if (!redshift) {
+                QBError ownError;
+                auto identities = PostgresScript::run(*client, *identityQuery, &ownError);
+                while (identities && identities->next(&ownError)) {
+                    const QString clause = PostgresScript::identityClause(
+                        identities->stringForColumnIndex(1).value_or(QString()),
+                        identities->stringForColumnIndex(2).value_or(QString()),
+                        identities->stringForColumnIndex(3).value_or(QString()), true);
+                    const QString column = identities->stringForColumnIndex(0).value_or(QString());
+                    if (clause.isEmpty())
+                        identityClauses.remove(column);
+                    else
+                        identityClauses.insert(column, clause);
+                }
+                identities.reset();
+                auto partitions = PostgresScript::run(*client, *partitionQuery, &ownError);
+                while (partitions && partitions->next(&ownError))
+                    partition = tableScriptText(*partitions, QStringLiteral("partition_key_definition"));
+                partitions.reset();
+            }
+
+            auto definition = PostgresScript::run(*client, *definitionQuery, blockError);
+            if (!definition) {
+                const QBError failure = blockError ? *blockError : QBError();
+                QBLog(QStringLiteral("ScriptAlterTableQuery had no entries. Error: %1.").arg(failure.localizedDescription()));
+                script = PostgresScript::failureText(QStringLiteral("table"), failure);
+                return;
+            }
+            std::map<qint64, QString> keyColumns;
+            // Sequence text to the plain name of the first column using it, in
+            // the order met.
+            QList<std::pair<QString, QString>> sequences;
+            QStringList columnLines;
+            while (true) {
+                QBError nextError;
+                if (!definition->next(&nextError)) {
+                    if (!nextError.isNull()) {
+                        QBSetError(blockError, nextError);
+                        script = PostgresScript::failureText(QStringLiteral("table"), nextError);
+                        return;
+                    }
+                    break;
+                }
+                const QString name = tableScriptText(*definition, QStringLiteral("column_name"));
+                const QString escapedName = escaper->escapeObject(name);
+                const QString defaultValue = tableScriptText(*definition, QStringLiteral("default_value"));
+                const bool nullable = definition->boolForColumn(QStringLiteral("is_nullable")).toBool();
+                const QString keyPosition = tableScriptText(*definition, QStringLiteral("pk_position"));
+                if (!keyPosition.isEmpty())
+                    keyColumns[keyPosition.toLongLong()] = escapedName;
+                const auto identity = identityClauses.constFind(name);
+                if (identity == identityClauses.cend() && !defaultValue.isEmpty()) {
+                    const auto sequenceText = QBExtractNextvalRegclassText(defaultValue);
+                    const bool known = sequenceText && std::any_of(sequences.cbegin(), sequences.cend(),
+                                                                   [&](const auto& entry) { return entry.first == *sequenceText; });
+                    if (sequenceText && !sequenceText->isEmpty() && !known)
+                        sequences.append({*sequenceText, name});
+                }
+                QString line = QStringLiteral("\t%1 %2").arg(escapedName, tableScriptText(*definition, QStringLiteral("column_type")));
+                if (identity != identityClauses.cend())
+                    line += u' ' + *identity;
+                else if (!defaultValue.isEmpty())
+                    line += QStringLiteral(" DEFAULT ") + defaultValue;
+                if (!nullable)
+                    line += QStringLiteral(" NOT NULL");
+                columnLines.append(line);
+            }
+
+            definition.reset();
+            script = QStringLiteral("BEGIN;\r\n\r\n");
+            QString ownedBy;
+            for (const auto& [sequenceText, column] : std::as_const(sequences)) {
+                const auto statements = tableScriptSequence(
+                    *client, dbc, sequenceText,
+                    escaper->escapeObject(schema) + u'.' + escapedTableName + u'.' + escaper->escapeObject(column));
+                if (!statements)
+                    continue;
+                script += statements->create;
+                ownedBy += statements->ownedBy;
+            }
+            if (!sequences.isEmpty())
+                script += QStringLiteral("\r\n");
+            script += QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (\r\n%3")
+                          .arg(escaper->escapeObject(schema), escapedTableName, columnLines.join(QStringLiteral(",\r\n")));
+            if (!keyColumns.empty()) {
+                QStringList names;
+                for (const auto& [position, name] : keyColumns)
+                    names.append(name);
+                script += QStringLiteral(",\r\n\tPRIMARY KEY(%1)").arg(names.join(u','));
+            }
+            if (!script.endsWith(QStringLiteral("\r\n")))
+                script += QStringLiteral("\r\n");
+            script += u')';
+            if (!partition.isEmpty())
+                script += QStringLiteral(" PARTITION BY ") + partition;
+            script += QStringLiteral(";\r\n\r\n");
+            if (!ownedBy.isEmpty())
+                script += ownedBy + QStringLiteral("\r\n");
+            script += QStringLiteral("COMMIT;");
+        },
+        QStringLiteral("PostgresScriptCreateTableQueryLoader:creationQueryForTable"), dbc, &poolError,
+        {.retryOnError = true});
+    if (!poolError.isNull()) {
+        QBSetError(error, poolError);
+        PostgresScript::reportFailure(QStringLiteral("postgres.queryLoader.createTableQuery"), poolError,
+                                      *definitionQuery);
+        return script;
+    }
+    QStringList statements;
+    QBError ignored;
+    for (const auto& key : PostgresAlterForeignKeysLogic(tablePath, dbc).loadForeignKeys(&ignored))
+        statements.append(QStringLiteral("ALTER TABLE IF EXISTS %1\r\n\t%2")
+                              .arg(escapedPath, PostgresAlterForeignKeysLogic::creationQueryForForeignKey(*key, tablePath, dbc)));
+    if (foreignKeyStatements)
+        *foreignKeyStatements = statements;
+    return script;
+}
+
+PostgresScriptDropTableQueryLoader::PostgresScriptDropTableQueryLoader(const QString& tableName, const QString& schema,
+                                                                       const PostgresDetailsPointer& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_tableName(tableName)
+    , m_schema(schema)
+{
+}
+
+PostgresScriptDropTableQueryLoader::~PostgresScriptDropTableQueryLoader() = default;
+
+std::optional<QString> PostgresScriptDropTableQueryLoader::loadQuery(QBError*)
+{
+    return queryForDropTable({m_schema, m_tableName}, std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc()));
+}
+
+QString PostgresScriptDropTableQueryLoader::queryForDropTable(const QStringList& tablePath,
+                                                              const PostgresDetailsPointer& dbc)
+{
+    const auto escaper = PostgresScript::escaper(dbc);
+    return QStringLiteral("DROP TABLE IF EXISTS %1.%2 CASCADE;")
+        .arg(escaper->escapeObject(tablePath.value(0)), escaper->escapeObject(tablePath.value(tablePath.size() - 1)));
+}
+
+PostgresScriptDropAndCreateTableQueryLoader::PostgresScriptDropAndCreateTableQueryLoader(
+    const QString& tableName, const QString& schema, const PostgresDetailsPointer& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_tableName(tableName)
+    , m_schema(schema)
+{
+}
+
+PostgresScriptDropAndCreateTableQueryLoader::~PostgresScriptDropAndCreateTableQueryLoader() = default;
+
+std::optional<QString> PostgresScriptDropAndCreateTableQueryLoader::loadQuery(QBError* error)
+{
+    const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
+    const QStringList path{m_schema, m_tableName};
+    QString script = PostgresScriptDropTableQueryLoader::queryForDropTable(path, details) + QStringLiteral("\r\n\r\n");
+    QStringList foreignKeys;
+    QBError createError;
+    const QString create =
+        PostgresScriptCreateTableQueryLoader::creationQueryForTable(path, details, &foreignKeys, &createError);
+    if (!createError.isNull()) {
+        QBSetError(error, createError);
+        return std::nullopt;
+    }
+    script += create;
+    for (const QString& statement : std::as_const(foreignKeys)) {
+        script += QStringLiteral("\r\n") + statement;
+        if (!script.endsWith(u'\n'))
+            script += QStringLiteral("\r\n");
+    }
+    return script;
+}
+
+PostgresScriptDropColumnInTableQueryLoader::PostgresScriptDropColumnInTableQueryLoader(
+    const QString& columnName, const QString& tableName, const QString& schema, const PostgresDetailsPointer& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_columnName(columnName)
+    , m_tableName(tableName)
+    , m_schema(schema)
+{
+}
+
+PostgresScriptDropColumnInTableQueryLoader::~PostgresScriptDropColumnInTableQueryLoader() = default;
+
+std::optional<QString> PostgresScriptDropColumnInTableQueryLoader::loadQuery(QBError*)
+{
+    const auto escaper = PostgresScript::escaper(dbc());
+    return QStringLiteral("ALTER TABLE %1.%2 DROP COLUMN %3 CASCADE;")
+        .arg(escaper->escapeObject(m_schema), escaper->escapeObject(m_tableName), escaper->escapeObject(m_columnName));
+}
+
+PostgresScriptSelectQueryLoader::PostgresScriptSelectQueryLoader(const QStringList& tablePath,
+                                                                 const PostgresDetailsPointer& dbc,
+                                                                 bool includeColumnNames, quint64 limit)
+    : MorrowQueryLoader(dbc)
+    , m_tablePath(tablePath)
+    , m_includeColumnNames(includeColumnNames)
+    , m_limit(limit)
+{
+}
+
+PostgresScriptSelectQueryLoader::~PostgresScriptSelectQueryLoader() = default;
+
+std::optional<QString> PostgresScriptSelectQueryLoader::loadQuery(QBError* error)
+{
+    return scriptForTablePath(m_tablePath, std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc()),
+                              m_includeColumnNames, m_limit, error);
+}
+
+std::optional<QString> PostgresScriptSelectQueryLoader::scriptForTablePath(const QStringList& tablePath,
+                                                                           const PostgresDetailsPointer& dbc,
+                                                                           bool includeColumnNames, quint64 limit,
+                                                                           QBError* error)
+{
+    const auto escaper = PostgresScript::escaper(dbc);
+    QString script;
+    if (!includeColumnNames) {
+        script = QStringLiteral("SELECT * FROM %1").arg(escaper->escapeObjectPath(tablePath));
+    } else {
+        QStringList names;
+        for (const auto& column : PostgresAlterColumnsLogic(tablePath, dbc).loadColumns(error))
+            names.append(escaper->escapeObject(column->columnName()));
+        script = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), escaper->escapeObjectPath(tablePath));
+    }
+    if (limit != 0)
+        script += QStringLiteral(" LIMIT %1").arg(limit);
+    return script + u';';
+}
+
+PostgresScriptInsertToTableQueryLoader::PostgresScriptInsertToTableQueryLoader(const QStringList& tablePath,
+                                                                               const PostgresDetailsPointer& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_tablePath(tablePath)
+{
+}
+
+PostgresScriptInsertToTableQueryLoader::~PostgresScriptInsertToTableQueryLoader() = default;
+
+std::optional<QString> PostgresScriptInsertToTableQueryLoader::loadQuery(QBError* error)
+{
+    const auto escaper = PostgresScript::escaper(dbc());
+    QBError poolError;
+    const auto query = PostgresScript::namedQuery(dbc(), QStringLiteral("Table_ColumnsForDesigner"),
+                                                  tableScriptValues(m_tablePath), &poolError);
+    if (!query) {
+        QBSetError(error, poolError);
+        return std::nullopt;
+    }
+    QStringList columns;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            columns.clear();
+            const auto cursor = PostgresScript::run(*client, *query, blockError);
+            if (!cursor) {
+                QBLog(QStringLiteral("ScriptAlterTableQuery had no entries. Error: %1.")
+                          .arg(blockError ? blockError->localizedDescription() : QString()));
+                return;
+            }
+            while (cursor->next(blockError)) {
+                // Serial columns are filled by their sequence.
+                if (tableScriptText(*cursor, QStringLiteral("column_default")).contains(QStringLiteral("nextval"), Qt::CaseInsensitive))
+                    continue;
+                columns.append(escaper->escapeObject(tableScriptText(*cursor, QStringLiteral("column_name"))));
+            }
+        },
+        QStringLiteral("PostgresScriptInsertToTableQueryLoader:loadQuery"), dbc(), &poolError);
+    if (!poolError.isNull()) {
+        QBSetError(error, poolError);
+        PostgresScript::reportFailure(QStringLiteral("postgres.queryLoader.scriptInsertToTableQuery"), poolError, *query);
+        return std::nullopt;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES(/* user required */);")
+        .arg(escaper->escapeObjectPath(m_tablePath), columns.join(QStringLiteral(", ")));
+}
+
+PostgresScriptDeleteDataFromTableQueryLoader::PostgresScriptDeleteDataFromTableQueryLoader(
+    const QStringList& tablePath, const QStringList& columns, const QList<QVariantList>& data,
+    const PostgresDetailsPointer& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_tablePath(tablePath)
+    , m_columns(columns)
+    , m_data(data)
+{
+}
+
+PostgresScriptDeleteDataFromTableQueryLoader::~PostgresScriptDeleteDataFromTableQueryLoader() = default;
+
+std::optional<QString> PostgresScriptDeleteDataFromTableQueryLoader::loadQuery(QBError*)
+{
+    const auto escaper = PostgresScript::escaper(dbc());
+    QStringList statements;
+    for (const QVariantList& row : m_data) {
+        QStringList conditions;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const QString column = escaper->escapeObject(m_columns.at(i));
+            const QVariant value = row.value(i);
+            if (!value.isValid() || isQBNull(value))
+                conditions.append(QStringLiteral("%1 IS NULL").arg(column));
+            else
+                conditions.append(QStringLiteral("%1 = %2").arg(column, escaper->escapeColumnValue(value)));
+        }
+        statements.append(QStringLiteral("DELETE FROM %1 WHERE %2;")
+                              .arg(escaper->escapeObjectPath(m_tablePath), conditions.join(QStringLiteral(" AND "))));
+    }
+    return statements.join(QStringLiteral("\r\n"));
+}
