@@ -2,6 +2,7 @@
 
 #include "Client/MySQLClient.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Connection/MySQLRecentConnection.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -11,4 +12,5 @@ void registerMorrowMySQLCore()
     MySQLClient::initializeLibrary();
     // So the details find what the interface library adds to MorrowDBC.
     MorrowClassExtensions::registerSubclass<MySQLDatabaseConnectionDetails, MorrowDBC>();
+    MySQLRecentConnection::registerRecentConnectionClass();
 }
