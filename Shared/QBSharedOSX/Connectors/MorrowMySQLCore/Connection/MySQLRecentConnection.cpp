@@ -92,7 +92,7 @@ void MySQLRecentConnection::setSecureDetails(const QVariantMap& secureDetails)
 {
     SQLRecentConnection::setSecureDetails(secureDetails);
     const QString keyData = secureDetails.value(secureClientKeyDataKey).toString();
-    if (m_sslDetails && !keyData.isEmpty())
+    if (m_sslDetails && m_sslDetails->sslClientKeyData.isEmpty() && !keyData.isEmpty())
         m_sslDetails->sslClientKeyData = QByteArray::fromBase64(keyData.toLatin1());
 }
 
