@@ -4,6 +4,7 @@
 #include "Registration/MySQLRecentConnection_macos.h"
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Samples/MySQLSampleHelper.h>
 #include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
@@ -31,5 +32,6 @@ std::shared_ptr<MorrowConnectionRegistrationObjectProtocol> mySQLConnectionRegis
     const MorrowConnectionWindowControllerClass windowClass{
         QStringLiteral("MySQLConnectionWindowController"), []() -> QObject* { return new MySQLConnectionWindowController(); }};
     return std::make_shared<MorrowConnectionRegistrationObject>(MySQLRecentConnection_macos::recentConnectionClassReference(),
-                                                                windowClass, QStringLiteral("MySQL / MariaDB"));
+                                                                windowClass, QStringLiteral("MySQL / MariaDB"),
+                                                                MySQLSampleHelper::sampleHelperClass());
 }
