@@ -4,6 +4,7 @@
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
 #include "ConnectionWindow/MySQLConnectionAdvancedWindowController.h"
 #include "MorrowMySQLMacOSRegistration.h"
+#include "MySQLUITestSupport.h"
 
 #include "MorrowTestSupport.h"
 #include <Connections/MorrowTestConnectionStores.h>
@@ -54,17 +55,7 @@ protected:
         registerMorrowMySQLCore();
         registerMorrowMySQLUI();
         MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
-        m_previous = MorrowConnectionStores::current();
-        MorrowConnectionStores::setCurrent(m_stores.stores());
-        m_installed = true;
-    }
-    void TearDown() override
-    {
-        if (!m_installed)
-            return;
-        m_stores.removeKeychainItems();
-        MorrowConnectionStores::setCurrent(m_previous);
-        MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
+        m_stores.emplace();
     }
 
     static bool needsServer()
@@ -74,18 +65,6 @@ protected:
         if (MorrowTest::runningInCI())
             ADD_FAILURE() << "MORROW_TEST_MYSQL is not set; scripts/test starts this server";
         return false;
-    }
-
-    // The test server's login, with its password, into a window.
-    static void fillServer(MySQLConnectionWindowController& window, bool withUser = true)
-    {
-        const QString address = MorrowTest::serverAddress("MORROW_TEST_MYSQL");
-        window.setValues({{FormKey::alias, QStringLiteral("Test MariaDB")},
-                          {FormKey::host, address.section(u':', 0, 0)},
-                          {FormKey::port, address.section(u':', 1)},
-                          {FormKey::user, withUser ? qEnvironmentVariable("MORROW_TEST_MYSQL_USER") : QString()},
-                          {FormKey::password, qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD")},
-                          {FormKey::rememberPassword, true}});
     }
 
     static int endedWith(MySQLConnectionWindowController& window, const std::function<void()>& act,
@@ -107,9 +86,7 @@ protected:
     }
 
     AlertRecorder m_dialogs;
-    MorrowTest::TestConnectionStores m_stores;
-    MorrowConnectionStores m_previous;
-    bool m_installed = false;
+    std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
 };
 
 } // namespace
@@ -201,13 +178,13 @@ TEST_F(MySQLConnectionWindowTest, ConnectEndsWithTheSavedIdAndTheDatabaseListIsF
     window.onDatabasePopUp();
     EXPECT_FALSE(window.isListingDatabases());
 
-    fillServer(window, false);
+    MySQLUITest::fillTestServer(window, false);
     // Connect tries even without a user name; the server refuses it.
     EXPECT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }, std::chrono::milliseconds(0)), -1);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20)));
     EXPECT_EQ(m_dialogs.alerts.size(), 1);
 
-    fillServer(window);
+    MySQLUITest::fillTestServer(window);
     window.onDatabasePopUp();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isListingDatabases(); }, std::chrono::seconds(20)));
     const QStringList databases = window.databaseItems();
@@ -218,7 +195,7 @@ TEST_F(MySQLConnectionWindowTest, ConnectEndsWithTheSavedIdAndTheDatabaseListIsF
     window.onDatabasePopUp();
     EXPECT_FALSE(window.isListingDatabases());
 
-    fillServer(window);
+    MySQLUITest::fillTestServer(window);
     window.lineEdit(FormKey::database)->setText(qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"));
     ASSERT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }), QBModalResponseSaveAndConnect);
     const std::shared_ptr<MorrowDBC> details = window.dbc();

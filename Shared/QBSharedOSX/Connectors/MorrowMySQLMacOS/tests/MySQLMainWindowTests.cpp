@@ -4,6 +4,7 @@
 #include "ConnectionWindow/MySQLConnectionAdvancedWindowController.h"
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
 #include "MorrowMySQLMacOSRegistration.h"
+#include "MySQLUITestSupport.h"
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
@@ -52,29 +53,7 @@ protected:
         registerMorrowMySQLCore();
         registerMorrowMySQLUI();
         MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
-        m_previous = MorrowConnectionStores::current();
-        MorrowConnectionStores::setCurrent(m_stores.stores());
-        m_installed = true;
-    }
-    void TearDown() override
-    {
-        if (!m_installed)
-            return;
-        m_stores.removeKeychainItems();
-        MorrowConnectionStores::setCurrent(m_previous);
-        MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
-    }
-
-    static void fillServer(MySQLConnectionWindowController& window)
-    {
-        const QString address = MorrowTest::serverAddress("MORROW_TEST_MYSQL");
-        window.setValues({{FormKey::alias, QStringLiteral("Test MariaDB")},
-                          {FormKey::host, address.section(u':', 0, 0)},
-                          {FormKey::port, address.section(u':', 1)},
-                          {FormKey::user, qEnvironmentVariable("MORROW_TEST_MYSQL_USER")},
-                          {FormKey::password, qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD")},
-                          {FormKey::database, qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE")},
-                          {FormKey::rememberPassword, true}});
+        m_stores.emplace();
     }
 
     static QString shot(const QString& name, bool dark)
@@ -84,9 +63,7 @@ protected:
     }
 
     SilentDialogs m_dialogs;
-    MorrowTest::TestConnectionStores m_stores;
-    MorrowConnectionStores m_previous;
-    bool m_installed = false;
+    std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
 };
 
 } // namespace
@@ -99,7 +76,7 @@ TEST_F(MySQLMainWindowTest, TheConnectedDetailsOpenAMainWindowWhoseQueryTabRuns)
         GTEST_SKIP() << "MORROW_TEST_MYSQL is not set";
     }
     MySQLConnectionWindowController sheet;
-    fillServer(sheet);
+    MySQLUITest::fillTestServer(sheet, true, true);
     int code = -1;
     sheet.beginSheetModalForWindow(nullptr, [&](int returned) { code = returned; });
     sheet.onConnectAndSave();

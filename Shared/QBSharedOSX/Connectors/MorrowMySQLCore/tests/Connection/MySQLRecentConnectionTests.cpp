@@ -138,26 +138,13 @@ protected:
     {
         registerMorrowMySQLCore();
         MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
-        m_previous = MorrowConnectionStores::current();
-        MorrowConnectionStores::setCurrent(m_stores.stores());
-        m_installed = true;
+        m_stores.emplace();
     }
 
-    void TearDown() override
-    {
-        if (!m_installed)
-            return;
-        m_stores.removeKeychainItems();
-        MorrowConnectionStores::setCurrent(m_previous);
-        MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
-    }
+    QString cloudText() const { return m_stores->stores().cloudStorage.stringForKey(MySQLRecentConnection::listKey); }
+    QString localText() const { return m_stores->stores().localString(MySQLRecentConnection::listKey); }
 
-    QString cloudText() const { return m_stores.stores().cloudStorage.stringForKey(MySQLRecentConnection::listKey); }
-    QString localText() const { return m_stores.stores().localString(MySQLRecentConnection::listKey); }
-
-    MorrowTest::TestConnectionStores m_stores;
-    MorrowConnectionStores m_previous;
-    bool m_installed = false;
+    std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
 };
 
 } // namespace
