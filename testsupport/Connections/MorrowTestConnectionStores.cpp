@@ -1,5 +1,6 @@
 #include "MorrowTestConnectionStores.h"
 
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
 #include <QBCore/Platform/QBCloudKeyValueStore.h>
 #include <QBCore/Platform/QBKeychain.h>
@@ -43,6 +44,19 @@ TestConnectionStores::TestConnectionStores()
 }
 
 TestConnectionStores::~TestConnectionStores() = default;
+
+CurrentTestConnectionStores::CurrentTestConnectionStores()
+    : m_previous(MorrowConnectionStores::current())
+{
+    MorrowConnectionStores::setCurrent(m_stores.stores());
+}
+
+CurrentTestConnectionStores::~CurrentTestConnectionStores()
+{
+    m_stores.removeKeychainItems();
+    MorrowConnectionStores::setCurrent(m_previous);
+    MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
+}
 
 void TestConnectionStores::removeKeychainItems() const
 {

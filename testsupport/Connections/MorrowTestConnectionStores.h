@@ -49,6 +49,22 @@ private:
     MorrowConnectionStores m_stores;
 };
 
+// Test stores made the current ones while it lives; afterwards their
+// keychain items are removed and the previous stores come back.
+class CurrentTestConnectionStores {
+public:
+    CurrentTestConnectionStores();
+    ~CurrentTestConnectionStores();
+    CurrentTestConnectionStores(const CurrentTestConnectionStores&) = delete;
+    CurrentTestConnectionStores& operator=(const CurrentTestConnectionStores&) = delete;
+
+    const MorrowConnectionStores& stores() const { return m_stores.stores(); }
+
+private:
+    TestConnectionStores m_stores;
+    MorrowConnectionStores m_previous;
+};
+
 // A saved-connection class of the tests: its connections are Connection,
 // read by Connection::fromDictionary(className, dictionary); its details are Details.
 template <typename Connection, typename Details>

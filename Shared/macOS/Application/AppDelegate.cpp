@@ -14,6 +14,7 @@
 #include <MorrowHelpers/Controls/About/QBNXAboutWindowController.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
+#include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
@@ -140,6 +141,8 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
     // The other connectors take their places before the separator, in the
     // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
     // Redshift, Snowflake, MongoDB, ClickHouse (Beta), as their libraries come.
+    // MySQL / MariaDB (mySQLConnectionRegistration()) joins once its library
+    // has the create-table window and the designer the start-up check requires.
     return {
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
         std::make_shared<SQLiteConnectionRegistrationObject>(),
@@ -172,6 +175,7 @@ void AppDelegate::initialize()
         SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
         // Each connector library in the registry's order, core before interface.
         registerMorrowMySQLCore();
+        registerMorrowMySQLUI();
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();

@@ -1,5 +1,7 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 
+#include "Grid/MySQLResultSetViewControllerHelper.h"
+
 #include "Client/MySQLClient.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Queries/MySQLSystemDatabaseQueries.h"
@@ -193,4 +195,9 @@ bool MySQLDatabaseConnectionDetails::isMySQL4OrOlder() const
     while (digits < first.size() && first.at(digits).isDigit())
         ++digits;
     return first.left(digits).toLongLong() < 5;
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> MySQLDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<MySQLResultSetViewControllerHelper>(copyWithZone());
 }

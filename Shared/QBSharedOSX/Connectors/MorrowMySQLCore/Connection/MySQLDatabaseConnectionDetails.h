@@ -63,6 +63,10 @@ public:
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
     static std::shared_ptr<MySQLEscaper> sharedEscaper();
     static const MorrowKeywordsHelper& keywordsHelper();
+    // None until the connector has its own completion; editors then offer only keywords.
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    // Cells by the kind of value read; editing comes with the connector's grid.
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     QStringList sqlKeywords() const override;
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;

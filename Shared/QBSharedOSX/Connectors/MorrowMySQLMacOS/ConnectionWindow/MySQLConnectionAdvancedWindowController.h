@@ -1,0 +1,60 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+// One entry of the time-zone list: its label and its offset when the list was built.
+struct MORROWMYSQLMACOS_EXPORT QBTimeZoneModel {
+    QString display;
+    qint64 secondsFromGMT = 0;
+
+    // "(GMT +05:30) Asia/Kolkata": "+" only from one hour on, a negative hour
+    // carries its own sign.
+    static QString displayFor(const QString& zoneName, qint64 secondsFromGMT);
+    // Every zone the platform knows, by offset now, then by label.
+    static QList<QBTimeZoneModel> allZones();
+};
+
+// The sheet over the MySQL connection window for the session settings (time
+// zone, time-outs, compression) and the login method. It edits its own copy;
+// the window takes sessionPreferences() and authenticationMethod() after code 1.
+class MORROWMYSQLMACOS_EXPORT MySQLConnectionAdvancedWindowController : public QBWindowController {
+    Q_OBJECT
+
+public:
+    MySQLConnectionAdvancedWindowController(const std::optional<MySQLSessionPreferences>& preferences,
+                                            qint64 authenticationMethod, QWidget* parent = nullptr);
+
+    const MySQLSessionPreferences& sessionPreferences() const { return m_sessionPreferences; }
+    // The code of the selected login method; 1 (Default) for anything unknown.
+    qint64 authenticationMethod() const;
+
+    void timezoneSelectionChanged();
+    void onAccept();
+    void onCancel();
+
+    QComboBox* timezonePopupButton() const { return m_timezone; }
+    QLineEdit* connectionTimeoutTextField() const { return m_connectionTimeout; }
+    QLineEdit* readTimeoutTextField() const { return m_readTimeout; }
+    QLineEdit* writeTimeoutTextField() const { return m_writeTimeout; }
+    QComboBox* authenticationMethodPopupButton() const { return m_authentication; }
+    QComboBox* compressionModePopupButton() const { return m_compression; }
+
+private:
+    void buildWindow();
+    void fillControls(qint64 authenticationMethod);
+
+    MySQLSessionPreferences m_sessionPreferences;
+    QComboBox* m_timezone = nullptr;
+    QLineEdit* m_connectionTimeout = nullptr;
+    QLineEdit* m_readTimeout = nullptr;
+    QLineEdit* m_writeTimeout = nullptr;
+    QComboBox* m_authentication = nullptr;
+    QComboBox* m_compression = nullptr;
+};

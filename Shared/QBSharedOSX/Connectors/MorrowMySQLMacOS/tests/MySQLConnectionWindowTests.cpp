@@ -1,0 +1,242 @@
+// The MySQL connection window over the shared form: its registration, its
+// saves in the test keyring, and its trial connections, database list and
+// opened main window against the MariaDB test server (scripts/test starts both).
+#include "ConnectionWindow/MySQLConnectionWindowController.h"
+#include "ConnectionWindow/MySQLConnectionAdvancedWindowController.h"
+#include "MorrowMySQLMacOSRegistration.h"
+#include "MySQLUITestSupport.h"
+
+#include "MorrowTestSupport.h"
+#include <Connections/MorrowTestConnectionStores.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Connection/MySQLRecentConnection.h>
+#include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace FormKey = MorrowConnectionFieldKey;
+
+// Keeps the alerts and answers them at once; sheets open as they would.
+class AlertRecorder : public QBDialogProvider {
+public:
+    AlertRecorder() { QBDialogProvider::setShared(this); }
+    ~AlertRecorder() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert.informativeText.isEmpty() ? alert.messageText : alert.informativeText);
+        if (completion)
+            completion(QBAlertFirstButtonReturn);
+    }
+    void beginOpenPanel(QWidget*, const QBOpenPanelOptions&, OpenCompletion completion) override { completion(openAnswer); }
+
+    QStringList alerts;
+    QStringList openAnswer;
+};
+
+class MySQLConnectionWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowMySQLCore();
+        registerMorrowMySQLUI();
+        MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+        m_stores.emplace();
+    }
+
+    static bool needsServer()
+    {
+        if (!MorrowTest::serverAddress("MORROW_TEST_MYSQL").isEmpty())
+            return true;
+        if (MorrowTest::runningInCI())
+            ADD_FAILURE() << "MORROW_TEST_MYSQL is not set; scripts/test starts this server";
+        return false;
+    }
+
+    static int endedWith(MySQLConnectionWindowController& window, const std::function<void()>& act,
+                         std::chrono::milliseconds wait = std::chrono::seconds(20))
+    {
+        auto code = std::make_shared<int>(-1);
+        window.beginSheetModalForWindow(nullptr, [code](int returned) { *code = returned; });
+        act();
+        MorrowTest::waitUntil([&] { return *code != -1; }, wait);
+        return *code;
+    }
+
+    static MySQLRecentConnectionPointer stored(const QString& id)
+    {
+        for (const SQLRecentConnectionPointer& connection : MySQLRecentConnection::loadRecentConnectionsFromLocalKeychain())
+            if (connection->connectionId() == id)
+                return std::dynamic_pointer_cast<MySQLRecentConnection>(connection);
+        return nullptr;
+    }
+
+    AlertRecorder m_dialogs;
+    std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
+};
+
+} // namespace
+
+// The tree and its menu are the shared catalogue's; the create-table window
+// and the designer are still missing, so the start-up check names exactly those.
+TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheDesignersAreMissing)
+{
+    registerMorrowMySQLCore();
+    registerMorrowMySQLUI();
+    const auto registration = mySQLConnectionRegistration();
+    EXPECT_EQ(registration->displayString(), QStringLiteral("MySQL / MariaDB"));
+    EXPECT_EQ(registration->recentConnectionClass().className, QStringLiteral("MySQLRecentConnection_macos"));
+    EXPECT_EQ(registration->connectionType(), QStringLiteral("MySQL"));
+    std::unique_ptr<QObject> window(registration->connectionWindowControllerClass().create());
+    EXPECT_TRUE(qobject_cast<MySQLConnectionWindowController*>(window.get()));
+    const QStringList problems = MorrowInterfaceOperations::problemsOfDetails(MySQLDatabaseConnectionDetails(),
+                                                                              QStringLiteral("MySQL / MariaDB"));
+    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems.at(0).contains(QStringLiteral("createTableWindowController:")));
+    EXPECT_TRUE(problems.at(1).contains(QStringLiteral("createTableDesignerWindowController")));
+}
+
+TEST_F(MySQLConnectionWindowTest, SaveNeedsAUserAndStoresTheWindowsOwnSettingsAndTLSFiles)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    QFile key(files.filePath(QStringLiteral("client.key")));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    const QByteArray keyBytes(100, 'k');
+    key.write(keyBytes);
+    key.close();
+
+    MySQLConnectionWindowController window;
+    window.setValues({{FormKey::host, QStringLiteral("db.example")}, {FormKey::password, QStringLiteral("pw")}});
+    EXPECT_EQ(endedWith(window, [&] { window.onSave(); }, std::chrono::milliseconds(100)), -1);
+    EXPECT_EQ(m_dialogs.alerts, QStringList{QStringLiteral("A username is required.")});
+
+    window.lineEdit(FormKey::user)->setText(QStringLiteral("ann"));
+    // The advanced sheet's settings go with the connection.
+    window.onAdvancedPreferences();
+    MySQLConnectionAdvancedWindowController* sheet = window.advancedWindowController();
+    ASSERT_TRUE(sheet);
+    sheet->timezonePopupButton()->setCurrentIndex(sheet->timezonePopupButton()->findText(QStringLiteral("(GMT +05:30) Asia/Kolkata")));
+    sheet->authenticationMethodPopupButton()->setCurrentText(QStringLiteral("sha256_password"));
+    sheet->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window.authenticationMethod() == 16; }));
+    // A chosen TLS file is read into the connection.
+    m_dialogs.openAnswer = {key.fileName()};
+    window.tlsModeBox()->setCurrentIndex(1);
+    window.onChooseFile(QStringLiteral("sslDetails.sslClientKeyFilePath"));
+    window.onChooseFile(QStringLiteral("sslDetails.sslClientCertificateFilePath"));
+
+    ASSERT_EQ(endedWith(window, [&] { window.onSave(); }), QBModalResponseSaveWithoutConnecting);
+    const QString id = window.recentConnectionForCurrentState()->connectionId();
+    const MySQLRecentConnectionPointer saved = stored(id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->username(), QStringLiteral("ann"));
+    EXPECT_EQ(saved->authenticationMethod(), 16);
+    EXPECT_EQ(saved->mySQLSessionPreferences()->timezone, QStringLiteral("Asia/Kolkata"));
+    ASSERT_TRUE(saved->sslDetails());
+    EXPECT_EQ(saved->sslDetails()->enforceSSLMode, MySQLSSLEnforceChoiceRequired);
+    EXPECT_EQ(saved->sslDetails()->sslClientKeyData, keyBytes);
+    const QString base64 = MySQLRecentConnection::connectionFromDictionary(saved->dictionaryRepresention())
+                               ->dictionaryRepresention()
+                               .value(QStringLiteral("sslDetails"))
+                               .toMap()
+                               .value(QStringLiteral("sslClientKeyData"))
+                               .toString();
+    EXPECT_EQ(base64, MySQLSSLDetails::base64Lines(keyBytes));
+    EXPECT_TRUE(base64.contains(QStringLiteral("\r\n")));
+
+    // Edited: the window shows what was saved and keeps the identifier.
+    MySQLConnectionWindowController edit;
+    edit.setRecentConnection(saved);
+    EXPECT_EQ(edit.authenticationMethod(), 16);
+    EXPECT_EQ(edit.connectionSessionPreferences()->timezone, QStringLiteral("Asia/Kolkata"));
+    EXPECT_EQ(edit.recentConnectionForCurrentState()->connectionId(), id);
+}
+
+TEST_F(MySQLConnectionWindowTest, ConnectEndsWithTheSavedIdAndTheDatabaseListIsFetchedOnce)
+{
+    if (!needsServer())
+        return;
+    MySQLConnectionWindowController window;
+    // Without a password nothing is fetched.
+    window.lineEdit(FormKey::host)->setText(QStringLiteral("127.0.0.1"));
+    window.lineEdit(FormKey::user)->setText(QStringLiteral("x"));
+    window.onDatabasePopUp();
+    EXPECT_FALSE(window.isListingDatabases());
+
+    MySQLUITest::fillTestServer(window, false);
+    // Connect tries even without a user name; the server refuses it.
+    EXPECT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }, std::chrono::milliseconds(0)), -1);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+
+    MySQLUITest::fillTestServer(window);
+    window.onDatabasePopUp();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isListingDatabases(); }, std::chrono::seconds(20)));
+    const QStringList databases = window.databaseItems();
+    EXPECT_TRUE(databases.contains(qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"))) << databases.join(u',').toStdString();
+    // Changed fields drop the list; it is not fetched again in this window.
+    window.lineEdit(FormKey::host)->setText(QStringLiteral("localhost"));
+    EXPECT_TRUE(window.databaseItems().isEmpty());
+    window.onDatabasePopUp();
+    EXPECT_FALSE(window.isListingDatabases());
+
+    MySQLUITest::fillTestServer(window);
+    window.lineEdit(FormKey::database)->setText(qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"));
+    ASSERT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }), QBModalResponseSaveAndConnect);
+    const std::shared_ptr<MorrowDBC> details = window.dbc();
+    ASSERT_TRUE(details);
+    const MySQLRecentConnectionPointer saved = stored(details->connectionId());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->database(), qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"));
+
+    MySQLConnectionWindowController edit;
+    edit.setRecentConnection(saved);
+    ASSERT_EQ(endedWith(edit, [&] { edit.onConnectAndSave(); }), QBModalResponseSaveAndConnect);
+    EXPECT_EQ(edit.dbc()->connectionId(), saved->connectionId());
+}
+
+TEST_F(MySQLConnectionWindowTest, AnUnreachablePortIsWhatTheAlertTellsAndCancelSavesNothing)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    MySQLConnectionWindowController window;
+    window.setValues({{FormKey::host, QStringLiteral("127.0.0.1")},
+                      {FormKey::port, QString::number(port)},
+                      {FormKey::user, QStringLiteral("ann")},
+                      {FormKey::password, QStringLiteral("pw")}});
+    window.onConnectAndSave();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(m_dialogs.alerts.first().startsWith(QStringLiteral("Failed to connect to '127.0.0.1' on port %1.").arg(port)))
+        << m_dialogs.alerts.first().toStdString();
+    EXPECT_EQ(window.statusLabel()->text(), m_dialogs.alerts.first());
+
+    // Cancelled during a trial: one ending, nothing saved.
+    int endings = 0;
+    window.beginSheetModalForWindow(nullptr, [&](int) { ++endings; });
+    window.onConnectAndSave();
+    window.onCancel();
+    // The cancelled trial still fails at the closed port meanwhile.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1500));
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_TRUE(MySQLRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "MorrowTestSupport.h"
+#include <QBSharedOSX/ConnectionWindow/MorrowServerConnectionForm.h>
+
+namespace MySQLUITest {
+
+// The MariaDB test server's login, password remembered, into a window.
+inline void fillTestServer(MorrowServerConnectionForm& window, bool withUser = true, bool withDatabase = false)
+{
+    namespace FormKey = MorrowConnectionFieldKey;
+    const QString address = MorrowTest::serverAddress("MORROW_TEST_MYSQL");
+    window.setValues({{FormKey::alias, QStringLiteral("Test MariaDB")},
+                      {FormKey::host, address.section(u':', 0, 0)},
+                      {FormKey::port, address.section(u':', 1)},
+                      {FormKey::user, withUser ? qEnvironmentVariable("MORROW_TEST_MYSQL_USER") : QString()},
+                      {FormKey::password, qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD")},
+                      {FormKey::database, withDatabase ? qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE") : QString()},
+                      {FormKey::rememberPassword, true}});
+}
+
+} // namespace MySQLUITest
