@@ -14,11 +14,11 @@ void registerMorrowMySQLUI()
     static const bool registered = [] {
         QBCatalogTreeEntries::registerClasses();
         MorrowDBCInterfaceFactories factories;
-        factories.createRootDatabaseTreeNode = [](MorrowDBC&) { return QBDatabaseTreeEntry::create<QBCatalogServerRoot>(); };
-        factories.createDatabaseTreeContextHelper = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
+        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) { return QBDatabaseTreeEntry::create<QBCatalogServerRoot>(); };
+        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
             return new QBDatabaseTreeContextHelper(panel, panel);
         };
-        factories.createConnectionWindowController = [](MorrowDBC&) -> ConnectionWindowController* {
+        factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
             return new MySQLConnectionWindowController();
         };
         factories.registerOn<MySQLDatabaseConnectionDetails>();
