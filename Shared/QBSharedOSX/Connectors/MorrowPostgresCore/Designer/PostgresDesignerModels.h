@@ -2,6 +2,7 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowCore/Keys/MorrowForeignKeyModel.h>
+#include <MorrowCore/Schema/MorrowModifiedVersion.h>
 #include <MorrowCore/Schema/MorrowTableColumnModel.h>
 
 #include <QStringList>
@@ -12,33 +13,9 @@
 
 class MorrowDBC;
 
-// The table designer's models. A model loaded from the catalogue stays as
-// loaded; the designer edits a copy held as its modified version. A model
-// the designer adds is new and is its own modified version (kept as a flag,
-// not a reference to itself, so copying never recurses).
+// The table designer's models; each keeps its edits in its modified version.
 template <typename Model>
-class PostgresModifiedVersion {
-public:
-    std::shared_ptr<Model> get(const Model& self) const
-    {
-        return m_isSelf ? std::const_pointer_cast<Model>(self.weak_from_this().lock()) : m_other;
-    }
-    void set(const Model& self, const std::shared_ptr<Model>& value)
-    {
-        m_isSelf = value.get() == &self;
-        m_other = m_isSelf ? nullptr : value;
-    }
-    // The copy's modified version: itself again, or a copy of the other one.
-    void copyInto(PostgresModifiedVersion& target) const
-    {
-        target.m_isSelf = m_isSelf;
-        target.m_other = m_other ? m_other->copy() : nullptr;
-    }
-
-private:
-    bool m_isSelf = false;
-    std::shared_ptr<Model> m_other;
-};
+using PostgresModifiedVersion = MorrowModifiedVersion<Model>;
 
 class MORROWPOSTGRESCORE_EXPORT PostgresColumnModel : public MorrowTableColumnModel,
                                                       public std::enable_shared_from_this<PostgresColumnModel> {
