@@ -1,0 +1,92 @@
+#include "Designer/MySQLIndexModel.h"
+
+#include "Connection/MySQLSSLDetails.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+
+bool MySQLIndexColumnEntry::hasSubpart() const
+{
+    return subpart.isValid() && !subpart.isNull() && subpart.toLongLong() != 0;
+}
+
+bool MySQLIndexColumnEntry::operator==(const MySQLIndexColumnEntry& other) const
+{
+    if (name != other.name)
+        return false;
+    if (subpart.isValid() && other.subpart.isValid() && subpart.toLongLong() != other.subpart.toLongLong())
+        return false;
+    if (!collation.isNull() && !other.collation.isNull() && collation != other.collation)
+        return false;
+    return cardinality.isNull() || other.cardinality.isNull() || cardinality == other.cardinality;
+}
+
+QString MySQLIndexColumnEntry::displayString(const std::shared_ptr<MorrowDBC>& dbc) const
+{
+    if (!hasSubpart())
+        return name;
+    return QStringLiteral("%1 (%2)").arg(dbc->escaper()->escapeObject(name), subpart.toString());
+}
+
+std::shared_ptr<MySQLIndexModel> MySQLIndexModel::copy() const
+{
+    auto copy = std::make_shared<MySQLIndexModel>();
+    copy->indexName = indexName;
+    copy->columns = columns;
+    copy->indexType = indexType;
+    copy->comment = comment;
+    copy->isUnique = isUnique;
+    copy->isFullText = isFullText;
+    copy->isSpatial = isSpatial;
+    copy->isNewIndex = isNewIndex;
+    m_modified.copyInto(copy->m_modified);
+    return copy;
+}
+
+bool MySQLIndexModel::operator==(const MySQLIndexModel& other) const
+{
+    if (indexName != other.indexName || !QBIsStringEqual(comment, other.comment) || isUnique != other.isUnique ||
+        isFullText != other.isFullText || isSpatial != other.isSpatial || isNewIndex != other.isNewIndex ||
+        columns.size() != other.columns.size())
+        return false;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (!(*columns.at(i) == *other.columns.at(i)))
+            return false;
+    return true;
+}
+
+QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const
+{
+    return creationQueryForTable(tablePath, QString(), dbc);
+}
+
+QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, const QString& oldIndexName,
+                                               const std::shared_ptr<MorrowDBC>& dbc) const
+{
+    const auto escaper = dbc->escaper();
+    QString query;
+    QString onTable;
+    if (!oldIndexName.isEmpty()) {
+        query = QStringLiteral("ALTER TABLE %1 DROP INDEX %2, ADD ")
+                    .arg(escaper->escapeObjectPath(tablePath), escaper->escapeObject(oldIndexName));
+    } else {
+        query = QStringLiteral("CREATE ");
+        onTable = QStringLiteral(" ON %1").arg(escaper->escapeObjectPath(tablePath));
+    }
+    if (isUnique)
+        query += QStringLiteral("UNIQUE ");
+    else if (isFullText)
+        query += QStringLiteral("FULLTEXT ");
+    else if (isSpatial)
+        query += QStringLiteral("SPATIAL ");
+    QStringList parts;
+    for (const auto& entry : columns) {
+        QString part = escaper->escapeObject(entry->name);
+        if (entry->hasSubpart())
+            part += QStringLiteral(" (%1)").arg(entry->subpart.toString());
+        parts.append(part);
+    }
+    query += QStringLiteral("INDEX %1%2 (%3)").arg(escaper->escapeObject(indexName), onTable, parts.join(QStringLiteral(", ")));
+    if (!comment.isEmpty())
+        query += QStringLiteral(" COMMENT ") + escaper->escapeStringLiteral(comment);
+    return query;
+}
