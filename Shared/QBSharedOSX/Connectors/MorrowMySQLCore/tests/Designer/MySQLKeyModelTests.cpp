@@ -1,9 +1,14 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Designer/MySQLColumnModel.h"
 #include "Designer/MySQLForeignKeyModel.h"
 #include "Designer/MySQLIndexModel.h"
 #include "Designer/MySQLTriggerModel.h"
 
+#include "MorrowTestSupport.h"
+#include "MySQLTestSupport.h"
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +227,76 @@ TEST(MySQLTriggerModel, CreationStatements)
     added->setModifiedTrigger(added);
     const auto addedCopy = added->copy();
     EXPECT_EQ(addedCopy->modifiedTrigger(), addedCopy);
+}
+
+// The texts as the designer sends them, on a table whose names need quoting.
+TEST(MySQLDesignerTexts, RunOnTheServer)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString parentName = MySQLTest::uniqueName(QStringLiteral("designer parent"));
+    const QString childName = MySQLTest::uniqueName(QStringLiteral("designer`child"));
+    const QStringList parent{parentName};
+    const QStringList child{childName};
+    const auto escaper = dbc->escaper();
+
+    MySQLColumnModel id;
+    id.setColumnName(QStringLiteral("id"));
+    id.setColumnType(QStringLiteral("int"));
+    id.setColumnSize(QStringLiteral("11"));
+    id.setIsUnsigned(true);
+    id.setIsAutoIncrement(true);
+    id.setComment(QStringLiteral("It's \\ new"));
+    MySQLColumnModel flag;
+    flag.setColumnName(QStringLiteral("flag"));
+    flag.setColumnType(QStringLiteral("bit"));
+    flag.setColumnSize(QStringLiteral("1"));
+    flag.setColumnDefault(QStringLiteral("\"true\""));
+    MySQLColumnModel title;
+    title.setColumnName(QStringLiteral("select"));
+    title.setColumnType(QStringLiteral("varchar"));
+    title.setColumnSize(QStringLiteral("40"));
+    title.setIsNullable(true);
+    title.setColumnDefault(QStringLiteral("O'Brien"));
+
+    MySQLIndexModel index;
+    index.indexName = QStringLiteral("by title");
+    index.columns = {indexEntry(QStringLiteral("select"), 10), indexEntry(QStringLiteral("flag"))};
+    index.comment = QStringLiteral("Owner's index");
+    MySQLIndexModel renamed = index;
+    renamed.indexName = QStringLiteral("by title 2");
+    renamed.isUnique = true;
+
+    auto key = std::make_shared<MySQLForeignKeyModel>();
+    key->setTargetTablePath(parent);
+    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("parent id"), QStringLiteral("id"))});
+    key->onDelete = QStringLiteral("No Action");
+    key->onUpdate = QStringLiteral("CASCADE");
+
+    MySQLTriggerModel trigger;
+    trigger.triggerName = MySQLTest::uniqueName(QStringLiteral("designer trigger"));
+    trigger.timing = QStringLiteral("BEFORE");
+    trigger.event = QStringLiteral("INSERT");
+    trigger.statement = QStringLiteral("SET NEW.flag = 1");
+
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1 (seed INT)").arg(escaper->escapeObjectPath(parent)),
+        id.queryForAddColumn(parent, dbc),
+        flag.queryForAddColumn(parent, dbc),
+        title.queryForAddColumn(parent, dbc),
+        index.creationQueryForTable(parent, dbc),
+        renamed.creationQueryForTable(parent, index.indexName, dbc),
+        QStringLiteral("CREATE TABLE %1 (`parent id` INT UNSIGNED) ENGINE=InnoDB").arg(escaper->escapeObjectPath(child)),
+        QStringLiteral("ALTER TABLE %1 ").arg(escaper->escapeObjectPath(child)) +
+            MySQLAlterForeignKeysLogic::creationQueryForForeignKey(*key, child, dbc),
+    };
+    statements += trigger.creationQueryForTable(parent, dbc);
+    statements += trigger.creationQueryForTable(parent, trigger.triggerName, dbc);
+    statements += QStringLiteral("INSERT INTO %1 (seed) VALUES (1)").arg(escaper->escapeObjectPath(parent));
+    const QBError error = MySQLTest::runAsAdmin(statements);
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1, %2")
+                               .arg(escaper->escapeObjectPath(child), escaper->escapeObjectPath(parent))});
+    EXPECT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
 }
 
 } // namespace
