@@ -8,7 +8,7 @@
 
 namespace {
 
-struct DefaultCase {
+struct ColumnDefaultCase {
     QVariant value;
     bool isNullable;
     QString type;
@@ -19,7 +19,7 @@ TEST(MySQLColumnModel, DefaultLiteral)
 {
     const QString varchar = QStringLiteral("varchar");
     const QString bit = QStringLiteral("bit");
-    const QList<DefaultCase> cases{
+    const QList<ColumnDefaultCase> cases{
         {QBNull(), true, varchar, QStringLiteral("NULL")},
         {QBNull(), false, varchar, std::nullopt},
         {QBNull(), true, bit, QStringLiteral("NULL")},
@@ -42,13 +42,13 @@ TEST(MySQLColumnModel, DefaultLiteral)
         {QStringLiteral(""), true, varchar, std::nullopt},
         {QVariant(42), true, QStringLiteral("int"), std::nullopt},
     };
-    for (const DefaultCase& item : cases)
+    for (const ColumnDefaultCase& item : cases)
         EXPECT_EQ(MySQLColumnModel::stringForDefault(item.value, item.isNullable, item.type), item.literal)
             << item.value.toString().toStdString() << " " << item.type.toStdString() << " " << item.isNullable;
     EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("It's new")), QStringLiteral("'It''s new'"));
 }
 
-struct DisplayCase {
+struct ColumnDisplayCase {
     QString type;
     QString size;
     bool typed;
@@ -57,7 +57,7 @@ struct DisplayCase {
 
 TEST(MySQLColumnModel, TypeAsDisplayed)
 {
-    const QList<DisplayCase> cases{
+    const QList<ColumnDisplayCase> cases{
         {QStringLiteral("int"), QStringLiteral("11"), false, QStringLiteral("int")},
         {QStringLiteral("varchar"), QStringLiteral("255"), false, QStringLiteral("varchar(255)")},
         {QStringLiteral("decimal"), QStringLiteral("10,2"), false, QStringLiteral("decimal(10,2)")},
@@ -66,7 +66,7 @@ TEST(MySQLColumnModel, TypeAsDisplayed)
         {QStringLiteral("varchar(20)"), QStringLiteral("255"), false, QStringLiteral("varchar(20)")},
         {QStringLiteral("char"), QString(), false, QStringLiteral("char")},
     };
-    for (const DisplayCase& item : cases) {
+    for (const ColumnDisplayCase& item : cases) {
         MySQLColumnModel column;
         column.setColumnSize(item.size);
         if (item.typed)

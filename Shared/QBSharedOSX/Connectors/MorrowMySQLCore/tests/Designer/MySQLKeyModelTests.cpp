@@ -14,7 +14,7 @@
 
 namespace {
 
-std::shared_ptr<MySQLIndexColumnEntry> indexEntry(const QString& name, const QVariant& subpart = {})
+std::shared_ptr<MySQLIndexColumnEntry> designerIndexEntry(const QString& name, const QVariant& subpart = {})
 {
     auto entry = std::make_shared<MySQLIndexColumnEntry>();
     entry->name = name;
@@ -22,7 +22,7 @@ std::shared_ptr<MySQLIndexColumnEntry> indexEntry(const QString& name, const QVa
     return entry;
 }
 
-struct IndexCase {
+struct DesignerIndexCase {
     bool isUnique;
     bool isFullText;
     bool isSpatial;
@@ -35,7 +35,7 @@ struct IndexCase {
 TEST(MySQLIndexModel, CreationText)
 {
     const auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
-    const QList<IndexCase> cases{
+    const QList<DesignerIndexCase> cases{
         {true, false, false, 10, {}, {}, QStringLiteral("CREATE UNIQUE INDEX `order` ON shop.t (a, `b c` (10))")},
         {true, false, false, 10, {}, QStringLiteral("idx old"),
          QStringLiteral("ALTER TABLE shop.t DROP INDEX `idx old`, ADD UNIQUE INDEX `order` (a, `b c` (10))")},
@@ -45,11 +45,11 @@ TEST(MySQLIndexModel, CreationText)
         {false, false, false, {}, QStringLiteral("Owner's index \\"), {},
          QStringLiteral("CREATE INDEX `order` ON shop.t (a, `b c`) COMMENT 'Owner''s index \\\\'")},
     };
-    for (const IndexCase& item : cases) {
+    for (const DesignerIndexCase& item : cases) {
         MySQLIndexModel index;
         index.indexName = QStringLiteral("order");
         index.indexType = QStringLiteral("BTREE");
-        index.columns = {indexEntry(QStringLiteral("a")), indexEntry(QStringLiteral("b c"), item.subpart)};
+        index.columns = {designerIndexEntry(QStringLiteral("a")), designerIndexEntry(QStringLiteral("b c"), item.subpart)};
         index.isUnique = item.isUnique;
         index.isFullText = item.isFullText;
         index.isSpatial = item.isSpatial;
@@ -59,7 +59,7 @@ TEST(MySQLIndexModel, CreationText)
     }
     MySQLIndexModel plain;
     plain.indexName = QStringLiteral("i");
-    plain.columns = {indexEntry(QStringLiteral("a"))};
+    plain.columns = {designerIndexEntry(QStringLiteral("a"))};
     EXPECT_EQ(plain.creationQueryForTable({QStringLiteral("t")}, dbc), QStringLiteral("CREATE INDEX i ON t (a)"));
 }
 
@@ -68,7 +68,7 @@ TEST(MySQLIndexModel, Equality)
     auto index = std::make_shared<MySQLIndexModel>();
     index->indexName = QStringLiteral("idx");
     index->indexType = QStringLiteral("BTREE");
-    index->columns = {indexEntry(QStringLiteral("a"), 5)};
+    index->columns = {designerIndexEntry(QStringLiteral("a"), 5)};
     auto other = index->copy();
     other->indexType = QStringLiteral("HASH");
     EXPECT_TRUE(*index == *other);
@@ -109,19 +109,19 @@ TEST(MySQLIndexModel, Equality)
 
     // A different column count never matches.
     other = index->copy();
-    other->columns.append(indexEntry(QStringLiteral("b")));
+    other->columns.append(designerIndexEntry(QStringLiteral("b")));
     EXPECT_FALSE(*index == *other);
 }
 
 TEST(MySQLIndexModel, EntryDisplayString)
 {
     const auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
-    EXPECT_EQ(indexEntry(QStringLiteral("my col"))->displayString(dbc), QStringLiteral("my col"));
-    EXPECT_EQ(indexEntry(QStringLiteral("my col"), 0)->displayString(dbc), QStringLiteral("my col"));
-    EXPECT_EQ(indexEntry(QStringLiteral("my col"), 5)->displayString(dbc), QStringLiteral("`my col` (5)"));
+    EXPECT_EQ(designerIndexEntry(QStringLiteral("my col"))->displayString(dbc), QStringLiteral("my col"));
+    EXPECT_EQ(designerIndexEntry(QStringLiteral("my col"), 0)->displayString(dbc), QStringLiteral("my col"));
+    EXPECT_EQ(designerIndexEntry(QStringLiteral("my col"), 5)->displayString(dbc), QStringLiteral("`my col` (5)"));
 }
 
-std::shared_ptr<MySQLForeignKeyModel> foreignKey()
+std::shared_ptr<MySQLForeignKeyModel> designerForeignKey()
 {
     auto key = std::make_shared<MySQLForeignKeyModel>();
     key->keyName = QStringLiteral("fk owner");
@@ -132,7 +132,7 @@ std::shared_ptr<MySQLForeignKeyModel> foreignKey()
     return key;
 }
 
-struct ForeignKeyCase {
+struct DesignerForeignKeyCase {
     QString keyName;
     QString onDelete;
     QString onUpdate;
@@ -143,7 +143,7 @@ TEST(MySQLForeignKeyModel, ConstraintClause)
 {
     const auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
     const QString body = QStringLiteral("\r\n\tFOREIGN KEY (a, `b```)\r\n\tREFERENCES shop.`order` (x, y)");
-    const QList<ForeignKeyCase> cases{
+    const QList<DesignerForeignKeyCase> cases{
         {QStringLiteral("fk owner"), {}, {}, QStringLiteral("ADD CONSTRAINT `fk owner`") + body + u';'},
         {QString(), {}, {}, QStringLiteral("ADD CONSTRAINT ") + body + u';'},
         {QStringLiteral("fk"), QStringLiteral("no action"), QStringLiteral("CASCADE"),
@@ -154,8 +154,8 @@ TEST(MySQLForeignKeyModel, ConstraintClause)
          QStringLiteral("ADD CONSTRAINT fk") + body +
              QStringLiteral("\r\n\tON DELETE RESTRICT\r\n\tON UPDATE cascade;")},
     };
-    for (const ForeignKeyCase& item : cases) {
-        auto key = foreignKey();
+    for (const DesignerForeignKeyCase& item : cases) {
+        auto key = designerForeignKey();
         key->keyName = item.keyName;
         key->onDelete = item.onDelete;
         key->onUpdate = item.onUpdate;
@@ -166,7 +166,7 @@ TEST(MySQLForeignKeyModel, ConstraintClause)
 
 TEST(MySQLForeignKeyModel, EqualityAndCopy)
 {
-    const auto key = foreignKey();
+    const auto key = designerForeignKey();
     auto other = key->copy();
     EXPECT_TRUE(*key == *other);
     other->onUpdate = QStringLiteral("");
@@ -261,7 +261,7 @@ TEST(MySQLDesignerTexts, RunOnTheServer)
 
     MySQLIndexModel index;
     index.indexName = QStringLiteral("by title");
-    index.columns = {indexEntry(QStringLiteral("select"), 10), indexEntry(QStringLiteral("flag"))};
+    index.columns = {designerIndexEntry(QStringLiteral("select"), 10), designerIndexEntry(QStringLiteral("flag"))};
     index.comment = QStringLiteral("Owner's index");
     MySQLIndexModel renamed = index;
     renamed.indexName = QStringLiteral("by title 2");
