@@ -3,8 +3,8 @@
 #include "Grid/PostgresResultSetViewControllerHelper.h"
 #include "PostgresTestSupport.h"
 
+#include "MorrowGridKeysRecorder.h"
 #include "MorrowTestSupport.h"
-#include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
 #include <MorrowCore/Grid/QBEnumHelper.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowForeignKeyModel.h>
@@ -14,50 +14,9 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 namespace {
-
-class GridKeysRecorder : public MorrowResultSetViewControllerHelperDelegate {
-public:
-    void loadedPrimaryKeysForTablePath(const QStringList& tablePath, const QSet<QString>& primaryKeys) override
-    {
-        std::lock_guard lock(mutex);
-        keyPath = tablePath;
-        keys = primaryKeys;
-        keysOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        ++keyReports;
-    }
-    void loadedForeignKeys(const QList<std::shared_ptr<MorrowForeignKeyModel>>& foreignKeys) override
-    {
-        std::lock_guard lock(mutex);
-        this->foreignKeys = foreignKeys;
-        ++foreignKeyReports;
-    }
-    int keyReportCount()
-    {
-        std::lock_guard lock(mutex);
-        return keyReports;
-    }
-    int foreignKeyReportCount()
-    {
-        std::lock_guard lock(mutex);
-        return foreignKeyReports;
-    }
-
-    std::mutex mutex;
-    QStringList keyPath;
-    QSet<QString> keys;
-    bool keysOnMainThread = false;
-    int keyReports = 0;
-    QList<std::shared_ptr<MorrowForeignKeyModel>> foreignKeys;
-    int foreignKeyReports = 0;
-};
 
 constexpr qint64 moodTypeId = 90001;
 
@@ -200,7 +159,7 @@ protected:
 
     static inline std::unique_ptr<PostgresTest::ScratchDatabase> database;
     std::shared_ptr<PostgresResultSetViewControllerHelper> helper;
-    std::shared_ptr<GridKeysRecorder> delegate = std::make_shared<GridKeysRecorder>();
+    std::shared_ptr<MorrowGridKeysRecorder> delegate = std::make_shared<MorrowGridKeysRecorder>();
 };
 
 } // namespace
