@@ -7,7 +7,6 @@
 #include "Scripts/PostgresScriptTableQueryLoaders.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
 #include <MorrowCore/Grid/QBEnumHelper.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowGridKeyLoader.h>
@@ -23,8 +22,6 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
-
-#include <QSet>
 
 #include <algorithm>
 
