@@ -3,6 +3,7 @@
 #include "Client/PostgresDatabaseClient.h"
 #include "Connection/PostgresServerFacts.h"
 #include "Escaping/PostgresEscaper.h"
+#include "Grid/PostgresResultSetViewControllerHelper.h"
 #include "Scripts/PostgresScriptTableQueryLoaders.h"
 #include "Queries/PostgresSystemDatabaseQueries.h"
 
@@ -294,6 +295,11 @@ PostgresDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStrin
 {
     return std::make_shared<PostgresScriptDropAndCreateTableQueryLoader>(tablePath.last(), tablePath.first(),
                                                                          postgresSharedDetails(*this));
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> PostgresDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<PostgresResultSetViewControllerHelper>(copyWithZone());
 }
 
 std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)

@@ -58,6 +58,7 @@ public:
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
     // The shared escaper matching what the connection's server reads.
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     QStringList sqlKeywords() const override;
     // Script loaders of a table path [schema, ..., table]. (The connector
     // adopts MorrowDBCProtocol once it loads columns and bulk inserts too.)

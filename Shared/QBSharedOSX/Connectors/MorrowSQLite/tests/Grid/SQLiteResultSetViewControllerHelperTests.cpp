@@ -6,6 +6,7 @@
 #include <MorrowCore/Keys/MorrowForeignKeyCache.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowForeignKeyModel.h>
+#include "MorrowGridKeysRecorder.h"
 #include "MorrowTestSupport.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -23,38 +24,6 @@
 #include <mutex>
 
 namespace {
-
-// Records what the helper reports, and on which thread.
-class HelperRecordingDelegate : public MorrowResultSetViewControllerHelperDelegate {
-public:
-    void loadedPrimaryKeysForTablePath(const QStringList& tablePath, const QSet<QString>& primaryKeys) override
-    {
-        std::lock_guard lock(mutex);
-        keyPath = tablePath;
-        keys = primaryKeys;
-        ++keyReports;
-    }
-    void loadedForeignKeys(const QList<std::shared_ptr<MorrowForeignKeyModel>>& foreignKeys) override
-    {
-        std::lock_guard lock(mutex);
-        this->foreignKeys = foreignKeys;
-        foreignKeysOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        ++foreignKeyReports;
-    }
-    int foreignKeyReportCount()
-    {
-        std::lock_guard lock(mutex);
-        return foreignKeyReports;
-    }
-
-    std::mutex mutex;
-    QStringList keyPath;
-    QSet<QString> keys;
-    int keyReports = 0;
-    QList<std::shared_ptr<MorrowForeignKeyModel>> foreignKeys;
-    bool foreignKeysOnMainThread = false;
-    int foreignKeyReports = 0;
-};
 
 class SQLiteResultSetViewControllerHelperTest : public ::testing::Test {
 protected:
@@ -79,7 +48,7 @@ protected:
     QString path;
     std::shared_ptr<SQLiteDatabaseConnectionDetails> details;
     std::shared_ptr<SQLiteResultSetViewControllerHelper> helper;
-    std::shared_ptr<HelperRecordingDelegate> delegate = std::make_shared<HelperRecordingDelegate>();
+    std::shared_ptr<MorrowGridKeysRecorder> delegate = std::make_shared<MorrowGridKeysRecorder>();
 };
 
 } // namespace
