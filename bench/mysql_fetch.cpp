@@ -11,7 +11,7 @@
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBError.h>
 
-#include "BenchSupport.h"
+#include "FetchComparison.h"
 
 #include <QCoreApplication>
 
@@ -142,47 +142,12 @@ void BM_MySQLFetch(benchmark::State& state)
     const qint64 payloadBytes = rawFetch(target, &rawRows);
     poolFetch(dbc).reset();
 
-    double poolSeconds = 0;
-    double rawSeconds = 0;
-    double peakBytes = 0;
-    bool peakMeasured = true;
-    qint64 iterations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        peakMeasured = BenchSupport::resetPeakResidentMemory() && peakMeasured;
-        const qint64 baselineKilobytes = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
-        state.ResumeTiming();
-
-        auto start = std::chrono::steady_clock::now();
-        auto holder = poolFetch(dbc);
-        poolSeconds += BenchSupport::secondsSince(start);
-
-        state.PauseTiming();
-        const qint64 peakKilobytes = BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
-        if (holder->totalResultCount() != quint64(kRows))
-            state.SkipWithError("the pool fetch did not read every row");
-        holder.reset();
-        malloc_trim(0);
-        state.ResumeTiming();
-
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(rawFetch(target, &rawRows));
-        rawSeconds += BenchSupport::secondsSince(start);
-
-        peakBytes += double(peakKilobytes - baselineKilobytes) * 1024.0;
-        ++iterations;
-    }
-    const double n = double(iterations);
-    state.SetItemsProcessed(state.iterations() * kRows);
-    state.counters["pool_rows_per_s"] = double(kRows) * n / poolSeconds;
-    state.counters["raw_rows_per_s"] = double(kRows) * n / rawSeconds;
-    state.counters["pool_over_raw"] = rawSeconds / poolSeconds;
-    state.counters["peak_MB"] = peakBytes / n / 1e6;
-    state.counters["payload_MB"] = double(payloadBytes) / 1e6;
-    state.counters["peak_over_payload"] = peakBytes / n / double(payloadBytes);
-    if (!peakMeasured)
-        state.SetLabel("peak from VmRSS (clear_refs refused)");
+    BenchSupport::compareFetchWithRaw(
+        state, kRows, payloadBytes, [&] { return poolFetch(dbc); },
+        [&] {
+            rawFetch(target, &rawRows);
+            return rawRows == kRows;
+        });
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBError.h>
 
-#include "BenchSupport.h"
+#include "FetchComparison.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -141,52 +141,11 @@ void BM_PostgresFetch(benchmark::State& state)
     // Connected once, outside the timing, as a query tab's client is.
     poolFetch(dbc).reset();
 
-    double poolSeconds = 0;
-    double rawSeconds = 0;
-    double peakBytes = 0;
-    bool peakMeasured = true;
-    qint64 iterations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        peakMeasured = BenchSupport::resetPeakResidentMemory() && peakMeasured;
-        const qint64 baselineKilobytes = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
-        state.ResumeTiming();
-
-        auto start = std::chrono::steady_clock::now();
-        auto holder = poolFetch(dbc);
-        poolSeconds += BenchSupport::secondsSince(start);
-
-        state.PauseTiming();
-        const qint64 peakKilobytes = BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
-        if (holder->totalResultCount() != quint64(kRows))
-            state.SkipWithError("the pool fetch did not read every row");
-        holder.reset();
-        malloc_trim(0);
-        state.ResumeTiming();
-
-        start = std::chrono::steady_clock::now();
-        if (rawFetch(raw) != kRows)
-            state.SkipWithError("the raw fetch did not read every row");
-        rawSeconds += BenchSupport::secondsSince(start);
-
-        peakBytes += double(peakKilobytes - baselineKilobytes) * 1024.0;
-        ++iterations;
-    }
+    BenchSupport::compareFetchWithRaw(
+        state, kRows, payloadBytes, [&] { return poolFetch(dbc); }, [&] { return rawFetch(raw) == kRows; });
     runOnServer(raw, QStringLiteral("DROP TABLE %1").arg(kTable));
     PQfinish(raw);
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
-
-    const double n = double(iterations);
-    state.SetItemsProcessed(state.iterations() * kRows);
-    state.counters["pool_rows_per_s"] = double(kRows) * n / poolSeconds;
-    state.counters["raw_rows_per_s"] = double(kRows) * n / rawSeconds;
-    state.counters["pool_over_raw"] = rawSeconds / poolSeconds;
-    state.counters["peak_MB"] = peakBytes / n / 1e6;
-    state.counters["payload_MB"] = double(payloadBytes) / 1e6;
-    state.counters["peak_over_payload"] = peakBytes / n / double(payloadBytes);
-    if (!peakMeasured)
-        state.SetLabel("peak from VmRSS (clear_refs refused)");
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+
+namespace BenchSupport {
+
+// Times a connector's fetch through the pool against the raw driver loop of
+// the same query, one of each per iteration, and takes the pool fetch's peak
+// memory above what the process held before it. poolFetch answers the result
+// holder (its totalResultCount must be rows); rawFetch answers whether it read
+// every row. Sets the rows-per-second, ratio and memory counters.
+template <typename PoolFetch, typename RawFetch>
+void compareFetchWithRaw(benchmark::State& state, long long rows, long long payloadBytes, PoolFetch poolFetch,
+                         RawFetch rawFetch)
+{
+    double poolSeconds = 0;
+    double rawSeconds = 0;
+    double peakBytes = 0;
+    bool peakMeasured = true;
+    long long iterations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        peakMeasured = resetPeakResidentMemory() && peakMeasured;
+        const long long baselineKilobytes = statusKilobytes("VmRSS") - lazyFreeKilobytes();
+        state.ResumeTiming();
+
+        auto start = std::chrono::steady_clock::now();
+        auto holder = poolFetch();
+        poolSeconds += secondsSince(start);
+
+        state.PauseTiming();
+        const long long peakKilobytes = statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS");
+        if (holder->totalResultCount() != static_cast<unsigned long long>(rows))
+            state.SkipWithError("the pool fetch did not read every row");
+        holder.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+
+        start = std::chrono::steady_clock::now();
+        if (!rawFetch())
+            state.SkipWithError("the raw fetch did not read every row");
+        rawSeconds += secondsSince(start);
+
+        peakBytes += double(peakKilobytes - baselineKilobytes) * 1024.0;
+        ++iterations;
+    }
+    const double n = double(iterations);
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["pool_rows_per_s"] = double(rows) * n / poolSeconds;
+    state.counters["raw_rows_per_s"] = double(rows) * n / rawSeconds;
+    state.counters["pool_over_raw"] = rawSeconds / poolSeconds;
+    state.counters["peak_MB"] = peakBytes / n / 1e6;
+    state.counters["payload_MB"] = double(payloadBytes) / 1e6;
+    state.counters["peak_over_payload"] = peakBytes / n / double(payloadBytes);
+    if (!peakMeasured)
+        state.SetLabel("peak from VmRSS (clear_refs refused)");
+}
+
+} // namespace BenchSupport
