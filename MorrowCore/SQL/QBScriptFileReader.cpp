@@ -51,7 +51,9 @@ bool QBScriptFileReader::readPiece(QBError* error)
 bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError* error)
 {
     statements->clear();
-    const std::shared_ptr<QBQuerySplitter> splitter = m_dbc ? m_dbc->createQuerySplitter(true) : nullptr;
+    if (!m_splitter && m_dbc)
+        m_splitter = m_dbc->createQuerySplitter(true);
+    const std::shared_ptr<QBQuerySplitter>& splitter = m_splitter;
     if (!splitter) {
         QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
                                                    QStringLiteral("This connection cannot split a script into statements.")));

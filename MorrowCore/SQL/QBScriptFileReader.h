@@ -12,6 +12,7 @@
 
 class MorrowDBC;
 class QBError;
+class QBQuerySplitter;
 
 // Hands out the statements of a script file in order, a piece of the file at
 // a time, so a script of any size runs in bounded memory. Each piece is split
@@ -33,6 +34,8 @@ private:
 
     QFile m_file;
     const std::shared_ptr<MorrowDBC> m_dbc;
+    // Made at the first read and kept for every piece.
+    std::shared_ptr<QBQuerySplitter> m_splitter;
     const qint64 m_pieceBytes;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     bool m_opened = false;
