@@ -4,6 +4,19 @@
 
 #include <algorithm>
 
+namespace {
+
+std::atomic<bool> s_stopped{false};
+
+// Every queue's running loads, for the wait at quit.
+QBDispatch::Group& runningLoads()
+{
+    static const QBDispatch::GroupPtr group = QBDispatch::Group::create();
+    return *group;
+}
+
+} // namespace
+
 QBAutocompleteLoadOperation::QBAutocompleteLoadOperation(std::function<void()> work)
     : m_work(std::move(work))
 {
@@ -29,8 +42,22 @@ void QBAutocompleteLoadQueue::addOperation(const QBAutocompleteLoadOperationPtr&
     startOperationsLocked();
 }
 
+void QBAutocompleteLoadQueue::stopStartingLoads()
+{
+    s_stopped.store(true);
+}
+
+bool QBAutocompleteLoadQueue::waitForRunningLoads(int milliseconds)
+{
+    return runningLoads().wait(QBDispatch::timeFromNow(std::max(0, milliseconds) / 1000.0));
+}
+
 void QBAutocompleteLoadQueue::startOperationsLocked()
 {
+    if (s_stopped.load()) {
+        m_waiting.clear();
+        return;
+    }
     while (m_running < m_maxConcurrentOperationCount && !m_waiting.empty()) {
         // Priorities may have changed since the operations were added, so the
         // choice is made now, not at insertion.
@@ -44,6 +71,7 @@ void QBAutocompleteLoadQueue::startOperationsLocked()
         QBAutocompleteLoadOperationPtr operation = *best;
         m_waiting.erase(best);
         ++m_running;
+        runningLoads().enter();
         // The queue stays alive until its running work has finished.
         auto self = shared_from_this();
         QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)->async([self, operation] {
@@ -55,6 +83,7 @@ void QBAutocompleteLoadQueue::startOperationsLocked()
                 {
                     operation->m_finished.store(true);
                     queue->operationDidFinish();
+                    runningLoads().leave();
                 }
             } finish{self.get(), operation.get()};
             if (operation->m_work)

@@ -51,6 +51,12 @@ public:
 
     void addOperation(const QBAutocompleteLoadOperationPtr& operation);
 
+    // For quitting: no queue starts work from now on (what waits is dropped),
+    // then the loads already running are waited for, at most the given time.
+    // False when some still run; the process must not unwind under them.
+    static void stopStartingLoads();
+    static bool waitForRunningLoads(int milliseconds);
+
 private:
     explicit QBAutocompleteLoadQueue(int maxConcurrentOperationCount);
     // Starts waiting operations while slots are free; called with the lock held.

@@ -1,6 +1,7 @@
 #include "Autocomplete/CompletionTestSupport.h"
 #include "Autocomplete/MorrowDummyAutocompleteHelper.h"
 #include "Autocomplete/QBAutocompleteDatabaseHelper.h"
+#include "Autocomplete/QBAutocompleteLoadQueue.h"
 #include "Client/MorrowDatabaseNotificationHelper.h"
 #include "LogCapture.h"
 #include "Metadata/MorrowMetadataLoader.h"
@@ -143,6 +144,19 @@ TEST_F(QBAutocompleteHelperTests, QueuedLoadIsReprioritisedNotDuplicated)
     ASSERT_TRUE(waitFor([&] { return helper->loads().size() == 3; }));
     spin(200);
     EXPECT_EQ(helper->loads(), (QStringList{QStringLiteral("first"), QStringLiteral("low"), QStringLiteral("normal")}));
+}
+
+// Quitting waits for a running load before the process unwinds under it.
+TEST_F(QBAutocompleteHelperTests, QuitWaitsForARunningLoad)
+{
+    const auto dbc = CompletionDBC::make(script);
+    helper->gatedDatabase = dbc->database();
+    helper->requestEntriesForDBCForced(dbc, QBOperationQueuePriorityHigh);
+    ASSERT_TRUE(waitFor([&] { return helper->loads().size() == 1; }));
+    EXPECT_FALSE(QBAutocompleteLoadQueue::waitForRunningLoads(100));
+    helper->gate.signal();
+    EXPECT_TRUE(QBAutocompleteLoadQueue::waitForRunningLoads(5000));
+    EXPECT_NE(helper->cacheForDBC(dbc), nullptr);
 }
 
 TEST_F(QBAutocompleteHelperTests, LoaderThatNeverCallsItsBlockDoesNotStopLaterLoads)

@@ -3,6 +3,7 @@
 #include "Documents/MorrowDocumentController.h"
 #include "Logging/MorrowFileLogger.h"
 #include "Menus/MorrowHotKeyMonitor.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteLoadQueue.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteTempDatabaseHandler.h>
@@ -134,9 +135,11 @@ bool AppDelegate::applicationWillTerminate()
     // copy goes.
     MorrowDatabaseConnectionPool::beginDraining();
     SQLiteDocument::cancelAllWork();
+    QBAutocompleteLoadQueue::stopStartingLoads();
     const QDeadlineTimer deadline(qint64(kReleaseWaitSeconds * 1000));
     const bool drained = MorrowDatabaseConnectionPool::waitForRunsToEnd(int(deadline.remainingTime()))
-                         && SQLiteDocument::waitForBackgroundWork(int(deadline.remainingTime()));
+                         && SQLiteDocument::waitForBackgroundWork(int(deadline.remainingTime()))
+                         && QBAutocompleteLoadQueue::waitForRunningLoads(int(deadline.remainingTime()));
     if (!drained)
         QBLog(
             QStringLiteral("Database work still running after %1 seconds; not waiting longer.").arg(kReleaseWaitSeconds));

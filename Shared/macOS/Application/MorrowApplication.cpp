@@ -96,6 +96,8 @@ void routeQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     const char* level = type >= 0 && type < 5 ? levels[type] : "message";
     QBLog(QStringLiteral("Qt %1: %2").arg(QLatin1String(level), message));
     if (type == QtFatalMsg) {
+        // The log may already be closed when the program ends.
+        std::fprintf(stderr, "morrow-bench: %s\n", qPrintable(message));
         MorrowLog::flush();
         std::abort();
     }
