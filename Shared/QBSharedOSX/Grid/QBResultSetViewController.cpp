@@ -77,7 +77,8 @@ QBResultSetViewController::~QBResultSetViewController()
 
 void QBResultSetViewController::setResultSet(std::shared_ptr<QBDatabaseResultSet> resultSet)
 {
-    if (resultSet != m_resultSet) {
+    const bool changed = resultSet != m_resultSet;
+    if (changed) {
         // A grid given a new set (a Data tab's next table) shows it as it comes too.
         m_resultSetUpdatedAndFinished = false;
         m_rowsShown = false;
@@ -85,7 +86,9 @@ void QBResultSetViewController::setResultSet(std::shared_ptr<QBDatabaseResultSet
             m_updateResultsTimer.start();
     }
     m_resultSet = std::move(resultSet);
-    if (m_helper && m_resultSet && !m_helper->resultSet())
+    // The helper reads column types and keys from the set shown, not from one
+    // a reload replaced that something else still holds.
+    if (m_helper && m_resultSet && (changed || !m_helper->resultSet()))
         m_helper->setResultSet(m_resultSet);
 }
 

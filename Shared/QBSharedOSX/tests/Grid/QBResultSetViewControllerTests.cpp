@@ -8,6 +8,7 @@
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 
 #include "MorrowTestSupport.h"
@@ -389,6 +390,14 @@ TEST(QBResultSetViewControllerTests, NumbersAreRightAlignedFromTheConnectorsType
     EXPECT_TRUE(model->columnAlignment(2) & Qt::AlignLeft);
     EXPECT_EQ(model->displayText(1, 2), QStringLiteral("NULL"));
     EXPECT_EQ(model->displayText(0, 2), QStringLiteral("pen"));
+
+    // A reload's set replaces the first while something still holds that one:
+    // the helper follows the set shown.
+    const auto first = grid->resultSet();
+    auto reloaded = poolFetch(dbc, QStringLiteral("SELECT * FROM t"));
+    grid->setResultSet(reloaded->resultSets().first());
+    EXPECT_EQ(grid->resultSetHelper()->resultSet(), reloaded->resultSets().first());
+    EXPECT_NE(first, nullptr);
 }
 
 TEST(QBResultSetViewControllerTests, RowsFilledThroughThePoolReachTheGridWhileItShowsThem)
