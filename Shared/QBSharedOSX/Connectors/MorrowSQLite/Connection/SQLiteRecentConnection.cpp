@@ -28,7 +28,9 @@ SQLiteRecentConnection::~SQLiteRecentConnection() = default;
 
 std::shared_ptr<MorrowDBC> SQLiteRecentConnection::dbcClass()
 {
-    return SQLiteDatabaseConnectionDetails::make(QUrl(), QUrl());
+    // Details of no file: nothing to read, and callers (the start-up check)
+    // run on the main thread.
+    return std::make_shared<SQLiteDatabaseConnectionDetails>(QUrl(), QUrl());
 }
 
 MorrowRecentConnectionClass SQLiteRecentConnection::recentConnectionClassReference()
