@@ -138,9 +138,9 @@ int runMorrowBench(int argc, char** argv)
     qInstallMessageHandler(routeQtMessages);
 #ifndef NDEBUG
     // The interface never waits for a connection: a debug build run with
-    // MORROW_STOP_ON_MAIN_THREAD_POOL=1 stops where it would. Not on by
-    // default while opening an SQLite connection still reads its tables on
-    // the main thread (SQLiteDatabaseConnectionDetails::make).
+    // MORROW_STOP_ON_MAIN_THREAD_POOL=1 stops where it would (the smoke run
+    // sets it). Not on by default: the paths of the server connectors are
+    // not all walked with it yet.
     if (qEnvironmentVariableIntValue("MORROW_STOP_ON_MAIN_THREAD_POOL") == 1)
         MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(true);
 #endif
