@@ -65,13 +65,15 @@ QList<SQLPostgresTableColumn> SQLPostgresColumnsLoader::loadColumnsInTablePath(c
                  {QStringLiteral("ESCAPED_TABLE_PATH"), MorrowQueryTemplateValue::objectPath(tablePath)}},
                 &identityError);
             // Without identities the columns still load.
-            const auto identityRows = identityQuery ? PostgresScript::run(*client, *identityQuery, &identityError) : nullptr;
+            auto identityRows = identityQuery ? PostgresScript::run(*client, *identityQuery, &identityError) : nullptr;
             while (identityRows && identityRows->next(&identityError)) {
                 if (const auto clause = identityClause(identityRows->stringForColumnIndex(1).value_or(QString()),
                                                        identityRows->stringForColumnIndex(2).value_or(QString()),
                                                        identityRows->stringForColumnIndex(3).value_or(QString())))
                     identities.insert(identityRows->stringForColumnIndex(0).value_or(QString()), *clause);
             }
+            // One statement at a time on a client: the cursor goes before the next.
+            identityRows.reset();
             const auto query = PostgresScript::namedQuery(
                 m_dbc, QStringLiteral("Postgres_ListColumnsInTable"),
                 {{QStringLiteral("ESCAPED_TABLE_PATH"),
@@ -81,7 +83,7 @@ QList<SQLPostgresTableColumn> SQLPostgresColumnsLoader::loadColumnsInTablePath(c
                 return;
             columnsQuery = *query;
             QBLog(QStringLiteral("PostgresDatabaseTreeEntryDatabaseTable::loadEntriesForTable loading."));
-            const auto rows = PostgresScript::run(*client, *query, blockError);
+            auto rows = PostgresScript::run(*client, *query, blockError);
             while (rows && rows->next(blockError)) {
                 SQLPostgresTableColumn column;
                 const QString defaultValue = rows->stringForColumn(QStringLiteral("default_value")).value_or(QString());
@@ -96,12 +98,13 @@ QList<SQLPostgresTableColumn> SQLPostgresColumnsLoader::loadColumnsInTablePath(c
                     column.columnIdentity = identities.value(column.columnName);
                 columns.append(column);
             }
+            rows.reset();
             if (!columns.isEmpty() || tableType != SQLPostgresView::viewType || (blockError && !blockError->isNull()))
                 return;
             const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
             if (!postgres || !postgres->isRedshift())
                 return;
-            // Redshift's late-binding views list no columns in its catalogue.
+            // Redshift's late-binding views list no columns in its catalogue; svv_columns has them.
             const auto fields = PostgresScript::namedQuery(
                 m_dbc, QStringLiteral("Redshift_FieldsForView"),
                 {{QStringLiteral("SCHEMA_NAME"), MorrowQueryTemplateValue::literal(schema)},
