@@ -72,6 +72,9 @@ bool PostgresBulkInsertHelper::isNumericType(const QString& type)
         QStringLiteral("real"),        QStringLiteral("double precision"), QStringLiteral("smallserial"),
         QStringLiteral("serial"),      QStringLiteral("bigserial")};
     const QString lowered = type.toLower();
+    // "bool" is PostgreSQL's own name of boolean.
+    if (lowered == QLatin1String("bool"))
+        return true;
     return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return lowered.contains(word); });
 }
 
