@@ -229,7 +229,9 @@ bool PostgresExportViewLogic::doExport(QIODevice* fileHandle, QStringConverter::
                                        QBError* error)
 {
     const auto details = postgresDetails(m_dbc);
-    const QString drop = withBlankLine(PostgresScriptCreateViewQueryLoader::dropQueryForView(m_viewPath, false, details));
+    // IF EXISTS: the script must also run into a database without the view.
+    const QString drop = withBlankLine(
+        QStringLiteral("DROP VIEW IF EXISTS %1;").arg(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_viewPath)));
     const QStringList path{m_viewPath.value(0), m_viewPath.isEmpty() ? QString() : m_viewPath.last()};
     const QString create = PostgresScriptCreateViewQueryLoader::createQueryForView(path, false, details);
     ExportWriter out(fileHandle, encoding);
