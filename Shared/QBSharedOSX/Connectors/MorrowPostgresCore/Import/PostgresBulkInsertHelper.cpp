@@ -6,6 +6,7 @@
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <QBCore/Extensions/StringBoolValue.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -37,20 +38,6 @@ std::optional<QString> numberLiteral(const QString& text, const QLocale& locale)
     if (QBEditRowHelper::isNumericLiteral(number))
         return number;
     return std::nullopt;
-}
-
-bool readsTrue(const QString& text)
-{
-    // Sign and leading zeros skipped, then Y, T or a non-zero digit is true.
-    qsizetype index = 0;
-    if (index < text.size() && (text.at(index) == u'+' || text.at(index) == u'-'))
-        ++index;
-    while (index < text.size() && text.at(index) == u'0')
-        ++index;
-    if (index >= text.size())
-        return false;
-    const QChar first = text.at(index);
-    return first == u'Y' || first == u'y' || first == u'T' || first == u't' || (first >= u'1' && first <= u'9');
 }
 
 } // namespace
@@ -95,7 +82,7 @@ QString PostgresBulkInsertHelper::literalForValue(const QVariant& value, const Q
             QString flag = trimmed;
             flag.remove(u',');
             flag.remove(u'$');
-            return readsTrue(flag) ? QStringLiteral("true") : QStringLiteral("false");
+            return QBString::boolValue(flag) ? QStringLiteral("true") : QStringLiteral("false");
         }
         if (trimmed.startsWith(u'{') && trimmed.endsWith(u'}'))
             return QStringLiteral("(%1::%2)").arg(quotedText(trimmed), mapping.inferredType());

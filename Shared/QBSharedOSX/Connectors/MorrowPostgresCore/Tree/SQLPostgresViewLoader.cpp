@@ -39,42 +39,20 @@ QList<SQLPostgresView> SQLPostgresViewLoader::loadViewsInSchema(const QString& s
 QList<SQLPostgresView> SQLPostgresViewLoader::loadViewsInSchema(const QString& schema, bool redshiftMod,
                                                                 QBError* error) const
 {
-    const QString clause =
-        schema.isEmpty()
-            ? QString()
-            : QStringLiteral("AND t.table_schema = %1").arg(PostgresScript::escaper(m_dbc)->escapeStringLiteral(schema));
-    QList<SQLPostgresView> views;
-    QString queryText;
-    QBError runError;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto query = PostgresScript::namedQuery(m_dbc, QStringLiteral("Postgres_ListDatabaseViews"),
-                                                          {{QStringLiteral("SCHEMA_CLAUSE"),
-                                                            MorrowQueryTemplateValue::clause(clause)}},
-                                                          blockError);
-            if (!query)
-                return;
-            queryText = *query;
-            views.clear();
-            const auto rows = PostgresScript::run(*client, *query, blockError);
-            while (rows && rows->next(blockError)) {
-                if (isMaterializedViewDefinition(rows->stringForColumnIndex(3).value_or(QString())) != redshiftMod)
-                    continue;
-                const bool materialized =
-                    rows->stringForColumnIndex(2).value_or(QString()).contains(QLatin1String("MAT"), Qt::CaseInsensitive);
-                views.append({{rows->stringForColumnIndex(0).value_or(QString()),
-                               rows->stringForColumnIndex(1).value_or(QString())},
-                              materialized ? SQLPostgresView::materializedViewType : SQLPostgresView::viewType});
-            }
-        },
-        QStringLiteral("SQLPostgresViewLoader:loadViewsInSchema:redshiftMod:error:"), m_dbc, &runError,
-        MorrowPoolRunOptions{.retryOnError = true});
-    if (!runError.isNull()) {
-        PostgresScript::reportFailure(QStringLiteral("postgres.databaseTree.loadViews"), runError, queryText);
-        QBSetError(error, runError);
-        return {};
-    }
-    return sortViews(views);
+    return loadViews(QStringLiteral("Postgres_ListDatabaseViews"), QStringLiteral("t.table_schema"), schema,
+                     QStringLiteral("SQLPostgresViewLoader:loadViewsInSchema:redshiftMod:error:"),
+                     QStringLiteral("postgres.databaseTree.loadViews"),
+                     [redshiftMod](DatabaseResultSet& rows) -> std::optional<SQLPostgresView> {
+                         if (isMaterializedViewDefinition(rows.stringForColumnIndex(3).value_or(QString())) != redshiftMod)
+                             return std::nullopt;
+                         const bool materialized = rows.stringForColumnIndex(2).value_or(QString()).contains(
+                             QLatin1String("MAT"), Qt::CaseInsensitive);
+                         return SQLPostgresView{{rows.stringForColumnIndex(0).value_or(QString()),
+                                                 rows.stringForColumnIndex(1).value_or(QString())},
+                                                materialized ? SQLPostgresView::materializedViewType
+                                                             : SQLPostgresView::viewType};
+                     },
+                     error);
 }
 
 QList<SQLPostgresView> SQLPostgresViewLoader::loadMaterializedViewsInSchema(const QString& schema, QBError* error) const
@@ -82,33 +60,46 @@ QList<SQLPostgresView> SQLPostgresViewLoader::loadMaterializedViewsInSchema(cons
     const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     if (postgres && postgres->isRedshift())
         return loadViewsInSchema(schema, true, error);
+    return loadViews(QStringLiteral("Postgres_ListDatabaseMaterializedViews"), QStringLiteral("schemaname"), schema,
+                     QStringLiteral("SQLPostgresViewLoader:loadMaterializedViewsInSchema:error:"),
+                     QStringLiteral("postgres.databaseTree.loadMateralizedViews"),
+                     [](DatabaseResultSet& rows) -> std::optional<SQLPostgresView> {
+                         return SQLPostgresView{{rows.stringForColumnIndex(0).value_or(QString()),
+                                                 rows.stringForColumnIndex(1).value_or(QString())},
+                                                SQLPostgresView::materializedViewType};
+                     },
+                     error);
+}
+
+QList<SQLPostgresView> SQLPostgresViewLoader::loadViews(const QString& title, const QString& schemaColumn,
+                                                        const QString& schema, const QString& identifier,
+                                                        const QString& errorDomain, const RowReader& readRow,
+                                                        QBError* error) const
+{
     const QString clause =
-        schema.isEmpty()
-            ? QString()
-            : QStringLiteral("AND schemaname = %1").arg(PostgresScript::escaper(m_dbc)->escapeStringLiteral(schema));
+        schema.isEmpty() ? QString()
+                         : QStringLiteral("AND %1 = %2").arg(schemaColumn,
+                                                            PostgresScript::escaper(m_dbc)->escapeStringLiteral(schema));
     QList<SQLPostgresView> views;
     QString queryText;
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto query = PostgresScript::namedQuery(m_dbc, QStringLiteral("Postgres_ListDatabaseMaterializedViews"),
-                                                          {{QStringLiteral("SCHEMA_CLAUSE"),
-                                                            MorrowQueryTemplateValue::clause(clause)}},
-                                                          blockError);
+            const auto query = PostgresScript::namedQuery(
+                m_dbc, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, blockError);
             if (!query)
                 return;
             queryText = *query;
             views.clear();
             const auto rows = PostgresScript::run(*client, *query, blockError);
-            while (rows && rows->next(blockError))
-                views.append({{rows->stringForColumnIndex(0).value_or(QString()),
-                               rows->stringForColumnIndex(1).value_or(QString())},
-                              SQLPostgresView::materializedViewType});
+            while (rows && rows->next(blockError)) {
+                if (const auto view = readRow(*rows))
+                    views.append(*view);
+            }
         },
-        QStringLiteral("SQLPostgresViewLoader:loadMaterializedViewsInSchema:error:"), m_dbc, &runError,
-        MorrowPoolRunOptions{.retryOnError = true});
+        identifier, m_dbc, &runError, MorrowPoolRunOptions{.retryOnError = true});
     if (!runError.isNull()) {
-        PostgresScript::reportFailure(QStringLiteral("postgres.databaseTree.loadMateralizedViews"), runError, queryText);
+        PostgresScript::reportFailure(errorDomain, runError, queryText);
         QBSetError(error, runError);
         return {};
     }

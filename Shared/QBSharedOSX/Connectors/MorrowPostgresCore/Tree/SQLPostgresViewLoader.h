@@ -3,8 +3,11 @@
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowPostgresCore/Tree/SQLPostgresTreeRecords.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class DatabaseResultSet;
 class MorrowDBC;
 class QBError;
 
@@ -24,5 +27,13 @@ public:
     static bool isMaterializedViewDefinition(const QString& definition);
 
 private:
+    // A row's view, or nothing to leave the row out.
+    using RowReader = std::function<std::optional<SQLPostgresView>(DatabaseResultSet& rows)>;
+    // Runs the titled query for the schema (all schemas when empty); an
+    // error is reported under the domain and gives an empty list.
+    QList<SQLPostgresView> loadViews(const QString& title, const QString& schemaColumn, const QString& schema,
+                                     const QString& identifier, const QString& errorDomain, const RowReader& readRow,
+                                     QBError* error) const;
+
     std::shared_ptr<MorrowDBC> m_dbc;
 };
