@@ -39,7 +39,6 @@ bool PostgresMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& d
                                              QBError* error)
 {
     const QString database = dbc && !dbc->database().isNull() ? dbc->database() : QString(QLatin1String(""));
-    store.clearDatabase(database);
     struct EntryRow {
         QString schema;
         QString table;
@@ -66,7 +65,9 @@ bool PostgresMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& d
     QBSetError(error, runError);
     if (!runError.isNull())
         return false;
+    // Cleared inside the batch: a failed read keeps the previous objects.
     store.performBatch([&] {
+        store.clearDatabase(database);
         std::optional<QString> schema;
         std::optional<QString> table;
         std::optional<qint64> schemaId;

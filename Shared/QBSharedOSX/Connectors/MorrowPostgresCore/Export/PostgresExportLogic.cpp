@@ -15,6 +15,7 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 namespace {
@@ -26,13 +27,12 @@ constexpr qsizetype rowsPerChunk = SQLCopyAsInsertHelper::batchSize;
 class ExportWriter {
 public:
     ExportWriter(QIODevice* file, QStringConverter::Encoding encoding) : m_file(file), m_encoder(encoding) {}
-    void write(const QString& text) { writeBytes(m_encoder.encode(text)); }
-    void writeBytes(const QByteArray& bytes)
+    void write(const QString& text)
     {
+        const QByteArray bytes = m_encoder.encode(text);
         if (m_file && m_failure.isEmpty() && m_file->write(bytes) != bytes.size())
             m_failure = m_file->errorString();
     }
-    QByteArray encode(const QString& text) { return m_encoder.encode(text); }
     bool failed(QBError* error) const
     {
         if (m_failure.isEmpty())
@@ -145,35 +145,52 @@ bool PostgresExportTableLogic::exportTableData(const std::shared_ptr<MorrowDBC>&
         return escaper->escapeObject(name);
     };
 
-    // The rows stream from the server; only their INSERT text is held until
-    // the row count that heads it is known.
-    QByteArray statements;
+    // The count and the rows come from one snapshot, so the count heading
+    // the INSERTs is exact while the rows stream straight to the file.
     quint64 rowCount = 0;
     bool stopped = false;
+    bool headerWritten = false;
     QBError queryError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            statements.clear();
-            rowCount = 0;
+            if (!client->executeNonQuery(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), blockError))
+                return;
+            const auto finish = qScopeGuard([&] { client->executeNonQuery(QStringLiteral("COMMIT"), nullptr); });
+            {
+                const auto count = PostgresScript::run(*client, QStringLiteral("SELECT count(*) FROM %1").arg(escapedPath),
+                                                       blockError);
+                if (!count || !count->next(blockError))
+                    return;
+                rowCount = count->numberForColumnIndex(0).toULongLong();
+                while (count->next(blockError)) {
+                }
+            }
+            if (blockError && !blockError->isNull())
+                return;
             const auto rows = PostgresScript::run(*client, QStringLiteral("SELECT * FROM %1").arg(escapedPath), blockError);
             if (!rows)
                 return;
+            if (rowCount == 0)
+                out.write(QStringLiteral("-- Table %1 contains no data. No inserts have been generated.\r\n").arg(escapedPath));
+            out.write(QStringLiteral("-- Inserting %1 row%2 into %3\r\n")
+                          .arg(rowCount)
+                          .arg(rowCount == 1 ? QString() : QStringLiteral("s"), escapedPath));
+            headerWritten = true;
             const QStringList columns = rows->columnNames();
             const quint64 columnCount = quint64(columns.size());
+            quint64 read = 0;
             QList<QVariantList> chunk;
             chunk.reserve(rowsPerChunk);
             const auto flush = [&] {
                 if (chunk.isEmpty())
                     return;
-                const QString text = bulk ? inserts->generateBatchInsertForData(chunk, escapedPath, columns, valueBlock, nameBlock)
-                                          : inserts->generateInsertsForData(chunk, escapedPath, columns, valueBlock, nameBlock);
-                statements += out.encode(text);
+                out.write(bulk ? inserts->generateBatchInsertForData(chunk, escapedPath, columns, valueBlock, nameBlock)
+                               : inserts->generateInsertsForData(chunk, escapedPath, columns, valueBlock, nameBlock));
                 chunk.clear();
-                if (m_progressBlock) {
-                    m_progressBlock(unknownProgress,
-                                    QStringLiteral("Querying records %1 found").arg(locale.toString(qulonglong(rowCount))),
+                if (m_progressBlock)
+                    m_progressBlock(rowCount > 0 ? double(read) / double(rowCount) : unknownProgress,
+                                    QStringLiteral("Querying records %1 found").arg(locale.toString(qulonglong(read))),
                                     &stopped);
-                }
             };
             while (!stopped && rows->next(blockError)) {
                 QVariantList row;
@@ -181,7 +198,7 @@ bool PostgresExportTableLogic::exportTableData(const std::shared_ptr<MorrowDBC>&
                 for (quint64 column = 0; column < columnCount; ++column)
                     row.append(rows->objectForColumnIndex(column));
                 chunk.append(std::move(row));
-                ++rowCount;
+                ++read;
                 if (chunk.size() >= rowsPerChunk)
                     flush();
             }
@@ -191,9 +208,12 @@ bool PostgresExportTableLogic::exportTableData(const std::shared_ptr<MorrowDBC>&
         QStringLiteral("PostgresExportTableLogic:exportTableData"), dbc, &queryError);
 
     if (!queryError.isNull()) {
-        // Never "contains no data": the reader of the script learns the table was not read.
-        out.write(QStringLiteral("-- Table %1 could not be read. No inserts have been generated. Error: %2\r\n")
-                      .arg(escapedPath, queryError.localizedDescription().replace(u'\n', u' ')));
+        // Never "contains no data": the reader of the script learns the table was not read whole.
+        out.write(QStringLiteral("%1-- Table %2 could not be read. %3 Error: %4\r\n")
+                      .arg(headerWritten ? QStringLiteral("\r\n") : QString(), escapedPath,
+                           headerWritten ? QStringLiteral("The inserts above are incomplete.")
+                                         : QStringLiteral("No inserts have been generated."),
+                           queryError.localizedDescription().replace(u'\n', u' ')));
         QBSetError(error, queryError);
         return false;
     }
@@ -201,12 +221,6 @@ bool PostgresExportTableLogic::exportTableData(const std::shared_ptr<MorrowDBC>&
         QBSetError(error, QBError::withDescription(exportErrorDomain, 3, QStringLiteral("The export was cancelled.")));
         return false;
     }
-    if (rowCount == 0)
-        out.write(QStringLiteral("-- Table %1 contains no data. No inserts have been generated.\r\n").arg(escapedPath));
-    out.write(QStringLiteral("-- Inserting %1 row%2 into %3\r\n")
-                  .arg(rowCount)
-                  .arg(rowCount == 1 ? QString() : QStringLiteral("s"), escapedPath));
-    out.writeBytes(statements);
     out.write(QStringLiteral("\r\n\r\n"));
     return !out.failed(error);
 }

@@ -77,12 +77,15 @@ TEST(PostgresMetadataLoader, FillsTheStoreAndTheOlderCache)
     EXPECT_FALSE(store->objectsWithDatabaseName(name, 2, QStringLiteral("pg_catalog"), std::nullopt, std::nullopt, true).isEmpty());
     EXPECT_GT(store->lastLoadedTimestampForDatabase(name), 0);
 
-    // A server that cannot be reached fails the store load with its error.
+    // A server that cannot be reached fails the store load with its error (the
+    // completion helper then takes the older path)...
     auto unreachable = database.details();
     unreachable->setPort(1);
     QBError failure;
     EXPECT_FALSE(PostgresMetadataLoader().loadMetadataFor(unreachable, *store, &failure));
     EXPECT_FALSE(failure.isNull());
+    // ...and keeps what the store held.
+    EXPECT_EQ(store->objectsWithDatabaseName(name, 4, std::nullopt, std::nullopt, std::nullopt, false).size(), 2);
 
     // The older path: one entry per table under its own schema, views marked.
     const auto helper = std::dynamic_pointer_cast<PostgresAutocompleteHelper>(dbc->sharedAutocompleteHelper());
