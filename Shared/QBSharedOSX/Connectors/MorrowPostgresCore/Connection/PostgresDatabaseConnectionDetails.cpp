@@ -1,17 +1,17 @@
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 
+#include "Autocomplete/PostgresAutocompleteHelper.h"
 #include "Client/PostgresDatabaseClient.h"
 #include "Connection/PostgresServerFacts.h"
 #include "Escaping/PostgresEscaper.h"
-#include "Autocomplete/PostgresAutocompleteHelper.h"
 #include "Export/PostgresExportLogic.h"
 #include "Grid/PostgresEditRowHelper.h"
-#include "Import/PostgresBulkInsertHelper.h"
-#include "Tree/SQLPostgresColumnsLoader.h"
 #include "Grid/PostgresEnumTypeHelper.h"
 #include "Grid/PostgresResultSetViewControllerHelper.h"
+#include "Import/PostgresBulkInsertHelper.h"
 #include "Scripts/PostgresScriptTableQueryLoaders.h"
 #include "Queries/PostgresSystemDatabaseQueries.h"
+#include "Tree/SQLPostgresColumnsLoader.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/Cache/MorrowDBCCache.h>
@@ -335,7 +335,8 @@ std::optional<QVariantList> PostgresDatabaseConnectionDetails::loadColumnsForTab
                                                                                        QBError* error)
 {
     QVariantList columns;
-    for (const SQLPostgresTableColumn& column : SQLPostgresColumnsLoader(shared_from_this()).loadColumnsInTablePath(tablePath, 0, error)) {
+    const SQLPostgresColumnsLoader loader(shared_from_this());
+    for (const SQLPostgresTableColumn& column : loader.loadColumnsInTablePath(tablePath, 0, error)) {
         auto model = std::make_shared<MorrowTableColumnModel>();
         model->setColumnName(column.columnName);
         if (!column.defaultValue.toString().isEmpty())
