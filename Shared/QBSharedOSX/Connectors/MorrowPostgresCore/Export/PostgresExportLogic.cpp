@@ -184,6 +184,9 @@ bool PostgresExportTableLogic::exportTableData(const std::shared_ptr<MorrowDBC>&
             const auto flush = [&] {
                 if (chunk.isEmpty())
                     return;
+                // Row statements end without a line break; the next chunk's start on a line of their own.
+                if (!bulk && read > quint64(chunk.size()))
+                    out.write(QStringLiteral("\r\n"));
                 out.write(bulk ? inserts->generateBatchInsertForData(chunk, escapedPath, columns, valueBlock, nameBlock)
                                : inserts->generateInsertsForData(chunk, escapedPath, columns, valueBlock, nameBlock));
                 chunk.clear();

@@ -80,6 +80,14 @@ TEST(PostgresObjectExport, TablesAndViewsAsScripts)
     EXPECT_TRUE(inserts.text.endsWith(QStringLiteral("\r\n\r\n-- END TABLE public.Orders\r\n\r\n"))) << inserts.text.toStdString();
     EXPECT_TRUE(inserts.postScript.isEmpty());
 
+    // Rows go out a thousand at a time; every statement keeps a line of its own.
+    ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE many AS SELECT i FROM generate_series(1, 2001) AS i")), QString());
+    for (const bool bulk : {false, true}) {
+        const Script many = exportObject(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("many")}, false, false, true, bulk));
+        EXPECT_EQ(many.text.count(QStringLiteral("\r\nINSERT INTO public.many")), bulk ? 3 : 2001);
+        EXPECT_EQ(many.text.count(QStringLiteral(";INSERT")), 0);
+    }
+
     // Foreign keys wait for the post-script, and only when the table is created.
     EXPECT_TRUE(exportObject(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("lines")}, true, false, false))
                     .postScript.isEmpty());
