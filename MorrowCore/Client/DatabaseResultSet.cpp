@@ -1,6 +1,7 @@
 #include "DatabaseResultSet.h"
 
 #include "Import/SQLBulkInsertBase.h"
+#include <QBCore/Extensions/StringBoolValue.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -9,23 +10,6 @@
 #include <QLocale>
 
 namespace {
-
-// A text's truth value: a leading Y, y, T, t or non-zero digit (after
-// white space, a sign and leading zeros) means true.
-bool cursorTextTruth(const QString& text)
-{
-    qsizetype index = 0;
-    while (index < text.size() && text.at(index).isSpace())
-        ++index;
-    if (index < text.size() && (text.at(index) == u'+' || text.at(index) == u'-'))
-        ++index;
-    while (index < text.size() && text.at(index) == u'0')
-        ++index;
-    if (index >= text.size())
-        return false;
-    const QChar c = text.at(index);
-    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
-}
 
 bool isMissingOrNull(const QVariant& value)
 {
@@ -113,7 +97,7 @@ QVariant DatabaseResultSet::boolForColumnIndex(quint64 index)
     if (QBVariant::isNumber(value))
         return QBVariant::compareNumbers(value, qint64(0)).value_or(0) != 0;
     if (value.metaType().id() == QMetaType::QString)
-        return cursorTextTruth(value.toString());
+        return QBString::boolValue(value.toString());
     return false;
 }
 

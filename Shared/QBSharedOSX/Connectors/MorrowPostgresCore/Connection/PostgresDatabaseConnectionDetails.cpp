@@ -1,14 +1,21 @@
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 
+#include "Autocomplete/PostgresAutocompleteHelper.h"
 #include "Client/PostgresDatabaseClient.h"
 #include "Connection/PostgresServerFacts.h"
 #include "Escaping/PostgresEscaper.h"
+#include "Export/PostgresExportLogic.h"
+#include "Grid/PostgresEditRowHelper.h"
+#include "Grid/PostgresEnumTypeHelper.h"
 #include "Grid/PostgresResultSetViewControllerHelper.h"
+#include "Import/PostgresBulkInsertHelper.h"
 #include "Scripts/PostgresScriptTableQueryLoaders.h"
 #include "Queries/PostgresSystemDatabaseQueries.h"
+#include "Tree/SQLPostgresColumnsLoader.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/Cache/MorrowDBCCache.h>
+#include <MorrowCore/Schema/MorrowTableColumnModel.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
@@ -299,11 +306,54 @@ PostgresDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStrin
 
 std::shared_ptr<MorrowResultSetViewControllerHelper> PostgresDatabaseConnectionDetails::createResultSetViewControllerHelper()
 {
-    return std::make_shared<PostgresResultSetViewControllerHelper>(copyWithZone());
+    auto helper = std::make_shared<PostgresResultSetViewControllerHelper>(copyWithZone());
+    if (const auto types = PostgresEnumTypeHelper::enumTypesForDatabaseConnection(*this))
+        helper->setInternalEnumTypes(*types);
+    return helper;
+}
+
+std::shared_ptr<QBEditRowHelper> PostgresDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<PostgresEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
+}
+
+std::shared_ptr<QBAutocompleteHelper> PostgresDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<PostgresAutocompleteHelper>();
+    return helper;
 }
 
 std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
 {
     return std::make_shared<PostgresScriptDropTableQueryLoader>(tablePath.last(), tablePath.first(),
                                                                 postgresSharedDetails(*this));
+}
+
+std::optional<QVariantList> PostgresDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList& tablePath,
+                                                                                       QBError* error)
+{
+    QVariantList columns;
+    const SQLPostgresColumnsLoader loader(shared_from_this());
+    for (const SQLPostgresTableColumn& column : loader.loadColumnsInTablePath(tablePath, 0, error)) {
+        auto model = std::make_shared<MorrowTableColumnModel>();
+        model->setColumnName(column.columnName);
+        if (!column.defaultValue.toString().isEmpty())
+            model->setColumnDefault(column.defaultValue.toString());
+        columns.append(QVariant::fromValue(model));
+    }
+    return columns;
+}
+
+std::shared_ptr<MorrowBulkInsertProtocol>
+PostgresDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                          const ImportHelperSettings& settings)
+{
+    return std::make_shared<PostgresBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<MorrowExportLogic> PostgresDatabaseConnectionDetails::createExportLogicHelper()
+{
+    return std::make_shared<PostgresExportLogic>(shared_from_this());
 }

@@ -19,6 +19,7 @@ class QBQueryLoader;
 // facts (version, Redshift, supported object kinds) are read from what the
 // client learned for the connection id.
 class MORROWPOSTGRESCORE_EXPORT PostgresDatabaseConnectionDetails : public MorrowDBC,
+                                                                    public MorrowDBCProtocol,
                                                                     public MorrowDBCImportHelperProtocol {
 public:
     PostgresDatabaseConnectionDetails();
@@ -58,15 +59,22 @@ public:
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
     // The shared escaper matching what the connection's server reads.
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    // The grid helper knows the enumeration types loaded for the database so far.
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     QStringList sqlKeywords() const override;
-    // Script loaders of a table path [schema, ..., table]. (The connector
-    // adopts MorrowDBCProtocol once it loads columns and bulk inserts too.)
+    // Script loaders of a table path [schema, ..., table].
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
-                                                            quint64 limit);
-    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath);
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath);
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath);
+                                                            quint64 limit) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) override;
+    // MorrowTableColumnModel values: each column's name and default.
+    std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr) override;
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                     const ImportHelperSettings& settings) override;
+    std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
 
@@ -78,7 +86,7 @@ public:
     qint64 availableInsertModes() const override;
     // Whether a table completion must carry its schema: not when the schema
     // is one of the session's default schemas (ignoring case).
-    bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const;
+    bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const override;
 
     // Server facts of the connection id ("Unknown", empty and false before a
     // client of it has connected).

@@ -8,6 +8,7 @@
 struct PostgresEnumDetails {
     QString display;
     QString value;
+    bool operator==(const PostgresEnumDetails&) const = default;
 };
 
 // One user-defined enumeration type of a database, its labels in the

@@ -20,7 +20,15 @@ MorrowConformanceTarget postgresTarget()
                 ADD_FAILURE() << "MORROW_TEST_PG is not set; scripts/test starts this server";
             return nullptr;
         }
-        return PostgresTest::details();
+        auto dbc = PostgresTest::details();
+        // The decimal case reads and edits a table of its own; made once, kept.
+        const auto client = PostgresTest::connectedClient(dbc);
+        EXPECT_TRUE(client->executeNonQuery(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS public.morrow_conformance_decimals (id integer PRIMARY KEY, amount numeric(38,10));"
+            "INSERT INTO public.morrow_conformance_decimals VALUES (1, 1234567890123456789012345678.1234567890), "
+            "(2, -0.0000000001), (3, 0) ON CONFLICT (id) DO NOTHING")));
+        client->disconnect();
+        return dbc;
     };
     target.fillRule = PostgresDatabaseClient::fillRule();
     target.rowsStatement = [](int rows) {
@@ -33,8 +41,13 @@ MorrowConformanceTarget postgresTarget()
     target.endlessStatement = QStringLiteral("SELECT generate_series(1, 1000000000000) AS i");
     target.databaseName = QStringLiteral("postgres");
     target.systemQueryTitles = {QStringLiteral("General_LoadSupportedDetails"),
-                                QStringLiteral("General_FindDefaultUserSchema"), QStringLiteral("Postgres_ListDatabases")};
+                                QStringLiteral("General_FindDefaultUserSchema"), QStringLiteral("Postgres_ListDatabases"),
+                                QStringLiteral("List_ExportableDatabaseEntries")};
     target.losingStatement = QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())");
+    target.decimalStatement = QStringLiteral("SELECT id, amount FROM public.morrow_conformance_decimals ORDER BY id");
+    target.decimalTablePath = {QStringLiteral("public"), QStringLiteral("morrow_conformance_decimals")};
+    target.decimalAmounts = {QStringLiteral("1234567890123456789012345678.1234567890"), QStringLiteral("-0.0000000001"),
+                             QStringLiteral("0.0000000000")};
     return target;
 }
 

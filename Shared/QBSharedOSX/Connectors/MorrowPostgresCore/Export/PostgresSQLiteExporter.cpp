@@ -1,0 +1,288 @@
+#include "Export/PostgresSQLiteExporter.h"
+
+#include "Export/PostgresDataStrutures.h"
+#include "Scripts/PostgresScriptSupport.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Concurrency/QBPowerManagementHelper.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDecimal.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QFile>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qint64 byteaTypeId = 17;
+
+QBError plainError(const QString& message)
+{
+    return QBError::withDescription(QString(), 0, message);
+}
+
+// Holds the machine awake for as long as it lives.
+class PowerHold {
+public:
+    PowerHold() { QBPowerManagementHelper::sharedInstance().increase(); }
+    ~PowerHold() { QBPowerManagementHelper::sharedInstance().decrease(); }
+    PowerHold(const PowerHold&) = delete;
+    PowerHold& operator=(const PowerHold&) = delete;
+};
+
+} // namespace
+
+PostgresSQLiteExporter::PostgresSQLiteExporter(QString targetPath, std::shared_ptr<MorrowDBC> dbc)
+    : m_targetPath(std::move(targetPath)), m_dbc(std::move(dbc))
+{
+}
+
+PostgresSQLiteExporter::~PostgresSQLiteExporter()
+{
+    closeDatabase();
+}
+
+void PostgresSQLiteExporter::closeDatabase()
+{
+    if (m_sqliteHandle)
+        sqlite3_close(m_sqliteHandle);
+    m_sqliteHandle = nullptr;
+}
+
+QBError PostgresSQLiteExporter::sqliteError() const
+{
+    return plainError(QString::fromUtf8(sqlite3_errmsg(m_sqliteHandle)));
+}
+
+QString PostgresSQLiteExporter::quoteSQLiteName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+std::optional<QBError> PostgresSQLiteExporter::prepareDatabase()
+{
+    QFile existing(m_targetPath);
+    if (existing.exists() && !existing.remove())
+        return plainError(existing.errorString());
+    const QByteArray path = m_targetPath.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &m_sqliteHandle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK
+        || !m_sqliteHandle) {
+        closeDatabase();
+        return plainError(QStringLiteral("Error creating sqlite file."));
+    }
+    for (const char* pragma : {"PRAGMA journal_mode = MEMORY", "PRAGMA synchronous = OFF"}) {
+        if (sqlite3_exec(m_sqliteHandle, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const QBError error = sqliteError();
+            closeDatabase();
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
+quint64 PostgresSQLiteExporter::calculateRowCounts(const QList<PostgresSchemaAndTable>& tables, QBError* error)
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = PostgresScript::escaper(m_dbc);
+    quint64 total = 0;
+    QBError runError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            total = 0;
+            for (const PostgresSchemaAndTable& table : tables) {
+                QBError countError;
+                const auto rows = PostgresScript::run(
+                    *client,
+                    QStringLiteral("SELECT COUNT(*) FROM %1.%2")
+                        .arg(escaper->escapeObject(table.schemaName), escaper->escapeObject(table.tableName)),
+                    &countError);
+                while (rows && rows->next(&countError))
+                    total += rows->numberForColumnIndex(0).toULongLong();
+                if (!countError.isNull())
+                    QBSetError(blockError, countError);
+            }
+        },
+        QStringLiteral("PostgresSQLiteExporter:calculateRowCounts"), m_dbc, &runError);
+    QBSetError(error, runError);
+    return total;
+}
+
+QString PostgresSQLiteExporter::sqliteCreateTable(const PostgresSchemaAndTable& table, const QString& tableName)
+{
+    QStringList lines;
+    QStringList keys;
+    for (const PostgresColumn& column : table.columns) {
+        lines.append(QStringLiteral("\t%1 %2%3")
+                         .arg(quoteSQLiteName(column.columnName), column.dataType,
+                              column.isNullable ? QString() : QStringLiteral(" NOT NULL")));
+        if (column.isPrimaryKey)
+            keys.append(quoteSQLiteName(column.columnName));
+    }
+    QString body = lines.join(QStringLiteral(",\r\n"));
+    if (!keys.isEmpty())
+        body += QStringLiteral(",\r\n\tPRIMARY KEY(%1)").arg(keys.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1\r\n(\r\n%2").arg(quoteSQLiteName(tableName), body) + QStringLiteral("\r\n);");
+}
+
+bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bool includeSchema, QBError* error,
+                                         const RowBlock& progressBlock)
+{
+    const QString tableName =
+        includeSchema ? QStringLiteral("%1_%2").arg(table.schemaName, table.tableName) : table.tableName;
+    const QByteArray create = sqliteCreateTable(table, tableName).toUtf8();
+    if (sqlite3_exec(m_sqliteHandle, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        QBSetError(error, sqliteError());
+        return false;
+    }
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = PostgresScript::escaper(m_dbc);
+    QStringList names;
+    QStringList placeholders;
+    for (const PostgresColumn& column : table.columns) {
+        names.append(escaper->escapeObject(column.columnName));
+        placeholders.append(QStringLiteral("?%1").arg(placeholders.size() + 1));
+    }
+    const QString select = QStringLiteral("SELECT %1 FROM %2.%3")
+                               .arg(names.join(QStringLiteral(", ")), escaper->escapeObject(table.schemaName),
+                                    escaper->escapeObject(table.tableName));
+    const PowerHold awake;
+    if (sqlite3_exec(m_sqliteHandle, "BEGIN TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        QBSetError(error, sqliteError());
+        return false;
+    }
+    const QByteArray insert = QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                  .arg(quoteSQLiteName(tableName), placeholders.join(QStringLiteral(", ")))
+                                  .toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_sqliteHandle, insert.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        QBSetError(error, sqliteError());
+        return false;
+    }
+    QBError rowError;
+    QBError queryError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = PostgresScript::run(*client, select, blockError);
+            if (!rows)
+                return;
+            const QVariantList types = rows->columnTypes();
+            const int columnCount = int(table.columns.size());
+            QByteArray text;
+            while (rows->next(blockError)) {
+                bool bound = true;
+                for (int column = 0; column < columnCount && bound; ++column) {
+                    const QVariant value = rows->objectForColumnIndex(quint64(column));
+                    const int parameter = column + 1;
+                    int result = SQLITE_OK;
+                    if (!value.isValid() || isQBNull(value)) {
+                        result = sqlite3_bind_null(statement, parameter);
+                    } else if (value.metaType().id() == QMetaType::LongLong) {
+                        result = sqlite3_bind_int64(statement, parameter, value.toLongLong());
+                    } else if (value.metaType() == QMetaType::fromType<QBDecimal>()) {
+                        // The decimal text keeps every digit.
+                        text = QBVariant::numberText(value).value_or(QString()).toUtf8();
+                        result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
+                                                   SQLITE_TRANSIENT);
+                    } else if (types.value(column).toLongLong() == byteaTypeId
+                               && value.toString().startsWith(QLatin1String("\\x"))) {
+                        // bytea arrives as its hex text: the file gets the bytes.
+                        const QByteArray bytes = QByteArray::fromHex(value.toString().mid(2).toLatin1());
+                        result = sqlite3_bind_blob64(statement, parameter, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                                     SQLITE_TRANSIENT);
+                    } else if (value.metaType().id() == QMetaType::QString) {
+                        text = value.toString().toUtf8();
+                        result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
+                                                   SQLITE_TRANSIENT);
+                    } else {
+                        QBLog(QStringLiteral("Unknown"));
+                    }
+                    if (result != SQLITE_OK) {
+                        rowError = sqliteError();
+                        bound = false;
+                    }
+                }
+                if (sqlite3_step(statement) != SQLITE_DONE) {
+                    rowError = sqliteError();
+                    break;
+                }
+                sqlite3_clear_bindings(statement);
+                sqlite3_reset(statement);
+                if (!bound)
+                    break;
+                if (progressBlock)
+                    progressBlock(1, QString());
+            }
+        },
+        QStringLiteral("PostgresSQLiteExporter:exportTable..."), m_dbc, &queryError);
+    sqlite3_finalize(statement);
+    if (rowError.isNull())
+        rowError = queryError;
+    if (!rowError.isNull()) {
+        QBSetError(error, rowError);
+        return false;
+    }
+    if (sqlite3_exec(m_sqliteHandle, "END TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        QBSetError(error, sqliteError());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QBError> PostgresSQLiteExporter::exportWithProgressBlock(const ProgressBlock& progressBlock)
+{
+    const auto report = [&](double percent, const QString& message) {
+        if (progressBlock)
+            progressBlock(percent, message);
+    };
+    if (const auto error = prepareDatabase())
+        return error;
+    report(0, QStringLiteral("Preparing tables to export."));
+    QBError listError;
+    const QList<PostgresSchemaAndTable> tables = PostgresDataStrutures::loadSchemaAndTable(m_dbc, &listError);
+    // Without the table list there is nothing to export: say why.
+    if (!listError.isNull()) {
+        closeDatabase();
+        return listError;
+    }
+    report(0, QStringLiteral("Calculating row counts."));
+    QBError countError;
+    const quint64 totalRows = calculateRowCounts(tables, &countError);
+    if (!countError.isNull())
+        QBLog(QStringLiteral("Failed to load row counts names: %1").arg(countError.localizedDescription()));
+    QSet<QString> schemas;
+    for (const PostgresSchemaAndTable& table : tables)
+        schemas.insert(table.schemaName);
+    const bool includeSchema = schemas.size() > 1;
+
+    quint64 exportedRows = 0;
+    std::optional<QBError> failure;
+    const qsizetype count = tables.size();
+    for (qsizetype index = 0; index < count; ++index) {
+        const PostgresSchemaAndTable& table = tables.at(index);
+        const QString message = QStringLiteral("Exporting table %1 of %2: %3.%4.")
+                                    .arg(index + 1)
+                                    .arg(count)
+                                    .arg(table.schemaName, table.tableName);
+        // Without a row total, progress goes by tables.
+        if (totalRows == 0)
+            report(double(index) / double(count) * 100.0, message);
+        QBError tableError;
+        exportTable(table, includeSchema, &tableError, [&](double rows, const QString&) {
+            exportedRows += quint64(rows);
+            if (totalRows > 0)
+                report(double(exportedRows) / double(totalRows) * 100.0, message);
+        });
+        if (!tableError.isNull()) {
+            failure = tableError;
+            break;
+        }
+    }
+    closeDatabase();
+    return failure;
+}

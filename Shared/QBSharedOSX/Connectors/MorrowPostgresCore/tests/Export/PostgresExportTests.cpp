@@ -1,0 +1,173 @@
+// Tables and views written as SQL scripts, and a whole database copied into
+// an SQLite file.
+#include "Export/PostgresExportLogic.h"
+#include "Export/PostgresSQLiteExporter.h"
+#include "PostgresTestSupport.h"
+
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace PostgresTest;
+
+namespace {
+
+const char* const exportFixture = R"sql(
+CREATE SCHEMA sales;
+CREATE TABLE public."Orders" (id serial PRIMARY KEY, note text NOT NULL, big bigint, price numeric(10,2), raw bytea);
+INSERT INTO public."Orders" (note, big, price, raw) VALUES ('it''s', 3000000000, 1.25, '\x00ff');
+CREATE TABLE public.lines (id integer PRIMARY KEY, order_id integer REFERENCES public."Orders" (id), "odd ""name"" x" text);
+INSERT INTO public.lines VALUES (1, 1, 'NULL'), (2, NULL, NULL);
+CREATE VIEW public.order_notes AS SELECT note FROM public."Orders";
+)sql";
+
+struct Script {
+    QString text;
+    QStringList postScript;
+    bool ok = true;
+    QBError error;
+};
+
+Script exportObject(const std::shared_ptr<MorrowExportObjectLogic>& logic)
+{
+    Script script;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    script.ok = logic->doExport(&buffer, QStringConverter::Utf8, script.postScript, &script.error);
+    script.text = QString::fromUtf8(buffer.data());
+    return script;
+}
+
+std::shared_ptr<MorrowExportObjectLogic> tableExport(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& path,
+                                                     bool drop, bool create, bool inserts, bool bulk = false)
+{
+    return PostgresExportTableLogic::factory()(path, std::make_shared<MorrowExportObjectSettings>(drop, create, inserts, bulk),
+                                               nullptr, dbc);
+}
+
+QString sqlite(const QString& file, const QString& sql)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-separator"), QStringLiteral("|"), file, sql});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
+TEST(PostgresObjectExport, TablesAndViewsAsScripts)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_export"));
+    ASSERT_EQ(database.exec(QString::fromUtf8(exportFixture)).toStdString(), "");
+    const auto dbc = database.details();
+    connectedClient(dbc);
+    const QStringList orders{QStringLiteral("public"), QStringLiteral("Orders")};
+
+    // Inserts only: the path bare in the frame, escaped in the rows' lines.
+    const Script inserts = exportObject(tableExport(dbc, orders, false, false, true));
+    ASSERT_TRUE(inserts.ok) << inserts.error.localizedDescription().toStdString();
+    EXPECT_TRUE(inserts.text.startsWith(QStringLiteral("-- BEGIN TABLE public.Orders\r\n-- Inserting 1 row into public.\"Orders\"\r\n"
+                                                       "INSERT INTO public.\"Orders\" ")))
+        << inserts.text.toStdString();
+    EXPECT_TRUE(inserts.text.endsWith(QStringLiteral("\r\n\r\n-- END TABLE public.Orders\r\n\r\n"))) << inserts.text.toStdString();
+    EXPECT_TRUE(inserts.postScript.isEmpty());
+
+    // Rows go out a thousand at a time; every statement keeps a line of its own.
+    ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE many AS SELECT i FROM generate_series(1, 2001) AS i")), QString());
+    for (const bool bulk : {false, true}) {
+        const Script many = exportObject(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("many")}, false, false, true, bulk));
+        EXPECT_EQ(many.text.count(QStringLiteral("\r\nINSERT INTO public.many")), bulk ? 3 : 2001);
+        EXPECT_EQ(many.text.count(QStringLiteral(";INSERT")), 0);
+    }
+
+    // Foreign keys wait for the post-script, and only when the table is created.
+    EXPECT_TRUE(exportObject(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("lines")}, true, false, false))
+                    .postScript.isEmpty());
+    const Script created = exportObject(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("lines")}, true, true, false));
+    ASSERT_EQ(created.postScript.size(), 1);
+    EXPECT_TRUE(created.postScript.first().contains(QStringLiteral("FOREIGN KEY")));
+    EXPECT_TRUE(created.text.contains(QStringLiteral("DROP TABLE IF EXISTS public.lines CASCADE")));
+
+    // A view is always dropped and created, whatever the settings.
+    const Script view = exportObject(PostgresExportViewLogic::factory()(
+        {QStringLiteral("public"), QStringLiteral("order_notes")},
+        std::make_shared<MorrowExportObjectSettings>(false, false, false, false), nullptr, dbc));
+    EXPECT_TRUE(view.text.startsWith(QStringLiteral("DROP VIEW IF EXISTS public.order_notes;\r\n\r\n"))) << view.text.toStdString();
+    EXPECT_TRUE(view.text.contains(QStringLiteral("CREATE OR REPLACE VIEW public.order_notes"))) << view.text.toStdString();
+
+    // A table that cannot be read says so in the script and to the caller.
+    const Script missing = exportObject(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("gone")}, false, false, true));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.text.contains(QStringLiteral("-- Table public.gone could not be read"))) << missing.text.toStdString();
+    EXPECT_FALSE(missing.text.contains(QStringLiteral("contains no data")));
+
+    // The whole script builds the same tables and rows in an empty database.
+    QString script;
+    QStringList postScript;
+    for (const auto& logic : {tableExport(dbc, orders, true, true, true),
+                              tableExport(dbc, {QStringLiteral("public"), QStringLiteral("lines")}, true, true, true, true),
+                              PostgresExportViewLogic::factory()({QStringLiteral("public"), QStringLiteral("order_notes")},
+                                                                 nullptr, nullptr, dbc)}) {
+        Script part = exportObject(logic);
+        ASSERT_TRUE(part.ok) << part.error.localizedDescription().toStdString();
+        script += part.text;
+        postScript += part.postScript;
+    }
+    ScratchDatabase copy(QStringLiteral("morrow_export_copy"));
+    ASSERT_EQ(copy.exec(script + postScript.join(QStringLiteral("\r\n"))).toStdString(), "") << script.toStdString();
+    const QString rows = QStringLiteral("SELECT concat_ws('|', o.id, note, big, price, raw, l.id, \"odd \"\"name\"\" x\") "
+                                        "FROM \"Orders\" o FULL JOIN lines l ON l.order_id = o.id ORDER BY l.id");
+    EXPECT_EQ(copy.column(rows), database.column(rows));
+    EXPECT_EQ(copy.column(QStringLiteral("SELECT note FROM order_notes")), QStringList({QStringLiteral("it's")}));
+}
+
+TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_sqlite_export"));
+    ASSERT_EQ(database.exec(QString::fromUtf8(exportFixture)).toStdString(), "");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("copy.sqlite"));
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("not a database");
+    }
+    QList<double> progress;
+    PostgresSQLiteExporter exporter(path, database.details());
+    const auto failure = exporter.exportWithProgressBlock([&](double percent, const QString&) { progress.append(percent); });
+    ASSERT_FALSE(failure.has_value()) << failure->localizedDescription().toStdString();
+    EXPECT_EQ(progress.value(0), 0);
+    EXPECT_EQ(progress.last(), 100);
+
+    // One schema: the tables keep their names, their types, NOT NULL and keys.
+    EXPECT_EQ(sqlite(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")), QStringLiteral("Orders\nlines"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT note, big, typeof(big), price, typeof(price), hex(raw), typeof(raw) FROM Orders")),
+              QStringLiteral("it's|3000000000|integer|1.25|real|00FF|blob"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT \"notnull\", pk FROM pragma_table_info('Orders') WHERE name = 'note' OR name = 'id'")),
+              QStringLiteral("1|1\n1|0"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT id, quote(\"odd \"\"name\"\" x\") FROM lines ORDER BY id")),
+              QStringLiteral("1|'NULL'\n2|NULL"));
+
+    // Two schemas: every table is named schema_table.
+    ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE sales.\"my table\" (n integer)")), QString());
+    PostgresSQLiteExporter again(path, database.details());
+    ASSERT_FALSE(again.exportWithProgressBlock(nullptr).has_value());
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
+              QStringLiteral("public_Orders\npublic_lines\nsales_my table"));
+
+    // A table list that cannot be read ends the export with its error.
+    auto unreachable = database.details();
+    unreachable->setPort(1);
+    PostgresSQLiteExporter failing(folder.filePath(QStringLiteral("none.sqlite")), unreachable);
+    EXPECT_TRUE(failing.exportWithProgressBlock(nullptr).has_value());
+}

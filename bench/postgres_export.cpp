@@ -1,0 +1,235 @@
+// A 1,000,000-row PostgreSQL table exported to a file, beside psql's
+// "\copy t to 'f' csv" of the same table in the same run. Each of ours
+// reports ratio_vs_psql, psql's seconds over ours (above 1.0 is faster than
+// psql), and peak_MB, the resident growth during the export:
+//   BM_CSVThroughExportJob  the table read through the connection pool into
+//                           a result set, then the result-set export job's CSV;
+//   BM_InsertScript         the object export's INSERT script of the table.
+// Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
+#include <QBSharedOSX/Export/QBResultSetExportHelper.h>
+
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Export/CSVExporter.h>
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Export/PostgresExportLogic.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBSystemLog.h>
+
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kRows = 1'000'000;
+const QString kTable = QStringLiteral("postgres_export_") + QUuid::createUuid().toString(QUuid::Id128);
+
+QString address()
+{
+    return qEnvironmentVariable("MORROW_TEST_PG");
+}
+
+std::shared_ptr<PostgresDatabaseConnectionDetails> details()
+{
+    auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
+    dbc->setConnectionId(QStringLiteral("postgres_export"));
+    dbc->setHost(address().section(u':', 0, 0));
+    dbc->setPort(address().section(u':', 1).toULongLong());
+    dbc->setUsername(qEnvironmentVariable("MORROW_TEST_PG_USER"));
+    dbc->setDatabase(QStringLiteral("postgres"));
+    return dbc;
+}
+
+// psql with one command; false when it failed.
+bool psql(const QString& command)
+{
+    QProcess process;
+    process.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
+                                           address().section(u':', 0, 0), QStringLiteral("-p"), address().section(u':', 1),
+                                           QStringLiteral("-U"), qEnvironmentVariable("MORROW_TEST_PG_USER"),
+                                           QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-v"),
+                                           QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), command});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "psql: %s\n", process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<PostgresDatabaseConnectionDetails> dbc;
+    // psql's best of three, in seconds; 0 when psql failed.
+    double psqlSeconds = 0;
+    bool ready = false;
+
+    Fixture()
+    {
+        QBSystemLog::setSink([](const QString&) {});
+        if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty())
+            return;
+        // Integers, exact numerics, texts with commas and quotes, and NULLs.
+        if (!psql(QStringLiteral("CREATE UNLOGGED TABLE %1 AS SELECT i::int8 AS id, (i * 7)::int8 AS a, (i % 1000)::int4 AS b,"
+                                 " (i * 0.5)::numeric AS x, round(i / 3.0, 6) AS y, 'customer name ' || i AS name,"
+                                 " CASE WHEN i % 50 = 0 THEN 'note, with comma ' || i WHEN i % 100 = 1 THEN 'say \"hi\" ' || i"
+                                 " ELSE 'plain note ' || i END AS note, to_hex(i % 99991) AS code,"
+                                 " timestamp '2024-01-02 03:04:05' + i * interval '1 second' AS made,"
+                                 " CASE WHEN i % 10 = 0 THEN NULL ELSE i END AS maybe FROM generate_series(0, %2) AS i")
+                      .arg(kTable)
+                      .arg(kRows - 1)))
+            return;
+        dbc = details();
+        const QString target = dir.filePath(QStringLiteral("psql.csv"));
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!psql(QStringLiteral("\\copy %1 to '%2' csv header").arg(kTable, target)))
+                return;
+            const double seconds = BenchSupport::secondsSince(start);
+            psqlSeconds = run == 0 ? seconds : std::min(psqlSeconds, seconds);
+        }
+        ready = true;
+    }
+
+    // Before the application object goes: the pool needs it.
+    void tearDown()
+    {
+        if (ready)
+            psql(QStringLiteral("DROP TABLE %1").arg(kTable));
+        ready = false;
+        if (dbc)
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+        dbc.reset();
+    }
+};
+
+std::unique_ptr<Fixture>& fixtureInstance()
+{
+    static std::unique_ptr<Fixture> instance;
+    return instance;
+}
+
+Fixture& fixture()
+{
+    if (!fixtureInstance())
+        fixtureInstance() = std::make_unique<Fixture>();
+    return *fixtureInstance();
+}
+
+// The table through the pool into a result set, then the job's CSV.
+bool csvThroughExportJob(const Fixture& data, const QString& target)
+{
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    const QString sql = QStringLiteral("SELECT * FROM %1").arg(kTable);
+    const auto statement = QBQueryDetails::detailsWithQuery(sql, 0, QBRange{0, qint64(sql.size())});
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeQueryDetails({statement}, holder, {}, blockError);
+        },
+        QStringLiteral("postgres_export:csv"), data.dbc, &error);
+    if (!error.isNull() || holder->resultSets().isEmpty())
+        return false;
+    const auto set = holder->resultSets().first();
+    QVariantList rows;
+    rows.reserve(qsizetype(set->numberOfRows()));
+    for (const QBDatabaseResultSetRowPtr& row : set->rows())
+        rows.append(QVariant::fromValue(row));
+    std::promise<bool> done;
+    auto job = std::make_shared<QBResultSetExportHelper>(
+        target, std::make_shared<CSVExporter>(), set->columnNames(), rows,
+        [&done](const QString&) { done.set_value(true); }, [&done](const std::optional<QBError>&) { done.set_value(false); });
+    job->setMinimumDuration(0);
+    job->beginExport(nullptr);
+    return done.get_future().get();
+}
+
+bool insertScript(const Fixture& data, const QString& target)
+{
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    auto logic = PostgresExportTableLogic::factory()({QStringLiteral("public"), kTable},
+                                                     std::make_shared<MorrowExportObjectSettings>(false, false, true, false),
+                                                     nullptr, data.dbc);
+    QStringList postScript;
+    return logic->doExport(&file, QStringConverter::Utf8, postScript);
+}
+
+template <typename Export>
+void measure(benchmark::State& state, const QString& fileName, Export exportTable)
+{
+    Fixture& data = fixture();
+    if (!data.ready) {
+        state.SkipWithError("MORROW_TEST_PG or psql is missing; scripts/bench starts the PostgreSQL test server");
+        return;
+    }
+    const QString target = data.dir.filePath(fileName);
+    double seconds = 0;
+    double peakBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const bool peakMeasured = BenchSupport::resetPeakResidentMemory();
+        const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!exportTable(data, target))
+            state.SkipWithError("the export failed");
+        seconds += BenchSupport::secondsSince(start);
+        state.PauseTiming();
+        peakBytes += double(BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS") - baseline) * 1024.0;
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["psql_s"] = data.psqlSeconds;
+    state.counters["ratio_vs_psql"] = data.psqlSeconds / (seconds / n);
+    state.counters["peak_MB"] = peakBytes / n / 1e6;
+    state.counters["file_MB"] = double(QFile(target).size()) / 1e6;
+}
+
+void BM_CSVThroughExportJob(benchmark::State& state)
+{
+    measure(state, QStringLiteral("job.csv"), csvThroughExportJob);
+}
+
+void BM_InsertScript(benchmark::State& state)
+{
+    measure(state, QStringLiteral("inserts.sql"), insertScript);
+}
+
+} // namespace
+
+BENCHMARK(BM_CSVThroughExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    // The pool and the export job expect an application object.
+    QCoreApplication application(argc, argv);
+    const int status = BenchSupport::runBenchmarks(argc, argv);
+    if (fixtureInstance())
+        fixtureInstance()->tearDown();
+    fixtureInstance().reset();
+    return status;
+}
