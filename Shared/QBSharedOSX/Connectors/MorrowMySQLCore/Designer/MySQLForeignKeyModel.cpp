@@ -27,12 +27,6 @@ bool foreignKeySameMapping(const MorrowForeignKeyModel::ColumnMapping& a, const 
     return true;
 }
 
-// Written only when it asks for more than the server does anyway.
-bool foreignKeyWritesAction(const QString& action)
-{
-    return !action.isEmpty() && action.compare(QStringLiteral("NO ACTION"), Qt::CaseInsensitive) != 0;
-}
-
 } // namespace
 
 MySQLForeignKeyModel::~MySQLForeignKeyModel() = default;
@@ -65,26 +59,4 @@ bool MySQLForeignKeyModel::operator==(const MySQLForeignKeyModel& other) const
            foreignKeySamePath(targetTablePath(), other.targetTablePath()) &&
            foreignKeySameMapping(columnMapping(), other.columnMapping()) && onUpdate == other.onUpdate &&
            onDelete == other.onDelete && isNewKey == other.isNewKey;
-}
-
-QString MySQLAlterForeignKeysLogic::creationQueryForForeignKey(const MySQLForeignKeyModel& key, const QStringList&,
-                                                               const std::shared_ptr<MorrowDBC>& dbc)
-{
-    const auto escaper = dbc->escaper();
-    QStringList local;
-    QStringList target;
-    for (const auto& map : key.columnMapping()) {
-        local.append(escaper->escapeObject(map->localColumn()));
-        target.append(escaper->escapeObject(map->targetColumn()));
-    }
-    const QString separator = QStringLiteral(", ");
-    QString query = QStringLiteral("ADD CONSTRAINT %1\r\n\tFOREIGN KEY (%2)\r\n\tREFERENCES %3 (%4)")
-                        .arg(key.keyName.isEmpty() ? QString() : escaper->escapeObject(key.keyName),
-                             local.join(separator), escaper->escapeObjectPath(key.targetTablePath()),
-                             target.join(separator));
-    if (foreignKeyWritesAction(key.onDelete))
-        query += QStringLiteral("\r\n\tON DELETE %1").arg(key.onDelete);
-    if (foreignKeyWritesAction(key.onUpdate))
-        query += QStringLiteral("\r\n\tON UPDATE %1").arg(key.onUpdate);
-    return query + u';';
 }
