@@ -156,7 +156,9 @@ QList<std::shared_ptr<MySQLColumnModel>> MySQLAlterColumnsLogic::loadColumns(con
                 column->setIsNullable(designerBool(rows, old ? QStringLiteral("Null") : QStringLiteral("IS_NULLABLE")));
                 column->setColumnName(name);
                 const QVariant value = designerValue(rows, old ? QStringLiteral("Default") : QStringLiteral("COLUMN_DEFAULT"));
-                if (!value.isValid() || isQBNull(value)) {
+                // MariaDB writes a NULL default as the text NULL (a text
+                // default comes quoted).
+                if (!value.isValid() || isQBNull(value) || value.toString() == QStringLiteral("NULL")) {
                     if (column->isNullable())
                         column->setColumnDefault(QBNull());
                 } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
