@@ -2,11 +2,8 @@
 
 #include "MorrowCoreExport.h"
 
-#include <QList>
 #include <QString>
 #include <QVariant>
-
-#include <memory>
 
 class MorrowEscapingProtocol;
 
@@ -29,15 +26,3 @@ public:
     QString cardinality;
     QString null;
 };
-
-// Two entry lists of the same length whose entries are pairwise equal.
-template <typename Entry>
-bool morrowDesignerSameIndexColumns(const QList<std::shared_ptr<Entry>>& a, const QList<std::shared_ptr<Entry>>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!(*a.at(i) == *b.at(i)))
-            return false;
-    return true;
-}

@@ -3,6 +3,7 @@
 #include "Connection/MySQLSSLDetails.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 namespace {
@@ -13,16 +14,6 @@ bool foreignKeySamePath(const QStringList& a, const QStringList& b)
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
         if (!QBIsStringEqual(a.at(i), b.at(i)))
-            return false;
-    return true;
-}
-
-bool foreignKeySameMapping(const MorrowForeignKeyModel::ColumnMapping& a, const MorrowForeignKeyModel::ColumnMapping& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!(*a.at(i) == *b.at(i)))
             return false;
     return true;
 }
@@ -57,6 +48,6 @@ bool MySQLForeignKeyModel::operator==(const MySQLForeignKeyModel& other) const
     // QString's == already takes an absent text for an empty one.
     return keyName == other.keyName && foreignKeySamePath(parentTablePath(), other.parentTablePath()) &&
            foreignKeySamePath(targetTablePath(), other.targetTablePath()) &&
-           foreignKeySameMapping(columnMapping(), other.columnMapping()) && onUpdate == other.onUpdate &&
+           morrowSamePointees(columnMapping(), other.columnMapping()) && onUpdate == other.onUpdate &&
            onDelete == other.onDelete && isNewKey == other.isNewKey;
 }

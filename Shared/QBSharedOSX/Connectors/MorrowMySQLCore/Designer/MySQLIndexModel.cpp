@@ -2,6 +2,7 @@
 
 #include "Connection/MySQLSSLDetails.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 QString MySQLIndexColumnEntry::displayString(const std::shared_ptr<MorrowDBC>& dbc) const
@@ -29,7 +30,7 @@ bool MySQLIndexModel::operator==(const MySQLIndexModel& other) const
     if (indexName != other.indexName || !QBIsStringEqual(comment, other.comment) || isUnique != other.isUnique ||
         isFullText != other.isFullText || isSpatial != other.isSpatial || isNewIndex != other.isNewIndex)
         return false;
-    return morrowDesignerSameIndexColumns(columns, other.columns);
+    return morrowSamePointees(columns, other.columns);
 }
 
 QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const

@@ -5,6 +5,7 @@
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -229,12 +230,7 @@ std::shared_ptr<PostgresForeignKeyModel> PostgresForeignKeyModel::copy() const
 
 bool PostgresForeignKeyModel::operator==(const PostgresForeignKeyModel& other) const
 {
-    if (columnMapping().size() != other.columnMapping().size())
-        return false;
-    for (qsizetype i = 0; i < columnMapping().size(); ++i)
-        if (!(*columnMapping().at(i) == *other.columnMapping().at(i)))
-            return false;
-    return keyName == other.keyName && parentTablePath() == other.parentTablePath() &&
+    return morrowSamePointees(columnMapping(), other.columnMapping()) && keyName == other.keyName && parentTablePath() == other.parentTablePath() &&
            targetTablePath() == other.targetTablePath() && designerSameText(comment, other.comment) &&
            onUpdate == other.onUpdate && onDelete == other.onDelete && isNewKey == other.isNewKey;
 }
@@ -330,7 +326,7 @@ bool PostgresIndexModel::operator==(const PostgresIndexModel& other) const
     if (!designerSameText(indexName, other.indexName) || !designerSameText(comment, other.comment) ||
         !designerSameText(indexType, other.indexType) || isUnique != other.isUnique || isNewIndex != other.isNewIndex)
         return false;
-    return morrowDesignerSameIndexColumns(columns, other.columns);
+    return morrowSamePointees(columns, other.columns);
 }
 
 QString PostgresIndexModel::creationQuery(const QStringList& tablePath, const PostgresIndexModel* oldIndex,
