@@ -5,7 +5,6 @@
 #include "Escaping/MySQLEscaper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <QBCore/Platform/QBNull.h>
 
 #include <QRegularExpression>
 

@@ -7,7 +7,6 @@
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <QBCore/Platform/QBNull.h>
 
 namespace {
 
