@@ -16,9 +16,9 @@
 
 #include <functional>
 
-using DesignerValues = QHash<QString, MorrowQueryTemplateValue>;
-
 namespace {
+
+using DesignerValues = QHash<QString, MorrowQueryTemplateValue>;
 
 // A one-element path names a table of the connection's current database.
 DesignerValues designerQueryValues(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc)
