@@ -151,80 +151,72 @@ TEST(MySQLAlterTableLogic, PrimaryKeyStatements)
 struct ColumnStatementCase {
     const char* name;
     QString serverVersion;
-    std::function<void(MySQLColumnModel& loaded, MySQLColumnModel& edited)> edit;
+    // What the catalogue gave beyond the loaded enum column; none for it.
+    std::function<void(MySQLColumnModel& loaded)> load;
+    std::function<void(MySQLColumnModel& edited)> edit;
     QStringList statements;
 };
+
+// A column of a type without character set, as the catalogue gives it.
+void columnLoadedAs(MySQLColumnModel& column, const QString& type, const QString& serverType)
+{
+    column.setColumnType(type);
+    column.setServerColumnType(serverType);
+    column.setCharacterSet({});
+    column.setCollation({});
+}
 
 // The whole loaded definition goes back: full type, character set,
 // collation, ON UPDATE, generation; PRIMARY KEY only with a new auto-increment.
 TEST(MySQLAlterTableAlterColumnAction, WritesTheWholeDefinition)
 {
+    const auto comment = [](auto& edited) { edited.setComment(QStringLiteral("x")); };
+    const auto rename = [](auto& edited) { edited.setColumnName(QStringLiteral("d")); };
+    const QString changed = QStringLiteral("ALTER TABLE t CHANGE COLUMN c d enum('a','B') CHARACTER SET utf8mb4 "
+                                           "COLLATE utf8mb4_bin NULL DEFAULT 'a'");
     const QList<ColumnStatementCase> cases{
-        {"identical", {}, [](auto&, auto&) {}, {}},
-        {"enum commented", {}, [](auto&, auto& edited) { edited.setComment(QStringLiteral("It's")); },
+        {"identical", {}, {}, [](auto&) {}, {}},
+        {"enum commented", {}, {}, [](auto& edited) { edited.setComment(QStringLiteral("It's")); },
          {QStringLiteral("ALTER TABLE t MODIFY c enum('a','B') CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL "
                          "DEFAULT 'a' COMMENT 'It''s'")}},
-        {"renamed without a known server", {}, [](auto&, auto& edited) { edited.setColumnName(QStringLiteral("d")); },
-         {QStringLiteral("ALTER TABLE t CHANGE COLUMN c d enum('a','B') CHARACTER SET utf8mb4 COLLATE utf8mb4_bin "
-                         "NULL DEFAULT 'a'")}},
-        {"renamed on MariaDB 10.11", QStringLiteral("10.11.6-MariaDB"),
-         [](auto&, auto& edited) { edited.setColumnName(QStringLiteral("d")); },
+        {"renamed without a known server", {}, {}, rename, {changed}},
+        {"renamed on MariaDB 10.11", QStringLiteral("10.11.6-MariaDB"), {}, rename,
          {QStringLiteral("ALTER TABLE t RENAME COLUMN c TO d")}},
-        {"renamed on MariaDB 10.4", QStringLiteral("10.4.32-MariaDB"),
-         [](auto&, auto& edited) { edited.setColumnName(QStringLiteral("d")); },
-         {QStringLiteral("ALTER TABLE t CHANGE COLUMN c d enum('a','B') CHARACTER SET utf8mb4 COLLATE utf8mb4_bin "
-                         "NULL DEFAULT 'a'")}},
-        {"type changed", {},
-         [](auto&, auto& edited) {
+        {"renamed on MariaDB 10.4", QStringLiteral("10.4.32-MariaDB"), {}, rename, {changed}},
+        {"type changed", {}, {},
+         [](auto& edited) {
              edited.updateColumnType(QStringLiteral("varchar(30)"));
              edited.setIsNullable(false);
          },
          {QStringLiteral("ALTER TABLE t MODIFY c varchar(30) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL "
                          "DEFAULT 'a'")}},
         {"ON UPDATE kept", {},
-         [](auto& loaded, auto& edited) {
-             for (MySQLColumnModel* column : {&loaded, &edited}) {
-                 column->setColumnType(QStringLiteral("datetime"));
-                 column->setServerColumnType(QStringLiteral("datetime(3)"));
-                 column->setCharacterSet({});
-                 column->setCollation({});
-                 column->setColumnDefault(QStringLiteral("current_timestamp(3)"));
-                 column->setExtra(QStringLiteral("on update current_timestamp(3)"));
-             }
-             edited.setComment(QStringLiteral("x"));
+         [](auto& loaded) {
+             columnLoadedAs(loaded, QStringLiteral("datetime"), QStringLiteral("datetime(3)"));
+             loaded.setColumnDefault(QStringLiteral("current_timestamp(3)"));
+             loaded.setExtra(QStringLiteral("on update current_timestamp(3)"));
          },
+         comment,
          {QStringLiteral("ALTER TABLE t MODIFY c datetime(3) NULL DEFAULT current_timestamp(3) ON UPDATE "
                          "current_timestamp(3) COMMENT 'x'")}},
         {"generated", {},
-         [](auto& loaded, auto& edited) {
-             for (MySQLColumnModel* column : {&loaded, &edited}) {
-                 column->setColumnType(QStringLiteral("int"));
-                 column->setServerColumnType(QStringLiteral("int(11)"));
-                 column->setCharacterSet({});
-                 column->setCollation({});
-                 column->setColumnDefault(QBNull());
-                 column->setExtra(QStringLiteral("STORED GENERATED"));
-                 column->setGenerationExpression(QStringLiteral("`k` + 1"));
-             }
-             edited.setComment(QStringLiteral("x"));
+         [](auto& loaded) {
+             columnLoadedAs(loaded, QStringLiteral("int"), QStringLiteral("int(11)"));
+             loaded.setColumnDefault(QBNull());
+             loaded.setExtra(QStringLiteral("STORED GENERATED"));
+             loaded.setGenerationExpression(QStringLiteral("`k` + 1"));
          },
-         {QStringLiteral("ALTER TABLE t MODIFY c int(11) GENERATED ALWAYS AS (`k` + 1) STORED COMMENT 'x'")}},
+         comment, {QStringLiteral("ALTER TABLE t MODIFY c int(11) GENERATED ALWAYS AS (`k` + 1) STORED COMMENT 'x'")}},
         {"auto-increment key commented", {},
-         [](auto& loaded, auto& edited) {
-             for (MySQLColumnModel* column : {&loaded, &edited}) {
-                 column->setColumnType(QStringLiteral("int"));
-                 column->setServerColumnType(QStringLiteral("int(11)"));
-                 column->setCharacterSet({});
-                 column->setCollation({});
-                 column->setIsPrimaryKey(true);
-                 column->setIsAutoIncrement(true);
-                 column->setIsNullable(false);
-                 column->setColumnDefault({});
-             }
-             edited.setComment(QStringLiteral("x"));
+         [](auto& loaded) {
+             columnLoadedAs(loaded, QStringLiteral("int"), QStringLiteral("int(11)"));
+             loaded.setIsPrimaryKey(true);
+             loaded.setIsAutoIncrement(true);
+             loaded.setIsNullable(false);
+             loaded.setColumnDefault({});
          },
-         {QStringLiteral("ALTER TABLE t MODIFY c int(11) AUTO_INCREMENT NOT NULL COMMENT 'x'")}},
-        {"moved first", {}, [](auto&, auto& edited) { edited.setMoveAfterColumnNamed(QStringLiteral("FIRST")); },
+         comment, {QStringLiteral("ALTER TABLE t MODIFY c int(11) AUTO_INCREMENT NOT NULL COMMENT 'x'")}},
+        {"moved first", {}, {}, [](auto& edited) { edited.setMoveAfterColumnNamed(QStringLiteral("FIRST")); },
          {QStringLiteral("ALTER TABLE t MODIFY c enum('a','B') CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL "
                          "DEFAULT 'a' FIRST")}},
     };
@@ -236,8 +228,9 @@ TEST(MySQLAlterTableAlterColumnAction, WritesTheWholeDefinition)
         loaded->setCharacterSet(QStringLiteral("utf8mb4"));
         loaded->setCollation(QStringLiteral("utf8mb4_bin"));
         loaded->setColumnDefault(QStringLiteral("'a'"));
-        auto edited = editedCopy(loaded);
-        item.edit(*loaded, *edited);
+        if (item.load)
+            item.load(*loaded);
+        item.edit(*editedCopy(loaded));
         EXPECT_EQ(alterColumn(loaded, dbc)->queriesForAction(), item.statements);
     }
 }
