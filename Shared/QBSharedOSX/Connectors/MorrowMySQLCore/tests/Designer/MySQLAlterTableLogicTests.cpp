@@ -45,6 +45,18 @@ std::shared_ptr<MySQLDatabaseConnectionDetails> alterDetails(const QString& serv
     return dbc;
 }
 
+// Index i on column a, loaded, with an unchanged edited copy.
+std::shared_ptr<MySQLIndexModel> loadedIndexWithEditedCopy()
+{
+    auto index = std::make_shared<MySQLIndexModel>();
+    index->indexName = QStringLiteral("i");
+    auto entry = std::make_shared<MySQLIndexColumnEntry>();
+    entry->name = QStringLiteral("a");
+    index->columns = {entry};
+    index->setModifiedIndex(index->copy());
+    return index;
+}
+
 std::shared_ptr<MySQLAlterTableAlterColumnAction> alterColumn(const std::shared_ptr<MySQLColumnModel>& column,
                                                               const std::shared_ptr<MorrowDBC>& dbc)
 {
@@ -67,12 +79,7 @@ TEST(MySQLAlterTableLogic, RecordsOneActionPerModelAndDropsCancelEarlierOnes)
     logic.addAction(std::make_shared<MySQLAlterTableDropColumnAction>(alterTable, added, dbc));
     EXPECT_EQ(logic.alterTableActions().size(), 1);
 
-    auto index = std::make_shared<MySQLIndexModel>();
-    index->indexName = QStringLiteral("i");
-    auto entry = std::make_shared<MySQLIndexColumnEntry>();
-    entry->name = QStringLiteral("a");
-    index->columns = {entry};
-    index->setModifiedIndex(index->copy());
+    const auto index = loadedIndexWithEditedCopy();
     index->modifiedIndex()->isUnique = true;
     logic.addAction(std::make_shared<MySQLAlterTableAlterIndexAction>(alterTable, index, dbc));
     logic.addAction(std::make_shared<MySQLAlterTableDropIndexAction>(alterTable, index->copy(), dbc));
@@ -251,12 +258,7 @@ TEST(MySQLAlterTableAlterColumnAction, NewColumnsAndDrops)
 TEST(MySQLAlterTableActions, IndexForeignKeyAndTriggerStatements)
 {
     const auto dbc = alterDetails();
-    auto index = std::make_shared<MySQLIndexModel>();
-    index->indexName = QStringLiteral("i");
-    auto entry = std::make_shared<MySQLIndexColumnEntry>();
-    entry->name = QStringLiteral("a");
-    index->columns = {entry};
-    index->setModifiedIndex(index->copy());
+    const auto index = loadedIndexWithEditedCopy();
     const MySQLAlterTableAlterIndexAction indexAction(alterTable, index, dbc);
     EXPECT_TRUE(indexAction.queriesForAction().isEmpty());
     index->modifiedIndex()->isUnique = true;
