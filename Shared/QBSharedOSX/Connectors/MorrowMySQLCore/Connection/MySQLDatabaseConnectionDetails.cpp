@@ -1,5 +1,6 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 
+#include "Designer/MySQLDesignerLoaders.h"
 #include "Grid/MySQLResultSetViewControllerHelper.h"
 
 #include "Client/MySQLClient.h"
@@ -183,6 +184,15 @@ bool MySQLDatabaseConnectionDetails::isSSLConfigured() const
 {
     const auto details = sslDetails();
     return details && details->isConfigured();
+}
+
+std::optional<QVariantList> MySQLDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList& tablePath,
+                                                                                    QBError* error)
+{
+    QVariantList columns;
+    for (const auto& column : MySQLAlterColumnsLogic(tablePath, copyWithZone()).loadColumns(error))
+        columns.append(QVariant::fromValue(std::static_pointer_cast<MorrowTableColumnModel>(column)));
+    return columns;
 }
 
 bool MySQLDatabaseConnectionDetails::isMySQL4OrOlder() const

@@ -71,6 +71,10 @@ public:
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
 
+    // The table's columns as the designer loads them (MySQLColumnModel in
+    // MorrowTableColumnModel pointers); blocks, so never on the main thread.
+    std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr);
+
     quint64 defaultPort() const override;
     bool isSSLConfigured() const override;
     // The version cache's record for the connection id starts with 4 or less.

@@ -5,7 +5,6 @@
 #include "Escaping/MySQLEscaper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <QBCore/Platform/QBNull.h>
 
 #include <QRegularExpression>
 
@@ -23,17 +22,14 @@ std::shared_ptr<MorrowTableColumnModel> MySQLColumnModel::makeInstance() const
 
 std::shared_ptr<MorrowTableColumnModel> MySQLColumnModel::copyWithZone() const
 {
-    auto copy = std::static_pointer_cast<MySQLColumnModel>(MorrowTableColumnModel::copyWithZone());
+    auto copy = std::static_pointer_cast<MySQLColumnModel>(MorrowDesignerColumnModel::copyWithZone());
     copy->m_moveAfterColumnNamed = m_moveAfterColumnNamed;
-    copy->m_columnType = m_columnType;
-    copy->m_columnSize = m_columnSize;
     copy->m_extra = m_extra;
     copy->m_comment = m_comment;
     copy->m_isAutoIncrement = m_isAutoIncrement;
     copy->m_isUnsigned = m_isUnsigned;
     copy->m_isZerofill = m_isZerofill;
     copy->m_isNewColumn = m_isNewColumn;
-    copy->m_columnTypeHasBeenModified = m_columnTypeHasBeenModified;
     copy->m_serverColumnType = m_serverColumnType;
     copy->m_characterSet = m_characterSet;
     copy->m_collation = m_collation;
@@ -47,34 +43,18 @@ std::shared_ptr<MySQLColumnModel> MySQLColumnModel::copy() const
     return std::static_pointer_cast<MySQLColumnModel>(copyWithZone());
 }
 
-void MySQLColumnModel::updateColumnType(const QString& type)
-{
-    if (m_columnType.isNull() || m_columnType != type)
-        m_columnTypeHasBeenModified = true;
-    m_columnType = type;
-}
-
 bool MySQLColumnModel::allowsUnsigned() const
 {
     static const QStringList numeric{QStringLiteral("INT"),    QStringLiteral("TINYINT"), QStringLiteral("SMALLINT"),
                                      QStringLiteral("MEDIUMINT"), QStringLiteral("BIGINT"), QStringLiteral("DECIMAL"),
                                      QStringLiteral("FLOAT"),  QStringLiteral("DOUBLE")};
-    const QString bare = m_columnType.section(u'(', 0, 0).trimmed();
+    const QString bare = columnType().section(u'(', 0, 0).trimmed();
     return !bare.isEmpty() && numeric.contains(bare, Qt::CaseInsensitive);
 }
 
-QString MySQLColumnModel::displayForColumnType() const
+bool MySQLColumnModel::typeTakesSize(const QString& type) const
 {
-    if (!m_columnTypeHasBeenModified && !m_columnSize.isEmpty() && !m_columnType.contains(u'(') &&
-        MySQLAlterTableLogic::columnTypeAllowsSize(m_columnType))
-        return QStringLiteral("%1(%2)").arg(m_columnType, m_columnSize);
-    return m_columnType;
-}
-
-QString MySQLColumnModel::detailsText() const
-{
-    return displayForColumnType() + QStringLiteral(", ") +
-           (isNullable() ? QStringLiteral("nullable") : QStringLiteral("not null"));
+    return MySQLAlterTableLogic::columnTypeAllowsSize(type);
 }
 
 QString MySQLColumnModel::extraWithoutAutoIncrement() const
@@ -88,9 +68,9 @@ QString MySQLColumnModel::queryForAddColumn(const QStringList& tablePath, const 
 {
     const auto escaper = dbc->escaper();
     QString query = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                        .arg(escaper->escapeObjectPath(tablePath), escaper->escapeObject(columnName()), m_columnType);
-    if (!m_columnSize.isEmpty() && MySQLAlterTableLogic::canModifySizeForType(m_columnType))
-        query += QStringLiteral("(%1) ").arg(m_columnSize);
+                        .arg(escaper->escapeObjectPath(tablePath), escaper->escapeObject(columnName()), columnType());
+    if (!columnSize().isEmpty() && MySQLAlterTableLogic::canModifySizeForType(columnType()))
+        query += QStringLiteral("(%1) ").arg(columnSize());
     else
         query += u' ';
     if (m_isUnsigned)
@@ -103,7 +83,7 @@ QString MySQLColumnModel::queryForAddColumn(const QStringList& tablePath, const 
     // Whether the table already has a key is the designer logic's business.
     if (m_isAutoIncrement)
         query += QStringLiteral("PRIMARY KEY ");
-    if (const auto literal = stringForDefault(columnDefault(), isNullable(), m_columnType))
+    if (const auto literal = stringForDefault(columnDefault(), isNullable(), columnType()))
         query += QStringLiteral("DEFAULT %1 ").arg(*literal);
     if (!m_comment.isEmpty())
         query += QStringLiteral("COMMENT %1 ").arg(stringForComment(m_comment));
@@ -113,11 +93,7 @@ QString MySQLColumnModel::queryForAddColumn(const QStringList& tablePath, const 
 std::optional<QString> MySQLColumnModel::stringForDefault(const QVariant& value, bool isNullable,
                                                           const QString& columnType)
 {
-    const bool isText = value.typeId() == QMetaType::QString;
-    if (!value.isValid() || isQBNull(value) ||
-        (isText && value.toString().compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0))
-        return isNullable ? std::optional<QString>(QStringLiteral("NULL")) : std::nullopt;
-    if (columnType.toLower().startsWith(QStringLiteral("bit"))) {
+    if (!isNullDefault(value) && columnType.toLower().startsWith(QStringLiteral("bit"))) {
         QString text = value.toString();
         if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
             text = text.mid(1, text.size() - 2);
@@ -130,18 +106,9 @@ std::optional<QString> MySQLColumnModel::stringForDefault(const QVariant& value,
             return std::nullopt;
         return text;
     }
-    if (!isText)
-        return std::nullopt;
-    const QString text = value.toString();
-    if (text == QStringLiteral("CURRENT_TIMESTAMP"))
-        return text;
-    if (text.isEmpty())
-        return std::nullopt;
-    if (text.contains(u'(') && text.contains(u')'))
-        return text;
-    if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-        return text;
-    return MySQLDatabaseConnectionDetails::sharedEscaper()->escapeStringLiteral(text);
+    return defaultLiteral(value, isNullable, [](const QString& text) {
+        return MySQLDatabaseConnectionDetails::sharedEscaper()->escapeStringLiteral(text);
+    });
 }
 
 QString MySQLColumnModel::stringForComment(const QString& comment)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Schema/MorrowDesignerColumnModel.h>
 #include <MorrowCore/Schema/MorrowModifiedVersion.h>
-#include <MorrowCore/Schema/MorrowTableColumnModel.h>
 
 #include <QStringList>
 #include <QVariant>
@@ -15,7 +15,7 @@ class MorrowDBC;
 // One column of a MySQL table in the table designer. A loaded column keeps
 // what the catalogue said; edits go into its modified column, and the
 // statement builders compare the two.
-class MORROWMYSQLCORE_EXPORT MySQLColumnModel : public MorrowTableColumnModel,
+class MORROWMYSQLCORE_EXPORT MySQLColumnModel : public MorrowDesignerColumnModel,
                                                 public std::enable_shared_from_this<MySQLColumnModel> {
 public:
     MySQLColumnModel() = default;
@@ -25,16 +25,9 @@ public:
     std::shared_ptr<MorrowTableColumnModel> copyWithZone() const override;
     std::shared_ptr<MySQLColumnModel> copy() const;
 
-    // Marks the type modified when none was set or the text differs.
-    void updateColumnType(const QString& type);
-    bool hasColumnTypeBeenModified() const { return m_columnTypeHasBeenModified; }
-    void setColumnTypeHasBeenModified(bool value) { m_columnTypeHasBeenModified = value; }
     // Integer, decimal and floating types, judged by the text before "(".
     bool allowsUnsigned() const;
     bool columnTypeIsNumeric() const { return allowsUnsigned(); }
-    // The type with its separately loaded size, unless the user typed it.
-    QString displayForColumnType() const;
-    QString detailsText() const;
     QString queryForAddColumn(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const;
 
     // The text after DEFAULT, or nothing for no DEFAULT clause.
@@ -43,10 +36,6 @@ public:
 
     const QString& moveAfterColumnNamed() const { return m_moveAfterColumnNamed; }
     void setMoveAfterColumnNamed(const QString& value) { m_moveAfterColumnNamed = value; }
-    const QString& columnType() const { return m_columnType; }
-    void setColumnType(const QString& value) { m_columnType = value; }
-    const QString& columnSize() const { return m_columnSize; }
-    void setColumnSize(const QString& value) { m_columnSize = value; }
     const QString& extra() const { return m_extra; }
     void setExtra(const QString& value) { m_extra = value; }
     const QString& comment() const { return m_comment; }
@@ -81,18 +70,16 @@ public:
 
 protected:
     std::shared_ptr<MorrowTableColumnModel> makeInstance() const override;
+    bool typeTakesSize(const QString& type) const override;
 
 private:
     QString m_moveAfterColumnNamed;
-    QString m_columnType;
-    QString m_columnSize;
     QString m_extra;
     QString m_comment;
     bool m_isAutoIncrement = false;
     bool m_isUnsigned = false;
     bool m_isZerofill = false;
     bool m_isNewColumn = false;
-    bool m_columnTypeHasBeenModified = false;
     QString m_serverColumnType;
     QString m_characterSet;
     QString m_collation;

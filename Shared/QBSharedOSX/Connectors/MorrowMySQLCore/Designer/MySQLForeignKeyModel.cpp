@@ -3,6 +3,7 @@
 #include "Connection/MySQLSSLDetails.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 namespace {
@@ -15,22 +16,6 @@ bool foreignKeySamePath(const QStringList& a, const QStringList& b)
         if (!QBIsStringEqual(a.at(i), b.at(i)))
             return false;
     return true;
-}
-
-bool foreignKeySameMapping(const MorrowForeignKeyModel::ColumnMapping& a, const MorrowForeignKeyModel::ColumnMapping& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!(*a.at(i) == *b.at(i)))
-            return false;
-    return true;
-}
-
-// Written only when it asks for more than the server does anyway.
-bool foreignKeyWritesAction(const QString& action)
-{
-    return !action.isEmpty() && action.compare(QStringLiteral("NO ACTION"), Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -63,28 +48,6 @@ bool MySQLForeignKeyModel::operator==(const MySQLForeignKeyModel& other) const
     // QString's == already takes an absent text for an empty one.
     return keyName == other.keyName && foreignKeySamePath(parentTablePath(), other.parentTablePath()) &&
            foreignKeySamePath(targetTablePath(), other.targetTablePath()) &&
-           foreignKeySameMapping(columnMapping(), other.columnMapping()) && onUpdate == other.onUpdate &&
+           morrowSamePointees(columnMapping(), other.columnMapping()) && onUpdate == other.onUpdate &&
            onDelete == other.onDelete && isNewKey == other.isNewKey;
-}
-
-QString MySQLAlterForeignKeysLogic::creationQueryForForeignKey(const MySQLForeignKeyModel& key, const QStringList&,
-                                                               const std::shared_ptr<MorrowDBC>& dbc)
-{
-    const auto escaper = dbc->escaper();
-    QStringList local;
-    QStringList target;
-    for (const auto& map : key.columnMapping()) {
-        local.append(escaper->escapeObject(map->localColumn()));
-        target.append(escaper->escapeObject(map->targetColumn()));
-    }
-    const QString separator = QStringLiteral(", ");
-    QString query = QStringLiteral("ADD CONSTRAINT %1\r\n\tFOREIGN KEY (%2)\r\n\tREFERENCES %3 (%4)")
-                        .arg(key.keyName.isEmpty() ? QString() : escaper->escapeObject(key.keyName),
-                             local.join(separator), escaper->escapeObjectPath(key.targetTablePath()),
-                             target.join(separator));
-    if (foreignKeyWritesAction(key.onDelete))
-        query += QStringLiteral("\r\n\tON DELETE %1").arg(key.onDelete);
-    if (foreignKeyWritesAction(key.onUpdate))
-        query += QStringLiteral("\r\n\tON UPDATE %1").arg(key.onUpdate);
-    return query + u';';
 }

@@ -33,12 +33,3 @@ protected:
 private:
     MorrowModifiedVersion<MySQLForeignKeyModel> m_modified;
 };
-
-// Statements for the foreign keys of the table designer.
-class MORROWMYSQLCORE_EXPORT MySQLAlterForeignKeysLogic {
-public:
-    // "ADD CONSTRAINT name\r\n\tFOREIGN KEY (...)\r\n\tREFERENCES table (...)",
-    // the actions other than NO ACTION, ";". The table path is not written.
-    static QString creationQueryForForeignKey(const MySQLForeignKeyModel& key, const QStringList& tablePath,
-                                              const std::shared_ptr<MorrowDBC>& dbc);
-};

@@ -2,29 +2,12 @@
 
 #include "Connection/MySQLSSLDetails.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-
-bool MySQLIndexColumnEntry::hasSubpart() const
-{
-    return subpart.isValid() && !subpart.isNull() && subpart.toLongLong() != 0;
-}
-
-bool MySQLIndexColumnEntry::operator==(const MySQLIndexColumnEntry& other) const
-{
-    if (name != other.name)
-        return false;
-    if (subpart.isValid() && other.subpart.isValid() && subpart.toLongLong() != other.subpart.toLongLong())
-        return false;
-    if (!collation.isNull() && !other.collation.isNull() && collation != other.collation)
-        return false;
-    return cardinality.isNull() || other.cardinality.isNull() || cardinality == other.cardinality;
-}
 
 QString MySQLIndexColumnEntry::displayString(const std::shared_ptr<MorrowDBC>& dbc) const
 {
-    if (!hasSubpart())
-        return name;
-    return QStringLiteral("%1 (%2)").arg(dbc->escaper()->escapeObject(name), subpart.toString());
+    return MorrowDesignerIndexColumnEntry::displayString(*dbc->escaper());
 }
 
 std::shared_ptr<MySQLIndexModel> MySQLIndexModel::copy() const
@@ -45,13 +28,9 @@ std::shared_ptr<MySQLIndexModel> MySQLIndexModel::copy() const
 bool MySQLIndexModel::operator==(const MySQLIndexModel& other) const
 {
     if (indexName != other.indexName || !QBIsStringEqual(comment, other.comment) || isUnique != other.isUnique ||
-        isFullText != other.isFullText || isSpatial != other.isSpatial || isNewIndex != other.isNewIndex ||
-        columns.size() != other.columns.size())
+        isFullText != other.isFullText || isSpatial != other.isSpatial || isNewIndex != other.isNewIndex)
         return false;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (!(*columns.at(i) == *other.columns.at(i)))
-            return false;
-    return true;
+    return morrowSamePointees(columns, other.columns);
 }
 
 QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const

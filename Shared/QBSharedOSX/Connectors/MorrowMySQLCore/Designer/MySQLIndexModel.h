@@ -1,33 +1,21 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Schema/MorrowDesignerIndexColumnEntry.h>
 #include <MorrowCore/Schema/MorrowModifiedVersion.h>
 
 #include <QList>
 #include <QStringList>
-#include <QVariant>
 
 #include <memory>
 
 class MorrowDBC;
 
 // One column of an index as the catalogue lists it.
-class MORROWMYSQLCORE_EXPORT MySQLIndexColumnEntry {
+class MORROWMYSQLCORE_EXPORT MySQLIndexColumnEntry : public MorrowDesignerIndexColumnEntry {
 public:
     std::shared_ptr<MySQLIndexColumnEntry> copy() const { return std::make_shared<MySQLIndexColumnEntry>(*this); }
-    // Sub-part, collation and cardinality count only when both sides have them.
-    bool operator==(const MySQLIndexColumnEntry& other) const;
-    // "name (prefix)" with the name escaped, or the bare name.
     QString displayString(const std::shared_ptr<MorrowDBC>& dbc) const;
-    // The prefix length; none for absent or 0.
-    bool hasSubpart() const;
-
-    QString name;
-    QVariant subpart;
-    QVariant sequenceInIndex;
-    QString collation;
-    QString cardinality;
-    QString null;
 };
 
 // An index of a MySQL table in the table designer.

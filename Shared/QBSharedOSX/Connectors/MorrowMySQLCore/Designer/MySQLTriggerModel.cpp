@@ -1,5 +1,6 @@
 #include "Designer/MySQLTriggerModel.h"
 
+#include "Designer/MySQLDesignerLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
@@ -36,9 +37,4 @@ QStringList MySQLTriggerModel::creationQueryForTable(const QStringList& tablePat
         create += u';';
     statements.append(create);
     return statements;
-}
-
-QString MySQLAlterTriggersLogic::queryForDropTrigger(const QString& triggerName, const std::shared_ptr<MorrowDBC>& dbc)
-{
-    return QStringLiteral("DROP TRIGGER %1;").arg(dbc->escaper()->escapeObject(triggerName));
 }

@@ -32,10 +32,3 @@ public:
 private:
     MorrowModifiedVersion<MySQLTriggerModel> m_modified;
 };
-
-// Statements for the triggers of the table designer.
-class MORROWMYSQLCORE_EXPORT MySQLAlterTriggersLogic {
-public:
-    // "DROP TRIGGER name;": trigger names are unique per database.
-    static QString queryForDropTrigger(const QString& triggerName, const std::shared_ptr<MorrowDBC>& dbc);
-};

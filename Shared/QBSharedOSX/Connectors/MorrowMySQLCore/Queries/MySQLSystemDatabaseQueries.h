@@ -11,7 +11,8 @@
 // details' connection id; an empty MySQL 4 text falls back to the main one.
 // Placeholders: {DATABASE_NAME}, {TABLE_NAME} and {CHARACTER_SET} stand in
 // literal positions, {DATABASE_IDENTIFIER} and {TABLE_IDENTIFIER} in name
-// positions (fill them with MorrowQueryTemplate).
+// positions, {TABLE_PATH} for a table that may be qualified by its database
+// (fill them with MorrowQueryTemplate).
 class MORROWMYSQLCORE_EXPORT MySQLSystemDatabaseQueries : public QBSystemDatabaseQueryHelper {
 public:
     static inline const QString resource = QStringLiteral(":/MorrowMySQLCore/MySQLBackingQueries.json");

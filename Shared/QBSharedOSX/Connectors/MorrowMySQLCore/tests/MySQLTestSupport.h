@@ -7,10 +7,17 @@
 
 #include <memory>
 #include <mutex>
+#include <ostream>
 
 class MySQLDatabaseConnectionDetails;
 class MySQLClient;
 class QBError;
+
+// Texts in failure messages as text, not as 2-byte objects.
+inline void PrintTo(const QString& value, std::ostream* out)
+{
+    *out << '"' << value.toStdString() << '"';
+}
 
 namespace MySQLTest {
 

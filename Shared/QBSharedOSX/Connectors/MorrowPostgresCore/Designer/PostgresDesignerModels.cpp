@@ -5,8 +5,8 @@
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <QBCore/Platform/QBNull.h>
 
 namespace {
 
@@ -61,15 +61,12 @@ std::shared_ptr<MorrowTableColumnModel> PostgresColumnModel::makeInstance() cons
 
 std::shared_ptr<MorrowTableColumnModel> PostgresColumnModel::copyWithZone() const
 {
-    auto copy = std::static_pointer_cast<PostgresColumnModel>(MorrowTableColumnModel::copyWithZone());
-    copy->m_columnType = m_columnType;
-    copy->m_columnSize = m_columnSize;
+    auto copy = std::static_pointer_cast<PostgresColumnModel>(MorrowDesignerColumnModel::copyWithZone());
     copy->m_isAutoIncrement = m_isAutoIncrement;
     copy->m_isNewColumn = m_isNewColumn;
     copy->m_moveAfterColumnNamed = m_moveAfterColumnNamed;
     copy->m_comment = m_comment;
     copy->m_columnIdentity = m_columnIdentity;
-    copy->m_columnTypeHasBeenModified = m_columnTypeHasBeenModified;
     m_modified.copyInto(copy->m_modified);
     return copy;
 }
@@ -79,25 +76,9 @@ std::shared_ptr<PostgresColumnModel> PostgresColumnModel::copy() const
     return std::static_pointer_cast<PostgresColumnModel>(copyWithZone());
 }
 
-void PostgresColumnModel::updateColumnType(const QString& type)
+bool PostgresColumnModel::typeTakesSize(const QString& type) const
 {
-    if (m_columnType.isNull() || m_columnType != type)
-        m_columnTypeHasBeenModified = true;
-    m_columnType = type;
-}
-
-QString PostgresColumnModel::displayForColumnType() const
-{
-    if (!m_columnTypeHasBeenModified && !m_columnSize.isEmpty() && !m_columnType.contains(u'(') &&
-        PostgresAlterTableLogic::columnTypeAllowsSize(m_columnType))
-        return QStringLiteral("%1(%2)").arg(m_columnType, m_columnSize);
-    return m_columnType;
-}
-
-QString PostgresColumnModel::detailsText() const
-{
-    return displayForColumnType() + QStringLiteral(", ") +
-           (isNullable() ? QStringLiteral("nullable") : QStringLiteral("not null"));
+    return PostgresAlterTableLogic::columnTypeAllowsSize(type);
 }
 
 QStringList PostgresColumnModel::queryForAddColumn(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const
@@ -156,18 +137,8 @@ const QStringList& PostgresColumnModel::allDataTypes()
 
 std::optional<QString> PostgresColumnModel::stringForDefault(const QVariant& value, bool isNullable)
 {
-    const bool isText = value.typeId() == QMetaType::QString;
-    if (!value.isValid() || isQBNull(value) ||
-        (isText && value.toString().compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0))
-        return isNullable ? std::optional<QString>(QStringLiteral("NULL")) : std::nullopt;
-    if (!isText || value.toString().isEmpty())
-        return std::nullopt;
-    const QString text = value.toString();
-    if (text == QStringLiteral("CURRENT_TIMESTAMP") || (text.contains(u'(') && text.contains(u')')))
-        return text;
-    if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-        return text;
-    return u'\'' + QBEscapeSqlLiteral(text) + u'\'';
+    return defaultLiteral(value, isNullable,
+                          [](const QString& text) -> QString { return u'\'' + QBEscapeSqlLiteral(text) + u'\''; });
 }
 
 // Triggers.
@@ -258,12 +229,7 @@ std::shared_ptr<PostgresForeignKeyModel> PostgresForeignKeyModel::copy() const
 
 bool PostgresForeignKeyModel::operator==(const PostgresForeignKeyModel& other) const
 {
-    if (columnMapping().size() != other.columnMapping().size())
-        return false;
-    for (qsizetype i = 0; i < columnMapping().size(); ++i)
-        if (!(*columnMapping().at(i) == *other.columnMapping().at(i)))
-            return false;
-    return keyName == other.keyName && parentTablePath() == other.parentTablePath() &&
+    return morrowSamePointees(columnMapping(), other.columnMapping()) && keyName == other.keyName && parentTablePath() == other.parentTablePath() &&
            targetTablePath() == other.targetTablePath() && designerSameText(comment, other.comment) &&
            onUpdate == other.onUpdate && onDelete == other.onDelete && isNewKey == other.isNewKey;
 }
@@ -332,20 +298,12 @@ QStringList PostgresForeignKeyModel::creationQuery(const QStringList& tablePath,
 
 bool PostgresIndexColumnEntry::operator==(const PostgresIndexColumnEntry& other) const
 {
-    if (name.isNull() || other.name.isNull() || name != other.name)
-        return false;
-    if (subpart.isValid() && other.subpart.isValid() && subpart.toLongLong() != other.subpart.toLongLong())
-        return false;
-    if (!collation.isNull() && !other.collation.isNull() && collation != other.collation)
-        return false;
-    return cardinality.isNull() || other.cardinality.isNull() || cardinality == other.cardinality;
+    return !name.isNull() && !other.name.isNull() && MorrowDesignerIndexColumnEntry::operator==(other);
 }
 
 QString PostgresIndexColumnEntry::displayString(const std::shared_ptr<MorrowDBC>& dbc) const
 {
-    if (subpart.isValid() && subpart.toLongLong() != 0)
-        return QStringLiteral("%1 (%2)").arg(dbc->escaper()->escapeObject(name), subpart.toString());
-    return name;
+    return MorrowDesignerIndexColumnEntry::displayString(*dbc->escaper());
 }
 
 std::shared_ptr<PostgresIndexModel> PostgresIndexModel::copy() const
@@ -365,13 +323,9 @@ std::shared_ptr<PostgresIndexModel> PostgresIndexModel::copy() const
 bool PostgresIndexModel::operator==(const PostgresIndexModel& other) const
 {
     if (!designerSameText(indexName, other.indexName) || !designerSameText(comment, other.comment) ||
-        !designerSameText(indexType, other.indexType) || isUnique != other.isUnique || isNewIndex != other.isNewIndex ||
-        columns.size() != other.columns.size())
+        !designerSameText(indexType, other.indexType) || isUnique != other.isUnique || isNewIndex != other.isNewIndex)
         return false;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (!(*columns.at(i) == *other.columns.at(i)))
-            return false;
-    return true;
+    return morrowSamePointees(columns, other.columns);
 }
 
 QString PostgresIndexModel::creationQuery(const QStringList& tablePath, const PostgresIndexModel* oldIndex,

@@ -2,8 +2,9 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowCore/Keys/MorrowForeignKeyModel.h>
+#include <MorrowCore/Schema/MorrowDesignerColumnModel.h>
+#include <MorrowCore/Schema/MorrowDesignerIndexColumnEntry.h>
 #include <MorrowCore/Schema/MorrowModifiedVersion.h>
-#include <MorrowCore/Schema/MorrowTableColumnModel.h>
 
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +18,7 @@ class MorrowDBC;
 template <typename Model>
 using PostgresModifiedVersion = MorrowModifiedVersion<Model>;
 
-class MORROWPOSTGRESCORE_EXPORT PostgresColumnModel : public MorrowTableColumnModel,
+class MORROWPOSTGRESCORE_EXPORT PostgresColumnModel : public MorrowDesignerColumnModel,
                                                       public std::enable_shared_from_this<PostgresColumnModel> {
 public:
     PostgresColumnModel() = default;
@@ -27,14 +28,6 @@ public:
     std::shared_ptr<MorrowTableColumnModel> copyWithZone() const override;
     std::shared_ptr<PostgresColumnModel> copy() const;
 
-    // Marks the type modified when it differs from the current one.
-    void updateColumnType(const QString& type);
-    bool hasColumnTypeBeenModified() const { return m_columnTypeHasBeenModified; }
-    void setColumnTypeHasBeenModified(bool value) { m_columnTypeHasBeenModified = value; }
-    // The type as shown and written: with its size in parentheses when the
-    // catalogue gave one separately and the type takes one.
-    QString displayForColumnType() const;
-    QString detailsText() const;
     // CREATE SEQUENCE (auto-increment), ADD COLUMN, OWNED BY, COMMENT ON COLUMN.
     QStringList queryForAddColumn(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const;
 
@@ -42,10 +35,6 @@ public:
     // The text to write after DEFAULT, or nothing.
     static std::optional<QString> stringForDefault(const QVariant& value, bool isNullable);
 
-    const QString& columnType() const { return m_columnType; }
-    void setColumnType(const QString& value) { m_columnType = value; }
-    const QString& columnSize() const { return m_columnSize; }
-    void setColumnSize(const QString& value) { m_columnSize = value; }
     const QString& primaryKeyConstraintName() const { return m_primaryKeyConstraintName; }
     void setPrimaryKeyConstraintName(const QString& value) { m_primaryKeyConstraintName = value; }
     const QString& comment() const { return m_comment; }
@@ -63,11 +52,9 @@ public:
 
 protected:
     std::shared_ptr<MorrowTableColumnModel> makeInstance() const override;
+    bool typeTakesSize(const QString& type) const override;
 
 private:
-    bool m_columnTypeHasBeenModified = false;
-    QString m_columnType;
-    QString m_columnSize;
     QString m_primaryKeyConstraintName;
     QString m_comment;
     bool m_isAutoIncrement = false;
@@ -135,18 +122,12 @@ private:
     PostgresModifiedVersion<PostgresForeignKeyModel> m_modified;
 };
 
-class MORROWPOSTGRESCORE_EXPORT PostgresIndexColumnEntry {
+class MORROWPOSTGRESCORE_EXPORT PostgresIndexColumnEntry : public MorrowDesignerIndexColumnEntry {
 public:
     std::shared_ptr<PostgresIndexColumnEntry> copy() const { return std::make_shared<PostgresIndexColumnEntry>(*this); }
+    // An entry without a name equals none.
     bool operator==(const PostgresIndexColumnEntry& other) const;
     QString displayString(const std::shared_ptr<MorrowDBC>& dbc) const;
-
-    QString name;
-    QVariant subpart;
-    QVariant sequenceInIndex;
-    QString collation;
-    QString cardinality;
-    QString null;
 };
 
 class MORROWPOSTGRESCORE_EXPORT PostgresIndexModel : public std::enable_shared_from_this<PostgresIndexModel> {

@@ -283,6 +283,7 @@ TEST(MySQLSystemDatabaseQueries, EveryQueryOfBothRoadsRunsOnTheServer)
             {QStringLiteral("CHARACTER_SET"), MorrowQueryTemplateValue::literal(QStringLiteral("utf8mb4"))},
             {QStringLiteral("DATABASE_IDENTIFIER"), MorrowQueryTemplateValue::identifier(details->database())},
             {QStringLiteral("TABLE_IDENTIFIER"), MorrowQueryTemplateValue::identifier(table)},
+            {QStringLiteral("TABLE_PATH"), MorrowQueryTemplateValue::objectPath({details->database(), table})},
         };
         const auto queries = details->queryLoader();
         const auto titles = QBSystemDatabaseQueryHelper::queriesFromResource(MySQLSystemDatabaseQueries::resource)->keys();

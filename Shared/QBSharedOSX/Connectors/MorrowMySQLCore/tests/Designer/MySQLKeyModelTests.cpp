@@ -1,5 +1,6 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Designer/MySQLColumnModel.h"
+#include "Designer/MySQLDesignerLoaders.h"
 #include "Designer/MySQLForeignKeyModel.h"
 #include "Designer/MySQLIndexModel.h"
 #include "Designer/MySQLTriggerModel.h"
