@@ -597,8 +597,8 @@ private:
     {
         m_server.recordAttention();
         m_streaming = false;
-        // The rest of an interrupted answer is never sent; the acknowledgement ends it.
-        m_out.data.clear();
+        // No more rows; the token begun in the last packet is completed, so the
+        // client can read up to the acknowledgement.
         done(m_out, kDoneAttention, 0, 0);
         flushOut(true);
     }
@@ -1007,7 +1007,7 @@ TdsTestCertificates TdsTestCertificates::make(const QString& folder, const QStri
     QFile extensions(dir.filePath(QStringLiteral("server.ext")));
     if (!extensions.open(QIODevice::WriteOnly))
         return {};
-    extensions.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+    extensions.write("subjectAltName=DNS:" + commonName.toUtf8() + "\n");
     extensions.close();
     const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};

@@ -142,7 +142,7 @@ private:
     quint16 m_port = 0;
 };
 
-// A CA and a server certificate for 127.0.0.1 and localhost signed by it,
+// A CA and a server certificate for the name (its only subject name) signed by it,
 // made with the openssl program into a folder; empty texts when that failed.
 struct TdsTestCertificates {
     QString caFile;

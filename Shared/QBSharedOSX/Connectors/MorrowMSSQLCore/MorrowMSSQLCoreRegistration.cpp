@@ -1,5 +1,6 @@
 #include "MorrowMSSQLCoreRegistration.h"
 
+#include "Client/MSSQLClient.h"
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
@@ -7,6 +8,8 @@
 
 void registerMorrowMSSQLCore()
 {
+    // FREETDSCONF is set here, before other threads read the environment.
+    MSSQLClient::initializeLibrary();
     // So the details find what the interface library adds to MorrowDBC.
     MorrowClassExtensions::registerSubclass<MSSQLDatabaseConnectionDetails, MorrowDBC>();
 }

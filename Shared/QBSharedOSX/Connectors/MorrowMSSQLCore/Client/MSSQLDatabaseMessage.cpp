@@ -33,3 +33,9 @@ bool MSSQLDatabaseMessage::isDroppedServerMessage(int msgno)
 {
     return msgno == 5701 || msgno == 5703;
 }
+
+QList<MSSQLDatabaseMessage>& MSSQLDatabaseMessage::threadMessages()
+{
+    thread_local QList<MSSQLDatabaseMessage> messages;
+    return messages;
+}

@@ -2,6 +2,7 @@
 
 #include "MorrowMSSQLCoreExport.h"
 
+#include <QList>
 #include <QString>
 
 #include <limits>
@@ -35,4 +36,7 @@ struct MORROWMSSQLCORE_EXPORT MSSQLDatabaseMessage {
     // Server messages that are not kept: a changed database context or
     // language (5701, 5703).
     static bool isDroppedServerMessage(int msgno);
+    // The messages FreeTDS reported on the calling thread (its handlers run
+    // on the thread making the call), in order.
+    static QList<MSSQLDatabaseMessage>& threadMessages();
 };

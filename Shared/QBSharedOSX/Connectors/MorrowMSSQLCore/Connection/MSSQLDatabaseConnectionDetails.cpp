@@ -1,5 +1,6 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 
+#include "Client/MSSQLClient.h"
 #include "Connection/MSSQLServerBrowser.h"
 #include "Escaping/MSSQLEscaper.h"
 #include "Queries/MSSQLQuerySplitter.h"
@@ -157,6 +158,16 @@ QVariantMap MSSQLDatabaseConnectionDetails::connectedWithDetails() const
 QString MSSQLDatabaseConnectionDetails::secondaryDetailsDisplay() const
 {
     return cachedDatabaseVersion();
+}
+
+MorrowDatabaseClientClass MSSQLDatabaseConnectionDetails::databaseClientClass() const
+{
+    return MSSQLClient::clientClass();
+}
+
+std::shared_ptr<MorrowDatabaseClient> MSSQLDatabaseConnectionDetails::createNewClient()
+{
+    return std::make_shared<MSSQLClient>(copyWithZone());
 }
 
 std::shared_ptr<SQLMetadataTokenizerOptions> MSSQLDatabaseConnectionDetails::createPreParserOptions() const

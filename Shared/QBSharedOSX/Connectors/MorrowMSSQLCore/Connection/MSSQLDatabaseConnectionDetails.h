@@ -77,6 +77,8 @@ public:
     bool tempTablesHaveHashPrefix() const override { return true; }
 
     // Factories.
+    MorrowDatabaseClientClass databaseClientClass() const override;
+    std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;

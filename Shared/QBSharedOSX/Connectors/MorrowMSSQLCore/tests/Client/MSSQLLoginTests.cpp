@@ -1,0 +1,177 @@
+// Logging in to the TDS test server: versions, refusals, set-up, instances, TLS.
+#include "Client/MSSQLClient.h"
+#include "Client/MSSQLFreeTDSConfig.h"
+#include "Connection/MSSQLDatabaseConnectionDetails.h"
+#include "MSSQLTestSupport.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace MSSQLTest;
+
+namespace {
+
+class MSSQLLogin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server = startServer();
+        ASSERT_TRUE(m_server);
+    }
+    std::unique_ptr<TdsTestServer> m_server;
+};
+
+TEST_F(MSSQLLogin, RememberedChoicesMakeOneLoginAtThatVersion)
+{
+    auto remembered = details(*m_server);
+    remembered->setTdsVersion(7);
+    remembered->setUseNTLMv2(false);
+    remembered->setUseIPAddress(false);
+    ASSERT_TRUE(connectedClient(remembered));
+    ASSERT_EQ(m_server->logins().size(), 1);
+    EXPECT_EQ(m_server->logins().first().tdsVersion >> 24, 0x73u);
+    // The version read, then the set-up batches in order, then the default schema.
+    EXPECT_EQ(m_server->batches(),
+              (QStringList{QStringLiteral("SELECT @@VERSION"), QStringLiteral("SET TEXTSIZE 2147483647"),
+                           QStringLiteral("SET ANSI_NULLS, QUOTED_IDENTIFIER, CONCAT_NULL_YIELDS_NULL, ANSI_WARNINGS, "
+                                          "ANSI_PADDING, ANSI_NULL_DFLT_ON ON"),
+                           QStringLiteral("SELECT SCHEMA_NAME()")}));
+
+    // A new login tries 7.4 first and remembers what worked.
+    m_server->clearRecords();
+    auto fresh = details(*m_server);
+    QBError error;
+    auto client = connectedClient(fresh, &error);
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    EXPECT_EQ(m_server->logins().size(), 1);
+    EXPECT_EQ(fresh->tdsVersion(), std::optional<qint64>(8));
+    EXPECT_EQ(fresh->useNTLMv2(), std::optional<bool>(false));
+    EXPECT_EQ(m_server->logins().first().application, QStringLiteral("Morrow Bench for SQL Server"));
+    // The server's version was read once, by the first login.
+    EXPECT_FALSE(m_server->batches().contains(QStringLiteral("SELECT @@VERSION")));
+    EXPECT_EQ(client->defaultSchemas(), QStringList{QStringLiteral("dbo")});
+    EXPECT_TRUE(fresh->cachedDatabaseVersion().startsWith(QStringLiteral("Microsoft SQL Server 2022")));
+}
+
+TEST_F(MSSQLLogin, RefusedLoginsAreNotRepeated)
+{
+    auto wrong = details(*m_server);
+    wrong->setPassword(QStringLiteral("wrong"));
+    QBError error;
+    EXPECT_FALSE(connectedClient(wrong, &error));
+    EXPECT_EQ(m_server->logins().size(), 1);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Login failed for user 'sa'. (Msg 18456, Level 14).")))
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(error.userInfo().value(MSSQLClient::errorCodesKey()).toList().contains(18456));
+
+    // A domain user gets one NTLMv2 attempt more, no other version.
+    m_server->clearRecords();
+    auto domain = details(*m_server);
+    domain->setUsername(QStringLiteral("dom\\u"));
+    EXPECT_FALSE(connectedClient(domain));
+    EXPECT_EQ(m_server->logins().size(), 2);
+
+    // A password that must be changed: the server's error, no prompt.
+    m_server->clearRecords();
+    m_server->refuseLogin(QStringLiteral("expired"), 18488);
+    auto expired = details(*m_server);
+    expired->setUsername(QStringLiteral("expired"));
+    EXPECT_FALSE(connectedClient(expired, &error));
+    EXPECT_EQ(m_server->logins().size(), 1);
+    EXPECT_TRUE(error.userInfo().value(MSSQLClient::errorCodesKey()).toList().contains(18488));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("must be changed")));
+}
+
+TEST_F(MSSQLLogin, DataWarehouseGetsOneSetUpBatch)
+{
+    m_server->script(QStringLiteral("SELECT @@VERSION"),
+                     TdsReply().rows({{QString(), TdsType::NVarChar}},
+                                     {{QStringLiteral("Microsoft Azure SQL Data Warehouse - 10.0.15225.0")}}));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    const QStringList batches = m_server->batches();
+    ASSERT_GE(batches.size(), 2);
+    EXPECT_EQ(batches.at(1), QStringLiteral("SET ANSI_NULL_DFLT_ON ON"));
+    EXPECT_FALSE(batches.contains(QStringLiteral("SET TEXTSIZE 2147483647")));
+}
+
+TEST_F(MSSQLLogin, VersionIsAskedOncePerServerAndAFailedReadAgain)
+{
+    m_server->script(QStringLiteral("SELECT @@VERSION"), TdsReply().error(229, QStringLiteral("Permission denied.")));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    EXPECT_EQ(m_server->batches().count(QStringLiteral("SELECT @@VERSION")), 2);
+    m_server->script(QStringLiteral("SELECT @@VERSION"),
+                     TdsReply().rows({{QString(), TdsType::NVarChar}}, {{QStringLiteral("Microsoft SQL Server 2019")}}));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    EXPECT_EQ(m_server->batches().count(QStringLiteral("SELECT @@VERSION")), 3);
+}
+
+TEST_F(MSSQLLogin, NamedInstanceTakesTheBrowsersPort)
+{
+    TdsBrowserResponder responder({{QStringLiteral("SALES"), m_server->port()}});
+    const quint16 previous = MSSQLDatabaseConnectionDetails::setBrowserPort(responder.port());
+    MSSQLDatabaseConnectionDetails::clearInstancePorts();
+    auto named = details(*m_server);
+    named->setHost(QStringLiteral("127.0.0.1\\SALES"));
+    named->setPort(0);
+    QBError error;
+    EXPECT_TRUE(connectedClient(named, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(responder.requests(), 1);
+
+    // A failed look-up leaves 1433 and is asked again next time.
+    QString host;
+    quint64 port = 0;
+    MSSQLDatabaseConnectionDetails::getHostAndPort(&host, &port, nullptr, QStringLiteral("127.0.0.1\\OTHER"), 0);
+    EXPECT_EQ(port, 1433u);
+    MSSQLDatabaseConnectionDetails::getHostAndPort(&host, &port, nullptr, QStringLiteral("127.0.0.1\\OTHER"), 0);
+    EXPECT_EQ(responder.requests(), 3);
+    MSSQLDatabaseConnectionDetails::setBrowserPort(previous);
+}
+
+TEST_F(MSSQLLogin, VerifiedTLSChecksTheCertificate)
+{
+    QTemporaryDir folder;
+    const TdsTestCertificates certificates = TdsTestCertificates::make(folder.path());
+    ASSERT_FALSE(certificates.caFile.isEmpty());
+
+    // A server without TLS is refused by a verified login.
+    auto plainServer = details(*m_server);
+    plainServer->setEncryptionLevel(MSSQLEncryptionVerified);
+    plainServer->setTrustedCAFile(certificates.caFile);
+    EXPECT_FALSE(connectedClient(plainServer));
+
+    TdsTestServer tls;
+    tls.addLogin(kUser, kPassword);
+    tls.setTls(certificates.serverCertificate, certificates.serverKey);
+    ASSERT_TRUE(tls.start());
+    auto verified = details(tls);
+    verified->setHost(QStringLiteral("localhost"));
+    verified->setEncryptionLevel(MSSQLEncryptionVerified);
+    verified->setTrustedCAFile(certificates.caFile);
+    QBError error;
+    EXPECT_TRUE(connectedClient(verified, &error)) << error.localizedDescription().toStdString();
+    ASSERT_FALSE(tls.logins().isEmpty());
+    EXPECT_TRUE(tls.logins().last().encrypted);
+
+    // Another CA, or a name the certificate does not carry, fails.
+    QTemporaryDir otherFolder;
+    const TdsTestCertificates other = TdsTestCertificates::make(otherFolder.path());
+    auto wrongCA = details(tls);
+    wrongCA->setHost(QStringLiteral("localhost"));
+    wrongCA->setEncryptionLevel(MSSQLEncryptionVerified);
+    wrongCA->setTrustedCAFile(other.caFile);
+    EXPECT_FALSE(connectedClient(wrongCA));
+    auto wrongHost = details(tls);
+    wrongHost->setHost(QStringLiteral("127.0.0.1"));
+    wrongHost->setEncryptionLevel(MSSQLEncryptionVerified);
+    wrongHost->setTrustedCAFile(certificates.caFile);
+    EXPECT_FALSE(connectedClient(wrongHost));
+
+    // The generated configuration is the user's alone.
+    EXPECT_EQ(QFileInfo(MSSQLFreeTDSConfig::path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+} // namespace
