@@ -883,6 +883,12 @@ void TdsTestServer::setTls(const QByteArray& certificatePem, const QByteArray& k
     m_key = keyPem;
 }
 
+void TdsTestServer::setResponder(std::function<std::optional<TdsReply>(const QString& batch)> responder)
+{
+    std::lock_guard lock(m_mutex);
+    m_responder = std::move(responder);
+}
+
 void TdsTestServer::script(const QString& batch, const TdsReply& reply)
 {
     std::lock_guard lock(m_mutex);
@@ -925,6 +931,10 @@ TdsReply TdsTestServer::replyFor(const QString& batch)
 {
     const QString text = batch.trimmed();
     std::lock_guard lock(m_mutex);
+    if (m_responder) {
+        if (auto reply = m_responder(text))
+            return *reply;
+    }
     for (const auto& [script, reply] : std::as_const(m_scripts)) {
         if (script == text)
             return reply;

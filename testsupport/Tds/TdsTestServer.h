@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QThread;
 class TdsTestServerWorker;
@@ -108,6 +109,8 @@ public:
     // then refuses clients that will not encrypt.
     void setTls(const QByteArray& certificatePem, const QByteArray& keyPem);
 
+    // Asked first about every batch; nothing leaves it to the scripts.
+    void setResponder(std::function<std::optional<TdsReply>(const QString& batch)> responder);
     void script(const QString& batch, const TdsReply& reply);
     void scriptPattern(const QRegularExpression& pattern, const TdsReply& reply);
 
@@ -130,6 +133,7 @@ private:
     mutable std::mutex m_mutex;
     QList<std::pair<QString, QString>> m_logins;
     QList<std::pair<QString, int>> m_refusals;
+    std::function<std::optional<TdsReply>(const QString&)> m_responder;
     QList<std::pair<QString, TdsReply>> m_scripts;
     QList<std::pair<QRegularExpression, TdsReply>> m_patterns;
     QStringList m_batches;

@@ -181,12 +181,11 @@ MorrowResultSetFiller::StatementResult MSSQLClient::runStatement(QBQueryDetails&
         for (const MSSQLDatabaseMessage& message : std::as_const(messages)) {
             if (message.msgno == 20047)
                 continue;
-            const QString line = QStringLiteral("Msg %1, Level %2, State %3, Line %4\r\n%5")
-                                     .arg(message.msgno)
-                                     .arg(message.severity)
-                                     .arg(message.msgstate)
-                                     .arg(message.line == MSSQLDatabaseMessage::kNoLine ? 0 : message.line + lineOffset)
-                                     .arg(message.msgtext);
+            MSSQLDatabaseMessage shown = message;
+            if (shown.line != MSSQLDatabaseMessage::kNoLine)
+                shown.line += lineOffset;
+            shown.procname.clear();
+            const QString line = shown.description();
             if (!texts.contains(line))
                 texts.append(line);
             if (name.isEmpty())
@@ -260,7 +259,8 @@ MorrowResultSetFiller::StatementResult MSSQLClient::runStatement(QBQueryDetails&
         dbcancel(m_dbproc);
     QStringList serious;
     for (const MSSQLDatabaseMessage& message : std::as_const(messages)) {
-        if (message.severity > 10 && message.msgno != 20047)
+        // Driver errors (a lost connection among them) count whatever their severity.
+        if ((message.type == 0 || message.severity > 10) && message.msgno != 20047)
             serious.append(message.msgtext);
     }
     if (!last && !messages.isEmpty())

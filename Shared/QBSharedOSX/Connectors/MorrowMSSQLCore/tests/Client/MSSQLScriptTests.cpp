@@ -192,3 +192,16 @@ TEST_F(MSSQLScript, ExecuteNonQueryAnswersFalseWithTheError)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MSSQLScript, ADroppedConnectionIsToldAsLost)
+{
+    m_server->script(QStringLiteral("SELECT lose"), TdsReply().drop());
+    QBError error;
+    EXPECT_FALSE(m_client->executeNonQuery(QStringLiteral("SELECT lose"), &error));
+    EXPECT_TRUE(MorrowDatabaseClient::shouldReconnectFromError(error)) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(m_client->isConnected());
+}
+
+} // namespace
