@@ -202,6 +202,12 @@ bool MSSQLClient::enableFreeTDSLogging(const QString& path)
     return result != 0;
 }
 
+void MSSQLClient::disableFreeTDSLogging()
+{
+    // FreeTDS closes its dump when given no file.
+    tdsdump_open(nullptr);
+}
+
 MorrowFillRule MSSQLClient::fillRule()
 {
     return {0, 100};
@@ -281,9 +287,11 @@ bool MSSQLClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseCl
             }
             QBLog(QStringLiteral("MSSQL failed to connect (%1, NTLMv2 = %2).")
                       .arg(versionName(version), ntlm ? QStringLiteral("YES") : QStringLiteral("NO")));
-            if (kept.isNull() || (!outcome.refused && !attemptError.isNull() && kept.localizedDescription().contains(QStringLiteral("20017"))))
-                kept = attemptError;
-            if (outcome.refused)
+            // The server's refusal says most; otherwise the first error, unless
+            // it only says the driver lost its way (20017, 20020).
+            const QString keptText = kept.localizedDescription();
+            if (outcome.refused || kept.isNull() || keptText.contains(QStringLiteral("(Msg 20017,"))
+                || keptText.contains(QStringLiteral("(Msg 20020,")))
                 kept = attemptError;
             // A domain user refused without NTLMv2 gets one attempt with it.
             if (outcome.refused && domainUser && !rememberedNTLM && !ntlm)

@@ -42,6 +42,7 @@ public:
     static void initializeLibrary();
     // Opens FreeTDS's dump log (made 0600 first) beside the application's logs.
     static bool enableFreeTDSLogging(const QString& path);
+    static void disableFreeTDSLogging();
     // The first hand-over as soon as the first row is read, then a hundred at a time.
     static MorrowFillRule fillRule();
     static std::optional<QStringList> defaultSchemasForConnectionId(const QString& connectionId);

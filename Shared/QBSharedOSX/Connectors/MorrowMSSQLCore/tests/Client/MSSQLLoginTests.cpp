@@ -175,3 +175,43 @@ TEST_F(MSSQLLogin, VerifiedTLSChecksTheCertificate)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MSSQLFreeTDSConfig, SectionsSayHowToProtectTheLogin)
+{
+    MSSQLFreeTDSConfig::Server server;
+    server.host = QStringLiteral("db1");
+    server.port = 1500;
+    EXPECT_EQ(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server),
+              QStringLiteral("[s]\n\thost = db1\n\tport = 1500\n\tencryption = require\n\tca file = system\n"
+                             "\tcheck certificate hostname = yes\n\tenable tls v1 = no\n"));
+    server.caFile = QStringLiteral("/tmp/ca.pem");
+    server.enableTLSv1 = true;
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("\tca file = /tmp/ca.pem\n")));
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("\tenable tls v1 = yes\n")));
+    server.encryptionLevel = MSSQLEncryptionUnchecked;
+    EXPECT_FALSE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("ca file")));
+    server.encryptionLevel = MSSQLEncryptionPlain;
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("\tencryption = off\n")));
+    // A host that would end its line or start a comment cannot reach the file.
+    MSSQLClient::initializeLibrary();
+    server.host = QStringLiteral("db1\n\tencryption = off");
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionFor(server).isEmpty());
+    server.host = QStringLiteral("db1;x");
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionFor(server).isEmpty());
+    server.host = QStringLiteral("db1");
+    EXPECT_FALSE(MSSQLFreeTDSConfig::sectionFor(server).isEmpty());
+    EXPECT_EQ(QFile::decodeName(qgetenv("FREETDSCONF")), MSSQLFreeTDSConfig::path());
+}
+
+TEST(MSSQLFreeTDSConfig, TheDumpLogIsTheUsersAlone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("freetds.log"));
+    ASSERT_TRUE(MSSQLClient::enableFreeTDSLogging(path));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    MSSQLClient::disableFreeTDSLogging();
+}
+
+} // namespace
