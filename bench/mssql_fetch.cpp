@@ -41,14 +41,12 @@ struct FetchTexts {
     QStringList names;
     QStringList codes;
     QStringList notes;
-    QStringList amounts;
     FetchTexts()
     {
         for (int i = 0; i < 1000; ++i) {
             names.append(QStringLiteral("name-%1").arg(i));
             codes.append(QString::number(i % 97, 16).toUpper());
             notes.append(QStringLiteral("note %1").arg(i));
-            amounts.append(QStringLiteral("%1.%2").arg(i / 4).arg((i % 4) * 25, 2, 10, QLatin1Char('0')));
         }
     }
 };
@@ -59,7 +57,7 @@ void startServer(TdsTestServer& server)
     server.addLogin(QStringLiteral("bench"), QStringLiteral("Bench#1"));
     server.script(QString::fromLatin1(kSelect), TdsReply().generated(fetchColumns(), kRows, [](qint64 row) {
         const int i = int(row % 1000);
-        return QVariantList{row, int(row * 7), i, -row, texts.amounts.at(i), double(row) / 3.0,
+        return QVariantList{row, int(row * 7), i, -row, row * 25, double(row) / 3.0,
                             QVariantList{44000 + int(row / 86400), int(row % 86400) * 300}, texts.names.at(i),
                             texts.codes.at(i), texts.notes.at(i)};
     }));

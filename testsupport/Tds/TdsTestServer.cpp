@@ -202,7 +202,17 @@ void cellValue(TdsBytes& out, const TdsColumn& column, const QVariant& value)
         out.u32(quint32(parts.value(1).toLongLong()));
         break;
     }
-    case TdsType::Decimal: decimalValue(out, value.toString(), column.scale); break;
+    case TdsType::Decimal:
+        if (value.typeId() == QMetaType::LongLong) {
+            const qint64 scaled = value.toLongLong();
+            out.u8(17);
+            out.u8(scaled < 0 ? 0 : 1);
+            out.u64(scaled < 0 ? 0 - quint64(scaled) : quint64(scaled));
+            out.u64(0);
+        } else {
+            decimalValue(out, value.toString(), column.scale);
+        }
+        break;
     case TdsType::Guid: out.u8(16); out.data += value.toUuid().toRfc4122(); {
         // The first three groups are little-endian on the wire.
         char* g = out.data.data() + out.data.size() - 16;

@@ -18,7 +18,8 @@ class TdsTestServerWorker;
 
 // Column types of the test server's results. Cell values: integers as
 // qint64, Bit as bool, Real and Float as double, Money and SmallMoney as
-// qint64 ten-thousandths, Decimal as its digit text ("-12.340"), Guid as
+// qint64 ten-thousandths, Decimal as its digit text ("-12.340") or as a
+// qint64 of its digits without the point (-12340 at scale 3), Guid as
 // QUuid, character types as QString, VarBinary as QByteArray, Date as QDate,
 // SmallDateTime as QVariantList{days since 1900-01-01, minutes}, DateTime as
 // QVariantList{days, three-hundredths of a second}, Time as qint64 100 ns

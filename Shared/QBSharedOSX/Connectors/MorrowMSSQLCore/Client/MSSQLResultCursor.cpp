@@ -49,9 +49,41 @@ QString dateTimeAllText(int type, const DBDATETIMEALL& value)
     }
 }
 
+// Up to 18 digits the magnitude fits 64 bits: its text without FreeTDS's
+// conversion. The value holds a sign byte (1 negative) and the magnitude in
+// big-endian bytes, as many as its precision needs.
+int smallDecimalChars(const DBNUMERIC& value, char* out)
+{
+    static const int bytesForPrecision[19] = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 8, 8};
+    if (value.precision == 0 || value.precision > 18 || value.scale > value.precision)
+        return -1;
+    quint64 magnitude = 0;
+    for (int i = 1; i <= bytesForPrecision[value.precision]; ++i)
+        magnitude = (magnitude << 8) | value.array[i];
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0 || count <= value.scale);
+    int at = 0;
+    if (value.array[0] == 1)
+        out[at++] = '-';
+    for (int i = count - 1; i >= 0; --i) {
+        out[at++] = digits[i];
+        if (i == value.scale && i != 0)
+            out[at++] = '.';
+    }
+    return at;
+}
+
 // The decimal text of a numeric cell through FreeTDS's own conversion.
 QByteArray decimalText(DBPROCESS* dbproc, int type, const BYTE* data, DBINT length)
 {
+    char small[32];
+    const int smallLength = smallDecimalChars(readValue<DBNUMERIC>(data), small);
+    if (smallLength > 0)
+        return QByteArray(small, smallLength);
     char buffer[64];
     const DBINT written = dbconvert(dbproc, type, data, length, SYBCHAR, reinterpret_cast<BYTE*>(buffer), sizeof buffer - 1);
     if (written < 0)
@@ -193,7 +225,19 @@ void MSSQLResultCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
             batch.addDecimal(text.constData(), text.size());
             break;
         }
+        case SYBDATETIME: {
+            const DBDATETIME value = readValue<DBDATETIME>(data);
+            char text[MSSQLValueText::kDateTimeLength];
+            batch.addText(text, MSSQLValueText::dateTimeChars(value.dtdays, value.dttime, text));
+            break;
+        }
         case SYBDECIMAL: case SYBNUMERIC: {
+            char small[32];
+            const int smallLength = smallDecimalChars(readValue<DBNUMERIC>(data), small);
+            if (smallLength > 0) {
+                batch.addDecimal(small, smallLength);
+                break;
+            }
             const QByteArray text = decimalText(m_dbproc, type, data, length);
             if (!batch.addDecimal(text.constData(), text.size()))
                 batch.addText(text.constData(), text.size());

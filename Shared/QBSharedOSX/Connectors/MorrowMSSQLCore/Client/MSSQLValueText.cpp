@@ -76,8 +76,39 @@ QString MSSQLValueText::smallDateTimeText(qint64 days, int minutes)
 
 QString MSSQLValueText::dateTimeText(qint64 days, qint64 threeHundredths)
 {
+    char text[kDateTimeLength];
+    return QString::fromLatin1(text, dateTimeChars(days, threeHundredths, text));
+}
+
+int MSSQLValueText::dateTimeChars(qint64 days, qint64 threeHundredths, char* out)
+{
+    // The civil date of a day count (proleptic Gregorian, as datetime's
+    // 1753-9999 range needs), from days since 1970-01-01.
+    const qint64 z = days - 25567 + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const qint64 day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const qint64 month = mp < 10 ? mp + 3 : mp - 9;
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
     // SQL Server rounds its 1/300 s ticks to whole milliseconds (.000, .003, .007).
     const qint64 milliseconds = (threeHundredths * 10 + 1) / 3;
-    return dateFromDays(days).toString(QStringLiteral("yyyy-MM-dd ")) + clockText(quint64(milliseconds / 1000)) + u'.'
-        + QStringLiteral("%1").arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+    const qint64 seconds = milliseconds / 1000;
+    const qint64 fields[] = {year, month, day, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60, milliseconds % 1000};
+    const int widths[] = {4, 2, 2, 2, 2, 2, 3};
+    const char separators[] = {'-', '-', ' ', ':', ':', '.', '\0'};
+    int at = 0;
+    for (int field = 0; field < 7; ++field) {
+        qint64 value = fields[field];
+        for (int digit = widths[field] - 1; digit >= 0; --digit) {
+            out[at + digit] = char('0' + value % 10);
+            value /= 10;
+        }
+        at += widths[field];
+        if (separators[field])
+            out[at++] = separators[field];
+    }
+    return at;
 }

@@ -27,4 +27,8 @@ public:
     static QString smallDateTimeText(qint64 days, int minutes);
     // datetime: days and three-hundredths of a second, "yyyy-MM-dd HH:mm:ss.zzz".
     static QString dateTimeText(qint64 days, qint64 threeHundredths);
+    // The same text into a buffer of at least kDateTimeLength characters,
+    // without an allocation; answers its length.
+    static constexpr int kDateTimeLength = 23;
+    static int dateTimeChars(qint64 days, qint64 threeHundredths, char* out);
 };

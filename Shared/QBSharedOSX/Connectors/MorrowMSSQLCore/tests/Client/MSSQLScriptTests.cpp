@@ -135,12 +135,15 @@ TEST_F(MSSQLScript, ValuesAreExact)
                                       {QStringLiteral("g"), TdsType::Guid},
                                       {QStringLiteral("b"), TdsType::VarBinary},
                                       {QStringLiteral("s"), TdsType::NVarChar},
-                                      {QStringLiteral("x"), TdsType::BigInt}},
+                                      {QStringLiteral("x"), TdsType::BigInt},
+                                      {QStringLiteral("small"), TdsType::Decimal, 10, 3},
+                                      {QStringLiteral("fraction"), TdsType::Decimal, 5, 5}},
                                      {{qint64(123456), qint64(-50000), qint64((13 * 3600 + 45 * 60 + 10) * 10000000LL + 1234567),
                                        QVariantList{43830, qint64((4 * 3600 + 34 * 60 + 5) * 10000000LL + 1234567), -90},
                                        QVariantList{1, 90}, QStringLiteral("1234567890123456.7890"),
                                        QUuid(QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}")),
-                                       QByteArray("\x0a\xff", 2), QStringLiteral("Gr\u00f6\u00dfe"), QVariant()}}));
+                                       QByteArray("\x0a\xff", 2), QStringLiteral("Gr\u00f6\u00dfe"), QVariant(),
+                                       QStringLiteral("-12.345"), QStringLiteral("0.00042")}}));
     const TabRun result = run(*m_client, {QStringLiteral("SELECT typed")});
     ASSERT_TRUE(result.error.isNull()) << result.error.localizedDescription().toStdString();
     const auto cells = result.holder->resultSets().first()->rows().first()->asArray();
@@ -154,6 +157,8 @@ TEST_F(MSSQLScript, ValuesAreExact)
     EXPECT_EQ(cells.at(7).toByteArray(), QByteArray("\x0a\xff", 2));
     EXPECT_EQ(cells.at(8).toString(), QStringLiteral("Gr\u00f6\u00dfe"));
     EXPECT_TRUE(isQBNull(cells.at(9)));
+    EXPECT_EQ(QBVariant::numberText(cells.at(10)), QStringLiteral("-12.345"));
+    EXPECT_EQ(QBVariant::numberText(cells.at(11)), QStringLiteral("0.00042"));
 }
 
 TEST_F(MSSQLScript, CancelSendsOneAttentionAndKeepsTheSession)

@@ -36,6 +36,10 @@ TEST(MSSQLValueText, DatesAndTimes)
     qunsetenv("TZ");
     tzset();
     EXPECT_EQ(MSSQLValueText::dateTime2Text(0, 1, 7), QStringLiteral("1900-01-01 00:00:00.0000001"));
+    // datetime's whole range, leap days included.
+    EXPECT_EQ(MSSQLValueText::dateTimeText(-53690, 0), QStringLiteral("1753-01-01 00:00:00.000"));
+    EXPECT_EQ(MSSQLValueText::dateTimeText(2958463, 86399 * 300 + 299), QStringLiteral("9999-12-31 23:59:59.997"));
+    EXPECT_EQ(MSSQLValueText::dateTimeText(36583, 1), QStringLiteral("2000-02-29 00:00:00.003"));
 }
 
 TEST(MSSQLDatabaseMessage, TextsAndErrors)
