@@ -5,8 +5,6 @@
 // Reports both rates, their ratio, and memory: the peak resident growth
 // during the pool fetch against the payload, the bytes of the values as
 // db-lib hands them over. The server's thread encodes the rows for both roads.
-#include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
@@ -95,22 +93,6 @@ qint64 rawFetch(const TdsTestServer& server, qint64* rows)
     return payload;
 }
 
-std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const std::shared_ptr<MSSQLDatabaseConnectionDetails>& dbc)
-{
-    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
-    const QString select = QString::fromLatin1(kSelect);
-    const auto statement = QBQueryDetails::detailsWithQuery(select, 0, QBRange{0, select.size()});
-    QBError error;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeQueryDetails({statement}, holder, {}, blockError);
-        },
-        QStringLiteral("mssql_fetch:poolFetch"), dbc, &error);
-    if (!error.isNull())
-        std::fprintf(stderr, "fetch failed: %s\n", qPrintable(error.localizedDescription()));
-    return holder;
-}
-
 void BM_MSSQLFetch(benchmark::State& state)
 {
     TdsTestServer server;
@@ -129,10 +111,13 @@ void BM_MSSQLFetch(benchmark::State& state)
     // Warm both roads once: the pool's connection, the server's thread.
     qint64 rawRows = 0;
     const qint64 payloadBytes = rawFetch(server, &rawRows);
-    poolFetch(dbc).reset();
+    const auto fetch = [&] {
+        return BenchSupport::poolFetch(dbc, QString::fromLatin1(kSelect), QStringLiteral("mssql_fetch:poolFetch"));
+    };
+    fetch().reset();
 
     BenchSupport::compareFetchWithRaw(
-        state, kRows, payloadBytes, [&] { return poolFetch(dbc); },
+        state, kRows, payloadBytes, fetch,
         [&] {
             rawFetch(server, &rawRows);
             return rawRows == kRows;
