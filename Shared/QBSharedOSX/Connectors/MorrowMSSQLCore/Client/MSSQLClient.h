@@ -76,8 +76,18 @@ public:
     bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
                              std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
                              const MorrowRunCallbacks& callbacks, QBError* error = nullptr) override;
+    // The row whose identity column holds @@IDENTITY; none for a table without one.
     std::optional<QVariantMap> getLastInsertedRowForTable(const QStringList& tablePath,
                                                           QBError* error = nullptr) override;
+    // The INSERT … SELECT between the tables, inside SET IDENTITY_INSERT ON and
+    // OFF only when the target has an identity column; lines end with CR LF.
+    QString queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
+                                          const QStringList& columnNames) override;
+    // The table's identity column; empty when it has none, nothing when the
+    // catalogue could not be read.
+    std::optional<QString> identityColumnForTable(const QStringList& tablePath, QBError* error = nullptr);
+    // Line breaks as expressions that can stand inside a '…' literal.
+    static QString replaceNewlineWithSQL(const QString& text);
 
 private:
     struct LoginOutcome;

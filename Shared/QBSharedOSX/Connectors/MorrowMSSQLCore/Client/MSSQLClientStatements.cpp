@@ -9,7 +9,9 @@
 #include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -302,7 +304,72 @@ std::optional<QList<MorrowDatabaseEntry>> MSSQLClient::listDatabases(QBError* er
     return entries;
 }
 
-std::optional<QVariantMap> MSSQLClient::getLastInsertedRowForTable(const QStringList&, QBError*)
+std::optional<QString> MSSQLClient::identityColumnForTable(const QStringList& tablePath, QBError* error)
 {
-    return std::nullopt;
+    const auto details = mssqlDbc();
+    const auto escaper = details->escaper();
+    const auto text = details->queryLoader()->queryByTitle(QStringLiteral("Table_IdentityColumn"), error);
+    const auto filled = text ? MorrowQueryTemplate::fill(
+                                   *text, {{QStringLiteral("TABLE_PATH"),
+                                            MorrowQueryTemplateValue::literal(escaper->escapeObjectPath(tablePath))}},
+                                   *escaper, error)
+                             : std::nullopt;
+    const auto cursor = filled ? executeQuery(*filled, error) : nullptr;
+    if (!cursor)
+        return std::nullopt;
+    return cursor->next() ? cursor->stringForColumnIndex(0).value_or(QString()) : QString();
+}
+
+std::optional<QVariantMap> MSSQLClient::getLastInsertedRowForTable(const QStringList& tablePath, QBError* error)
+{
+    // The identity column holds @@IDENTITY, whatever the table's key is.
+    const std::optional<QString> identity = identityColumnForTable(tablePath, error);
+    if (!identity || identity->isEmpty())
+        return std::nullopt;
+    const auto escaper = mssqlDbc()->escaper();
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = @@IDENTITY")
+                            .arg(escaper->escapeObjectPath(tablePath), escaper->escapeObject(*identity));
+    QVariantMap row;
+    const auto cursor = executeQuery(sql, error);
+    if (!cursor)
+        return row;
+    const QStringList names = cursor->columnNames();
+    while (cursor->next()) {
+        for (qsizetype column = 0; column < names.size(); ++column)
+            row.insert(names.at(column), cursor->objectForColumnIndex(quint64(column)));
+    }
+    return row;
+}
+
+QString MSSQLClient::queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
+                                                   const QStringList& columnNames)
+{
+    const auto escaper = mssqlDbc()->escaper();
+    const QString source = escaper->escapeObjectPath(sourcePath);
+    const QString target = escaper->escapeObjectPath(targetPath);
+    QString insert;
+    if (columnNames.isEmpty()) {
+        insert = QStringLiteral("INSERT INTO %1 SELECT * FROM %2;\r\n").arg(target, source);
+    } else {
+        QStringList escaped;
+        for (const QString& name : columnNames)
+            escaped.append(escaper->escapeObject(name));
+        const QString list = escaped.join(QStringLiteral(", "));
+        insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3;\r\n").arg(target, list, source);
+    }
+    // SET IDENTITY_INSERT fails on a table without an identity column.
+    const std::optional<QString> identity = identityColumnForTable(targetPath);
+    if (!identity || identity->isEmpty())
+        return insert;
+    return QStringLiteral("SET IDENTITY_INSERT %1 ON;\r\n").arg(target) + insert
+        + QStringLiteral("SET IDENTITY_INSERT %1 OFF;\r\n").arg(target);
+}
+
+QString MSSQLClient::replaceNewlineWithSQL(const QString& text)
+{
+    QString replaced = text;
+    replaced.replace(QStringLiteral("\r\n"), QStringLiteral("' + CHAR(13) + CHAR(10) + '"));
+    replaced.replace(QStringLiteral("\r"), QStringLiteral("' + CHAR(13) + '"));
+    replaced.replace(QStringLiteral("\n"), QStringLiteral("' + CHAR(10) + '"));
+    return replaced;
 }

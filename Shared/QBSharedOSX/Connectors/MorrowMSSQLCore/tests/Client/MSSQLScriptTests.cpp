@@ -210,3 +210,35 @@ TEST_F(MSSQLScript, ADroppedConnectionIsToldAsLost)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MSSQLScript, IdentityColumnsLeadLastRowsAndCopies)
+{
+    // The later pattern is asked first.
+    m_server->scriptPattern(QRegularExpression(QStringLiteral("identity_columns")),
+                            TdsReply().rows({{QStringLiteral("name"), TdsType::NVarChar}}, {}));
+    m_server->scriptPattern(QRegularExpression(QStringLiteral("identity_columns.*N'dbo\\.\\[Order Details\\]'")),
+                            TdsReply().rows({{QStringLiteral("name"), TdsType::NVarChar}}, {{QStringLiteral("line id")}}));
+    m_server->script(QStringLiteral("SELECT * FROM dbo.[Order Details] WHERE [line id] = @@IDENTITY"),
+                     TdsReply().rows({{QStringLiteral("line id"), TdsType::Int}, {QStringLiteral("qty"), TdsType::Int}},
+                                     {{7, 3}}));
+    const QStringList details{QStringLiteral("dbo"), QStringLiteral("Order Details")};
+    const auto row = m_client->getLastInsertedRowForTable(details);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(QStringLiteral("line id")), QVariant(qint64(7)));
+    EXPECT_EQ(row->value(QStringLiteral("qty")), QVariant(qint64(3)));
+    EXPECT_FALSE(m_client->getLastInsertedRowForTable({QStringLiteral("dbo"), QStringLiteral("plain")}));
+
+    const QStringList source{QStringLiteral("dbo"), QStringLiteral("old")};
+    EXPECT_EQ(m_client->queryForCopyDataFromTablePath(source, details, {QStringLiteral("qty")}),
+              QStringLiteral("SET IDENTITY_INSERT dbo.[Order Details] ON;\r\n"
+                             "INSERT INTO dbo.[Order Details] (qty) SELECT qty FROM dbo.old;\r\n"
+                             "SET IDENTITY_INSERT dbo.[Order Details] OFF;\r\n"));
+    EXPECT_EQ(m_client->queryForCopyDataFromTablePath(source, {QStringLiteral("dbo"), QStringLiteral("plain")}, {}),
+              QStringLiteral("INSERT INTO dbo.plain SELECT * FROM dbo.old;\r\n"));
+    EXPECT_EQ(MSSQLClient::replaceNewlineWithSQL(QStringLiteral("a\r\nb\rc\nd")),
+              QStringLiteral("a' + CHAR(13) + CHAR(10) + 'b' + CHAR(13) + 'c' + CHAR(10) + 'd"));
+}
+
+} // namespace
