@@ -274,6 +274,24 @@ void columnMetadata(TdsBytes& out, const QList<TdsColumn>& columns)
     }
 }
 
+// One compute clause (id 1) summing over the whole result: each column an
+// aggregate of the result's first column.
+void computeMetadata(TdsBytes& out, const QList<TdsColumn>& columns)
+{
+    out.u8(0x88);
+    out.u16(quint16(columns.size()));
+    out.u16(1);
+    out.u8(0);
+    for (const TdsColumn& column : columns) {
+        out.u8(0x4d); // SUM
+        out.u16(1);
+        out.u32(0);
+        out.u16(0x0001);
+        typeInfo(out, column);
+        out.bVarchar(column.name);
+    }
+}
+
 void done(TdsBytes& out, quint16 status, quint16 command, quint64 count)
 {
     out.u8(0xfd);
@@ -628,8 +646,11 @@ private:
             case TdsItem::Rows: {
                 const bool generated = bool(item.generator);
                 const qint64 total = generated ? item.generatedRows : item.rows.size();
-                if (m_row == 0)
+                if (m_row == 0) {
                     columnMetadata(m_out, item.columns);
+                    if (!item.computeColumns.isEmpty())
+                        computeMetadata(m_out, item.computeColumns);
+                }
                 const qint64 chunkEnd = m_row + 2000;
                 while ((total < 0 || m_row < total) && m_row < chunkEnd) {
                     const QVariantList row = generated ? item.generator(m_row) : item.rows.at(m_row);
@@ -643,6 +664,12 @@ private:
                     if (m_socket->bytesToWrite() == 0)
                         QMetaObject::invokeMethod(this, [this] { continueStreaming(); }, Qt::QueuedConnection);
                     return;
+                }
+                for (const QVariantList& computed : item.computeRows) {
+                    m_out.u8(0xd3);
+                    m_out.u16(1);
+                    for (qsizetype c = 0; c < item.computeColumns.size(); ++c)
+                        cellValue(m_out, item.computeColumns.at(c), computed.value(c));
                 }
                 done(m_out, quint16(kDoneCount | (moreAfter(m_item) ? kDoneMore : 0)), 0xc1, quint64(m_row));
                 m_errorSinceDone = false;
@@ -797,6 +824,18 @@ TdsReply& TdsReply::generated(const QList<TdsColumn>& columns, qint64 count, std
 TdsReply& TdsReply::endless(const QList<TdsColumn>& columns, std::function<QVariantList(qint64)> generator)
 {
     return generated(columns, -1, std::move(generator));
+}
+
+TdsReply& TdsReply::compute(const QList<TdsColumn>& columns, const QList<QVariantList>& rows)
+{
+    for (qsizetype index = items.size() - 1; index >= 0; --index) {
+        if (items.at(index).kind == TdsItem::Rows) {
+            items[index].computeColumns = columns;
+            items[index].computeRows = rows;
+            break;
+        }
+    }
+    return *this;
 }
 
 TdsReply& TdsReply::info(int number, const QString& text, int line, int severity)

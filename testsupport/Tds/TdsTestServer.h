@@ -38,8 +38,8 @@ struct TdsColumn {
     int scale = 0;
 };
 
-// One step of an answer: a result set, an INFO or ERROR message, a DONE with
-// a row count, a change of database, or dropping the connection.
+// One step of an answer: a result set (with COMPUTE rows), an INFO or ERROR
+// message, a DONE with a row count, a change of database, or dropping the connection.
 struct TdsItem {
     enum Kind { Rows, Message, Count, UseDatabase, Drop };
     Kind kind = Rows;
@@ -48,6 +48,9 @@ struct TdsItem {
     // Rows made on demand: generatedRows of them (-1: endless, until attention).
     std::function<QVariantList(qint64)> generator;
     qint64 generatedRows = 0;
+    // COMPUTE rows after the rows (ALTMETADATA and ALTROW), one value per compute column.
+    QList<TdsColumn> computeColumns;
+    QList<QVariantList> computeRows;
     bool isError = false;
     int number = 0;
     int state = 1;
@@ -67,6 +70,8 @@ struct TdsReply {
     TdsReply& rows(const QList<TdsColumn>& columns, const QList<QVariantList>& rows);
     TdsReply& generated(const QList<TdsColumn>& columns, qint64 count, std::function<QVariantList(qint64)> generator);
     TdsReply& endless(const QList<TdsColumn>& columns, std::function<QVariantList(qint64)> generator);
+    // COMPUTE rows for the last result of rows.
+    TdsReply& compute(const QList<TdsColumn>& columns, const QList<QVariantList>& rows);
     TdsReply& info(int number, const QString& text, int line = 1, int severity = 0);
     TdsReply& error(int number, const QString& text, int line = 1, int severity = 16);
     TdsReply& count(qint64 rows);

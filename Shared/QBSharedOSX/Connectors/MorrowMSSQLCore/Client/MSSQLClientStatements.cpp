@@ -14,6 +14,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
@@ -51,6 +52,35 @@ QString namedObject(const QString& text)
         return end < 0 ? QString() : text.mid(from, end - from);
     }
     return QString();
+}
+
+// The COMPUTE rows of a result in a set of their own, after it: a line for
+// each row, as the rows arrive.
+std::shared_ptr<QBDatabaseResultSet> addComputeSet(const MSSQLResultCursor& cursor, const QBQueryDetails& statement,
+                                                   const MorrowResultSetFiller& filler)
+{
+    auto set = filler.createResultSet(statement);
+    const QStringList names = cursor.computeColumnNames();
+    set->setColumnNames(names);
+    set->setColumnTypes(QVariantList(names.size(), QVariant(int(SYBCHAR))));
+    qint64 count = 0;
+    for (const QVariantList& values : cursor.computeRows()) {
+        QBDatabaseResultSetRowBatch batch;
+        for (const QVariant& value : values)
+            batch.addValue(value);
+        batch.finishRow();
+        set->addRows(batch.takeRows());
+        filler.holder()->incrementTotalResultCountBy(1);
+        ++count;
+        filler.addMessage(*set,
+                          QStringLiteral("Calculated statement completed successfully. (%1 result%2).")
+                              .arg(count)
+                              .arg(count == 1 ? QString() : QStringLiteral("s")),
+                          MorrowResultMessages::normalAttributes());
+    }
+    set->setNumberOfRowsAffected(count);
+    filler.finish(*set, MorrowResultSetFiller::Outcome::Completed, {});
+    return set;
 }
 
 QBError statementError(const QString& domain, const QString& description)
@@ -255,6 +285,8 @@ MorrowResultSetFiller::StatementResult MSSQLClient::runStatement(QBQueryDetails&
                                                         MorrowCompletionForm::SentenceRowsAlwaysPlural);
         });
         previous = set;
+        if (!cursor.computeRows().isEmpty())
+            previous = addComputeSet(cursor, statement, filler);
     }
     // Stopped with results still coming: the attention ends them, from this thread.
     if (outcome == Outcome::Cancelled && !attentionSent)

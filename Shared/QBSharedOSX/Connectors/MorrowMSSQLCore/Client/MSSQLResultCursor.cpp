@@ -122,8 +122,37 @@ bool MSSQLResultCursor::next(QBError*)
             return true;
         if (status == NO_MORE_ROWS || status == FAIL || status == BUF_FULL)
             return false;
-        ++m_computeRows;
+        readComputeRow(status);
     }
+}
+
+void MSSQLResultCursor::readComputeRow(int computeId)
+{
+    const int columns = dbnumalts(m_dbproc, computeId);
+    if (m_computeNames.isEmpty()) {
+        for (int column = 1; column <= columns; ++column) {
+            const char* name = dbacolname(m_dbproc, computeId, column);
+            m_computeNames.append(QString::fromUtf8(name ? name : ""));
+        }
+    }
+    QVariantList row;
+    for (int column = 1; column <= columns; ++column) {
+        const BYTE* data = dbadata(m_dbproc, computeId, column);
+        const DBINT length = dbadlen(m_dbproc, computeId, column);
+        const int type = dbalttype(m_dbproc, computeId, column);
+        // db-lib gives a NULL aggregate the length 0; only texts and bytes can be empty.
+        const bool variable = type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT || type == SYBBINARY
+            || type == SYBVARBINARY || type == SYBIMAGE;
+        if (!data || length < 0 || (length == 0 && !variable)) {
+            row.append(QBNull());
+            continue;
+        }
+        char buffer[8192];
+        const DBINT written = dbconvert(m_dbproc, type, data, length, SYBCHAR,
+                                        reinterpret_cast<BYTE*>(buffer), sizeof buffer);
+        row.append(written < 0 ? QBNull() : QVariant(QString::fromUtf8(buffer, written).trimmed()));
+    }
+    m_computeRows.append(row);
 }
 
 QStringList MSSQLResultCursor::columnNames()

@@ -27,14 +27,19 @@ public:
 
     // Whether reading stopped at a cancel (the attention was sent).
     bool wasCancelled() const { return m_cancelled; }
-    // Summary rows (COMPUTE) met between the rows: skipped, counted.
-    qint64 computeRows() const { return m_computeRows; }
+    // Summary rows (COMPUTE) met between the rows, their values as texts
+    // (none for NULL), and their column names.
+    const QList<QVariantList>& computeRows() const { return m_computeRows; }
+    const QStringList& computeColumnNames() const { return m_computeNames; }
 
 private:
+    void readComputeRow(int computeId);
+
     tds_dblib_dbprocess* m_dbproc;
     std::function<bool()> m_isCancelled;
     QStringList m_names;
     QVariantList m_types;
     bool m_cancelled = false;
-    qint64 m_computeRows = 0;
+    QList<QVariantList> m_computeRows;
+    QStringList m_computeNames;
 };

@@ -242,3 +242,27 @@ TEST_F(MSSQLScript, IdentityColumnsLeadLastRowsAndCopies)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MSSQLScript, ComputeRowsGetASetAndALineEach)
+{
+    m_server->script(QStringLiteral("SELECT n FROM t COMPUTE SUM(n), MAX(n)"),
+                     TdsReply()
+                         .rows(kNumberColumn, numbered(3))
+                         .compute({{QStringLiteral("sum"), TdsType::Int}, {QStringLiteral("max"), TdsType::Int}},
+                                  {{6, 3}, {QVariant(), 3}}));
+    const TabRun result = run(*m_client, {QStringLiteral("SELECT n FROM t COMPUTE SUM(n), MAX(n)")});
+    ASSERT_TRUE(result.error.isNull()) << result.error.localizedDescription().toStdString();
+    const auto sets = result.holder->resultSets();
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets.at(0)->numberOfRows(), 3u);
+    EXPECT_EQ(sets.at(1)->numberOfRows(), 2u);
+    EXPECT_EQ(sets.at(1)->rows().first()->asArray().first().toString(), QStringLiteral("6"));
+    EXPECT_TRUE(isQBNull(sets.at(1)->rows().last()->asArray().first()));
+    EXPECT_EQ(messages(sets.at(1)), (QStringList{QStringLiteral("Calculated statement completed successfully. (1 result)."),
+                                                 QStringLiteral("Calculated statement completed successfully. (2 results).")}));
+    EXPECT_EQ(result.holder->totalResultCount(), 5u);
+}
+
+} // namespace
