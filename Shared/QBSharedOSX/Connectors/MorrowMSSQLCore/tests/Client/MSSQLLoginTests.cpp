@@ -3,11 +3,20 @@
 #include "Client/MSSQLFreeTDSConfig.h"
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 #include "MSSQLTestSupport.h"
+#include "MorrowTestSupport.h"
 
+#include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
+
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace MSSQLTest;
 
@@ -212,6 +221,44 @@ TEST(MSSQLFreeTDSConfig, TheDumpLogIsTheUsersAlone)
     ASSERT_TRUE(MSSQLClient::enableFreeTDSLogging(path));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     MSSQLClient::disableFreeTDSLogging();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MSSQLLogin, ThroughTheSSHTunnelTheLoginReachesTheTunnelsPort)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const QString ssh = MorrowTest::serverAddress("MORROW_TEST_SSH");
+    QFile hostKey(qEnvironmentVariable("MORROW_TEST_SSH_HOST_KEY"));
+    ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.at(1)), QCryptographicHash::Sha256);
+    MorrowSSHFingerprintHelper::SSHTunnelAddKey(QString::fromLatin1(fields.at(0)) + QStringLiteral(" sha256:")
+                                                    + QString::fromLatin1(digest.toHex(':')),
+                                                ssh.section(u':', 0, 0), ssh.section(u':', 1).toLongLong());
+    auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+    tunnel->setSshHost(ssh.section(u':', 0, 0));
+    tunnel->setSshPort(ssh.section(u':', 1).toLongLong());
+    tunnel->setSshUsername(qEnvironmentVariable("MORROW_TEST_SSH_USER"));
+    tunnel->setSshPrivateKeyPath(qEnvironmentVariable("MORROW_TEST_SSH_KEY"));
+    auto tunnelled = details(*m_server);
+    tunnelled->setSshTunnelModel(tunnel);
+    // The tunnel is opened off the main thread, as connecting always is.
+    std::shared_ptr<MSSQLClient> client;
+    QBError error;
+    std::thread([&] { client = connectedClient(tunnelled, &error); }).join();
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    QFile config(MSSQLFreeTDSConfig::path());
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(config.readAll());
+    // FreeTDS went to this machine's end of the tunnel, not to the server's port.
+    EXPECT_TRUE(text.contains(QStringLiteral("\thost = 127.0.0.1\n")));
+    EXPECT_FALSE(m_server->logins().isEmpty());
+    client->disconnect();
+    // The pooled tunnel closes now, not after the libraries' own clean-up at exit.
+    QBSSHTunnelPool::disconnectAll();
 }
 
 } // namespace
