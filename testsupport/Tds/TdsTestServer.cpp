@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
 
@@ -695,6 +696,12 @@ private:
                 if (!moreAfter(m_item))
                     done(m_out, 0, 0, 0);
                 break;
+            case TdsItem::Delay:
+                ++m_item;
+                m_row = 0;
+                flushOut(false);
+                QTimer::singleShot(int(item.count), this, [this] { continueStreaming(); });
+                return;
             case TdsItem::Drop:
                 m_streaming = false;
                 m_phase = ClosedPhase;
@@ -871,6 +878,15 @@ TdsReply& TdsReply::use(const QString& database)
     TdsItem item;
     item.kind = TdsItem::UseDatabase;
     item.database = database;
+    items.append(item);
+    return *this;
+}
+
+TdsReply& TdsReply::delay(int milliseconds)
+{
+    TdsItem item;
+    item.kind = TdsItem::Delay;
+    item.count = milliseconds;
     items.append(item);
     return *this;
 }

@@ -41,7 +41,7 @@ struct TdsColumn {
 // One step of an answer: a result set (with COMPUTE rows), an INFO or ERROR
 // message, a DONE with a row count, a change of database, or dropping the connection.
 struct TdsItem {
-    enum Kind { Rows, Message, Count, UseDatabase, Drop };
+    enum Kind { Rows, Message, Count, UseDatabase, Drop, Delay };
     Kind kind = Rows;
     QList<TdsColumn> columns;
     QList<QVariantList> rows;
@@ -58,6 +58,7 @@ struct TdsItem {
     int line = 1;
     QString text;
     QString procedure;
+    // Count, or the milliseconds of a Delay.
     qint64 count = 0;
     QString database;
 };
@@ -77,6 +78,8 @@ struct TdsReply {
     TdsReply& count(qint64 rows);
     TdsReply& use(const QString& database);
     TdsReply& drop();
+    // Nothing sent for a while, as a server busy with the batch.
+    TdsReply& delay(int milliseconds);
 };
 
 // A recorded login.

@@ -51,6 +51,10 @@ void addThreadMessage(const MSSQLDatabaseMessage& message)
 
 int driverErrorHandler(DBPROCESS*, int severity, int dberr, int, char* dberrstr, char*)
 {
+    // The interrupt check below asked to stop waiting: FreeTDS then sends the
+    // attention and reads on to its acknowledgement, keeping the session.
+    if (dberr == SYBETIME)
+        return INT_TIMEOUT;
     if (dberr == 0 || isIgnoredDriverText(dberrstr))
         return INT_CANCEL;
     MSSQLDatabaseMessage message;
@@ -140,6 +144,9 @@ struct MSSQLClient::LoginOutcome {
     // Nobody answers at that address: no other attempt helps.
     bool unreachable = false;
     bool unknownHost = false;
+    // The server accepted the login but a set-up statement failed: the
+    // session stays open and another attempt would change nothing.
+    bool setUpFailed = false;
 };
 
 MSSQLClient::MSSQLClient(std::shared_ptr<MorrowDBC> dbc)
@@ -296,14 +303,17 @@ bool MSSQLClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseCl
             // A domain user refused without NTLMv2 gets one attempt with it.
             if (outcome.refused && domainUser && !rememberedNTLM && !ntlm)
                 ntlmChoices.append(true);
+            if (outcome.setUpFailed)
+                break;
         }
-        if (outcome.refused || outcome.unreachable)
+        if (outcome.refused || outcome.unreachable || outcome.setUpFailed)
             break;
     }
     QBLog(QStringLiteral("Failed to connect. Attempted %1 connections.").arg(attempts));
     if (!kept.isNull()) {
         QString masked = kept.localizedDescription();
-        masked.replace(details->host(), QStringLiteral("<host>"));
+        if (!details->host().isEmpty())
+            masked.replace(details->host(), QStringLiteral("<host>"));
         masked = QBString::stringByReplacingIPWith(masked, QStringLiteral("<host>"));
         if (!user.isEmpty())
             masked.replace(user, QStringLiteral("<user>"));
@@ -398,6 +408,7 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
     }
     MSSQLDatabaseMessage::threadMessages().clear();
     outcome.connected = setUpSession(error);
+    outcome.setUpFailed = !outcome.connected;
     return outcome;
 }
 

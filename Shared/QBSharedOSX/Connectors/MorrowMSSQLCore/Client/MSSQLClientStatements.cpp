@@ -206,6 +206,13 @@ MorrowResultSetFiller::StatementResult MSSQLClient::runStatement(QBQueryDetails&
     }
     const RETCODE executed = dbsqlexec(m_dbproc);
     noteStatementStarted();
+    if (executed != SUCCEED && hasBeenCancelled()) {
+        // The attention went while the server was still working on the batch.
+        messages.clear();
+        while (dbresults(m_dbproc) == SUCCEED) {
+        }
+        return {Outcome::Cancelled, nullptr};
+    }
     if (executed != SUCCEED) {
         auto set = filler.createResultSet(statement);
         QStringList texts;

@@ -262,3 +262,18 @@ TEST_F(MSSQLLogin, ThroughTheSSHTunnelTheLoginReachesTheTunnelsPort)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MSSQLLogin, AFailedSetUpEndsTheConnectWithItsError)
+{
+    m_server->script(QStringLiteral("SET TEXTSIZE 2147483647"), TdsReply().error(102, QStringLiteral("Not allowed here.")));
+    QBError error;
+    EXPECT_FALSE(connectedClient(details(*m_server), &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Not allowed here."))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(m_server->logins().size(), 1);
+    // Every set-up statement still ran.
+    EXPECT_TRUE(m_server->batches().last().startsWith(QStringLiteral("SET ANSI_NULLS")));
+}
+
+} // namespace

@@ -266,3 +266,25 @@ TEST_F(MSSQLScript, ComputeRowsGetASetAndALineEach)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MSSQLScript, CancelWhileTheServerIsStillWorkingKeepsTheSession)
+{
+    m_server->script(QStringLiteral("WAITFOR DELAY '00:01:00'"), TdsReply().delay(60000).count(0));
+    std::thread canceller([client = m_client] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        client->cancelCurrentQuery();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const TabRun result = run(*m_client, {QStringLiteral("WAITFOR DELAY '00:01:00'")});
+    canceller.join();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(result.error.isNull()) << result.error.localizedDescription().toStdString();
+    EXPECT_EQ(m_server->attentions(), 1);
+    m_client->prepareForPool(nullptr, false);
+    EXPECT_TRUE(m_client->executeNonQuery(QStringLiteral("SET NOCOUNT ON")));
+}
+
+} // namespace
