@@ -160,6 +160,11 @@ QString MSSQLDatabaseConnectionDetails::secondaryDetailsDisplay() const
     return cachedDatabaseVersion();
 }
 
+QStringList MSSQLDatabaseConnectionDetails::defaultSchemas() const
+{
+    return MSSQLClient::defaultSchemasForConnectionId(connectionId()).value_or(QStringList());
+}
+
 MorrowDatabaseClientClass MSSQLDatabaseConnectionDetails::databaseClientClass() const
 {
     return MSSQLClient::clientClass();

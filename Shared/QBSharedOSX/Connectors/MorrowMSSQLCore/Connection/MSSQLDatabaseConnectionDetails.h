@@ -74,6 +74,8 @@ public:
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
     QVariantMap connectedWithDetails() const override;
     QString secondaryDetailsDisplay() const override;
+    // What a client of this connection found; none before any did.
+    QStringList defaultSchemas() const override;
     bool tempTablesHaveHashPrefix() const override { return true; }
 
     // Factories.

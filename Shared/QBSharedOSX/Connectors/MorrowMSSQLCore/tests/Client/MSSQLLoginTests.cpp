@@ -61,6 +61,7 @@ TEST_F(MSSQLLogin, RememberedChoicesMakeOneLoginAtThatVersion)
     // The server's version was read once, by the first login.
     EXPECT_FALSE(m_server->batches().contains(QStringLiteral("SELECT @@VERSION")));
     EXPECT_EQ(client->defaultSchemas(), QStringList{QStringLiteral("dbo")});
+    EXPECT_EQ(fresh->defaultSchemas(), QStringList{QStringLiteral("dbo")});
     EXPECT_TRUE(fresh->cachedDatabaseVersion().startsWith(QStringLiteral("Microsoft SQL Server 2022")));
 }
 
