@@ -2,13 +2,39 @@
 
 #include "BenchSupport.h"
 
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Platform/QBError.h>
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 
 namespace BenchSupport {
+
+// What a query tab does with the statement: through the pool, a client of the
+// details fills a result holder. A failure is printed; the holder is answered.
+inline std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql,
+                                                            const QString& queryIdentifier)
+{
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    const auto statement = QBQueryDetails::detailsWithQuery(sql, 0, QBRange{0, qint64(sql.size())});
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeQueryDetails({statement}, holder, {}, blockError);
+        },
+        queryIdentifier, dbc, &error);
+    if (!error.isNull())
+        std::fprintf(stderr, "fetch failed: %s\n", qPrintable(error.localizedDescription()));
+    return holder;
+}
 
 // Times a connector's fetch through the pool against the raw driver loop of
 // the same query, one of each per iteration, and takes the pool fetch's peak

@@ -5,8 +5,6 @@
 // that touches every value. Reports both rates, their ratio, and memory: the
 // peak resident growth during the pool fetch against the payload, the bytes
 // of the values as the server sends them.
-#include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBError.h>
@@ -107,22 +105,6 @@ qint64 rawFetch(const Server& target, qint64* rows)
     return payload;
 }
 
-std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc)
-{
-    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
-    const QString select = QString::fromLatin1(kSelect);
-    const auto statement = QBQueryDetails::detailsWithQuery(select, 0, QBRange{0, select.size()});
-    QBError error;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeQueryDetails({statement}, holder, {}, blockError);
-        },
-        QStringLiteral("mysql_fetch:poolFetch"), dbc, &error);
-    if (!error.isNull())
-        std::fprintf(stderr, "fetch failed: %s\n", qPrintable(error.localizedDescription()));
-    return holder;
-}
-
 void BM_MySQLFetch(benchmark::State& state)
 {
     const Server target = server();
@@ -140,10 +122,13 @@ void BM_MySQLFetch(benchmark::State& state)
     // Warm both roads once: the pool's connection, the server's buffer pool.
     qint64 rawRows = 0;
     const qint64 payloadBytes = rawFetch(target, &rawRows);
-    poolFetch(dbc).reset();
+    const auto fetch = [&] {
+        return BenchSupport::poolFetch(dbc, QString::fromLatin1(kSelect), QStringLiteral("mysql_fetch:poolFetch"));
+    };
+    fetch().reset();
 
     BenchSupport::compareFetchWithRaw(
-        state, kRows, payloadBytes, [&] { return poolFetch(dbc); },
+        state, kRows, payloadBytes, fetch,
         [&] {
             rawFetch(target, &rawRows);
             return rawRows == kRows;

@@ -7,7 +7,6 @@
 // integer, the text length of a numeric or a text). Needs the PostgreSQL test
 // server (MORROW_TEST_PG, started by scripts/bench).
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -108,22 +107,6 @@ qint64 rawFetch(PGconn* connection)
     return rows;
 }
 
-std::shared_ptr<QBDatabaseResultSetHelper> poolFetch(const std::shared_ptr<PostgresDatabaseConnectionDetails>& dbc)
-{
-    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
-    const QString sql = QStringLiteral("SELECT * FROM %1").arg(kTable);
-    const auto statement = QBQueryDetails::detailsWithQuery(sql, 0, QBRange{0, qint64(sql.size())});
-    QBError error;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            client->executeQueryDetails({statement}, holder, {}, blockError);
-        },
-        QStringLiteral("postgres_fetch:poolFetch"), dbc, &error);
-    if (!error.isNull())
-        std::fprintf(stderr, "fetch failed: %s\n", qPrintable(error.localizedDescription()));
-    return holder;
-}
-
 void BM_PostgresFetch(benchmark::State& state)
 {
     if (qEnvironmentVariable("MORROW_TEST_PG").isEmpty()) {
@@ -139,10 +122,13 @@ void BM_PostgresFetch(benchmark::State& state)
     const qint64 payloadBytes = makeTable(raw);
     const auto dbc = details();
     // Connected once, outside the timing, as a query tab's client is.
-    poolFetch(dbc).reset();
+    const auto fetch = [&] {
+        return BenchSupport::poolFetch(dbc, QStringLiteral("SELECT * FROM %1").arg(kTable), QStringLiteral("postgres_fetch:poolFetch"));
+    };
+    fetch().reset();
 
     BenchSupport::compareFetchWithRaw(
-        state, kRows, payloadBytes, [&] { return poolFetch(dbc); }, [&] { return rawFetch(raw) == kRows; });
+        state, kRows, payloadBytes, fetch, [&] { return rawFetch(raw) == kRows; });
     runOnServer(raw, QStringLiteral("DROP TABLE %1").arg(kTable));
     PQfinish(raw);
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);

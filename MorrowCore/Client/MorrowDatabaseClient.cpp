@@ -55,6 +55,9 @@ bool MorrowDatabaseClient::shouldReconnectFromError(const QBError& error)
         QStringLiteral("Request returned as being unsuccessful"),
         QStringLiteral("not connected to ORACLE"),
         QStringLiteral("end-of-file on communication channel"),
+        // FreeTDS: the server closed the socket, or the handle is dead since.
+        QStringLiteral("Unexpected EOF from the server"),
+        QStringLiteral("DBPROCESS is dead"),
     };
     // Only a description the error really carries counts, not a generic one.
     const QString description = error.userInfo().value(QBLocalizedDescriptionKey).toString();

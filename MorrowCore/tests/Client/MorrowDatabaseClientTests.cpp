@@ -62,6 +62,8 @@ TEST(MorrowDatabaseClientTests, LostConnectionTexts)
         {QStringLiteral("no connection to the server\n"), true},
         {QStringLiteral("MySQL server has gone away"), true},
         {QStringLiteral("Connection was killed"), true},
+        {QStringLiteral("Msg 20017, Level 9, State 0\r\nUnexpected EOF from the server"), true},
+        {QStringLiteral("DBPROCESS is dead or not enabled"), true},
         {QStringLiteral("syntax error at or near \"FROM\""), false},
         {QString(), false},
     };

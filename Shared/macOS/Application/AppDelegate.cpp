@@ -15,6 +15,7 @@
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
+#include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
@@ -176,6 +177,7 @@ void AppDelegate::initialize()
         // Each connector library in the registry's order, core before interface.
         registerMorrowMySQLCore();
         registerMorrowMySQLUI();
+        registerMorrowMSSQLCore();
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();

@@ -1,0 +1,117 @@
+#include "Client/MSSQLFreeTDSConfig.h"
+
+#include "Connection/MSSQLDatabaseConnectionDetails.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QDir>
+#include <QMap>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <mutex>
+
+namespace {
+
+struct ConfigState {
+    std::mutex mutex;
+    QString path;
+    QMap<QString, QString> sections;
+};
+
+ConfigState& configState()
+{
+    static ConfigState state;
+    return state;
+}
+
+bool writeSections(const QString& path, const QMap<QString, QString>& sections)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString text = QStringLiteral("[global]\n\tclient charset = UTF-8\n");
+    for (const QString& section : sections)
+        text += section;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+} // namespace
+
+void MSSQLFreeTDSConfig::install()
+{
+    ConfigState& state = configState();
+    std::lock_guard lock(state.mutex);
+    if (!state.path.isEmpty())
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QString folder = base + QStringLiteral("/morrow-freetds-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    state.path = folder + QStringLiteral("/freetds.conf");
+    if (!writeSections(state.path, state.sections))
+        QBLog(QStringLiteral("The FreeTDS configuration could not be written."));
+    qputenv("FREETDSCONF", QFile::encodeName(state.path));
+}
+
+QString MSSQLFreeTDSConfig::path()
+{
+    ConfigState& state = configState();
+    std::lock_guard lock(state.mutex);
+    return state.path;
+}
+
+QString MSSQLFreeTDSConfig::sectionText(const QString& name, const Server& server)
+{
+    QString text = QStringLiteral("[%1]\n\thost = %2\n\tport = %3\n").arg(name, server.host).arg(server.port);
+    switch (server.encryptionLevel) {
+    case MSSQLEncryptionPlain:
+        text += QStringLiteral("\tencryption = off\n");
+        break;
+    case MSSQLEncryptionUnchecked:
+        text += QStringLiteral("\tencryption = require\n\tcheck certificate hostname = no\n");
+        break;
+    default:
+        // FreeTDS checks a certificate only when a CA file is named.
+        text += QStringLiteral("\tencryption = require\n\tca file = %1\n\tcheck certificate hostname = yes\n")
+                    .arg(server.caFile.isEmpty() ? QStringLiteral("system") : server.caFile);
+        break;
+    }
+    text += QStringLiteral("\tenable tls v1 = %1\n").arg(server.enableTLSv1 ? QStringLiteral("yes") : QStringLiteral("no"));
+    return text;
+}
+
+QString MSSQLFreeTDSConfig::sectionFor(const Server& server)
+{
+    install();
+    // A value of the file ends at a line end and a comment starts at ";" or "#".
+    static const QRegularExpression unsafe(QStringLiteral("[\\r\\n;#\\x00]"));
+    if (server.host.isEmpty() || server.host.contains(unsafe) || server.caFile.contains(unsafe))
+        return QString();
+    const QByteArray key = QStringLiteral("%1|%2|%3|%4|%5")
+                               .arg(server.host)
+                               .arg(server.port)
+                               .arg(server.encryptionLevel)
+                               .arg(server.caFile)
+                               .arg(server.enableTLSv1 ? 1 : 0)
+                               .toUtf8();
+    const QString name =
+        QStringLiteral("morrow-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+    ConfigState& state = configState();
+    std::lock_guard lock(state.mutex);
+    if (state.sections.contains(name))
+        return name;
+    QMap<QString, QString> sections = state.sections;
+    sections.insert(name, sectionText(name, server));
+    if (!writeSections(state.path, sections))
+        return QString();
+    state.sections = sections;
+    return name;
+}

@@ -1,0 +1,280 @@
+// Logging in to the TDS test server: versions, refusals, set-up, instances, TLS.
+#include "Client/MSSQLClient.h"
+#include "Client/MSSQLFreeTDSConfig.h"
+#include "Connection/MSSQLDatabaseConnectionDetails.h"
+#include "MSSQLTestSupport.h"
+#include "MorrowTestSupport.h"
+
+#include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace MSSQLTest;
+
+namespace {
+
+class MSSQLLogin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server = startServer();
+        ASSERT_TRUE(m_server);
+    }
+    std::unique_ptr<TdsTestServer> m_server;
+};
+
+TEST_F(MSSQLLogin, RememberedChoicesMakeOneLoginAtThatVersion)
+{
+    auto remembered = details(*m_server);
+    remembered->setTdsVersion(7);
+    remembered->setUseNTLMv2(false);
+    remembered->setUseIPAddress(false);
+    ASSERT_TRUE(connectedClient(remembered));
+    ASSERT_EQ(m_server->logins().size(), 1);
+    EXPECT_EQ(m_server->logins().first().tdsVersion >> 24, 0x73u);
+    // The version read, then the set-up batches in order, then the default schema.
+    EXPECT_EQ(m_server->batches(),
+              (QStringList{QStringLiteral("SELECT @@VERSION"), QStringLiteral("SET TEXTSIZE 2147483647"),
+                           QStringLiteral("SET ANSI_NULLS, QUOTED_IDENTIFIER, CONCAT_NULL_YIELDS_NULL, ANSI_WARNINGS, "
+                                          "ANSI_PADDING, ANSI_NULL_DFLT_ON ON"),
+                           QStringLiteral("SELECT SCHEMA_NAME()")}));
+
+    // A new login tries 7.4 first and remembers what worked.
+    m_server->clearRecords();
+    auto fresh = details(*m_server);
+    QBError error;
+    auto client = connectedClient(fresh, &error);
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    EXPECT_EQ(m_server->logins().size(), 1);
+    EXPECT_EQ(fresh->tdsVersion(), std::optional<qint64>(8));
+    EXPECT_EQ(fresh->useNTLMv2(), std::optional<bool>(false));
+    EXPECT_EQ(m_server->logins().first().application, QStringLiteral("Morrow Bench for SQL Server"));
+    // The server's version was read once, by the first login.
+    EXPECT_FALSE(m_server->batches().contains(QStringLiteral("SELECT @@VERSION")));
+    EXPECT_EQ(client->defaultSchemas(), QStringList{QStringLiteral("dbo")});
+    EXPECT_EQ(fresh->defaultSchemas(), QStringList{QStringLiteral("dbo")});
+    EXPECT_TRUE(fresh->cachedDatabaseVersion().startsWith(QStringLiteral("Microsoft SQL Server 2022")));
+}
+
+TEST_F(MSSQLLogin, RefusedLoginsAreNotRepeated)
+{
+    auto wrong = details(*m_server);
+    wrong->setPassword(QStringLiteral("wrong"));
+    QBError error;
+    EXPECT_FALSE(connectedClient(wrong, &error));
+    EXPECT_EQ(m_server->logins().size(), 1);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Login failed for user 'sa'. (Msg 18456, Level 14).")))
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(error.userInfo().value(MSSQLClient::errorCodesKey()).toList().contains(18456));
+
+    // A domain user gets one NTLMv2 attempt more, no other version.
+    m_server->clearRecords();
+    auto domain = details(*m_server);
+    domain->setUsername(QStringLiteral("dom\\u"));
+    EXPECT_FALSE(connectedClient(domain));
+    EXPECT_EQ(m_server->logins().size(), 2);
+
+    // A password that must be changed: the server's error, no prompt.
+    m_server->clearRecords();
+    m_server->refuseLogin(QStringLiteral("expired"), 18488);
+    auto expired = details(*m_server);
+    expired->setUsername(QStringLiteral("expired"));
+    EXPECT_FALSE(connectedClient(expired, &error));
+    EXPECT_EQ(m_server->logins().size(), 1);
+    EXPECT_TRUE(error.userInfo().value(MSSQLClient::errorCodesKey()).toList().contains(18488));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("must be changed")));
+}
+
+TEST_F(MSSQLLogin, DataWarehouseGetsOneSetUpBatch)
+{
+    m_server->script(QStringLiteral("SELECT @@VERSION"),
+                     TdsReply().rows({{QString(), TdsType::NVarChar}},
+                                     {{QStringLiteral("Microsoft Azure SQL Data Warehouse - 10.0.15225.0")}}));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    const QStringList batches = m_server->batches();
+    ASSERT_GE(batches.size(), 2);
+    EXPECT_EQ(batches.at(1), QStringLiteral("SET ANSI_NULL_DFLT_ON ON"));
+    EXPECT_FALSE(batches.contains(QStringLiteral("SET TEXTSIZE 2147483647")));
+}
+
+TEST_F(MSSQLLogin, VersionIsAskedOncePerServerAndAFailedReadAgain)
+{
+    m_server->script(QStringLiteral("SELECT @@VERSION"), TdsReply().error(229, QStringLiteral("Permission denied.")));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    EXPECT_EQ(m_server->batches().count(QStringLiteral("SELECT @@VERSION")), 2);
+    m_server->script(QStringLiteral("SELECT @@VERSION"),
+                     TdsReply().rows({{QString(), TdsType::NVarChar}}, {{QStringLiteral("Microsoft SQL Server 2019")}}));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    EXPECT_EQ(m_server->batches().count(QStringLiteral("SELECT @@VERSION")), 3);
+}
+
+TEST_F(MSSQLLogin, NamedInstanceTakesTheBrowsersPort)
+{
+    TdsBrowserResponder responder({{QStringLiteral("SALES"), m_server->port()}});
+    const quint16 previous = MSSQLDatabaseConnectionDetails::setBrowserPort(responder.port());
+    MSSQLDatabaseConnectionDetails::clearInstancePorts();
+    auto named = details(*m_server);
+    named->setHost(QStringLiteral("127.0.0.1\\SALES"));
+    named->setPort(0);
+    QBError error;
+    EXPECT_TRUE(connectedClient(named, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(responder.requests(), 1);
+
+    // A failed look-up leaves 1433 and is asked again next time.
+    QString host;
+    quint64 port = 0;
+    MSSQLDatabaseConnectionDetails::getHostAndPort(&host, &port, nullptr, QStringLiteral("127.0.0.1\\OTHER"), 0);
+    EXPECT_EQ(port, 1433u);
+    MSSQLDatabaseConnectionDetails::getHostAndPort(&host, &port, nullptr, QStringLiteral("127.0.0.1\\OTHER"), 0);
+    EXPECT_EQ(responder.requests(), 3);
+    MSSQLDatabaseConnectionDetails::setBrowserPort(previous);
+}
+
+TEST_F(MSSQLLogin, VerifiedTLSChecksTheCertificate)
+{
+    QTemporaryDir folder;
+    const TdsTestCertificates certificates = TdsTestCertificates::make(folder.path());
+    ASSERT_FALSE(certificates.caFile.isEmpty());
+
+    // A server without TLS is refused by a verified login.
+    auto plainServer = details(*m_server);
+    plainServer->setEncryptionLevel(MSSQLEncryptionVerified);
+    plainServer->setTrustedCAFile(certificates.caFile);
+    EXPECT_FALSE(connectedClient(plainServer));
+
+    TdsTestServer tls;
+    tls.addLogin(kUser, kPassword);
+    tls.setTls(certificates.serverCertificate, certificates.serverKey);
+    ASSERT_TRUE(tls.start());
+    auto verified = details(tls);
+    verified->setHost(QStringLiteral("localhost"));
+    verified->setEncryptionLevel(MSSQLEncryptionVerified);
+    verified->setTrustedCAFile(certificates.caFile);
+    QBError error;
+    EXPECT_TRUE(connectedClient(verified, &error)) << error.localizedDescription().toStdString();
+    ASSERT_FALSE(tls.logins().isEmpty());
+    EXPECT_TRUE(tls.logins().last().encrypted);
+
+    // Another CA, or a name the certificate does not carry, fails.
+    QTemporaryDir otherFolder;
+    const TdsTestCertificates other = TdsTestCertificates::make(otherFolder.path());
+    auto wrongCA = details(tls);
+    wrongCA->setHost(QStringLiteral("localhost"));
+    wrongCA->setEncryptionLevel(MSSQLEncryptionVerified);
+    wrongCA->setTrustedCAFile(other.caFile);
+    EXPECT_FALSE(connectedClient(wrongCA));
+    auto wrongHost = details(tls);
+    wrongHost->setHost(QStringLiteral("127.0.0.1"));
+    wrongHost->setEncryptionLevel(MSSQLEncryptionVerified);
+    wrongHost->setTrustedCAFile(certificates.caFile);
+    EXPECT_FALSE(connectedClient(wrongHost));
+
+    // The generated configuration is the user's alone.
+    EXPECT_EQ(QFileInfo(MSSQLFreeTDSConfig::path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MSSQLFreeTDSConfig, SectionsSayHowToProtectTheLogin)
+{
+    MSSQLFreeTDSConfig::Server server;
+    server.host = QStringLiteral("db1");
+    server.port = 1500;
+    EXPECT_EQ(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server),
+              QStringLiteral("[s]\n\thost = db1\n\tport = 1500\n\tencryption = require\n\tca file = system\n"
+                             "\tcheck certificate hostname = yes\n\tenable tls v1 = no\n"));
+    server.caFile = QStringLiteral("/tmp/ca.pem");
+    server.enableTLSv1 = true;
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("\tca file = /tmp/ca.pem\n")));
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("\tenable tls v1 = yes\n")));
+    server.encryptionLevel = MSSQLEncryptionUnchecked;
+    EXPECT_FALSE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("ca file")));
+    server.encryptionLevel = MSSQLEncryptionPlain;
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("\tencryption = off\n")));
+    // A host that would end its line or start a comment cannot reach the file.
+    MSSQLClient::initializeLibrary();
+    server.host = QStringLiteral("db1\n\tencryption = off");
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionFor(server).isEmpty());
+    server.host = QStringLiteral("db1;x");
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionFor(server).isEmpty());
+    server.host = QStringLiteral("db1");
+    EXPECT_FALSE(MSSQLFreeTDSConfig::sectionFor(server).isEmpty());
+    EXPECT_EQ(QFile::decodeName(qgetenv("FREETDSCONF")), MSSQLFreeTDSConfig::path());
+}
+
+TEST(MSSQLFreeTDSConfig, TheDumpLogIsTheUsersAlone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("freetds.log"));
+    ASSERT_TRUE(MSSQLClient::enableFreeTDSLogging(path));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    MSSQLClient::disableFreeTDSLogging();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MSSQLLogin, ThroughTheSSHTunnelTheLoginReachesTheTunnelsPort)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const QString ssh = MorrowTest::serverAddress("MORROW_TEST_SSH");
+    QFile hostKey(qEnvironmentVariable("MORROW_TEST_SSH_HOST_KEY"));
+    ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.at(1)), QCryptographicHash::Sha256);
+    MorrowSSHFingerprintHelper::SSHTunnelAddKey(QString::fromLatin1(fields.at(0)) + QStringLiteral(" sha256:")
+                                                    + QString::fromLatin1(digest.toHex(':')),
+                                                ssh.section(u':', 0, 0), ssh.section(u':', 1).toLongLong());
+    auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+    tunnel->setSshHost(ssh.section(u':', 0, 0));
+    tunnel->setSshPort(ssh.section(u':', 1).toLongLong());
+    tunnel->setSshUsername(qEnvironmentVariable("MORROW_TEST_SSH_USER"));
+    tunnel->setSshPrivateKeyPath(qEnvironmentVariable("MORROW_TEST_SSH_KEY"));
+    auto tunnelled = details(*m_server);
+    tunnelled->setSshTunnelModel(tunnel);
+    // The tunnel is opened off the main thread, as connecting always is.
+    std::shared_ptr<MSSQLClient> client;
+    QBError error;
+    std::thread([&] { client = connectedClient(tunnelled, &error); }).join();
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    QFile config(MSSQLFreeTDSConfig::path());
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(config.readAll());
+    // FreeTDS went to this machine's end of the tunnel, not to the server's port.
+    EXPECT_TRUE(text.contains(QStringLiteral("\thost = 127.0.0.1\n")));
+    EXPECT_FALSE(m_server->logins().isEmpty());
+    client->disconnect();
+    // The pooled tunnel closes now, not after the libraries' own clean-up at exit.
+    QBSSHTunnelPool::disconnectAll();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MSSQLLogin, AFailedSetUpEndsTheConnectWithItsError)
+{
+    m_server->script(QStringLiteral("SET TEXTSIZE 2147483647"), TdsReply().error(102, QStringLiteral("Not allowed here.")));
+    QBError error;
+    EXPECT_FALSE(connectedClient(details(*m_server), &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Not allowed here."))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(m_server->logins().size(), 1);
+    // Every set-up statement still ran.
+    EXPECT_TRUE(m_server->batches().last().startsWith(QStringLiteral("SET ANSI_NULLS")));
+}
+
+} // namespace
