@@ -137,6 +137,18 @@ bool MySQLClientResultSet::takeResult()
     m_row = nullptr;
     m_lengths = nullptr;
     m_affectedRows = qint64(mysql_affected_rows(m_mysql));
+    m_matchedRows = -1;
+    if (const char* info = mysql_info(m_mysql)) {
+        // "Rows matched: 1  Changed: 0  Warnings: 0"
+        static const QByteArray matched("Rows matched: ");
+        const QByteArray text(info);
+        if (text.startsWith(matched)) {
+            bool ok = false;
+            const qint64 count = text.mid(matched.size()).split(' ').value(0).toLongLong(&ok);
+            if (ok)
+                m_matchedRows = count;
+        }
+    }
     m_result = mysql_use_result(m_mysql);
     if (!m_result) {
         m_fields = nullptr;

@@ -30,6 +30,9 @@ public:
     QVariantList columnTypes() override { return m_columnTypes; }
     // -1 for a result with rows.
     qint64 numberOfAffectedRows() override { return m_affectedRows; }
+    // The rows an UPDATE found ("Rows matched"), which an UPDATE to the
+    // same values does not count as affected; -1 when the server told none.
+    qint64 numberOfMatchedRows() const { return m_matchedRows; }
     quint64 columnCount() override { return m_totalFields; }
     QVariant objectForColumnIndex(quint64 index) override;
     std::optional<QString> stringForColumnIndex(quint64 index) override;
@@ -58,6 +61,7 @@ private:
     QStringList m_columnNames;
     QVariantList m_columnTypes;
     qint64 m_affectedRows = -1;
+    qint64 m_matchedRows = -1;
     struct Geos;
     std::unique_ptr<Geos> m_geos;
 };

@@ -1,11 +1,15 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 
 #include "Designer/MySQLDesignerLoaders.h"
+#include "Grid/MySQLEditRowHelper.h"
 #include "Grid/MySQLResultSetViewControllerHelper.h"
+#include "Import/MySQLBulkInsertHelper.h"
+#include "Import/MySQLDatabaseImportHelper.h"
 
 #include "Client/MySQLClient.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Queries/MySQLSystemDatabaseQueries.h"
+#include "Scripts/MySQLScriptTableQueryLoaders.h"
 #include "Version/MySQLVersionHelper.h"
 
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -195,6 +199,35 @@ std::optional<QVariantList> MySQLDatabaseConnectionDetails::loadColumnsForTableP
     return columns;
 }
 
+std::shared_ptr<QBQueryLoader> MySQLDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
+                                                                                       bool includeColumnNames, quint64)
+{
+    return std::make_shared<MySQLScriptSelectQueryLoader>(tablePath, copyWithZone(), includeColumnNames, 1000);
+}
+
+std::shared_ptr<QBQueryLoader> MySQLDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<MySQLScriptCreateTableQueryLoader>(tablePath.value(tablePath.size() - 1), copyWithZone());
+}
+
+std::shared_ptr<QBQueryLoader> MySQLDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<MySQLScriptDropAndCreateTableQueryLoader>(tablePath.value(tablePath.size() - 1),
+                                                                      copyWithZone());
+}
+
+std::shared_ptr<QBQueryLoader> MySQLDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
+{
+    return std::make_shared<MySQLScriptDropTableQueryLoader>(tablePath.value(tablePath.size() - 1), copyWithZone());
+}
+
+std::shared_ptr<MorrowBulkInsertProtocol>
+MySQLDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                       const ImportHelperSettings& settings)
+{
+    return std::make_shared<MySQLBulkInsertHelper>(client, settings);
+}
+
 bool MySQLDatabaseConnectionDetails::isMySQL4OrOlder() const
 {
     const std::optional<QString> version = MySQLVersionHelper::sharedInstance().versionForIdentifier(connectionId());
@@ -205,6 +238,18 @@ bool MySQLDatabaseConnectionDetails::isMySQL4OrOlder() const
     while (digits < first.size() && first.at(digits).isDigit())
         ++digits;
     return first.left(digits).toLongLong() < 5;
+}
+
+std::shared_ptr<QBDatabaseImportHelper> MySQLDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<MySQLDatabaseImportHelper>(shared_from_this());
+}
+
+std::shared_ptr<QBEditRowHelper> MySQLDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<MySQLEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
 }
 
 std::shared_ptr<MorrowResultSetViewControllerHelper> MySQLDatabaseConnectionDetails::createResultSetViewControllerHelper()

@@ -4,6 +4,7 @@
 #include <MorrowMySQLCore/Connection/MySQLSSLDetails.h>
 #include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
 #include <memory>
@@ -27,7 +28,9 @@ enum MySQLAuthenticationMethod : qint64 {
 // client, escaper, splitter and catalogue queries. Every copy shares one
 // TLS enforce-mode holder, so the mode one connection succeeded with is used
 // by every later client of the same details.
-class MORROWMYSQLCORE_EXPORT MySQLDatabaseConnectionDetails : public MorrowDBC {
+class MORROWMYSQLCORE_EXPORT MySQLDatabaseConnectionDetails : public MorrowDBC,
+                                                                 public MorrowDBCProtocol,
+                                                                 public MorrowDBCImportHelperProtocol {
 public:
     MySQLDatabaseConnectionDetails();
     ~MySQLDatabaseConnectionDetails() override;
@@ -67,13 +70,26 @@ public:
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
     // Cells by the kind of value read; editing comes with the connector's grid.
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
     QStringList sqlKeywords() const override;
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
 
     // The table's columns as the designer loads them (MySQLColumnModel in
     // MorrowTableColumnModel pointers); blocks, so never on the main thread.
-    std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr);
+    std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr) override;
+    // Script loaders of a table; select scripts always stop at 1000 rows.
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
+                                                            quint64 limit) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) override;
+    bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return false; }
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                     const ImportHelperSettings& settings) override;
+    // Plain insert and insert-or-replace.
+    qint64 availableInsertModes() const override { return 3; }
 
     quint64 defaultPort() const override;
     bool isSSLConfigured() const override;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Grid/QBEditRowHelper.h>
+
+// One row of a MySQL table being inserted or edited: loads the table's
+// columns with their key, auto-increment and default details and turns the
+// row into one INSERT or UPDATE. An UPDATE that finds no row (a value read
+// back rounded, a row changed meanwhile) is an error.
+class MORROWMYSQLCORE_EXPORT MySQLEditRowHelper : public QBEditRowHelper {
+public:
+    MySQLEditRowHelper();
+    ~MySQLEditRowHelper() override;
+
+    // Only a one-component path names the table (in the current database);
+    // any other path leaves the helper without a table.
+    void setTablePath(const QStringList& value) override;
+    QStringList tablePath() const override;
+    QString tableName() const { return m_tableName; }
+
+    using QBEditRowHelper::loadTableColumns;
+    void loadTableColumns(const std::optional<QStringList>& columnNames, QBError* error = nullptr) override;
+    QList<QBEditRowColumnPtr> loadColumnsForInsert(QBError* error = nullptr) override;
+    bool loadColumnDetails(const QList<QBEditRowColumnPtr>& columns, QBError* error = nullptr) override;
+    bool applyChanges(QBError* error = nullptr) override;
+    QString generateInsert() override;
+    QString generateUpdate() override;
+    using QBEditRowHelper::clauseForValue;
+    // BIT columns take true, false and binary digits as they are.
+    QString clauseForValue(const QVariant& value, const QBEditRowColumnPtr& column, bool isSet) override;
+
+private:
+    // The table's columns in table order, with every detail the helper uses.
+    QList<QBEditRowColumnPtr> readColumns(const QString& identifier, bool retry, QBError* error);
+
+    QString m_tableName;
+};

@@ -1,0 +1,149 @@
+#include "Import/MySQLBulkInsertHelper.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Grid/QBEditRowHelper.h>
+#include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
+
+#include <algorithm>
+
+MySQLBulkInsertHelper::MySQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client,
+                                             const ImportHelperSettings& settings)
+    : SQLBulkInsertBase(std::move(client), settings)
+    , m_batchInsertSize(settings.batchSize() == 0 ? defaultBatchInsertSize : settings.batchSize())
+{
+}
+
+MySQLBulkInsertHelper::~MySQLBulkInsertHelper() = default;
+
+bool MySQLBulkInsertHelper::isNumericType(const QString& type)
+{
+    static const QStringList words{QStringLiteral("int"),   QStringLiteral("money"),   QStringLiteral("numeric"),
+                                   QStringLiteral("decimal"), QStringLiteral("float"), QStringLiteral("real")};
+    const QString lowered = type.toLower();
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return lowered.contains(word); });
+}
+
+QString MySQLBulkInsertHelper::columnValueForInsert(const QVariant& value, bool isNumeric, bool allowsNull,
+                                                    const MorrowEscapingProtocol& escaper)
+{
+    if (isQBNull(value) || !value.isValid())
+        return QStringLiteral("NULL");
+    if (isQBNullPlaceholder(value))
+        return allowsNull ? QStringLiteral("NULL") : escaper.escapeStringLiteral(value.value<QBNullPlaceholder>().originalString());
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString trimmed = value.toString().trimmed();
+        if (!isNumeric)
+            return escaper.escapeStringLiteral(trimmed);
+        if (trimmed.isEmpty())
+            return allowsNull ? QStringLiteral("NULL") : QStringLiteral("0");
+        return QBEditRowHelper::isNumericLiteral(trimmed) ? trimmed : escaper.escapeStringLiteral(trimmed);
+    }
+    if (isNumeric) {
+        if (const std::optional<QString> number = QBVariant::numberText(value))
+            return *number;
+    }
+    return escaper.escapeStringLiteral(value.toString());
+}
+
+bool MySQLBulkInsertHelper::executeStatementDirectly(const QString& sql, QBError* error)
+{
+    if (settings().generateOnlyFileHandle())
+        return true;
+    QBError clientError;
+    if (client() && client()->executeNonQuery(sql, &clientError))
+        return true;
+    QBSetError(error, makeErrorFromError(clientError, sql));
+    return false;
+}
+
+bool MySQLBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+                                       QBError* error)
+{
+    // The rows carry values only for the mappings that are not skipped.
+    QList<QBImportColumnMappingPtr> mappings;
+    for (const QBImportColumnMappingPtr& mapping : settings().columnMapping()) {
+        if (mapping && !mapping->isSkipped())
+            mappings.append(mapping);
+    }
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
+    QList<bool> numericFlags;
+    QList<bool> nullFlags;
+    QStringList names;
+    QStringList assignments;
+    for (const QBImportColumnMappingPtr& mapping : std::as_const(mappings)) {
+        numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
+        nullFlags.append(mapping->allowsNull());
+        const QString name = escaper->escapeObject(mapping->mappedColumnName().value_or(QString()));
+        names.append(name);
+        if (!mapping->isPrimaryKey())
+            assignments.append(QStringLiteral("%1=VALUES(%1)").arg(name));
+    }
+    const QStringList tablePath = settings().targetTable() ? settings().targetTable()->tablePath() : QStringList();
+    const QString escapedTable = escaper->escapeObjectPath(tablePath);
+
+    if (!executeStatementDirectly(QStringLiteral("START TRANSACTION;"), error))
+        return false;
+    const auto rollBack = [&](const QBError& failure) {
+        executeStatementDirectly(QStringLiteral("ROLLBACK;"), nullptr);
+        QBSetError(error, failure);
+        return false;
+    };
+    // Emptied inside the transaction (not TRUNCATE, which commits), so a
+    // failed import keeps the old rows.
+    if (settings().truncateTable()) {
+        QBError deleteError;
+        if (!executeStatement(QStringLiteral("DELETE FROM %1;").arg(escapedTable), &deleteError))
+            return rollBack(makeErrorFromError(deleteError, QStringLiteral("DELETE FROM %1;").arg(escapedTable)));
+    }
+    const QString head = QStringLiteral("INSERT INTO %1 (%2)").arg(escapedTable, names.join(u','));
+    const QString upsert = settings().insertMode() == SQLBulkInsertMode::insertOrReplace && !assignments.isEmpty()
+                               ? QStringLiteral("\nON DUPLICATE KEY UPDATE ") + assignments.join(QStringLiteral(", "))
+                               : QString();
+    QStringList pending;
+    const auto runBatch = [&](QBError* batchError) {
+        const QString statement = head + QStringLiteral(" VALUES\n") + pending.join(QStringLiteral(",\n")) + upsert + u';';
+        pending.clear();
+        QBError runError;
+        if (executeStatement(statement, &runError))
+            return true;
+        QBSetError(batchError, makeErrorFromError(runError, statement));
+        return false;
+    };
+    const qsizetype total = rows.size();
+    QStringList values;
+    for (qsizetype index = 0; index < total; ++index) {
+        const QVariantList& row = rows.at(index);
+        if (progressBlock)
+            progressBlock(double(index) / double(total) * 100.0, QString());
+        if (row.size() > mappings.size())
+            return rollBack(makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
+                                          .arg(index + 1)
+                                          .arg(row.size())
+                                          .arg(mappings.size()),
+                                      std::nullopt));
+        values.clear();
+        for (qsizetype column = 0; column < row.size(); ++column)
+            values.append(columnValueForInsert(row.at(column), numericFlags.at(column), nullFlags.at(column), *escaper));
+        pending.append(u'(' + values.join(u',') + u')');
+        if (quint64(pending.size()) >= m_batchInsertSize) {
+            QBError batchError;
+            if (!runBatch(&batchError))
+                return rollBack(batchError);
+        }
+    }
+    if (!pending.isEmpty()) {
+        QBError batchError;
+        if (!runBatch(&batchError))
+            return rollBack(batchError);
+    }
+    QBError commitError;
+    if (!executeStatementDirectly(QStringLiteral("COMMIT;"), &commitError))
+        return rollBack(commitError);
+    return true;
+}

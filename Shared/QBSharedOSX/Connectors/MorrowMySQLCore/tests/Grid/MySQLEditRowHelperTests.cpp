@@ -1,0 +1,141 @@
+#include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Grid/MySQLEditRowHelper.h"
+#include "MySQLTestSupport.h"
+
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Grid/QBEditRowColumn.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <gtest/gtest.h>
+
+using MySQLTest::text;
+
+namespace {
+
+QBEditRowColumnPtr mySQLEditColumn(const QString& name, const QString& type, bool nullable = true, bool identity = false)
+{
+    auto column = std::make_shared<QBEditRowColumn>();
+    column->setColumnName(name);
+    column->setColumnType(type);
+    column->setIsNullable(nullable);
+    column->setIsIdentity(identity);
+    return column;
+}
+
+std::shared_ptr<MySQLEditRowHelper> mySQLEditHelper(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc,
+                                                    const QStringList& path)
+{
+    auto helper = std::static_pointer_cast<MySQLEditRowHelper>(dbc->createEditRowHelper());
+    helper->setTablePath(path);
+    return helper;
+}
+
+} // namespace
+
+TEST(MySQLEditRow, ClausesAndInserts)
+{
+    auto helper = mySQLEditHelper(MySQLTest::serverDetails(false), {QStringLiteral("t")});
+    struct Case {
+        QString type;
+        QVariant value;
+        bool isSet;
+        QString clause;
+    } cases[] = {
+        {QStringLiteral("bit"), QStringLiteral("true"), true, QStringLiteral("c = true")},
+        {QStringLiteral("bit"), QStringLiteral("101"), false, QStringLiteral("c = 0b101")},
+        {QStringLiteral("bit"), QStringLiteral("1x"), true, QStringLiteral("c = '1x'")},
+        {QStringLiteral("int"), QStringLiteral("x1"), true, QStringLiteral("c = 'x1'")},
+        {QStringLiteral("int"), QStringLiteral("-12.5e3"), false, QStringLiteral("c = -12.5e3")},
+        {QStringLiteral("varchar"), QStringLiteral("NULL"), false, QStringLiteral("c = 'NULL'")},
+        {QStringLiteral("varchar"), QBNull(), false, QStringLiteral("c IS NULL")},
+        {QStringLiteral("varchar"), QBNull(), true, QStringLiteral("c = NULL")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(helper->clauseForValue(c.value, mySQLEditColumn(QStringLiteral("c"), c.type), c.isSet), c.clause)
+            << text(c.type) << " " << text(c.value.toString());
+
+    // A new row with only an empty auto-increment column takes the defaults.
+    auto id = mySQLEditColumn(QStringLiteral("id"), QStringLiteral("int"), false, true);
+    id->setHasBeenModified(true);
+    id->setColumnCurrentValue(QString());
+    helper->setTableColumns({id});
+    EXPECT_EQ(helper->generateInsert(), QStringLiteral("INSERT INTO t () VALUES();"));
+    auto name = mySQLEditColumn(QStringLiteral("nm"), QStringLiteral("varchar"), false);
+    name->setHasBeenModified(true);
+    name->setColumnCurrentValue(QStringLiteral("null"));
+    auto note = mySQLEditColumn(QStringLiteral("nt"), QStringLiteral("varchar"));
+    note->setHasBeenModified(true);
+    note->setColumnCurrentValue(QStringLiteral("NULL"));
+    helper->setTableColumns({id, name, note});
+    EXPECT_EQ(helper->generateInsert(), QStringLiteral("INSERT INTO t (nm, nt) VALUES ('', NULL);"));
+}
+
+TEST(MySQLEditRow, UpdatesMustFindTheirRow)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString keyless = MySQLTest::uniqueName(QStringLiteral("edit_keyless"));
+    const QString keyed = MySQLTest::uniqueName(QStringLiteral("edit_keyed"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a INT, f FLOAT, b VARCHAR(10))").arg(keyless),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1, 1.1, 'x')").arg(keyless),
+                                       QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, b VARCHAR(10) NOT NULL)").arg(keyed),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1, 'same')").arg(keyed)})
+                    .isNull());
+
+    // A two-component path names no table the helper edits.
+    auto unnamed = mySQLEditHelper(dbc, {dbc->database(), keyed});
+    QBError error;
+    unnamed->loadTableColumns(std::nullopt, &error);
+    EXPECT_TRUE(unnamed->tableColumns().isEmpty());
+
+    struct Case {
+        QString table;
+        QVariantMap initial;
+        QString column;
+        QVariant value;
+        bool succeeds;
+    } cases[] = {
+        // Changed meanwhile: the row read is no longer there.
+        {keyless, {{QStringLiteral("a"), 2}, {QStringLiteral("f"), QBNull()}, {QStringLiteral("b"), QStringLiteral("x")}},
+         QStringLiteral("b"), QStringLiteral("y"), false},
+        // A FLOAT read back rounded finds no row either.
+        {keyless, {{QStringLiteral("a"), 1}, {QStringLiteral("f"), QStringLiteral("1.1")}, {QStringLiteral("b"), QStringLiteral("x")}},
+         QStringLiteral("b"), QStringLiteral("y"), false},
+        // The same value changes nothing but finds the row.
+        {keyed, {{QStringLiteral("id"), 1}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
+         QStringLiteral("same"), true},
+        {keyed, {{QStringLiteral("id"), 1}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
+         QStringLiteral("new"), true},
+        {keyed, {{QStringLiteral("id"), 2}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
+         QStringLiteral("new"), false},
+    };
+    for (const Case& c : cases) {
+        auto helper = mySQLEditHelper(dbc, {c.table});
+        helper->setInitialColumnValues(c.initial);
+        QBError loadError;
+        helper->loadTableColumns(std::nullopt, &loadError);
+        ASSERT_TRUE(loadError.isNull()) << text(loadError.localizedDescription());
+        ASSERT_EQ(helper->tableColumns().size(), c.initial.size());
+        for (const auto& column : helper->tableColumns()) {
+            if (column->columnName() == c.column) {
+                column->setColumnCurrentValue(c.value);
+                column->setHasBeenModified(true);
+            }
+        }
+        QBError applyError;
+        EXPECT_EQ(helper->applyChanges(&applyError), c.succeeds) << text(helper->generateUpdate());
+        EXPECT_EQ(applyError.isNull(), c.succeeds) << text(applyError.localizedDescription());
+    }
+
+    // A new row of defaults.
+    auto inserter = mySQLEditHelper(dbc, {keyed});
+    inserter->loadTableColumns(std::nullopt, &error);
+    for (const auto& column : inserter->tableColumns()) {
+        column->setHasBeenModified(true);
+        column->setColumnCurrentValue(column->isIdentity() ? QVariant(QString()) : QVariant(QStringLiteral("added")));
+    }
+    EXPECT_TRUE(inserter->applyChanges(&error)) << text(error.localizedDescription());
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(keyless, keyed)});
+}

@@ -1,0 +1,190 @@
+#include "Client/MySQLClient.h"
+#include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Escaping/MySQLEscaper.h"
+#include "Import/MySQLBulkInsertHelper.h"
+#include "MySQLTestSupport.h"
+
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using MySQLTest::text;
+
+namespace {
+
+class MySQLRecordingInserter : public MySQLBulkInsertHelper {
+public:
+    using MySQLBulkInsertHelper::MySQLBulkInsertHelper;
+    bool executeStatement(const QString& sql, QBError* error = nullptr) override
+    {
+        statements.append(sql);
+        return MySQLBulkInsertHelper::executeStatement(sql, error);
+    }
+    QStringList statements;
+};
+
+struct MySQLImportColumn {
+    QString name;
+    QString type;
+    bool isKey = false;
+    bool allowsNull = true;
+};
+
+ImportHelperSettings mySQLImportSettings(const QString& table, const QList<MySQLImportColumn>& columns, qint64 mode = 1,
+                                         quint64 batchSize = 0, bool truncate = false,
+                                         std::shared_ptr<QIODevice> file = nullptr)
+{
+    QList<QBImportColumnMappingPtr> mappings;
+    for (const MySQLImportColumn& column : columns) {
+        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(column.name), column.name,
+                                                               column.type, column.allowsNull, std::nullopt);
+        mapping->setInferredType(column.type);
+        mapping->setIsPrimaryKey(column.isKey);
+        mappings.append(mapping);
+    }
+    auto target = std::make_shared<QBImportTableModel>();
+    target->setTablePath({table});
+    return ImportHelperSettings(nullptr, truncate, mappings, target, mode, batchSize, std::move(file));
+}
+
+bool mySQLImport(const std::shared_ptr<MorrowDBC>& dbc, const ImportHelperSettings& settings,
+                 const QList<QVariantList>& rows, QBError* error, QStringList* statements = nullptr)
+{
+    bool inserted = false;
+    QBError poolError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            MySQLRecordingInserter inserter(client, settings);
+            EXPECT_TRUE(inserter.emptiesTableInTransaction());
+            inserted = inserter.bulkInsert(rows, nullptr, blockError);
+            if (statements)
+                *statements = inserter.statements;
+        },
+        QStringLiteral("MySQLBulkInsertTests:insert"), dbc, &poolError);
+    QBSetError(error, poolError);
+    return inserted;
+}
+
+QString mySQLScalar(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, const QString& sql)
+{
+    QBError error;
+    const auto client = MySQLTest::connectedClient(dbc, &error);
+    const auto rows = client ? client->executeQuery(sql, &error) : nullptr;
+    return rows && rows->next(&error) ? rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL"))
+                                      : error.localizedDescription();
+}
+
+} // namespace
+
+TEST(MySQLBulkInsert, ValuesBecomeLiterals)
+{
+    const auto escaper = MySQLDatabaseConnectionDetails::sharedEscaper();
+    const QVariant placeholder = QVariant::fromValue(QBNullPlaceholder::placeholderWithString(QStringLiteral("it's")));
+    struct Case {
+        const char* type;
+        QVariant value;
+        const char* literal;
+        bool allowsNull = true;
+    };
+    const QList<Case> cases = {
+        {"int", QStringLiteral(" 12.5 "), "12.5"},
+        {"decimal(10,2)", QStringLiteral("-7.5e3"), "-7.5e3"},
+        {"int", QStringLiteral("12 apples"), "'12 apples'"},
+        {"int", QStringLiteral("0x1A"), "'0x1A'"},
+        {"double", QStringLiteral("inf"), "'inf'"},
+        {"float", QStringLiteral("nan(abc)"), "'nan(abc)'"},
+        {"int", QStringLiteral("1;DROP TABLE x"), "'1;DROP TABLE x'"},
+        {"int", QString(), "NULL"},
+        {"int", QStringLiteral("  "), "0", false},
+        {"bigint", 42, "42"},
+        {"point", QStringLiteral("3"), "3"},
+        {"varchar(10)", QStringLiteral(" a "), "'a'"},
+        {"text", QStringLiteral("it's \\"), "'it''s \\\\'"},
+        {"text", QStringLiteral("NULL"), "'NULL'"},
+        {"text", 42, "'42'"},
+        {"text", QBNull(), "NULL"},
+        {"text", placeholder, "NULL"},
+        {"text", placeholder, "'it''s'", false},
+    };
+    for (const Case& entry : cases) {
+        const QString type = QString::fromUtf8(entry.type);
+        EXPECT_EQ(text(MySQLBulkInsertHelper::columnValueForInsert(entry.value, MySQLBulkInsertHelper::isNumericType(type),
+                                                                   entry.allowsNull, *escaper)),
+                  entry.literal)
+            << entry.type << " " << text(entry.value.toString());
+    }
+}
+
+TEST(MySQLBulkInsert, BatchesUpsertsAndOneTransaction)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString table = MySQLTest::uniqueName(QStringLiteral("items"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a TEXT, b DECIMAL(10,2)) ENGINE=InnoDB").arg(table),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1, 'old', 1)").arg(table)})
+                    .isNull());
+    const QList<MySQLImportColumn> columns = {{QStringLiteral("id"), QStringLiteral("int"), true, false},
+                                              {QStringLiteral("a"), QStringLiteral("text")},
+                                              {QStringLiteral("b"), QStringLiteral("decimal")}};
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+
+    QList<QVariantList> rows;
+    for (int i = 2; i <= 1002; ++i)
+        rows.append({QString::number(i), QStringLiteral("r"), QStringLiteral("2")});
+    QStringList statements;
+    QBError error;
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns), rows, &error, &statements))
+        << text(error.localizedDescription());
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements.at(0).count(QStringLiteral("\n(")), 500);
+    EXPECT_EQ(statements.at(1).count(QStringLiteral("\n(")), 500);
+    EXPECT_EQ(statements.at(2), QStringLiteral("INSERT INTO %1 (id,a,b) VALUES\n(1002,'r',2);").arg(table));
+    EXPECT_EQ(mySQLScalar(dbc, count), QStringLiteral("1002"));
+
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns, 2), {{QStringLiteral("1"), QStringLiteral("new"), QStringLiteral("3")}},
+                            &error, &statements));
+    EXPECT_TRUE(statements.value(0).endsWith(QStringLiteral("\nON DUPLICATE KEY UPDATE a=VALUES(a), b=VALUES(b);")));
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT CONCAT(a, b) FROM %1 WHERE id = 1").arg(table)), QStringLiteral("new3.00"));
+    QList<MySQLImportColumn> allKeys = columns;
+    for (auto& column : allKeys)
+        column.isKey = true;
+    mySQLImport(dbc, mySQLImportSettings(table, allKeys, 2), {{QStringLiteral("1"), QStringLiteral("new"), QStringLiteral("3")}},
+                &error, &statements);
+    EXPECT_FALSE(statements.value(0).contains(QStringLiteral("ON DUPLICATE")));
+
+    // Emptying belongs to the import's transaction: a failing second batch keeps the old rows.
+    EXPECT_FALSE(mySQLImport(dbc, mySQLImportSettings(table, columns, 1, 1, true),
+                             {{QStringLiteral("7000"), QStringLiteral("ok"), QStringLiteral("1")},
+                              {QStringLiteral("7000"), QStringLiteral("duplicate"), QStringLiteral("1")}},
+                             &error, &statements));
+    EXPECT_EQ(statements.value(0), QStringLiteral("DELETE FROM %1;").arg(table));
+    EXPECT_NE(error.localizedDescription().indexOf(QStringLiteral("Duplicate")), -1) << text(error.localizedDescription());
+    EXPECT_EQ(mySQLScalar(dbc, count), QStringLiteral("1002"));
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns, 1, 0, true),
+                            {{QStringLiteral("7000"), QStringLiteral("ok"), QStringLiteral("1")}}, &error));
+    EXPECT_EQ(mySQLScalar(dbc, count), QStringLiteral("1"));
+
+    // The statement file gets the INSERTs alone; the server nothing.
+    auto file = std::make_shared<QBuffer>();
+    file->open(QIODevice::WriteOnly);
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns, 1, 1, false, file),
+                            {{QStringLiteral("8"), QStringLiteral("f"), QStringLiteral("1")},
+                             {QStringLiteral("9"), QStringLiteral("g"), QStringLiteral("")}},
+                            &error));
+    EXPECT_EQ(QString::fromUtf8(file->data()), QStringLiteral("INSERT INTO %1 (id,a,b) VALUES\n(8,'f',1);\n"
+                                                              "INSERT INTO %1 (id,a,b) VALUES\n(9,'g',NULL);\n").arg(table));
+    EXPECT_EQ(mySQLScalar(dbc, count), QStringLiteral("1"));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+}

@@ -1,0 +1,207 @@
+// A 1,000,000-row MariaDB table exported by the object exporter as an INSERT
+// script, beside "mariadb --batch" writing the same table to a file in the
+// same run. Reports ratio_vs_client, the client's seconds over ours (above
+// 1.0 is faster than the client), peak_MB, the resident growth during the
+// export, and peak_over_payload, that growth over the size of the file.
+// Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Export/MySQLExportLogic.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBSystemLog.h>
+
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kRows = 1'000'000;
+const QString kTable = QStringLiteral("mysql_export_") + QUuid::createUuid().toString(QUuid::Id128);
+
+QString address()
+{
+    return qEnvironmentVariable("MORROW_TEST_MYSQL");
+}
+
+std::shared_ptr<MySQLDatabaseConnectionDetails> details()
+{
+    auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
+    dbc->setConnectionId(QStringLiteral("mysql_export"));
+    dbc->setHost(address().section(u':', 0, 0));
+    dbc->setPort(address().section(u':', 1).toULongLong());
+    dbc->setUsername(qEnvironmentVariable("MORROW_TEST_MYSQL_USER"));
+    dbc->setPassword(qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
+    dbc->setDatabase(qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"));
+    return dbc;
+}
+
+// The mariadb client with one statement, its output to the file when one
+// is named; false when it failed. The password goes by the environment.
+bool client(const QString& statement, const QString& outputFile = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
+    process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile, QIODevice::Truncate);
+    process.start(QStringLiteral("mariadb"),
+                  {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("--quick"),
+                   QStringLiteral("-h"), address().section(u':', 0, 0), QStringLiteral("-P"), address().section(u':', 1),
+                   QStringLiteral("-u"), qEnvironmentVariable("MORROW_TEST_MYSQL_USER"),
+                   qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), QStringLiteral("-e"), statement});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "mariadb: %s\n", process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> dbc;
+    // The client's best of three, in seconds.
+    double clientSeconds = 0;
+    bool ready = false;
+
+    Fixture()
+    {
+        QBSystemLog::setSink([](const QString&) {});
+        if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty())
+            return;
+        // Integers, exact numerics, texts with commas, quotes and backslashes, dates and NULLs.
+        if (!client(QStringLiteral("CREATE TABLE %1 ENGINE=InnoDB AS SELECT seq AS id, seq * 7 AS a, seq % 1000 AS b,"
+                                   " CAST(seq * 0.5 AS DECIMAL(20,1)) AS x, ROUND(seq / 3, 6) AS y,"
+                                   " CONCAT('customer name ', seq) AS name,"
+                                   " CASE WHEN seq % 50 = 0 THEN CONCAT('note, with comma ', seq)"
+                                   " WHEN seq % 100 = 1 THEN CONCAT('say \"hi\" it''s \\\\ ', seq)"
+                                   " ELSE CONCAT('plain note ', seq) END AS note, HEX(seq % 99991) AS code,"
+                                   " TIMESTAMP '2024-01-02 03:04:05' + INTERVAL seq SECOND AS made,"
+                                   " CASE WHEN seq % 10 = 0 THEN NULL ELSE seq END AS maybe FROM seq_0_to_%2")
+                        .arg(kTable)
+                        .arg(kRows - 1)))
+            return;
+        dbc = details();
+        const QString target = dir.filePath(QStringLiteral("client.tsv"));
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!client(QStringLiteral("SELECT * FROM %1").arg(kTable), target))
+                return;
+            const double seconds = BenchSupport::secondsSince(start);
+            clientSeconds = run == 0 ? seconds : std::min(clientSeconds, seconds);
+        }
+        ready = true;
+    }
+
+    // Before the application object goes: the pool needs it.
+    void tearDown()
+    {
+        if (!address().isEmpty())
+            client(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kTable));
+        ready = false;
+        if (dbc)
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+        dbc.reset();
+    }
+};
+
+std::unique_ptr<Fixture>& fixtureInstance()
+{
+    static std::unique_ptr<Fixture> instance;
+    return instance;
+}
+
+Fixture& fixture()
+{
+    if (!fixtureInstance())
+        fixtureInstance() = std::make_unique<Fixture>();
+    return *fixtureInstance();
+}
+
+bool insertScript(const Fixture& data, const QString& target, bool bulk)
+{
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    auto logic = MySQLExportTableLogic::factory()({kTable}, std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk),
+                                                  nullptr, data.dbc);
+    QStringList postScript;
+    return logic->doExport(&file, QStringConverter::Utf8, postScript);
+}
+
+void measure(benchmark::State& state, bool bulk)
+{
+    Fixture& data = fixture();
+    if (!data.ready) {
+        state.SkipWithError("MORROW_TEST_MYSQL or mariadb is missing; scripts/bench starts the MariaDB test server");
+        return;
+    }
+    const QString target = data.dir.filePath(bulk ? QStringLiteral("bulk.sql") : QStringLiteral("inserts.sql"));
+    double seconds = 0;
+    double peakBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const bool peakMeasured = BenchSupport::resetPeakResidentMemory();
+        const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!insertScript(data, target, bulk))
+            state.SkipWithError("the export failed");
+        seconds += BenchSupport::secondsSince(start);
+        state.PauseTiming();
+        peakBytes += double(BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS") - baseline) * 1024.0;
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    const double fileBytes = double(QFile(target).size());
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["client_s"] = data.clientSeconds;
+    state.counters["ratio_vs_client"] = data.clientSeconds / (seconds / n);
+    state.counters["peak_MB"] = peakBytes / n / 1e6;
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["peak_over_payload"] = fileBytes > 0 ? peakBytes / n / fileBytes : 0;
+}
+
+void BM_InsertScript(benchmark::State& state)
+{
+    measure(state, false);
+}
+
+void BM_BulkInsertScript(benchmark::State& state)
+{
+    measure(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    // The pool expects an application object.
+    QCoreApplication application(argc, argv);
+    const int status = BenchSupport::runBenchmarks(argc, argv);
+    if (fixtureInstance())
+        fixtureInstance()->tearDown();
+    fixtureInstance().reset();
+    return status;
+}
