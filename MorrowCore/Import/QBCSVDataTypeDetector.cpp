@@ -298,55 +298,109 @@ QBCSVDataTypeDetector::typesForDataRows(const QList<QVariantList>& rows) const
 void QBCSVDataTypeDetector::confirmWithAllRows(const QList<QVariantList>& rows,
                                                QList<QBCSVDataTypeDetectorResult>& results) const
 {
-    if (rows.size() <= maximumExaminedRows)
-        return;
     const MachTimer timer = MachTimer::startTimer();
+    narrowWithRows(rows, maximumExaminedRows, results);
+    QBLog(
+        QStringLiteral("confirmWithAllRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
+}
+
+void QBCSVDataTypeDetector::narrowWithRows(const QList<QVariantList>& rows, qsizetype first,
+                                           QList<QBCSVDataTypeDetectorResult>& results) const
+{
+    if (rows.size() <= first)
+        return;
     // Each column is read by one worker and its result written by it alone.
     QBCSVDataTypeDetectorResult* const entries = results.data();
-    const bool pointIsDecimal = m_locale.decimalPoint() == QLatin1String(".");
     const QBDispatch::GroupPtr group = QBDispatch::Group::create();
     const QBDispatch::QueuePtr queue = QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated);
     for (qsizetype column = 0; column < results.size(); ++column) {
-        group->async(queue, [this, column, &rows, entries, pointIsDecimal] {
-            QBCSVDataTypeDetectorResult& result = entries[column];
-            for (qsizetype row = maximumExaminedRows; row < rows.size(); ++row) {
-                const bool numeric = result.dataType() == QBCSVDataTypeDetectorResult::Numeric;
-                if (!numeric && result.allowsNulls())
-                    return;
-                const QVariant value = rows.at(row).value(column);
-                if (QBVariant::isNumber(value))
-                    continue;
-                if (value.metaType().id() != QMetaType::QString) {
-                    result.setAllowsNulls(true);
-                    continue;
-                }
-                const QString* text = static_cast<const QString*>(value.constData());
-                if (countsAsNull(*text)) {
-                    result.setAllowsNulls(true);
-                    continue;
-                }
-                result.setMaxLength(std::max(result.maxLength(), quint64(text->size())));
-                if (!numeric)
-                    continue;
-                QStringView rest(*text);
-                if (rest.startsWith(u'$'))
-                    rest = rest.mid(1);
-                std::optional<WrittenNumber> parsed = plainNumber(rest, pointIsDecimal);
-                if (!parsed)
-                    parsed = parseNumber(m_locale, rest);
-                if (!parsed) {
-                    result.setDataType(QBCSVDataTypeDetectorResult::Text);
-                    result.setIsDecimal(false);
-                    result.setMaxNumericValue(0);
-                    continue;
-                }
-                if (!parsed->isInteger || rest.contains(u'.'))
-                    result.setIsDecimal(true);
-                result.setMaxNumericValue(std::max(result.maxNumericValue(), parsed->magnitude));
-            }
+        group->async(queue, [this, column, &rows, first, entries] {
+            narrow(entries[column], columnSummary(rows, first, column));
         });
     }
     group->wait(QBDispatchTimeForever);
-    QBLog(
-        QStringLiteral("confirmWithAllRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
+}
+
+QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::columnSummary(const QList<QVariantList>& rows, qsizetype first,
+                                                                 qsizetype column) const
+{
+    // Numeric until a value says otherwise: rows of NULLs alone change nothing.
+    QBCSVDataTypeDetectorResult summary;
+    summary.setDataType(QBCSVDataTypeDetectorResult::Numeric);
+    const bool pointIsDecimal = m_locale.decimalPoint() == QLatin1String(".");
+    for (qsizetype row = first; row < rows.size(); ++row) {
+        // Read in place: a copy would count the texts' shared memory up and
+        // down, from every column's thread at once.
+        const QVariantList& values = rows.at(row);
+        if (column >= values.size()) {
+            summary.setAllowsNulls(true);
+            continue;
+        }
+        const QVariant& value = values.at(column);
+        if (QBVariant::isNumber(value))
+            continue;
+        if (value.metaType().id() != QMetaType::QString) {
+            summary.setAllowsNulls(true);
+            continue;
+        }
+        const QString* text = static_cast<const QString*>(value.constData());
+        if (countsAsNull(*text)) {
+            summary.setAllowsNulls(true);
+            continue;
+        }
+        summary.setMaxLength(std::max(summary.maxLength(), quint64(text->size())));
+        if (summary.dataType() != QBCSVDataTypeDetectorResult::Numeric)
+            continue;
+        QStringView rest(*text);
+        if (rest.startsWith(u'$'))
+            rest = rest.mid(1);
+        std::optional<WrittenNumber> parsed = plainNumber(rest, pointIsDecimal);
+        if (!parsed)
+            parsed = parseNumber(m_locale, rest);
+        if (!parsed) {
+            summary.setDataType(QBCSVDataTypeDetectorResult::Text);
+            summary.setIsDecimal(false);
+            summary.setMaxNumericValue(0);
+            continue;
+        }
+        if (!parsed->isInteger || rest.contains(u'.'))
+            summary.setIsDecimal(true);
+        summary.setMaxNumericValue(std::max(summary.maxNumericValue(), parsed->magnitude));
+    }
+    return summary;
+}
+
+QList<QBCSVDataTypeDetectorResult> QBCSVDataTypeDetector::summaryOfRows(const QList<QVariantList>& rows,
+                                                                        qsizetype columns) const
+{
+    QList<QBCSVDataTypeDetectorResult> summary;
+    summary.reserve(columns);
+    for (qsizetype column = 0; column < columns; ++column)
+        summary.append(columnSummary(rows, 0, column));
+    return summary;
+}
+
+void QBCSVDataTypeDetector::narrow(QBCSVDataTypeDetectorResult& result, const QBCSVDataTypeDetectorResult& summary)
+{
+    if (summary.allowsNulls())
+        result.setAllowsNulls(true);
+    result.setMaxLength(std::max(result.maxLength(), summary.maxLength()));
+    if (result.dataType() != QBCSVDataTypeDetectorResult::Numeric)
+        return;
+    if (summary.dataType() != QBCSVDataTypeDetectorResult::Numeric) {
+        result.setDataType(QBCSVDataTypeDetectorResult::Text);
+        result.setIsDecimal(false);
+        result.setMaxNumericValue(0);
+        return;
+    }
+    if (summary.isDecimal())
+        result.setIsDecimal(true);
+    result.setMaxNumericValue(std::max(result.maxNumericValue(), summary.maxNumericValue()));
+}
+
+void QBCSVDataTypeDetector::narrow(QList<QBCSVDataTypeDetectorResult>& results,
+                                   const QList<QBCSVDataTypeDetectorResult>& summary)
+{
+    for (qsizetype column = 0; column < results.size() && column < summary.size(); ++column)
+        narrow(results[column], summary.at(column));
 }

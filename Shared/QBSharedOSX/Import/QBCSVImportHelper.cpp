@@ -8,6 +8,7 @@
 #include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <QBCore/CSV/QBCSVParser.h>
 #include <QBCore/CSV/QBCSVParserDelegate.h>
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -359,6 +361,9 @@ public:
         m_scanned = m_pending.size();
     }
     qsizetype pendingSize() const { return m_pending.size(); }
+    // Where the first line of the text ends (after its line feed), or -1 while none is known.
+    qsizetype firstLineEnd() const { return m_lineEnds.empty() ? -1 : m_lineEnds.front(); }
+    const QByteArray& pending() const { return m_pending; }
     // The text up to the last line end a piece may follow; empty when there is none.
     QByteArray take()
     {
@@ -391,6 +396,22 @@ private:
     std::vector<qsizetype> m_lineEnds;
 };
 
+// The text of the file's first line, with its line end; the beginning of
+// the text when no line ends early enough.
+QByteArray firstLineOf(QFile& file)
+{
+    PieceCutter cutter;
+    QByteArray buffer(64 << 10, Qt::Uninitialized);
+    while (cutter.firstLineEnd() < 0 && cutter.pendingSize() < (16 << 20)) {
+        const qint64 count = file.read(buffer.data(), buffer.size());
+        if (count <= 0)
+            break;
+        cutter.append(buffer.constData(), count);
+    }
+    const qsizetype end = cutter.firstLineEnd();
+    return end < 0 ? cutter.pending() : cutter.pending().first(end);
+}
+
 // Physical lines as the parser counts them: LF, CR and CR LF each end one.
 quint64 countLines(const QByteArray& bytes)
 {
@@ -408,14 +429,36 @@ quint64 countLines(const QByteArray& bytes)
 // One piece of the text and what its parse made of it. Its fields are first
 // gathered in one flat list and only then moved into rows, so the parse
 // itself allocates next to nothing per field.
-struct ParsedPiece {
+// The rows of one stretch of the text, and what the thread that parsed it
+// found out about them for whoever takes them in order.
+struct PieceWork {
+    // The stretch's place among the others, from 0.
     qsizetype index = 0;
+    QList<QVariantList> rows;
+    // How many rows the stretch had; a worker may keep fewer in rows.
+    qsizetype rowCount = 0;
+    // The header line was taken off the rows (and off rowCount).
+    bool headerTaken = false;
+    // Rows (by position in the stretch) wider than the header, and their widths.
+    std::vector<std::pair<qsizetype, qsizetype>> wideRows;
+    QList<QBCSVDataTypeDetectorResult> summary;
+};
+
+// Runs on the thread that parsed a stretch, in no particular order.
+using PieceHook = std::function<void(PieceWork& work)>;
+// Takes each stretch in text order with the share of the file read with
+// it (0 to 100); false stops the reading.
+using RowSink = std::function<bool(PieceWork&& work, double percent)>;
+
+struct ParsedPiece {
+    // Where the piece ends in the file.
+    qint64 end = 0;
     QByteArray bytes;
     QVariantList fields;
     std::vector<qsizetype> widths;
     QBError error;
     quint64 lines = 0;
-    QList<QVariantList> rows;
+    PieceWork work;
     bool done = false;
 };
 
@@ -460,7 +503,7 @@ void appendRows(ParsedPiece& piece, QList<QVariantList>& rows)
     piece.widths = std::vector<qsizetype>();
 }
 
-void parsePiece(ParsedPiece& piece, char seperator)
+void parsePiece(ParsedPiece& piece, char seperator, const PieceHook& hook)
 {
     QBuffer input(&piece.bytes);
     input.open(QIODevice::ReadOnly);
@@ -470,8 +513,12 @@ void parsePiece(ParsedPiece& piece, char seperator)
     parser.parse();
     piece.lines = countLines(piece.bytes);
     piece.bytes = QByteArray();
-    if (piece.error.isNull())
-        appendRows(piece, piece.rows);
+    if (!piece.error.isNull())
+        return;
+    appendRows(piece, piece.work.rows);
+    piece.work.rowCount = piece.work.rows.size();
+    if (hook)
+        hook(piece.work);
 }
 
 // A failure on a line of a piece, told with the line's number in the whole text.
@@ -497,8 +544,8 @@ constexpr qint64 pieceBytes = 1 << 20;
 // the pool's, which the caller may be running on), while the calling thread
 // reads on and gathers the rows of the pieces done, in text order. The first
 // failing piece in text order gives the error.
-QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
-                                  const QBCSVImportHelper::ProgressBlock& progress, QBError& error)
+void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImportHelper::ProgressBlock& progress,
+                   const PieceHook& hook, const RowSink& sink, QBError& error)
 {
     std::mutex lock;
     std::condition_variable changed;
@@ -525,11 +572,11 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
                     piece = std::move(waiting.front());
                     waiting.pop_front();
                 }
-                if (piece->index < failedPiece.load()) {
-                    parsePiece(*piece, seperator);
+                if (piece->work.index < failedPiece.load()) {
+                    parsePiece(*piece, seperator, hook);
                     if (!piece->error.isNull()) {
                         qsizetype first = failedPiece.load();
-                        while (piece->index < first && !failedPiece.compare_exchange_weak(first, piece->index)) {
+                        while (piece->work.index < first && !failedPiece.compare_exchange_weak(first, piece->work.index)) {
                         }
                     }
                 }
@@ -542,9 +589,11 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
         });
     }
 
-    QList<QVariantList> rows;
     quint64 linesBefore = 0;
     qsizetype handedOut = 0;
+    qint64 bytesHandedOut = 0;
+    // The sink wants no more rows.
+    std::atomic<bool> stopped{false};
     // Makes rows of the pieces at the front that are done; with wait, waits for them.
     const auto collect = [&](bool wait) {
         for (;;) {
@@ -560,22 +609,23 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
                 piece = std::move(pending.front());
                 pending.pop_front();
             }
-            if (!error.isNull())
+            if (!error.isNull() || stopped.load())
                 continue;
             if (!piece->error.isNull()) {
                 error = shiftedLineError(piece->error, linesBefore);
                 continue;
             }
             linesBefore += piece->lines;
-            if (rows.isEmpty())
-                rows = std::move(piece->rows);
-            else
-                rows.append(std::move(piece->rows));
+            const double percent = fileSize > 0 ? double(piece->end) / double(fileSize) * 100.0 : 100.0;
+            if (!sink(std::move(piece->work), percent))
+                stopped.store(true);
         }
     };
     const auto handOut = [&](QByteArray bytes) {
         auto piece = std::make_shared<ParsedPiece>();
-        piece->index = handedOut++;
+        piece->work.index = handedOut++;
+        bytesHandedOut += bytes.size();
+        piece->end = bytesHandedOut;
         piece->bytes = std::move(bytes);
         {
             std::unique_lock guard(lock);
@@ -593,7 +643,7 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
     qint64 read = 0;
     double lastShown = 0;
     QBError readError;
-    while (!failed()) {
+    while (!failed() && !stopped.load()) {
         const qint64 count = file.read(buffer.data(), buffer.size());
         if (count < 0)
             readError = QBError::withDescription(QBCSVParserErrorDomain, 2,
@@ -614,7 +664,7 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
             }
         }
     }
-    if (readError.isNull() && !failed()) {
+    if (readError.isNull() && !failed() && !stopped.load()) {
         if (QByteArray rest = cutter.takeRest(); !rest.isEmpty() || handedOut == 0)
             handOut(std::move(rest));
     }
@@ -629,10 +679,82 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
 
     if (error.isNull() && !readError.isNull())
         error = readError;
-    if (!error.isNull())
-        return {};
-    return rows;
 }
+
+// Streams the rows of a UTF-8 CSV file to the sink, a stretch at a time.
+// False and the error when the file cannot be read or a line is malformed.
+bool streamCSVRows(const QString& utf8Path, char seperator, const QBCSVImportHelper::ProgressBlock& progress,
+                   const PieceHook& hook, const RowSink& sink, QBError* error)
+{
+    QFile file(utf8Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
+        return false;
+    }
+    const qint64 size = file.size();
+    RowCollector collector(size, progress);
+    if (size <= pieceBytes) {
+        QBCSVParser parser(&file, QLatin1Char(seperator));
+        FieldBlock fields(size);
+        collector.setFieldBlock(&fields);
+        parser.setDelegate(&collector);
+        parser.parse();
+        if (collector.error.isNull()) {
+            PieceWork work;
+            work.rows = std::move(collector.rows);
+            work.rowCount = work.rows.size();
+            if (hook)
+                hook(work);
+            sink(std::move(work), 100.0);
+        }
+    } else {
+        parseInPieces(file, seperator, size, progress, hook, sink, collector.error);
+    }
+    if (!collector.error.isNull()) {
+        QBSetError(error, collector.error);
+        return false;
+    }
+    return true;
+}
+
+// The second reading of a CSV file, for the import run: the rows of its
+// UTF-8 copy as the first reading processed them. The copy is removed with
+// the stream.
+class CSVRowStream : public QBImportRowStream {
+public:
+    CSVRowStream(QString copyPath, char seperator, bool skipFirstRow, qsizetype columnCount, bool emptyAsNull,
+                 bool nullTexts)
+        : m_copyPath(std::move(copyPath))
+        , m_seperator(seperator)
+        , m_skipFirstRow(skipFirstRow)
+        , m_columnCount(columnCount)
+        , m_emptyAsNull(emptyAsNull)
+        , m_nullTexts(nullTexts)
+    {
+    }
+    ~CSVRowStream() override { QFile::remove(m_copyPath); }
+
+    bool readBatches(const BatchHandler& handler, QBError* error) const override
+    {
+        // The rows are fitted where they were parsed, on several threads.
+        return streamCSVRows(
+            m_copyPath, m_seperator, nullptr,
+            [this](PieceWork& work) {
+                if (work.index == 0 && m_skipFirstRow && !work.rows.isEmpty())
+                    work.rows.removeFirst();
+                QBDatabaseImportHelper::processNullsInRows(work.rows, m_emptyAsNull, quint64(m_columnCount), m_nullTexts);
+            },
+            [&](PieceWork&& work, double percent) { return handler(std::move(work.rows), percent); }, error);
+    }
+
+private:
+    QString m_copyPath;
+    char m_seperator;
+    bool m_skipFirstRow;
+    qsizetype m_columnCount;
+    bool m_emptyAsNull;
+    bool m_nullTexts;
+};
 
 QVariant jsonValue(const QJsonValue& value)
 {
@@ -827,37 +949,30 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSV(const QString& utf8
                                                              bool firstRowContainsColumnNames,
                                                              const ProgressBlock& progress, QBError* error)
 {
-    QFile file(utf8Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
+    QList<QVariantList> allRows;
+    if (!streamCSVRows(
+            utf8Path, seperator, progress, nullptr,
+            [&allRows](PieceWork&& work, double) {
+                if (allRows.isEmpty())
+                    allRows = std::move(work.rows);
+                else
+                    allRows.append(std::move(work.rows));
+                return true;
+            },
+            error))
         return std::nullopt;
-    }
-    const qint64 size = file.size();
-    RowCollector collector(size, progress);
-    if (size <= pieceBytes) {
-        QBCSVParser parser(&file, QLatin1Char(seperator));
-        FieldBlock fields(size);
-        collector.setFieldBlock(&fields);
-        parser.setDelegate(&collector);
-        parser.parse();
-    } else {
-        collector.rows = parseInPieces(file, seperator, size, progress, collector.error);
-    }
-    if (!collector.error.isNull()) {
-        QBSetError(error, collector.error);
-        return std::nullopt;
-    }
+    const qint64 size = QFileInfo(utf8Path).size();
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("Import"),
                                            QVariantMap{{QStringLiteral("ImportType"), QStringLiteral("CSV")},
-                                                       {QStringLiteral("Rows"), collector.rows.size()},
+                                                       {QStringLiteral("Rows"), allRows.size()},
                                                        {QStringLiteral("FileSize"), size}});
-    QBLog(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(collector.rows.size()));
-    if (collector.rows.isEmpty()) {
+    QBLog(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(allRows.size()));
+    if (allRows.isEmpty()) {
         QBSetError(error, importError(QStringLiteral("Unable to parse CSV file.")));
         return std::nullopt;
     }
     QBImportSourceData data;
-    data.rows = std::move(collector.rows);
+    data.rows = std::move(allRows);
     QStringList names;
     if (firstRowContainsColumnNames) {
         for (const QVariant& field : data.rows.first()) {
@@ -873,6 +988,103 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSV(const QString& utf8
     }
     data.columnNames = cleanedColumnNames(names);
     return data;
+}
+
+std::optional<QBImportSourceData> QBCSVImportHelper::readCSVFirstPass(const QString& utf8Path, char seperator,
+                                                                      bool firstRowContainsColumnNames,
+                                                                      bool treatEmptyStringsAsNulls,
+                                                                      bool treatNullTextsAsNulls,
+                                                                      const ProgressBlock& progress, QBError* error)
+{
+    // The header first: the threads that fit the rows need its width.
+    QStringList names;
+    {
+        QFile file(utf8Path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
+            return std::nullopt;
+        }
+        const QByteArray line = firstLineOf(file);
+        QBuffer input;
+        input.setData(line);
+        input.open(QIODevice::ReadOnly);
+        QBCSVParser parser(&input, QLatin1Char(seperator));
+        RowCollector header(line.size(), nullptr);
+        parser.setDelegate(&header);
+        parser.parse();
+        // A fault further on is the streaming's to report, with its line.
+        if (!header.rows.isEmpty()) {
+            for (qsizetype i = 0; i < header.rows.first().size(); ++i) {
+                // A copy of its own: the names outlive the line's shared memory.
+                QString name = header.rows.first().at(i).toString();
+                name.detach();
+                names.append(firstRowContainsColumnNames ? name : QStringLiteral("Column%1").arg(i));
+            }
+        }
+    }
+    const qsizetype width = names.size();
+    QBCSVDataTypeDetector detector(treatEmptyStringsAsNulls);
+    detector.setTreatNullTextAsNull(treatNullTextsAsNulls);
+
+    QBImportSourceData reading;
+    reading.columnNames = cleanedColumnNames(names);
+    const qsizetype keep = QBCSVDataTypeDetector::maximumExaminedRows;
+    QList<QBCSVDataTypeDetectorResult> allRows;
+    qsizetype lines = 0;
+    const bool read = streamCSVRows(
+        utf8Path, seperator, progress,
+        // Each parsing thread fits its rows, sums up what they hold and keeps
+        // only as many as the first rows might need.
+        [&](PieceWork& work) {
+            if (work.index == 0 && firstRowContainsColumnNames && !work.rows.isEmpty()) {
+                work.rows.removeFirst();
+                --work.rowCount;
+                work.headerTaken = true;
+            }
+            for (qsizetype row = 0; row < work.rows.size(); ++row) {
+                if (work.rows.at(row).size() > width)
+                    work.wideRows.emplace_back(row, work.rows.at(row).size());
+            }
+            QBDatabaseImportHelper::processNullsInRows(work.rows, treatEmptyStringsAsNulls, quint64(width),
+                                                       treatNullTextsAsNulls);
+            work.summary = detector.summaryOfRows(work.rows, width);
+            if (work.rows.size() > keep)
+                work.rows.resize(keep);
+        },
+        [&](PieceWork&& work, double) {
+            lines += work.rowCount + (work.headerTaken ? 1 : 0);
+            for (const auto& [row, values] : work.wideRows)
+                reading.warnings.insert(QStringLiteral("Row %1 contains more columns (%2) than the CSV header (%3).")
+                                            .arg(reading.rowCount + row)
+                                            .arg(values)
+                                            .arg(width));
+            reading.rowCount += work.rowCount;
+            if (reading.rows.size() < keep)
+                reading.rows.append(work.rows.mid(0, keep - reading.rows.size()));
+            if (allRows.isEmpty())
+                allRows = std::move(work.summary);
+            else
+                QBCSVDataTypeDetector::narrow(allRows, work.summary);
+            return true;
+        },
+        error);
+    if (!read)
+        return std::nullopt;
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("Import"),
+                                           QVariantMap{{QStringLiteral("ImportType"), QStringLiteral("CSV")},
+                                                       {QStringLiteral("Rows"), lines},
+                                                       {QStringLiteral("FileSize"), QFileInfo(utf8Path).size()}});
+    QBLog(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(lines));
+    if (lines == 0) {
+        QBSetError(error, importError(QStringLiteral("Unable to parse CSV file.")));
+        return std::nullopt;
+    }
+    // The first rows propose the types; every row may only narrow them.
+    reading.types = detector.typesForDataRows(reading.rows).value_or(QList<QBCSVDataTypeDetectorResult>());
+    QBCSVDataTypeDetector::narrow(reading.types, allRows);
+    reading.rowStream = std::make_shared<CSVRowStream>(utf8Path, seperator, firstRowContainsColumnNames, width,
+                                                       treatEmptyStringsAsNulls, treatNullTextsAsNulls);
+    return reading;
 }
 
 std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& path, QBError* error)
@@ -1062,11 +1274,15 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
         const bool firstRow = options ? options->firstRowContainsColumnNames() : true;
         const bool emptyAsNull = options ? options->treatEmptyStringsAsNull() : false;
         self->m_firstRowContainsColumnNames = firstRow;
-        self->m_treatNullTextsAsNulls = options ? options->treatNullTextsAsNull() : true;
+        const bool nullTexts = options ? options->treatNullTextsAsNull() : true;
+        self->m_treatNullTextsAsNulls = nullTexts;
         self->beginReading(path, tr("Reading CSV file, please wait."), true);
         self->readThenImport(
             QStringLiteral("CSV"),
-            [path, encodingIndex, seperatorText, firstRow](const ProgressBlock& progress, QBError* error, bool*) {
+            [path, encodingIndex, seperatorText, firstRow, emptyAsNull, nullTexts](const ProgressBlock& progress,
+                                                                                  QBError* error, bool*) {
+                // Small files keep the sheet up a moment, so it does not flash.
+                const auto started = std::chrono::steady_clock::now();
                 QString encoding;
                 QString tempFile;
                 if (!prepareTempCSV(path, encodingIndex, &encoding, &tempFile, error))
@@ -1074,9 +1290,17 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
                 QBLog(QStringLiteral("Encoding: %1").arg(encoding));
                 const char seperator = seperatorForOption(seperatorText, tempFile);
                 QBLog(QString::asprintf("Import seperator: %c", seperator));
-                std::optional<QBImportSourceData> data = readCSV(tempFile, seperator, firstRow, progress, error);
-                // The copy was only for reading.
-                QFile::remove(tempFile);
+                // The copy stays for the second reading, owned by the row stream.
+                std::optional<QBImportSourceData> data =
+                    readCSVFirstPass(tempFile, seperator, firstRow, emptyAsNull, nullTexts, progress, error);
+                if (!data) {
+                    QFile::remove(tempFile);
+                    return data;
+                }
+                const double wait = ImportColumnMappingViewModel::minimumProgressSeconds(data->rowCount)
+                                    - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                if (wait > 0)
+                    QThread::usleep(quint64(wait * 1e6));
                 return data;
             },
             emptyAsNull, defaultTablePath, finishedBlock);
@@ -1109,8 +1333,23 @@ void QBCSVImportHelper::readThenImport(const QString& sourceTitle, Reader reader
                 helper->failWithError(error, showAlert, finishedBlock, false);
                 return;
             }
-            helper->importData(data->rows, sourceTitle, treatEmptyStringsAsNulls, data->columnNames, defaultTablePath,
-                               finishedBlock);
+            if (!data->rowStream) {
+                helper->importData(data->rows, sourceTitle, treatEmptyStringsAsNulls, data->columnNames,
+                                   defaultTablePath, finishedBlock);
+                return;
+            }
+            // Read in two passes: the first one processed its rows already.
+            if (data->columnNames.isEmpty() || data->rowCount == 0) {
+                helper->failWithError(importError(QStringLiteral("Invalid data source. No data was found.")), true,
+                                      finishedBlock, false);
+                return;
+            }
+            helper->endProgressSheet();
+            helper->m_rowStream = data->rowStream;
+            helper->m_rowCount = data->rowCount;
+            helper->m_detectedTypes = data->types;
+            helper->importData(sourceTitle, data->columnNames, !helper->m_firstRowContainsColumnNames,
+                               defaultTablePath, treatEmptyStringsAsNulls, data->rows, data->warnings, finishedBlock);
         });
     });
 }
@@ -1261,13 +1500,19 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
                                           bool treatEmptyStringsAsNull, const QList<QVariantList>& rows,
                                           FinishedBlock finishedBlock)
 {
-    QBLog(QStringLiteral("Import data called. %1 rows. %2 columns.").arg(rows.size()).arg(columnNames.size()));
+    QBLog(QStringLiteral("Import data called. %1 rows. %2 columns.")
+              .arg(m_rowStream ? m_rowCount : rows.size())
+              .arg(columnNames.size()));
     auto* window = new ImportColumnMappingWindowController(sourceTitle, columnNames, m_parentWindow);
     m_importTableColumnMappingWindowController = window;
     window->setTreatEmptyStringsAsNull(treatEmptyStringsAsNull);
     window->setTreatNullTextsAsNull(m_treatNullTextsAsNulls);
     window->setCanMapToColumnIndex(mapColumnsToIndex);
     window->setDataRows(rows);
+    if (m_rowStream) {
+        window->setRowStream(std::exchange(m_rowStream, nullptr), m_rowCount, m_detectedTypes);
+        m_detectedTypes.clear();
+    }
     window->setDbConnectionDetails(m_dbc);
     window->setDefaultTablePath(defaultTablePath.value_or(QStringList()));
     QPointer<ImportColumnMappingWindowController> guard(window);

@@ -15,8 +15,9 @@
 // generate-only file gets multi-row INSERT statements of batchInsertSize
 // rows of literals instead. A value that cannot be written to its column,
 // or a row the database refuses, fails the import with that row's number.
-// Progress is reported for the first row, then at most once per hundredth
-// of the rows or per 100 ms.
+// Rows arrive in batches from a source that may still be reading the file.
+// Progress is reported for the first row, then at most once per point or
+// per 100 ms.
 class MORROWSQLITE_EXPORT SQLiteBulkInsertHelper : public SQLBulkInsertBase, public MorrowBulkInsertProtocol {
 public:
     static constexpr quint64 defaultBatchInsertSize = 500;
@@ -32,7 +33,7 @@ public:
     bool emptiesTableInTransaction() const override { return true; }
     // Rows hold one value per column mapping of the settings that is not
     // skipped, in the mappings' order.
-    bool bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+    bool bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                     QBError* error = nullptr) override;
 
     // "INSERT INTO" for the plain mode, "INSERT OR REPLACE INTO" for every other.
