@@ -89,6 +89,34 @@ QVariantList processedRow(const QVariantList& row, qsizetype expected, bool trea
 // Rows each worker claims at once, so the workers do not contend per row.
 constexpr qsizetype rowsPerClaim = 256;
 
+// The rows mapped by the import engine, waiting for it; nothing (and its
+// error) when a row fails. firstRowIndex numbers rows of a batch in the whole source.
+std::optional<QList<QVariantList>> mappedByProcessor(QList<QVariantList> rows,
+                                                     const QList<QBImportColumnMappingPtr>& mappings,
+                                                     const QStringList& fields, qint64 firstRowIndex, QBError* error)
+{
+    ImportDataProcessor processor(std::move(rows), mappings, fields);
+    processor.setFirstRowIndex(firstRowIndex);
+    QBDispatch::Semaphore finished(0);
+    std::optional<QList<QVariantList>> mapped;
+    QBError failure;
+    processor.processWithConcurrency(QThread::idealThreadCount(), nullptr,
+                                     [&](std::optional<QList<QVariantList>> result, const QBError& processorError) {
+                                         mapped = std::move(result);
+                                         failure = processorError;
+                                         finished.signal();
+                                     });
+    finished.wait(QBDispatchTimeForever);
+    if (!failure.isNull() || !mapped) {
+        QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
+        QBSetError(error, failure.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
+                                                                      QStringLiteral("The data could not be mapped."))
+                                           : failure);
+        return std::nullopt;
+    }
+    return mapped;
+}
+
 // Batches mapped ahead of the inserter at most: enough to keep both sides
 // busy, few enough that the file is never held whole.
 constexpr size_t batchesAhead = 4;
@@ -213,27 +241,7 @@ private:
             return std::move(rows);
         }
         // Expressions: the import engine maps the batch.
-        ImportDataProcessor processor(std::move(rows), m_mappings, m_fields);
-        processor.setFirstRowIndex(firstRow);
-        QBDispatch::Semaphore finished(0);
-        std::optional<QList<QVariantList>> mapped;
-        QBError failure;
-        processor.processWithConcurrency(
-            QThread::idealThreadCount(), nullptr,
-            [&](std::optional<QList<QVariantList>> result, const QBError& processorError) {
-                mapped = std::move(result);
-                failure = processorError;
-                finished.signal();
-            });
-        finished.wait(QBDispatchTimeForever);
-        if (!failure.isNull() || !mapped) {
-            QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
-            QBSetError(error, failure.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
-                                                                          QStringLiteral("The data could not be mapped."))
-                                               : failure);
-            return std::nullopt;
-        }
-        return mapped;
+        return mappedByProcessor(std::move(rows), m_mappings, m_fields, firstRow, error);
     }
 
     const QBImportRowStreamPtr m_stream;
@@ -335,25 +343,10 @@ std::optional<QList<QVariantList>> QBDatabaseImportHelper::mappedDataFrom(const 
     if (!fieldsAndData || fieldsAndData->fields().isEmpty() || fieldsAndData->data().isEmpty() || used.isEmpty())
         return QList<QVariantList>();
 
-    ImportDataProcessor processor(fieldsAndData->data(), used, fieldsAndData->fields());
-    QBDispatch::Semaphore finished(0);
-    std::optional<QList<QVariantList>> mapped;
-    QBError failure;
-    processor.processWithConcurrency(
-        QThread::idealThreadCount(), [](double) {},
-        [&](std::optional<QList<QVariantList>> rows, const QBError& processorError) {
-            mapped = std::move(rows);
-            failure = processorError;
-            finished.signal();
-        });
-    finished.wait(QBDispatchTimeForever);
-    if (!failure.isNull() || !mapped) {
-        QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
-        QBSetError(error, failure.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
-                                                                      QStringLiteral("The data could not be mapped."))
-                                           : failure);
+    std::optional<QList<QVariantList>> mapped =
+        mappedByProcessor(fieldsAndData->data(), used, fieldsAndData->fields(), 0, error);
+    if (!mapped)
         return std::nullopt;
-    }
     for (const QBImportColumnMappingPtr& mapping : used)
         columnsToInsert.append(mapping->mappedColumnName().value_or(QString()));
     return mapped;

@@ -439,6 +439,8 @@ struct PieceWork {
     qsizetype rowCount = 0;
     // The header line was taken off the rows (and off rowCount).
     bool headerTaken = false;
+    // The parsing summed the piece up already: rows holds only its first ones.
+    bool summarized = false;
     // Rows (by position in the stretch) wider than the header, and their widths.
     std::vector<std::pair<qsizetype, qsizetype>> wideRows;
     QList<QBCSVDataTypeDetectorResult> summary;
@@ -449,6 +451,16 @@ using PieceHook = std::function<void(PieceWork& work)>;
 // Takes each stretch in text order with the share of the file read with
 // it (0 to 100); false stops the reading.
 using RowSink = std::function<bool(PieceWork&& work, double percent)>;
+
+// How the first reading sums pieces up where they are parsed.
+struct PieceSummarizing {
+    const QBCSVDataTypeDetector* detector = nullptr;
+    // The header's width: values past it are not summed up, missing ones count as empty.
+    qsizetype width = 0;
+    // Rows of a piece that become texts.
+    qsizetype keep = 0;
+    bool skipHeader = false;
+};
 
 struct ParsedPiece {
     // Where the piece ends in the file.
@@ -462,29 +474,69 @@ struct ParsedPiece {
     bool done = false;
 };
 
+// Collects the fields of a piece. When summing up, every field goes into
+// its column's summary from its bytes, and only the first rows become texts.
 class PieceCollector : public QBCSVParserDelegate {
 public:
-    PieceCollector(ParsedPiece& piece) : m_piece(piece), m_fields(piece.bytes.size())
+    PieceCollector(ParsedPiece& piece, const PieceSummarizing* summarizing)
+        : m_piece(piece), m_fields(piece.bytes.size()), m_summarizing(summarizing)
     {
         // About one field per ten bytes; a wrong guess only costs a reallocation.
         piece.fields.reserve(piece.bytes.size() / 10 + 16);
+        if (summarizing) {
+            piece.work.summary = QList<QBCSVDataTypeDetectorResult>(summarizing->width,
+                                                                    QBCSVDataTypeDetector::emptySummary());
+            m_skipLine = piece.work.index == 0 && summarizing->skipHeader;
+        }
     }
     void parserDidBeginLine(QBCSVParser&, quint64) override { m_width = 0; }
     void parserDidReadFieldBytes(QBCSVParser&, QByteArrayView field, qint64) override
     {
+        if (m_summarizing) {
+            if (m_skipLine)
+                return;
+            if (m_width < m_summarizing->width)
+                m_summarizing->detector->addToSummary(m_piece.work.summary[m_width], field);
+            if (m_row >= m_summarizing->keep) {
+                ++m_width;
+                return;
+            }
+        }
         // The text is moved into a variant made empty, not copied: a copy
         // would count the shared block up and down once more per field.
         QVariant& value = m_piece.fields.emplace_back(QMetaType::fromType<QString>(), nullptr);
         *static_cast<QString*>(value.data()) = m_fields.field(field);
         ++m_width;
     }
-    void parserDidEndLine(QBCSVParser&, quint64) override { m_piece.widths.push_back(m_width); }
+    void parserDidEndLine(QBCSVParser&, quint64) override
+    {
+        if (!m_summarizing) {
+            m_piece.widths.push_back(m_width);
+            return;
+        }
+        if (std::exchange(m_skipLine, false)) {
+            m_piece.work.headerTaken = true;
+            return;
+        }
+        // A missing value is read as the empty text the row is padded with.
+        for (qsizetype column = m_width; column < m_summarizing->width; ++column)
+            m_summarizing->detector->addToSummary(m_piece.work.summary[column], QByteArrayView());
+        if (m_width > m_summarizing->width)
+            m_piece.work.wideRows.emplace_back(m_row, m_width);
+        if (m_row < m_summarizing->keep)
+            m_piece.widths.push_back(m_width);
+        ++m_row;
+        m_piece.work.rowCount = m_row;
+    }
     void parserDidFailWithError(QBCSVParser&, const QBError& failure) override { m_piece.error = failure; }
 
 private:
     ParsedPiece& m_piece;
     FieldBlock m_fields;
+    const PieceSummarizing* m_summarizing;
+    bool m_skipLine = false;
     qsizetype m_width = 0;
+    qsizetype m_row = 0;
 };
 
 // Appends the piece's lines as rows, moving its texts into them.
@@ -503,20 +555,24 @@ void appendRows(ParsedPiece& piece, QList<QVariantList>& rows)
     piece.widths = std::vector<qsizetype>();
 }
 
-void parsePiece(ParsedPiece& piece, char seperator, const PieceHook& hook)
+void parsePiece(ParsedPiece& piece, char seperator, const PieceSummarizing* summarizing, const PieceHook& hook)
 {
     QBuffer input(&piece.bytes);
     input.open(QIODevice::ReadOnly);
     QBCSVParser parser(&input, QLatin1Char(seperator));
-    PieceCollector collector(piece);
-    parser.setDelegate(&collector);
-    parser.parse();
+    {
+        PieceCollector collector(piece, summarizing);
+        parser.setDelegate(&collector);
+        parser.parse();
+    }
     piece.lines = countLines(piece.bytes);
     piece.bytes = QByteArray();
     if (!piece.error.isNull())
         return;
     appendRows(piece, piece.work.rows);
-    piece.work.rowCount = piece.work.rows.size();
+    piece.work.summarized = summarizing != nullptr;
+    if (!summarizing)
+        piece.work.rowCount = piece.work.rows.size();
     if (hook)
         hook(piece.work);
 }
@@ -545,7 +601,7 @@ constexpr qint64 pieceBytes = 1 << 20;
 // reads on and gathers the rows of the pieces done, in text order. The first
 // failing piece in text order gives the error.
 void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImportHelper::ProgressBlock& progress,
-                   const PieceHook& hook, const RowSink& sink, QBError& error)
+                   const PieceSummarizing* summarizing, const PieceHook& hook, const RowSink& sink, QBError& error)
 {
     std::mutex lock;
     std::condition_variable changed;
@@ -573,7 +629,7 @@ void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImpo
                     waiting.pop_front();
                 }
                 if (piece->work.index < failedPiece.load()) {
-                    parsePiece(*piece, seperator, hook);
+                    parsePiece(*piece, seperator, summarizing, hook);
                     if (!piece->error.isNull()) {
                         qsizetype first = failedPiece.load();
                         while (piece->work.index < first && !failedPiece.compare_exchange_weak(first, piece->work.index)) {
@@ -684,7 +740,8 @@ void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImpo
 // Streams the rows of a UTF-8 CSV file to the sink, a stretch at a time.
 // False and the error when the file cannot be read or a line is malformed.
 bool streamCSVRows(const QString& utf8Path, char seperator, const QBCSVImportHelper::ProgressBlock& progress,
-                   const PieceHook& hook, const RowSink& sink, QBError* error)
+                   const PieceHook& hook, const RowSink& sink, QBError* error,
+                   const PieceSummarizing* summarizing = nullptr)
 {
     QFile file(utf8Path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -708,7 +765,7 @@ bool streamCSVRows(const QString& utf8Path, char seperator, const QBCSVImportHel
             sink(std::move(work), 100.0);
         }
     } else {
-        parseInPieces(file, seperator, size, progress, hook, sink, collector.error);
+        parseInPieces(file, seperator, size, progress, summarizing, hook, sink, collector.error);
     }
     if (!collector.error.isNull()) {
         QBSetError(error, collector.error);
@@ -1029,6 +1086,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSVFirstPass(const QStr
     QBImportSourceData reading;
     reading.columnNames = cleanedColumnNames(names);
     const qsizetype keep = QBCSVDataTypeDetector::maximumExaminedRows;
+    const PieceSummarizing summarizing{&detector, width, keep, firstRowContainsColumnNames};
     QList<QBCSVDataTypeDetectorResult> allRows;
     qsizetype lines = 0;
     const bool read = streamCSVRows(
@@ -1036,6 +1094,11 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSVFirstPass(const QStr
         // Each parsing thread fits its rows, sums up what they hold and keeps
         // only as many as the first rows might need.
         [&](PieceWork& work) {
+            if (work.summarized) {
+                QBDatabaseImportHelper::processNullsInRows(work.rows, treatEmptyStringsAsNulls, quint64(width),
+                                                           treatNullTextsAsNulls);
+                return;
+            }
             if (work.index == 0 && firstRowContainsColumnNames && !work.rows.isEmpty()) {
                 work.rows.removeFirst();
                 --work.rowCount;
@@ -1067,7 +1130,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSVFirstPass(const QStr
                 QBCSVDataTypeDetector::narrow(allRows, work.summary);
             return true;
         },
-        error);
+        error, &summarizing);
     if (!read)
         return std::nullopt;
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("Import"),

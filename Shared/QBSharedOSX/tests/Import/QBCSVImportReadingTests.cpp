@@ -323,7 +323,7 @@ TEST(QBCSVImportHelper, TwoReadingsHoldOnlyTheFirstRows)
     for (int row = 0; row < rows; ++row) {
         bytes += QByteArray::number(row) + ',';
         bytes += row == 40000 ? "12345678901234567890" : QByteArray::number(row % 977);
-        bytes += row == 50000 ? ",NULL," : ",some note text,";
+        bytes += row == 50000 ? ",NULL," : ",a longer note text for this row,";
         bytes += row % 3 ? "" : "7";
         bytes += row == 44999 ? ",extra\n" : "\n";
     }
