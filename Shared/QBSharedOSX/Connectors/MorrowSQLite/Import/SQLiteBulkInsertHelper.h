@@ -11,7 +11,8 @@
 
 // Writes the rows of one import into one SQLite table inside one
 // transaction, so a failure anywhere leaves the table as it was: one
-// prepared INSERT, its parameters bound and stepped for every row. A
+// prepared INSERT, its parameters bound and stepped for every row (a
+// thread of its own turns the next batches into parameters meanwhile). A
 // generate-only file gets multi-row INSERT statements of batchInsertSize
 // rows of literals instead. A value that cannot be written to its column,
 // or a row the database refuses, fails the import with that row's number.
