@@ -136,7 +136,7 @@ private:
 
 // UTF-8 in, UTF-8 out: the bytes are checked and written as they are, but
 // for a leading byte-order mark, which the decoder would drop too.
-bool copyUTF8(QFile& in, QSaveFile& out, QBError* error)
+bool copyUTF8(QFile& in, QFileDevice& out, QBError* error)
 {
     Utf8Checker checker;
     qint64 offset = 0;
@@ -173,7 +173,7 @@ bool copyUTF8(QFile& in, QSaveFile& out, QBError* error)
 }
 
 // Copies the file into the save file as UTF-8, decoding piece by piece.
-bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool asciiOnly, QSaveFile& out, QBError* error)
+bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool asciiOnly, QFileDevice& out, QBError* error)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -894,15 +894,21 @@ bool QBCSVImportHelper::prepareTempCSV(const QString& path, int encodingIndex, Q
     QBError failure;
     bool copied = false;
     QStringConverter::Encoding used = QStringConverter::Utf8;
+    // Written under a name of its own and renamed when whole, so the copy
+    // is never seen half written. Not synced to the disk: it is only read
+    // back by this import, and the file it copies stays where it was.
+    const QString partPath = copyPath + QStringLiteral(".part");
     const auto attempt = [&](QStringConverter::Encoding candidate, bool asciiOnly) {
-        QSaveFile out(copyPath);
+        QFile out(partPath);
         failure = QBError();
-        if (!copyAsUTF8(path, candidate, asciiOnly, out, &failure)) {
-            out.cancelWriting();
-            return false;
-        }
-        if (!out.commit()) {
+        const bool written = copyAsUTF8(path, candidate, asciiOnly, out, &failure);
+        out.close();
+        if (written && out.error() != QFileDevice::NoError)
             failure = importError(QStringLiteral("The copy could not be written: %1").arg(out.errorString()));
+        if (!written || !failure.isNull() || !QFile::rename(partPath, copyPath)) {
+            if (failure.isNull())
+                failure = importError(QStringLiteral("The copy could not be written: %1").arg(out.errorString()));
+            QFile::remove(partPath);
             return false;
         }
         used = candidate;
