@@ -121,9 +121,9 @@ std::optional<QList<QVariantList>> mappedByProcessor(QList<QVariantList> rows,
 // busy, few enough that the file is never held whole.
 constexpr size_t batchesAhead = 4;
 
-// Reads the source's rows on a thread of its own, maps each batch to the
-// target columns and hands the batches, in order, to the inserter that
-// pulls them. Destroying it stops the reading.
+// Reads the source's rows on a thread of its own from the moment it is
+// made, maps each batch to the target columns and hands the batches, in
+// order, to the inserter that pulls them. Destroying it stops the reading.
 class ImportRowPipeline {
 public:
     ImportRowPipeline(QBImportRowStreamPtr stream, QList<QBImportColumnMappingPtr> mappings, QStringList fields)
@@ -143,6 +143,10 @@ public:
             m_identity = m_identity && index == m_picks.size();
             m_picks.append(index);
         }
+        // Reading starts at once: the first batches are ready by the time
+        // the inserter has its connection and transaction.
+        if (m_stream)
+            m_reader = std::thread([this] { read(); });
     }
     ~ImportRowPipeline()
     {
@@ -165,8 +169,6 @@ private:
     {
         if (!m_stream)
             return std::nullopt;
-        if (!m_reader.joinable())
-            m_reader = std::thread([this] { read(); });
         std::unique_lock guard(m_lock);
         m_changed.wait(guard, [&] { return !m_ready.empty() || m_finished; });
         if (m_ready.empty()) {
