@@ -1,11 +1,11 @@
 // Imports a 1,000,000-row, 10-column CSV file into a new SQLite table along
-// the whole path a user waits for: UTF-8 copy and separator detection,
-// streaming parse, NULL processing, type detection over every row and the
-// proposed new table, its creation, the row mapping and the bulk insert.
-// Beside it the sqlite3 shell .imports the same file into a new table of a
-// new database file. Both report rows per second; the run's counter
-// "vs_sqlite3" is its rate over the shell's, and the *_s counters say where
-// its time goes.
+// the whole path a user waits for: UTF-8 copy and separator detection, the
+// first reading (names, first rows, type detection over every row), the
+// proposed new table, its creation, and the second reading streamed through
+// the row mapping into the bulk insert. Beside it, in the same iteration,
+// the sqlite3 shell .imports the same file into an in-memory database. The
+// counter "vs_sqlite3" is the shell's time over the import's (above 1.0 is
+// faster than the shell), and the *_s counters say where the time goes.
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
@@ -98,20 +98,22 @@ struct Fixture {
         return count;
     }
 
-    // Seconds the shell takes to .import the file into a new table of a new
-    // database (the header names the columns); a negative value on failure.
+    // Seconds the shell takes to .import the file into a new table of an
+    // in-memory database (the header names the columns), checked by the
+    // count it prints; a negative value on failure.
     double shellImport() const
     {
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (shell.isEmpty())
             return -1;
-        const QString database = emptyDatabase(QStringLiteral("shell.sqlite"));
         QProcess process;
         const auto start = std::chrono::steady_clock::now();
-        process.start(shell, {database, QStringLiteral(".import --csv %1 t").arg(csvPath)});
-        if (!process.waitForFinished(-1) || process.exitCode() != 0 || rowCount(database) != kRows)
+        process.start(shell, {QStringLiteral(":memory:"), QStringLiteral(".import --csv %1 t").arg(csvPath),
+                              QStringLiteral("SELECT count(*) FROM t;")});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
             return -1;
-        return BenchSupport::secondsSince(start);
+        const double seconds = BenchSupport::secondsSince(start);
+        return process.readAllStandardOutput().trimmed().toLongLong() == kRows ? seconds : -1;
     }
 };
 
@@ -124,21 +126,18 @@ Fixture& fixture()
 // Seconds spent in each stage of the runs so far.
 struct Stages {
     double copy = 0;
-    double parse = 0;
-    double nulls = 0;
+    double firstPass = 0;
     double propose = 0;
     double create = 0;
     double import = 0;
 };
 
-// The new table the mapping window proposes for the rows, with the mappings
-// aimed at it, as its model builds them.
+// The new table the mapping window proposes for the source, with the
+// mappings aimed at it, as its model builds them from the detected types.
 QBImportTableModelPtr proposedTable(QBDatabaseImportHelper& helper, const QStringList& names,
-                                    const QList<QVariantList>& rows, QList<QBImportColumnMappingPtr>& mappings)
+                                    const QList<QBCSVDataTypeDetectorResult>& detected,
+                                    QList<QBImportColumnMappingPtr>& mappings)
 {
-    const QBCSVDataTypeDetector detector(false);
-    QList<QBCSVDataTypeDetectorResult> detected = detector.typesForDataRows(rows).value_or(QList<QBCSVDataTypeDetectorResult>());
-    detector.confirmWithAllRows(rows, detected);
     const QStringList types = helper.mapDataTypes(detected);
     QBImportTableModelPtr table = helper.createImportTableModelWithPath({QStringLiteral("New table")});
     QList<QBImportTableColumnModelPtr> columns;
@@ -175,20 +174,18 @@ bool importRun(const QString& csvPath, const QString& databasePath, Stages& stag
         return false;
     const char seperator = QBCSVImportHelper::seperatorForOption(QStringLiteral("<Auto>"), copy);
     lap(stages.copy);
-    std::optional<QBImportSourceData> data = QBCSVImportHelper::readCSV(copy, seperator, true, nullptr, error);
-    QFile::remove(copy);
-    if (!data)
+    std::optional<QBImportSourceData> data =
+        QBCSVImportHelper::readCSVFirstPass(copy, seperator, true, false, true, nullptr, error);
+    if (!data) {
+        QFile::remove(copy);
         return false;
-    lap(stages.parse);
-    QList<QVariantList> rows =
-        QBDatabaseImportHelper::processNullsInCSV(data->rows, false, quint64(data->columnNames.size()), nullptr, nullptr);
-    data->rows = QList<QVariantList>();
-    lap(stages.nulls);
+    }
+    lap(stages.firstPass);
 
     const auto dbc = SQLiteDatabaseConnectionDetails::make(QUrl::fromLocalFile(databasePath), QUrl::fromLocalFile(databasePath));
     const std::shared_ptr<QBDatabaseImportHelper> helper = dbc->createDatabaseImportHelper();
     QList<QBImportColumnMappingPtr> mappings;
-    const QBImportTableModelPtr table = proposedTable(*helper, data->columnNames, rows, mappings);
+    const QBImportTableModelPtr table = proposedTable(*helper, data->columnNames, data->types, mappings);
     lap(stages.propose);
 
     // What the create-table sheet runs for the proposed columns.
@@ -209,15 +206,20 @@ bool importRun(const QString& csvPath, const QString& databasePath, Stages& stag
     table->setIsCreationTable(false);
     lap(stages.create);
 
-    const ImportHelperSettings settings(std::make_shared<QBImportFieldsAndData>(data->columnNames, std::move(rows)), false,
-                                        mappings, table, qint64(SQLBulkInsertMode::insert), 0, nullptr);
-    const QBError failure = helper->doImport(dbc, settings, [](double, const QString&) {});
+    auto source = std::make_shared<QBImportFieldsAndData>(data->columnNames, data->rows);
+    source->setRowStream(std::exchange(data->rowStream, nullptr));
+    data.reset();
+    {
+        const ImportHelperSettings settings(std::move(source), false, mappings, table,
+                                            qint64(SQLBulkInsertMode::insert), 0, nullptr);
+        const QBError failure = helper->doImport(dbc, settings, [](double, const QString&) {});
+        if (!failure.isNull()) {
+            QBSetError(error, failure);
+            return false;
+        }
+    }
     lap(stages.import);
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
-    if (!failure.isNull()) {
-        QBSetError(error, failure);
-        return false;
-    }
     return Fixture::rowCount(databasePath) == kRows;
 }
 
@@ -258,11 +260,10 @@ void BM_ImportRun(benchmark::State& state)
     state.counters["whole_s"] = seconds / runs;
     state.counters["sqlite3_s"] = shellSeconds / runs;
     state.counters["copy_s"] = stages.copy / runs;
-    state.counters["parse_s"] = stages.parse / runs;
-    state.counters["nulls_s"] = stages.nulls / runs;
+    state.counters["first_pass_s"] = stages.firstPass / runs;
     state.counters["propose_s"] = stages.propose / runs;
     state.counters["create_s"] = stages.create / runs;
-    state.counters["map_insert_s"] = stages.import / runs;
+    state.counters["second_pass_insert_s"] = stages.import / runs;
 }
 
 // The row mapping of the run alone (field sources, no inserts), to tell it from the insert.

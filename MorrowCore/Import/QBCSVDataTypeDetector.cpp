@@ -185,10 +185,25 @@ std::optional<WrittenNumber> plainNumber(QStringView text, bool pointIsDecimal)
     return WrittenNumber{value, false};
 }
 
+// A text's length in UTF-16 units, as QString counts it, from its UTF-8 bytes.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype length = 0;
+    for (const char byte : utf8) {
+        const auto unit = uchar(byte);
+        // Continuation bytes add nothing; a four-byte sequence is a surrogate pair.
+        length += (unit & 0xC0) != 0x80;
+        length += unit >= 0xF0;
+    }
+    return length;
+}
+
 } // namespace
 
 QBCSVDataTypeDetector::QBCSVDataTypeDetector(bool treatBlankStringAsNull, const QLocale& locale)
-    : m_treatBlankStringAsNull(treatBlankStringAsNull), m_locale(locale)
+    : m_treatBlankStringAsNull(treatBlankStringAsNull)
+    , m_locale(locale)
+    , m_pointIsDecimal(locale.decimalPoint() == QLatin1String("."))
 {
 }
 
@@ -298,55 +313,149 @@ QBCSVDataTypeDetector::typesForDataRows(const QList<QVariantList>& rows) const
 void QBCSVDataTypeDetector::confirmWithAllRows(const QList<QVariantList>& rows,
                                                QList<QBCSVDataTypeDetectorResult>& results) const
 {
-    if (rows.size() <= maximumExaminedRows)
-        return;
     const MachTimer timer = MachTimer::startTimer();
+    narrowWithRows(rows, maximumExaminedRows, results);
+    QBLog(
+        QStringLiteral("confirmWithAllRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
+}
+
+void QBCSVDataTypeDetector::narrowWithRows(const QList<QVariantList>& rows, qsizetype first,
+                                           QList<QBCSVDataTypeDetectorResult>& results) const
+{
+    if (rows.size() <= first)
+        return;
     // Each column is read by one worker and its result written by it alone.
     QBCSVDataTypeDetectorResult* const entries = results.data();
-    const bool pointIsDecimal = m_locale.decimalPoint() == QLatin1String(".");
     const QBDispatch::GroupPtr group = QBDispatch::Group::create();
     const QBDispatch::QueuePtr queue = QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated);
     for (qsizetype column = 0; column < results.size(); ++column) {
-        group->async(queue, [this, column, &rows, entries, pointIsDecimal] {
-            QBCSVDataTypeDetectorResult& result = entries[column];
-            for (qsizetype row = maximumExaminedRows; row < rows.size(); ++row) {
-                const bool numeric = result.dataType() == QBCSVDataTypeDetectorResult::Numeric;
-                if (!numeric && result.allowsNulls())
-                    return;
-                const QVariant value = rows.at(row).value(column);
-                if (QBVariant::isNumber(value))
-                    continue;
-                if (value.metaType().id() != QMetaType::QString) {
-                    result.setAllowsNulls(true);
-                    continue;
-                }
-                const QString* text = static_cast<const QString*>(value.constData());
-                if (countsAsNull(*text)) {
-                    result.setAllowsNulls(true);
-                    continue;
-                }
-                result.setMaxLength(std::max(result.maxLength(), quint64(text->size())));
-                if (!numeric)
-                    continue;
-                QStringView rest(*text);
-                if (rest.startsWith(u'$'))
-                    rest = rest.mid(1);
-                std::optional<WrittenNumber> parsed = plainNumber(rest, pointIsDecimal);
-                if (!parsed)
-                    parsed = parseNumber(m_locale, rest);
-                if (!parsed) {
-                    result.setDataType(QBCSVDataTypeDetectorResult::Text);
-                    result.setIsDecimal(false);
-                    result.setMaxNumericValue(0);
-                    continue;
-                }
-                if (!parsed->isInteger || rest.contains(u'.'))
-                    result.setIsDecimal(true);
-                result.setMaxNumericValue(std::max(result.maxNumericValue(), parsed->magnitude));
-            }
+        group->async(queue, [this, column, &rows, first, entries] {
+            narrow(entries[column], columnSummary(rows, first, column));
         });
     }
     group->wait(QBDispatchTimeForever);
-    QBLog(
-        QStringLiteral("confirmWithAllRows (%1 rows) took %2").arg(rows.size()).arg(timer.elapsedSeconds(), 0, 'f', 2));
+}
+
+QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::columnSummary(const QList<QVariantList>& rows, qsizetype first,
+                                                                 qsizetype column) const
+{
+    // Numeric until a value says otherwise: rows of NULLs alone change nothing.
+    QBCSVDataTypeDetectorResult summary = emptySummary();
+    const bool pointIsDecimal = m_pointIsDecimal;
+    for (qsizetype row = first; row < rows.size(); ++row) {
+        // Read in place: a copy would count the texts' shared memory up and
+        // down, from every column's thread at once.
+        const QVariantList& values = rows.at(row);
+        if (column >= values.size()) {
+            summary.setAllowsNulls(true);
+            continue;
+        }
+        const QVariant& value = values.at(column);
+        if (QBVariant::isNumber(value))
+            continue;
+        if (value.metaType().id() != QMetaType::QString) {
+            summary.setAllowsNulls(true);
+            continue;
+        }
+        const QString* text = static_cast<const QString*>(value.constData());
+        if (countsAsNull(*text)) {
+            summary.setAllowsNulls(true);
+            continue;
+        }
+        summary.setMaxLength(std::max(summary.maxLength(), quint64(text->size())));
+        if (summary.dataType() == QBCSVDataTypeDetectorResult::Numeric)
+            addNumber(summary, *text, pointIsDecimal);
+    }
+    return summary;
+}
+
+void QBCSVDataTypeDetector::addNumber(QBCSVDataTypeDetectorResult& summary, QStringView text, bool pointIsDecimal) const
+{
+    if (text.startsWith(u'$'))
+        text = text.mid(1);
+    std::optional<WrittenNumber> parsed = plainNumber(text, pointIsDecimal);
+    if (!parsed)
+        parsed = parseNumber(m_locale, text);
+    if (!parsed) {
+        summary.setDataType(QBCSVDataTypeDetectorResult::Text);
+        summary.setIsDecimal(false);
+        summary.setMaxNumericValue(0);
+        return;
+    }
+    if (!parsed->isInteger || text.contains(u'.'))
+        summary.setIsDecimal(true);
+    summary.setMaxNumericValue(std::max(summary.maxNumericValue(), parsed->magnitude));
+}
+
+QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::emptySummary()
+{
+    QBCSVDataTypeDetectorResult summary;
+    summary.setDataType(QBCSVDataTypeDetectorResult::Numeric);
+    return summary;
+}
+
+void QBCSVDataTypeDetector::addToSummary(QBCSVDataTypeDetectorResult& summary, QByteArrayView utf8) const
+{
+    const QLatin1StringView bytes(utf8.data(), utf8.size());
+    const bool isNull = utf8.isEmpty() ? m_treatBlankStringAsNull
+                                       : m_treatNullTextAsNull
+                                             && (bytes.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+                                                 || bytes.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0);
+    if (isNull) {
+        summary.setAllowsNulls(true);
+        return;
+    }
+    summary.setMaxLength(std::max(summary.maxLength(), quint64(utf16Length(utf8))));
+    if (summary.dataType() != QBCSVDataTypeDetectorResult::Numeric)
+        return;
+    // Most numbers are short: decoded on the stack, not in a new string.
+    constexpr qsizetype shortText = 64;
+    if (utf8.size() <= shortText) {
+        char16_t units[shortText];
+        bool ascii = true;
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            ascii = ascii && uchar(utf8[i]) < 0x80;
+            units[i] = char16_t(uchar(utf8[i]));
+        }
+        if (ascii) {
+            addNumber(summary, QStringView(units, utf8.size()), m_pointIsDecimal);
+            return;
+        }
+    }
+    addNumber(summary, QString::fromUtf8(utf8), m_pointIsDecimal);
+}
+
+QList<QBCSVDataTypeDetectorResult> QBCSVDataTypeDetector::summaryOfRows(const QList<QVariantList>& rows,
+                                                                        qsizetype columns) const
+{
+    QList<QBCSVDataTypeDetectorResult> summary;
+    summary.reserve(columns);
+    for (qsizetype column = 0; column < columns; ++column)
+        summary.append(columnSummary(rows, 0, column));
+    return summary;
+}
+
+void QBCSVDataTypeDetector::narrow(QBCSVDataTypeDetectorResult& result, const QBCSVDataTypeDetectorResult& summary)
+{
+    if (summary.allowsNulls())
+        result.setAllowsNulls(true);
+    result.setMaxLength(std::max(result.maxLength(), summary.maxLength()));
+    if (result.dataType() != QBCSVDataTypeDetectorResult::Numeric)
+        return;
+    if (summary.dataType() != QBCSVDataTypeDetectorResult::Numeric) {
+        result.setDataType(QBCSVDataTypeDetectorResult::Text);
+        result.setIsDecimal(false);
+        result.setMaxNumericValue(0);
+        return;
+    }
+    if (summary.isDecimal())
+        result.setIsDecimal(true);
+    result.setMaxNumericValue(std::max(result.maxNumericValue(), summary.maxNumericValue()));
+}
+
+void QBCSVDataTypeDetector::narrow(QList<QBCSVDataTypeDetectorResult>& results,
+                                   const QList<QBCSVDataTypeDetectorResult>& summary)
+{
+    for (qsizetype column = 0; column < results.size() && column < summary.size(); ++column)
+        narrow(results[column], summary.at(column));
 }

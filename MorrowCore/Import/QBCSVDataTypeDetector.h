@@ -3,6 +3,7 @@
 #include "MorrowCoreExport.h"
 #include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
 
+#include <QByteArrayView>
 #include <QList>
 #include <QLocale>
 #include <QVariantList>
@@ -40,11 +41,31 @@ public:
     // makes its column nullable, and a value a numeric column would not keep
     // as written makes the column text. Blocks until done.
     void confirmWithAllRows(const QList<QVariantList>& rows, QList<QBCSVDataTypeDetectorResult>& results) const;
+    // The same narrowing with the rows from position first on.
+    void narrowWithRows(const QList<QVariantList>& rows, qsizetype first,
+                        QList<QBCSVDataTypeDetectorResult>& results) const;
+
+    // What rows read in pieces hold, per column, for narrow(): whether a
+    // NULL occurs, the longest text, and whether every value is a number a
+    // numeric column keeps as written (numeric when there is no value at
+    // all). Runs on the calling thread; summaries of pieces narrow each
+    // other in any order.
+    QList<QBCSVDataTypeDetectorResult> summaryOfRows(const QList<QVariantList>& rows, qsizetype columns) const;
+    // The same summing up a value at a time, from the value's UTF-8 text as
+    // a file holds it (an empty text for a missing value): the summary
+    // starts as emptySummary().
+    static QBCSVDataTypeDetectorResult emptySummary();
+    void addToSummary(QBCSVDataTypeDetectorResult& summary, QByteArrayView utf8) const;
+    static void narrow(QBCSVDataTypeDetectorResult& result, const QBCSVDataTypeDetectorResult& summary);
+    static void narrow(QList<QBCSVDataTypeDetectorResult>& results, const QList<QBCSVDataTypeDetectorResult>& summary);
 
 private:
     bool countsAsNull(const QString& text) const;
+    QBCSVDataTypeDetectorResult columnSummary(const QList<QVariantList>& rows, qsizetype first, qsizetype column) const;
+    void addNumber(QBCSVDataTypeDetectorResult& summary, QStringView text, bool pointIsDecimal) const;
 
     bool m_treatBlankStringAsNull;
     bool m_treatNullTextAsNull = true;
     QLocale m_locale;
+    bool m_pointIsDecimal;
 };

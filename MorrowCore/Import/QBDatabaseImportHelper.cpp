@@ -7,7 +7,10 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Grid/QBNullPlaceholder.h"
 #include <MorrowHelpers/Import/ImportDataProcessor.h>
+#include <MorrowHelpers/Import/ImportError.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
+#include <MorrowHelpers/Import/QBImportRowStream.h>
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
 #include "Import/MorrowBulkInsertProtocol.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -20,9 +23,14 @@
 #include <QIODevice>
 #include <QThread>
 
+#include <QHash>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 
 namespace {
@@ -60,8 +68,201 @@ bool needsProcessing(const QVariant& value, bool treatEmptyStringsAsNulls, bool 
     return false;
 }
 
+// The row fitted to the header's width with its NULL markers processed. A
+// row that fits and holds nothing to change is shared, not copied.
+QVariantList processedRow(const QVariantList& row, qsizetype expected, bool treatEmptyStringsAsNulls,
+                          bool treatNullTextsAsNulls)
+{
+    const bool unchanged = row.size() == expected && std::none_of(row.cbegin(), row.cend(), [&](const QVariant& value) {
+                               return needsProcessing(value, treatEmptyStringsAsNulls, treatNullTextsAsNulls);
+                           });
+    if (unchanged)
+        return row;
+    QVariantList processed;
+    processed.reserve(expected);
+    for (qsizetype column = 0; column < expected; ++column)
+        processed.append(processedValue(column < row.size() ? row.at(column) : QVariant(QStringLiteral("")),
+                                        treatEmptyStringsAsNulls, treatNullTextsAsNulls));
+    return processed;
+}
+
 // Rows each worker claims at once, so the workers do not contend per row.
 constexpr qsizetype rowsPerClaim = 256;
+
+// The rows mapped by the import engine, waiting for it; nothing (and its
+// error) when a row fails. firstRowIndex numbers rows of a batch in the whole source.
+std::optional<QList<QVariantList>> mappedByProcessor(QList<QVariantList> rows,
+                                                     const QList<QBImportColumnMappingPtr>& mappings,
+                                                     const QStringList& fields, qint64 firstRowIndex, QBError* error)
+{
+    ImportDataProcessor processor(std::move(rows), mappings, fields);
+    processor.setFirstRowIndex(firstRowIndex);
+    QBDispatch::Semaphore finished(0);
+    std::optional<QList<QVariantList>> mapped;
+    QBError failure;
+    processor.processWithConcurrency(QThread::idealThreadCount(), nullptr,
+                                     [&](std::optional<QList<QVariantList>> result, const QBError& processorError) {
+                                         mapped = std::move(result);
+                                         failure = processorError;
+                                         finished.signal();
+                                     });
+    finished.wait(QBDispatchTimeForever);
+    if (!failure.isNull() || !mapped) {
+        QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
+        QBSetError(error, failure.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
+                                                                      QStringLiteral("The data could not be mapped."))
+                                           : failure);
+        return std::nullopt;
+    }
+    return mapped;
+}
+
+// Batches mapped ahead of the inserter at most: enough to keep both sides
+// busy, few enough that the file is never held whole.
+constexpr size_t batchesAhead = 4;
+
+// Reads the source's rows on a thread of its own from the moment it is
+// made, maps each batch to the target columns and hands the batches, in
+// order, to the inserter that pulls them. Destroying it stops the reading.
+class ImportRowPipeline {
+public:
+    ImportRowPipeline(QBImportRowStreamPtr stream, QList<QBImportColumnMappingPtr> mappings, QStringList fields)
+        : m_stream(std::move(stream)), m_mappings(std::move(mappings)), m_fields(std::move(fields))
+    {
+        // A name that occurs twice maps to its last position, as in the row processor.
+        QHash<QString, qsizetype> lookup;
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            lookup.insert(m_fields.at(i), i);
+        m_identity = m_mappings.size() == m_fields.size();
+        for (const QBImportColumnMappingPtr& mapping : m_mappings) {
+            const QBImportSourceInfoPtr& source = mapping->source();
+            const bool field = source && source->sourceType() == QBImportSourceType::field && source->targetField();
+            const qsizetype index = field ? lookup.value(*source->targetField(), -1) : -1;
+            if (index < 0)
+                m_fieldsOnly = false;
+            m_identity = m_identity && index == m_picks.size();
+            m_picks.append(index);
+        }
+        // Reading starts at once: the first batches are ready by the time
+        // the inserter has its connection and transaction.
+        if (m_stream)
+            m_reader = std::thread([this] { read(); });
+    }
+    ~ImportRowPipeline()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+
+    MorrowBulkInsertProtocol::BatchSource batchSource()
+    {
+        return [this](QBError* error) { return next(error); };
+    }
+
+private:
+    std::optional<MorrowBulkInsertProtocol::Batch> next(QBError* error)
+    {
+        if (!m_stream)
+            return std::nullopt;
+        std::unique_lock guard(m_lock);
+        m_changed.wait(guard, [&] { return !m_ready.empty() || m_finished; });
+        if (m_ready.empty()) {
+            if (!m_error.isNull())
+                QBSetError(error, m_error);
+            return std::nullopt;
+        }
+        MorrowBulkInsertProtocol::Batch batch = std::move(m_ready.front());
+        m_ready.pop_front();
+        guard.unlock();
+        m_changed.notify_all();
+        return batch;
+    }
+
+    void read()
+    {
+        QBError error;
+        const bool read = m_stream->readBatches(
+            [this, &error](QList<QVariantList>&& rows, double percent) {
+                std::optional<QList<QVariantList>> mapped = map(std::move(rows), &error);
+                m_rowsRead += qint64(mapped ? mapped->size() : 0);
+                std::unique_lock guard(m_lock);
+                if (!mapped) {
+                    m_stopped = true;
+                    return false;
+                }
+                m_changed.wait(guard, [&] { return m_ready.size() < batchesAhead || m_stopped; });
+                if (m_stopped)
+                    return false;
+                m_ready.push_back({std::move(*mapped), percent});
+                guard.unlock();
+                m_changed.notify_all();
+                return true;
+            },
+            &error);
+        {
+            std::lock_guard guard(m_lock);
+            if (!read && error.isNull())
+                error = QBError::withDescription(QBApplicationIdentifier, 0, QStringLiteral("The source could not be read."));
+            m_error = error;
+            m_finished = true;
+        }
+        m_changed.notify_all();
+    }
+
+    // The rows' values in mapping order; nothing (and the error) when a row
+    // cannot be mapped.
+    std::optional<QList<QVariantList>> map(QList<QVariantList>&& rows, QBError* error)
+    {
+        const qint64 firstRow = m_rowsRead;
+        const auto shortRow = [&](qsizetype row, qsizetype column) {
+            QBSetError(error, ImportError::invalidColumnIndex(
+                                  m_mappings.at(column)->source()->targetField().value_or(QString()),
+                                  m_picks.at(column), firstRow + row)
+                                  .nsError());
+            return std::nullopt;
+        };
+        if (m_fieldsOnly) {
+            for (qsizetype row = 0; row < rows.size(); ++row) {
+                QVariantList& values = rows[row];
+                if (m_identity && values.size() == m_picks.size())
+                    continue;
+                QVariantList picked;
+                picked.reserve(m_picks.size());
+                for (qsizetype column = 0; column < m_picks.size(); ++column) {
+                    if (m_picks.at(column) >= values.size())
+                        return shortRow(row, column);
+                    picked.append(values.at(m_picks.at(column)));
+                }
+                values = std::move(picked);
+            }
+            return std::move(rows);
+        }
+        // Expressions: the import engine maps the batch.
+        return mappedByProcessor(std::move(rows), m_mappings, m_fields, firstRow, error);
+    }
+
+    const QBImportRowStreamPtr m_stream;
+    const QList<QBImportColumnMappingPtr> m_mappings;
+    const QStringList m_fields;
+    // The field each mapping takes, or -1 for an expression or a missing field.
+    QList<qsizetype> m_picks;
+    bool m_fieldsOnly = true;
+    bool m_identity = false;
+    qint64 m_rowsRead = 0;
+
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<MorrowBulkInsertProtocol::Batch> m_ready;
+    bool m_stopped = false;
+    bool m_finished = false;
+    QBError m_error;
+};
 
 } // namespace
 
@@ -73,7 +274,7 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
                                                               bool treatEmptyStringsAsNulls,
                                                               quint64 expectedColumnCount, QSet<QString>* warnings,
                                                               const ProgressBlock& progressBlock,
-                                                              bool treatNullTextsAsNulls)
+                                                              bool treatNullTextsAsNulls, qsizetype firstPosition)
 {
     const qsizetype expected = qsizetype(expectedColumnCount);
     QList<QVariantList> result(rows.size());
@@ -88,25 +289,11 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
         if (row.size() > expected && warnings) {
             std::lock_guard guard(lock);
             warnings->insert(QStringLiteral("Row %1 contains more columns (%2) than the CSV header (%3).")
-                                 .arg(position)
+                                 .arg(firstPosition + position)
                                  .arg(row.size())
                                  .arg(expected));
         }
-        // A row that fits and holds nothing to change is shared, not copied.
-        const bool unchanged = row.size() == expected
-                               && std::none_of(row.cbegin(), row.cend(), [&](const QVariant& value) {
-                                      return needsProcessing(value, treatEmptyStringsAsNulls, treatNullTextsAsNulls);
-                                  });
-        if (unchanged) {
-            entries[position] = row;
-        } else {
-            QVariantList processed;
-            processed.reserve(expected);
-            for (qsizetype column = 0; column < expected; ++column)
-                processed.append(processedValue(column < row.size() ? row.at(column) : QVariant(QStringLiteral("")),
-                                                treatEmptyStringsAsNulls, treatNullTextsAsNulls));
-            entries[position] = std::move(processed);
-        }
+        entries[position] = processedRow(row, expected, treatEmptyStringsAsNulls, treatNullTextsAsNulls);
         if (progressBlock) {
             std::lock_guard guard(lock);
             ++processedRows;
@@ -138,6 +325,13 @@ QList<QVariantList> QBDatabaseImportHelper::processNullsInCSV(const QList<QVaria
     return result;
 }
 
+void QBDatabaseImportHelper::processNullsInRows(QList<QVariantList>& rows, bool treatEmptyStringsAsNulls,
+                                                quint64 expectedColumnCount, bool treatNullTextsAsNulls)
+{
+    for (QVariantList& row : rows)
+        row = processedRow(row, qsizetype(expectedColumnCount), treatEmptyStringsAsNulls, treatNullTextsAsNulls);
+}
+
 std::optional<QList<QVariantList>> QBDatabaseImportHelper::mappedDataFrom(const QList<QBImportColumnMappingPtr>& mappings,
                                                                           const QBImportFieldsAndDataPtr& fieldsAndData,
                                                                           QStringList& columnsToInsert, QVariantMap&,
@@ -151,25 +345,10 @@ std::optional<QList<QVariantList>> QBDatabaseImportHelper::mappedDataFrom(const 
     if (!fieldsAndData || fieldsAndData->fields().isEmpty() || fieldsAndData->data().isEmpty() || used.isEmpty())
         return QList<QVariantList>();
 
-    ImportDataProcessor processor(fieldsAndData->data(), used, fieldsAndData->fields());
-    QBDispatch::Semaphore finished(0);
-    std::optional<QList<QVariantList>> mapped;
-    QBError failure;
-    processor.processWithConcurrency(
-        QThread::idealThreadCount(), [](double) {},
-        [&](std::optional<QList<QVariantList>> rows, const QBError& processorError) {
-            mapped = std::move(rows);
-            failure = processorError;
-            finished.signal();
-        });
-    finished.wait(QBDispatchTimeForever);
-    if (!failure.isNull() || !mapped) {
-        QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
-        QBSetError(error, failure.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
-                                                                      QStringLiteral("The data could not be mapped."))
-                                           : failure);
+    std::optional<QList<QVariantList>> mapped =
+        mappedByProcessor(fieldsAndData->data(), used, fieldsAndData->fields(), 0, error);
+    if (!mapped)
         return std::nullopt;
-    }
     for (const QBImportColumnMappingPtr& mapping : used)
         columnsToInsert.append(mapping->mappedColumnName().value_or(QString()));
     return mapped;
@@ -178,20 +357,25 @@ std::optional<QList<QVariantList>> QBDatabaseImportHelper::mappedDataFrom(const 
 QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, const ImportHelperSettings& settings,
                                          const ImportProgressBlock& progressBlock)
 {
-    const MachTimer timer = MachTimer::startTimer();
-    QStringList columnsToInsert;
-    QVariantMap indexLookup;
-    QBError mappingError;
-    const std::optional<QList<QVariantList>> rows =
-        mappedDataFrom(settings.columnMapping(), settings.fieldsAndData(), columnsToInsert, indexLookup, &mappingError);
-    QBLog(QStringLiteral("Data mapping took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
-    if (!rows)
-        return mappingError;
-    if (columnsToInsert.isEmpty()) {
+    QList<QBImportColumnMappingPtr> used;
+    for (const QBImportColumnMappingPtr& mapping : settings.columnMapping()) {
+        if (mapping && !mapping->isSkipped())
+            used.append(mapping);
+    }
+    const QBImportFieldsAndDataPtr& source = settings.fieldsAndData();
+    const QStringList fields = source ? source->fields() : QStringList();
+    // Rows held in memory, and none of them: as if nothing were mapped.
+    const bool nothingHeld = !source || fields.isEmpty() || (!source->rowStream() && source->data().isEmpty());
+    if (used.isEmpty() || nothingHeld) {
         QBLog(QStringLiteral("All columns skipped. Nothing to import."));
         return QBError::withDescription(QBApplicationIdentifier, 0,
                                         QStringLiteral("All columns marked as skipped. No data will be imported."));
     }
+    const QBImportRowStreamPtr stream = source->rowStream() ? source->rowStream() : QBImportRowStream::ofRows(source->data());
+    // The file is read, its rows mapped, on a thread of the pipeline's own
+    // while the inserter writes the batches before them.
+    ImportRowPipeline pipeline(stream, used, fields);
+    const MachTimer timer = MachTimer::startTimer();
 
     QBError error;
     MorrowDatabaseConnectionPool::executeQuery(
@@ -244,7 +428,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                 }
             }
             QBError insertError;
-            if (!inserter->bulkInsert(*rows, progressBlock, &insertError)) {
+            if (!inserter->bulkInsert(pipeline.batchSource(), progressBlock, &insertError)) {
                 if (insertError.isNull())
                     insertError = QBError::withDescription(QBApplicationIdentifier, 0,
                                                            QStringLiteral("The rows could not be inserted."));
@@ -262,6 +446,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
             }
         },
         importQueryIdentifier, dbc, &error);
+    QBLog(QStringLiteral("Data mapping and insert took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
     return error;
 }
 

@@ -44,10 +44,16 @@ public:
     // collected), turns empty texts into NULL when asked and, unless told
     // not to, the texts NULL and <NULL> (any case) into NULL placeholders. Rows are processed on
     // several threads; progress (percent, no label) comes from those threads.
+    // Warnings count rows from firstPosition, for rows that continue others.
     static QList<QVariantList> processNullsInCSV(const QList<QVariantList>& rows, bool treatEmptyStringsAsNulls,
                                                  quint64 expectedColumnCount, QSet<QString>* warnings,
                                                  const ProgressBlock& progressBlock,
-                                                 bool treatNullTextsAsNulls = true);
+                                                 bool treatNullTextsAsNulls = true, qsizetype firstPosition = 0);
+
+    // The same for rows that one thread fits in place, warnings left out;
+    // for rows read in pieces on several threads already.
+    static void processNullsInRows(QList<QVariantList>& rows, bool treatEmptyStringsAsNulls,
+                                   quint64 expectedColumnCount, bool treatNullTextsAsNulls);
 
     // Runs the import on the calling thread (never the main thread); a null
     // error on success.

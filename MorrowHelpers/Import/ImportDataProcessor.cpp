@@ -44,6 +44,7 @@ struct Run {
     QList<Column> columns;
     // Every mapping takes the field at its own position: a full row maps to itself.
     bool identity = false;
+    qint64 firstRowIndex = 0;
     FieldLookup lookup;
     ImportDataProcessor::ProgressHandler progressHandler;
     ImportDataProcessor::Completion completion;
@@ -149,7 +150,7 @@ void mapRowsOfRun(const std::shared_ptr<Run>& run, qint64 first, qint64 end)
         if (run->stopped.load(std::memory_order_relaxed))
             break;
         QVariantList values;
-        std::optional<ImportError> failure = mapRow(*run, run->dataRows.at(rowIndex), rowIndex, &values);
+        std::optional<ImportError> failure = mapRow(*run, run->dataRows.at(rowIndex), run->firstRowIndex + rowIndex, &values);
         if (!failure) {
             run->resultSlots[rowIndex] = std::move(values);
             ++mapped;
@@ -222,6 +223,7 @@ void ImportDataProcessor::processWithConcurrency(qint64 concurrency, ProgressHan
 
     auto run = std::make_shared<Run>();
     run->dataRows = m_dataRows;
+    run->firstRowIndex = m_firstRowIndex;
     run->progressHandler = std::move(progressHandler);
     run->completion = std::move(completion);
     run->semaphore = std::make_unique<QBDispatch::Semaphore>(concurrency);

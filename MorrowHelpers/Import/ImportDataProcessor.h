@@ -45,6 +45,11 @@ public:
     const QList<QBImportColumnMappingPtr>& columnMappings() const { return m_columnMappings; }
     const QStringList& fields() const { return m_fields; }
 
+    // The index of the first row in the whole source, for row numbers in
+    // errors and the row index of expressions, when the rows are one batch.
+    qint64 firstRowIndex() const { return m_firstRowIndex; }
+    void setFirstRowIndex(qint64 index) { m_firstRowIndex = index; }
+
     // Seconds one expression may run on one row.
     double timeLimit() const { return m_timeLimit; }
     void setTimeLimit(double seconds) { m_timeLimit = seconds; }
@@ -54,4 +59,5 @@ private:
     QList<QBImportColumnMappingPtr> m_columnMappings;
     QStringList m_fields;
     double m_timeLimit = ImportEvaluator::defaultTimeLimit;
+    qint64 m_firstRowIndex = 0;
 };

@@ -5,6 +5,7 @@
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include "Import/MorrowBulkInsertProtocol.h"
 #include "Import/QBDatabaseImportHelper.h"
+#include <MorrowHelpers/Import/QBImportRowStream.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
 #include "Import/SQLBulkInsertBase.h"
 #include "LogCapture.h"
@@ -63,8 +64,16 @@ private:
 class TestInserter : public SQLBulkInsertBase, public MorrowBulkInsertProtocol {
 public:
     using SQLBulkInsertBase::SQLBulkInsertBase;
-    bool bulkInsert(const QList<QVariantList>& rows, const ProgressBlock&, QBError* error) override
+    bool bulkInsert(const BatchSource& nextBatch, const ProgressBlock&, QBError* error) override
     {
+        QList<QVariantList> rows;
+        QBError sourceError;
+        while (std::optional<Batch> batch = nextBatch(&sourceError))
+            rows.append(batch->rows);
+        if (!sourceError.isNull()) {
+            QBSetError(error, sourceError);
+            return false;
+        }
         for (const QVariantList& row : rows) {
             QStringList values;
             for (const QVariant& value : row)
@@ -280,6 +289,61 @@ TEST_F(ImportRunTest, InsertFailuresAndMissingInserterComeBackAsErrors)
     EXPECT_EQ(missing.domain(), QStringLiteral("QBDatabaseImportHelper"));
     EXPECT_EQ(missing.localizedDescription(),
               QStringLiteral("Failed to create bulk inserter. The database may not support bulk operations."));
+    EXPECT_TRUE(m_server->statements.isEmpty());
+}
+
+// Gives its rows in batches of two, then fails instead of giving more.
+class FailingRowStream : public QBImportRowStream {
+public:
+    FailingRowStream(QList<QVariantList> rows, qsizetype failAfter) : m_rows(std::move(rows)), m_failAfter(failAfter) {}
+    bool readBatches(const BatchHandler& handler, QBError* error) const override
+    {
+        for (qsizetype first = 0; first < m_rows.size(); first += 2) {
+            if (first >= m_failAfter) {
+                QBSetError(error, QBError::withDescription(QStringLiteral("test"), 7, QStringLiteral("disk gone")));
+                return false;
+            }
+            if (!handler(m_rows.mid(first, 2), double(first) / double(m_rows.size()) * 100.0))
+                return true;
+        }
+        return true;
+    }
+
+private:
+    QList<QVariantList> m_rows;
+    qsizetype m_failAfter;
+};
+
+TEST_F(ImportRunTest, RowsStreamInBatchesAndAFailingSourceTakesEverythingBack)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.append({QString::number(i), QStringLiteral("v%1").arg(i)});
+    // Expressions see the row's index in the whole source, across batches.
+    auto indexed = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::constantValue(QStringLiteral("return $b + ':' + $$rowIndex;")));
+    indexed->setMappedColumnName(QStringLiteral("tag"));
+    ImportHelperSettings settings = settingsFor({}, {mapping(QStringLiteral("a"), QStringLiteral("id")), indexed}, false);
+    settings.fieldsAndData()->setRowStream(QBImportRowStream::ofRows(rows, 2));
+    EXPECT_TRUE(runImport(m_dbc, settings).isNull());
+    EXPECT_EQ(m_server->statements, (QStringList{QStringLiteral("INSERT 0,v0:0"), QStringLiteral("INSERT 1,v1:1"),
+                                                 QStringLiteral("INSERT 2,v2:2"), QStringLiteral("INSERT 3,v3:3"),
+                                                 QStringLiteral("INSERT 4,v4:4")}));
+
+    // The source fails after two batches: the emptying is taken back and nothing is inserted.
+    m_server->statements.clear();
+    ImportHelperSettings failing = settingsFor({}, {mapping(QStringLiteral("b"), QStringLiteral("name"))}, true);
+    failing.fieldsAndData()->setRowStream(std::make_shared<FailingRowStream>(rows, 4));
+    const QBError error = runImport(m_dbc, failing);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("disk gone"));
+    EXPECT_EQ(m_server->statements, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM public.\"Target\";"),
+                                                 QStringLiteral("ROLLBACK")}));
+
+    // A row too short for its field is named by its place in the whole source.
+    m_server->statements.clear();
+    rows[3] = {QStringLiteral("3")};
+    ImportHelperSettings shortRow = settingsFor({}, {mapping(QStringLiteral("b"), QStringLiteral("name"))}, false);
+    shortRow.fieldsAndData()->setRowStream(QBImportRowStream::ofRows(rows, 2));
+    EXPECT_EQ(runImport(m_dbc, shortRow).localizedDescription(), QStringLiteral("Invalid index 1 for column 'b' in row 3."));
     EXPECT_TRUE(m_server->statements.isEmpty());
 }
 

@@ -119,6 +119,49 @@ TEST(QBCSVDataTypeDetector, DetectsAllColumnsFromTheFirst5000Rows)
     EXPECT_FALSE(confirmed.at(8).allowsNulls());
 }
 
+// A file's values summed up from their bytes, as the first reading of a
+// large file does, come out as the same values read as texts.
+TEST(QBCSVDataTypeDetector, SummariesFromBytesMatchSummariesFromTexts)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QList<QStringList> columns{
+        {QStringLiteral("1"), QStringLiteral("-5"), QStringLiteral("9223372036854775807")},
+        {QStringLiteral("1.5"), QStringLiteral("0.788767609596357"), QStringLiteral("2")},
+        {QStringLiteral("007"), QStringLiteral("1")},
+        {QStringLiteral("12345678901234567890")},
+        {QStringLiteral("1e400"), QStringLiteral("3")},
+        {QStringLiteral("$12"), QStringLiteral("1,234"), QStringLiteral("")},
+        {QStringLiteral("NULL"), QStringLiteral("<null>"), QStringLiteral("4")},
+        {QStringLiteral("Zo\u00eb \U0001F600"), QStringLiteral("x")},
+        {QStringLiteral(""), QStringLiteral("")},
+    };
+    for (const bool blankAsNull : {false, true}) {
+        for (const bool nullTexts : {false, true}) {
+            QBCSVDataTypeDetector detector(blankAsNull, english);
+            detector.setTreatNullTextAsNull(nullTexts);
+            for (qsizetype column = 0; column < columns.size(); ++column) {
+                QList<QVariantList> rows;
+                QBCSVDataTypeDetectorResult fromBytes = QBCSVDataTypeDetector::emptySummary();
+                for (const QString& value : columns.at(column)) {
+                    rows.append({value});
+                    detector.addToSummary(fromBytes, value.toUtf8());
+                }
+                const QBCSVDataTypeDetectorResult fromTexts = detector.summaryOfRows(rows, 1).first();
+                const std::string label = QStringLiteral("column %1, blank %2, null texts %3")
+                                              .arg(column)
+                                              .arg(blankAsNull)
+                                              .arg(nullTexts)
+                                              .toStdString();
+                EXPECT_EQ(fromBytes.dataType(), fromTexts.dataType()) << label;
+                EXPECT_EQ(fromBytes.isDecimal(), fromTexts.isDecimal()) << label;
+                EXPECT_EQ(fromBytes.allowsNulls(), fromTexts.allowsNulls()) << label;
+                EXPECT_EQ(fromBytes.maxLength(), fromTexts.maxLength()) << label;
+                EXPECT_EQ(fromBytes.maxNumericValue(), fromTexts.maxNumericValue()) << label;
+            }
+        }
+    }
+}
+
 TEST(QBCSVDataTypeDetectorResult, Description)
 {
     QBCSVDataTypeDetectorResult result;

@@ -226,6 +226,7 @@ void ImportColumnMappingViewModel::loadCreationTable()
     const bool treatEmpty = m_treatEmptyStringsAsNull;
     const bool treatNullTexts = m_treatNullTextsAsNull;
     const QList<QVariantList> rows = m_dataRows;
+    const std::optional<QList<QBCSVDataTypeDetectorResult>> detectedOverAll = m_detectedTypes;
     const std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
     const QStringList fieldNames = m_possibleDataFieldNames;
     const bool lowerCase = m_dbConnectionDetails && m_dbConnectionDetails->quotesUppercaseObjectNames();
@@ -233,12 +234,16 @@ void ImportColumnMappingViewModel::loadCreationTable()
     QPointer<ImportColumnMappingViewModel> self(this);
 
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
-        QBCSVDataTypeDetector detector(treatEmpty);
-        detector.setTreatNullTextAsNull(treatNullTexts);
-        QList<QBCSVDataTypeDetectorResult> detected =
-            detector.typesForDataRows(rows).value_or(QList<QBCSVDataTypeDetectorResult>());
-        // The proposal must hold every row, not only the examined ones.
-        detector.confirmWithAllRows(rows, detected);
+        QList<QBCSVDataTypeDetectorResult> detected;
+        if (detectedOverAll) {
+            detected = *detectedOverAll;
+        } else {
+            QBCSVDataTypeDetector detector(treatEmpty);
+            detector.setTreatNullTextAsNull(treatNullTexts);
+            detected = detector.typesForDataRows(rows).value_or(QList<QBCSVDataTypeDetectorResult>());
+            // The proposal must hold every row, not only the examined ones.
+            detector.confirmWithAllRows(rows, detected);
+        }
         QStringList types;
         QBImportTableModelPtr table;
         if (helper) {
@@ -563,6 +568,7 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
             mappings.append(mapping);
     }
     auto source = std::make_shared<QBImportFieldsAndData>(m_possibleDataFieldNames, m_dataRows);
+    source->setRowStream(m_rowStream);
     const qint64 insertMode = m_insertModeIndex == 1 ? qint64(SQLBulkInsertMode::insertOrReplace)
                                                      : qint64(SQLBulkInsertMode::insert);
     std::shared_ptr<QIODevice> script;
@@ -598,9 +604,10 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
     QPointer<ImportColumnMappingViewModel> self(this);
     const std::shared_ptr<MorrowDBC> dbc = m_dbConnectionDetails;
     const std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
+    const qsizetype rowCount = this->rowCount();
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, dbc, helper, settings, script,
-                                                                           createdTable] {
-        const QBMinimumDelay delay(minimumProgressSeconds(settings->fieldsAndData()->data().size()));
+                                                                           createdTable, rowCount] {
+        const QBMinimumDelay delay(minimumProgressSeconds(rowCount));
         QBError error;
         if (helper) {
             error = helper->doImport(dbc, *settings, [self](double percent, const QString& message) {

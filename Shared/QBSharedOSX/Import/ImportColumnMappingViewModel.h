@@ -2,7 +2,9 @@
 
 #include "QBSharedExport.h"
 
+#include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportRowStream.h>
 #include <MorrowHelpers/Import/QBImportTableModel.h>
 
 #include <MorrowCore/Schema/MorrowTableColumnModel.h>
@@ -85,6 +87,16 @@ public:
     void setCanMapToColumnIndex(bool value) { m_canMapToColumnIndex = value; }
     const QList<QVariantList>& dataRows() const { return m_dataRows; }
     void setDataRows(const QList<QVariantList>& rows) { m_dataRows = rows; }
+    // A source read in two passes: dataRows() holds its first rows, the
+    // stream reads all rowCount of them again for the run, and the types
+    // were detected over every row by the first pass.
+    const QBImportRowStreamPtr& rowStream() const { return m_rowStream; }
+    void setRowStream(QBImportRowStreamPtr stream, qsizetype rowCount, QList<QBCSVDataTypeDetectorResult> types)
+    {
+        m_rowStream = std::move(stream);
+        m_streamRowCount = rowCount;
+        m_detectedTypes = std::move(types);
+    }
     const std::shared_ptr<MorrowDBC>& dbConnectionDetails() const { return m_dbConnectionDetails; }
     void setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) { m_dbConnectionDetails = dbc; }
     const QStringList& defaultTablePath() const { return m_defaultTablePath; }
@@ -126,7 +138,7 @@ public:
     bool isExistingTableSelected() const { return !isNewTableSelected() && m_selectedTable != nullptr; }
     bool supportsInsertModes() const;
     QStringList insertModeOptions() const;
-    qsizetype rowCount() const { return m_dataRows.size(); }
+    qsizetype rowCount() const { return m_rowStream ? m_streamRowCount : m_dataRows.size(); }
     QList<ImportMappingRow> rows() const;
     QStringList targetColumnNames() const;
 
@@ -169,6 +181,9 @@ private:
     bool m_treatNullTextsAsNull = true;
     bool m_canMapToColumnIndex = false;
     QList<QVariantList> m_dataRows;
+    QBImportRowStreamPtr m_rowStream;
+    qsizetype m_streamRowCount = 0;
+    std::optional<QList<QBCSVDataTypeDetectorResult>> m_detectedTypes;
     std::shared_ptr<MorrowDBC> m_dbConnectionDetails;
     QStringList m_defaultTablePath;
 

@@ -62,6 +62,12 @@ void ImportColumnMappingWindowController::setDataRows(const QList<QVariantList>&
     m_viewModel->setDataRows(rows);
     m_view->refresh();
 }
+void ImportColumnMappingWindowController::setRowStream(QBImportRowStreamPtr stream, qsizetype rowCount,
+                                                       QList<QBCSVDataTypeDetectorResult> types)
+{
+    m_viewModel->setRowStream(std::move(stream), rowCount, std::move(types));
+    m_view->refresh();
+}
 const std::shared_ptr<MorrowDBC>& ImportColumnMappingWindowController::dbConnectionDetails() const { return m_viewModel->dbConnectionDetails(); }
 void ImportColumnMappingWindowController::setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) { m_viewModel->setDbConnectionDetails(dbc); }
 const QStringList& ImportColumnMappingWindowController::defaultTablePath() const { return m_viewModel->defaultTablePath(); }

@@ -3,6 +3,8 @@
 #include "QBSharedExport.h"
 #include "Windows/QBWindowController.h"
 
+#include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
+#include <MorrowHelpers/Import/QBImportRowStream.h>
 #include <MorrowHelpers/Import/QBImportTableModel.h>
 
 #include <QStringList>
@@ -36,6 +38,7 @@ public:
     void setCanMapToColumnIndex(bool value);
     const QList<QVariantList>& dataRows() const;
     void setDataRows(const QList<QVariantList>& rows);
+    void setRowStream(QBImportRowStreamPtr stream, qsizetype rowCount, QList<QBCSVDataTypeDetectorResult> types);
     const std::shared_ptr<MorrowDBC>& dbConnectionDetails() const;
     // Must be set before the sheet is shown.
     void setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc);

@@ -8,6 +8,7 @@
 #include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <QBCore/CSV/QBCSVParser.h>
 #include <QBCore/CSV/QBCSVParserDelegate.h>
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -134,7 +136,7 @@ private:
 
 // UTF-8 in, UTF-8 out: the bytes are checked and written as they are, but
 // for a leading byte-order mark, which the decoder would drop too.
-bool copyUTF8(QFile& in, QSaveFile& out, QBError* error)
+bool copyUTF8(QFile& in, QFileDevice& out, QBError* error)
 {
     Utf8Checker checker;
     qint64 offset = 0;
@@ -171,7 +173,7 @@ bool copyUTF8(QFile& in, QSaveFile& out, QBError* error)
 }
 
 // Copies the file into the save file as UTF-8, decoding piece by piece.
-bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool asciiOnly, QSaveFile& out, QBError* error)
+bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool asciiOnly, QFileDevice& out, QBError* error)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -359,6 +361,9 @@ public:
         m_scanned = m_pending.size();
     }
     qsizetype pendingSize() const { return m_pending.size(); }
+    // Where the first line of the text ends (after its line feed), or -1 while none is known.
+    qsizetype firstLineEnd() const { return m_lineEnds.empty() ? -1 : m_lineEnds.front(); }
+    const QByteArray& pending() const { return m_pending; }
     // The text up to the last line end a piece may follow; empty when there is none.
     QByteArray take()
     {
@@ -391,6 +396,22 @@ private:
     std::vector<qsizetype> m_lineEnds;
 };
 
+// The text of the file's first line, with its line end; the beginning of
+// the text when no line ends early enough.
+QByteArray firstLineOf(QFile& file)
+{
+    PieceCutter cutter;
+    QByteArray buffer(64 << 10, Qt::Uninitialized);
+    while (cutter.firstLineEnd() < 0 && cutter.pendingSize() < (16 << 20)) {
+        const qint64 count = file.read(buffer.data(), buffer.size());
+        if (count <= 0)
+            break;
+        cutter.append(buffer.constData(), count);
+    }
+    const qsizetype end = cutter.firstLineEnd();
+    return end < 0 ? cutter.pending() : cutter.pending().first(end);
+}
+
 // Physical lines as the parser counts them: LF, CR and CR LF each end one.
 quint64 countLines(const QByteArray& bytes)
 {
@@ -408,40 +429,114 @@ quint64 countLines(const QByteArray& bytes)
 // One piece of the text and what its parse made of it. Its fields are first
 // gathered in one flat list and only then moved into rows, so the parse
 // itself allocates next to nothing per field.
-struct ParsedPiece {
+// The rows of one stretch of the text, and what the thread that parsed it
+// found out about them for whoever takes them in order.
+struct PieceWork {
+    // The stretch's place among the others, from 0.
     qsizetype index = 0;
+    QList<QVariantList> rows;
+    // How many rows the stretch had; a worker may keep fewer in rows.
+    qsizetype rowCount = 0;
+    // The header line was taken off the rows (and off rowCount).
+    bool headerTaken = false;
+    // The parsing summed the piece up already: rows holds only its first ones.
+    bool summarized = false;
+    // Rows (by position in the stretch) wider than the header, and their widths.
+    std::vector<std::pair<qsizetype, qsizetype>> wideRows;
+    QList<QBCSVDataTypeDetectorResult> summary;
+};
+
+// Runs on the thread that parsed a stretch, in no particular order.
+using PieceHook = std::function<void(PieceWork& work)>;
+// Takes each stretch in text order with the share of the file read with
+// it (0 to 100); false stops the reading.
+using RowSink = std::function<bool(PieceWork&& work, double percent)>;
+
+// How the first reading sums pieces up where they are parsed.
+struct PieceSummarizing {
+    const QBCSVDataTypeDetector* detector = nullptr;
+    // The header's width: values past it are not summed up, missing ones count as empty.
+    qsizetype width = 0;
+    // Rows of a piece that become texts.
+    qsizetype keep = 0;
+    bool skipHeader = false;
+};
+
+struct ParsedPiece {
+    // Where the piece ends in the file.
+    qint64 end = 0;
     QByteArray bytes;
     QVariantList fields;
     std::vector<qsizetype> widths;
     QBError error;
     quint64 lines = 0;
-    QList<QVariantList> rows;
+    PieceWork work;
     bool done = false;
 };
 
+// Collects the fields of a piece. When summing up, every field goes into
+// its column's summary from its bytes, and only the first rows become texts.
 class PieceCollector : public QBCSVParserDelegate {
 public:
-    PieceCollector(ParsedPiece& piece) : m_piece(piece), m_fields(piece.bytes.size())
+    PieceCollector(ParsedPiece& piece, const PieceSummarizing* summarizing)
+        : m_piece(piece), m_fields(piece.bytes.size()), m_summarizing(summarizing)
     {
         // About one field per ten bytes; a wrong guess only costs a reallocation.
         piece.fields.reserve(piece.bytes.size() / 10 + 16);
+        if (summarizing) {
+            piece.work.summary = QList<QBCSVDataTypeDetectorResult>(summarizing->width,
+                                                                    QBCSVDataTypeDetector::emptySummary());
+            m_skipLine = piece.work.index == 0 && summarizing->skipHeader;
+        }
     }
     void parserDidBeginLine(QBCSVParser&, quint64) override { m_width = 0; }
     void parserDidReadFieldBytes(QBCSVParser&, QByteArrayView field, qint64) override
     {
+        if (m_summarizing) {
+            if (m_skipLine)
+                return;
+            if (m_width < m_summarizing->width)
+                m_summarizing->detector->addToSummary(m_piece.work.summary[m_width], field);
+            if (m_row >= m_summarizing->keep) {
+                ++m_width;
+                return;
+            }
+        }
         // The text is moved into a variant made empty, not copied: a copy
         // would count the shared block up and down once more per field.
         QVariant& value = m_piece.fields.emplace_back(QMetaType::fromType<QString>(), nullptr);
         *static_cast<QString*>(value.data()) = m_fields.field(field);
         ++m_width;
     }
-    void parserDidEndLine(QBCSVParser&, quint64) override { m_piece.widths.push_back(m_width); }
+    void parserDidEndLine(QBCSVParser&, quint64) override
+    {
+        if (!m_summarizing) {
+            m_piece.widths.push_back(m_width);
+            return;
+        }
+        if (std::exchange(m_skipLine, false)) {
+            m_piece.work.headerTaken = true;
+            return;
+        }
+        // A missing value is read as the empty text the row is padded with.
+        for (qsizetype column = m_width; column < m_summarizing->width; ++column)
+            m_summarizing->detector->addToSummary(m_piece.work.summary[column], QByteArrayView());
+        if (m_width > m_summarizing->width)
+            m_piece.work.wideRows.emplace_back(m_row, m_width);
+        if (m_row < m_summarizing->keep)
+            m_piece.widths.push_back(m_width);
+        ++m_row;
+        m_piece.work.rowCount = m_row;
+    }
     void parserDidFailWithError(QBCSVParser&, const QBError& failure) override { m_piece.error = failure; }
 
 private:
     ParsedPiece& m_piece;
     FieldBlock m_fields;
+    const PieceSummarizing* m_summarizing;
+    bool m_skipLine = false;
     qsizetype m_width = 0;
+    qsizetype m_row = 0;
 };
 
 // Appends the piece's lines as rows, moving its texts into them.
@@ -460,18 +555,26 @@ void appendRows(ParsedPiece& piece, QList<QVariantList>& rows)
     piece.widths = std::vector<qsizetype>();
 }
 
-void parsePiece(ParsedPiece& piece, char seperator)
+void parsePiece(ParsedPiece& piece, char seperator, const PieceSummarizing* summarizing, const PieceHook& hook)
 {
     QBuffer input(&piece.bytes);
     input.open(QIODevice::ReadOnly);
     QBCSVParser parser(&input, QLatin1Char(seperator));
-    PieceCollector collector(piece);
-    parser.setDelegate(&collector);
-    parser.parse();
+    {
+        PieceCollector collector(piece, summarizing);
+        parser.setDelegate(&collector);
+        parser.parse();
+    }
     piece.lines = countLines(piece.bytes);
     piece.bytes = QByteArray();
-    if (piece.error.isNull())
-        appendRows(piece, piece.rows);
+    if (!piece.error.isNull())
+        return;
+    appendRows(piece, piece.work.rows);
+    piece.work.summarized = summarizing != nullptr;
+    if (!summarizing)
+        piece.work.rowCount = piece.work.rows.size();
+    if (hook)
+        hook(piece.work);
 }
 
 // A failure on a line of a piece, told with the line's number in the whole text.
@@ -497,8 +600,8 @@ constexpr qint64 pieceBytes = 1 << 20;
 // the pool's, which the caller may be running on), while the calling thread
 // reads on and gathers the rows of the pieces done, in text order. The first
 // failing piece in text order gives the error.
-QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
-                                  const QBCSVImportHelper::ProgressBlock& progress, QBError& error)
+void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImportHelper::ProgressBlock& progress,
+                   const PieceSummarizing* summarizing, const PieceHook& hook, const RowSink& sink, QBError& error)
 {
     std::mutex lock;
     std::condition_variable changed;
@@ -525,11 +628,11 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
                     piece = std::move(waiting.front());
                     waiting.pop_front();
                 }
-                if (piece->index < failedPiece.load()) {
-                    parsePiece(*piece, seperator);
+                if (piece->work.index < failedPiece.load()) {
+                    parsePiece(*piece, seperator, summarizing, hook);
                     if (!piece->error.isNull()) {
                         qsizetype first = failedPiece.load();
-                        while (piece->index < first && !failedPiece.compare_exchange_weak(first, piece->index)) {
+                        while (piece->work.index < first && !failedPiece.compare_exchange_weak(first, piece->work.index)) {
                         }
                     }
                 }
@@ -542,9 +645,11 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
         });
     }
 
-    QList<QVariantList> rows;
     quint64 linesBefore = 0;
     qsizetype handedOut = 0;
+    qint64 bytesHandedOut = 0;
+    // The sink wants no more rows.
+    std::atomic<bool> stopped{false};
     // Makes rows of the pieces at the front that are done; with wait, waits for them.
     const auto collect = [&](bool wait) {
         for (;;) {
@@ -560,22 +665,23 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
                 piece = std::move(pending.front());
                 pending.pop_front();
             }
-            if (!error.isNull())
+            if (!error.isNull() || stopped.load())
                 continue;
             if (!piece->error.isNull()) {
                 error = shiftedLineError(piece->error, linesBefore);
                 continue;
             }
             linesBefore += piece->lines;
-            if (rows.isEmpty())
-                rows = std::move(piece->rows);
-            else
-                rows.append(std::move(piece->rows));
+            const double percent = fileSize > 0 ? double(piece->end) / double(fileSize) * 100.0 : 100.0;
+            if (!sink(std::move(piece->work), percent))
+                stopped.store(true);
         }
     };
     const auto handOut = [&](QByteArray bytes) {
         auto piece = std::make_shared<ParsedPiece>();
-        piece->index = handedOut++;
+        piece->work.index = handedOut++;
+        bytesHandedOut += bytes.size();
+        piece->end = bytesHandedOut;
         piece->bytes = std::move(bytes);
         {
             std::unique_lock guard(lock);
@@ -593,7 +699,7 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
     qint64 read = 0;
     double lastShown = 0;
     QBError readError;
-    while (!failed()) {
+    while (!failed() && !stopped.load()) {
         const qint64 count = file.read(buffer.data(), buffer.size());
         if (count < 0)
             readError = QBError::withDescription(QBCSVParserErrorDomain, 2,
@@ -614,7 +720,7 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
             }
         }
     }
-    if (readError.isNull() && !failed()) {
+    if (readError.isNull() && !failed() && !stopped.load()) {
         if (QByteArray rest = cutter.takeRest(); !rest.isEmpty() || handedOut == 0)
             handOut(std::move(rest));
     }
@@ -629,10 +735,83 @@ QList<QVariantList> parseInPieces(QFile& file, char seperator, qint64 fileSize,
 
     if (error.isNull() && !readError.isNull())
         error = readError;
-    if (!error.isNull())
-        return {};
-    return rows;
 }
+
+// Streams the rows of a UTF-8 CSV file to the sink, a stretch at a time.
+// False and the error when the file cannot be read or a line is malformed.
+bool streamCSVRows(const QString& utf8Path, char seperator, const QBCSVImportHelper::ProgressBlock& progress,
+                   const PieceHook& hook, const RowSink& sink, QBError* error,
+                   const PieceSummarizing* summarizing = nullptr)
+{
+    QFile file(utf8Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
+        return false;
+    }
+    const qint64 size = file.size();
+    RowCollector collector(size, progress);
+    if (size <= pieceBytes) {
+        QBCSVParser parser(&file, QLatin1Char(seperator));
+        FieldBlock fields(size);
+        collector.setFieldBlock(&fields);
+        parser.setDelegate(&collector);
+        parser.parse();
+        if (collector.error.isNull()) {
+            PieceWork work;
+            work.rows = std::move(collector.rows);
+            work.rowCount = work.rows.size();
+            if (hook)
+                hook(work);
+            sink(std::move(work), 100.0);
+        }
+    } else {
+        parseInPieces(file, seperator, size, progress, summarizing, hook, sink, collector.error);
+    }
+    if (!collector.error.isNull()) {
+        QBSetError(error, collector.error);
+        return false;
+    }
+    return true;
+}
+
+// The second reading of a CSV file, for the import run: the rows of its
+// UTF-8 copy as the first reading processed them. The copy is removed with
+// the stream.
+class CSVRowStream : public QBImportRowStream {
+public:
+    CSVRowStream(QString copyPath, char seperator, bool skipFirstRow, qsizetype columnCount, bool emptyAsNull,
+                 bool nullTexts)
+        : m_copyPath(std::move(copyPath))
+        , m_seperator(seperator)
+        , m_skipFirstRow(skipFirstRow)
+        , m_columnCount(columnCount)
+        , m_emptyAsNull(emptyAsNull)
+        , m_nullTexts(nullTexts)
+    {
+    }
+    ~CSVRowStream() override { QFile::remove(m_copyPath); }
+
+    bool readBatches(const BatchHandler& handler, QBError* error) const override
+    {
+        // The rows are fitted where they were parsed, on several threads.
+        return streamCSVRows(
+            m_copyPath, m_seperator, nullptr,
+            [this](PieceWork& work) {
+                if (work.index == 0 && m_skipFirstRow && !work.rows.isEmpty())
+                    work.rows.removeFirst();
+                QBDatabaseImportHelper::processNullsInRows(work.rows, m_emptyAsNull, quint64(m_columnCount), m_nullTexts);
+            },
+            [&](PieceWork&& work, double percent) { return handler(std::move(work.rows), percent); }, error);
+    }
+
+private:
+    QString m_copyPath;
+    char m_seperator;
+    bool m_skipFirstRow;
+    qsizetype m_columnCount;
+    bool m_emptyAsNull;
+    bool m_nullTexts;
+};
 
 QVariant jsonValue(const QJsonValue& value)
 {
@@ -715,15 +894,21 @@ bool QBCSVImportHelper::prepareTempCSV(const QString& path, int encodingIndex, Q
     QBError failure;
     bool copied = false;
     QStringConverter::Encoding used = QStringConverter::Utf8;
+    // Written under a name of its own and renamed when whole, so the copy
+    // is never seen half written. Not synced to the disk: it is only read
+    // back by this import, and the file it copies stays where it was.
+    const QString partPath = copyPath + QStringLiteral(".part");
     const auto attempt = [&](QStringConverter::Encoding candidate, bool asciiOnly) {
-        QSaveFile out(copyPath);
+        QFile out(partPath);
         failure = QBError();
-        if (!copyAsUTF8(path, candidate, asciiOnly, out, &failure)) {
-            out.cancelWriting();
-            return false;
-        }
-        if (!out.commit()) {
+        const bool written = copyAsUTF8(path, candidate, asciiOnly, out, &failure);
+        out.close();
+        if (written && out.error() != QFileDevice::NoError)
             failure = importError(QStringLiteral("The copy could not be written: %1").arg(out.errorString()));
+        if (!written || !failure.isNull() || !QFile::rename(partPath, copyPath)) {
+            if (failure.isNull())
+                failure = importError(QStringLiteral("The copy could not be written: %1").arg(out.errorString()));
+            QFile::remove(partPath);
             return false;
         }
         used = candidate;
@@ -827,37 +1012,30 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSV(const QString& utf8
                                                              bool firstRowContainsColumnNames,
                                                              const ProgressBlock& progress, QBError* error)
 {
-    QFile file(utf8Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
+    QList<QVariantList> allRows;
+    if (!streamCSVRows(
+            utf8Path, seperator, progress, nullptr,
+            [&allRows](PieceWork&& work, double) {
+                if (allRows.isEmpty())
+                    allRows = std::move(work.rows);
+                else
+                    allRows.append(std::move(work.rows));
+                return true;
+            },
+            error))
         return std::nullopt;
-    }
-    const qint64 size = file.size();
-    RowCollector collector(size, progress);
-    if (size <= pieceBytes) {
-        QBCSVParser parser(&file, QLatin1Char(seperator));
-        FieldBlock fields(size);
-        collector.setFieldBlock(&fields);
-        parser.setDelegate(&collector);
-        parser.parse();
-    } else {
-        collector.rows = parseInPieces(file, seperator, size, progress, collector.error);
-    }
-    if (!collector.error.isNull()) {
-        QBSetError(error, collector.error);
-        return std::nullopt;
-    }
+    const qint64 size = QFileInfo(utf8Path).size();
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("Import"),
                                            QVariantMap{{QStringLiteral("ImportType"), QStringLiteral("CSV")},
-                                                       {QStringLiteral("Rows"), collector.rows.size()},
+                                                       {QStringLiteral("Rows"), allRows.size()},
                                                        {QStringLiteral("FileSize"), size}});
-    QBLog(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(collector.rows.size()));
-    if (collector.rows.isEmpty()) {
+    QBLog(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(allRows.size()));
+    if (allRows.isEmpty()) {
         QBSetError(error, importError(QStringLiteral("Unable to parse CSV file.")));
         return std::nullopt;
     }
     QBImportSourceData data;
-    data.rows = std::move(collector.rows);
+    data.rows = std::move(allRows);
     QStringList names;
     if (firstRowContainsColumnNames) {
         for (const QVariant& field : data.rows.first()) {
@@ -873,6 +1051,109 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSV(const QString& utf8
     }
     data.columnNames = cleanedColumnNames(names);
     return data;
+}
+
+std::optional<QBImportSourceData> QBCSVImportHelper::readCSVFirstPass(const QString& utf8Path, char seperator,
+                                                                      bool firstRowContainsColumnNames,
+                                                                      bool treatEmptyStringsAsNulls,
+                                                                      bool treatNullTextsAsNulls,
+                                                                      const ProgressBlock& progress, QBError* error)
+{
+    // The header first: the threads that fit the rows need its width.
+    QStringList names;
+    {
+        QFile file(utf8Path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
+            return std::nullopt;
+        }
+        const QByteArray line = firstLineOf(file);
+        QBuffer input;
+        input.setData(line);
+        input.open(QIODevice::ReadOnly);
+        QBCSVParser parser(&input, QLatin1Char(seperator));
+        RowCollector header(line.size(), nullptr);
+        parser.setDelegate(&header);
+        parser.parse();
+        // A fault further on is the streaming's to report, with its line.
+        if (!header.rows.isEmpty()) {
+            for (qsizetype i = 0; i < header.rows.first().size(); ++i) {
+                // A copy of its own: the names outlive the line's shared memory.
+                QString name = header.rows.first().at(i).toString();
+                name.detach();
+                names.append(firstRowContainsColumnNames ? name : QStringLiteral("Column%1").arg(i));
+            }
+        }
+    }
+    const qsizetype width = names.size();
+    QBCSVDataTypeDetector detector(treatEmptyStringsAsNulls);
+    detector.setTreatNullTextAsNull(treatNullTextsAsNulls);
+
+    QBImportSourceData reading;
+    reading.columnNames = cleanedColumnNames(names);
+    const qsizetype keep = QBCSVDataTypeDetector::maximumExaminedRows;
+    const PieceSummarizing summarizing{&detector, width, keep, firstRowContainsColumnNames};
+    QList<QBCSVDataTypeDetectorResult> allRows;
+    qsizetype lines = 0;
+    const bool read = streamCSVRows(
+        utf8Path, seperator, progress,
+        // Each parsing thread fits its rows, sums up what they hold and keeps
+        // only as many as the first rows might need.
+        [&](PieceWork& work) {
+            if (work.summarized) {
+                QBDatabaseImportHelper::processNullsInRows(work.rows, treatEmptyStringsAsNulls, quint64(width),
+                                                           treatNullTextsAsNulls);
+                return;
+            }
+            if (work.index == 0 && firstRowContainsColumnNames && !work.rows.isEmpty()) {
+                work.rows.removeFirst();
+                --work.rowCount;
+                work.headerTaken = true;
+            }
+            for (qsizetype row = 0; row < work.rows.size(); ++row) {
+                if (work.rows.at(row).size() > width)
+                    work.wideRows.emplace_back(row, work.rows.at(row).size());
+            }
+            QBDatabaseImportHelper::processNullsInRows(work.rows, treatEmptyStringsAsNulls, quint64(width),
+                                                       treatNullTextsAsNulls);
+            work.summary = detector.summaryOfRows(work.rows, width);
+            if (work.rows.size() > keep)
+                work.rows.resize(keep);
+        },
+        [&](PieceWork&& work, double) {
+            lines += work.rowCount + (work.headerTaken ? 1 : 0);
+            for (const auto& [row, values] : work.wideRows)
+                reading.warnings.insert(QStringLiteral("Row %1 contains more columns (%2) than the CSV header (%3).")
+                                            .arg(reading.rowCount + row)
+                                            .arg(values)
+                                            .arg(width));
+            reading.rowCount += work.rowCount;
+            if (reading.rows.size() < keep)
+                reading.rows.append(work.rows.mid(0, keep - reading.rows.size()));
+            if (allRows.isEmpty())
+                allRows = std::move(work.summary);
+            else
+                QBCSVDataTypeDetector::narrow(allRows, work.summary);
+            return true;
+        },
+        error, &summarizing);
+    if (!read)
+        return std::nullopt;
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("Import"),
+                                           QVariantMap{{QStringLiteral("ImportType"), QStringLiteral("CSV")},
+                                                       {QStringLiteral("Rows"), lines},
+                                                       {QStringLiteral("FileSize"), QFileInfo(utf8Path).size()}});
+    QBLog(QStringLiteral("importFromCSV - CSV file has %1 rows.").arg(lines));
+    if (lines == 0) {
+        QBSetError(error, importError(QStringLiteral("Unable to parse CSV file.")));
+        return std::nullopt;
+    }
+    // The first rows propose the types; every row may only narrow them.
+    reading.types = detector.typesForDataRows(reading.rows).value_or(QList<QBCSVDataTypeDetectorResult>());
+    QBCSVDataTypeDetector::narrow(reading.types, allRows);
+    reading.rowStream = std::make_shared<CSVRowStream>(utf8Path, seperator, firstRowContainsColumnNames, width,
+                                                       treatEmptyStringsAsNulls, treatNullTextsAsNulls);
+    return reading;
 }
 
 std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& path, QBError* error)
@@ -1062,11 +1343,15 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
         const bool firstRow = options ? options->firstRowContainsColumnNames() : true;
         const bool emptyAsNull = options ? options->treatEmptyStringsAsNull() : false;
         self->m_firstRowContainsColumnNames = firstRow;
-        self->m_treatNullTextsAsNulls = options ? options->treatNullTextsAsNull() : true;
+        const bool nullTexts = options ? options->treatNullTextsAsNull() : true;
+        self->m_treatNullTextsAsNulls = nullTexts;
         self->beginReading(path, tr("Reading CSV file, please wait."), true);
         self->readThenImport(
             QStringLiteral("CSV"),
-            [path, encodingIndex, seperatorText, firstRow](const ProgressBlock& progress, QBError* error, bool*) {
+            [path, encodingIndex, seperatorText, firstRow, emptyAsNull, nullTexts](const ProgressBlock& progress,
+                                                                                  QBError* error, bool*) {
+                // Small files keep the sheet up a moment, so it does not flash.
+                const auto started = std::chrono::steady_clock::now();
                 QString encoding;
                 QString tempFile;
                 if (!prepareTempCSV(path, encodingIndex, &encoding, &tempFile, error))
@@ -1074,9 +1359,17 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
                 QBLog(QStringLiteral("Encoding: %1").arg(encoding));
                 const char seperator = seperatorForOption(seperatorText, tempFile);
                 QBLog(QString::asprintf("Import seperator: %c", seperator));
-                std::optional<QBImportSourceData> data = readCSV(tempFile, seperator, firstRow, progress, error);
-                // The copy was only for reading.
-                QFile::remove(tempFile);
+                // The copy stays for the second reading, owned by the row stream.
+                std::optional<QBImportSourceData> data =
+                    readCSVFirstPass(tempFile, seperator, firstRow, emptyAsNull, nullTexts, progress, error);
+                if (!data) {
+                    QFile::remove(tempFile);
+                    return data;
+                }
+                const double wait = ImportColumnMappingViewModel::minimumProgressSeconds(data->rowCount)
+                                    - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                if (wait > 0)
+                    QThread::usleep(quint64(wait * 1e6));
                 return data;
             },
             emptyAsNull, defaultTablePath, finishedBlock);
@@ -1109,8 +1402,23 @@ void QBCSVImportHelper::readThenImport(const QString& sourceTitle, Reader reader
                 helper->failWithError(error, showAlert, finishedBlock, false);
                 return;
             }
-            helper->importData(data->rows, sourceTitle, treatEmptyStringsAsNulls, data->columnNames, defaultTablePath,
-                               finishedBlock);
+            if (!data->rowStream) {
+                helper->importData(data->rows, sourceTitle, treatEmptyStringsAsNulls, data->columnNames,
+                                   defaultTablePath, finishedBlock);
+                return;
+            }
+            // Read in two passes: the first one processed its rows already.
+            if (data->columnNames.isEmpty() || data->rowCount == 0) {
+                helper->failWithError(importError(QStringLiteral("Invalid data source. No data was found.")), true,
+                                      finishedBlock, false);
+                return;
+            }
+            helper->endProgressSheet();
+            helper->m_rowStream = data->rowStream;
+            helper->m_rowCount = data->rowCount;
+            helper->m_detectedTypes = data->types;
+            helper->importData(sourceTitle, data->columnNames, !helper->m_firstRowContainsColumnNames,
+                               defaultTablePath, treatEmptyStringsAsNulls, data->rows, data->warnings, finishedBlock);
         });
     });
 }
@@ -1261,13 +1569,19 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
                                           bool treatEmptyStringsAsNull, const QList<QVariantList>& rows,
                                           FinishedBlock finishedBlock)
 {
-    QBLog(QStringLiteral("Import data called. %1 rows. %2 columns.").arg(rows.size()).arg(columnNames.size()));
+    QBLog(QStringLiteral("Import data called. %1 rows. %2 columns.")
+              .arg(m_rowStream ? m_rowCount : rows.size())
+              .arg(columnNames.size()));
     auto* window = new ImportColumnMappingWindowController(sourceTitle, columnNames, m_parentWindow);
     m_importTableColumnMappingWindowController = window;
     window->setTreatEmptyStringsAsNull(treatEmptyStringsAsNull);
     window->setTreatNullTextsAsNull(m_treatNullTextsAsNulls);
     window->setCanMapToColumnIndex(mapColumnsToIndex);
     window->setDataRows(rows);
+    if (m_rowStream) {
+        window->setRowStream(std::exchange(m_rowStream, nullptr), m_rowCount, m_detectedTypes);
+        m_detectedTypes.clear();
+    }
     window->setDbConnectionDetails(m_dbc);
     window->setDefaultTablePath(defaultTablePath.value_or(QStringList()));
     QPointer<ImportColumnMappingWindowController> guard(window);

@@ -2,6 +2,8 @@
 
 #include "QBSharedExport.h"
 
+#include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
+#include <MorrowHelpers/Import/QBImportRowStream.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QObject>
@@ -22,10 +24,18 @@ struct QBOpenPanelOptions;
 class QBProgressWindowController;
 
 // What a reader makes of an import file: the column names and the rows,
-// each row a list of values in the order of the names.
+// each row a list of values in the order of the names. A reading that does
+// not hold the file whole keeps only its first rows, NULL markers already
+// processed, and says how many rows there are, the column types detected
+// over all of them, the warnings, and the stream that reads every row again
+// for the import.
 struct QBSHARED_EXPORT QBImportSourceData {
     QStringList columnNames;
     QList<QVariantList> rows;
+    QBImportRowStreamPtr rowStream;
+    qsizetype rowCount = 0;
+    QList<QBCSVDataTypeDetectorResult> types;
+    QSet<QString> warnings;
 };
 
 // Drives the first half of a data import: the user picks a CSV, JSON or XML
@@ -72,6 +82,14 @@ public:
     static std::optional<QBImportSourceData> readCSV(const QString& utf8Path, char seperator,
                                                      bool firstRowContainsColumnNames, const ProgressBlock& progress,
                                                      QBError* error = nullptr);
+    // The first of the two readings of an import: keeps the first rows and
+    // detects the types over every row. The stream it returns owns the
+    // UTF-8 copy and removes it when it goes; on failure the copy stays the
+    // caller's.
+    static std::optional<QBImportSourceData> readCSVFirstPass(const QString& utf8Path, char seperator,
+                                                             bool firstRowContainsColumnNames,
+                                                             bool treatEmptyStringsAsNulls, bool treatNullTextsAsNulls,
+                                                             const ProgressBlock& progress, QBError* error = nullptr);
     // Empty names become "Column<position from 1>", dots are dropped.
     static QStringList cleanedColumnNames(const QStringList& names);
     static std::optional<QBImportSourceData> readJSON(const QString& path, QBError* error = nullptr);
@@ -117,5 +135,9 @@ private:
     bool m_firstRowContainsColumnNames = false;
     // The CSV panel's choice; JSON and XML imports always read NULL texts as NULL.
     bool m_treatNullTextsAsNulls = true;
+    // A CSV file read in two passes: what the first one found, for the mapping window.
+    QBImportRowStreamPtr m_rowStream;
+    qsizetype m_rowCount = 0;
+    QList<QBCSVDataTypeDetectorResult> m_detectedTypes;
     std::function<void(const QString&)> m_openFile;
 };

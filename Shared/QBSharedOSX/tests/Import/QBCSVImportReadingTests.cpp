@@ -4,6 +4,9 @@
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Import/QBCSVSeperatorDetector.h>
 
+#include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
+#include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <QBCore/CSV/QBCSVParser.h>
 #include <QBCore/CSV/QBCSVParserDelegate.h>
 #include <QBCore/Platform/QBError.h>
@@ -297,6 +300,79 @@ TEST(QBCSVImportHelper, LargeFilesParseAsOne)
                                             nullptr, &error));
     EXPECT_EQ(error.localizedDescription(),
               QStringLiteral("The CSV text has a stray double quote on line %1.").arg(stray.count('\n')));
+}
+
+// A value as the import sees it after NULL processing.
+QString processedText(const QVariant& value)
+{
+    if (isQBNull(value))
+        return QStringLiteral("<null>");
+    if (isQBNullPlaceholder(value))
+        return QStringLiteral("<placeholder ") + value.value<QBNullPlaceholder>().originalString() + u'>';
+    return value.toString();
+}
+
+// The first reading keeps the first rows only, but finds what every row
+// holds; the second reads every row again as one reading of the whole file
+// would have made them, and the copy goes with it.
+TEST(QBCSVImportHelper, TwoReadingsHoldOnlyTheFirstRows)
+{
+    QTemporaryDir folder;
+    QByteArray bytes = "id,amount,note,n\n";
+    const int rows = 60000;
+    for (int row = 0; row < rows; ++row) {
+        bytes += QByteArray::number(row) + ',';
+        bytes += row == 40000 ? "12345678901234567890" : QByteArray::number(row % 977);
+        bytes += row == 50000 ? ",NULL," : ",a longer note text for this row,";
+        bytes += row % 3 ? "" : "7";
+        bytes += row == 44999 ? ",extra\n" : "\n";
+    }
+    ASSERT_GT(bytes.size(), 2 << 20);
+    const QString copy = writeFile(folder.path(), QStringLiteral("copy.csv"), bytes);
+    QBError error;
+    std::optional<QBImportSourceData> data =
+        QBCSVImportHelper::readCSVFirstPass(copy, ',', true, false, true, nullptr, &error);
+    ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+    EXPECT_EQ(data->columnNames,
+              (QStringList{QStringLiteral("id"), QStringLiteral("amount"), QStringLiteral("note"), QStringLiteral("n")}));
+    EXPECT_EQ(data->rowCount, rows);
+    EXPECT_EQ(data->rows.size(), QBCSVDataTypeDetector::maximumExaminedRows);
+    EXPECT_EQ(data->warnings, QSet<QString>{QStringLiteral("Row 44999 contains more columns (5) than the CSV header (4).")});
+    // Rows past the examined ones narrow the types: a number no integer
+    // column keeps makes its column text, a NULL text makes its column nullable.
+    ASSERT_EQ(data->types.size(), 4);
+    EXPECT_EQ(data->types.at(0).dataType(), QBCSVDataTypeDetectorResult::Numeric);
+    EXPECT_FALSE(data->types.at(0).allowsNulls());
+    EXPECT_EQ(data->types.at(1).dataType(), QBCSVDataTypeDetectorResult::Text);
+    EXPECT_TRUE(data->types.at(2).allowsNulls());
+    EXPECT_FALSE(data->types.at(3).allowsNulls());
+
+    const std::optional<QBImportSourceData> whole = QBCSVImportHelper::readCSV(copy, ',', true, nullptr, &error);
+    ASSERT_TRUE(whole);
+    const QList<QVariantList> expected = QBDatabaseImportHelper::processNullsInCSV(whole->rows, false, 4, nullptr, {});
+    QList<QVariantList> streamed;
+    qsizetype batches = 0;
+    ASSERT_TRUE(data->rowStream->readBatches(
+        [&](QList<QVariantList>&& batch, double) {
+            ++batches;
+            streamed.append(batch);
+            return true;
+        },
+        &error));
+    EXPECT_GT(batches, 1);
+    ASSERT_EQ(streamed.size(), rows);
+    for (int row = 0; row < rows; ++row) {
+        ASSERT_EQ(streamed.at(row).size(), 4) << row;
+        for (int column = 0; column < 4; ++column)
+            ASSERT_EQ(processedText(streamed.at(row).at(column)), processedText(expected.at(row).at(column))) << row;
+    }
+    EXPECT_EQ(processedText(streamed.at(50000).at(2)), QStringLiteral("<placeholder NULL>"));
+    EXPECT_EQ(streamed.at(40000).at(1).toString(), QStringLiteral("12345678901234567890"));
+
+    // Stopping the second reading is no failure.
+    EXPECT_TRUE(data->rowStream->readBatches([](QList<QVariantList>&&, double) { return false; }, &error));
+    data.reset();
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 TEST(QBCSVImportHelper, JSONArraysOfObjects)

@@ -22,6 +22,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -59,36 +66,68 @@ struct Binding {
     qsizetype length = 0;
 };
 
-// Reports progress the way the insert promises: the first row, then in steps.
+// Reports progress the way the insert promises: the first row, then once
+// per point or after 100 ms. Within a batch the percentage moves
+// evenly from where the last batch ended to where this one does.
 class ProgressThrottle {
 public:
-    ProgressThrottle(const MorrowBulkInsertProtocol::ProgressBlock& block, qsizetype count)
-        : m_block(block), m_count(count), m_step(std::max<qsizetype>(1, count / 100))
+    explicit ProgressThrottle(const MorrowBulkInsertProtocol::ProgressBlock& block) : m_block(block) {}
+    void beginBatch(double endPercent, qsizetype rows)
     {
+        m_start = m_end;
+        m_end = endPercent;
+        m_rows = std::max<qsizetype>(1, rows);
     }
-    void row(qsizetype index)
+    void row(qsizetype indexInBatch)
     {
         if (!m_block)
             return;
-        const bool stepped = index - m_lastIndex >= m_step || index == 0;
+        const double percent = m_start + (m_end - m_start) * double(indexInBatch) / double(m_rows);
+        // One report per whole point crossed.
+        const bool stepped = m_first || std::floor(percent) > std::floor(m_lastPercent);
         // The clock is read only now and then: it is not free per row.
-        if (!stepped && (index & 63) != 0)
+        if (!stepped && (indexInBatch & 63) != 0)
             return;
         const auto now = std::chrono::steady_clock::now();
         if (!stepped && now - m_lastTime < progressInterval)
             return;
-        m_lastIndex = index;
+        m_first = false;
+        m_lastPercent = percent;
         m_lastTime = now;
-        m_block(double(index) / double(m_count) * 100.0, QString());
+        m_block(percent, QString());
     }
 
 private:
     const MorrowBulkInsertProtocol::ProgressBlock& m_block;
-    qsizetype m_count;
-    qsizetype m_step;
-    qsizetype m_lastIndex = 0;
+    double m_start = 0;
+    double m_end = 0;
+    qsizetype m_rows = 1;
+    bool m_first = true;
+    double m_lastPercent = 0;
     std::chrono::steady_clock::time_point m_lastTime = std::chrono::steady_clock::now();
 };
+
+// The integer a text spells exactly as SQLite writes integers: an optional
+// minus and digits without a leading zero (and no "-0"), within 64 bits.
+// Every numeric affinity stores such a text as that very number.
+std::optional<qint64> canonicalInteger(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.mid(1) : text;
+    if (digits.isEmpty() || digits.size() > 19 || (digits.front() == u'0' && (digits.size() > 1 || negative)))
+        return std::nullopt;
+    quint64 magnitude = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + quint64(c.unicode() - u'0');
+    }
+    // 19 digits never overflow 64 unsigned bits; the sign's range is checked here.
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit)
+        return std::nullopt;
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
 
 // The parameter form of literalForValue(): the same values, the same
 // column rules, nothing where no literal exists. Texts are appended to the
@@ -106,6 +145,19 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
         used += binding->length;
         return true;
     };
+    // Texts first: nearly every value of a file is one. An empty text stays
+    // empty: it became NULL already when the user asked for that.
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString& string = *static_cast<const QString*>(value.constData());
+        // Bound as the integer a numeric column would make of the text anyway.
+        if (numeric) {
+            if (const std::optional<qint64> integer = canonicalInteger(string)) {
+                *binding = {Binding::Integer, *integer, 0, 0, 0};
+                return true;
+            }
+        }
+        return text(string);
+    }
     if (isQBNullPlaceholder(value)) {
         if (allowsNull) {
             *binding = {};
@@ -145,11 +197,115 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
         }
         return false;
     }
-    // An empty text stays empty: it became NULL already when the user asked for that.
-    if (value.metaType().id() == QMetaType::QString)
-        return text(*static_cast<const QString*>(value.constData()));
     return false;
 }
+
+// The parameters of a batch's rows, columns side by side, row after row;
+// texts sit in the buffer. A row that cannot be bound ends the batch: rows
+// counts those before it and error says why.
+struct BoundRows {
+    QByteArray buffer;
+    std::vector<Binding> bindings;
+    qsizetype rows = 0;
+    double percent = 0;
+    QBError error;
+};
+
+// Batches bound ahead of the statement at most.
+constexpr size_t boundBatchesAhead = 3;
+
+// Pulls the batches and binds their rows on a thread of its own, so that
+// the thread stepping the statement only binds and steps. The rows are
+// freed there too.
+class BindingPipeline {
+public:
+    using Source = std::function<std::optional<MorrowBulkInsertProtocol::Batch>()>;
+    // Fills one row's bindings; a null error when every value fits.
+    using RowBinder = std::function<QBError(const QVariantList& row, qsizetype rowNumber, QStringEncoder& encoder,
+                                            QByteArray& buffer, qsizetype& used, Binding* bindings)>;
+
+    BindingPipeline(Source source, RowBinder binder, qsizetype columns)
+        : m_source(std::move(source)), m_binder(std::move(binder)), m_columns(columns), m_thread([this] { run(); })
+    {
+    }
+    ~BindingPipeline() { stop(); }
+
+    // The next bound batch, or nothing after the last one (or a failure of the source).
+    std::optional<BoundRows> next()
+    {
+        std::unique_lock guard(m_lock);
+        m_changed.wait(guard, [&] { return !m_ready.empty() || m_finished; });
+        if (m_ready.empty())
+            return std::nullopt;
+        BoundRows rows = std::move(m_ready.front());
+        m_ready.pop_front();
+        guard.unlock();
+        m_changed.notify_all();
+        return rows;
+    }
+    // Ends the binding; after it the source is no longer called.
+    void stop()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        qsizetype rowsBefore = 0;
+        bool failed = false;
+        while (!failed) {
+            std::optional<MorrowBulkInsertProtocol::Batch> batch = m_source();
+            if (!batch)
+                break;
+            BoundRows bound;
+            bound.percent = batch->percent;
+            bound.bindings.resize(size_t(batch->rows.size() * m_columns));
+            qsizetype used = 0;
+            for (const QVariantList& row : std::as_const(batch->rows)) {
+                bound.error = m_binder(row, rowsBefore + bound.rows + 1, encoder, bound.buffer, used,
+                                       bound.bindings.data() + bound.rows * m_columns);
+                if (!bound.error.isNull()) {
+                    failed = true;
+                    break;
+                }
+                ++bound.rows;
+            }
+            rowsBefore += bound.rows;
+            batch.reset();
+            std::unique_lock guard(m_lock);
+            m_changed.wait(guard, [&] { return m_ready.size() < boundBatchesAhead || m_stopped; });
+            if (m_stopped)
+                break;
+            m_ready.push_back(std::move(bound));
+            guard.unlock();
+            m_changed.notify_all();
+        }
+        {
+            std::lock_guard guard(m_lock);
+            m_finished = true;
+        }
+        m_changed.notify_all();
+    }
+
+    Source m_source;
+    RowBinder m_binder;
+    qsizetype m_columns;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<BoundRows> m_ready;
+    bool m_stopped = false;
+    bool m_finished = false;
+    // Last, so that it starts once everything above is made.
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -212,7 +368,7 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
     return std::nullopt;
 }
 
-bool SQLiteBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                         QBError* error)
 {
     // The rows carry values only for the mappings that are not skipped.
@@ -265,8 +421,17 @@ bool SQLiteBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const P
         }
     }
 
-    const qsizetype count = rows.size();
-    ProgressThrottle progress(progressBlock, count);
+    ProgressThrottle progress(progressBlock);
+    // Rows are numbered from 1 across the batches.
+    qsizetype rowsBefore = 0;
+    // The next batch, or nothing after the last; a source that failed fails the insert.
+    QBError sourceError;
+    const auto next = [&]() -> std::optional<Batch> {
+        std::optional<Batch> batch = nextBatch ? nextBatch(&sourceError) : std::nullopt;
+        if (batch)
+            progress.beginBatch(batch->percent, batch->rows.size());
+        return batch;
+    };
     const auto valueError = [&](qsizetype rowNumber, qsizetype column, const QVariant& value) {
         const QString message = (isQBNull(value) && !nullFlags.at(column))
                                     ? QStringLiteral("Row %1: column %2 does not allow NULL.")
@@ -305,52 +470,68 @@ bool SQLiteBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const P
             return fail(makeErrorFromError(database->lastError(), sql));
         }
         StatementPtr statement(prepared);
-        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        QByteArray buffer;
-        QList<Binding> bindings(mappings.size());
-        for (qsizetype index = 0; index < count; ++index) {
-            progress.row(index);
-            const QVariantList& row = rows.at(index);
-            const qsizetype rowNumber = index + 1;
-            if (row.size() != mappings.size())
-                return fail(columnCountError(rowNumber, row.size()));
-            qsizetype used = 0;
-            for (qsizetype column = 0; column < row.size(); ++column) {
-                if (!bindingForValue(row.at(column), numericFlags.at(column), nullFlags.at(column), encoder, buffer,
-                                     used, &bindings[column]))
-                    return fail(valueError(rowNumber, column, row.at(column)));
-            }
-            // Bound only now: the buffer may have moved while it grew.
-            for (qsizetype column = 0; column < bindings.size(); ++column) {
-                const Binding& binding = bindings.at(column);
-                const int parameter = int(column + 1);
-                switch (binding.kind) {
-                case Binding::Null:
-                    sqlite3_bind_null(statement.get(), parameter);
-                    break;
-                case Binding::Integer:
-                    sqlite3_bind_int64(statement.get(), parameter, binding.integer);
-                    break;
-                case Binding::Real:
-                    sqlite3_bind_double(statement.get(), parameter, binding.real);
-                    break;
-                case Binding::Text:
-                    sqlite3_bind_text64(statement.get(), parameter, buffer.constData() + binding.offset,
-                                        sqlite3_uint64(binding.length), SQLITE_STATIC, SQLITE_UTF8);
-                    break;
+        // One thread turns the batches into parameters while this one binds
+        // and steps them: the database work alone stays on this thread.
+        BindingPipeline bindings(
+            [&]() -> std::optional<Batch> { return nextBatch ? nextBatch(&sourceError) : std::nullopt; },
+            [&](const QVariantList& row, qsizetype rowNumber, QStringEncoder& encoder, QByteArray& buffer,
+                qsizetype& used, Binding* rowBindings) -> QBError {
+                if (row.size() != mappings.size())
+                    return columnCountError(rowNumber, row.size());
+                for (qsizetype column = 0; column < row.size(); ++column) {
+                    if (!bindingForValue(row.at(column), numericFlags.at(column), nullFlags.at(column), encoder, buffer,
+                                         used, &rowBindings[column]))
+                        return valueError(rowNumber, column, row.at(column));
                 }
-            }
-            const int result = sqlite3_step(statement.get());
-            if (result != SQLITE_DONE) {
-                const QBError cause = database->lastError();
+                return QBError();
+            },
+            mappings.size());
+        qsizetype rowNumber = 0;
+        while (std::optional<BoundRows> batch = bindings.next()) {
+            progress.beginBatch(batch->percent, batch->rows);
+            for (qsizetype index = 0; index < batch->rows; ++index) {
+                progress.row(index);
+                ++rowNumber;
+                const Binding* const row = batch->bindings.data() + index * mappings.size();
+                for (qsizetype column = 0; column < mappings.size(); ++column) {
+                    const Binding& binding = row[column];
+                    const int parameter = int(column + 1);
+                    switch (binding.kind) {
+                    case Binding::Null:
+                        sqlite3_bind_null(statement.get(), parameter);
+                        break;
+                    case Binding::Integer:
+                        sqlite3_bind_int64(statement.get(), parameter, binding.integer);
+                        break;
+                    case Binding::Real:
+                        sqlite3_bind_double(statement.get(), parameter, binding.real);
+                        break;
+                    case Binding::Text:
+                        sqlite3_bind_text64(statement.get(), parameter, batch->buffer.constData() + binding.offset,
+                                            sqlite3_uint64(binding.length), SQLITE_STATIC, SQLITE_UTF8);
+                        break;
+                    }
+                }
+                const int result = sqlite3_step(statement.get());
+                if (result != SQLITE_DONE) {
+                    const QBError cause = database->lastError();
+                    sqlite3_reset(statement.get());
+                    bindings.stop();
+                    return fail(QBError::withDescription(
+                        cause.domain(), cause.code(),
+                        QStringLiteral("Row %1: %2").arg(rowNumber).arg(cause.localizedDescription())));
+                }
                 sqlite3_reset(statement.get());
-                return fail(QBError::withDescription(
-                    cause.domain(), cause.code(),
-                    QStringLiteral("Row %1: %2").arg(rowNumber).arg(cause.localizedDescription())));
             }
-            sqlite3_reset(statement.get());
+            if (!batch->error.isNull()) {
+                bindings.stop();
+                return fail(batch->error);
+            }
         }
+        bindings.stop();
         statement.reset();
+        if (!sourceError.isNull())
+            return fail(sourceError);
         QBError commitError;
         if (!client()->commitTransaction(&commitError))
             return fail(commitError);
@@ -366,28 +547,33 @@ bool SQLiteBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const P
         return executeStatement(statement, statementError);
     };
 
-    for (qsizetype index = 0; index < count; ++index) {
-        progress.row(index);
-        const QVariantList& row = rows.at(index);
-        const qsizetype rowNumber = index + 1;
-        if (row.size() != mappings.size())
-            return fail(columnCountError(rowNumber, row.size()));
-        QStringList literals;
-        literals.reserve(row.size());
-        for (qsizetype column = 0; column < row.size(); ++column) {
-            const QVariant& value = row.at(column);
-            const std::optional<QString> literal = literalForValue(value, numericFlags.at(column), nullFlags.at(column));
-            if (!literal || literal->isEmpty())
-                return fail(valueError(rowNumber, column, value));
-            literals.append(*literal);
-        }
-        pending.append(u'(' + literals.join(u',') + u')');
-        if (quint64(pending.size()) >= m_batchInsertSize) {
-            QBError statementError;
-            if (!writePending(&statementError))
-                return fail(statementError);
+    for (std::optional<Batch> batch = next(); batch; rowsBefore += batch->rows.size(), batch = next()) {
+        const QList<QVariantList>& rows = batch->rows;
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            progress.row(index);
+            const QVariantList& row = rows.at(index);
+            const qsizetype rowNumber = rowsBefore + index + 1;
+            if (row.size() != mappings.size())
+                return fail(columnCountError(rowNumber, row.size()));
+            QStringList literals;
+            literals.reserve(row.size());
+            for (qsizetype column = 0; column < row.size(); ++column) {
+                const QVariant& value = row.at(column);
+                const std::optional<QString> literal = literalForValue(value, numericFlags.at(column), nullFlags.at(column));
+                if (!literal || literal->isEmpty())
+                    return fail(valueError(rowNumber, column, value));
+                literals.append(*literal);
+            }
+            pending.append(u'(' + literals.join(u',') + u')');
+            if (quint64(pending.size()) >= m_batchInsertSize) {
+                QBError statementError;
+                if (!writePending(&statementError))
+                    return fail(statementError);
+            }
         }
     }
+    if (!sourceError.isNull())
+        return fail(sourceError);
     if (!pending.isEmpty()) {
         QBError statementError;
         if (!writePending(&statementError))

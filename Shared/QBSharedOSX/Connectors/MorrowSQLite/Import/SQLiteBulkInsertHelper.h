@@ -11,12 +11,14 @@
 
 // Writes the rows of one import into one SQLite table inside one
 // transaction, so a failure anywhere leaves the table as it was: one
-// prepared INSERT, its parameters bound and stepped for every row. A
+// prepared INSERT, its parameters bound and stepped for every row (a
+// thread of its own turns the next batches into parameters meanwhile). A
 // generate-only file gets multi-row INSERT statements of batchInsertSize
 // rows of literals instead. A value that cannot be written to its column,
 // or a row the database refuses, fails the import with that row's number.
-// Progress is reported for the first row, then at most once per hundredth
-// of the rows or per 100 ms.
+// Rows arrive in batches from a source that may still be reading the file.
+// Progress is reported for the first row, then at most once per point or
+// per 100 ms.
 class MORROWSQLITE_EXPORT SQLiteBulkInsertHelper : public SQLBulkInsertBase, public MorrowBulkInsertProtocol {
 public:
     static constexpr quint64 defaultBatchInsertSize = 500;
@@ -32,7 +34,7 @@ public:
     bool emptiesTableInTransaction() const override { return true; }
     // Rows hold one value per column mapping of the settings that is not
     // skipped, in the mappings' order.
-    bool bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+    bool bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                     QBError* error = nullptr) override;
 
     // "INSERT INTO" for the plain mode, "INSERT OR REPLACE INTO" for every other.

@@ -24,7 +24,6 @@
 #include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
-#include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
@@ -44,6 +43,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -874,15 +875,18 @@ TEST_F(DesignerTest, ImportedValuesKeepTheirMeaningAndTheProposedKey)
         const QString table = QStringLiteral("t%1").arg(index);
         const std::string label = table.toStdString();
         QBError error;
-        const std::optional<QBImportSourceData> data = QBCSVImportHelper::readCSV(csv, ',', true, nullptr, &error);
+        // The import's own copy of the file, which its second reading removes.
+        const QString copy = m_folder.filePath(table + QStringLiteral(".csv"));
+        ASSERT_TRUE(QFile::copy(csv, copy));
+        std::optional<QBImportSourceData> data =
+            QBCSVImportHelper::readCSVFirstPass(copy, ',', true, test.emptyAsNull, test.nullTexts, nullptr, &error);
         ASSERT_TRUE(data) << error.localizedDescription().toStdString();
         ImportColumnMappingViewModel model(QStringLiteral("CSV"), data->columnNames);
         model.setTreatEmptyStringsAsNull(test.emptyAsNull);
         model.setTreatNullTextsAsNull(test.nullTexts);
         model.setDbConnectionDetails(m_dbc);
-        model.setDataRows(QBDatabaseImportHelper::processNullsInCSV(data->rows, test.emptyAsNull,
-                                                                     quint64(data->columnNames.size()), nullptr, {},
-                                                                     test.nullTexts));
+        model.setDataRows(data->rows);
+        model.setRowStream(std::exchange(data->rowStream, nullptr), data->rowCount, data->types);
         model.onAppear();
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model.isLoadingTables() && !model.isLoadingTypes(); }));
         model.setSelectedTableID(ImportColumnMappingViewModel::newTableID);

@@ -59,9 +59,9 @@ ImportHelperSettings settingsFor(const QList<Column>& columns, qint64 mode = 1, 
 
 // Runs one insert on a pooled client of the file; the statements it ran
 // and the progress it reported come back through the pointers.
-bool insert(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const ImportHelperSettings& settings,
-            const QList<QVariantList>& rows, QBError* error, QStringList* statements = nullptr,
-            QList<double>* progress = nullptr)
+bool insertBatches(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const ImportHelperSettings& settings,
+                   const MorrowBulkInsertProtocol::BatchSource& batches, QBError* error,
+                   QStringList* statements = nullptr, QList<double>* progress = nullptr)
 {
     bool inserted = false;
     QBError poolError;
@@ -69,7 +69,7 @@ bool insert(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const I
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             RecordingInserter inserter(client, settings);
             inserted = inserter.bulkInsert(
-                rows, [&](double percent, const QString&) { if (progress) progress->append(percent); }, blockError);
+                batches, [&](double percent, const QString&) { if (progress) progress->append(percent); }, blockError);
             if (statements)
                 *statements = inserter.statements;
         },
@@ -77,6 +77,14 @@ bool insert(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const I
     if (error)
         *error = poolError;
     return inserted;
+}
+
+// The rows arrive in batches of three, so most runs cross batches.
+bool insert(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc, const ImportHelperSettings& settings,
+            const QList<QVariantList>& rows, QBError* error, QStringList* statements = nullptr,
+            QList<double>* progress = nullptr)
+{
+    return insertBatches(dbc, settings, MorrowBulkInsertProtocol::batchesOf(rows, 3), error, statements, progress);
 }
 
 class SQLiteImportTest : public ::testing::Test {
@@ -275,6 +283,18 @@ TEST_F(SQLiteImportTest, AFailingBatchLeavesTheTableAsItWas)
         << error.localizedDescription().toStdString();
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("UNIQUE")))
         << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+
+    // A source that fails after its first batch undoes that batch too.
+    int calls = 0;
+    const auto failingSource = [&](QBError* sourceError) -> std::optional<MorrowBulkInsertProtocol::Batch> {
+        if (calls++ == 0)
+            return MorrowBulkInsertProtocol::Batch{{{QVariant(5), QStringLiteral("v")}}, 50};
+        QBSetError(sourceError, QBError::withDescription(QStringLiteral("test"), 3, QStringLiteral("Line 9 is malformed.")));
+        return std::nullopt;
+    };
+    EXPECT_FALSE(insertBatches(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}), failingSource, &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Line 9 is malformed."));
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
 
     // The connection is usable again: nothing was left open.
