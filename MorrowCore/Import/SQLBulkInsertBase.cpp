@@ -5,6 +5,10 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -107,4 +111,50 @@ QBError SQLBulkInsertBase::makeErrorFromError(const QBError& error, const std::o
     QVariantMap info = made.userInfo();
     info.insert(QBUnderlyingErrorKey, QVariant::fromValue(error.isNull() ? genericError() : error));
     return QBError(errorDomain, 1, info);
+}
+
+bool SQLBulkInsertBase::insertRowsInBatches(const MorrowBulkInsertProtocol::BatchSource& nextBatch,
+                                            const MorrowBulkInsertProtocol::ProgressBlock& progressBlock,
+                                            qsizetype columnCount, quint64 batchSize,
+                                            const std::function<QString(const QVariant&, qsizetype)>& literal,
+                                            const std::function<bool(const QStringList&, QBError*)>& runStatement,
+                                            QBError* error)
+{
+    const quint64 size = std::max<quint64>(1, batchSize);
+    QStringList pending;
+    QStringList values;
+    qsizetype rowNumber = 0;
+    for (;;) {
+        QBError sourceError;
+        std::optional<MorrowBulkInsertProtocol::Batch> batch = nextBatch(&sourceError);
+        if (!batch) {
+            if (sourceError) {
+                QBSetError(error, sourceError);
+                return false;
+            }
+            break;
+        }
+        for (const QVariantList& row : std::as_const(batch->rows)) {
+            ++rowNumber;
+            if (row.size() > columnCount) {
+                QBSetError(error, makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
+                                                .arg(rowNumber)
+                                                .arg(row.size())
+                                                .arg(columnCount),
+                                            std::nullopt));
+                return false;
+            }
+            values.clear();
+            for (qsizetype column = 0; column < row.size(); ++column)
+                values.append(literal(row.at(column), column));
+            pending.append(u'(' + values.join(u',') + u')');
+            if (quint64(pending.size()) >= size) {
+                if (!runStatement(std::exchange(pending, {}), error))
+                    return false;
+            }
+        }
+        if (progressBlock)
+            progressBlock(batch->percent, QString());
+    }
+    return pending.isEmpty() || runStatement(pending, error);
 }

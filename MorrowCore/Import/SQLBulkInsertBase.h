@@ -2,10 +2,12 @@
 
 #include "MorrowCoreExport.h"
 
+#include <MorrowCore/Import/MorrowBulkInsertProtocol.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +48,16 @@ public:
     // error) gets a description naming the failing statement, cut to 500 characters.
     virtual QBError makeErrorFromError(const QBError& error, const std::optional<QString>& sql);
 
+    // Every row the source gives, as "(v1,v2,…)" tuples made by literal,
+    // handed to runStatement at most batchSize at a time (the connector
+    // writes the INSERT around them). A row wider than columnCount, a failed
+    // source or statement stops it with the error; the caller rolls back.
+    bool insertRowsInBatches(const MorrowBulkInsertProtocol::BatchSource& nextBatch,
+                             const MorrowBulkInsertProtocol::ProgressBlock& progressBlock, qsizetype columnCount,
+                             quint64 batchSize,
+                             const std::function<QString(const QVariant& value, qsizetype column)>& literal,
+                             const std::function<bool(const QStringList& tuples, QBError* error)>& runStatement,
+                             QBError* error);
     // The error for a failure that came without one.
     static QBError genericError();
     static bool isGenericError(const QBError& error);

@@ -62,7 +62,7 @@ bool MySQLBulkInsertHelper::executeStatementDirectly(const QString& sql, QBError
     return false;
 }
 
-bool MySQLBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                        QBError* error)
 {
     // The rows carry values only for the mappings that are not skipped.
@@ -105,43 +105,21 @@ bool MySQLBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const Pr
     const QString upsert = settings().insertMode() == SQLBulkInsertMode::insertOrReplace && !assignments.isEmpty()
                                ? QStringLiteral("\nON DUPLICATE KEY UPDATE ") + assignments.join(QStringLiteral(", "))
                                : QString();
-    QStringList pending;
-    const auto runBatch = [&](QBError* batchError) {
-        const QString statement = head + QStringLiteral(" VALUES\n") + pending.join(QStringLiteral(",\n")) + upsert + u';';
-        pending.clear();
+    const auto literal = [&](const QVariant& value, qsizetype column) {
+        return columnValueForInsert(value, numericFlags.at(column), nullFlags.at(column), *escaper);
+    };
+    const auto runStatement = [&](const QStringList& tuples, QBError* batchError) {
+        const QString statement = head + QStringLiteral(" VALUES\n") + tuples.join(QStringLiteral(",\n")) + upsert + u';';
         QBError runError;
         if (executeStatement(statement, &runError))
             return true;
         QBSetError(batchError, makeErrorFromError(runError, statement));
         return false;
     };
-    const qsizetype total = rows.size();
-    QStringList values;
-    for (qsizetype index = 0; index < total; ++index) {
-        const QVariantList& row = rows.at(index);
-        if (progressBlock)
-            progressBlock(double(index) / double(total) * 100.0, QString());
-        if (row.size() > mappings.size())
-            return rollBack(makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
-                                          .arg(index + 1)
-                                          .arg(row.size())
-                                          .arg(mappings.size()),
-                                      std::nullopt));
-        values.clear();
-        for (qsizetype column = 0; column < row.size(); ++column)
-            values.append(columnValueForInsert(row.at(column), numericFlags.at(column), nullFlags.at(column), *escaper));
-        pending.append(u'(' + values.join(u',') + u')');
-        if (quint64(pending.size()) >= m_batchInsertSize) {
-            QBError batchError;
-            if (!runBatch(&batchError))
-                return rollBack(batchError);
-        }
-    }
-    if (!pending.isEmpty()) {
-        QBError batchError;
-        if (!runBatch(&batchError))
-            return rollBack(batchError);
-    }
+    QBError insertError;
+    if (!insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal, runStatement,
+                             &insertError))
+        return rollBack(insertError);
     QBError commitError;
     if (!executeStatementDirectly(QStringLiteral("COMMIT;"), &commitError))
         return rollBack(commitError);

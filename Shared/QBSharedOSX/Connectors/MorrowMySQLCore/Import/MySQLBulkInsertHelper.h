@@ -20,7 +20,7 @@ public:
 
     quint64 batchInsertSize() const { return m_batchInsertSize; }
     bool emptiesTableInTransaction() const override { return true; }
-    bool bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+    bool bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                     QBError* error = nullptr) override;
 
     // A type text naming a numeric type (a substring test, as the import's

@@ -111,7 +111,7 @@ bool PostgresBulkInsertHelper::executeStatementDirectly(const QString& sql, QBEr
     return false;
 }
 
-bool PostgresBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+bool PostgresBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                           QBError* error)
 {
     // The rows carry values only for the mappings that are not skipped.
@@ -157,39 +157,17 @@ bool PostgresBulkInsertHelper::bulkInsert(const QList<QVariantList>& rows, const
                                  ? QStringLiteral("\nON CONFLICT (%1) DO UPDATE SET %2")
                                        .arg(keyNames.join(QStringLiteral(", ")), assignments.join(QStringLiteral(", ")))
                                  : QString();
-    QStringList pending;
-    const auto runBatch = [&](QBError* batchError) {
-        const QString statement = prefix + QStringLiteral(" VALUES\n") + pending.join(QStringLiteral(",\n")) + conflict + u';';
-        pending.clear();
-        return executeStatement(statement, batchError);
+    const auto literal = [&](const QVariant& value, qsizetype column) {
+        return literalForValue(value, *mappings.at(column), numericFlags.at(column), *escaper, locale);
     };
-    const qsizetype total = rows.size();
-    QStringList values;
-    for (qsizetype index = 0; index < total; ++index) {
-        const QVariantList& row = rows.at(index);
-        if (progressBlock)
-            progressBlock(double(index) / double(total) * 100.0, QString());
-        if (row.size() > mappings.size())
-            return rollBack(makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
-                                          .arg(index + 1)
-                                          .arg(row.size())
-                                          .arg(mappings.size()),
-                                      std::nullopt));
-        values.clear();
-        for (qsizetype column = 0; column < row.size(); ++column)
-            values.append(literalForValue(row.at(column), *mappings.at(column), numericFlags.at(column), *escaper, locale));
-        pending.append(u'(' + values.join(u',') + u')');
-        if (quint64(pending.size()) >= m_batchInsertSize) {
-            QBError batchError;
-            if (!runBatch(&batchError))
-                return rollBack(batchError);
-        }
-    }
-    if (!pending.isEmpty()) {
-        QBError batchError;
-        if (!runBatch(&batchError))
-            return rollBack(batchError);
-    }
+    const auto runStatement = [&](const QStringList& tuples, QBError* batchError) {
+        return executeStatement(prefix + QStringLiteral(" VALUES\n") + tuples.join(QStringLiteral(",\n")) + conflict + u';',
+                                batchError);
+    };
+    QBError insertError;
+    if (!insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal, runStatement,
+                             &insertError))
+        return rollBack(insertError);
     QBError endError;
     if (!executeStatementDirectly(QStringLiteral("END"), &endError))
         return rollBack(endError);

@@ -22,7 +22,7 @@ public:
 
     quint64 batchInsertSize() const { return m_batchInsertSize; }
     bool emptiesTableInTransaction() const override { return true; }
-    bool bulkInsert(const QList<QVariantList>& rows, const ProgressBlock& progressBlock,
+    bool bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                     QBError* error = nullptr) override;
 
     // A column whose type names one of the numeric or boolean types.

@@ -68,7 +68,8 @@ bool mySQLImport(const std::shared_ptr<MorrowDBC>& dbc, const ImportHelperSettin
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             MySQLRecordingInserter inserter(client, settings);
             EXPECT_TRUE(inserter.emptiesTableInTransaction());
-            inserted = inserter.bulkInsert(rows, nullptr, blockError);
+            // Small source batches, so rows cross the inserter's own batches.
+            inserted = inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf(rows, 7), nullptr, blockError);
             if (statements)
                 *statements = inserter.statements;
         },

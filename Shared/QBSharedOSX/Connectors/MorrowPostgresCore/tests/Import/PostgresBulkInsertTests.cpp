@@ -69,7 +69,8 @@ bool insert(const std::shared_ptr<MorrowDBC>& dbc, const ImportHelperSettings& s
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             RecordingInserter inserter(client, settings);
-            inserted = inserter.bulkInsert(rows, nullptr, blockError);
+            // Small source batches, so rows cross the inserter's own batches.
+            inserted = inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf(rows, 7), nullptr, blockError);
             if (statements)
                 *statements = inserter.statements;
         },
