@@ -1,0 +1,23 @@
+#include "ConnectionWindow/PostgresConnectionFields.h"
+
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
+
+namespace PostgresConnectionFields {
+
+MorrowConnectionFieldList fieldList()
+{
+    MorrowConnectionFieldList list = MorrowConnectionFieldList::serverDefaults(PostgresDatabaseConnectionDetails().defaultPort());
+    list.title = QStringLiteral("PostgreSQL / Redshift Connection");
+    list.errorDomain = QStringLiteral("PostgreSQL");
+    list.temporaryIdPrefix = QStringLiteral("postgres");
+    list.recentConnectionClass = PostgresRecentConnection::recentConnectionClassReference();
+    for (MorrowConnectionField& field : list.fields)
+        field.required = false;
+    list.insertFieldAfter(MorrowConnectionFieldKey::database, {MorrowConnectionFieldKey::readOnly, QStringLiteral("Read-only"),
+                                                               QString(), MorrowConnectionFieldKind::Check, false});
+    list.tls.shown = false;
+    return list;
+}
+
+} // namespace PostgresConnectionFields

@@ -1,0 +1,37 @@
+#include "MorrowPostgresMacOSRegistration.h"
+
+#include "ConnectionWindow/PostgresConnectionWindowController.h"
+#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
+#include <MorrowPostgresCore/Samples/PostgresSampleHelper.h>
+#include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
+
+void registerMorrowPostgresUI()
+{
+    static const bool registered = [] {
+        QBCatalogTreeEntries::registerClasses();
+        MorrowDBCInterfaceFactories factories;
+        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) { return QBDatabaseTreeEntry::create<QBCatalogServerRoot>(); };
+        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
+            return new QBDatabaseTreeContextHelper(panel, panel);
+        };
+        factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
+            return new PostgresConnectionWindowController();
+        };
+        factories.registerOn<PostgresDatabaseConnectionDetails>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+std::shared_ptr<MorrowConnectionRegistrationObjectProtocol> postgresConnectionRegistration()
+{
+    const MorrowConnectionWindowControllerClass windowClass{
+        QStringLiteral("PostgresConnectionWindowController"), []() -> QObject* { return new PostgresConnectionWindowController(); }};
+    return std::make_shared<MorrowConnectionRegistrationObject>(PostgresRecentConnection::recentConnectionClassReference(),
+                                                                windowClass, QStringLiteral("PostgreSQL / Redshift"),
+                                                                PostgresSampleHelper::sampleHelperClass());
+}
