@@ -203,20 +203,35 @@ TEST_F(PostgresConnectionWindowTest, ConnectEndsWithTheSavedIdAndTheDatabaseList
     EXPECT_TRUE(m_dialogs.alerts.isEmpty()) << m_dialogs.alerts.join(u'\n').toStdString();
 }
 
-TEST_F(PostgresConnectionWindowTest, TheTestCAWithVerifyFullConnects)
+TEST_F(PostgresConnectionWindowTest, ATestSaysWhenTheSessionIsUnverifiedAndTheTestCAWithVerifyFullConnects)
 {
     if (!needsServer())
         return;
     PostgresConnectionWindowController window;
     fillTestServer(window);
+    const auto testWithMode = [&](const QString& mode) {
+        window.onSSLConfiguration();
+        window.sslWindowController()->sslModePopupButton()->setCurrentText(mode);
+        window.sslWindowController()->onAccept();
+        MorrowTest::waitUntil([&] { return window.sslDetails() && window.sslDetails()->sslMode == mode; });
+        window.onTest();
+        MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20));
+        return window.statusLabel()->text();
+    };
+    EXPECT_TRUE(testWithMode(QStringLiteral("require")).contains(QStringLiteral("not verified")));
+    EXPECT_TRUE(testWithMode(QStringLiteral("disable")).contains(QStringLiteral("not encrypted")));
+
     window.onSSLConfiguration();
     PostgresSSLConfigurationWindowController* sheet = window.sslWindowController();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->sslModePopupButton()->currentText(), QStringLiteral("verify-full"));
+    sheet->sslModePopupButton()->setCurrentText(QStringLiteral("verify-full"));
     m_dialogs.openAnswer = {qEnvironmentVariable("MORROW_TEST_PG_CA")};
     sheet->onPickFile(PostgresSSLDetails::File::ServerRootCertificate);
     sheet->onAccept();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window.sslDetails().has_value(); }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window.sslDetails()->sslMode == QStringLiteral("verify-full"); }));
+    window.onTest();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("Connection succeeded."));
     EXPECT_FALSE(window.sslDetails()->data(PostgresSSLDetails::File::ServerRootCertificate).value_or(QByteArray()).isEmpty());
     ASSERT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }), QBModalResponseSaveAndConnect)
         << m_dialogs.alerts.join(u'\n').toStdString();
