@@ -58,7 +58,7 @@ public:
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     void reset() { m_held.reset(); }
 
-    // "The member as text" when it is a JSON string, else none.
+    // The member's text when it is a JSON string, else none.
     static std::optional<QString> textMember(const QJsonObject& entry, const QString& key);
 
 private:
