@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 
 namespace FormKey = MorrowConnectionFieldKey;
 
@@ -135,50 +136,55 @@ void PostgresConnectionWindowController::updateUIForConnectionString()
     m_splittingHost = false;
 }
 
+namespace {
+
+// Shows a new sheet over the window in place of the last one, kept in the
+// slot; on OK the window takes what the sheet holds.
+template <typename Sheet>
+void showPostgresSheet(PostgresConnectionWindowController* window, QPointer<Sheet>& slot, Sheet* sheet,
+                       const std::function<void(PostgresConnectionWindowController&, Sheet&)>& accepted)
+{
+    if (slot)
+        slot->deleteLater();
+    slot = sheet;
+    QPointer<PostgresConnectionWindowController> self(window);
+    QPointer<Sheet> guard(sheet);
+    sheet->beginSheetModalForWindow(window, [self, guard, accepted](int code) {
+        if (self && guard && code == QBModalResponseOK)
+            accepted(*self, *guard);
+    });
+}
+
+} // namespace
+
 void PostgresConnectionWindowController::onAdvancedPreferences()
 {
-    if (m_advancedWindowController)
-        m_advancedWindowController->deleteLater();
-    auto* sheet = new PostgresConnectionAdvancedWindowController(m_schemaGroupingType, m_sessionParameters, this);
-    m_advancedWindowController = sheet;
-    QPointer<PostgresConnectionWindowController> self(this);
-    QPointer<PostgresConnectionAdvancedWindowController> guard(sheet);
-    sheet->beginSheetModalForWindow(this, [self, guard](int code) {
-        if (!self || !guard || code != QBModalResponseOK)
-            return;
-        self->m_sessionParameters = guard->sessionParameters();
-        self->m_schemaGroupingType = guard->schemaGroupingType();
-    });
+    showPostgresSheet<PostgresConnectionAdvancedWindowController>(
+        this, m_advancedWindowController,
+        new PostgresConnectionAdvancedWindowController(m_schemaGroupingType, m_sessionParameters, this),
+        [](PostgresConnectionWindowController& self, PostgresConnectionAdvancedWindowController& sheet) {
+            self.m_sessionParameters = sheet.sessionParameters();
+            self.m_schemaGroupingType = sheet.schemaGroupingType();
+        });
 }
 
 void PostgresConnectionWindowController::onSSLConfiguration()
 {
-    if (m_sslWindowController)
-        m_sslWindowController->deleteLater();
-    auto* sheet = new PostgresSSLConfigurationWindowController(m_sslDetails, this);
-    m_sslWindowController = sheet;
-    QPointer<PostgresConnectionWindowController> self(this);
-    QPointer<PostgresSSLConfigurationWindowController> guard(sheet);
-    sheet->beginSheetModalForWindow(this, [self, guard](int code) {
-        if (!self || !guard || code != QBModalResponseOK)
-            return;
-        self->m_sslDetails = guard->sslDetails();
-    });
+    showPostgresSheet<PostgresSSLConfigurationWindowController>(
+        this, m_sslWindowController, new PostgresSSLConfigurationWindowController(m_sslDetails, this),
+        [](PostgresConnectionWindowController& self, PostgresSSLConfigurationWindowController& sheet) {
+            self.m_sslDetails = sheet.sslDetails();
+        });
 }
 
 void PostgresConnectionWindowController::onUserSpecifiedConnectionString()
 {
-    if (m_connectionStringWindowController)
-        m_connectionStringWindowController->deleteLater();
-    auto* sheet = new PostgresUserSpecifiedConnectionStringWindowController(m_connectionString, this);
-    m_connectionStringWindowController = sheet;
-    QPointer<PostgresConnectionWindowController> self(this);
-    QPointer<PostgresUserSpecifiedConnectionStringWindowController> guard(sheet);
-    sheet->beginSheetModalForWindow(this, [self, guard](int code) {
-        if (!self || !guard || code != QBModalResponseOK)
-            return;
-        self->setUserSpecifiedConnectionString(guard->userSpecifiedConnectionString());
-    });
+    showPostgresSheet<PostgresUserSpecifiedConnectionStringWindowController>(
+        this, m_connectionStringWindowController,
+        new PostgresUserSpecifiedConnectionStringWindowController(m_connectionString, this),
+        [](PostgresConnectionWindowController& self, PostgresUserSpecifiedConnectionStringWindowController& sheet) {
+            self.setUserSpecifiedConnectionString(sheet.userSpecifiedConnectionString());
+        });
 }
 
 void PostgresConnectionWindowController::writeExtraValues(QVariantMap& dictionary) const
