@@ -9,7 +9,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
+
+class MorrowDatabaseClient;
 
 // The keys under which the shared server connection form keeps its values:
 // keys of the saved connection's stored dictionary. A key with a "." names a
@@ -145,6 +148,10 @@ public:
     // After a failed connect without a tunnel, whether the host's port is
     // tried, so that an unreachable port is what the alert tells.
     bool testsPortAfterFailure = true;
+    // What a successful trial tells about its session (unencrypted, server
+    // not verified), read from the connected client on the trial's thread;
+    // empty says nothing.
+    std::function<QString(MorrowDatabaseClient& client)> trialSessionNote;
     MorrowConnectionTLSSection tls;
 
     // Null when no field has the key.

@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMutex>
 #include <QUuid>
 
 namespace {
@@ -107,6 +108,14 @@ struct ListForWriting {
     // False when no keyring answers: the list then goes to the private file.
     bool keyringAnswers = true;
 };
+
+// Saves read, merge and write the whole list: one at a time, so that
+// concurrent saves keep each other's entries.
+QMutex& savedListMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
 
 bool keyringAbsent(const QBError& failure)
 {
@@ -473,6 +482,7 @@ bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointe
     if (recentConnectionClass.listKey.isEmpty())
         return true;
     connection->setConnectionDate(QDateTime::currentDateTimeUtc());
+    const QMutexLocker locker(&savedListMutex());
     const MorrowConnectionStores stores = MorrowConnectionStores::current();
     ListForWriting list;
     if (!readListForWriting(recentConnectionClass, stores, list, error))
@@ -500,6 +510,7 @@ bool SQLRecentConnection::updateRecentConnection(const SQLRecentConnectionPointe
 bool SQLRecentConnection::removeConnectionById(const MorrowRecentConnectionClass& recentConnectionClass,
                                                const QString& connectionId, QBError* error)
 {
+    const QMutexLocker locker(&savedListMutex());
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
     if (recentConnectionClass.listKey.isEmpty())
         return false;

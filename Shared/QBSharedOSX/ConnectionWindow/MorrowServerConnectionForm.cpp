@@ -615,11 +615,13 @@ void MorrowServerConnectionForm::onTest()
     runTrialConnection(details, [this](const QBError& error) {
         if (m_closed)
             return;
-        const QString status = error.isNull() ? tr("Connection succeeded.") : error.localizedDescription();
+        const QString succeeded = m_trialSessionNote.isEmpty() ? tr("Connection succeeded.")
+                                                               : tr("Connection succeeded. %1").arg(m_trialSessionNote);
+        const QString status = error.isNull() ? succeeded : error.localizedDescription();
         setConnecting(false, status);
         QBAlert alert;
         alert.messageText = error.isNull() ? tr("Connection succeeded.") : tr("Connection failed.");
-        alert.informativeText = error.isNull() ? QString() : error.localizedDescription();
+        alert.informativeText = error.isNull() ? m_trialSessionNote : error.localizedDescription();
         alert.style = error.isNull() ? QBAlert::Style::Informational : QBAlert::Style::Warning;
         QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
     });
@@ -701,7 +703,9 @@ void MorrowServerConnectionForm::runTrialConnection(const std::shared_ptr<Morrow
     const QPointer<QObject> context(this);
     const bool testPort = m_fieldList.testsPortAfterFailure;
     const quint64 defaultPort = m_fieldList.defaultPort;
-    QBDispatch::globalQueue()->async([details, sshDelegate, context, completion = std::move(completion), testPort, defaultPort] {
+    const auto sessionNote = m_fieldList.trialSessionNote;
+    QBDispatch::globalQueue()->async([details, sshDelegate, context, completion = std::move(completion), testPort, defaultPort,
+                                      sessionNote] {
         std::shared_ptr<MorrowDatabaseClient> client = details->createNewClient();
         QBError error;
         if (!client) {
@@ -723,11 +727,15 @@ void MorrowServerConnectionForm::runTrialConnection(const std::shared_ptr<Morrow
                     error = portError;
             }
         }
+        const QString note = error.isNull() && client && sessionNote ? sessionNote(*client) : QString();
         // The trial client is not the one the list opens.
         if (client)
             client->disconnect();
         client.reset();
-        fc_executeOnMainThread(context, [completion, error] { completion(error); });
+        fc_executeOnMainThread(context, [context, completion, error, note] {
+            static_cast<MorrowServerConnectionForm*>(context.data())->m_trialSessionNote = note;
+            completion(error);
+        });
     });
 }
 

@@ -150,6 +150,8 @@ private:
     std::shared_ptr<MorrowSSHTunnelModel> m_sshTunnelModel;
     bool m_closed = false;
     bool m_connecting = false;
+    // The field list's note on the last successful trial's session.
+    QString m_trialSessionNote;
 
     QHash<QString, QWidget*> m_fieldWidgets;
     QHash<QString, QPushButton*> m_chooseButtons;

@@ -1,5 +1,7 @@
 #include "QBCatalogTreeEntries.h"
 
+#include "Tree/QBDatabaseTreeContextHelper.h"
+#include "Windows/MorrowDBCInterfaceFactories.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
@@ -551,4 +553,13 @@ QBDatabaseTreeEntryPointer QBCatalogServerRoot::copyWithDatabaseNodes(const QBDa
     }
     made->setChildTreeEntries(children);
     return made;
+}
+
+void QBCatalogTreeEntries::addTreeToFactories(MorrowDBCInterfaceFactories& factories)
+{
+    registerClasses();
+    factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) { return QBDatabaseTreeEntry::create<QBCatalogServerRoot>(); };
+    factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
+        return new QBDatabaseTreeContextHelper(panel, panel);
+    };
 }

@@ -21,9 +21,14 @@ class MorrowDBC;
 // ("DatabaseTree_ListTables"), listed with their columns
 // ("DatabaseTree_ColumnsInTable") in one run; a refreshed table lists its
 // columns again.
+class MorrowDBCInterfaceFactories;
+
 namespace QBCatalogTreeEntries {
 // Adds the classes to the tree-state class table; later calls do nothing.
 QBSHARED_EXPORT void registerClasses();
+// Registers the classes and gives a connector's factories this tree's root
+// and its context menu, for connectors without a tree of their own.
+QBSHARED_EXPORT void addTreeToFactories(MorrowDBCInterfaceFactories& factories);
 // The root's title: the file's name for a file-based connection, else its alias, else its description.
 QBSHARED_EXPORT QString titleForConnection(const MorrowDBC& dbc);
 } // namespace QBCatalogTreeEntries

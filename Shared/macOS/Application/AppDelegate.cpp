@@ -17,6 +17,7 @@
 #include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
+#include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/MorrowSQLiteMacOSRegistration.h>
@@ -142,8 +143,9 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
     // The other connectors take their places before the separator, in the
     // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
     // Redshift, Snowflake, MongoDB, ClickHouse (Beta), as their libraries come.
-    // MySQL / MariaDB (mySQLConnectionRegistration()) joins once its library
-    // has the create-table window and the designer the start-up check requires.
+    // MySQL / MariaDB (mySQLConnectionRegistration()) and PostgreSQL / Redshift
+    // (postgresConnectionRegistration()) join once their libraries have the
+    // create-table window and the designer the start-up check requires.
     return {
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
         std::make_shared<SQLiteConnectionRegistrationObject>(),
@@ -181,6 +183,7 @@ void AppDelegate::initialize()
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();
+        registerMorrowPostgresUI();
         // SQLite files named on the command line open as documents of their own.
         MorrowDocumentController::setSQLiteDocumentOpener(
             [](const QUrl& url) { return SQLiteDocumentWindowController::openDocumentWithURL(url) != nullptr; });

@@ -6,18 +6,13 @@
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/Samples/MySQLSampleHelper.h>
 #include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
 
 void registerMorrowMySQLUI()
 {
     static const bool registered = [] {
-        QBCatalogTreeEntries::registerClasses();
         MorrowDBCInterfaceFactories factories;
-        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) { return QBDatabaseTreeEntry::create<QBCatalogServerRoot>(); };
-        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
-            return new QBDatabaseTreeContextHelper(panel, panel);
-        };
+        QBCatalogTreeEntries::addTreeToFactories(factories);
         factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
             return new MySQLConnectionWindowController();
         };

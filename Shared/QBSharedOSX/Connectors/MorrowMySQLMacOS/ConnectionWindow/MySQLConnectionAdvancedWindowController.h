@@ -2,24 +2,13 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
+#include <QBSharedOSX/ConnectionWindow/QBTimeZoneModel.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
-
-// One entry of the time-zone list: its label and its offset when the list was built.
-struct MORROWMYSQLMACOS_EXPORT QBTimeZoneModel {
-    QString display;
-    qint64 secondsFromGMT = 0;
-
-    // "(GMT +05:30) Asia/Kolkata": "+" only from one hour on, a negative hour
-    // carries its own sign.
-    static QString displayFor(const QString& zoneName, qint64 secondsFromGMT);
-    // Every zone the platform knows, by offset now, then by label.
-    static QList<QBTimeZoneModel> allZones();
-};
 
 // The sheet over the MySQL connection window for the session settings (time
 // zone, time-outs, compression) and the login method. It edits its own copy;

@@ -10,9 +10,8 @@
 
 #include <optional>
 
+class MorrowDatabaseListField;
 class QAction;
-class QCompleter;
-class QStringListModel;
 
 // The MySQL and MariaDB connection window: the shared server form with the
 // database list from the server on the database field, and the advanced
@@ -32,9 +31,9 @@ public:
     const std::optional<MySQLSessionPreferences>& connectionSessionPreferences() const { return m_sessionPreferences; }
     qint64 authenticationMethod() const { return m_authenticationMethod; }
     QStringList databaseItems() const;
-    bool isListingDatabases() const { return m_listingDatabases; }
+    bool isListingDatabases() const;
     // The warning sign on the database field; its tool tip is the error.
-    QAction* databaseWarningAction() const { return m_databaseWarning; }
+    QAction* databaseWarningAction() const;
     MySQLConnectionAdvancedWindowController* advancedWindowController() const { return m_advancedWindowController; }
 
 protected:
@@ -42,14 +41,8 @@ protected:
     void readExtraValues(const SQLRecentConnection& connection) override;
 
 private:
-    void showDatabases();
-
     std::optional<MySQLSessionPreferences> m_sessionPreferences;
     qint64 m_authenticationMethod = 0;
-    bool m_databasesRequested = false;
-    bool m_listingDatabases = false;
-    QStringListModel* m_databaseModel = nullptr;
-    QCompleter* m_databaseCompleter = nullptr;
-    QAction* m_databaseWarning = nullptr;
+    MorrowDatabaseListField* m_databaseList = nullptr;
     QPointer<MySQLConnectionAdvancedWindowController> m_advancedWindowController;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
@@ -31,7 +32,9 @@ class QTemporaryFile;
 // the send, the cancel flag, closing); nobody waits for the server under it.
 // A cancel asks the server to stop the statement (the session and its
 // transaction stay).
-class MORROWPOSTGRESCORE_EXPORT PostgresDatabaseClient : public MorrowDatabaseClient, public MorrowSQLClient {
+class MORROWPOSTGRESCORE_EXPORT PostgresDatabaseClient : public MorrowDatabaseClient,
+                                                         public MorrowSQLClient,
+                                                         public MorrowChangedRowsClient {
 public:
     using CommandTagBlock = std::function<void(const QString& tag)>;
 
@@ -90,6 +93,8 @@ public:
     // Runs the text and reads every result; false with the error when any failed.
     bool executeNonQuery(const QString& sql, QBError* error = nullptr) override;
     using MorrowDatabaseClient::executeNonQuery;
+    // The rows the last statement of executeNonQuery changed, from its command tag.
+    std::optional<qint64> changedRowCount() const override;
     using MorrowDatabaseClient::executeQueryDetails;
     bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
                              std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
@@ -153,6 +158,8 @@ private:
     std::atomic<bool> m_supportsForeignTables{false};
     std::atomic<bool> m_supportsMaterializedViews{false};
     std::atomic<bool> m_isEncrypted{false};
+    // -1 while the last executeNonQuery failed or told no count.
+    std::atomic<qint64> m_changedRows{-1};
     std::atomic<bool> m_isVerified{false};
     std::atomic<bool> m_backslashLiterals{false};
 };

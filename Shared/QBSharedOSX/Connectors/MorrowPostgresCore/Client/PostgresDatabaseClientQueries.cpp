@@ -131,16 +131,19 @@ PostgresDatabaseClient::executeQuery(const QString& sql, const CommandTagBlock& 
 
 bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
 {
+    m_changedRows.store(-1);
     QBError failure;
     const auto cursor = executeQuery(sql, CommandTagBlock(), &failure);
     if (!cursor) {
         QBSetError(error, failure.isNull() ? PostgresConnection::error(QStringLiteral("The connection is closed.")) : failure);
         return false;
     }
+    qint64 changed = -1;
     if (failure.isNull()) {
         do {
             while (cursor->next(&failure)) {
             }
+            changed = cursor->numberOfAffectedRows();
         } while (failure.isNull() && cursor->nextResultSet(&failure));
     }
     cursor->cleanup();
@@ -148,7 +151,14 @@ bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
         QBSetError(error, failure);
         return false;
     }
+    m_changedRows.store(changed);
     return true;
+}
+
+std::optional<qint64> PostgresDatabaseClient::changedRowCount() const
+{
+    const qint64 changed = m_changedRows.load();
+    return changed >= 0 ? std::optional<qint64>(changed) : std::nullopt;
 }
 
 std::optional<QVariantMap> PostgresDatabaseClient::getLastInsertedRowForTable(const QStringList&, QBError*)

@@ -9,6 +9,7 @@
 #include "Grid/PostgresEnumTypeHelper.h"
 #include "Grid/PostgresResultSetViewControllerHelper.h"
 #include "Import/PostgresBulkInsertHelper.h"
+#include "Import/PostgresDatabaseImportHelper.h"
 #include "Scripts/PostgresScriptTableQueryLoaders.h"
 #include "Queries/PostgresSystemDatabaseQueries.h"
 #include "Tree/SQLPostgresColumnsLoader.h"
@@ -356,4 +357,9 @@ PostgresDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<
 std::shared_ptr<MorrowExportLogic> PostgresDatabaseConnectionDetails::createExportLogicHelper()
 {
     return std::make_shared<PostgresExportLogic>(shared_from_this());
+}
+
+std::shared_ptr<QBDatabaseImportHelper> PostgresDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<PostgresDatabaseImportHelper>(shared_from_this());
 }

@@ -75,6 +75,8 @@ public:
     std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
                                                                      const ImportHelperSettings& settings) override;
     std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
+    // The import windows' helper, with a copy of these details.
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
 

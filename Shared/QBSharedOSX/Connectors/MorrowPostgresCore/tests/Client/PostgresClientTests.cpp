@@ -171,3 +171,17 @@ TEST_F(PostgresClient, ExecuteNonQueryAnswersFalseWithTheError)
     EXPECT_FALSE(m_client->isConnected());
     EXPECT_FALSE(m_client->executeNonQuery(QStringLiteral("SELECT 1")));
 }
+
+// The grid's edits check that each UPDATE hit one row.
+TEST_F(PostgresClient, AStatementTellsHowManyRowsItChanged)
+{
+    ASSERT_TRUE(m_client->executeNonQuery(
+        QStringLiteral("CREATE TEMP TABLE changed_rows (id int); INSERT INTO changed_rows VALUES (1), (2), (2)")));
+    EXPECT_EQ(m_client->changedRowCount(), 3);
+    ASSERT_TRUE(m_client->executeNonQuery(QStringLiteral("UPDATE changed_rows SET id = 5 WHERE id = 2")));
+    EXPECT_EQ(m_client->changedRowCount(), 2);
+    ASSERT_TRUE(m_client->executeNonQuery(QStringLiteral("DELETE FROM changed_rows WHERE id = 9")));
+    EXPECT_EQ(m_client->changedRowCount(), 0);
+    EXPECT_FALSE(m_client->executeNonQuery(QStringLiteral("UPDATE no_such_table SET x = 1")));
+    EXPECT_FALSE(m_client->changedRowCount());
+}

@@ -1,0 +1,128 @@
+// A connection made in the PostgreSQL window opens a main window whose query
+// tab runs a SELECT on the test server and writes an edited cell back.
+#include "ConnectionWindow/PostgresConnectionWindowController.h"
+#include "MorrowPostgresMacOSRegistration.h"
+
+#include "MorrowTestSupport.h"
+#include <Connections/MorrowTestConnectionStores.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+
+#include <QSignalSpy>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace FormKey = MorrowConnectionFieldKey;
+
+class PostgresQuietDialogs : public QBDialogProvider {
+public:
+    PostgresQuietDialogs() { QBDialogProvider::setShared(this); }
+    ~PostgresQuietDialogs() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion) override { alerts.append(alert.informativeText); }
+    QStringList alerts;
+};
+
+QStringList firstColumn(MorrowDatabaseClient& client, const QString& sql)
+{
+    QStringList values;
+    QBError error;
+    if (const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(sql, &error)) {
+        while (rows->next(&error))
+            values.append(rows->stringForColumnIndex(0).value_or(QString()));
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectAndWritesAnEditedCellBack)
+{
+    if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty()) {
+        if (MorrowTest::runningInCI())
+            FAIL() << "MORROW_TEST_PG is not set; scripts/test starts this server";
+        GTEST_SKIP() << "MORROW_TEST_PG is not set";
+    }
+    MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    MorrowTest::CurrentTestConnectionStores stores;
+    PostgresQuietDialogs dialogs;
+
+    PostgresConnectionWindowController sheet;
+    const QString address = MorrowTest::serverAddress("MORROW_TEST_PG");
+    sheet.setValues({{FormKey::host, address.section(u':', 0, 0)},
+                     {FormKey::port, address.section(u':', 1)},
+                     {FormKey::user, qEnvironmentVariable("MORROW_TEST_PG_USER")},
+                     {FormKey::database, QStringLiteral("postgres")}});
+    int code = -1;
+    sheet.beginSheetModalForWindow(nullptr, [&](int returned) { code = returned; });
+    sheet.onConnectAndSave();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(20)));
+    ASSERT_EQ(code, QBModalResponseSaveAndConnect);
+    const std::shared_ptr<MorrowDBC> dbc = sheet.dbc();
+
+    const QString table = QStringLiteral("window_e2e_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    std::shared_ptr<MorrowDatabaseClient> admin = dbc->createNewClient();
+    QBError error;
+    ASSERT_TRUE(admin->connect(&error)) << error.localizedDescription().toStdString();
+    admin->executeQuery(QStringLiteral("CREATE TABLE public.%1 (id integer PRIMARY KEY, name text)").arg(table), &error);
+    admin->executeQuery(QStringLiteral("INSERT INTO public.%1 VALUES (1, 'ada'), (2, 'bob')").arg(table), &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(dbc);
+        SQLDocument* sqlDocument = document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
+        ASSERT_TRUE(sqlDocument);
+        auto* tab = qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController());
+        ASSERT_TRUE(tab);
+        document->window()->resize(1100, 700);
+        document->window()->show();
+        tab->setQueryText(QStringLiteral("SELECT * FROM public.%1 ORDER BY id").arg(table));
+        tab->onExecute(QVariant());
+        QBResultSetViewController* grid = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+                grid = grids.value(0);
+                return grid && !tab->isRunning() && grid->resultSet()->numberOfRows() == 2;
+            },
+            std::chrono::seconds(20)));
+        QBResultSetEditController& editing = *grid->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
+        QAbstractItemModel* model = grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), QStringLiteral("Ada Lovelace"));
+        ASSERT_EQ(editing.updateHelper()->numberOfUpdates(), 1u);
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return editing.updateHelper()->numberOfUpdates() == 0 || !dialogs.alerts.isEmpty(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+        EXPECT_EQ(firstColumn(*admin, QStringLiteral("SELECT name FROM public.%1 WHERE id = 1").arg(table)),
+                  QStringList{QStringLiteral("Ada Lovelace")});
+        document->close();
+    }
+    SQLDocument::setTabFactory({});
+    admin->executeQuery(QStringLiteral("DROP TABLE public.%1").arg(table), &error);
+    admin->disconnect();
+}
