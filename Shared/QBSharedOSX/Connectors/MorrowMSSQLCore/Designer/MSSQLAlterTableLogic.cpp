@@ -2,11 +2,9 @@
 
 #include "Client/MSSQLTypeDisplay.h"
 #include "Designer/MSSQLAlterTableActions.h"
+#include "Designer/MSSQLDesignerLoaders.h"
 #include "Designer/MSSQLDesignerModels.h"
-#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -50,29 +48,13 @@ bool MSSQLAlterTableLogic::processActions(const Actions& actions, QStringList& q
     return droppedKey;
 }
 
-QString MSSQLAlterTableLogic::primaryKeyNameQuery(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc)
-{
-    return QStringLiteral("SELECT name FROM sys.key_constraints WHERE type = 'PK' AND parent_object_id = OBJECT_ID(%1)")
-        .arg(MSSQLDesignerTexts::literal(dbc->escaper()->escapeObjectPath(tablePath)));
-}
-
 std::optional<QString> MSSQLAlterTableLogic::loadPrimaryKeyName(const QStringList& tablePath,
                                                                 const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
-    std::optional<QString> name;
-    QBError loadError;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto rows = client->executeQuery(primaryKeyNameQuery(tablePath, dbc), blockError);
-            while (rows && rows->next(blockError))
-                name = rows->stringForColumnIndex(0);
-        },
-        QStringLiteral("MSSQLAlterTableLogic:generateAlterQuery"), dbc, &loadError);
-    if (!loadError.isNull()) {
-        QBSetError(error, loadError);
+    const auto key = MSSQLDesignerLoaders::loadPrimaryKey(tablePath, dbc, error);
+    if (!key)
         return std::nullopt;
-    }
-    return name;
+    return key->constraintName;
 }
 
 std::optional<QString> MSSQLAlterTableLogic::generateAlterQuery(const QStringList& tablePath, const Columns& columns,

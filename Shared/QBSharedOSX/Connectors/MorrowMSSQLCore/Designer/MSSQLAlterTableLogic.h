@@ -48,7 +48,6 @@ public:
     // Asks the server for the primary-key constraint's name.
     static std::optional<QString> loadPrimaryKeyName(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
                                                      QBError* error);
-    static QString primaryKeyNameQuery(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc);
 
     QStringList creationQuery(const QStringList& tablePath, const Columns& columns,
                               const QList<std::shared_ptr<MSSQLForeignKeyModel>>& foreignKeys,

@@ -64,6 +64,9 @@ bool MSSQLColumnModel::canBeIdentity() const
 
 QString MSSQLColumnModel::displayForColumnType() const
 {
+    // A user type carries its length in its definition.
+    if (!hasColumnTypeBeenModified() && !rawColumnType.isEmpty() && isUserDefined)
+        return rawColumnType;
     if (!hasColumnTypeBeenModified() && !rawColumnType.isEmpty())
         return MSSQLTypeDisplay::displayForColumnType(rawColumnType, maxLength, precision, scale);
     return columnType();
