@@ -7,6 +7,7 @@
 #include "MSSQLTestSupport.h"
 
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,13 @@ TEST_F(MSSQLDesignerServer, CreateTableScripts)
               "\r\nCREATE TRIGGER [trg_audit] ON dbo.orders AFTER INSERT AS SELECT 1;\r\n"
               "\r\nCREATE TRIGGER dbo.trg_orders ON dbo.orders AFTER DELETE AS SELECT 2;\r\n");
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+
+    const auto loaded = m_details->queryLoaderForCreateTable({QStringLiteral("dbo"), QStringLiteral("orders")})->loadQuery(&error);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->startsWith(QStringLiteral("CREATE TABLE dbo.orders (\r\n\tid int NOT NULL IDENTITY(1,1),")));
+    const auto columns = m_details->loadColumnsForTablePath({QStringLiteral("dbo"), QStringLiteral("orders")}, &error);
+    ASSERT_TRUE(columns);
+    EXPECT_EQ(columns->size(), 6);
 
     const QString plain = MSSQLDesignerLoaders::creationQueryForTable({QStringLiteral("dbo"), QStringLiteral("empty")}, m_details, &error);
     EXPECT_EQ(plain.toStdString(), "CREATE TABLE dbo.empty (\r\n\t\r\n);\r\nGO\r\n\r\n");
