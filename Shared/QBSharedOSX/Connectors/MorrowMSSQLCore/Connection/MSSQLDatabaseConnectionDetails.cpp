@@ -3,6 +3,7 @@
 #include "Client/MSSQLClient.h"
 #include "Connection/MSSQLServerBrowser.h"
 #include "Designer/MSSQLDesignerLoaders.h"
+#include "Grid/MSSQLEditRowHelper.h"
 #include "Escaping/MSSQLEscaper.h"
 #include "Queries/MSSQLQuerySplitter.h"
 #include "Queries/MSSQLSystemDatabaseQueries.h"
@@ -375,4 +376,11 @@ std::optional<QVariantList> MSSQLDatabaseConnectionDetails::loadColumnsForTableP
     for (const auto& column : columns)
         list.append(QVariant::fromValue(std::shared_ptr<MorrowTableColumnModel>(column)));
     return list;
+}
+
+std::shared_ptr<QBEditRowHelper> MSSQLDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<MSSQLEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
 }

@@ -90,6 +90,7 @@ public:
     static const MorrowKeywordsHelper& keywordsHelper();
     // None until the connector has its own completion; editors then offer only keywords.
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
     QStringList sqlKeywords() const override;
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
