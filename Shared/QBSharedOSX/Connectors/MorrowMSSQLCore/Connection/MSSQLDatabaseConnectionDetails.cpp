@@ -4,6 +4,7 @@
 #include "Connection/MSSQLServerBrowser.h"
 #include "Designer/MSSQLDesignerLoaders.h"
 #include "Grid/MSSQLEditRowHelper.h"
+#include "Grid/MSSQLResultSetViewControllerHelper.h"
 #include "Escaping/MSSQLEscaper.h"
 #include "Queries/MSSQLQuerySplitter.h"
 #include "Queries/MSSQLSystemDatabaseQueries.h"
@@ -383,4 +384,9 @@ std::shared_ptr<QBEditRowHelper> MSSQLDatabaseConnectionDetails::createEditRowHe
     auto helper = std::make_shared<MSSQLEditRowHelper>();
     helper->setDbc(copyWithZone());
     return helper;
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> MSSQLDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<MSSQLResultSetViewControllerHelper>(copyWithZone());
 }

@@ -91,6 +91,7 @@ public:
     // None until the connector has its own completion; editors then offer only keywords.
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     QStringList sqlKeywords() const override;
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
