@@ -1,5 +1,6 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 
+#include "Autocomplete/MSSQLAutocomplete.h"
 #include "Client/MSSQLClient.h"
 #include "Connection/MSSQLServerBrowser.h"
 #include "Designer/MSSQLDesignerLoaders.h"
@@ -389,4 +390,15 @@ std::shared_ptr<QBEditRowHelper> MSSQLDatabaseConnectionDetails::createEditRowHe
 std::shared_ptr<MorrowResultSetViewControllerHelper> MSSQLDatabaseConnectionDetails::createResultSetViewControllerHelper()
 {
     return std::make_shared<MSSQLResultSetViewControllerHelper>(copyWithZone());
+}
+
+std::shared_ptr<QBAutocompleteHelper> MSSQLDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<MSSQLAutocompleteHelper>();
+    return helper;
+}
+
+std::shared_ptr<QBTTAutocompleteHelperLoader> MSSQLDatabaseConnectionDetails::createTTAutocompleteHelerLoader()
+{
+    return std::make_shared<MSSQLAutocompleteHelperLoader>();
 }

@@ -89,7 +89,8 @@ public:
     static std::shared_ptr<MSSQLEscaper> sharedEscaper();
     static const MorrowKeywordsHelper& keywordsHelper();
     // None until the connector has its own completion; editors then offer only keywords.
-    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
+    std::shared_ptr<QBTTAutocompleteHelperLoader> createTTAutocompleteHelerLoader() override;
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     QStringList sqlKeywords() const override;
