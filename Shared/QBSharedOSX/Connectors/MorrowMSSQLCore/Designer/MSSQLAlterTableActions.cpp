@@ -208,7 +208,7 @@ QStringList MSSQLAlterTableAlterColumnAction::queriesForAction(bool tableHasRows
 
 QStringList MSSQLAlterTableDropTriggerAction::queriesForAction(bool, const std::shared_ptr<MorrowDBC>& dbc) const
 {
-    return {MSSQLDesignerTexts::queryForDropTrigger(triggerModel()->triggerName, dbc)};
+    return {MSSQLDesignerTexts::queryForDropTrigger(triggerModel()->triggerName, tablePath(), dbc)};
 }
 
 QStringList MSSQLAlterTableAlterTriggerAction::queriesForAction(bool, const std::shared_ptr<MorrowDBC>& dbc) const
@@ -218,7 +218,7 @@ QStringList MSSQLAlterTableAlterTriggerAction::queriesForAction(bool, const std:
         return {};
     QStringList queries;
     if (!edited->isNewTrigger)
-        queries.append(MSSQLDesignerTexts::queryForDropTrigger(triggerModel()->triggerName, dbc));
+        queries.append(MSSQLDesignerTexts::queryForDropTrigger(triggerModel()->triggerName, tablePath(), dbc));
     queries.append(QString(edited->statement).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return queries;
 }

@@ -218,12 +218,12 @@ QStringList MSSQLTriggerModel::creationQueryForTable(const QStringList& tablePat
     return creationQueryForTable(tablePath, QString(), dbc);
 }
 
-QStringList MSSQLTriggerModel::creationQueryForTable(const QStringList&, const QString& oldTriggerName,
+QStringList MSSQLTriggerModel::creationQueryForTable(const QStringList& tablePath, const QString& oldTriggerName,
                                                      const std::shared_ptr<MorrowDBC>& dbc) const
 {
     QStringList statements;
     if (!oldTriggerName.isEmpty())
-        statements.append(MSSQLDesignerTexts::queryForDropTrigger(oldTriggerName, dbc));
+        statements.append(MSSQLDesignerTexts::queryForDropTrigger(oldTriggerName, tablePath, dbc));
     QString create = statement.trimmed();
     if (!create.endsWith(u';'))
         create += u';';
@@ -279,9 +279,13 @@ QString MSSQLDesignerTexts::queryForDropConstraint(const QString& name, const QS
         .arg(escaper->escapeObjectPath(tablePath), escaper->escapeObject(name));
 }
 
-QString MSSQLDesignerTexts::queryForDropTrigger(const QString& name, const std::shared_ptr<MorrowDBC>& dbc)
+QString MSSQLDesignerTexts::queryForDropTrigger(const QString& name, const QStringList& tablePath,
+                                               const std::shared_ptr<MorrowDBC>& dbc)
 {
-    return QStringLiteral("DROP TRIGGER %1;").arg(dbc->escaper()->escapeObject(name));
+    const auto escaper = dbc->escaper();
+    if (tablePath.size() >= 2)
+        return QStringLiteral("DROP TRIGGER %1;").arg(escaper->escapeObjectPath({tablePath.at(tablePath.size() - 2), name}));
+    return QStringLiteral("DROP TRIGGER %1;").arg(escaper->escapeObject(name));
 }
 
 QString MSSQLDesignerTexts::literal(const QString& text)

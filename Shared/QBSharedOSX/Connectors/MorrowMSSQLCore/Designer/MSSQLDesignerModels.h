@@ -153,7 +153,10 @@ public:
                                               const std::shared_ptr<MorrowDBC>& dbc);
     static QString queryForDropConstraint(const QString& name, const QStringList& tablePath,
                                           const std::shared_ptr<MorrowDBC>& dbc);
-    static QString queryForDropTrigger(const QString& name, const std::shared_ptr<MorrowDBC>& dbc);
+    // A trigger lives in its table's schema: the name is qualified by it, so
+    // a trigger of the same name in the default schema is never dropped.
+    static QString queryForDropTrigger(const QString& name, const QStringList& tablePath,
+                                       const std::shared_ptr<MorrowDBC>& dbc);
     // A name inside an N'...' literal.
     static QString literal(const QString& text);
 };

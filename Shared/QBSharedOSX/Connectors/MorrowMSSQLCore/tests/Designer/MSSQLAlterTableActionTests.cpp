@@ -170,8 +170,12 @@ TEST(MSSQLAlterTableActions, ForeignKeysAndTriggers)
     EXPECT_EQ(MSSQLAlterTableEnableDisableTriggerAction(actionTable, trigger).queriesForAction(true, details()),
               QStringList{QStringLiteral("DISABLE TRIGGER trg_audit ON dbo.orders;")});
     EXPECT_EQ(MSSQLAlterTableAlterTriggerAction(actionTable, trigger).queriesForAction(true, details()),
-              QStringList({QStringLiteral("DROP TRIGGER trg_audit;"),
+              QStringList({QStringLiteral("DROP TRIGGER dbo.trg_audit;"),
                            QStringLiteral("CREATE TRIGGER trg_audit ON dbo.orders AFTER INSERT AS\nSELECT 1")}));
+    // The trigger of a table in another schema is dropped there, not in the default one.
+    EXPECT_EQ(MSSQLAlterTableDropTriggerAction({QStringLiteral("sales"), QStringLiteral("orders")}, trigger)
+                  .queriesForAction(true, details()),
+              QStringList{QStringLiteral("DROP TRIGGER sales.trg_audit;")});
 }
 
 TEST(MSSQLAlterTableActionsDeathTest, AbstractOperationsStop)

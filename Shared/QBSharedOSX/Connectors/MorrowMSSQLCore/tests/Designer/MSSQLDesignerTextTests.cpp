@@ -164,7 +164,7 @@ TEST(MSSQLDesignerModels, TriggerNamesAreReadWhole)
     MSSQLTriggerModel trigger;
     trigger.statement = QStringLiteral("\r\n  CREATE TRIGGER t1 ON dbo.orders AFTER INSERT AS SELECT 1\r\n");
     EXPECT_EQ(trigger.creationQueryForTable(designerTable, QStringLiteral("old"), details()),
-              QStringList({QStringLiteral("DROP TRIGGER old;"),
+              QStringList({QStringLiteral("DROP TRIGGER dbo.old;"),
                            QStringLiteral("CREATE TRIGGER t1 ON dbo.orders AFTER INSERT AS SELECT 1;")}));
 }
 
