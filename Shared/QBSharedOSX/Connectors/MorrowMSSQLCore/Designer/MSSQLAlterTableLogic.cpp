@@ -5,6 +5,7 @@
 #include "Designer/MSSQLDesignerLoaders.h"
 #include "Designer/MSSQLDesignerModels.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -62,6 +63,33 @@ std::optional<QString> MSSQLAlterTableLogic::generateAlterQuery(const QStringLis
                                                                 const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
                                                                 const PrimaryKeyNameLookup& lookup) const
 {
+    const auto statements = alterStatements(tablePath, columns, tableContainsData, dbc, error, lookup);
+    if (!statements)
+        return std::nullopt;
+    return statements->join(QStringLiteral("\r\n\r\n"));
+}
+
+bool MSSQLAlterTableLogic::runAlterStatements(MorrowDatabaseClient& client, const QStringList& statements, QBError* error)
+{
+    if (!client.executeNonQuery(QStringLiteral("BEGIN TRANSACTION;"), error))
+        return false;
+    for (const QString& statement : statements) {
+        QBError refusal;
+        if (!client.executeNonQuery(statement, &refusal) || !refusal.isNull()) {
+            const QBError reason = refusal.isNull() ? client.lastError() : refusal;
+            client.executeNonQuery(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION;"), nullptr);
+            QBSetError(error, reason);
+            return false;
+        }
+    }
+    return client.executeNonQuery(QStringLiteral("COMMIT TRANSACTION;"), error);
+}
+
+std::optional<QStringList> MSSQLAlterTableLogic::alterStatements(const QStringList& tablePath, const Columns& columns,
+                                                                 bool tableContainsData,
+                                                                 const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                                                                 const PrimaryKeyNameLookup& lookup) const
+{
     QStringList queries;
     bool keyChanged = processActions(m_actions, queries, tableContainsData);
     const auto escaper = dbc->escaper();
@@ -92,7 +120,7 @@ std::optional<QString> MSSQLAlterTableLogic::generateAlterQuery(const QStringLis
         if (!keyColumns.isEmpty())
             queries.append(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY(%2);").arg(table, keyColumns.join(QStringLiteral(", "))));
     }
-    return queries.join(QStringLiteral("\r\n\r\n"));
+    return queries;
 }
 
 QStringList MSSQLAlterTableLogic::creationQuery(const QStringList& tablePath, const Columns& columns,

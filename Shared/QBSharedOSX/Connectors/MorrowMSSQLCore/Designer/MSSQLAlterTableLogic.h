@@ -11,6 +11,7 @@
 #include <optional>
 
 class MorrowDBC;
+class MorrowDatabaseClient;
 class MSSQLAlterTableAction;
 class MSSQLColumnModel;
 class MSSQLForeignKeyModel;
@@ -45,6 +46,14 @@ public:
     std::optional<QString> generateAlterQuery(const QStringList& tablePath, const Columns& columns,
                                               bool tableContainsData, const std::shared_ptr<MorrowDBC>& dbc,
                                               QBError* error, const PrimaryKeyNameLookup& lookup = {}) const;
+    // The batch's statements in order; nothing (and the error) as above.
+    std::optional<QStringList> alterStatements(const QStringList& tablePath, const Columns& columns, bool tableContainsData,
+                                               const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                                               const PrimaryKeyNameLookup& lookup = {}) const;
+    // Runs the statements one by one in one transaction on the client (each
+    // on its own, so CREATE TRIGGER opens its batch); the first refusal rolls
+    // the whole save back and is the error.
+    static bool runAlterStatements(MorrowDatabaseClient& client, const QStringList& statements, QBError* error);
     // Asks the server for the primary-key constraint's name.
     static std::optional<QString> loadPrimaryKeyName(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
                                                      QBError* error);

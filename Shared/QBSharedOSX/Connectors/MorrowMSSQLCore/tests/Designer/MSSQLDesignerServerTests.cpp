@@ -1,5 +1,6 @@
 // The designer's catalogue reads on the TDS test server: a small table
 // answered from a fixture, and the batches sent recorded.
+#include "Client/MSSQLClient.h"
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 #include "Designer/MSSQLAlterTableLogic.h"
 #include "Designer/MSSQLDesignerLoaders.h"
@@ -216,6 +217,29 @@ TEST_F(MSSQLDesignerServer, KeyConstraintNameComesFromTheCatalogue)
     ASSERT_TRUE(batch) << error.localizedDescription().toStdString();
     EXPECT_EQ(batch->toStdString(), "ALTER TABLE dbo.orders DROP CONSTRAINT PK_orders;\r\n\r\n"
                                     "ALTER TABLE dbo.orders ADD PRIMARY KEY(id);");
+}
+
+TEST_F(MSSQLDesignerServer, ARefusedStatementRollsTheSaveBack)
+{
+    const QString refused = QStringLiteral("ALTER TABLE dbo.orders ALTER COLUMN placed date;");
+    m_server->script(refused, TdsReply().error(241, QStringLiteral("Conversion failed when converting date and/or time from character string.")));
+    QBError error;
+    const auto client = MSSQLTest::connectedClient(m_details, &error);
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    m_server->clearRecords();
+    const QStringList statements{QStringLiteral("EXEC sp_rename N'dbo.orders.when', N'placed', 'COLUMN';"), refused,
+                                 QStringLiteral("ALTER TABLE dbo.orders ADD DEFAULT(NULL) FOR placed;")};
+    EXPECT_FALSE(MSSQLAlterTableLogic::runAlterStatements(*client, statements, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Msg 241"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(m_server->batches().join(u'|').toStdString(),
+              QStringList({QStringLiteral("BEGIN TRANSACTION;"), statements.at(0), refused,
+                           QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION;")})
+                  .join(u'|')
+                  .toStdString());
+
+    m_server->clearRecords();
+    EXPECT_TRUE(MSSQLAlterTableLogic::runAlterStatements(*client, {statements.at(0)}, &error));
+    EXPECT_EQ(m_server->batches().last(), QStringLiteral("COMMIT TRANSACTION;"));
 }
 
 } // namespace
