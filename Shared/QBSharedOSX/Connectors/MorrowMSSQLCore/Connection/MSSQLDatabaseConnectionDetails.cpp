@@ -1,11 +1,16 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 
+#include "Autocomplete/MSSQLAutocomplete.h"
 #include "Client/MSSQLClient.h"
 #include "Connection/MSSQLServerBrowser.h"
+#include "Designer/MSSQLDesignerLoaders.h"
+#include "Grid/MSSQLEditRowHelper.h"
+#include "Grid/MSSQLResultSetViewControllerHelper.h"
 #include "Escaping/MSSQLEscaper.h"
 #include "Queries/MSSQLQuerySplitter.h"
 #include "Queries/MSSQLSystemDatabaseQueries.h"
 
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
@@ -350,4 +355,50 @@ bool MSSQLDatabaseConnectionDetails::isHostAzure(const QString& host)
             return true;
     }
     return false;
+}
+
+std::shared_ptr<QBQueryLoader> MSSQLDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
+{
+    const auto self = shared_from_this();
+    return MorrowQueryLoader::queryLoaderWithBlock(
+        [tablePath, self](QBError* error) { return MSSQLDesignerLoaders::creationQueryForTable(tablePath, self, error); },
+        self);
+}
+
+std::optional<QVariantList> MSSQLDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList& tablePath,
+                                                                                     QBError* error)
+{
+    QBError loadError;
+    const auto columns = MSSQLDesignerLoaders::loadColumns(tablePath, shared_from_this(), &loadError);
+    if (!loadError.isNull()) {
+        QBSetError(error, loadError);
+        return std::nullopt;
+    }
+    QVariantList list;
+    for (const auto& column : columns)
+        list.append(QVariant::fromValue(std::shared_ptr<MorrowTableColumnModel>(column)));
+    return list;
+}
+
+std::shared_ptr<QBEditRowHelper> MSSQLDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<MSSQLEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> MSSQLDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<MSSQLResultSetViewControllerHelper>(copyWithZone());
+}
+
+std::shared_ptr<QBAutocompleteHelper> MSSQLDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<MSSQLAutocompleteHelper>();
+    return helper;
+}
+
+std::shared_ptr<QBTTAutocompleteHelperLoader> MSSQLDatabaseConnectionDetails::createTTAutocompleteHelerLoader()
+{
+    return std::make_shared<MSSQLAutocompleteHelperLoader>();
 }

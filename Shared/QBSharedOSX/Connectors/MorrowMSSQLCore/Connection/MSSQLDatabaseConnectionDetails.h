@@ -9,6 +9,7 @@
 
 class MorrowKeywordsHelper;
 class MSSQLEscaper;
+class QBQueryLoader;
 
 // How a login protects itself. Verified, the default of new connections and
 // of stored ones without the setting, requires TLS with the server's
@@ -88,11 +89,19 @@ public:
     static std::shared_ptr<MSSQLEscaper> sharedEscaper();
     static const MorrowKeywordsHelper& keywordsHelper();
     // None until the connector has its own completion; editors then offer only keywords.
-    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
+    std::shared_ptr<QBTTAutocompleteHelperLoader> createTTAutocompleteHelerLoader() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     QStringList sqlKeywords() const override;
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
     quint64 defaultPort() const override;
+    // The CREATE TABLE script of [schema, table] with its keys and triggers.
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath);
+    // The table's columns as MorrowTableColumnModel pointers; nothing when
+    // the catalogue cannot be read.
+    std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr);
 
     // Server text to host, port and named instance. Without a backslash the
     // base rule applies. With one, the instance is the text after it less a
