@@ -1,5 +1,5 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
-
+#include "Autocomplete/MySQLAutocompleteHelper.h"
 #include "Designer/MySQLDesignerLoaders.h"
 #include "Grid/MySQLEditRowHelper.h"
 #include "Grid/MySQLResultSetViewControllerHelper.h"
@@ -238,6 +238,17 @@ bool MySQLDatabaseConnectionDetails::isMySQL4OrOlder() const
     while (digits < first.size() && first.at(digits).isDigit())
         ++digits;
     return first.left(digits).toLongLong() < 5;
+}
+
+std::shared_ptr<QBAutocompleteHelper> MySQLDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<MySQLAutocompleteHelper>();
+    return helper;
+}
+
+std::shared_ptr<QBTTAutocompleteHelperLoader> MySQLDatabaseConnectionDetails::createTTAutocompleteHelerLoader()
+{
+    return std::make_shared<MySQLAutocompleteHelperLoader>();
 }
 
 std::shared_ptr<QBDatabaseImportHelper> MySQLDatabaseConnectionDetails::createDatabaseImportHelper()

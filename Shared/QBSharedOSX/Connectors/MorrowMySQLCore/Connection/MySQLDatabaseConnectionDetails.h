@@ -66,8 +66,9 @@ public:
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
     static std::shared_ptr<MySQLEscaper> sharedEscaper();
     static const MorrowKeywordsHelper& keywordsHelper();
-    // None until the connector has its own completion; editors then offer only keywords.
-    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
+    // Reads only the temporary tables the run's statements created or altered.
+    std::shared_ptr<QBTTAutocompleteHelperLoader> createTTAutocompleteHelerLoader() override;
     // Cells by the kind of value read; editing comes with the connector's grid.
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
