@@ -37,6 +37,27 @@ QString routineModifyScript(const QString& kind, const QStringList& path, const 
     return MySQLClient::removeDefinerFromStatement(script);
 }
 
+// The routine's CREATE between DELIMITER lines; the empty text for an empty
+// CREATE.
+QString routineCreateScript(const QString& kind, const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
+                            const QString& identifier, QBError* error)
+{
+    const QString create = routineCreateText(kind, path, dbc, identifier, error);
+    if (create.isEmpty())
+        return QString();
+    return QStringLiteral("DELIMITER $$\r\n%1$$\r\nDELIMITER ;").arg(create);
+}
+
+// A loader's answer: nothing after an error.
+std::optional<QString> routineLoadResult(const QString& script, const QBError& loadError, QBError* error)
+{
+    if (!loadError.isNull()) {
+        QBSetError(error, loadError);
+        return std::nullopt;
+    }
+    return script;
+}
+
 } // namespace
 
 MySQLScriptCreateViewQueryLoader::MySQLScriptCreateViewQueryLoader(const QString& viewName,
@@ -161,21 +182,14 @@ std::optional<QString> MySQLAlterFunctionQueryLoader::loadQuery(QBError* error)
     const QString script = routineModifyScript(QStringLiteral("Function"), {m_functionName}, dbc(),
                                                QStringLiteral("MySQLAlterFunctionQueryLoader:creationQueryForObject"),
                                                &loadError);
-    if (!loadError.isNull()) {
-        QBSetError(error, loadError);
-        return std::nullopt;
-    }
-    return script;
+    return routineLoadResult(script, loadError, error);
 }
 
 QString MySQLAlterFunctionQueryLoader::creationQueryForObject(const QStringList& path,
                                                               const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
-    const QString create = routineCreateText(QStringLiteral("Function"), path, dbc,
-                                             QStringLiteral("MySQLAlterFunctionQueryLoader:creationQueryForObject"), error);
-    if (create.isEmpty())
-        return QString();
-    return MySQLClient::removeDefinerFromStatement(QStringLiteral("DELIMITER $$\r\n%1$$\r\nDELIMITER ;").arg(create));
+    return MySQLClient::removeDefinerFromStatement(routineCreateScript(
+        QStringLiteral("Function"), path, dbc, QStringLiteral("MySQLAlterFunctionQueryLoader:creationQueryForObject"), error));
 }
 
 MySQLDropFunctionQueryLoader::MySQLDropFunctionQueryLoader(const QString& functionName,
@@ -231,4 +245,35 @@ QString MySQLDropStoredProcedureQueryLoader::dropQueryForObject(const QStringLis
                                                                 const std::shared_ptr<MorrowDBC>& dbc)
 {
     return QStringLiteral("DROP PROCEDURE IF EXISTS %1;").arg(dbc->escaper()->escapeObjectPath(path));
+}
+
+MySQLCreateFunctionQueryLoader::MySQLCreateFunctionQueryLoader(const QString& functionName,
+                                                               const std::shared_ptr<MorrowDBC>& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_functionName(functionName)
+{
+}
+
+std::optional<QString> MySQLCreateFunctionQueryLoader::loadQuery(QBError* error)
+{
+    QBError loadError;
+    const QString script = MySQLClient::removeDefinerFromStatement(routineCreateScript(
+        QStringLiteral("Function"), {m_functionName}, dbc(), QStringLiteral("MySQLCreateFunctionQueryLoader:loadQuery"),
+        &loadError));
+    return routineLoadResult(script, loadError, error);
+}
+
+MySQLCreateStoredProcedureQueryLoader::MySQLCreateStoredProcedureQueryLoader(const QString& procedureName,
+                                                                             const std::shared_ptr<MorrowDBC>& dbc)
+    : MorrowQueryLoader(dbc)
+    , m_procedureName(procedureName)
+{
+}
+
+std::optional<QString> MySQLCreateStoredProcedureQueryLoader::loadQuery(QBError* error)
+{
+    QBError loadError;
+    const QString script = routineCreateScript(QStringLiteral("Procedure"), {m_procedureName}, dbc(),
+                                               QStringLiteral("MySQLCreateStoredProcedureQueryLoader:loadQuery"), &loadError);
+    return routineLoadResult(script, loadError, error);
 }

@@ -7,7 +7,8 @@
 
 // The scripts of views, triggers, functions and procedures. A loader made
 // from a name works on the one-element path of that name. Routine texts come
-// from SHOW CREATE, between DELIMITER lines and without their DEFINER.
+// from SHOW CREATE, between DELIMITER lines and, unless said otherwise,
+// without their DEFINER.
 
 class MORROWMYSQLCORE_EXPORT MySQLScriptCreateViewQueryLoader : public MorrowQueryLoader {
 public:
@@ -110,6 +111,27 @@ public:
     MySQLDropStoredProcedureQueryLoader(const QString& procedureName, const std::shared_ptr<MorrowDBC>& dbc);
     std::optional<QString> loadQuery(QBError* error = nullptr) override;
     static QString dropQueryForObject(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc);
+
+private:
+    const QString m_procedureName;
+};
+
+// The function's CREATE between DELIMITER lines, without its DEFINER.
+class MORROWMYSQLCORE_EXPORT MySQLCreateFunctionQueryLoader : public MorrowQueryLoader {
+public:
+    MySQLCreateFunctionQueryLoader(const QString& functionName, const std::shared_ptr<MorrowDBC>& dbc);
+    std::optional<QString> loadQuery(QBError* error = nullptr) override;
+
+private:
+    const QString m_functionName;
+};
+
+// The procedure's CREATE between DELIMITER lines, DEFINER kept. A CREATE, not
+// an ALTER: ALTER PROCEDURE cannot change a body.
+class MORROWMYSQLCORE_EXPORT MySQLCreateStoredProcedureQueryLoader : public MorrowQueryLoader {
+public:
+    MySQLCreateStoredProcedureQueryLoader(const QString& procedureName, const std::shared_ptr<MorrowDBC>& dbc);
+    std::optional<QString> loadQuery(QBError* error = nullptr) override;
 
 private:
     const QString m_procedureName;

@@ -174,6 +174,11 @@ TEST_F(MySQLScriptLoaders, RoutineScriptsHaveTheirDelimitersAndRunBack)
     const QString exported = MySQLAlterFunctionQueryLoader::creationQueryForObject({function}, m_dbc, nullptr);
     EXPECT_TRUE(exported.startsWith(QStringLiteral("DELIMITER $$\r\nCREATE FUNCTION")));
     EXPECT_TRUE(exported.endsWith(QStringLiteral("$$\r\nDELIMITER ;")));
+    EXPECT_EQ(load(MySQLCreateFunctionQueryLoader(function, m_dbc)), exported);
+    // The procedure's own CREATE, kept whole: no ALTER head.
+    const QString createProcedure = load(MySQLCreateStoredProcedureQueryLoader(procedure, m_dbc));
+    EXPECT_TRUE(createProcedure.startsWith(QStringLiteral("DELIMITER $$\r\nCREATE "))) << text(createProcedure);
+    EXPECT_TRUE(createProcedure.endsWith(QStringLiteral("SELECT 2; END$$\r\nDELIMITER ;"))) << text(createProcedure);
 
     const QString viewScript = load(MySQLScriptCreateViewQueryLoader(view, m_dbc));
     EXPECT_TRUE(viewScript.startsWith(QStringLiteral("CREATE OR REPLACE VIEW %1\r\nAS\r\n").arg(view)));
@@ -199,6 +204,8 @@ TEST_F(MySQLScriptLoaders, RoutineScriptsHaveTheirDelimitersAndRunBack)
         {QString(), alterView, QStringLiteral("SHOW CREATE VIEW %1").arg(view)},
         {load(MySQLScriptDropTriggerQueryLoader(secondTrigger, {keyed}, m_dbc)), secondCreate,
          QStringLiteral("SHOW CREATE TRIGGER %1").arg(secondTrigger)},
+        {load(MySQLDropStoredProcedureQueryLoader(procedure, m_dbc)), createProcedure,
+         QStringLiteral("SHOW CREATE PROCEDURE %1").arg(procedure)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(text(c.script));
@@ -224,6 +231,10 @@ TEST_F(MySQLScriptLoaders, TriggerEdges)
     QBError error;
     EXPECT_EQ(load(MySQLAlterFunctionQueryLoader(QStringLiteral("no_such_function"), m_dbc), &error), QStringLiteral("<none>"));
     EXPECT_FALSE(error.isNull());
+    QBError createError;
+    EXPECT_EQ(load(MySQLCreateStoredProcedureQueryLoader(QStringLiteral("no_such_procedure"), m_dbc), &createError),
+              QStringLiteral("<none>"));
+    EXPECT_FALSE(createError.isNull());
 }
 
 } // namespace
