@@ -38,6 +38,17 @@ QBDatabaseAutocompleteEntryPtr QBTTAutocompleteHelperLoader::createColumnEntry(c
     return entry;
 }
 
+QBDatabaseAutocompleteEntryPtr QBTTAutocompleteHelperLoader::tableEntryNamed(QBDatabaseAutocompleteEntryList& entries,
+                                                                             const QString& tableName)
+{
+    for (const auto& entry : std::as_const(entries))
+        if (entry->entryName() == tableName)
+            return entry;
+    auto table = createTableEntry(tableName);
+    entries.append(table);
+    return table;
+}
+
 QString QBTTAutocompleteHelperLoader::processTableName(const QString& tableName)
 {
     return tableName;
@@ -74,18 +85,7 @@ void QBTTAutocompleteHelperLoader::beginLoadingTempTablesForDBC(const std::share
                     const QString tableName = self->processTableName(resultSet->stringForColumnIndex(0).value_or(QString()));
                     if (tableName.isEmpty())
                         continue;
-                    QBDatabaseAutocompleteEntryPtr table;
-                    for (const auto& entry : entries) {
-                        if (entry->entryName() == tableName) {
-                            table = entry;
-                            break;
-                        }
-                    }
-                    if (!table) {
-                        table = createTableEntry(tableName);
-                        entries.append(table);
-                    }
-                    table->addChild(createColumnEntry(resultSet->stringForColumnIndex(1).value_or(QString()),
+                    tableEntryNamed(entries, tableName)->addChild(createColumnEntry(resultSet->stringForColumnIndex(1).value_or(QString()),
                                                       resultSet->stringForColumnIndex(2).value_or(QString())));
                 }
             },

@@ -37,4 +37,8 @@ public:
     // A temporary-table entry ("<temp>", table type) and one of its columns.
     static QBDatabaseAutocompleteEntryPtr createTableEntry(const QString& tableName);
     static QBDatabaseAutocompleteEntryPtr createColumnEntry(const QString& columnName, const QString& details);
+    // The list's entry of that name, made with createTableEntry and appended
+    // when there is none yet.
+    static QBDatabaseAutocompleteEntryPtr tableEntryNamed(QBDatabaseAutocompleteEntryList& entries,
+                                                          const QString& tableName);
 };

@@ -3,7 +3,6 @@
 #include "Autocomplete/MySQLMetadataLoader.h"
 #include "Designer/MySQLDesignerLoaders.h"
 #include "Designer/MySQLForeignKeyModel.h"
-#include "Scripts/MySQLScriptSupport.h"
 #include "Version/MySQLVersionHelper.h"
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
@@ -73,12 +72,7 @@ void MySQLAutocompleteHelper::doLoadAutocompleteDetailsModern(const std::shared_
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             if (!weakSelf.lock())
                 return;
-            const std::optional<QString> text =
-                dbc->queryLoader()->queryByTitle(QStringLiteral("List_EntriesForAutocomplete"), blockError);
-            const std::optional<QString> sql =
-                text ? MorrowQueryTemplate::fill(*text, MySQLScript::objectValues({QString()}), *dbc->escaper(), blockError)
-                     : std::nullopt;
-            const auto rows = sql ? client->executeQuery(*sql, blockError) : nullptr;
+            const auto rows = MySQLMetadataLoader::runEntriesQuery(*client, dbc, blockError);
             const bool hasType = rows && rows->columnNames().contains(QStringLiteral("TABLE_TYPE"));
             while (rows && rows->next(blockError)) {
                 const QString schema = rows->stringForColumnIndex(0).value_or(QString());
@@ -232,17 +226,7 @@ void MySQLAutocompleteHelperLoader::beginLoadingTempTablesForDBC(const std::shar
                 [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                     const auto rows = client->executeQuery(query, blockError);
                     while (rows && rows->next(blockError)) {
-                        QBDatabaseAutocompleteEntryPtr table;
-                        for (const auto& entry : std::as_const(entries))
-                            if (entry->entryName() == tableName) {
-                                table = entry;
-                                break;
-                            }
-                        if (!table) {
-                            table = createTableEntry(tableName);
-                            entries.append(table);
-                        }
-                        table->addChild(createColumnEntry(rows->stringForColumn(QStringLiteral("Field")).value_or(QString()),
+                        tableEntryNamed(entries, tableName)->addChild(createColumnEntry(rows->stringForColumn(QStringLiteral("Field")).value_or(QString()),
                                                           rows->stringForColumn(QStringLiteral("Type")).value_or(QString())));
                     }
                 },

@@ -21,6 +21,18 @@ constexpr qint32 mySQLViewObjectType = 512;
 
 } // namespace
 
+std::shared_ptr<DatabaseResultSet> MySQLMetadataLoader::runEntriesQuery(MorrowDatabaseClient& client,
+                                                                        const std::shared_ptr<MorrowDBC>& dbc,
+                                                                        QBError* error)
+{
+    const std::optional<QString> text =
+        dbc->queryLoader()->queryByTitle(QStringLiteral("List_EntriesForAutocomplete"), error);
+    const std::optional<QString> sql =
+        text ? MorrowQueryTemplate::fill(*text, MySQLScript::objectValues({QString()}), *dbc->escaper(), error)
+             : std::nullopt;
+    return sql ? client.executeQuery(*sql, error) : nullptr;
+}
+
 bool MySQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc, MorrowMetadataStore& store,
                                           QBError* error)
 {
@@ -38,12 +50,7 @@ bool MySQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc,
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             // A retry after a lost connection reads everything again.
             entries.clear();
-            const std::optional<QString> text =
-                dbc->queryLoader()->queryByTitle(QStringLiteral("List_EntriesForAutocomplete"), blockError);
-            const std::optional<QString> sql =
-                text ? MorrowQueryTemplate::fill(*text, MySQLScript::objectValues({QString()}), *dbc->escaper(), blockError)
-                     : std::nullopt;
-            const auto rows = sql ? client->executeQuery(*sql, blockError) : nullptr;
+            const auto rows = runEntriesQuery(*client, dbc, blockError);
             const bool hasType = rows && rows->columnNames().contains(QStringLiteral("TABLE_TYPE"));
             while (rows && rows->next(blockError))
                 entries.append({rows->stringForColumnIndex(0).value_or(database), rows->stringForColumnIndex(1).value_or(QString()),
