@@ -28,6 +28,7 @@ class QAction;
 class QBTextViewCompletionDelegate;
 class QBTextViewMenuHelperDelegate;
 class QElapsedTimer;
+class QFocusEvent;
 class QBHighlightRectCache;
 class QBStyledText;
 class QBSyntaxHighlighter;
@@ -264,6 +265,9 @@ public:
     void cleanupCompletion();
     void invalidateAutocomplete();
     bool isAutocompleteWindowVisible() const;
+    // Whether losing focus this way keeps a completion session: a menu of the
+    // editor's own, or its completion list taking the activation.
+    bool focusOutKeepsCompletion(const QFocusEvent& event) const;
     // The caret's rectangle in global coordinates, where the popup goes.
     QRect caretScreenRect() const;
 

@@ -400,12 +400,17 @@ void QBTextView::focusInEvent(QFocusEvent* event)
     viewport()->update();
 }
 
-void QBTextView::focusOutEvent(QFocusEvent* event)
+bool QBTextView::focusOutKeepsCompletion(const QFocusEvent& event) const
 {
     // Losing focus ends a completion session; a menu of the editor's own does not.
     // Some window managers activate the popup itself when it shows; that keeps the session.
     const bool toPopup = m_completionsWindow && QApplication::activeWindow() == m_completionsWindow;
-    if (event->reason() != Qt::PopupFocusReason && !toPopup)
+    return event.reason() == Qt::PopupFocusReason || toPopup;
+}
+
+void QBTextView::focusOutEvent(QFocusEvent* event)
+{
+    if (!focusOutKeepsCompletion(*event))
         cancelCompletionAndRemovePartialText();
     QBVerticalIndentTextView::focusOutEvent(event);
     viewport()->update();

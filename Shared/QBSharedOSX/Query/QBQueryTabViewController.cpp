@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QWidgetAction>
@@ -310,7 +311,9 @@ void QBQueryTabViewController::loadView()
 
 bool QBQueryTabViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == queryTextView() && event->type() == QEvent::FocusOut)
+    // The editor keeps its completion list when that list takes the activation.
+    if (watched == queryTextView() && event->type() == QEvent::FocusOut
+        && !queryTextView()->focusOutKeepsCompletion(*static_cast<QFocusEvent*>(event)))
         textDidEndEditing();
     if (watched == m_historyPopover && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
         historyPopoverDidClose();

@@ -8,6 +8,8 @@
 
 #include "MorrowTestSupport.h"
 #include <Connections/MorrowTestConnectionStores.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
@@ -270,4 +272,48 @@ TEST_F(PostgresConnectionWindowTest, AClosedPortIsWhatTheAlertTellsAndCancelSave
     EXPECT_EQ(lastCode, 0);
     EXPECT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_TRUE(PostgresRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
+}
+
+// Run by its own ctest entry with a session bus that does not exist: the
+// window says the password cannot be kept and stays until that is read; the
+// connection is kept without its password.
+TEST(WithoutKeyring, ThePostgresWindowShowsThatThePasswordCannotBeKept)
+{
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    MorrowTest::CurrentTestConnectionStores stores;
+    struct HeldAlerts : QBDialogProvider {
+        HeldAlerts() { QBDialogProvider::setShared(this); }
+        ~HeldAlerts() override { QBDialogProvider::setShared(nullptr); }
+        void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+        {
+            titles.append(alert.messageText);
+            held.append(completion);
+        }
+        QStringList titles;
+        QList<AlertCompletion> held;
+    } dialogs;
+
+    PostgresConnectionWindowController window;
+    window.setValues({{FormKey::alias, QStringLiteral("Shop")},
+                      {FormKey::host, QStringLiteral("db.example.com")},
+                      {FormKey::user, QStringLiteral("ada")},
+                      {FormKey::password, QStringLiteral("s3cret-Pa55")},
+                      {FormKey::rememberPassword, true}});
+    int code = -1;
+    window.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+    window.onSave();
+    ASSERT_EQ(dialogs.titles, QStringList{MorrowConnectionPersistance::secretsNotKeptTitle()});
+    EXPECT_EQ(code, -1);
+    ASSERT_TRUE(dialogs.held.first());
+    dialogs.held.takeFirst()(QBAlertFirstButtonReturn);
+    EXPECT_EQ(code, QBModalResponseSaveWithoutConnecting);
+
+    MorrowRecentConnectionKeychainStore::dropCache();
+    const SQLRecentConnectionPointer saved =
+        MorrowRecentConnectionKeychainStore::recentConnectionForId(window.recentConnectionForCurrentState()->connectionId());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->serverHost(), QStringLiteral("db.example.com"));
+    EXPECT_EQ(saved->username().value_or(QString()), QStringLiteral("ada"));
+    EXPECT_TRUE(saved->password().value_or(QString()).isEmpty());
 }

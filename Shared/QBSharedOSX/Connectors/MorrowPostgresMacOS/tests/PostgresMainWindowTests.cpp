@@ -1,10 +1,13 @@
 // A connection made in the PostgreSQL window opens a main window whose query
-// tab runs a SELECT on the test server and writes an edited cell back.
+// tab runs a SELECT on the test server, writes an edited cell back and
+// completes a column name of the table.
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "MorrowTestSupport.h"
 #include <Connections/MorrowTestConnectionStores.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -16,15 +19,20 @@
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -54,7 +62,7 @@ QStringList firstColumn(MorrowDatabaseClient& client, const QString& sql)
 
 } // namespace
 
-TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectAndWritesAnEditedCellBack)
+TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBackAndCompletesAColumn)
 {
     if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty()) {
         if (MorrowTest::runningInCI())
@@ -88,6 +96,10 @@ TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectAndWritesAnEditedCel
     admin->executeQuery(QStringLiteral("INSERT INTO public.%1 VALUES (1, 'ada'), (2, 'bob')").arg(table), &error);
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
 
+    // A new profile completes; this program's preferences start without it.
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool completed = preferences.enableAutocomplete();
+    preferences.setEnableAutocomplete(true);
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     {
         QBDocumentController controller;
@@ -120,9 +132,41 @@ TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectAndWritesAnEditedCel
         EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
         EXPECT_EQ(firstColumn(*admin, QStringLiteral("SELECT name FROM public.%1 WHERE id = 1").arg(table)),
                   QStringList{QStringLiteral("Ada Lovelace")});
+
+        // The tab loads the server's catalogue in the background.
+        const std::shared_ptr<QBAutocompleteHelper> catalogue = dbc->sharedAutocompleteHelper();
+        ASSERT_TRUE(catalogue);
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                const QBDatabaseAutocompleteEntryList columns = catalogue->columnsForDatabaseConnectionDetails(tab->dbc(), {});
+                return std::any_of(columns.cbegin(), columns.cend(), [&](const QBDatabaseAutocompleteEntryPtr& column) {
+                    return column->entryName() == QLatin1String("name") && column->entryParent()
+                           && column->entryParent()->entryName() == table;
+                });
+            },
+            std::chrono::seconds(20)));
+        // In an active window the list may take the activation when it shows
+        // (the offscreen platform does so): that must not end the session.
+        document->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()));
+        QBTextView* editor = tab->queryTextView();
+        const QString typed = QStringLiteral("SELECT * FROM public.%1 WHERE na").arg(table);
+        editor->setString(typed);
+        editor->setSelectedRange(QBNXRange{typed.size(), 0});
+        editor->setFocus();
+        editor->complete();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->isAutocompleteWindowVisible(); }, std::chrono::seconds(20)));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+        ASSERT_TRUE(editor->isAutocompleteWindowVisible());
+        // "name" is one of the server's keywords, so it goes in quoted.
+        EXPECT_EQ(editor->completionsWindow()->insertionStringForSelectedCompletion(), QStringLiteral("\"name\""));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(editor, &enter);
+        EXPECT_EQ(editor->string(), QStringLiteral("SELECT * FROM public.%1 WHERE \"name\"").arg(table));
         document->close();
     }
     SQLDocument::setTabFactory({});
+    preferences.setEnableAutocomplete(completed);
     admin->executeQuery(QStringLiteral("DROP TABLE public.%1").arg(table), &error);
     admin->disconnect();
 }
