@@ -138,9 +138,10 @@ int runMorrowBench(int argc, char** argv)
     qInstallMessageHandler(routeQtMessages);
 #ifndef NDEBUG
     // The interface never waits for a connection: a debug build run with
-    // MORROW_STOP_ON_MAIN_THREAD_POOL=1 stops where it would (the smoke run
-    // sets it). Not on by default: the paths of the server connectors are
-    // not all walked with it yet.
+    // MORROW_STOP_ON_MAIN_THREAD_POOL=1 stops where it would. Not on by
+    // default: copying SQLite connection details still reads their tables on
+    // the main thread (SQLiteDatabaseConnectionDetails::copyWithZone, used by
+    // the tree when a file opens).
     if (qEnvironmentVariableIntValue("MORROW_STOP_ON_MAIN_THREAD_POOL") == 1)
         MorrowDatabaseConnectionPool::setStopOnMainThreadRuns(true);
 #endif

@@ -18,8 +18,6 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_CACHE_HOME DISPLAY WAYLAN
 export XDG_RUNTIME_DIR="$home/run"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
-# A debug build stops where the interface would wait for a connection.
-export MORROW_STOP_ON_MAIN_THREAD_POOL=1
 logs="$home/.local/state/com.morrow.bench/Logs"
 
 fail() {

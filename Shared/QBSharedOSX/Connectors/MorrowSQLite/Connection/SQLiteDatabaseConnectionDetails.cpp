@@ -207,11 +207,7 @@ std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteDatabaseConnectionDetails
 std::shared_ptr<MorrowDBC> SQLiteDatabaseConnectionDetails::copyWithZone() const
 {
     auto copy = plainCopy();
-    // The interface copies details too; it must not wait for the schema.
-    if (QBDispatch::isMainThread())
-        QBDispatch::globalQueue()->async([helper = copy->dbcHelper()] { helper->reloadTablesIfNeededInBackground(); });
-    else
-        copy->dbcHelper()->reloadTablesIfNeeded();
+    copy->dbcHelper()->reloadTablesIfNeeded();
     return copy;
 }
 
