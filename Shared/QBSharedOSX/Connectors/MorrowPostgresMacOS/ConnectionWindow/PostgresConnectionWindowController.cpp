@@ -3,7 +3,7 @@
 #include "ConnectionWindow/PostgresConnectionAdvancedWindowController.h"
 #include "ConnectionWindow/PostgresConnectionFields.h"
 #include "ConnectionWindow/PostgresSSLConfigurationWindowController.h"
-#include "ConnectionWindow/PostgresUserSpecifiedConnectionStringWindowController.h"
+#include "ConnectionWindow/PostgresConnectionStringWindowController.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
 #include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
@@ -179,10 +179,10 @@ void PostgresConnectionWindowController::onSSLConfiguration()
 
 void PostgresConnectionWindowController::onUserSpecifiedConnectionString()
 {
-    showPostgresSheet<PostgresUserSpecifiedConnectionStringWindowController>(
+    showPostgresSheet<PostgresConnectionStringWindowController>(
         this, m_connectionStringWindowController,
-        new PostgresUserSpecifiedConnectionStringWindowController(m_connectionString, this),
-        [](PostgresConnectionWindowController& self, PostgresUserSpecifiedConnectionStringWindowController& sheet) {
+        new PostgresConnectionStringWindowController(m_connectionString, this),
+        [](PostgresConnectionWindowController& self, PostgresConnectionStringWindowController& sheet) {
             self.setUserSpecifiedConnectionString(sheet.userSpecifiedConnectionString());
         });
 }

@@ -3,7 +3,7 @@
 #include "MorrowPostgresMacOSExport.h"
 #include <MorrowPostgresMacOS/ConnectionWindow/PostgresConnectionAdvancedWindowController.h>
 #include <MorrowPostgresMacOS/ConnectionWindow/PostgresSSLConfigurationWindowController.h>
-#include <MorrowPostgresMacOS/ConnectionWindow/PostgresUserSpecifiedConnectionStringWindowController.h>
+#include <MorrowPostgresMacOS/ConnectionWindow/PostgresConnectionStringWindowController.h>
 #include <MorrowPostgresCore/Connection/PostgresSSLDetails.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectionForm.h>
 
@@ -47,7 +47,7 @@ public:
     QLabel* connectionStringIsBeingUsedTextField() const { return m_connectionStringLabel; }
     PostgresConnectionAdvancedWindowController* advancedWindowController() const { return m_advancedWindowController; }
     PostgresSSLConfigurationWindowController* sslWindowController() const { return m_sslWindowController; }
-    PostgresUserSpecifiedConnectionStringWindowController* connectionStringWindowController() const
+    PostgresConnectionStringWindowController* connectionStringWindowController() const
     {
         return m_connectionStringWindowController;
     }
@@ -69,5 +69,5 @@ private:
     QLabel* m_connectionStringLabel = nullptr;
     QPointer<PostgresConnectionAdvancedWindowController> m_advancedWindowController;
     QPointer<PostgresSSLConfigurationWindowController> m_sslWindowController;
-    QPointer<PostgresUserSpecifiedConnectionStringWindowController> m_connectionStringWindowController;
+    QPointer<PostgresConnectionStringWindowController> m_connectionStringWindowController;
 };

@@ -3,7 +3,7 @@
 #include "ConnectionWindow/PostgresConnectionAdvancedWindowController.h"
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
 #include "ConnectionWindow/PostgresSSLConfigurationWindowController.h"
-#include "ConnectionWindow/PostgresUserSpecifiedConnectionStringWindowController.h"
+#include "ConnectionWindow/PostgresConnectionStringWindowController.h"
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "MorrowScreenshotSupport.h"
@@ -122,21 +122,21 @@ TEST(PostgresAdvancedSheet, ZonesAreLabelledByOffsetAndOnlyTheTimeZoneEntryChang
 
 TEST(PostgresConnectionStringSheet, ReturnAcceptsEscapeCancelsAndTheWindowKeepsItsMinimumSize)
 {
-    PostgresUserSpecifiedConnectionStringWindowController accepted(QStringLiteral("host=a"));
+    PostgresConnectionStringWindowController accepted(QStringLiteral("host=a"));
     const auto acceptCode = begun(accepted);
     accepted.textEditor()->setPlainText(QStringLiteral("host=b  "));
     QTest::keyClick(accepted.textEditor(), Qt::Key_Return);
     EXPECT_EQ(*acceptCode, QBModalResponseOK);
     EXPECT_EQ(accepted.userSpecifiedConnectionString(), QStringLiteral("host=b  "));
 
-    PostgresUserSpecifiedConnectionStringWindowController cancelled(QStringLiteral("host=a"));
+    PostgresConnectionStringWindowController cancelled(QStringLiteral("host=a"));
     const auto cancelCode = begun(cancelled);
     cancelled.textEditor()->setPlainText(QStringLiteral("host=c"));
     QTest::keyClick(cancelled.textEditor(), Qt::Key_Escape);
     EXPECT_EQ(*cancelCode, QBModalResponseCancel);
     EXPECT_EQ(cancelled.userSpecifiedConnectionString(), QStringLiteral("host=a"));
 
-    PostgresUserSpecifiedConnectionStringWindowController sized{QString()};
+    PostgresConnectionStringWindowController sized{QString()};
     sized.show();
     sized.resize(100, 100);
     EXPECT_GE(sized.width(), 402);

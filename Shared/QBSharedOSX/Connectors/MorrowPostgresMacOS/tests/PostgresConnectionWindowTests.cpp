@@ -3,7 +3,7 @@
 // its trial connections and database list against the PostgreSQL test server.
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
 #include "ConnectionWindow/PostgresSSLConfigurationWindowController.h"
-#include "ConnectionWindow/PostgresUserSpecifiedConnectionStringWindowController.h"
+#include "ConnectionWindow/PostgresConnectionStringWindowController.h"
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "MorrowTestSupport.h"
@@ -167,7 +167,7 @@ TEST_F(PostgresConnectionWindowTest, AnAddressInTheHostFieldAndAConnectionString
 
     // The sheet's empty accept turns the fields back on.
     window.onUserSpecifiedConnectionString();
-    PostgresUserSpecifiedConnectionStringWindowController* sheet = window.connectionStringWindowController();
+    PostgresConnectionStringWindowController* sheet = window.connectionStringWindowController();
     ASSERT_TRUE(sheet);
     sheet->onClear();
     sheet->onAcceptWithConnectionString(QString());

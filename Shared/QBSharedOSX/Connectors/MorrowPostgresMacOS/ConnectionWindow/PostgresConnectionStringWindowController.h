@@ -10,11 +10,11 @@ class QPushButton;
 // a postgresql:// address) to use in place of the separate fields. Return
 // accepts the text as typed, Escape cancels; an empty text turns the fields
 // back on.
-class MORROWPOSTGRESMACOS_EXPORT PostgresUserSpecifiedConnectionStringWindowController : public QBWindowController {
+class MORROWPOSTGRESMACOS_EXPORT PostgresConnectionStringWindowController : public QBWindowController {
     Q_OBJECT
 
 public:
-    explicit PostgresUserSpecifiedConnectionStringWindowController(const QString& connectionString,
+    explicit PostgresConnectionStringWindowController(const QString& connectionString,
                                                                    QWidget* parent = nullptr);
 
     QString userSpecifiedConnectionString() const { return m_connectionString; }

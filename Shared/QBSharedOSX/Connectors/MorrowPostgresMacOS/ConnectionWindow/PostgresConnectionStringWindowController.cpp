@@ -1,4 +1,4 @@
-#include "ConnectionWindow/PostgresUserSpecifiedConnectionStringWindowController.h"
+#include "ConnectionWindow/PostgresConnectionStringWindowController.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PostgresUserSpecifiedConnectionStringWindowController::PostgresUserSpecifiedConnectionStringWindowController(
+PostgresConnectionStringWindowController::PostgresConnectionStringWindowController(
     const QString& connectionString, QWidget* parent)
     : QBWindowController(parent)
     , m_connectionString(connectionString)
@@ -31,8 +31,8 @@ PostgresUserSpecifiedConnectionStringWindowController::PostgresUserSpecifiedConn
     for (QPushButton* button : {m_clear, m_cancel, m_accept})
         button->setAutoDefault(false);
     m_accept->setDefault(true);
-    connect(m_clear, &QPushButton::clicked, this, &PostgresUserSpecifiedConnectionStringWindowController::onClear);
-    connect(m_cancel, &QPushButton::clicked, this, &PostgresUserSpecifiedConnectionStringWindowController::onCancel);
+    connect(m_clear, &QPushButton::clicked, this, &PostgresConnectionStringWindowController::onClear);
+    connect(m_cancel, &QPushButton::clicked, this, &PostgresConnectionStringWindowController::onCancel);
     connect(m_accept, &QPushButton::clicked, this, [this] { onAcceptWithConnectionString(m_editor->toPlainText()); });
 
     auto* buttons = new QHBoxLayout;
@@ -49,7 +49,7 @@ PostgresUserSpecifiedConnectionStringWindowController::PostgresUserSpecifiedConn
     resize(534, 268);
 }
 
-bool PostgresUserSpecifiedConnectionStringWindowController::eventFilter(QObject* watched, QEvent* event)
+bool PostgresConnectionStringWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     // The editor would take Return as a line break and Escape as nothing.
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
@@ -68,18 +68,18 @@ bool PostgresUserSpecifiedConnectionStringWindowController::eventFilter(QObject*
     return QBWindowController::eventFilter(watched, event);
 }
 
-void PostgresUserSpecifiedConnectionStringWindowController::onAcceptWithConnectionString(const QString& text)
+void PostgresConnectionStringWindowController::onAcceptWithConnectionString(const QString& text)
 {
     m_connectionString = text;
     endSheetWithReturnCode(QBModalResponseOK);
 }
 
-void PostgresUserSpecifiedConnectionStringWindowController::onCancel()
+void PostgresConnectionStringWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
 
-void PostgresUserSpecifiedConnectionStringWindowController::onClear()
+void PostgresConnectionStringWindowController::onClear()
 {
     m_editor->clear();
 }
