@@ -1,0 +1,1114 @@
+#include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
+
+#include "Tree/PostgresDatabaseTreeEntryServer.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionViews.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
+
+#include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptObjectQueryLoaders.h>
+#include <MorrowPostgresCore/Tree/SQLPostgresColumnsLoader.h>
+#include <MorrowPostgresCore/Tree/SQLPostgresTableLoader.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/SQL/SQLStatementTokenizer.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPostgresTableFolderImage = QStringLiteral("DatabaseTree-Folder");
+
+// The parts of a routine name as SQL writes it (`s.f`, `"S"."f"`), without
+// quotes; reading stops at white space or "(" outside quotes.
+QStringList postgresRoutineNameParts(const QString& text)
+{
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
+                    current += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            quoted = true;
+        } else if (c == u'.') {
+            parts.append(current);
+            current.clear();
+        } else if (c.isSpace() || c == u'(' || c == u';') {
+            break;
+        } else {
+            current += c;
+        }
+    }
+    parts.append(current);
+    return parts;
+}
+
+} // namespace
+
+// The tables folders.
+
+std::shared_ptr<PostgresDatabaseTreeEntrySectionTables> PostgresDatabaseTreeEntrySectionTables::create(const QString& parentSchema,
+                                                                                                       quint64 tableType)
+{
+    auto section = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionTables>();
+    section->m_parentSchema = parentSchema;
+    section->m_tableType = tableType;
+    return section;
+}
+
+QString PostgresDatabaseTreeEntrySectionTables::displayName() const
+{
+    if (m_tableType == PostgresTableType::externalTable)
+        return QStringLiteral("External Tables");
+    if (m_tableType == PostgresTableType::foreignTable)
+        return QStringLiteral("Foreign Tables");
+    return QStringLiteral("Tables");
+}
+
+QIcon PostgresDatabaseTreeEntrySectionTables::image() const
+{
+    static const QIcon folder = databaseTreeImageNamed(kPostgresTableFolderImage);
+    return folder;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySectionTables::searchScope()
+{
+    if (m_tableType == PostgresTableType::externalTable || m_tableType == PostgresTableType::foreignTable)
+        return nullptr;
+    if (!m_searchScope) {
+        const QBDatabaseTreeEntryPointer up = parent();
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            3, displayName(), up ? up->searchScope() : nullptr, false,
+            [](const QString& entryType, const std::shared_ptr<MorrowDBC>&, const QStringList&) {
+                return entryType.compare(QStringLiteral("TABLE"), Qt::CaseInsensitive) == 0;
+            });
+    }
+    return m_searchScope;
+}
+
+bool PostgresDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
+{
+    if (childTreeEntries() && !force)
+        return false;
+    // A reload shows the spinner, not stale names.
+    setChildTreeEntries(std::nullopt);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const quint64 kind = m_tableType;
+    return PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), true,
+        [weakSelf, details, kind](QBError* error) {
+            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionTables>(weakSelf.lock());
+            if (!self)
+                return QBDatabaseTreeEntryList();
+            if (kind == PostgresTableType::externalTable)
+                return self->loadExternalTables(details, error);
+            if (kind == PostgresTableType::foreignTable)
+                return self->loadForeignTables(details, error);
+            return self->loadTables(details, error);
+        },
+        PostgresDatabaseTree::errorReplacesList);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    QBError failure;
+    const QList<SQLPostgresTable> tables = SQLPostgresTableLoader(details).loadTablesInSchema(m_parentSchema, false, &failure);
+    if (!failure.isNull()) {
+        QBSetError(error, failure);
+        return {};
+    }
+    QSet<QString> schemas;
+    for (const SQLPostgresTable& table : tables)
+        schemas.insert(table.schema());
+    const bool showSchema = m_parentSchema.isEmpty() && schemas.size() != 1;
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList entries;
+    for (const SQLPostgresTable& table : tables) {
+        auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(table.schema(), table.tableName(), showSchema);
+        entry->setParent(self);
+        entry->setDelegate(weakDelegate());
+        entry->setDbc(details);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadExternalTables(const std::shared_ptr<MorrowDBC>& details,
+                                                                                  QBError* error)
+{
+    return loadNamedTables(details, QStringLiteral("loadExternalTables"), QStringLiteral("Postgres_ListDatabaseExternalTables"),
+                           QStringLiteral("schemaname"), error);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadForeignTables(const std::shared_ptr<MorrowDBC>& details,
+                                                                                 QBError* error)
+{
+    return loadNamedTables(details, QStringLiteral("loadForeignTables"), QStringLiteral("Postgres_ListDatabaseForeignTables"),
+                           QStringLiteral("information_schema.foreign_tables.foreign_table_schema"), error);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadNamedTables(const std::shared_ptr<MorrowDBC>& details,
+                                                                               const QString& kind, const QString& title,
+                                                                               const QString& schemaColumn, QBError* error)
+{
+    const QString clause = PostgresDatabaseTree::schemaCondition(details, schemaColumn, m_parentSchema, QStringLiteral("1=1"));
+    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+        details, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, error);
+    if (!query)
+        return {};
+    QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 loading.").arg(kind));
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    const bool showSchema = m_parentSchema.isEmpty();
+    const quint64 tableType = m_tableType;
+    QBDatabaseTreeEntryList entries;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            entries.clear();
+            const auto rows = client->executeQuery(*query, blockError);
+            while (rows && rows->next(blockError)) {
+                auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(rows->stringForColumnIndex(0).value_or(QString()),
+                                                                            rows->stringForColumnIndex(1).value_or(QString()),
+                                                                            showSchema, tableType);
+                entry->setParent(self);
+                entry->setDelegate(weakDelegate());
+                entry->setDbc(details);
+                entries.append(entry);
+            }
+        },
+        PostgresDatabaseTree::queryIdentifier(className(), kind + QStringLiteral(":error:")), details, &failure);
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.") + kind, failure, *query);
+        QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 has error:\r\n%2. Query was: %3")
+                  .arg(kind, failure.localizedDescription(), *query));
+        QBSetError(error, failure);
+    } else {
+        QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 finished loading with %2 tables.").arg(kind).arg(entries.size()));
+    }
+    return sortTables(entries);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::sortTables(QBDatabaseTreeEntryList tables)
+{
+    std::stable_sort(tables.begin(), tables.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+        const auto* first = static_cast<const PostgresDatabaseTreeEntryDatabaseTable*>(a.get());
+        const auto* second = static_cast<const PostgresDatabaseTreeEntryDatabaseTable*>(b.get());
+        if (first->schema().compare(second->schema(), Qt::CaseInsensitive) != 0)
+            return PostgresDatabaseTree::localizedLessThan(first->schema(), second->schema());
+        return PostgresDatabaseTree::localizedLessThan(first->tableName(), second->tableName());
+    });
+    return tables;
+}
+
+bool PostgresDatabaseTreeEntrySectionTables::objectExists(const QStringList& path, qint32)
+{
+    for (const QBDatabaseTreeEntryPointer& child : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        const auto table = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(child);
+        if (table && table->tablePath().value_or(QStringList()) == path)
+            return true;
+    }
+    return false;
+}
+
+QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntrySectionTables::addObject(const QStringList& path, qint32 objectType,
+                                                                            bool* alreadyExists)
+{
+    if (alreadyExists)
+        *alreadyExists = false;
+    QString schema;
+    if (path.size() == 1) {
+        const std::optional<QStringList> defaults =
+            PostgresDatabaseClient::defaultSchemasForConnectionId(dbc() ? dbc()->connectionId() : QString());
+        schema = defaults && !defaults->isEmpty() ? defaults->first() : QString();
+    } else if (!path.isEmpty()) {
+        schema = path.first();
+    }
+    if (schema.isEmpty() || (!m_parentSchema.isEmpty() && schema != m_parentSchema))
+        return nullptr;
+    if (path.isEmpty() || path.last().isEmpty())
+        return nullptr;
+    const QStringList fullPath{schema, path.last()};
+    const bool exists = objectExists(fullPath, objectType);
+    if (alreadyExists)
+        *alreadyExists = exists;
+    if (exists || objectType != 2 || m_tableType != PostgresTableType::table)
+        return nullptr;
+    bool showSchema = false;
+    const QBDatabaseTreeEntryList children = childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    if (const auto first = children.isEmpty() ? nullptr : std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(children.first())) {
+        showSchema = first->displaySchema();
+    } else {
+        bool underSchema = false;
+        for (QBDatabaseTreeEntryPointer up = parent(); up && !underSchema; up = up->parent())
+            underSchema = dynamic_cast<PostgresDatabaseTreeEntrySchema*>(up.get()) != nullptr;
+        showSchema = m_parentSchema.isEmpty() && !underSchema;
+    }
+    auto table = PostgresDatabaseTreeEntryDatabaseTable::create(schema, path.last(), showSchema);
+    table->setParent(shared_from_this());
+    table->setDelegate(weakDelegate());
+    table->setDbc(dbc());
+    QBDatabaseTreeEntryList updated = children;
+    updated.append(table);
+    setChildTreeEntries(sortEntries(updated));
+    return table;
+}
+
+QMenu* PostgresDatabaseTreeEntrySectionTables::createExportMenuItem(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectGroup;
+    selection.selectionDisplay = QStringLiteral("Tables");
+    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."), "exportDatabaseAsPostgreSQL", QVariant::fromValue(selection), submenu));
+    return submenu;
+}
+
+QMenu* PostgresDatabaseTreeEntrySectionTables::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    const bool readOnly = PostgresDatabaseTree::isReadOnly(dbc());
+    made->addAction(newQueryMenuItem(made));
+    if (m_tableType == PostgresTableType::table) {
+        if (!readOnly) {
+            made->addSeparator();
+            made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable",
+                                         PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewTable")).value_or(QString()), made));
+            made->addAction(makeMenuItem(QObject::tr("New view..."), "addQueryTab",
+                                         PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
+        }
+        made->addSeparator();
+        if (!readOnly)
+            made->addMenu(importMenuItem(made));
+    } else {
+        made->addSeparator();
+    }
+    made->addMenu(createExportMenuItem(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntrySectionTables::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                              const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
+    if (dictionary.contains(QStringLiteral("tableType")))
+        m_tableType = dictionary.value(QStringLiteral("tableType")).toULongLong();
+    else
+        m_tableType = dictionary.value(QStringLiteral("externalTables")).toBool() ? PostgresTableType::externalTable
+                                                                                 : PostgresTableType::table;
+}
+
+QVariantMap PostgresDatabaseTreeEntrySectionTables::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("parentSchema"), m_parentSchema.isNull() ? QString(QStringLiteral("")) : m_parentSchema);
+    dictionary.insert(QStringLiteral("tableType"), m_tableType);
+    return dictionary;
+}
+
+// A table, view or foreign table.
+
+std::shared_ptr<PostgresDatabaseTreeEntryDatabaseTable> PostgresDatabaseTreeEntryDatabaseTable::create(const QString& schema,
+                                                                                                       const QString& tableName,
+                                                                                                       bool displaySchema,
+                                                                                                       quint64 tableType)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabaseTable>();
+    entry->m_schema = schema;
+    entry->setTablePath(QStringList{schema, tableName});
+    entry->setDisplayName(tableName);
+    entry->m_shouldDisplaySchema = displaySchema;
+    entry->m_tableType = tableType;
+    return entry;
+}
+
+QString PostgresDatabaseTreeEntryDatabaseTable::tableName() const
+{
+    const QStringList path = tablePath().value_or(QStringList());
+    return path.isEmpty() ? QString() : path.last();
+}
+
+QString PostgresDatabaseTreeEntryDatabaseTable::displayName() const
+{
+    if (m_shouldDisplaySchema && !m_schema.isEmpty())
+        return QStringLiteral("%1.%2").arg(m_schema, tableName());
+    return tableName();
+}
+
+QIcon PostgresDatabaseTreeEntryDatabaseTable::image() const
+{
+    switch (m_tableType) {
+    case PostgresTableType::view:
+        return databaseTreeImageNamed(QStringLiteral("DatabaseTree-View"));
+    case PostgresTableType::materializedView: {
+        const QIcon own = databaseTreeImageNamed(QStringLiteral("DatabaseTree-MaterializedView"));
+        return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-View")) : own;
+    }
+    case PostgresTableType::foreignTable:
+        return QIcon();
+    default:
+        return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table"));
+    }
+}
+
+std::optional<QString> PostgresDatabaseTreeEntryDatabaseTable::dragDropString() const
+{
+    const auto escaper = PostgresDatabaseTree::escaperFor(dbc());
+    if (!m_schema.isEmpty())
+        return escaper->escapeObjectPath(QStringList{m_schema, tableName()});
+    return escaper->escapeObject(tableName());
+}
+
+qint32 PostgresDatabaseTreeEntryDatabaseTable::SQLObjectType() const
+{
+    return m_tableType == PostgresTableType::table || m_tableType == PostgresTableType::externalTable ? 2 : 4;
+}
+
+void PostgresDatabaseTreeEntryDatabaseTable::tableRenamed(const QString& newName)
+{
+    setTablePath(QStringList{m_schema, newName});
+    setDisplayName(newName);
+}
+
+void PostgresDatabaseTreeEntryDatabaseTable::cmdRight()
+{
+    QObject* helper = m_tableType == PostgresTableType::table ? contextHelper() : nullptr;
+    if (!helper || !QMetaObject::invokeMethod(helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(shared_from_this()))))
+        QApplication::beep();
+}
+
+bool PostgresDatabaseTreeEntryDatabaseTable::loadEntriesAsync(bool force)
+{
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    return PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), force,
+        [weakSelf, details](QBError* error) {
+            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(weakSelf.lock());
+            return self ? self->loadEntriesForTable(details, error) : QBDatabaseTreeEntryList();
+        },
+        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+            // A failed reload keeps its place among the columns and folders.
+            if (!error.isNull() && entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
+                return QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)};
+            return loaded;
+        });
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadEntriesForTable(const std::shared_ptr<MorrowDBC>& details,
+                                                                                   QBError* error)
+{
+    if (m_tableType == PostgresTableType::externalTable)
+        return loadColumnsForExternalTable(details, error);
+    if (m_tableType == PostgresTableType::materializedView)
+        return loadColumnsForMateralizedView(details, error);
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    const QStringList path{m_schema, tableName()};
+    QBError failure;
+    const QList<SQLPostgresTableColumn> columns = SQLPostgresColumnsLoader(details).loadColumnsInTablePath(path, m_tableType, &failure);
+    QBDatabaseTreeEntryList entries;
+    for (const SQLPostgresTableColumn& column : columns) {
+        auto entry = PostgresDatabaseTreeEntryDatabaseTableColumn::create(path);
+        entry->setParent(self);
+        entry->setDbc(details);
+        entry->setDelegate(weakDelegate());
+        entry->setSequenceName(column.sequenceName.value_or(QString(QStringLiteral(""))));
+        entry->setColumnName(column.columnName);
+        entry->setDisplayName(column.columnName);
+        entry->setIsPrimaryKey(column.isPK);
+        entry->setColumnIdentity(column.columnIdentity.value_or(QString()));
+        QString columnDetails = QStringLiteral("%1, %2").arg(column.dataType, column.isNullable ? QStringLiteral("nullable")
+                                                                                               : QStringLiteral("not null"));
+        if (column.columnIdentity && !column.columnIdentity->isEmpty())
+            columnDetails = QStringLiteral("%1, %2").arg(columnDetails, column.columnIdentity->toLower());
+        entry->setDetails(columnDetails);
+        entries.append(entry);
+    }
+    if (!failure.isNull()) {
+        entries.append(createErrorDetailsTreeEntry(failure));
+        QBSetError(error, failure);
+    }
+    QBDatabaseTreeEntryList folders;
+    const auto postgres = PostgresDatabaseTree::postgresDetails(details);
+    if (postgres && postgres->supportsInheritedTables())
+        folders.append(PostgresDatabaseTreeEntryInheritedTables::create(path));
+    auto indexes = QBDatabaseTreeEntry::create<PostgresTreeEntrySectionTableIndexes>();
+    indexes->setSchema(m_schema);
+    indexes->setTableName(tableName());
+    auto triggers = PostgresDatabaseTreeEntrySectionTriggers::create(QString());
+    triggers->setSchema(m_schema);
+    triggers->setTableName(tableName());
+    folders.append(indexes);
+    folders.append(triggers);
+    for (const QBDatabaseTreeEntryPointer& folder : folders) {
+        folder->setParent(self);
+        folder->setDelegate(weakDelegate());
+        folder->setDbc(PostgresDatabaseTree::copyOf(details));
+    }
+    return entries + folders;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadNamedColumns(
+    const std::shared_ptr<MorrowDBC>& details, const QString& title, const QString& operation,
+    const std::function<void(DatabaseResultSet&, PostgresDatabaseTreeEntryDatabaseTableColumn&)>& fill, QBError* error)
+{
+    const QStringList path{m_schema, tableName()};
+    // Both names go in as literals, whatever quotes they hold.
+    const std::optional<QString> query =
+        PostgresDatabaseTree::filledQuery(details, title,
+                                          {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)},
+                                           {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(tableName())}},
+                                          error);
+    if (!query)
+        return {};
+    QBLog(QStringLiteral("PostgresDatabaseTreeEntryDatabaseTable::%1").arg(operation));
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList columns;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            columns.clear();
+            const auto rows = client->executeQuery(*query, blockError);
+            while (rows && rows->next(blockError)) {
+                auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(path);
+                column->setParent(self);
+                column->setDelegate(weakDelegate());
+                column->setDbc(details);
+                column->setIsPrimaryKey(false);
+                fill(*rows, *column);
+                columns.append(column);
+            }
+        },
+        PostgresDatabaseTree::queryIdentifier(className(), operation + QStringLiteral(":error:")), details, &failure);
+    if (!failure.isNull()) {
+        if (operation == QLatin1String("loadColumnsForExternalTable"))
+            QBLog(QStringLiteral("loadColumnsForExternalTable:error: -- %1").arg(failure.localizedDescription()));
+        QBSetError(error, failure);
+    }
+    return columns;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadColumnsForExternalTable(const std::shared_ptr<MorrowDBC>& details,
+                                                                                           QBError* error)
+{
+    return loadNamedColumns(details, QStringLiteral("Postgres_ListColumnsInExternalTable"), QStringLiteral("loadColumnsForExternalTable"),
+                            [](DatabaseResultSet& rows, PostgresDatabaseTreeEntryDatabaseTableColumn& column) {
+                                const QString name = rows.stringForColumn(QStringLiteral("columnname")).value_or(QString());
+                                column.setColumnName(name);
+                                column.setDisplayName(name);
+                                column.setDetails(rows.stringForColumn(QStringLiteral("external_type")).value_or(QString()));
+                            },
+                            error);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadColumnsForMateralizedView(const std::shared_ptr<MorrowDBC>& details,
+                                                                                             QBError* error)
+{
+    return loadNamedColumns(details, QStringLiteral("Postgres_ListColumnsInMaterializedView"),
+                            QStringLiteral("loadColumnsForMateralizedView"),
+                            [](DatabaseResultSet& rows, PostgresDatabaseTreeEntryDatabaseTableColumn& column) {
+                                const QString name = rows.stringForColumn(QStringLiteral("column_name")).value_or(QString());
+                                column.setColumnName(name);
+                                column.setDisplayName(name);
+                                const bool nullable = rows.boolForColumn(QStringLiteral("is_nullable")).toBool();
+                                column.setDetails(QStringLiteral("%1, %2").arg(
+                                    rows.stringForColumn(QStringLiteral("column_type")).value_or(QString()),
+                                    nullable ? QStringLiteral("nullable") : QStringLiteral("not null")));
+                            },
+                            error);
+}
+
+QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
+{
+    // The shared items; the object's own actions join them with the table actions.
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+                                 QVariant::fromValue(queryLoaderForSelectFromTree()), made));
+    if (m_tableType != PostgresTableType::externalTable)
+        made->addAction(makeMenuItem(QStringLiteral("Copy %1 name")
+                                         .arg(m_tableType == PostgresTableType::table ? QStringLiteral("table") : QStringLiteral("view")),
+                                     "onCopyDisplayToClipboard", QVariant::fromValue(shared_from_this()), made));
+    made->addSeparator();
+    made->addAction(menuItemForRunCustomDefaultQuery(made));
+    made->addAction(menuItemForSetDefaultQuery(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryDatabaseTable::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                              const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryTable::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_tableType = dictionary.value(QStringLiteral("tableType")).toULongLong();
+    m_shouldDisplaySchema = dictionary.value(QStringLiteral("shouldDisplaySchema")).toBool();
+}
+
+QVariantMap PostgresDatabaseTreeEntryDatabaseTable::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryTable::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("tableType"), m_tableType);
+    dictionary.insert(QStringLiteral("shouldDisplaySchema"), m_shouldDisplaySchema);
+    return dictionary;
+}
+
+// A column.
+
+std::shared_ptr<PostgresDatabaseTreeEntryDatabaseTableColumn>
+PostgresDatabaseTreeEntryDatabaseTableColumn::create(const QStringList& tablePath)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabaseTableColumn>();
+    entry->m_tablePath = tablePath;
+    return entry;
+}
+
+QIcon PostgresDatabaseTreeEntryDatabaseTableColumn::image() const
+{
+    return databaseTreeImageNamed(m_isPrimaryKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));
+}
+
+std::optional<QString> PostgresDatabaseTreeEntryDatabaseTableColumn::dragDropString() const
+{
+    return PostgresDatabaseTree::escaperFor(dbc())->escapeObjectPath(QStringList{columnName()});
+}
+
+const std::optional<QBDatabaseTreeEntryList>& PostgresDatabaseTreeEntryDatabaseTableColumn::childTreeEntries() const
+{
+    static const std::optional<QBDatabaseTreeEntryList> none;
+    if (m_sequenceName.isEmpty())
+        return none;
+    if (!m_sequenceChild) {
+        // A default may name the sequence with its schema; otherwise it lives beside the table.
+        QString schema = m_tablePath.value(0);
+        QString name = m_sequenceName;
+        if (m_tablePath.isEmpty() || m_sequenceName.contains(u'.')) {
+            QString splitSchema;
+            PostgresDatabaseClient::splitString(m_sequenceName, &splitSchema, &name);
+            if (!splitSchema.isEmpty() || m_tablePath.isEmpty())
+                schema = splitSchema;
+        }
+        auto* self = const_cast<PostgresDatabaseTreeEntryDatabaseTableColumn*>(this);
+        auto sequence = PostgresDatabaseTreeEntrySequence::create(name, schema, false);
+        sequence->setDisplayName(name);
+        sequence->setParent(self->shared_from_this());
+        sequence->setDelegate(weakDelegate());
+        sequence->setDbc(dbc());
+        sequence->setCanDrop(false);
+        m_sequenceChild = QBDatabaseTreeEntryList{sequence};
+    }
+    return m_sequenceChild;
+}
+
+QMenu* PostgresDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
+{
+    const auto table = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(this->parent());
+    if (!table)
+        return nullptr;
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    if (table->tableType() != PostgresTableType::table)
+        return made;
+    const QVariant self = QVariant::fromValue(shared_from_this());
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(makeMenuItem(QObject::tr("Copy column name"), "onCopyDisplayToClipboard", self, made));
+    if (!PostgresDatabaseTree::isReadOnly(dbc())) {
+        made->addSeparator();
+        made->addAction(makeMenuItem(QObject::tr("Drop column..."), "confirmDropColumn", self, made));
+    }
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryDatabaseTableColumn::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                    const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryColumn::initWithDictionaryRepresentation(dictionary, dbc);
+    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
+    if (m_tablePath.size() != 2)
+        m_tablePath = QStringList{dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString(),
+                                  dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString()};
+    m_sequenceName = dictionary.value(QStringLiteral("sequenceName"), QString(QStringLiteral(""))).toString();
+    m_isPrimaryKey = dictionary.value(QStringLiteral("isPrimaryKey")).toBool();
+    m_columnIdentity = dictionary.value(QStringLiteral("identity"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresDatabaseTreeEntryDatabaseTableColumn::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryColumn::dictionaryRepresentation();
+    // The sequence child is made again on request.
+    dictionary.remove(QStringLiteral("children"));
+    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
+    dictionary.insert(QStringLiteral("sequenceName"), m_sequenceName.isNull() ? QString(QStringLiteral("")) : m_sequenceName);
+    dictionary.insert(QStringLiteral("isPrimaryKey"), m_isPrimaryKey);
+    dictionary.insert(QStringLiteral("identity"), m_columnIdentity.isNull() ? QString(QStringLiteral("")) : m_columnIdentity);
+    return dictionary;
+}
+
+// Inherited tables.
+
+std::shared_ptr<PostgresDatabaseTreeEntryInheritedTables>
+PostgresDatabaseTreeEntryInheritedTables::create(const QStringList& parentTablePath)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryInheritedTables>();
+    entry->m_tablePath = parentTablePath;
+    return entry;
+}
+
+QIcon PostgresDatabaseTreeEntryInheritedTables::image() const
+{
+    return databaseTreeImageNamed(kPostgresTableFolderImage);
+}
+
+bool PostgresDatabaseTreeEntryInheritedTables::loadEntriesAsync(bool force)
+{
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    return PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), force,
+        [weakSelf, details](QBError* error) {
+            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryInheritedTables>(weakSelf.lock());
+            return self ? self->loadEntries(details, error) : QBDatabaseTreeEntryList();
+        },
+        PostgresDatabaseTree::errorReplacesList);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryInheritedTables::loadEntries(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    QBError failure;
+    const QList<SQLPostgresTable> tables =
+        SQLPostgresTableLoader(details).loadTablesInSchema(m_tablePath.value(0), true, m_tablePath, &failure);
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList entries;
+    for (const SQLPostgresTable& table : tables) {
+        auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(table.schema(), table.tableName(), false);
+        entry->setParent(self);
+        entry->setDelegate(weakDelegate());
+        entry->setDbc(details);
+        entries.append(entry);
+    }
+    if (!failure.isNull())
+        QBSetError(error, failure);
+    return entries;
+}
+
+QMenu* PostgresDatabaseTreeEntryInheritedTables::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryInheritedTables::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
+}
+
+QVariantMap PostgresDatabaseTreeEntryInheritedTables::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
+    return dictionary;
+}
+
+// Indexes.
+
+QString PostgresTreeEntrySectionTableIndexes::displayName() const
+{
+    return QObject::tr("Indexes");
+}
+
+QIcon PostgresTreeEntrySectionTableIndexes::image() const
+{
+    return databaseTreeImageNamed(kPostgresTableFolderImage);
+}
+
+bool PostgresTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
+{
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    return PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), force,
+        [weakSelf, details](QBError* error) {
+            const auto self = std::static_pointer_cast<PostgresTreeEntrySectionTableIndexes>(weakSelf.lock());
+            return self ? self->loadIndexes(details, error) : QBDatabaseTreeEntryList();
+        },
+        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+            if (!error.isNull() && entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
+                return QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)};
+            return loaded;
+        });
+}
+
+QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    // Without a schema the table is looked up in the first schema of the search path.
+    const MorrowQueryTemplateValue schema = m_schema.isEmpty()
+                                                ? MorrowQueryTemplateValue::clause(QStringLiteral("(current_schemas(false))[1]"))
+                                                : MorrowQueryTemplateValue::literal(m_schema);
+    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+        details, QStringLiteral("Table_IndexesForDesigner"),
+        {{QStringLiteral("TABLE_SCHEMA"), schema},
+         {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},
+         {QStringLiteral("ESCAPED_TABLE_PATH"), MorrowQueryTemplateValue::objectPath(QStringList{m_schema, m_tableName})}},
+        error);
+    if (!query)
+        return {};
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList indexes;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            indexes.clear();
+            const auto rows = client->executeQuery(*query, blockError);
+            QString previous;
+            while (rows && rows->next(blockError)) {
+                // The designer's query gives one row per key of an index.
+                const QString name = rows->stringForColumnIndex(0).value_or(QString());
+                if (!indexes.isEmpty() && name == previous)
+                    continue;
+                previous = name;
+                auto index = QBDatabaseTreeEntry::create<PostgresTreeEntryTableIndex>();
+                index->setParent(self);
+                index->setDelegate(weakDelegate());
+                index->setSchema(m_schema);
+                index->setIndexName(name);
+                index->setDisplayName(name);
+                index->setDbc(PostgresDatabaseTree::copyOf(details));
+                indexes.append(index);
+            }
+        },
+        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadIndexes:error:")), details, &failure);
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadIndexes"), failure, *query);
+        QBSetError(error, failure);
+    }
+    return indexes;
+}
+
+QMenu* PostgresTreeEntrySectionTableIndexes::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresTreeEntrySectionTableIndexes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                            const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_tableName = dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString();
+    m_isView = dictionary.value(QStringLiteral("isView")).toBool();
+}
+
+QVariantMap PostgresTreeEntrySectionTableIndexes::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("tableName"), m_tableName.isNull() ? QString(QStringLiteral("")) : m_tableName);
+    dictionary.insert(QStringLiteral("isView"), m_isView);
+    return dictionary;
+}
+
+QIcon PostgresTreeEntryTableIndex::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Index"));
+}
+
+QMenu* PostgresTreeEntryTableIndex::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    // A read-only connection changes nothing, indexes included.
+    if (!PostgresDatabaseTree::isReadOnly(dbc()))
+        made->addAction(makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresTreeEntryTableIndex::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_indexName = dictionary.value(QStringLiteral("indexName"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresTreeEntryTableIndex::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("indexName"), m_indexName.isNull() ? QString(QStringLiteral("")) : m_indexName);
+    return dictionary;
+}
+
+// Triggers.
+
+std::shared_ptr<PostgresDatabaseTreeEntrySectionTriggers> PostgresDatabaseTreeEntrySectionTriggers::create(const QString& parentSchema)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionTriggers>();
+    entry->m_parentSchema = parentSchema;
+    return entry;
+}
+
+QString PostgresDatabaseTreeEntrySectionTriggers::displayName() const
+{
+    return QObject::tr("Triggers");
+}
+
+QIcon PostgresDatabaseTreeEntrySectionTriggers::image() const
+{
+    return databaseTreeImageNamed(kPostgresTableFolderImage);
+}
+
+bool PostgresDatabaseTreeEntrySectionTriggers::loadEntriesAsync(bool force)
+{
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    return PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), force,
+        [weakSelf, details](QBError* error) {
+            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionTriggers>(weakSelf.lock());
+            if (!self)
+                return QBDatabaseTreeEntryList();
+            QBDatabaseTreeEntryList triggers = self->loadProcedures(details, error);
+            std::stable_sort(triggers.begin(), triggers.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+                return PostgresDatabaseTree::localizedLessThan(a->displayName(), b->displayName());
+            });
+            return triggers;
+        },
+        PostgresDatabaseTree::errorReplacesList);
+}
+
+std::optional<QStringList> PostgresDatabaseTreeEntrySectionTriggers::procedureOrFunctionFromScript(const QString& statement,
+                                                                                                   const std::shared_ptr<MorrowDBC>& dbc)
+{
+    if (statement.isEmpty())
+        return std::nullopt;
+    SQLStatementTokenizer tokenizer(statement, dbc ? dbc->createPreParserOptions() : nullptr, QStringLiteral("()"));
+    const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
+    bool keywordSeen = false;
+    std::optional<QStringList> found;
+    tokenizer.enumerateTokensWithBlock(
+        [&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+            if (!token)
+                return;
+            const QBRange range = token->range();
+            if (range.location < 0 || range.location + range.length > statement.size())
+                return;
+            const QString text = escaper->unescapeObject(statement.mid(range.location, range.length).trimmed());
+            if (text.isEmpty())
+                return;
+            if (!keywordSeen) {
+                keywordSeen = text.compare(QStringLiteral("procedure"), Qt::CaseInsensitive) == 0
+                              || text.compare(QStringLiteral("function"), Qt::CaseInsensitive) == 0;
+                return;
+            }
+            // The name as written from here: a quoted part may hold a dot or a blank.
+            QStringList parts = postgresRoutineNameParts(statement.mid(range.location));
+            parts.removeAll(QString());
+            if (!parts.isEmpty())
+                found = parts.mid(qMax<qsizetype>(0, parts.size() - 2));
+            stop = true;
+        },
+        QBRange{0, statement.size()});
+    return found;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTriggers::loadProcedures(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+        details, QStringLiteral("Postgres_ListTriggersForTable"),
+        {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},
+         {QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)}},
+        error);
+    if (!query)
+        return {};
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList triggers;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            triggers.clear();
+            const auto rows = client->executeQuery(*query, blockError);
+            while (rows && rows->next(blockError)) {
+                const QString name = rows->stringForColumnIndex(0).value_or(QString());
+                const QString statement = rows->stringForColumnIndex(1).value_or(QString(QStringLiteral("")));
+                const std::optional<QStringList> routine = procedureOrFunctionFromScript(statement, client->dbc());
+                if (!routine) {
+                    QBLog(QStringLiteral("Warning: targetProcedure is nil. Target sql was: %1").arg(statement));
+                    continue;
+                }
+                // An unqualified routine is looked for in the table's schema.
+                const QStringList target = routine->size() == 2 ? *routine : QStringList{m_schema, routine->last()};
+                auto trigger = PostgresDatabaseTreeEntryTrigger::create(name, m_schema, m_tableName, target);
+                trigger->setParent(self);
+                trigger->setDelegate(weakDelegate());
+                trigger->setDbc(PostgresDatabaseTree::copyOf(details));
+                triggers.append(trigger);
+            }
+        },
+        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadProcedures:error:")), details, &failure);
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadTriggers"), failure, *query);
+        QBSetError(error, failure);
+    }
+    return triggers;
+}
+
+QMenu* PostgresDatabaseTreeEntrySectionTriggers::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntrySectionTriggers::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_tableName = dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString();
+    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresDatabaseTreeEntrySectionTriggers::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("tableName"), m_tableName.isNull() ? QString(QStringLiteral("")) : m_tableName);
+    dictionary.insert(QStringLiteral("parentSchema"), m_parentSchema.isNull() ? QString(QStringLiteral("")) : m_parentSchema);
+    return dictionary;
+}
+
+std::shared_ptr<PostgresDatabaseTreeEntryTrigger> PostgresDatabaseTreeEntryTrigger::create(const QString& triggerName,
+                                                                                           const QString& schema,
+                                                                                           const QString& tableName,
+                                                                                           const std::optional<QStringList>& targetProcedure)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryTrigger>();
+    entry->m_triggerName = triggerName;
+    entry->m_triggerSchema = schema;
+    entry->m_tableName = tableName;
+    entry->m_targetProcedure = targetProcedure;
+    return entry;
+}
+
+QIcon PostgresDatabaseTreeEntryTrigger::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Trigger"));
+}
+
+const std::optional<QBDatabaseTreeEntryList>& PostgresDatabaseTreeEntryTrigger::childTreeEntries() const
+{
+    if (!m_targetProcedure)
+        return m_none;
+    if (!m_triggerProcedure) {
+        auto* self = const_cast<PostgresDatabaseTreeEntryTrigger*>(this);
+        auto function = PostgresDatabaseTreeEntryFunction::create(*m_targetProcedure, QString(), QString(), false, QStringLiteral("f"));
+        function->setParent(self->shared_from_this());
+        function->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+        function->setDelegate(weakDelegate());
+        m_triggerProcedure = QBDatabaseTreeEntryList{function};
+    }
+    return m_triggerProcedure;
+}
+
+void PostgresDatabaseTreeEntryTrigger::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::setDbc(dbc);
+    if (m_triggerProcedure && !m_triggerProcedure->isEmpty())
+        m_triggerProcedure->first()->setDbc(PostgresDatabaseTree::copyOf(dbc));
+}
+
+QMenu* PostgresDatabaseTreeEntryTrigger::createScriptAsMenu(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Script as"), parent);
+    submenu->addMenu(createScriptToOptionsMenu(
+        QStringLiteral("ALTER to"), QStringLiteral("ALTER %1").arg(displayName()),
+        std::make_shared<PostgresScriptAlterTriggerQueryLoader>(m_triggerName, QStringList{m_triggerSchema, m_tableName},
+                                                                PostgresDatabaseTree::postgresDetails(dbc())),
+        submenu));
+    return submenu;
+}
+
+QMenu* PostgresDatabaseTreeEntryTrigger::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addMenu(createScriptAsMenu(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryTrigger::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                        const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_triggerName = dictionary.value(QStringLiteral("triggerName"), QString(QStringLiteral(""))).toString();
+    m_triggerSchema = dictionary.value(QStringLiteral("triggerSchema"), QString(QStringLiteral(""))).toString();
+    m_tableName = dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString();
+    const QVariant target = dictionary.value(QStringLiteral("targetProcedure"));
+    m_targetProcedure.reset();
+    if (target.typeId() == QMetaType::QString) {
+        if (!target.toString().isEmpty())
+            m_targetProcedure = QStringList{m_triggerSchema, target.toString()};
+    } else if (target.typeId() == QMetaType::QStringList || target.typeId() == QMetaType::QVariantList) {
+        m_targetProcedure = target.toStringList();
+    }
+}
+
+QVariantMap PostgresDatabaseTreeEntryTrigger::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    // The function child is made again on request.
+    dictionary.remove(QStringLiteral("children"));
+    dictionary.insert(QStringLiteral("triggerName"), m_triggerName.isNull() ? QString(QStringLiteral("")) : m_triggerName);
+    dictionary.insert(QStringLiteral("triggerSchema"), m_triggerSchema.isNull() ? QString(QStringLiteral("")) : m_triggerSchema);
+    dictionary.insert(QStringLiteral("tableName"), m_tableName.isNull() ? QString(QStringLiteral("")) : m_tableName);
+    if (m_targetProcedure)
+        dictionary.insert(QStringLiteral("targetProcedure"), *m_targetProcedure);
+    return dictionary;
+}
