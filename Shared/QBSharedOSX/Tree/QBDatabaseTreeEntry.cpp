@@ -195,6 +195,8 @@ QIcon drawnTreeImage(const QString& name)
         painter.drawEllipse(QRectF(4, 9, 13, 13));
         painter.drawRect(QRectF(16, 14, 12, 4));
         painter.drawRect(QRectF(22, 18, 3, 5));
+    } else if (name == u"DatabaseTree-StoredProcedure") {
+        painter.drawEllipse(QRectF(7, 7, 18, 18));
     } else if (name == u"DatabaseTree-UserEnumerationEntry") {
         painter.drawEllipse(QRectF(11, 11, 10, 10));
     } else if (name == u"DatabaseTree-Column") {

@@ -530,7 +530,15 @@ bool PostgresDatabaseTreeEntryObjectType::loadEntriesAsync(bool force)
                 return QBDatabaseTreeEntryList();
             return userType ? self->loadColumnsForUserType(details, error) : self->loadEntriesForEnumType(details, error);
         },
-        [](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) { return loaded; });
+        [userType](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) {
+            // Images are made on the main thread.
+            if (!userType) {
+                const QIcon labelImage = databaseTreeImageNamed(QStringLiteral("DatabaseTree-UserEnumerationEntry"));
+                for (const QBDatabaseTreeEntryPointer& label : loaded)
+                    label->setImage(labelImage);
+            }
+            return loaded;
+        });
 }
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntryObjectType::loadColumnsForUserType(const std::shared_ptr<MorrowDBC>& details,
@@ -583,7 +591,6 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryObjectType::loadEntriesForEnumT
     if (!query)
         return {};
     const QBDatabaseTreeEntryPointer self = shared_from_this();
-    const QIcon labelImage = databaseTreeImageNamed(QStringLiteral("DatabaseTree-UserEnumerationEntry"));
     QBDatabaseTreeEntryList labels;
     executeQueryBlock(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -594,7 +601,6 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryObjectType::loadEntriesForEnumT
                 label->setParent(self);
                 label->setDelegate(weakDelegate());
                 label->setDisplayName(rows->stringForColumnIndex(0).value_or(QString()));
-                label->setImage(labelImage);
                 label->setDbc(details);
                 labels.append(label);
             }

@@ -367,6 +367,8 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabase::loadSchemasNodes(cons
         schema->setParent(shared_from_this());
         schema->setDelegate(weakDelegate());
         schema->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+        // The folders exist before the outline first asks for them.
+        schema->loadEntriesAsync(false);
         schemas.append(schema);
     }
     if (schemas.size() == 1)
@@ -471,6 +473,11 @@ bool PostgresDatabaseTreeEntrySchema::loadEntriesAsync(bool force)
     if (children && !children->isEmpty() && !force)
         return false;
     setChildTreeEntries(PostgresDatabaseTree::makeFolders(m_schema, shared_from_this()));
+    // A refresh replaced the folders the outline shows.
+    if (force) {
+        if (auto reportTo = delegate())
+            reportTo->databaseTreeEntryDidFinishLoading(shared_from_this());
+    }
     return false;
 }
 

@@ -17,8 +17,23 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Connection/PostgresServerFacts.h>
+#include <MorrowPostgresCore/Grid/PostgresEnumTypeHelper.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
+#include <MorrowPostgresCore/Queries/PostgresSystemDatabaseQueries.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
+
+#include "MorrowEditorScreenshotTheme.h"
 
 #include <QAction>
 #include <QFile>
@@ -398,11 +413,25 @@ TEST_F(PostgresTreeTest, ADatabaseGroupsBySchemaAsTheConnectionChose)
                                  QStringLiteral("Sequences")};
     // Grouping chosen before any entry loads: a change would reload them.
     const auto neverDetails = fixtureDetails(1);
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool completes = preferences.enableAutocomplete();
+    preferences.setEnableAutocomplete(true);
     // Automatic over public and sales: two schema entries, none open.
     const QBDatabaseTreeEntryPointer automatic = loadedDatabase(fixtureDetails(0));
     EXPECT_EQ(treeNames(automatic), (QStringList{QStringLiteral("public"), QStringLiteral("sales")}));
     for (const QBDatabaseTreeEntryPointer& schema : *automatic->childTreeEntries())
         EXPECT_FALSE(schema->expanded());
+    // The database's enum types and completion are asked for with the list.
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            const auto types = PostgresEnumTypeHelper::enumTypesForDatabaseConnection(*automatic->dbc());
+            return types && !types->isEmpty();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return !automatic->dbc()->sharedAutocompleteHelper()->columnsForDatabaseConnectionDetails(automatic->dbc(), {}).isEmpty(); },
+        std::chrono::seconds(20)));
+    preferences.setEnableAutocomplete(completes);
     const QBDatabaseTreeEntryPointer sales = treeChild(automatic, QStringLiteral("sales"));
     EXPECT_FALSE(sales->loadEntriesAsync(false));
     EXPECT_EQ(treeNames(sales), allFolders);
@@ -520,6 +549,7 @@ TEST_F(PostgresTreeTest, FoldersListTablesViewsRoutinesTypesAndSequences)
     EXPECT_EQ(mood->details(), QStringLiteral("User enumeration"));
     ASSERT_TRUE(load(mood));
     EXPECT_EQ(treeNames(mood), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_FALSE(mood->childTreeEntries()->first()->image().isNull());
     const QBDatabaseTreeEntryPointer pair = treeChild(types, QStringLiteral("sales.pair"));
     EXPECT_EQ(pair->details(), QStringLiteral("User type"));
     ASSERT_TRUE(load(pair));
@@ -906,3 +936,139 @@ TEST(PostgresTreeSections, TablesAnnouncedByOthersJoinTheirFolderOnce)
     EXPECT_FALSE(sales->addObject({QStringLiteral("Sales"), QStringLiteral("orders")}, 2, nullptr));
     EXPECT_TRUE(sales->addObject({QStringLiteral("sales"), QStringLiteral("orders")}, 2, nullptr));
 }
+
+TEST_F(PostgresTreeTest, AWrongPasswordShowsOneErrorEntry)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG_SCRAM_USER");
+    auto dbc = s_database->details();
+    dbc->setUsername(qEnvironmentVariable("MORROW_TEST_PG_SCRAM_USER"));
+    dbc->setPassword(QStringLiteral("not the password"));
+    auto root = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+    root->setDbc(dbc);
+    ASSERT_TRUE(load(root));
+    ASSERT_EQ(root->childTreeEntries()->size(), 1);
+    EXPECT_EQ(root->childTreeEntries()->first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+    EXPECT_TRUE(root->allDatabaseNames().isEmpty());
+}
+
+namespace {
+
+// Trigger rows as a catalogue might give them, one naming no routine.
+class TreeTriggerRowsQueries : public PostgresSystemDatabaseQueries {
+public:
+    using PostgresSystemDatabaseQueries::PostgresSystemDatabaseQueries;
+    std::optional<QString> queryByTitle(const QString& title, QBError* error = nullptr) const override
+    {
+        if (title == QLatin1String("Postgres_ListTriggersForTable"))
+            return QStringLiteral("SELECT * FROM (VALUES ('z_last', 'EXECUTE FUNCTION f()'), ('nothing', 'EXECUTE something()'), "
+                                  "('a_first', 'EXECUTE PROCEDURE \"S\".\"g\"()')) AS t(name, statement) "
+                                  "WHERE {TABLE_NAME} = 'o''b' AND {TABLE_SCHEMA} = 'public'");
+        return PostgresSystemDatabaseQueries::queryByTitle(title, error);
+    }
+};
+
+class TreeTriggerRowsDetails : public PostgresDatabaseConnectionDetails {
+public:
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override
+    {
+        return std::make_shared<TreeTriggerRowsQueries>(shared_from_this());
+    }
+};
+
+} // namespace
+
+TEST_F(PostgresTreeTest, ATriggerNamingNoRoutineIsLeftOut)
+{
+    auto dbc = std::make_shared<TreeTriggerRowsDetails>();
+    const auto plain = s_database->details();
+    dbc->setConnectionId(plain->connectionId());
+    dbc->setHost(plain->host());
+    dbc->setPort(plain->port());
+    dbc->setUsername(plain->username());
+    dbc->setDatabase(plain->database());
+    auto triggers = PostgresDatabaseTreeEntrySectionTriggers::create(QString());
+    triggers->setSchema(QStringLiteral("public"));
+    triggers->setTableName(QStringLiteral("o'b"));
+    triggers->setDbc(dbc);
+    ASSERT_TRUE(load(triggers));
+    EXPECT_EQ(treeNames(triggers), (QStringList{QStringLiteral("a_first"), QStringLiteral("z_last")}));
+    EXPECT_EQ(std::static_pointer_cast<PostgresDatabaseTreeEntryTrigger>(triggers->childTreeEntries()->first())->targetProcedure(),
+              (QStringList{QStringLiteral("S"), QStringLiteral("g")}));
+    EXPECT_EQ(std::static_pointer_cast<PostgresDatabaseTreeEntryTrigger>(triggers->childTreeEntries()->last())->targetProcedure(),
+              (QStringList{QStringLiteral("public"), QStringLiteral("f")}));
+}
+
+namespace {
+
+class PostgresTreeScreenshot : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(PostgresTreeScreenshot, TheMainWindowWithATreeOverTwoSchemas)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    TreeScratchDatabase database{QStringList()};
+    ASSERT_EQ(treeExec(database.name, treeFixture(database.name)), QString());
+    auto dbc = database.details();
+    dbc->setAlias(QStringLiteral("Shop"));
+    QBError error;
+    ASSERT_TRUE(dbc->createNewClient()->connect(&error));
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->openDBC(dbc);
+    document->addQueryTabWithText(QStringLiteral("SELECT id, \"Note\"\nFROM public.orders\nORDER BY id;"), QStringLiteral("Query 1"), dbc);
+    document->window()->resize(1280, 800);
+    document->window()->show();
+    QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+    ASSERT_TRUE(tree);
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
+        if (!entry)
+            return false;
+        tree->outlineView()->expand(model->indexForEntry(entry.get()));
+        return MorrowTest::waitUntil(
+            [&] {
+                return entry->childTreeEntries() && !entry->isLoadingAsync()
+                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+            },
+            std::chrono::seconds(20));
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+    const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+    ASSERT_TRUE(open(root));
+    const QBDatabaseTreeEntryPointer shop = treeChild(root, database.name);
+    ASSERT_TRUE(open(shop));
+    const QBDatabaseTreeEntryPointer publicSchema = treeChild(shop, QStringLiteral("public"));
+    const QBDatabaseTreeEntryPointer sales = treeChild(shop, QStringLiteral("sales"));
+    ASSERT_TRUE(open(publicSchema));
+    const QBDatabaseTreeEntryPointer tables = treeChild(publicSchema, QStringLiteral("Tables"));
+    ASSERT_TRUE(open(tables));
+    const QBDatabaseTreeEntryPointer orders = treeChild(tables, QStringLiteral("orders"));
+    const QBDatabaseTreeEntryPointer events = treeChild(tables, QStringLiteral("events"));
+    ASSERT_TRUE(open(orders));
+    ASSERT_TRUE(open(events));
+    ASSERT_TRUE(open(treeChild(events, QStringLiteral("Indexes"))));
+    ASSERT_TRUE(open(treeChild(events, QStringLiteral("Triggers"))));
+    ASSERT_TRUE(open(treeChild(publicSchema, QStringLiteral("Views"))));
+    tree->outlineView()->selectionModel()->select(model->indexForEntry(orders->childTreeEntries()->first().get()),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(QStringLiteral("postgres_tree_tables") + theme.suffix())));
+
+    // The other schema's routines, types and sequences.
+    tree->outlineView()->collapse(model->indexForEntry(publicSchema.get()));
+    ASSERT_TRUE(open(sales));
+    for (const QString& folder : {QStringLiteral("Views"), QStringLiteral("Functions"), QStringLiteral("Types"), QStringLiteral("Sequences")})
+        ASSERT_TRUE(open(treeChild(sales, folder))) << folder.toStdString();
+    ASSERT_TRUE(open(treeChild(treeChild(sales, QStringLiteral("Types")), QStringLiteral("mood"))));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(QStringLiteral("postgres_tree_objects") + theme.suffix())));
+    document->window()->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PostgresTreeScreenshot, ::testing::Values(false, true));
