@@ -2,7 +2,12 @@
 
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionSequence.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionTriggers.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionTypes.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionViews.h"
+#include "Tree/PostgresTreeEntrySectionTableIndexes.h"
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
@@ -16,6 +21,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 #include <QAction>
 #include <QMenu>
@@ -183,6 +189,23 @@ QBDatabaseTreeEntryList makeFolders(const QString& parentSchema, const QBDatabas
         folder->setDbc(copyOf(dbc));
     }
     return folders;
+}
+
+MorrowQueryTemplateValue namespaceClause(const std::shared_ptr<MorrowDBC>& dbc, const QString& schema)
+{
+    const QString condition = schemaCondition(dbc, QStringLiteral("n.nspname"), schema, QString());
+    return MorrowQueryTemplateValue::clause(condition.isEmpty() ? QString() : QStringLiteral("AND ") + condition);
+}
+
+QString orEmpty(const QString& text)
+{
+    return text.isNull() ? QString(QStringLiteral("")) : text;
+}
+
+void openScriptTab(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoader>& loader)
+{
+    if (QObject* helper = entry.contextHelper())
+        QMetaObject::invokeMethod(helper, "addQueryTabWithQueryLoader", Q_ARG(QVariant, QVariant::fromValue(loader)));
 }
 
 void disableUnansweredItems(QMenu* menu)

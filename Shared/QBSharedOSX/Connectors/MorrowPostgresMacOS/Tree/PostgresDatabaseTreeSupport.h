@@ -70,6 +70,13 @@ MORROWPOSTGRESMACOS_EXPORT QBDatabaseTreeEntryList errorWhenListEmpty(const QBDa
 // and a copy of its details.
 MORROWPOSTGRESMACOS_EXPORT QBDatabaseTreeEntryList makeFolders(const QString& parentSchema, const QBDatabaseTreeEntryPointer& parent);
 
+// "AND n.nspname = '<schema>'" for a schema's folder, nothing for every schema.
+MORROWPOSTGRESMACOS_EXPORT MorrowQueryTemplateValue namespaceClause(const std::shared_ptr<MorrowDBC>& dbc, const QString& schema);
+// An empty text for a null one, as the tree state stores texts.
+MORROWPOSTGRESMACOS_EXPORT QString orEmpty(const QString& text);
+// A new query tab of the entry's connection holding the loader's script.
+MORROWPOSTGRESMACOS_EXPORT void openScriptTab(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoader>& loader);
+
 // Items whose action nothing answers yet stay in the menu, disabled.
 MORROWPOSTGRESMACOS_EXPORT void disableUnansweredItems(QMenu* menu);
 

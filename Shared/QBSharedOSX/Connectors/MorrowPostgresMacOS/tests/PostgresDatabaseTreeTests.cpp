@@ -4,8 +4,13 @@
 #include "MorrowPostgresMacOSRegistration.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionSequence.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionTriggers.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionTypes.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionViews.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
+#include "Tree/PostgresTreeEntrySectionTableIndexes.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Cache/MorrowDBCCache.h>
