@@ -36,7 +36,7 @@ std::shared_ptr<PostgresDatabaseTreeEntrySectionTables> PostgresDatabaseTreeEntr
                                                                                                        quint64 tableType)
 {
     auto section = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionTables>();
-    section->m_parentSchema = parentSchema;
+    section->setParentSchema(parentSchema);
     section->m_tableType = tableType;
     return section;
 }
@@ -50,24 +50,12 @@ QString PostgresDatabaseTreeEntrySectionTables::displayName() const
     return QStringLiteral("Tables");
 }
 
-QIcon PostgresDatabaseTreeEntrySectionTables::image() const
-{
-    static const QIcon folder = databaseTreeImageNamed(kPostgresTableFolderImage);
-    return folder;
-}
-
 std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySectionTables::searchScope()
 {
     if (m_tableType == PostgresTableType::externalTable || m_tableType == PostgresTableType::foreignTable)
         return nullptr;
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            3, displayName(), up ? up->searchScope() : nullptr, false,
-            [](const QString& entryType, const std::shared_ptr<MorrowDBC>&, const QStringList&) {
-                return entryType.compare(QStringLiteral("TABLE"), Qt::CaseInsensitive) == 0;
-            });
-    }
+    if (!m_searchScope)
+        m_searchScope = PostgresDatabaseTree::folderSearchScope(*this, displayName(), QStringLiteral("TABLE"));
     return m_searchScope;
 }
 
@@ -98,7 +86,7 @@ bool PostgresDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QBError failure;
-    const QList<SQLPostgresTable> tables = SQLPostgresTableLoader(details).loadTablesInSchema(m_parentSchema, false, &failure);
+    const QList<SQLPostgresTable> tables = SQLPostgresTableLoader(details).loadTablesInSchema(parentSchema(), false, &failure);
     if (!failure.isNull()) {
         QBSetError(error, failure);
         return {};
@@ -106,7 +94,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadTables(const
     QSet<QString> schemas;
     for (const SQLPostgresTable& table : tables)
         schemas.insert(table.schema());
-    const bool showSchema = m_parentSchema.isEmpty() && schemas.size() != 1;
+    const bool showSchema = parentSchema().isEmpty() && schemas.size() != 1;
     const QBDatabaseTreeEntryPointer self = shared_from_this();
     QBDatabaseTreeEntryList entries;
     for (const SQLPostgresTable& table : tables) {
@@ -137,32 +125,25 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadNamedTables(
                                                                                const QString& kind, const QString& title,
                                                                                const QString& schemaColumn, QBError* error)
 {
-    const QString clause = PostgresDatabaseTree::schemaCondition(details, schemaColumn, m_parentSchema, QStringLiteral("1=1"));
+    const QString clause = PostgresDatabaseTree::schemaCondition(details, schemaColumn, parentSchema(), QStringLiteral("1=1"));
     const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
         details, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, error);
     if (!query)
         return {};
     QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 loading.").arg(kind));
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    const bool showSchema = m_parentSchema.isEmpty();
+    const bool showSchema = parentSchema().isEmpty();
     const quint64 tableType = m_tableType;
-    QBDatabaseTreeEntryList entries;
     QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            entries.clear();
-            const auto rows = client->executeQuery(*query, blockError);
-            while (rows && rows->next(blockError)) {
-                auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(rows->stringForColumnIndex(0).value_or(QString()),
-                                                                            rows->stringForColumnIndex(1).value_or(QString()),
-                                                                            showSchema, tableType);
-                entry->setParent(self);
-                entry->setDelegate(weakDelegate());
-                entry->setDbc(details);
-                entries.append(entry);
-            }
+    const QBDatabaseTreeEntryList entries = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, kind + QStringLiteral(":error:"),
+        [&](DatabaseResultSet& row) {
+            auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(row.stringForColumnIndex(0).value_or(QString()),
+                                                                        row.stringForColumnIndex(1).value_or(QString()), showSchema,
+                                                                        tableType);
+            entry->setDbc(details);
+            return entry;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), kind + QStringLiteral(":error:")), details, &failure);
+        &failure);
     if (!failure.isNull()) {
         PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.") + kind, failure, *query);
         QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 has error:\r\n%2. Query was: %3")
@@ -209,7 +190,7 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntrySectionTables::addObject(con
     } else if (!path.isEmpty()) {
         schema = path.first();
     }
-    if (schema.isEmpty() || (!m_parentSchema.isEmpty() && schema != m_parentSchema))
+    if (schema.isEmpty() || (!parentSchema().isEmpty() && schema != parentSchema()))
         return nullptr;
     if (path.isEmpty() || path.last().isEmpty())
         return nullptr;
@@ -227,7 +208,7 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntrySectionTables::addObject(con
         bool underSchema = false;
         for (QBDatabaseTreeEntryPointer up = parent(); up && !underSchema; up = up->parent())
             underSchema = dynamic_cast<PostgresDatabaseTreeEntrySchema*>(up.get()) != nullptr;
-        showSchema = m_parentSchema.isEmpty() && !underSchema;
+        showSchema = parentSchema().isEmpty() && !underSchema;
     }
     auto table = PostgresDatabaseTreeEntryDatabaseTable::create(schema, path.last(), showSchema);
     table->setParent(shared_from_this());
@@ -278,8 +259,7 @@ QMenu* PostgresDatabaseTreeEntrySectionTables::menu(QWidget* parent)
 void PostgresDatabaseTreeEntrySectionTables::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                               const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
+    PostgresDatabaseTreeSchemaFolder::initWithDictionaryRepresentation(dictionary, dbc);
     if (dictionary.contains(QStringLiteral("tableType")))
         m_tableType = dictionary.value(QStringLiteral("tableType")).toULongLong();
     else
@@ -289,8 +269,7 @@ void PostgresDatabaseTreeEntrySectionTables::initWithDictionaryRepresentation(co
 
 QVariantMap PostgresDatabaseTreeEntrySectionTables::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("parentSchema"), m_parentSchema.isNull() ? QString(QStringLiteral("")) : m_parentSchema);
+    QVariantMap dictionary = PostgresDatabaseTreeSchemaFolder::dictionaryRepresentation();
     dictionary.insert(QStringLiteral("tableType"), m_tableType);
     return dictionary;
 }
@@ -368,20 +347,7 @@ void PostgresDatabaseTreeEntryDatabaseTable::cmdRight()
 
 bool PostgresDatabaseTreeEntryDatabaseTable::loadEntriesAsync(bool force)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(weakSelf.lock());
-            return self ? self->loadEntriesForTable(details, error) : QBDatabaseTreeEntryList();
-        },
-        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
-            // A failed reload keeps its place among the columns and folders.
-            if (!error.isNull() && entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
-                return QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)};
-            return loaded;
-        });
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntryDatabaseTable::loadEntriesForTable, PostgresDatabaseTree::errorWhenNothingShown);
 }
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadEntriesForTable(const std::shared_ptr<MorrowDBC>& details,
@@ -451,24 +417,17 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadNamedColumns
     if (!query)
         return {};
     QBLog(QStringLiteral("PostgresDatabaseTreeEntryDatabaseTable::%1").arg(operation));
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    QBDatabaseTreeEntryList columns;
     QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            columns.clear();
-            const auto rows = client->executeQuery(*query, blockError);
-            while (rows && rows->next(blockError)) {
-                auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(path);
-                column->setParent(self);
-                column->setDelegate(weakDelegate());
-                column->setDbc(details);
-                column->setIsPrimaryKey(false);
-                fill(*rows, *column);
-                columns.append(column);
-            }
+    const QBDatabaseTreeEntryList columns = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, operation + QStringLiteral(":error:"),
+        [&](DatabaseResultSet& row) {
+            auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(path);
+            column->setDbc(details);
+            column->setIsPrimaryKey(false);
+            fill(row, *column);
+            return column;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), operation + QStringLiteral(":error:")), details, &failure);
+        &failure);
     if (!failure.isNull()) {
         if (operation == QLatin1String("loadColumnsForExternalTable"))
             QBLog(QStringLiteral("loadColumnsForExternalTable:error: -- %1").arg(failure.localizedDescription()));
@@ -655,15 +614,7 @@ QIcon PostgresDatabaseTreeEntryInheritedTables::image() const
 
 bool PostgresDatabaseTreeEntryInheritedTables::loadEntriesAsync(bool force)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryInheritedTables>(weakSelf.lock());
-            return self ? self->loadEntries(details, error) : QBDatabaseTreeEntryList();
-        },
-        PostgresDatabaseTree::errorReplacesList);
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntryInheritedTables::loadEntries, PostgresDatabaseTree::errorReplacesList);
 }
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntryInheritedTables::loadEntries(const std::shared_ptr<MorrowDBC>& details, QBError* error)
@@ -687,12 +638,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryInheritedTables::loadEntries(co
 
 QMenu* PostgresDatabaseTreeEntryInheritedTables::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
+    return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent);
 }
 
 void PostgresDatabaseTreeEntryInheritedTables::initWithDictionaryRepresentation(const QVariantMap& dictionary,

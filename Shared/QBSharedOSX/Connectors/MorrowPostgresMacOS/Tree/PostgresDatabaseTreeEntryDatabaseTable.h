@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
@@ -16,19 +17,16 @@ constexpr quint64 materializedView = 3;
 constexpr quint64 foreignTable = 4;
 } // namespace PostgresTableType
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionTables : public QBDatabaseTreeEntry,
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionTables : public PostgresDatabaseTreeSchemaFolder,
                                                                           public MorrowDatabaseTreeEntryAddsObjectProtocol {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntrySectionTables"); }
     // The schema may be empty: the folder lists every schema.
     static std::shared_ptr<PostgresDatabaseTreeEntrySectionTables> create(const QString& parentSchema, quint64 tableType = 0);
 
-    const QString& parentSchema() const { return m_parentSchema; }
     quint64 tableType() const { return m_tableType; }
     void setTableType(quint64 type) { m_tableType = type; }
     QString displayName() const override;
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
     // Empties the folder, then lists again.
@@ -51,7 +49,6 @@ private:
     QBDatabaseTreeEntryList loadNamedTables(const std::shared_ptr<MorrowDBC>& dbc, const QString& kind, const QString& title,
                                             const QString& schemaColumn, QBError* error);
 
-    QString m_parentSchema;
     quint64 m_tableType = 0;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

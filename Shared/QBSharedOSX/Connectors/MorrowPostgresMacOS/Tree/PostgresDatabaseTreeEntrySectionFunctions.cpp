@@ -23,39 +23,20 @@
 std::shared_ptr<PostgresDatabaseTreeEntrySectionFunctions> PostgresDatabaseTreeEntrySectionFunctions::create(const QString& parentSchema)
 {
     auto section = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionFunctions>();
-    section->m_parentSchema = parentSchema;
+    section->setParentSchema(parentSchema);
     return section;
-}
-
-QIcon PostgresDatabaseTreeEntrySectionFunctions::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
 }
 
 std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySectionFunctions::searchScope()
 {
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            3, QStringLiteral("Functions"), up ? up->searchScope() : nullptr, false,
-            [](const QString& entryType, const std::shared_ptr<MorrowDBC>&, const QStringList&) {
-                return entryType.compare(QStringLiteral("FUNCTION"), Qt::CaseInsensitive) == 0;
-            });
-    }
+    if (!m_searchScope)
+        m_searchScope = PostgresDatabaseTree::folderSearchScope(*this, QStringLiteral("Functions"), QStringLiteral("FUNCTION"));
     return m_searchScope;
 }
 
 bool PostgresDatabaseTreeEntrySectionFunctions::loadEntriesAsync(bool force)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionFunctions>(weakSelf.lock());
-            return self ? self->loadProcedures(details, error) : QBDatabaseTreeEntryList();
-        },
-        PostgresDatabaseTree::errorWhenListEmpty);
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionFunctions::loadProcedures, PostgresDatabaseTree::errorWhenListEmpty);
 }
 
 QString PostgresDatabaseTreeEntrySectionFunctions::routineListTitle(const QString& serverVersion)
@@ -88,7 +69,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionFunctions::loadProcedure
                                                                                  QBError* error)
 {
     const QBDatabaseTreeEntryPointer self = shared_from_this();
-    const bool showSchema = m_parentSchema.isEmpty();
+    const bool showSchema = parentSchema().isEmpty();
     QBDatabaseTreeEntryList entries;
     QString queryText;
     QBError failure;
@@ -98,7 +79,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionFunctions::loadProcedure
             const auto postgresClient = std::dynamic_pointer_cast<PostgresDatabaseClient>(client);
             const QString title = routineListTitle(postgresClient ? postgresClient->postgresVersion() : QString());
             const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
-                details, title, {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, m_parentSchema)}}, blockError);
+                details, title, {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, parentSchema())}}, blockError);
             if (!query)
                 return;
             queryText = *query;
@@ -139,20 +120,6 @@ QMenu* PostgresDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
     made->addAction(refreshMenuItem(made));
     PostgresDatabaseTree::disableUnansweredItems(made);
     return made;
-}
-
-void PostgresDatabaseTreeEntrySectionFunctions::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                                 const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
-}
-
-QVariantMap PostgresDatabaseTreeEntrySectionFunctions::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("parentSchema"), PostgresDatabaseTree::orEmpty(m_parentSchema));
-    return dictionary;
 }
 
 std::shared_ptr<PostgresDatabaseTreeEntryFunction> PostgresDatabaseTreeEntryFunction::create(const QStringList& functionPath,

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 // The routines of a schema (or of the database), functions and procedures.
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionFunctions : public QBDatabaseTreeEntry {
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionFunctions : public PostgresDatabaseTreeSchemaFolder {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntrySectionFunctions"); }
     static std::shared_ptr<PostgresDatabaseTreeEntrySectionFunctions> create(const QString& parentSchema);
 
-    const QString& parentSchema() const { return m_parentSchema; }
     QString displayName() const override { return QStringLiteral("Functions"); }
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     bool loadEntriesAsync(bool force) override;
     // What was read before a failure stays.
@@ -24,11 +22,8 @@ public:
     static QBDatabaseTreeEntryList sortFunctions(QBDatabaseTreeEntryList entries);
     QMenu* menu(QWidget* parent) override;
 
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
 
 private:
-    QString m_parentSchema;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
 

@@ -21,7 +21,7 @@
 std::shared_ptr<PostgresDatabaseTreeEntrySectionSequence> PostgresDatabaseTreeEntrySectionSequence::create(const QString& parentSchema)
 {
     auto section = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionSequence>();
-    section->m_parentSchema = parentSchema;
+    section->setParentSchema(parentSchema);
     return section;
 }
 
@@ -30,87 +30,41 @@ QString PostgresDatabaseTreeEntrySectionSequence::displayName() const
     return QObject::tr("Sequences");
 }
 
-QIcon PostgresDatabaseTreeEntrySectionSequence::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
-}
-
 bool PostgresDatabaseTreeEntrySectionSequence::loadEntriesAsync(bool force)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionSequence>(weakSelf.lock());
-            return self ? self->loadSequences(details, error) : QBDatabaseTreeEntryList();
-        },
-        PostgresDatabaseTree::errorWhenListEmpty);
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionSequence::loadSequences, PostgresDatabaseTree::errorWhenListEmpty);
 }
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionSequence::loadSequences(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const bool showSchema = m_parentSchema.isEmpty();
+    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+        details, QStringLiteral("Postgres_ListUserSequences"),
+        {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, parentSchema())}}, error);
+    if (!query)
+        return {};
+    const bool showSchema = parentSchema().isEmpty();
     // The folder's sequences are the user's own: a writable connection may drop them.
     const bool canDrop = !PostgresDatabaseTree::isReadOnly(details);
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    QBDatabaseTreeEntryList sequences;
-    QString queryText;
     QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            sequences.clear();
-            const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
-                client->dbc(), QStringLiteral("Postgres_ListUserSequences"),
-                {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, m_parentSchema)}}, blockError);
-            if (!query)
-                return;
-            queryText = *query;
-            const auto rows = client->executeQuery(*query, blockError);
-            while (rows && rows->next(blockError)) {
-                auto sequence = PostgresDatabaseTreeEntrySequence::create(rows->stringForColumnIndex(1).value_or(QString()),
-                                                                          rows->stringForColumnIndex(0).value_or(QString()), showSchema);
-                sequence->setParent(self);
-                sequence->setDelegate(weakDelegate());
-                sequence->setDbc(PostgresDatabaseTree::copyOf(details));
-                sequence->setCanDrop(canDrop);
-                sequences.append(sequence);
-            }
-            std::stable_sort(sequences.begin(), sequences.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
-                return PostgresDatabaseTree::localizedLessThan(static_cast<const PostgresDatabaseTreeEntrySequence*>(a.get())->sequenceName(),
-                                                               static_cast<const PostgresDatabaseTreeEntrySequence*>(b.get())->sequenceName());
-            });
+    QBDatabaseTreeEntryList sequences = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadSequences:error:"),
+        [&](DatabaseResultSet& row) {
+            auto sequence = PostgresDatabaseTreeEntrySequence::create(row.stringForColumnIndex(1).value_or(QString()),
+                                                                      row.stringForColumnIndex(0).value_or(QString()), showSchema);
+            sequence->setDbc(PostgresDatabaseTree::copyOf(details));
+            sequence->setCanDrop(canDrop);
+            return sequence;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadSequences:error:")), details, &failure);
+        &failure);
+    std::stable_sort(sequences.begin(), sequences.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+        return PostgresDatabaseTree::localizedLessThan(static_cast<const PostgresDatabaseTreeEntrySequence*>(a.get())->sequenceName(),
+                                                       static_cast<const PostgresDatabaseTreeEntrySequence*>(b.get())->sequenceName());
+    });
     if (!failure.isNull()) {
-        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadSequence"), failure, queryText);
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadSequence"), failure, *query);
         QBSetError(error, failure);
     }
     return sequences;
-}
-
-QMenu* PostgresDatabaseTreeEntrySectionSequence::menu(QWidget* parent)
-{
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
-}
-
-void PostgresDatabaseTreeEntrySectionSequence::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                                const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
-}
-
-QVariantMap PostgresDatabaseTreeEntrySectionSequence::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("parentSchema"), PostgresDatabaseTree::orEmpty(m_parentSchema));
-    return dictionary;
 }
 
 std::shared_ptr<PostgresDatabaseTreeEntrySequence> PostgresDatabaseTreeEntrySequence::create(const QString& sequenceName,

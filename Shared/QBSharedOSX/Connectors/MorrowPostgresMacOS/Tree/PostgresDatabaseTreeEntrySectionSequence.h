@@ -1,29 +1,22 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 // The sequences of a schema (or of the database); a column drawn from a
 // sequence shows it too.
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionSequence : public QBDatabaseTreeEntry {
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionSequence : public PostgresDatabaseTreeSchemaFolder {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntrySectionSequence"); }
     static std::shared_ptr<PostgresDatabaseTreeEntrySectionSequence> create(const QString& parentSchema);
 
-    const QString& parentSchema() const { return m_parentSchema; }
     QString displayName() const override;
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
     bool loadEntriesAsync(bool force) override;
     QBDatabaseTreeEntryList loadSequences(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
-    QMenu* menu(QWidget* parent) override;
 
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
 
-private:
-    QString m_parentSchema;
 };
 
 class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySequence : public QBDatabaseTreeEntry {

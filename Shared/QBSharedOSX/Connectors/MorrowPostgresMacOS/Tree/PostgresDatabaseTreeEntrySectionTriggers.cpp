@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 
@@ -79,21 +81,16 @@ QIcon PostgresDatabaseTreeEntrySectionTriggers::image() const
 
 bool PostgresDatabaseTreeEntrySectionTriggers::loadEntriesAsync(bool force)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionTriggers>(weakSelf.lock());
-            if (!self)
-                return QBDatabaseTreeEntryList();
-            QBDatabaseTreeEntryList triggers = self->loadProcedures(details, error);
-            std::stable_sort(triggers.begin(), triggers.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
-                return PostgresDatabaseTree::localizedLessThan(a->displayName(), b->displayName());
-            });
+    return PostgresDatabaseTree::loadWith(
+        *this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionTriggers::loadProcedures,
+        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+            QBDatabaseTreeEntryList triggers = PostgresDatabaseTree::errorReplacesList(entry, loaded, error);
+            if (error.isNull())
+                std::stable_sort(triggers.begin(), triggers.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+                    return PostgresDatabaseTree::localizedLessThan(a->displayName(), b->displayName());
+                });
             return triggers;
-        },
-        PostgresDatabaseTree::errorReplacesList);
+        });
 }
 
 std::optional<QStringList> PostgresDatabaseTreeEntrySectionTriggers::procedureOrFunctionFromScript(const QString& statement,
@@ -140,31 +137,24 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTriggers::loadProcedures
         error);
     if (!query)
         return {};
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    QBDatabaseTreeEntryList triggers;
     QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            triggers.clear();
-            const auto rows = client->executeQuery(*query, blockError);
-            while (rows && rows->next(blockError)) {
-                const QString name = rows->stringForColumnIndex(0).value_or(QString());
-                const QString statement = rows->stringForColumnIndex(1).value_or(QString(QStringLiteral("")));
-                const std::optional<QStringList> routine = procedureOrFunctionFromScript(statement, client->dbc());
-                if (!routine) {
-                    QBLog(QStringLiteral("Warning: targetProcedure is nil. Target sql was: %1").arg(statement));
-                    continue;
-                }
-                // An unqualified routine is looked for in the table's schema.
-                const QStringList target = routine->size() == 2 ? *routine : QStringList{m_schema, routine->last()};
-                auto trigger = PostgresDatabaseTreeEntryTrigger::create(name, m_schema, m_tableName, target);
-                trigger->setParent(self);
-                trigger->setDelegate(weakDelegate());
-                trigger->setDbc(PostgresDatabaseTree::copyOf(details));
-                triggers.append(trigger);
+    const QBDatabaseTreeEntryList triggers = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadProcedures:error:"),
+        [&](DatabaseResultSet& row) -> QBDatabaseTreeEntryPointer {
+            const QString name = row.stringForColumnIndex(0).value_or(QString());
+            const QString statement = row.stringForColumnIndex(1).value_or(QString(QStringLiteral("")));
+            const std::optional<QStringList> routine = procedureOrFunctionFromScript(statement, details);
+            if (!routine) {
+                QBLog(QStringLiteral("Warning: targetProcedure is nil. Target sql was: %1").arg(statement));
+                return nullptr;
             }
+            // An unqualified routine is looked for in the table's schema.
+            const QStringList target = routine->size() == 2 ? *routine : QStringList{m_schema, routine->last()};
+            auto trigger = PostgresDatabaseTreeEntryTrigger::create(name, m_schema, m_tableName, target);
+            trigger->setDbc(PostgresDatabaseTree::copyOf(details));
+            return trigger;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadProcedures:error:")), details, &failure);
+        &failure);
     if (!failure.isNull()) {
         PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadTriggers"), failure, *query);
         QBSetError(error, failure);
@@ -174,12 +164,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTriggers::loadProcedures
 
 QMenu* PostgresDatabaseTreeEntrySectionTriggers::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
+    return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent);
 }
 
 void PostgresDatabaseTreeEntrySectionTriggers::initWithDictionaryRepresentation(const QVariantMap& dictionary,

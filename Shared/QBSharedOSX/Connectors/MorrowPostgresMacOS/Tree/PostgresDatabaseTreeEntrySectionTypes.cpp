@@ -21,7 +21,7 @@
 std::shared_ptr<PostgresDatabaseTreeEntrySectionTypes> PostgresDatabaseTreeEntrySectionTypes::create(const QString& parentSchema)
 {
     auto section = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionTypes>();
-    section->m_parentSchema = parentSchema;
+    section->setParentSchema(parentSchema);
     return section;
 }
 
@@ -30,52 +30,32 @@ QString PostgresDatabaseTreeEntrySectionTypes::displayName() const
     return QObject::tr("Types");
 }
 
-QIcon PostgresDatabaseTreeEntrySectionTypes::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
-}
-
 bool PostgresDatabaseTreeEntrySectionTypes::loadEntriesAsync(bool force)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionTypes>(weakSelf.lock());
-            return self ? self->loadTypes(details, error) : QBDatabaseTreeEntryList();
-        },
-        PostgresDatabaseTree::errorWhenListEmpty);
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionTypes::loadTypes, PostgresDatabaseTree::errorWhenListEmpty);
 }
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTypes::loadTypes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
         details, QStringLiteral("Postgres_ListCustomTypes"),
-        {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, m_parentSchema)}}, error);
+        {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, parentSchema())}}, error);
     if (!query)
         return {};
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    const bool showSchema = m_parentSchema.isEmpty();
-    QBDatabaseTreeEntryList types;
+    const bool showSchema = parentSchema().isEmpty();
     QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            types.clear();
-            const auto rows = client->executeQuery(*query, blockError);
-            while (rows && rows->next(blockError)) {
-                const QString kind = rows->stringForColumnIndex(2).value_or(QString());
-                const bool userType = kind.isEmpty() || kind.at(0).toLower() != u'e';
-                auto type = PostgresDatabaseTreeEntryObjectType::create(rows->stringForColumnIndex(1).value_or(QString()),
-                                                                        rows->stringForColumnIndex(0).value_or(QString()), userType,
-                                                                        showSchema);
-                type->setParent(self);
-                type->setDelegate(weakDelegate());
-                type->setDbc(PostgresDatabaseTree::copyOf(details));
-                types.append(type);
-            }
+    QBDatabaseTreeEntryList types = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadTypes:error:"),
+        [&](DatabaseResultSet& row) {
+            // Any kind but an enumeration (composite, domain, range) is a user type.
+            const QString kind = row.stringForColumnIndex(2).value_or(QString());
+            auto type = PostgresDatabaseTreeEntryObjectType::create(row.stringForColumnIndex(1).value_or(QString()),
+                                                                    row.stringForColumnIndex(0).value_or(QString()),
+                                                                    kind.isEmpty() || kind.at(0).toLower() != u'e', showSchema);
+            type->setDbc(PostgresDatabaseTree::copyOf(details));
+            return type;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadTypes:error:")), details, &failure);
+        &failure);
     std::stable_sort(types.begin(), types.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
         return PostgresDatabaseTree::localizedLessThan(static_cast<const PostgresDatabaseTreeEntryObjectType*>(a.get())->typeName(),
                                                        static_cast<const PostgresDatabaseTreeEntryObjectType*>(b.get())->typeName());
@@ -85,30 +65,6 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTypes::loadTypes(const s
         QBSetError(error, failure);
     }
     return types;
-}
-
-QMenu* PostgresDatabaseTreeEntrySectionTypes::menu(QWidget* parent)
-{
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
-}
-
-void PostgresDatabaseTreeEntrySectionTypes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                             const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
-}
-
-QVariantMap PostgresDatabaseTreeEntrySectionTypes::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("parentSchema"), PostgresDatabaseTree::orEmpty(m_parentSchema));
-    return dictionary;
 }
 
 std::shared_ptr<PostgresDatabaseTreeEntryObjectType> PostgresDatabaseTreeEntryObjectType::create(const QString& typeName,
@@ -167,35 +123,24 @@ bool PostgresDatabaseTreeEntryObjectType::loadEntriesAsync(bool force)
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntryObjectType::loadColumnsForUserType(const std::shared_ptr<MorrowDBC>& details,
                                                                                    QBError* error)
 {
-    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
-        details, QStringLiteral("Postgres_ListDetailsForCustomType"),
-        {{QStringLiteral("TYPE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)},
-         {QStringLiteral("TYPE_NAME"), MorrowQueryTemplateValue::literal(m_typeName)}},
-        error);
+    const std::optional<QString> query = detailsQuery(details, QStringLiteral("Postgres_ListDetailsForCustomType"), error);
     if (!query)
         return {};
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    QBDatabaseTreeEntryList attributes;
     QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            attributes.clear();
-            const auto rows = client->executeQuery(*query, blockError);
-            while (rows && rows->next(blockError)) {
-                const QString name = rows->stringForColumnIndex(0).value_or(QString());
-                auto attribute = PostgresDatabaseTreeEntryDatabaseTableColumn::create(QStringList{m_schema, m_typeName});
-                attribute->setParent(self);
-                attribute->setDelegate(weakDelegate());
-                attribute->setColumnName(name);
-                attribute->setDisplayName(name);
-                attribute->setDbc(details);
-                attribute->setIsPrimaryKey(false);
-                // An attribute of a composite type cannot be declared NOT NULL.
-                attribute->setDetails(QStringLiteral("%1, nullable").arg(rows->stringForColumnIndex(1).value_or(QString())));
-                attributes.append(attribute);
-            }
+    const QBDatabaseTreeEntryList attributes = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadColumnsForUserType:error:"),
+        [&](DatabaseResultSet& row) {
+            const QString name = row.stringForColumnIndex(0).value_or(QString());
+            auto attribute = PostgresDatabaseTreeEntryDatabaseTableColumn::create(QStringList{m_schema, m_typeName});
+            attribute->setColumnName(name);
+            attribute->setDisplayName(name);
+            attribute->setDbc(details);
+            attribute->setIsPrimaryKey(false);
+            // An attribute of a composite type cannot be declared NOT NULL.
+            attribute->setDetails(QStringLiteral("%1, nullable").arg(row.stringForColumnIndex(1).value_or(QString())));
+            return attribute;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadColumnsForUserType:error:")), details, &failure);
+        &failure);
     if (!failure.isNull()) {
         PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadColumnsForUserType"), failure, *query);
         QBSetError(error, failure);
@@ -206,30 +151,27 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryObjectType::loadColumnsForUserT
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntryObjectType::loadEntriesForEnumType(const std::shared_ptr<MorrowDBC>& details,
                                                                                    QBError* error)
 {
-    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
-        details, QStringLiteral("Postgres_ListDetailsForEnumType"),
-        {{QStringLiteral("TYPE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)},
-         {QStringLiteral("TYPE_NAME"), MorrowQueryTemplateValue::literal(m_typeName)}},
-        error);
+    const std::optional<QString> query = detailsQuery(details, QStringLiteral("Postgres_ListDetailsForEnumType"), error);
     if (!query)
         return {};
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    QBDatabaseTreeEntryList labels;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            labels.clear();
-            const auto rows = client->executeQuery(*query, blockError);
-            while (rows && rows->next(blockError)) {
-                auto label = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
-                label->setParent(self);
-                label->setDelegate(weakDelegate());
-                label->setDisplayName(rows->stringForColumnIndex(0).value_or(QString()));
-                label->setDbc(details);
-                labels.append(label);
-            }
+    return PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadEntriesForEnumType:error:"),
+        [&](DatabaseResultSet& row) {
+            auto label = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+            label->setDisplayName(row.stringForColumnIndex(0).value_or(QString()));
+            label->setDbc(details);
+            return label;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadEntriesForEnumType:error:")), details, error);
-    return labels;
+        error);
+}
+
+std::optional<QString> PostgresDatabaseTreeEntryObjectType::detailsQuery(const std::shared_ptr<MorrowDBC>& details, const QString& title,
+                                                                         QBError* error) const
+{
+    return PostgresDatabaseTree::filledQuery(details, title,
+                                             {{QStringLiteral("TYPE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)},
+                                              {QStringLiteral("TYPE_NAME"), MorrowQueryTemplateValue::literal(m_typeName)}},
+                                             error);
 }
 
 std::shared_ptr<QBQueryLoader> PostgresDatabaseTreeEntryObjectType::queryLoaderForAlter() const

@@ -1,29 +1,22 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 // The user types of a schema (or of the database): composite types with
 // their attributes, enumerations with their labels.
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionTypes : public QBDatabaseTreeEntry {
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionTypes : public PostgresDatabaseTreeSchemaFolder {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntrySectionTypes"); }
     static std::shared_ptr<PostgresDatabaseTreeEntrySectionTypes> create(const QString& parentSchema);
 
-    const QString& parentSchema() const { return m_parentSchema; }
     QString displayName() const override;
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
     bool loadEntriesAsync(bool force) override;
     QBDatabaseTreeEntryList loadTypes(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
-    QMenu* menu(QWidget* parent) override;
 
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
 
-private:
-    QString m_parentSchema;
 };
 
 class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryObjectType : public QBDatabaseTreeEntry {
@@ -55,6 +48,9 @@ public:
     QVariantMap dictionaryRepresentation() const override;
 
 private:
+    // The type's details query, its schema and name as literals.
+    std::optional<QString> detailsQuery(const std::shared_ptr<MorrowDBC>& details, const QString& title, QBError* error) const;
+
     QString m_typeName;
     QString m_schema;
     bool m_userType = false;

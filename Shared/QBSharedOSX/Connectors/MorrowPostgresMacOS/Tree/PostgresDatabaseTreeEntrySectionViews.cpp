@@ -21,7 +21,7 @@ std::shared_ptr<PostgresDatabaseTreeEntrySectionViews> PostgresDatabaseTreeEntry
                                                                                                      bool materializedViews)
 {
     auto section = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionViews>();
-    section->m_parentSchema = parentSchema;
+    section->setParentSchema(parentSchema);
     section->m_materializedViews = materializedViews;
     return section;
 }
@@ -31,23 +31,12 @@ QString PostgresDatabaseTreeEntrySectionViews::displayName() const
     return m_materializedViews ? QObject::tr("Materialized Views") : QStringLiteral("Views");
 }
 
-QIcon PostgresDatabaseTreeEntrySectionViews::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
-}
-
 std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySectionViews::searchScope()
 {
     if (m_materializedViews)
         return nullptr;
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            3, displayName(), up ? up->searchScope() : nullptr, false,
-            [](const QString& entryType, const std::shared_ptr<MorrowDBC>&, const QStringList&) {
-                return entryType.compare(QStringLiteral("VIEW"), Qt::CaseInsensitive) == 0;
-            });
-    }
+    if (!m_searchScope)
+        m_searchScope = PostgresDatabaseTree::folderSearchScope(*this, displayName(), QStringLiteral("VIEW"));
     return m_searchScope;
 }
 
@@ -87,18 +76,18 @@ QBDatabaseTreeEntryList postgresViewEntries(const QList<SQLPostgresView>& views,
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionViews::loadViews(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const QList<SQLPostgresView> views = SQLPostgresViewLoader(details).loadViewsInSchema(m_parentSchema, error);
+    const QList<SQLPostgresView> views = SQLPostgresViewLoader(details).loadViewsInSchema(parentSchema(), error);
     QSet<QString> schemas;
     for (const SQLPostgresView& view : views)
         schemas.insert(view.schema());
-    return postgresViewEntries(views, m_parentSchema.isEmpty() && schemas.size() != 1, std::nullopt, shared_from_this(), details);
+    return postgresViewEntries(views, parentSchema().isEmpty() && schemas.size() != 1, std::nullopt, shared_from_this(), details);
 }
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionViews::loadMaterializedViews(const std::shared_ptr<MorrowDBC>& details,
                                                                                     QBError* error)
 {
-    const QList<SQLPostgresView> views = SQLPostgresViewLoader(details).loadMaterializedViewsInSchema(m_parentSchema, error);
-    return postgresViewEntries(views, m_parentSchema.isEmpty(), PostgresTableType::materializedView, shared_from_this(), details);
+    const QList<SQLPostgresView> views = SQLPostgresViewLoader(details).loadMaterializedViewsInSchema(parentSchema(), error);
+    return postgresViewEntries(views, parentSchema().isEmpty(), PostgresTableType::materializedView, shared_from_this(), details);
 }
 
 QMenu* PostgresDatabaseTreeEntrySectionViews::menu(QWidget* parent)
@@ -119,15 +108,13 @@ QMenu* PostgresDatabaseTreeEntrySectionViews::menu(QWidget* parent)
 void PostgresDatabaseTreeEntrySectionViews::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                              const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
+    PostgresDatabaseTreeSchemaFolder::initWithDictionaryRepresentation(dictionary, dbc);
     m_materializedViews = dictionary.value(QStringLiteral("materializedViews")).toBool();
 }
 
 QVariantMap PostgresDatabaseTreeEntrySectionViews::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("parentSchema"), PostgresDatabaseTree::orEmpty(m_parentSchema));
+    QVariantMap dictionary = PostgresDatabaseTreeSchemaFolder::dictionaryRepresentation();
     dictionary.insert(QStringLiteral("materializedViews"), m_materializedViews);
     return dictionary;
 }

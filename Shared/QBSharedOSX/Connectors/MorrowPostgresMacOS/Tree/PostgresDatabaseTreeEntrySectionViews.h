@@ -1,23 +1,21 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 // The PostgreSQL tree's folders of views and of materialized views. A folder
 // without a schema lists every schema and names its entries with theirs.
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionViews : public QBDatabaseTreeEntry {
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionViews : public PostgresDatabaseTreeSchemaFolder {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntrySectionViews"); }
     static std::shared_ptr<PostgresDatabaseTreeEntrySectionViews> create(const QString& parentSchema, bool materializedViews = false);
 
-    const QString& parentSchema() const { return m_parentSchema; }
     bool materializedViews() const { return m_materializedViews; }
     void setMaterializedViews(bool value) { m_materializedViews = value; }
     QString displayName() const override;
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
     bool hasMenu() override { return true; }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     bool loadEntriesAsync(bool force) override;
@@ -29,7 +27,6 @@ public:
     QVariantMap dictionaryRepresentation() const override;
 
 private:
-    QString m_parentSchema;
     bool m_materializedViews = false;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

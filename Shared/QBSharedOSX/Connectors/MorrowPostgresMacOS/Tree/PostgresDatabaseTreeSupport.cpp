@@ -13,6 +13,8 @@
 #include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptSupport.h>
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -22,6 +24,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
 #include <QMenu>
@@ -229,9 +232,77 @@ void disableUnansweredItems(QMenu* menu)
     }
 }
 
+QBDatabaseTreeEntryList entriesForRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& details, const QString& query,
+                                       const QString& operation, const RowEntryMaker& make, QBError* error)
+{
+    const QBDatabaseTreeEntryPointer parent = entry.shared_from_this();
+    QBDatabaseTreeEntryList entries;
+    entry.executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            entries.clear();
+            const auto rows = client->executeQuery(query, blockError);
+            while (rows && rows->next(blockError)) {
+                if (QBDatabaseTreeEntryPointer made = make(*rows)) {
+                    made->setParent(parent);
+                    made->setDelegate(entry.weakDelegate());
+                    entries.append(made);
+                }
+            }
+        },
+        queryIdentifier(entry.className(), operation), details, error);
+    return entries;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> folderSearchScope(QBDatabaseTreeEntry& folder, const QString& name, const QString& entryType)
+{
+    const QBDatabaseTreeEntryPointer up = folder.parent();
+    return std::make_shared<QBDatabaseTreeSearchScope>(
+        3, name, up ? up->searchScope() : nullptr, false,
+        [entryType](const QString& type, const std::shared_ptr<MorrowDBC>&, const QStringList&) {
+            return type.compare(entryType, Qt::CaseInsensitive) == 0;
+        });
+}
+
+QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(entry.newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(entry.refreshMenuItem(made));
+    disableUnansweredItems(made);
+    return made;
+}
+
+QBDatabaseTreeEntryList errorWhenNothingShown(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                              const QBError& error)
+{
+    if (!error.isNull() && entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
+        return {entry->createErrorDetailsTreeEntry(error)};
+    return loaded;
+}
+
 bool localizedLessThan(const QString& first, const QString& second)
 {
     return QString::localeAwareCompare(first.toCaseFolded(), second.toCaseFolded()) < 0;
 }
 
 } // namespace PostgresDatabaseTree
+
+QIcon PostgresDatabaseTreeSchemaFolder::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
+}
+
+void PostgresDatabaseTreeSchemaFolder::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                        const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresDatabaseTreeSchemaFolder::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("parentSchema"), PostgresDatabaseTree::orEmpty(m_parentSchema));
+    return dictionary;
+}

@@ -12,12 +12,14 @@
 #include <memory>
 #include <optional>
 
+class DatabaseResultSet;
 class MorrowDBC;
 class MorrowEscapingProtocol;
 class PostgresDatabaseConnectionDetails;
 class QBError;
 class QBSemaphore;
 class QMenu;
+class QWidget;
 
 // What the entries of the PostgreSQL tree share: the class table of the
 // tree state, named queries, failure reports, the loading cycle and the
@@ -83,4 +85,57 @@ MORROWPOSTGRESMACOS_EXPORT void disableUnansweredItems(QMenu* menu);
 // A localized, case-insensitive order of two texts.
 MORROWPOSTGRESMACOS_EXPORT bool localizedLessThan(const QString& first, const QString& second);
 
+// Runs the query for the entry on a pooled client of the details (once more
+// on a lost connection, from the start) and makes a child of the entry for
+// each row; `make` may skip a row by answering null. The error is the run's.
+using RowEntryMaker = std::function<QBDatabaseTreeEntryPointer(DatabaseResultSet& row)>;
+MORROWPOSTGRESMACOS_EXPORT QBDatabaseTreeEntryList entriesForRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& details,
+                                                                  const QString& query, const QString& operation,
+                                                                  const RowEntryMaker& make, QBError* error);
+
+// The search scope of a folder: its hits are entries of the given type (ignoring case), below the parent's scope.
+MORROWPOSTGRESMACOS_EXPORT std::shared_ptr<QBDatabaseTreeSearchScope> folderSearchScope(QBDatabaseTreeEntry& folder, const QString& name,
+                                                                                     const QString& entryType);
+
+// "New query", a separator and "Refresh": the menu of most folders.
+MORROWPOSTGRESMACOS_EXPORT QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent);
+
+// The finisher of entries whose reload keeps what it could read: the error
+// entry alone only when nothing is shown yet.
+MORROWPOSTGRESMACOS_EXPORT QBDatabaseTreeEntryList errorWhenNothingShown(const QBDatabaseTreeEntryPointer& entry,
+                                                                         const QBDatabaseTreeEntryList& loaded, const QBError& error);
+
+// The loading cycle with one of the entry's own loaders, given the entry's details.
+template <class Entry>
+bool loadWith(Entry& entry, QBSemaphore& semaphore, bool force,
+              QBDatabaseTreeEntryList (Entry::*loader)(const std::shared_ptr<MorrowDBC>&, QBError*), Finish finish)
+{
+    const std::weak_ptr<QBDatabaseTreeEntry> weakEntry = entry.weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = entry.dbc();
+    return loadCycle(
+        entry.shared_from_this(), semaphore, force,
+        [weakEntry, details, loader](QBError* error) {
+            const auto self = std::static_pointer_cast<Entry>(weakEntry.lock());
+            return self ? (self.get()->*loader)(details, error) : QBDatabaseTreeEntryList();
+        },
+        std::move(finish));
+}
+
 } // namespace PostgresDatabaseTree
+
+// A folder of one schema's objects, or of every schema's when the schema is
+// empty: the folder image, children to load and the schema in the tree state.
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeSchemaFolder : public QBDatabaseTreeEntry {
+public:
+    const QString& parentSchema() const { return m_parentSchema; }
+    void setParentSchema(const QString& schema) { m_parentSchema = schema; }
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    QMenu* menu(QWidget* parent) override { return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent); }
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QString m_parentSchema;
+};

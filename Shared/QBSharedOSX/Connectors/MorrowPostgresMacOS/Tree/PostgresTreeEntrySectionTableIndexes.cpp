@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 // Indexes.
 
 QString PostgresTreeEntrySectionTableIndexes::displayName() const
@@ -25,19 +27,7 @@ QIcon PostgresTreeEntrySectionTableIndexes::image() const
 
 bool PostgresTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresTreeEntrySectionTableIndexes>(weakSelf.lock());
-            return self ? self->loadIndexes(details, error) : QBDatabaseTreeEntryList();
-        },
-        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
-            if (!error.isNull() && entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
-                return QBDatabaseTreeEntryList{entry->createErrorDetailsTreeEntry(error)};
-            return loaded;
-        });
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresTreeEntrySectionTableIndexes::loadIndexes, PostgresDatabaseTree::errorWhenNothingShown);
 }
 
 QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
@@ -54,31 +44,25 @@ QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::loadIndexes(const 
         error);
     if (!query)
         return {};
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    QBDatabaseTreeEntryList indexes;
     QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            indexes.clear();
-            const auto rows = client->executeQuery(*query, blockError);
-            QString previous;
-            while (rows && rows->next(blockError)) {
-                // The designer's query gives one row per key of an index.
-                const QString name = rows->stringForColumnIndex(0).value_or(QString());
-                if (!indexes.isEmpty() && name == previous)
-                    continue;
-                previous = name;
-                auto index = QBDatabaseTreeEntry::create<PostgresTreeEntryTableIndex>();
-                index->setParent(self);
-                index->setDelegate(weakDelegate());
-                index->setSchema(m_schema);
-                index->setIndexName(name);
-                index->setDisplayName(name);
-                index->setDbc(PostgresDatabaseTree::copyOf(details));
-                indexes.append(index);
-            }
+    QBDatabaseTreeEntryList indexes = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadIndexes:error:"),
+        [&](DatabaseResultSet& row) {
+            const QString name = row.stringForColumnIndex(0).value_or(QString());
+            auto index = QBDatabaseTreeEntry::create<PostgresTreeEntryTableIndex>();
+            index->setSchema(m_schema);
+            index->setIndexName(name);
+            index->setDisplayName(name);
+            index->setDbc(PostgresDatabaseTree::copyOf(details));
+            return index;
         },
-        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadIndexes:error:")), details, &failure);
+        &failure);
+    // The designer's query gives one row per key of an index.
+    indexes.erase(std::unique(indexes.begin(), indexes.end(),
+                              [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+                                  return a->displayName() == b->displayName();
+                              }),
+                  indexes.end());
     if (!failure.isNull()) {
         PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadIndexes"), failure, *query);
         QBSetError(error, failure);
@@ -88,12 +72,7 @@ QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::loadIndexes(const 
 
 QMenu* PostgresTreeEntrySectionTableIndexes::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
+    return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent);
 }
 
 void PostgresTreeEntrySectionTableIndexes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
