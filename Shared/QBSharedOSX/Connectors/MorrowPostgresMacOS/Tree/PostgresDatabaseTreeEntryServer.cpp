@@ -333,9 +333,12 @@ QStringList PostgresDatabaseTreeEntryDatabase::loadSchemaNames(const std::shared
     executeQueryBlock(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             names.clear();
-            const auto rows = client->executeQuery(query, blockError);
-            while (rows && rows->next(blockError))
-                names.insert(rows->stringForColumnIndex(0).value_or(QString()));
+            {
+                // The cursor ends before the next statement goes out on the client.
+                const auto rows = client->executeQuery(query, blockError);
+                while (rows && rows->next(blockError))
+                    names.insert(rows->stringForColumnIndex(0).value_or(QString()));
+            }
             if (!blockError->isNull() || !postgres || !postgres->supportsExternalTables())
                 return;
             QBError external;

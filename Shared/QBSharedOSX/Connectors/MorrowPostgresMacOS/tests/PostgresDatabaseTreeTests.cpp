@@ -613,6 +613,11 @@ TEST_F(PostgresTreeTest, BelowATableStandItsColumnsInheritedTablesIndexesAndTrig
                                                                     QStringLiteral("Alter sequence"), QStringLiteral("-"),
                                                                     QStringLiteral("Refresh")}));
     EXPECT_EQ(id->childTreeEntries()->first(), sequence);
+    // Its alter script reads the next value without taking it.
+    const std::optional<QString> script = sequence->queryLoaderForAlter()->loadQuery();
+    ASSERT_TRUE(script);
+    EXPECT_TRUE(script->startsWith(QStringLiteral("ALTER SEQUENCE public.events_id_seq"))) << script->toStdString();
+    EXPECT_EQ(sequence->queryLoaderForAlter()->loadQuery(), script);
 
     const QBDatabaseTreeEntryPointer inherited = treeChild(events, QStringLiteral("Inherited Tables"));
     ASSERT_TRUE(load(inherited));
@@ -733,9 +738,9 @@ TEST_F(PostgresTreeTest, EveryVersionsRoutineListAndTheTemplatesRunOnTheServer)
 
 TEST_F(PostgresTreeTest, ExternalTablesListFromTheCatalogueOfTheirServer)
 {
-    // Redshift's catalogue of external tables, stood in for by views of fake rows.
+    // Redshift's catalogue of external tables, stood in for by views of fake
+    // rows; the external schema is known from that catalogue only.
     TreeScratchDatabase external{{
-        QStringLiteral("CREATE SCHEMA spectrum"),
         QStringLiteral("CREATE VIEW public.svv_external_schemas AS SELECT 'spectrum'::text AS schemaname"),
         QStringLiteral("CREATE VIEW public.svv_external_tables AS SELECT * FROM (VALUES ('spectrum', 'sales'), ('spectrum', 'o''b')) "
                        "AS t(schemaname, tablename)"),
