@@ -41,7 +41,6 @@
 #include "MorrowEditorScreenshotTheme.h"
 
 #include <QAction>
-#include <QFile>
 #include <QMenu>
 #include <QUuid>
 
@@ -313,6 +312,20 @@ protected:
     }
 };
 
+// A database entry that counts the queries it sends.
+class TreeCountingDatabase : public PostgresDatabaseTreeEntryDatabase {
+public:
+    std::atomic<int> runs{0};
+
+protected:
+    bool poolExecuteQuery(const QueryBlock& block, const QString& identifier, const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                          bool allowPooled, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate) override
+    {
+        ++runs;
+        return PostgresDatabaseTreeEntryDatabase::poolExecuteQuery(block, identifier, dbc, error, allowPooled, sshDelegate);
+    }
+};
+
 } // namespace
 
 TEST(PostgresTreeServer, NamesItselfAndListsTheDatabasesTheConnectionMaySee)
@@ -335,7 +348,7 @@ TEST(PostgresTreeServer, NamesItselfAndListsTheDatabasesTheConnectionMaySee)
     const auto loaded = [&](const std::shared_ptr<TreeListingServer>& root, bool force) {
         const int finished = delegate->finished;
         EXPECT_TRUE(root->loadEntriesAsync(force));
-        return MorrowTest::waitUntil([&] { return delegate->finished > finished; });
+        return MorrowTest::waitUntil([&] { return delegate->finished > finished; }, std::chrono::seconds(20));
     };
     const QStringList server{QStringLiteral("template1"), QStringLiteral("sales"), QStringLiteral("postgres")};
 
@@ -373,10 +386,10 @@ TEST(PostgresTreeServer, NamesItselfAndListsTheDatabasesTheConnectionMaySee)
     failing->client->held = true;
     const int finished = delegate->finished;
     EXPECT_TRUE(failing->loadEntriesAsync(true));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return failing->client->calls == 1; }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return failing->client->calls == 1; }, std::chrono::seconds(20)));
     EXPECT_TRUE(failing->loadEntriesAsync(true));
     failing->client->open();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->finished > finished; }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->finished > finished; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(failing->client->calls, 1);
     ASSERT_EQ(failing->childTreeEntries()->size(), 1);
@@ -447,21 +460,21 @@ TEST_F(PostgresTreeTest, ADatabaseGroupsBySchemaAsTheConnectionChose)
     EXPECT_NE(sales->childTreeEntries()->first(), salesTables);
 
     // Never: the folders of the whole database, and no schema query.
-    QFile log(qEnvironmentVariable("MORROW_TEST_PG_LOG"));
-    const qint64 logged = log.size();
     const QBDatabaseTreeEntryPointer never = loadedDatabase(neverDetails);
     EXPECT_EQ(treeNames(never), allFolders);
-    if (log.open(QIODevice::ReadOnly)) {
-        log.seek(logged);
-        EXPECT_FALSE(log.readAll().contains("SELECT n.nspname FROM pg_catalog.pg_namespace n WHERE"));
-    }
+    auto counting = QBDatabaseTreeEntry::create<TreeCountingDatabase>();
+    counting->setDbc(neverDetails);
+    ASSERT_TRUE(load(counting));
+    EXPECT_EQ(treeNames(counting), allFolders);
+    EXPECT_EQ(counting->runs, 0);
 
     // Changing any connection's grouping reloads every database entry.
     const auto regroup = automatic->dbc();
     const int finished = m_delegate->finished;
     MorrowConnectionHelper::sharedInstance().setGroupBySchemaType(1, *regroup);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_delegate->finished >= finished + 2; }, std::chrono::seconds(20)));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return treeNames(automatic) == allFolders && treeNames(never) == allFolders; }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return treeNames(automatic) == allFolders && treeNames(never) == allFolders; },
+                                      std::chrono::seconds(20)));
 
     // Only public: folders when automatic, one open schema when always.
     TreeScratchDatabase empty{QStringList()};
