@@ -65,7 +65,7 @@ public:
     std::atomic<int> finished{0};
 };
 
-std::shared_ptr<PostgresDatabaseConnectionDetails> treeDetails(const QString& database)
+std::shared_ptr<PostgresDatabaseConnectionDetails> treeConnection(const QString& database)
 {
     const QString address = MorrowTest::serverAddress("MORROW_TEST_PG");
     auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
@@ -79,7 +79,7 @@ std::shared_ptr<PostgresDatabaseConnectionDetails> treeDetails(const QString& da
 
 QString treeExec(const QString& database, const QStringList& statements)
 {
-    const auto client = treeDetails(database)->createNewClient();
+    const auto client = treeConnection(database)->createNewClient();
     QBError error;
     if (!client->connect(&error))
         return error.localizedDescription();
@@ -106,7 +106,7 @@ public:
         MorrowDatabaseConnectionPool::releaseAllConnections();
         treeExec(QStringLiteral("postgres"), {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)});
     }
-    std::shared_ptr<PostgresDatabaseConnectionDetails> details() const { return treeDetails(name); }
+    std::shared_ptr<PostgresDatabaseConnectionDetails> details() const { return treeConnection(name); }
     const QString name;
 };
 
@@ -167,7 +167,7 @@ QStringList treeNames(const QBDatabaseTreeEntryPointer& entry)
     return texts;
 }
 
-QStringList treeDetails(const QBDatabaseTreeEntryPointer& entry)
+QStringList treeDetailTexts(const QBDatabaseTreeEntryPointer& entry)
 {
     QStringList texts;
     for (const QBDatabaseTreeEntryPointer& found : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())
@@ -535,7 +535,7 @@ TEST_F(PostgresTreeTest, FoldersListTablesViewsRoutinesTypesAndSequences)
     ASSERT_EQ(treeNames(materialized), QStringList{QStringLiteral("public.totals")});
     ASSERT_TRUE(load(materialized->childTreeEntries()->first()));
     EXPECT_EQ(treeNames(materialized->childTreeEntries()->first()), QStringList{QStringLiteral("n")});
-    EXPECT_EQ(treeDetails(materialized->childTreeEntries()->first()), QStringList{QStringLiteral("bigint, nullable")});
+    EXPECT_EQ(treeDetailTexts(materialized->childTreeEntries()->first()), QStringList{QStringLiteral("bigint, nullable")});
 
     // Routines: overloads apart, no arguments shown as such, a procedure as one.
     const QBDatabaseTreeEntryPointer functions = treeChild(database, QStringLiteral("Functions"));
@@ -572,7 +572,7 @@ TEST_F(PostgresTreeTest, FoldersListTablesViewsRoutinesTypesAndSequences)
     EXPECT_EQ(pair->details(), QStringLiteral("User type"));
     ASSERT_TRUE(load(pair));
     EXPECT_EQ(treeNames(pair), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(treeDetails(pair), (QStringList{QStringLiteral("integer, nullable"), QStringLiteral("text, nullable")}));
+    EXPECT_EQ(treeDetailTexts(pair), (QStringList{QStringLiteral("integer, nullable"), QStringLiteral("text, nullable")}));
 
     // Sequences: sorted by name; the folder's own may be dropped.
     const QBDatabaseTreeEntryPointer sequences = treeChild(database, QStringLiteral("Sequences"));
@@ -601,7 +601,7 @@ TEST_F(PostgresTreeTest, BelowATableStandItsColumnsInheritedTablesIndexesAndTrig
     ASSERT_TRUE(load(orders));
     EXPECT_EQ(treeNames(orders), (QStringList{QStringLiteral("id"), QStringLiteral("Note"), QStringLiteral("Inherited Tables"),
                                               QStringLiteral("Indexes"), QStringLiteral("Triggers")}));
-    EXPECT_EQ(treeDetails(orders).mid(0, 2),
+    EXPECT_EQ(treeDetailTexts(orders).mid(0, 2),
               (QStringList{QStringLiteral("integer, not null, generated always as identity (start 1 increment 1)"),
                            QStringLiteral("text, nullable")}));
     const auto note = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTableColumn>(orders->childTreeEntries()->at(1));
@@ -778,7 +778,7 @@ TEST_F(PostgresTreeTest, ExternalTablesListFromTheCatalogueOfTheirServer)
     const QBDatabaseTreeEntryPointer quoted = folder->childTreeEntries()->first();
     ASSERT_TRUE(load(quoted));
     EXPECT_EQ(treeNames(quoted), (QStringList{QStringLiteral("day"), QStringLiteral("qty")}));
-    EXPECT_EQ(treeDetails(quoted), (QStringList{QStringLiteral("date"), QStringLiteral("int")}));
+    EXPECT_EQ(treeDetailTexts(quoted), (QStringList{QStringLiteral("date"), QStringLiteral("int")}));
     EXPECT_FALSE(quoted->childTreeEntries()->first()->hasMenu());
     EXPECT_EQ(treeMenuTitles(folder->menu(nullptr)), (QStringList{QStringLiteral("New query"), QStringLiteral("-"), QStringLiteral("Export>"),
                                                                   QStringLiteral("-"), QStringLiteral("Refresh")}));
