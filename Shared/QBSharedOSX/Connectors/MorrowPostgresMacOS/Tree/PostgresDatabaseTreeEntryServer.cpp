@@ -43,7 +43,12 @@ QString PostgresDatabaseTreeEntryServer::details() const
 void PostgresDatabaseTreeEntryServer::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
     MorrowDatabaseTreeEntryServerRoot::setDbc(dbc);
-    if (const auto postgres = PostgresDatabaseTree::postgresDetails(dbc); postgres && !postgres->serverVersion().isEmpty())
+    takeServerVersion();
+}
+
+void PostgresDatabaseTreeEntryServer::takeServerVersion()
+{
+    if (const auto postgres = PostgresDatabaseTree::postgresDetails(dbc()); postgres && !postgres->serverVersion().isEmpty())
         setDetails(postgres->serverVersion());
 }
 
@@ -85,7 +90,7 @@ bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
         [names](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
             auto* self = static_cast<PostgresDatabaseTreeEntryServer*>(entry.get());
             // The connection knows its server's version now.
-            self->setDbc(self->dbc());
+            self->takeServerVersion();
             if (!error.isNull()) {
                 self->m_internalDatabaseNames.clear();
                 return QBDatabaseTreeEntryList{self->createErrorDetailsTreeEntry(error)};

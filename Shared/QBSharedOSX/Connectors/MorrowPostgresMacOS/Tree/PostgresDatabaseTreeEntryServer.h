@@ -52,6 +52,9 @@ public:
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
 
 private:
+    // The version the connection learnt, once known, as the entry's details.
+    void takeServerVersion();
+
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_canRefresh = true;
