@@ -163,6 +163,13 @@ QIcon drawnTreeImage(const QString& name)
         {QStringLiteral("DatabaseTree-Schema"), QColor(0x5d, 0x8a, 0xa8)},   {QStringLiteral("DatabaseTree-Tree"), QColor(0x8a, 0x8a, 0x8a)},
         {QStringLiteral("DatabaseTree-Search"), QColor(0x8a, 0x8a, 0x8a)},   {QStringLiteral("DatabaseTree-Function"), QColor(0xc0, 0x6b, 0x3a)},
         {QStringLiteral("DatabaseTree-StoredProcedure"), QColor(0xc0, 0x6b, 0x3a)},
+        {QStringLiteral("DatabaseTree-Server-Postgres"), QColor(0x33, 0x67, 0x91)},
+        {QStringLiteral("DatabaseTree-MaterializedView"), QColor(0x6b, 0x5b, 0xb0)},
+        {QStringLiteral("DatabaseTree-PK"), QColor(0xd9, 0xa4, 0x41)},       {QStringLiteral("DatabaseTree-Index"), QColor(0x3a, 0x9a, 0x9a)},
+        {QStringLiteral("DatabaseTree-Trigger"), QColor(0xc9, 0x5b, 0x8a)},  {QStringLiteral("DatabaseTree-UserType"), QColor(0x6b, 0x8e, 0x23)},
+        {QStringLiteral("DatabaseTree-UserEnumeration"), QColor(0x8b, 0x7d, 0x3a)},
+        {QStringLiteral("DatabaseTree-UserEnumerationEntry"), QColor(0xa8, 0x9f, 0x6a)},
+        {QStringLiteral("DatabaseTree-UserSequence"), QColor(0x4a, 0x7a, 0xb8)},
     };
     if (!tints.contains(name))
         return QIcon();
@@ -173,17 +180,25 @@ QIcon drawnTreeImage(const QString& name)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tint.darker(130), 2));
     painter.setBrush(tint);
-    if (name == u"DatabaseTree-Database") {
+    if (name == u"DatabaseTree-Database" || name == u"DatabaseTree-Server-Postgres") {
         painter.drawRect(QRectF(6, 8, 20, 17));
         painter.drawEllipse(QRectF(6, 20, 20, 8));
         painter.setBrush(tint.lighter(130));
         painter.drawEllipse(QRectF(6, 4, 20, 8));
-    } else if (name == u"DatabaseTree-Table" || name == u"DatabaseTree-View") {
+    } else if (name == u"DatabaseTree-Table" || name == u"DatabaseTree-View" || name == u"DatabaseTree-MaterializedView") {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(4, 6, 24, 20), 2, 2);
         painter.fillRect(QRectF(5, 7, 22, 5), tint);
         painter.drawLine(QPointF(4, 18), QPointF(28, 18));
         painter.drawLine(QPointF(14, 12), QPointF(14, 26));
+    } else if (name == u"DatabaseTree-PK") {
+        painter.drawEllipse(QRectF(4, 9, 13, 13));
+        painter.drawRect(QRectF(16, 14, 12, 4));
+        painter.drawRect(QRectF(22, 18, 3, 5));
+    } else if (name == u"DatabaseTree-StoredProcedure") {
+        painter.drawEllipse(QRectF(7, 7, 18, 18));
+    } else if (name == u"DatabaseTree-UserEnumerationEntry") {
+        painter.drawEllipse(QRectF(11, 11, 10, 10));
     } else if (name == u"DatabaseTree-Column") {
         painter.drawRoundedRect(QRectF(11, 5, 10, 22), 2, 2);
     } else if (name == u"DatabaseTree-Folder" || name == u"DatabaseTree-Schema") {

@@ -1,6 +1,8 @@
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
+#include "Tree/PostgresDatabaseTreeEntryServer.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
@@ -13,6 +15,10 @@ void registerMorrowPostgresUI()
     static const bool registered = [] {
         MorrowDBCInterfaceFactories factories;
         QBCatalogTreeEntries::addTreeToFactories(factories);
+        PostgresDatabaseTree::registerClasses();
+        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
+            return QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+        };
         factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
             return new PostgresConnectionWindowController();
         };

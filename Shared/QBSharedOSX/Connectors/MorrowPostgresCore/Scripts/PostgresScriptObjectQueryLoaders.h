@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
-#include "Scripts/PostgresScriptTableQueryLoaders.h"
+#include "PostgresScriptTableQueryLoaders.h"
 
 #include <QList>
 #include <QStringList>

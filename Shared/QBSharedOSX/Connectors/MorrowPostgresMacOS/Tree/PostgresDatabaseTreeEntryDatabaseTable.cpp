@@ -1,0 +1,656 @@
+#include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
+
+#include "Tree/PostgresDatabaseTreeEntryServer.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionSequence.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionTriggers.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
+#include "Tree/PostgresTreeEntrySectionTableIndexes.h"
+
+#include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Tree/SQLPostgresColumnsLoader.h>
+#include <MorrowPostgresCore/Tree/SQLPostgresTableLoader.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPostgresTableFolderImage = QStringLiteral("DatabaseTree-Folder");
+
+} // namespace
+
+// The tables folders.
+
+std::shared_ptr<PostgresDatabaseTreeEntrySectionTables> PostgresDatabaseTreeEntrySectionTables::create(const QString& parentSchema,
+                                                                                                       quint64 tableType)
+{
+    auto section = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionTables>();
+    section->setParentSchema(parentSchema);
+    section->m_tableType = tableType;
+    return section;
+}
+
+QString PostgresDatabaseTreeEntrySectionTables::displayName() const
+{
+    if (m_tableType == PostgresTableType::externalTable)
+        return QStringLiteral("External Tables");
+    if (m_tableType == PostgresTableType::foreignTable)
+        return QStringLiteral("Foreign Tables");
+    return QStringLiteral("Tables");
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySectionTables::searchScope()
+{
+    if (m_tableType == PostgresTableType::externalTable || m_tableType == PostgresTableType::foreignTable)
+        return nullptr;
+    if (!m_searchScope)
+        m_searchScope = PostgresDatabaseTree::folderSearchScope(*this, displayName(), QStringLiteral("TABLE"));
+    return m_searchScope;
+}
+
+bool PostgresDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
+{
+    if (childTreeEntries() && !force)
+        return false;
+    // A reload shows the spinner, not stale names.
+    setChildTreeEntries(std::nullopt);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const quint64 kind = m_tableType;
+    return PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), true,
+        [weakSelf, details, kind](QBError* error) {
+            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionTables>(weakSelf.lock());
+            if (!self)
+                return QBDatabaseTreeEntryList();
+            if (kind == PostgresTableType::externalTable)
+                return self->loadExternalTables(details, error);
+            if (kind == PostgresTableType::foreignTable)
+                return self->loadForeignTables(details, error);
+            return self->loadTables(details, error);
+        },
+        PostgresDatabaseTree::errorReplacesList);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    QBError failure;
+    const QList<SQLPostgresTable> tables = SQLPostgresTableLoader(details).loadTablesInSchema(parentSchema(), false, &failure);
+    if (!failure.isNull()) {
+        QBSetError(error, failure);
+        return {};
+    }
+    QSet<QString> schemas;
+    for (const SQLPostgresTable& table : tables)
+        schemas.insert(table.schema());
+    const bool showSchema = parentSchema().isEmpty() && schemas.size() != 1;
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList entries;
+    for (const SQLPostgresTable& table : tables) {
+        auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(table.schema(), table.tableName(), showSchema);
+        entry->setParent(self);
+        entry->setDelegate(weakDelegate());
+        entry->setDbc(details);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadExternalTables(const std::shared_ptr<MorrowDBC>& details,
+                                                                                  QBError* error)
+{
+    return loadNamedTables(details, QStringLiteral("loadExternalTables"), QStringLiteral("Postgres_ListDatabaseExternalTables"),
+                           QStringLiteral("schemaname"), error);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadForeignTables(const std::shared_ptr<MorrowDBC>& details,
+                                                                                 QBError* error)
+{
+    return loadNamedTables(details, QStringLiteral("loadForeignTables"), QStringLiteral("Postgres_ListDatabaseForeignTables"),
+                           QStringLiteral("information_schema.foreign_tables.foreign_table_schema"), error);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadNamedTables(const std::shared_ptr<MorrowDBC>& details,
+                                                                               const QString& kind, const QString& title,
+                                                                               const QString& schemaColumn, QBError* error)
+{
+    const QString clause = PostgresDatabaseTree::schemaCondition(details, schemaColumn, parentSchema(), QStringLiteral("1=1"));
+    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+        details, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, error);
+    if (!query)
+        return {};
+    QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 loading.").arg(kind));
+    const bool showSchema = parentSchema().isEmpty();
+    const quint64 tableType = m_tableType;
+    QBError failure;
+    const QBDatabaseTreeEntryList entries = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, kind + QStringLiteral(":error:"),
+        [&](DatabaseResultSet& row) {
+            auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(row.stringForColumnIndex(0).value_or(QString()),
+                                                                        row.stringForColumnIndex(1).value_or(QString()), showSchema,
+                                                                        tableType);
+            entry->setDbc(details);
+            return entry;
+        },
+        &failure);
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.") + kind, failure, *query);
+        QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 has error:\r\n%2. Query was: %3")
+                  .arg(kind, failure.localizedDescription(), *query));
+        QBSetError(error, failure);
+    } else {
+        QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 finished loading with %2 tables.").arg(kind).arg(entries.size()));
+    }
+    return sortTables(entries);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::sortTables(QBDatabaseTreeEntryList tables)
+{
+    std::stable_sort(tables.begin(), tables.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+        const auto* first = static_cast<const PostgresDatabaseTreeEntryDatabaseTable*>(a.get());
+        const auto* second = static_cast<const PostgresDatabaseTreeEntryDatabaseTable*>(b.get());
+        if (first->schema().compare(second->schema(), Qt::CaseInsensitive) != 0)
+            return PostgresDatabaseTree::localizedLessThan(first->schema(), second->schema());
+        return PostgresDatabaseTree::localizedLessThan(first->tableName(), second->tableName());
+    });
+    return tables;
+}
+
+bool PostgresDatabaseTreeEntrySectionTables::objectExists(const QStringList& path, qint32)
+{
+    for (const QBDatabaseTreeEntryPointer& child : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        const auto table = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(child);
+        if (table && table->tablePath().value_or(QStringList()) == path)
+            return true;
+    }
+    return false;
+}
+
+QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntrySectionTables::addObject(const QStringList& path, qint32 objectType,
+                                                                            bool* alreadyExists)
+{
+    if (alreadyExists)
+        *alreadyExists = false;
+    QString schema;
+    if (path.size() == 1) {
+        const std::optional<QStringList> defaults =
+            PostgresDatabaseClient::defaultSchemasForConnectionId(dbc() ? dbc()->connectionId() : QString());
+        schema = defaults && !defaults->isEmpty() ? defaults->first() : QString();
+    } else if (!path.isEmpty()) {
+        schema = path.first();
+    }
+    if (schema.isEmpty() || (!parentSchema().isEmpty() && schema != parentSchema()))
+        return nullptr;
+    if (path.isEmpty() || path.last().isEmpty())
+        return nullptr;
+    const QStringList fullPath{schema, path.last()};
+    const bool exists = objectExists(fullPath, objectType);
+    if (alreadyExists)
+        *alreadyExists = exists;
+    if (exists || objectType != 2 || m_tableType != PostgresTableType::table)
+        return nullptr;
+    bool showSchema = false;
+    const QBDatabaseTreeEntryList children = childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    if (const auto first = children.isEmpty() ? nullptr : std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(children.first())) {
+        showSchema = first->displaySchema();
+    } else {
+        bool underSchema = false;
+        for (QBDatabaseTreeEntryPointer up = parent(); up && !underSchema; up = up->parent())
+            underSchema = dynamic_cast<PostgresDatabaseTreeEntrySchema*>(up.get()) != nullptr;
+        showSchema = parentSchema().isEmpty() && !underSchema;
+    }
+    auto table = PostgresDatabaseTreeEntryDatabaseTable::create(schema, path.last(), showSchema);
+    table->setParent(shared_from_this());
+    table->setDelegate(weakDelegate());
+    table->setDbc(dbc());
+    QBDatabaseTreeEntryList updated = children;
+    updated.append(table);
+    setChildTreeEntries(sortEntries(updated));
+    return table;
+}
+
+QMenu* PostgresDatabaseTreeEntrySectionTables::createExportMenuItem(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectGroup;
+    selection.selectionDisplay = QStringLiteral("Tables");
+    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."), "exportDatabaseAsPostgreSQL", QVariant::fromValue(selection), submenu));
+    return submenu;
+}
+
+QMenu* PostgresDatabaseTreeEntrySectionTables::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    const bool readOnly = PostgresDatabaseTree::isReadOnly(dbc());
+    made->addAction(newQueryMenuItem(made));
+    if (m_tableType == PostgresTableType::table) {
+        if (!readOnly) {
+            made->addSeparator();
+            made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable",
+                                         PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewTable")).value_or(QString()), made));
+            made->addAction(makeMenuItem(QObject::tr("New view..."), "addQueryTab",
+                                         PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
+        }
+        made->addSeparator();
+        if (!readOnly)
+            made->addMenu(importMenuItem(made));
+    } else {
+        made->addSeparator();
+    }
+    made->addMenu(createExportMenuItem(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntrySectionTables::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                              const std::shared_ptr<MorrowDBC>& dbc)
+{
+    PostgresDatabaseTreeSchemaFolder::initWithDictionaryRepresentation(dictionary, dbc);
+    if (dictionary.contains(QStringLiteral("tableType")))
+        m_tableType = dictionary.value(QStringLiteral("tableType")).toULongLong();
+    else
+        m_tableType = dictionary.value(QStringLiteral("externalTables")).toBool() ? PostgresTableType::externalTable
+                                                                                 : PostgresTableType::table;
+}
+
+QVariantMap PostgresDatabaseTreeEntrySectionTables::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = PostgresDatabaseTreeSchemaFolder::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tableType"), m_tableType);
+    return dictionary;
+}
+
+// A table, view or foreign table.
+
+std::shared_ptr<PostgresDatabaseTreeEntryDatabaseTable> PostgresDatabaseTreeEntryDatabaseTable::create(const QString& schema,
+                                                                                                       const QString& tableName,
+                                                                                                       bool displaySchema,
+                                                                                                       quint64 tableType)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabaseTable>();
+    entry->m_schema = schema;
+    entry->setTablePath(QStringList{schema, tableName});
+    entry->setDisplayName(tableName);
+    entry->m_shouldDisplaySchema = displaySchema;
+    entry->m_tableType = tableType;
+    return entry;
+}
+
+QString PostgresDatabaseTreeEntryDatabaseTable::tableName() const
+{
+    const QStringList path = tablePath().value_or(QStringList());
+    return path.isEmpty() ? QString() : path.last();
+}
+
+QString PostgresDatabaseTreeEntryDatabaseTable::displayName() const
+{
+    if (m_shouldDisplaySchema && !m_schema.isEmpty())
+        return QStringLiteral("%1.%2").arg(m_schema, tableName());
+    return tableName();
+}
+
+QIcon PostgresDatabaseTreeEntryDatabaseTable::image() const
+{
+    switch (m_tableType) {
+    case PostgresTableType::view:
+        return databaseTreeImageNamed(QStringLiteral("DatabaseTree-View"));
+    case PostgresTableType::materializedView: {
+        const QIcon own = databaseTreeImageNamed(QStringLiteral("DatabaseTree-MaterializedView"));
+        return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-View")) : own;
+    }
+    case PostgresTableType::foreignTable:
+        return QIcon();
+    default:
+        return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table"));
+    }
+}
+
+std::optional<QString> PostgresDatabaseTreeEntryDatabaseTable::dragDropString() const
+{
+    const auto escaper = PostgresDatabaseTree::escaperFor(dbc());
+    if (!m_schema.isEmpty())
+        return escaper->escapeObjectPath(QStringList{m_schema, tableName()});
+    return escaper->escapeObject(tableName());
+}
+
+qint32 PostgresDatabaseTreeEntryDatabaseTable::SQLObjectType() const
+{
+    return m_tableType == PostgresTableType::table || m_tableType == PostgresTableType::externalTable ? 2 : 4;
+}
+
+void PostgresDatabaseTreeEntryDatabaseTable::tableRenamed(const QString& newName)
+{
+    setTablePath(QStringList{m_schema, newName});
+    setDisplayName(newName);
+}
+
+void PostgresDatabaseTreeEntryDatabaseTable::cmdRight()
+{
+    QObject* helper = m_tableType == PostgresTableType::table ? contextHelper() : nullptr;
+    if (!helper || !QMetaObject::invokeMethod(helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(shared_from_this()))))
+        QApplication::beep();
+}
+
+bool PostgresDatabaseTreeEntryDatabaseTable::loadEntriesAsync(bool force)
+{
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntryDatabaseTable::loadEntriesForTable, PostgresDatabaseTree::errorWhenNothingShown);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadEntriesForTable(const std::shared_ptr<MorrowDBC>& details,
+                                                                                   QBError* error)
+{
+    if (m_tableType == PostgresTableType::externalTable)
+        return loadColumnsForExternalTable(details, error);
+    if (m_tableType == PostgresTableType::materializedView)
+        return loadColumnsForMateralizedView(details, error);
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    const QStringList path{m_schema, tableName()};
+    QBError failure;
+    const QList<SQLPostgresTableColumn> columns = SQLPostgresColumnsLoader(details).loadColumnsInTablePath(path, m_tableType, &failure);
+    QBDatabaseTreeEntryList entries;
+    for (const SQLPostgresTableColumn& column : columns) {
+        auto entry = PostgresDatabaseTreeEntryDatabaseTableColumn::create(path);
+        entry->setParent(self);
+        entry->setDbc(details);
+        entry->setDelegate(weakDelegate());
+        entry->setSequenceName(column.sequenceName.value_or(QString(QStringLiteral(""))));
+        entry->setColumnName(column.columnName);
+        entry->setDisplayName(column.columnName);
+        entry->setIsPrimaryKey(column.isPK);
+        entry->setColumnIdentity(column.columnIdentity.value_or(QString()));
+        QString columnDetails = QStringLiteral("%1, %2").arg(column.dataType, column.isNullable ? QStringLiteral("nullable")
+                                                                                               : QStringLiteral("not null"));
+        if (column.columnIdentity && !column.columnIdentity->isEmpty())
+            columnDetails = QStringLiteral("%1, %2").arg(columnDetails, column.columnIdentity->toLower());
+        entry->setDetails(columnDetails);
+        entries.append(entry);
+    }
+    if (!failure.isNull()) {
+        entries.append(createErrorDetailsTreeEntry(failure));
+        QBSetError(error, failure);
+    }
+    QBDatabaseTreeEntryList folders;
+    const auto postgres = PostgresDatabaseTree::postgresDetails(details);
+    if (postgres && postgres->supportsInheritedTables())
+        folders.append(PostgresDatabaseTreeEntryInheritedTables::create(path));
+    auto indexes = QBDatabaseTreeEntry::create<PostgresTreeEntrySectionTableIndexes>();
+    indexes->setSchema(m_schema);
+    indexes->setTableName(tableName());
+    auto triggers = PostgresDatabaseTreeEntrySectionTriggers::create(QString());
+    triggers->setSchema(m_schema);
+    triggers->setTableName(tableName());
+    folders.append(indexes);
+    folders.append(triggers);
+    for (const QBDatabaseTreeEntryPointer& folder : folders) {
+        folder->setParent(self);
+        folder->setDelegate(weakDelegate());
+        folder->setDbc(PostgresDatabaseTree::copyOf(details));
+    }
+    return entries + folders;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadNamedColumns(
+    const std::shared_ptr<MorrowDBC>& details, const QString& title, const QString& operation,
+    const std::function<void(DatabaseResultSet&, PostgresDatabaseTreeEntryDatabaseTableColumn&)>& fill, QBError* error)
+{
+    const QStringList path{m_schema, tableName()};
+    // Both names go in as literals, whatever quotes they hold.
+    const std::optional<QString> query =
+        PostgresDatabaseTree::filledQuery(details, title,
+                                          {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)},
+                                           {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(tableName())}},
+                                          error);
+    if (!query)
+        return {};
+    QBLog(QStringLiteral("PostgresDatabaseTreeEntryDatabaseTable::%1").arg(operation));
+    QBError failure;
+    const QBDatabaseTreeEntryList columns = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, operation + QStringLiteral(":error:"),
+        [&](DatabaseResultSet& row) {
+            auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(path);
+            column->setDbc(details);
+            column->setIsPrimaryKey(false);
+            fill(row, *column);
+            return column;
+        },
+        &failure);
+    if (!failure.isNull()) {
+        if (operation == QLatin1String("loadColumnsForExternalTable"))
+            QBLog(QStringLiteral("loadColumnsForExternalTable:error: -- %1").arg(failure.localizedDescription()));
+        QBSetError(error, failure);
+    }
+    return columns;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadColumnsForExternalTable(const std::shared_ptr<MorrowDBC>& details,
+                                                                                           QBError* error)
+{
+    return loadNamedColumns(details, QStringLiteral("Postgres_ListColumnsInExternalTable"), QStringLiteral("loadColumnsForExternalTable"),
+                            [](DatabaseResultSet& rows, PostgresDatabaseTreeEntryDatabaseTableColumn& column) {
+                                const QString name = rows.stringForColumn(QStringLiteral("columnname")).value_or(QString());
+                                column.setColumnName(name);
+                                column.setDisplayName(name);
+                                column.setDetails(rows.stringForColumn(QStringLiteral("external_type")).value_or(QString()));
+                            },
+                            error);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadColumnsForMateralizedView(const std::shared_ptr<MorrowDBC>& details,
+                                                                                             QBError* error)
+{
+    return loadNamedColumns(details, QStringLiteral("Postgres_ListColumnsInMaterializedView"),
+                            QStringLiteral("loadColumnsForMateralizedView"),
+                            [](DatabaseResultSet& rows, PostgresDatabaseTreeEntryDatabaseTableColumn& column) {
+                                const QString name = rows.stringForColumn(QStringLiteral("column_name")).value_or(QString());
+                                column.setColumnName(name);
+                                column.setDisplayName(name);
+                                const bool nullable = rows.boolForColumn(QStringLiteral("is_nullable")).toBool();
+                                column.setDetails(QStringLiteral("%1, %2").arg(
+                                    rows.stringForColumn(QStringLiteral("column_type")).value_or(QString()),
+                                    nullable ? QStringLiteral("nullable") : QStringLiteral("not null")));
+                            },
+                            error);
+}
+
+QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
+{
+    // The shared items; the object's own actions join them with the table actions.
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+                                 QVariant::fromValue(queryLoaderForSelectFromTree()), made));
+    if (m_tableType != PostgresTableType::externalTable)
+        made->addAction(makeMenuItem(QStringLiteral("Copy %1 name")
+                                         .arg(m_tableType == PostgresTableType::table ? QStringLiteral("table") : QStringLiteral("view")),
+                                     "onCopyDisplayToClipboard", QVariant::fromValue(shared_from_this()), made));
+    made->addSeparator();
+    made->addAction(menuItemForRunCustomDefaultQuery(made));
+    made->addAction(menuItemForSetDefaultQuery(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryDatabaseTable::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                              const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryTable::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_tableType = dictionary.value(QStringLiteral("tableType")).toULongLong();
+    m_shouldDisplaySchema = dictionary.value(QStringLiteral("shouldDisplaySchema")).toBool();
+}
+
+QVariantMap PostgresDatabaseTreeEntryDatabaseTable::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryTable::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("tableType"), m_tableType);
+    dictionary.insert(QStringLiteral("shouldDisplaySchema"), m_shouldDisplaySchema);
+    return dictionary;
+}
+
+// A column.
+
+std::shared_ptr<PostgresDatabaseTreeEntryDatabaseTableColumn>
+PostgresDatabaseTreeEntryDatabaseTableColumn::create(const QStringList& tablePath)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabaseTableColumn>();
+    entry->m_tablePath = tablePath;
+    return entry;
+}
+
+QIcon PostgresDatabaseTreeEntryDatabaseTableColumn::image() const
+{
+    return databaseTreeImageNamed(m_isPrimaryKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));
+}
+
+std::optional<QString> PostgresDatabaseTreeEntryDatabaseTableColumn::dragDropString() const
+{
+    return PostgresDatabaseTree::escaperFor(dbc())->escapeObjectPath(QStringList{columnName()});
+}
+
+const std::optional<QBDatabaseTreeEntryList>& PostgresDatabaseTreeEntryDatabaseTableColumn::childTreeEntries() const
+{
+    static const std::optional<QBDatabaseTreeEntryList> none;
+    if (m_sequenceName.isEmpty())
+        return none;
+    if (!m_sequenceChild) {
+        // A default may name the sequence with its schema; otherwise it lives beside the table.
+        QString schema = m_tablePath.value(0);
+        QString name = m_sequenceName;
+        if (m_tablePath.isEmpty() || m_sequenceName.contains(u'.')) {
+            QString splitSchema;
+            PostgresDatabaseClient::splitString(m_sequenceName, &splitSchema, &name);
+            if (!splitSchema.isEmpty() || m_tablePath.isEmpty())
+                schema = splitSchema;
+        }
+        auto* self = const_cast<PostgresDatabaseTreeEntryDatabaseTableColumn*>(this);
+        auto sequence = PostgresDatabaseTreeEntrySequence::create(name, schema, false);
+        sequence->setDisplayName(name);
+        sequence->setParent(self->shared_from_this());
+        sequence->setDelegate(weakDelegate());
+        sequence->setDbc(dbc());
+        sequence->setCanDrop(false);
+        m_sequenceChild = QBDatabaseTreeEntryList{sequence};
+    }
+    return m_sequenceChild;
+}
+
+QMenu* PostgresDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
+{
+    const auto table = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(this->parent());
+    if (!table)
+        return nullptr;
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    if (table->tableType() != PostgresTableType::table)
+        return made;
+    const QVariant self = QVariant::fromValue(shared_from_this());
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(makeMenuItem(QObject::tr("Copy column name"), "onCopyDisplayToClipboard", self, made));
+    if (!PostgresDatabaseTree::isReadOnly(dbc())) {
+        made->addSeparator();
+        made->addAction(makeMenuItem(QObject::tr("Drop column..."), "confirmDropColumn", self, made));
+    }
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryDatabaseTableColumn::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                    const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryColumn::initWithDictionaryRepresentation(dictionary, dbc);
+    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
+    if (m_tablePath.size() != 2)
+        m_tablePath = QStringList{dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString(),
+                                  dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString()};
+    m_sequenceName = dictionary.value(QStringLiteral("sequenceName"), QString(QStringLiteral(""))).toString();
+    m_isPrimaryKey = dictionary.value(QStringLiteral("isPrimaryKey")).toBool();
+    m_columnIdentity = dictionary.value(QStringLiteral("identity"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresDatabaseTreeEntryDatabaseTableColumn::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryColumn::dictionaryRepresentation();
+    // The sequence child is made again on request.
+    dictionary.remove(QStringLiteral("children"));
+    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
+    dictionary.insert(QStringLiteral("sequenceName"), m_sequenceName.isNull() ? QString(QStringLiteral("")) : m_sequenceName);
+    dictionary.insert(QStringLiteral("isPrimaryKey"), m_isPrimaryKey);
+    dictionary.insert(QStringLiteral("identity"), m_columnIdentity.isNull() ? QString(QStringLiteral("")) : m_columnIdentity);
+    return dictionary;
+}
+
+// Inherited tables.
+
+std::shared_ptr<PostgresDatabaseTreeEntryInheritedTables>
+PostgresDatabaseTreeEntryInheritedTables::create(const QStringList& parentTablePath)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryInheritedTables>();
+    entry->m_tablePath = parentTablePath;
+    return entry;
+}
+
+QIcon PostgresDatabaseTreeEntryInheritedTables::image() const
+{
+    return databaseTreeImageNamed(kPostgresTableFolderImage);
+}
+
+bool PostgresDatabaseTreeEntryInheritedTables::loadEntriesAsync(bool force)
+{
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntryInheritedTables::loadEntries, PostgresDatabaseTree::errorReplacesList);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryInheritedTables::loadEntries(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    QBError failure;
+    const QList<SQLPostgresTable> tables =
+        SQLPostgresTableLoader(details).loadTablesInSchema(m_tablePath.value(0), true, m_tablePath, &failure);
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList entries;
+    for (const SQLPostgresTable& table : tables) {
+        auto entry = PostgresDatabaseTreeEntryDatabaseTable::create(table.schema(), table.tableName(), false);
+        entry->setParent(self);
+        entry->setDelegate(weakDelegate());
+        entry->setDbc(details);
+        entries.append(entry);
+    }
+    if (!failure.isNull())
+        QBSetError(error, failure);
+    return entries;
+}
+
+QMenu* PostgresDatabaseTreeEntryInheritedTables::menu(QWidget* parent)
+{
+    return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent);
+}
+
+void PostgresDatabaseTreeEntryInheritedTables::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
+}
+
+QVariantMap PostgresDatabaseTreeEntryInheritedTables::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
+    return dictionary;
+}

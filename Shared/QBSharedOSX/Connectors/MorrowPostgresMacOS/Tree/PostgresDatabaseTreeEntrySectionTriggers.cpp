@@ -1,0 +1,277 @@
+#include "Tree/PostgresDatabaseTreeEntrySectionTriggers.h"
+
+#include "Tree/PostgresDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/PostgresDatabaseTreeSupport.h"
+
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptObjectQueryLoaders.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/SQL/SQLStatementTokenizer.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+
+// The parts of a routine name as SQL writes it (`s.f`, `"S"."f"`), without
+// quotes; reading stops at white space or "(" outside quotes.
+QStringList postgresRoutineNameParts(const QString& text)
+{
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
+                    current += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            quoted = true;
+        } else if (c == u'.') {
+            parts.append(current);
+            current.clear();
+        } else if (c.isSpace() || c == u'(' || c == u';') {
+            break;
+        } else {
+            current += c;
+        }
+    }
+    parts.append(current);
+    return parts;
+}
+
+} // namespace
+
+// Triggers.
+
+std::shared_ptr<PostgresDatabaseTreeEntrySectionTriggers> PostgresDatabaseTreeEntrySectionTriggers::create(const QString& parentSchema)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySectionTriggers>();
+    entry->m_parentSchema = parentSchema;
+    return entry;
+}
+
+QString PostgresDatabaseTreeEntrySectionTriggers::displayName() const
+{
+    return QObject::tr("Triggers");
+}
+
+QIcon PostgresDatabaseTreeEntrySectionTriggers::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
+}
+
+bool PostgresDatabaseTreeEntrySectionTriggers::loadEntriesAsync(bool force)
+{
+    return PostgresDatabaseTree::loadWith(
+        *this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionTriggers::loadProcedures,
+        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+            QBDatabaseTreeEntryList triggers = PostgresDatabaseTree::errorReplacesList(entry, loaded, error);
+            if (error.isNull())
+                std::stable_sort(triggers.begin(), triggers.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+                    return PostgresDatabaseTree::localizedLessThan(a->displayName(), b->displayName());
+                });
+            return triggers;
+        });
+}
+
+std::optional<QStringList> PostgresDatabaseTreeEntrySectionTriggers::procedureOrFunctionFromScript(const QString& statement,
+                                                                                                   const std::shared_ptr<MorrowDBC>& dbc)
+{
+    if (statement.isEmpty())
+        return std::nullopt;
+    SQLStatementTokenizer tokenizer(statement, dbc ? dbc->createPreParserOptions() : nullptr, QStringLiteral("()"));
+    const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
+    bool keywordSeen = false;
+    std::optional<QStringList> found;
+    tokenizer.enumerateTokensWithBlock(
+        [&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+            if (!token)
+                return;
+            const QBRange range = token->range();
+            if (range.location < 0 || range.location + range.length > statement.size())
+                return;
+            const QString text = escaper->unescapeObject(statement.mid(range.location, range.length).trimmed());
+            if (text.isEmpty())
+                return;
+            if (!keywordSeen) {
+                keywordSeen = text.compare(QStringLiteral("procedure"), Qt::CaseInsensitive) == 0
+                              || text.compare(QStringLiteral("function"), Qt::CaseInsensitive) == 0;
+                return;
+            }
+            // The name as written from here: a quoted part may hold a dot or a blank.
+            QStringList parts = postgresRoutineNameParts(statement.mid(range.location));
+            parts.removeAll(QString());
+            if (!parts.isEmpty())
+                found = parts.mid(qMax<qsizetype>(0, parts.size() - 2));
+            stop = true;
+        },
+        QBRange{0, statement.size()});
+    return found;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTriggers::loadProcedures(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+        details, QStringLiteral("Postgres_ListTriggersForTable"),
+        {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},
+         {QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)}},
+        error);
+    if (!query)
+        return {};
+    QBError failure;
+    const QBDatabaseTreeEntryList triggers = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadProcedures:error:"),
+        [&](DatabaseResultSet& row) -> QBDatabaseTreeEntryPointer {
+            const QString name = row.stringForColumnIndex(0).value_or(QString());
+            const QString statement = row.stringForColumnIndex(1).value_or(QString(QStringLiteral("")));
+            const std::optional<QStringList> routine = procedureOrFunctionFromScript(statement, details);
+            if (!routine) {
+                QBLog(QStringLiteral("Warning: targetProcedure is nil. Target sql was: %1").arg(statement));
+                return nullptr;
+            }
+            // An unqualified routine is looked for in the table's schema.
+            const QStringList target = routine->size() == 2 ? *routine : QStringList{m_schema, routine->last()};
+            auto trigger = PostgresDatabaseTreeEntryTrigger::create(name, m_schema, m_tableName, target);
+            trigger->setDbc(PostgresDatabaseTree::copyOf(details));
+            return trigger;
+        },
+        &failure);
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadTriggers"), failure, *query);
+        QBSetError(error, failure);
+    }
+    return triggers;
+}
+
+QMenu* PostgresDatabaseTreeEntrySectionTriggers::menu(QWidget* parent)
+{
+    return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent);
+}
+
+void PostgresDatabaseTreeEntrySectionTriggers::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_tableName = dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString();
+    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresDatabaseTreeEntrySectionTriggers::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("tableName"), m_tableName.isNull() ? QString(QStringLiteral("")) : m_tableName);
+    dictionary.insert(QStringLiteral("parentSchema"), m_parentSchema.isNull() ? QString(QStringLiteral("")) : m_parentSchema);
+    return dictionary;
+}
+
+std::shared_ptr<PostgresDatabaseTreeEntryTrigger> PostgresDatabaseTreeEntryTrigger::create(const QString& triggerName,
+                                                                                           const QString& schema,
+                                                                                           const QString& tableName,
+                                                                                           const std::optional<QStringList>& targetProcedure)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryTrigger>();
+    entry->m_triggerName = triggerName;
+    entry->m_triggerSchema = schema;
+    entry->m_tableName = tableName;
+    entry->m_targetProcedure = targetProcedure;
+    return entry;
+}
+
+QIcon PostgresDatabaseTreeEntryTrigger::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Trigger"));
+}
+
+const std::optional<QBDatabaseTreeEntryList>& PostgresDatabaseTreeEntryTrigger::childTreeEntries() const
+{
+    if (!m_targetProcedure)
+        return m_none;
+    if (!m_triggerProcedure) {
+        auto* self = const_cast<PostgresDatabaseTreeEntryTrigger*>(this);
+        auto function = PostgresDatabaseTreeEntryFunction::create(*m_targetProcedure, QString(), QString(), false, QStringLiteral("f"));
+        function->setParent(self->shared_from_this());
+        function->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+        function->setDelegate(weakDelegate());
+        m_triggerProcedure = QBDatabaseTreeEntryList{function};
+    }
+    return m_triggerProcedure;
+}
+
+void PostgresDatabaseTreeEntryTrigger::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::setDbc(dbc);
+    if (m_triggerProcedure && !m_triggerProcedure->isEmpty())
+        m_triggerProcedure->first()->setDbc(PostgresDatabaseTree::copyOf(dbc));
+}
+
+QMenu* PostgresDatabaseTreeEntryTrigger::createScriptAsMenu(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Script as"), parent);
+    submenu->addMenu(createScriptToOptionsMenu(
+        QStringLiteral("ALTER to"), QStringLiteral("ALTER %1").arg(displayName()),
+        std::make_shared<PostgresScriptAlterTriggerQueryLoader>(m_triggerName, QStringList{m_triggerSchema, m_tableName},
+                                                                PostgresDatabaseTree::postgresDetails(dbc())),
+        submenu));
+    return submenu;
+}
+
+QMenu* PostgresDatabaseTreeEntryTrigger::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addMenu(createScriptAsMenu(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryTrigger::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                        const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_triggerName = dictionary.value(QStringLiteral("triggerName"), QString(QStringLiteral(""))).toString();
+    m_triggerSchema = dictionary.value(QStringLiteral("triggerSchema"), QString(QStringLiteral(""))).toString();
+    m_tableName = dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString();
+    const QVariant target = dictionary.value(QStringLiteral("targetProcedure"));
+    m_targetProcedure.reset();
+    if (target.typeId() == QMetaType::QString) {
+        if (!target.toString().isEmpty())
+            m_targetProcedure = QStringList{m_triggerSchema, target.toString()};
+    } else if (target.typeId() == QMetaType::QStringList || target.typeId() == QMetaType::QVariantList) {
+        m_targetProcedure = target.toStringList();
+    }
+}
+
+QVariantMap PostgresDatabaseTreeEntryTrigger::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    // The function child is made again on request.
+    dictionary.remove(QStringLiteral("children"));
+    dictionary.insert(QStringLiteral("triggerName"), m_triggerName.isNull() ? QString(QStringLiteral("")) : m_triggerName);
+    dictionary.insert(QStringLiteral("triggerSchema"), m_triggerSchema.isNull() ? QString(QStringLiteral("")) : m_triggerSchema);
+    dictionary.insert(QStringLiteral("tableName"), m_tableName.isNull() ? QString(QStringLiteral("")) : m_tableName);
+    if (m_targetProcedure)
+        dictionary.insert(QStringLiteral("targetProcedure"), *m_targetProcedure);
+    return dictionary;
+}

@@ -1,0 +1,533 @@
+#include "Tree/PostgresDatabaseTreeEntryServer.h"
+
+#include "Tree/PostgresDatabaseTreeSupport.h"
+
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Grid/PostgresEnumTypeHelper.h>
+
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowConnectionHelper.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseEntry.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/DateQBNX.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+// The server.
+
+QString PostgresDatabaseTreeEntryServer::displayName() const
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (!details)
+        return QBDatabaseTreeEntry::displayName();
+    const QString name = details->alias().isEmpty() ? details->host() : details->alias();
+    const QString user = details->username();
+    return user.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, user);
+}
+
+QString PostgresDatabaseTreeEntryServer::details() const
+{
+    const QString stored = QBDatabaseTreeEntry::details();
+    return stored.isEmpty() ? QStringLiteral("Unknown version") : stored;
+}
+
+void PostgresDatabaseTreeEntryServer::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryServerRoot::setDbc(dbc);
+    takeServerVersion();
+}
+
+void PostgresDatabaseTreeEntryServer::takeServerVersion()
+{
+    if (const auto postgres = PostgresDatabaseTree::postgresDetails(dbc()); postgres && !postgres->serverVersion().isEmpty())
+        setDetails(postgres->serverVersion());
+}
+
+QIcon PostgresDatabaseTreeEntryServer::image() const
+{
+    const QIcon own = databaseTreeImageNamed(QStringLiteral("DatabaseTree-Server-Postgres"));
+    return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")) : own;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntryServer::searchScope()
+{
+    if (!m_searchScope) {
+        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            0, displayName(), nullptr, true,
+            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return (details ? details->connectionId() : QString()) == connectionId;
+            });
+    }
+    return m_searchScope;
+}
+
+bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
+{
+    if (!m_canRefresh)
+        return false;
+    // The named database, once learnt, limits what the tree shows.
+    if (!m_allowedDatabaseNames && dbc() && !dbc()->database().isEmpty())
+        m_allowedDatabaseNames = QStringList{dbc()->database()};
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const auto names = std::make_shared<QSet<QString>>();
+    return PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), force,
+        [weakSelf, details, names](QBError* error) {
+            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryServer>(weakSelf.lock());
+            return self ? self->loadDatabases(details, names.get(), error) : QBDatabaseTreeEntryList();
+        },
+        [names](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+            auto* self = static_cast<PostgresDatabaseTreeEntryServer*>(entry.get());
+            // The connection knows its server's version now.
+            self->takeServerVersion();
+            if (!error.isNull()) {
+                self->m_internalDatabaseNames.clear();
+                return QBDatabaseTreeEntryList{self->createErrorDetailsTreeEntry(error)};
+            }
+            if (loaded.isEmpty()) {
+                auto none = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryNoDatabases>();
+                none->setDbc(self->dbc());
+                none->setDelegate(self->weakDelegate());
+                none->setParent(entry);
+                return QBDatabaseTreeEntryList{none};
+            }
+            QStringList sorted(names->cbegin(), names->cend());
+            std::sort(sorted.begin(), sorted.end(), PostgresDatabaseTree::localizedLessThan);
+            self->m_internalDatabaseNames = sorted;
+            if (self->m_firstLoad) {
+                self->m_firstLoad = false;
+                if (loaded.size() == 1)
+                    loaded.first()->setExpanded(true);
+            }
+            return loaded;
+        });
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryServer::loadDatabases(const std::shared_ptr<MorrowDBC>& details,
+                                                                       QSet<QString>* allDatabaseNames, QBError* error)
+{
+    const std::optional<QStringList> allowed = m_allowedDatabaseNames;
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList databases;
+    QStringList shown;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            databases.clear();
+            shown.clear();
+            allDatabaseNames->clear();
+            const std::optional<QList<MorrowDatabaseEntry>> listed = client->listDatabases(blockError);
+            for (const MorrowDatabaseEntry& database : listed.value_or(QList<MorrowDatabaseEntry>())) {
+                const QString name = database.databaseName;
+                allDatabaseNames->insert(name);
+                const bool permitted = !allowed || allowed->isEmpty()
+                                       || std::any_of(allowed->cbegin(), allowed->cend(), [&](const QString& one) {
+                                              return one.compare(name, Qt::CaseInsensitive) == 0;
+                                          });
+                if (!permitted)
+                    continue;
+                shown.append(name);
+                auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabase>();
+                entry->setDatabaseName(name);
+                entry->setDisplayName(name);
+                entry->setParent(self);
+                entry->setDelegate(weakDelegate());
+                std::shared_ptr<MorrowDBC> bound = PostgresDatabaseTree::copyOf(details);
+                if (bound)
+                    bound->setDatabase(name);
+                entry->setDbc(bound);
+                databases.append(entry);
+            }
+        },
+        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadDatabases:allDatabaseNames:error:")), details,
+        &failure);
+    if (!failure.isNull()) {
+        if (details)
+            details->reportSQLError(QBError(QStringLiteral("postgres.databaseTree.loadDatabases"), failure.code(),
+                                            failure.userInfo()),
+                                    {});
+        QBSetError(error, failure);
+        return {};
+    }
+    databases = sortEntries(databases);
+    for (const QBDatabaseTreeEntryPointer& database : databases)
+        PostgresEnumTypeHelper::requestEnumTypesForDatabaseConnection(database->dbc(), false);
+    if (details) {
+        if (const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper())
+            completion->requestEntriesForDBC(details->copyWithZone(), shown, QBDate::yesterdayTimestamp());
+    }
+    return databases;
+}
+
+QMenu* PostgresDatabaseTreeEntryServer::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(connectMenuItem(made));
+    made->addAction(disconnectMenuItem(made));
+    made->addAction(closeConnectionsMenuItem(made));
+    made->addSeparator();
+    if (!PostgresDatabaseTree::isReadOnly(dbc())) {
+        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
+                                     QVariant::fromValue(shared_from_this()), made));
+        made->addSeparator();
+    }
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                       const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
+    m_canRefresh = true;
+    m_internalDatabaseNames = dictionary.value(QStringLiteral("databaseNames")).toStringList();
+}
+
+QVariantMap PostgresDatabaseTreeEntryServer::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("databaseNames"), m_internalDatabaseNames);
+    return dictionary;
+}
+
+void PostgresDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
+{
+    m_canRefresh = false;
+    m_internalDatabaseNames.clear();
+    setChildTreeEntries(entries);
+}
+
+namespace {
+
+// The loaded entries below `entry` whose names match, copied as search hits.
+void collectPostgresSearchHits(const QBDatabaseTreeEntryPointer& entry, const QString& text, qint32 searchType,
+                               bool ignoreCase, QBDatabaseTreeEntryList* hits)
+{
+    for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        const bool folder = dynamic_cast<PostgresDatabaseTreeEntryDatabase*>(child.get())
+                            || dynamic_cast<PostgresDatabaseTreeEntrySchema*>(child.get())
+                            || child->className().contains(QLatin1String("Section"));
+        if (!folder) {
+            if (auto result = QBDatabaseTreeSearchMatches(child->displayName(), text, searchType, ignoreCase)) {
+                const QBDatabaseTreeEntryPointer found = child->copy();
+                found->setIsSearchResult(true);
+                found->setSearchResult(result);
+                hits->append(found);
+                continue;
+            }
+        }
+        collectPostgresSearchHits(child, text, searchType, ignoreCase, hits);
+    }
+}
+
+} // namespace
+
+QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
+                                                                                  const QBDatabaseTreeSearchScopeList&,
+                                                                                  qint32 searchType, bool ignoreCase)
+{
+    QBDatabaseTreeEntryList hits;
+    collectPostgresSearchHits(shared_from_this(), text, searchType, ignoreCase, &hits);
+    auto copy = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+    copy->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+    copy->setDelegate(weakDelegate());
+    for (const QBDatabaseTreeEntryPointer& hit : hits)
+        hit->setParent(copy);
+    copy->initWithSearchResults(hits);
+    copy->setExpanded(true);
+    return copy;
+}
+
+QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
+{
+    auto copy = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+    copy->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+    copy->setDelegate(weakDelegate());
+    copy->setChildTreeEntries(nodes);
+    return copy;
+}
+
+// A database.
+
+void PostgresDatabaseTreeEntryDatabase::customInit()
+{
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    m_observations.emplace_back(center, center.addObserver(MorrowConnectionHelper::notificationName(),
+                                                           [weakSelf](const QBNotification&) {
+        fc_executeOnMainThread([weakSelf] {
+            if (const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryDatabase>(weakSelf.lock()))
+                self->onToggleGroupBySchema();
+        });
+    }));
+}
+
+void PostgresDatabaseTreeEntryDatabase::onToggleGroupBySchema()
+{
+    loadEntriesAsync(true);
+}
+
+QIcon PostgresDatabaseTreeEntryDatabase::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntryDatabase::searchScope()
+{
+    if (!m_searchScope) {
+        const QBDatabaseTreeEntryPointer up = parent();
+        const QString name = m_databaseName;
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            1, name, up ? up->searchScope() : nullptr, true,
+            [name](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return details && details->database().compare(name, Qt::CaseInsensitive) == 0;
+            });
+    }
+    return m_searchScope;
+}
+
+bool PostgresDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
+{
+    if (!m_canRefresh)
+        return false;
+    if (childTreeEntries() && !force)
+        return false;
+    setChildTreeEntries(std::nullopt);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    PostgresDatabaseTree::loadCycle(
+        shared_from_this(), loadSemaphore(), true,
+        [weakSelf, details](QBError*) {
+            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryDatabase>(weakSelf.lock());
+            if (!self || !details)
+                return QBDatabaseTreeEntryList();
+            const qint64 grouping = MorrowConnectionHelper::sharedInstance().groupBySchemaTypeForDBC(*details);
+            if (grouping == 0 || grouping == 2) {
+                // A failed schema query was reported; the folders of the whole database stand in.
+                QBError ignored;
+                const QStringList names = self->loadSchemaNames(details, &ignored);
+                if (!names.isEmpty() && (grouping == 2 || names.size() >= 2))
+                    return self->loadSchemasNodes(names);
+            }
+            return PostgresDatabaseTree::makeFolders(QString(), self);
+        },
+        [](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) { return loaded; });
+    return false;
+}
+
+QStringList PostgresDatabaseTreeEntryDatabase::loadSchemaNames(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    const QString query = PostgresDatabaseTree::storedQuery(details, QStringLiteral("Postgres_ListSchemas")).value_or(QString());
+    const auto postgres = PostgresDatabaseTree::postgresDetails(details);
+    QSet<QString> names;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            names.clear();
+            {
+                // The cursor ends before the next statement goes out on the client.
+                const auto rows = client->executeQuery(query, blockError);
+                while (rows && rows->next(blockError))
+                    names.insert(rows->stringForColumnIndex(0).value_or(QString()));
+            }
+            if (!blockError->isNull() || !postgres || !postgres->supportsExternalTables())
+                return;
+            QBError external;
+            const std::optional<QString> externalQuery =
+                PostgresDatabaseTree::storedQuery(details, QStringLiteral("Postgres_ListExternalTableSchemas"));
+            const auto externalRows = client->executeQuery(externalQuery.value_or(QString()), &external);
+            while (externalRows && externalRows->next(&external))
+                names.insert(externalRows->stringForColumnIndex(0).value_or(QString()));
+            if (!external.isNull())
+                QBLog(QStringLiteral("PostgresDatabaseTreeEntryDatabase::loadSchemas failed to load external schemas. Error: %1")
+                          .arg(external.localizedDescription()));
+        },
+        PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("loadSchemaNames:withError:")), details, &failure);
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadSchemaNames"), failure, query);
+        QBLog(QStringLiteral("PostgresDatabaseTreeEntryDatabase::loadSchemaNames had error: %1").arg(failure.localizedDescription()));
+        QBSetError(error, failure);
+    }
+    QStringList sorted(names.cbegin(), names.cend());
+    std::sort(sorted.begin(), sorted.end(), PostgresDatabaseTree::localizedLessThan);
+    return sorted;
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabase::loadSchemasNodes(const QStringList& names)
+{
+    QBDatabaseTreeEntryList schemas;
+    for (const QString& name : names) {
+        auto schema = PostgresDatabaseTreeEntrySchema::create(name);
+        schema->setParent(shared_from_this());
+        schema->setDelegate(weakDelegate());
+        schema->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+        // The folders exist before the outline first asks for them.
+        schema->loadEntriesAsync(false);
+        schemas.append(schema);
+    }
+    if (schemas.size() == 1)
+        schemas.first()->setExpanded(true);
+    return schemas;
+}
+
+QMenu* PostgresDatabaseTreeEntryDatabase::exportMenu(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
+    MorrowExportWizardDefaultSelectionObject all;
+    all.selectionType = MorrowExportWizardDefaultSelectionObject::SelectAll;
+    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."), "exportDatabaseAsPostgreSQL", QVariant::fromValue(all), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("SQLite..."), "exportDatabaseAsSQLite", QVariant::fromValue(shared_from_this()),
+                                    submenu));
+    return submenu;
+}
+
+QMenu* PostgresDatabaseTreeEntryDatabase::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    const QVariant self = QVariant::fromValue(shared_from_this());
+    const bool readOnly = PostgresDatabaseTree::isReadOnly(dbc());
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    if (!readOnly) {
+        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable",
+                                     PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewTable")).value_or(QString()), made));
+        made->addSeparator();
+        made->addMenu(importMenuItem(made));
+    }
+    made->addMenu(exportMenu(made));
+    if (!readOnly) {
+        made->addSeparator();
+        made->addAction(makeMenuItem(QObject::tr("Rename database..."), "confirmRenameDatabase", self, made));
+        made->addAction(makeMenuItem(QObject::tr("Duplicate database..."), "confirmDuplicateDatabase", self, made));
+        made->addAction(makeMenuItem(QObject::tr("Drop database..."), "confirmDropDatabase", self, made));
+    }
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryDatabase::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                         const std::shared_ptr<MorrowDBC>& dbc)
+{
+    std::shared_ptr<MorrowDBC> bound = PostgresDatabaseTree::copyOf(dbc);
+    const QString database = dictionary.value(QStringLiteral("database"), QString(QStringLiteral(""))).toString();
+    if (bound)
+        bound->setDatabase(database);
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, bound);
+    m_canRefresh = true;
+    m_databaseName = database;
+}
+
+QVariantMap PostgresDatabaseTreeEntryDatabase::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("database"), m_databaseName.isNull() ? QString(QStringLiteral("")) : m_databaseName);
+    return dictionary;
+}
+
+void PostgresDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
+{
+    m_canRefresh = false;
+    setChildTreeEntries(entries);
+}
+
+// A schema.
+
+std::shared_ptr<PostgresDatabaseTreeEntrySchema> PostgresDatabaseTreeEntrySchema::create(const QString& schema)
+{
+    auto entry = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntrySchema>();
+    entry->m_schema = schema;
+    return entry;
+}
+
+QIcon PostgresDatabaseTreeEntrySchema::image() const
+{
+    static const QIcon shared = databaseTreeImageNamed(QStringLiteral("DatabaseTree-Schema"));
+    return shared;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySchema::searchScope()
+{
+    if (!m_searchScope) {
+        const QBDatabaseTreeEntryPointer up = parent();
+        const QString schema = m_schema;
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            3, displayName(), up ? up->searchScope() : nullptr, true,
+            [schema](const QString&, const std::shared_ptr<MorrowDBC>&, const QStringList& path) {
+                return !path.isEmpty() && path.first().compare(schema, Qt::CaseInsensitive) == 0;
+            });
+    }
+    return m_searchScope;
+}
+
+bool PostgresDatabaseTreeEntrySchema::loadEntriesAsync(bool force)
+{
+    const std::optional<QBDatabaseTreeEntryList>& children = childTreeEntries();
+    if (children && !children->isEmpty() && !force)
+        return false;
+    setChildTreeEntries(PostgresDatabaseTree::makeFolders(m_schema, shared_from_this()));
+    // A refresh replaced the folders the outline shows.
+    if (force) {
+        if (auto reportTo = delegate())
+            reportTo->databaseTreeEntryDidFinishLoading(shared_from_this());
+    }
+    return false;
+}
+
+void PostgresDatabaseTreeEntrySchema::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                       const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_defaultSchemaName = dictionary.value(QStringLiteral("defaultSchema"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresDatabaseTreeEntrySchema::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("defaultSchema"),
+                      m_defaultSchemaName.isNull() ? QString(QStringLiteral("")) : m_defaultSchemaName);
+    return dictionary;
+}
+
+// No databases.
+
+QIcon PostgresDatabaseTreeEntryNoDatabases::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+void PostgresDatabaseTreeEntryNoDatabases::openCreateDatabase()
+{
+    if (QObject* helper = contextHelper())
+        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
+}
+
+bool PostgresDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
+{
+    // Entries change on the main thread: the server reloads from there.
+    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
+        fc_executeOnMainThread([weakParent] {
+            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
+                server->loadEntriesAsync(true);
+        });
+    });
+    return true;
+}

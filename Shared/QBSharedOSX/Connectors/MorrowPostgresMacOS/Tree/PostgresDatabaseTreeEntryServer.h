@@ -1,0 +1,136 @@
+#pragma once
+
+#include "MorrowPostgresMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+#include <QBCore/Platform/QBNotificationCenter.h>
+
+#include <QSet>
+
+#include <vector>
+
+// The top of a PostgreSQL connection's tree: the server, its databases, the
+// schemas of a database when it groups by schema, and the single entry that
+// stands for a server without a database the connection may see.
+
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
+                                                                   public QBDatabaseTreeSearchProtocol,
+                                                                   public QBDatabaseTreeEntryServerProtocol {
+public:
+    QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntryServer"); }
+
+    // "Alias (user)", "host (user)", or the alias or host alone without a user name.
+    QString displayName() const override;
+    // The server's version once known, else "Unknown version".
+    QString details() const override;
+    QString serverVersion() const { return details(); }
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    double tableCellHeight() const override { return 34; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
+    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread: the database entries the connection may see,
+    // and every name the server listed in `allDatabaseNames`.
+    QBDatabaseTreeEntryList loadDatabases(const std::shared_ptr<MorrowDBC>& dbc, QSet<QString>* allDatabaseNames, QBError* error);
+
+    QMenu* menu(QWidget* parent) override;
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+    // A copy for search results, which never loads.
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
+    bool canRefresh() const { return m_canRefresh; }
+    // The loaded entries whose names match, below a copy of the root.
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
+
+private:
+    // The version the connection learnt, once known, as the entry's details.
+    void takeServerVersion();
+
+    QStringList m_internalDatabaseNames;
+    std::optional<QStringList> m_allowedDatabaseNames;
+    bool m_canRefresh = true;
+    bool m_firstLoad = true;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+};
+
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
+                                                                     public QBDatabaseTreeEntryDatbaseProtocol {
+public:
+    QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntryDatabase"); }
+    // Reloads, forced, whenever a connection's schema grouping changes.
+    void customInit() override;
+
+    const QString& databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    bool hasMenu() override { return true; }
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+    // Drops the old children first; answers false even while a load runs.
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread: the schema names, sorted, each once.
+    QStringList loadSchemaNames(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList loadSchemasNodes(const QStringList& names);
+    void onToggleGroupBySchema();
+
+    QMenu* menu(QWidget* parent) override;
+    QMenu* exportMenu(QWidget* parent);
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
+
+private:
+    QString m_databaseName;
+    bool m_canRefresh = true;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+    std::vector<QBNotificationObservation> m_observations;
+};
+
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySchema : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntrySchema"); }
+    static std::shared_ptr<PostgresDatabaseTreeEntrySchema> create(const QString& schema);
+
+    const QString& schema() const { return m_schema; }
+    const QString& defaultSchemaName() const { return m_defaultSchemaName; }
+    QString displayName() const override { return m_schema; }
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+    // Makes the folders at once; answers false.
+    bool loadEntriesAsync(bool force) override;
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QString m_schema;
+    QString m_defaultSchemaName;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+};
+
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntryNoDatabases"); }
+    QString displayName() const override { return QStringLiteral("No databases"); }
+    QString details() const override { return QStringLiteral("Double click to create a database"); }
+    QIcon image() const override;
+    double tableCellHeight() const override { return 26; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
+    void openCreateDatabase();
+    void onDoubleClicked() override { openCreateDatabase(); }
+    void cmdDown() override { openCreateDatabase(); }
+    // Reloads the server entry instead.
+    bool loadEntriesAsync(bool force) override;
+};

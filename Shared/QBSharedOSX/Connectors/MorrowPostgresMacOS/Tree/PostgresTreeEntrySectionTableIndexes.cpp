@@ -1,0 +1,124 @@
+#include "Tree/PostgresTreeEntrySectionTableIndexes.h"
+
+#include "Tree/PostgresDatabaseTreeSupport.h"
+
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+// Indexes.
+
+QString PostgresTreeEntrySectionTableIndexes::displayName() const
+{
+    return QObject::tr("Indexes");
+}
+
+QIcon PostgresTreeEntrySectionTableIndexes::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
+}
+
+bool PostgresTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
+{
+    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresTreeEntrySectionTableIndexes::loadIndexes, PostgresDatabaseTree::errorWhenNothingShown);
+}
+
+QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    // Without a schema the table is looked up in the first schema of the search path.
+    const MorrowQueryTemplateValue schema = m_schema.isEmpty()
+                                                ? MorrowQueryTemplateValue::clause(QStringLiteral("(current_schemas(false))[1]"))
+                                                : MorrowQueryTemplateValue::literal(m_schema);
+    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+        details, QStringLiteral("Table_IndexesForDesigner"),
+        {{QStringLiteral("TABLE_SCHEMA"), schema},
+         {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},
+         {QStringLiteral("ESCAPED_TABLE_PATH"), MorrowQueryTemplateValue::objectPath(QStringList{m_schema, m_tableName})}},
+        error);
+    if (!query)
+        return {};
+    QBError failure;
+    QBDatabaseTreeEntryList indexes = PostgresDatabaseTree::entriesForRows(
+        *this, details, *query, QStringLiteral("loadIndexes:error:"),
+        [&](DatabaseResultSet& row) {
+            const QString name = row.stringForColumnIndex(0).value_or(QString());
+            auto index = QBDatabaseTreeEntry::create<PostgresTreeEntryTableIndex>();
+            index->setSchema(m_schema);
+            index->setIndexName(name);
+            index->setDisplayName(name);
+            index->setDbc(PostgresDatabaseTree::copyOf(details));
+            return index;
+        },
+        &failure);
+    // The designer's query gives one row per key of an index.
+    indexes.erase(std::unique(indexes.begin(), indexes.end(),
+                              [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+                                  return a->displayName() == b->displayName();
+                              }),
+                  indexes.end());
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.loadIndexes"), failure, *query);
+        QBSetError(error, failure);
+    }
+    return indexes;
+}
+
+QMenu* PostgresTreeEntrySectionTableIndexes::menu(QWidget* parent)
+{
+    return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent);
+}
+
+void PostgresTreeEntrySectionTableIndexes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                            const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_tableName = dictionary.value(QStringLiteral("tableName"), QString(QStringLiteral(""))).toString();
+    m_isView = dictionary.value(QStringLiteral("isView")).toBool();
+}
+
+QVariantMap PostgresTreeEntrySectionTableIndexes::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("tableName"), m_tableName.isNull() ? QString(QStringLiteral("")) : m_tableName);
+    dictionary.insert(QStringLiteral("isView"), m_isView);
+    return dictionary;
+}
+
+QIcon PostgresTreeEntryTableIndex::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Index"));
+}
+
+QMenu* PostgresTreeEntryTableIndex::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    // A read-only connection changes nothing, indexes included.
+    if (!PostgresDatabaseTree::isReadOnly(dbc()))
+        made->addAction(makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
+    PostgresDatabaseTree::disableUnansweredItems(made);
+    return made;
+}
+
+void PostgresTreeEntryTableIndex::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
+    m_indexName = dictionary.value(QStringLiteral("indexName"), QString(QStringLiteral(""))).toString();
+}
+
+QVariantMap PostgresTreeEntryTableIndex::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
+    dictionary.insert(QStringLiteral("indexName"), m_indexName.isNull() ? QString(QStringLiteral("")) : m_indexName);
+    return dictionary;
+}
