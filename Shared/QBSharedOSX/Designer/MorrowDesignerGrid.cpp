@@ -225,6 +225,9 @@ void MorrowDesignerItemDelegate::initStyleOption(QStyleOptionViewItem* option, c
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.data(MorrowDesignerGridModel::CellDisabledRole).toBool())
         option->state &= ~QStyle::State_Enabled;
+    // A check box filled like a button stands out on both row colours and in the dark palette.
+    if (option->features & QStyleOptionViewItem::HasCheckIndicator)
+        option->palette.setBrush(QPalette::Base, option->palette.button());
 }
 
 void MorrowDesignerItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -80,7 +80,7 @@ void PostgresIdentityEditorViewController::loadView()
     layout->setContentsMargins(12, 10, 12, 10);
     layout->addLayout(grid);
     layout->addWidget(m_readOnlyMessageTextField);
-    setFixedWidth(300);
+    setFixedWidth(340);
 }
 
 void PostgresIdentityEditorViewController::viewDidLoad()

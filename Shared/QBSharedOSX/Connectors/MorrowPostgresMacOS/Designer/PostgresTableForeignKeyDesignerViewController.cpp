@@ -1,21 +1,12 @@
 #include "Designer/PostgresTableForeignKeyDesignerViewController.h"
 
-#include "Designer/PostgresDesignerImages.h"
-#include "Designer/PostgresEditForeignKeyWindowController.h"
-#include "Designer/PostgresTableDesignerDelegate.h"
-
-#include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
-#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
 #include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
-#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
-#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
-
-#include <QApplication>
+#include <QBCore/Platform/QBError.h>
 
 namespace {
 
@@ -30,7 +21,7 @@ const QString kComment = QStringLiteral("Comment");
 } // namespace
 
 PostgresTableForeignKeyDesignerViewController::PostgresTableForeignKeyDesignerViewController(QWidget* parent)
-    : MorrowDesignerListPane(parent)
+    : PostgresDesignerListPage(parent)
 {
 }
 
@@ -38,32 +29,18 @@ PostgresTableForeignKeyDesignerViewController::~PostgresTableForeignKeyDesignerV
 
 void PostgresTableForeignKeyDesignerViewController::loadView()
 {
-    auto* model = new MorrowDesignerGridModel({{kName, tr("Name"), MorrowDesignerCellKind::Text, 180},
-                                               {kTargetTable, tr("Target Table"), MorrowDesignerCellKind::Text, 160},
-                                               {kLocalFields, tr("Local Fields"), MorrowDesignerCellKind::Text, 140},
-                                               {kTargetFields, tr("Target Fields"), MorrowDesignerCellKind::Text, 140},
-                                               {kOnDelete, tr("On Delete"), MorrowDesignerCellKind::Text, 90},
-                                               {kOnUpdate, tr("On Update"), MorrowDesignerCellKind::Text, 90}});
-    model->setRowCountFunction([this] { return int(m_foreignKeys.size()); });
-    model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
-    });
-    model->setEditableFunction([](int, const QString&) { return false; });
-    model->setIconFunction([](int, const QString& identifier) {
-        return identifier == kComment ? PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell")) : QIcon();
-    });
-    model->setIconClickFunction([this](int row, const QString& identifier) {
-        if (identifier == kComment)
-            onEditComment(row, m_foreignKeyTableView->gridModel()->columnOf(kComment));
-    });
-    m_foreignKeyTableView = new MorrowDesignerTableView(model, this);
-    m_foreignKeyTableView->setObjectName(QStringLiteral("foreignKeyTableView"));
-    installList(m_foreignKeyTableView, tr("foreign key"), tr("No foreign keys"));
-}
-
-void PostgresTableForeignKeyDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+    makeGrid({{kName, tr("Name"), MorrowDesignerCellKind::Text, 180},
+              {kTargetTable, tr("Target Table"), MorrowDesignerCellKind::Text, 160},
+              {kLocalFields, tr("Local Fields"), MorrowDesignerCellKind::Text, 140},
+              {kTargetFields, tr("Target Fields"), MorrowDesignerCellKind::Text, 140},
+              {kOnDelete, tr("On Delete"), MorrowDesignerCellKind::Text, 90},
+              {kOnUpdate, tr("On Update"), MorrowDesignerCellKind::Text, 90}},
+             [this] { return int(m_foreignKeys.size()); },
+             [this](int row, const QString& identifier, int role) {
+                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
+             },
+             tr("foreign key"), tr("No foreign keys"));
+    m_grid->setObjectName(QStringLiteral("foreignKeyTableView"));
 }
 
 void PostgresTableForeignKeyDesignerViewController::setFocus()
@@ -82,18 +59,7 @@ QList<std::shared_ptr<PostgresForeignKeyModel>> PostgresTableForeignKeyDesignerV
 
 void PostgresTableForeignKeyDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
-    m_loading = true;
-    m_foreignKeyTableView->setEnabled(false);
-    updateListState();
-    const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
-    MorrowDesignerGridModel* model = m_foreignKeyTableView->gridModel();
-    if (postgres && postgres->commentsEnabled() && model->columnOf(kComment) < 0) {
-        model->appendColumn({kComment, tr("Comment"), MorrowDesignerCellKind::IconText, 100});
-        m_foreignKeyTableView->setColumnWidth(model->columnOf(kComment), 100);
-    }
+    beginLoading();
     QPointer<PostgresTableForeignKeyDesignerViewController> self(this);
     const auto logic = m_fkLogic ? m_fkLogic : std::make_shared<PostgresAlterForeignKeysLogic>(m_tablePath, m_dbc);
     QBDispatch::globalQueue()->async([self, logic] {
@@ -103,13 +69,7 @@ void PostgresTableForeignKeyDesignerViewController::initialize()
             if (!self)
                 return;
             self->m_foreignKeys = keys;
-            self->m_loading = false;
-            self->m_loaded = true;
-            self->m_foreignKeyTableView->gridModel()->reload();
-            self->m_foreignKeyTableView->setEnabled(true);
-            self->updateListState();
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+            self->finishLoading();
         });
     });
 }
@@ -154,8 +114,7 @@ QVariant PostgresTableForeignKeyDesignerViewController::objectValue(int row, con
 
 void PostgresTableForeignKeyDesignerViewController::recordAlter(const std::shared_ptr<PostgresForeignKeyModel>& base)
 {
-    if (m_designerDelegate)
-        m_designerDelegate->addAction(std::make_shared<PostgresAlterTableAlterForeignKeyAction>(m_tablePath, base, m_dbc));
+    recordAction(std::make_shared<PostgresAlterTableAlterForeignKeyAction>(m_tablePath, base, m_dbc));
 }
 
 void PostgresTableForeignKeyDesignerViewController::openSheet(const std::shared_ptr<PostgresForeignKeyModel>& edited,
@@ -165,12 +124,7 @@ void PostgresTableForeignKeyDesignerViewController::openSheet(const std::shared_
     sheet->setDbc(m_dbc);
     sheet->windowDidLoad();
     m_editForeignKeyWindowController = sheet;
-    QPointer<PostgresTableForeignKeyDesignerViewController> self(this);
-    sheet->beginSheetModalForWindow(m_foreignKeyTableView->window(), [self, sheet, accepted](int code) {
-        sheet->deleteLater();
-        if (code == QBModalResponseOK && self)
-            accepted();
-    });
+    beginSheet(sheet, std::move(accepted));
 }
 
 void PostgresTableForeignKeyDesignerViewController::onAddForeignKey()
@@ -179,13 +133,12 @@ void PostgresTableForeignKeyDesignerViewController::onAddForeignKey()
     key->isNewKey = true;
     key->setModifiedKey(key);
     key->setParentTablePath(m_tablePath);
-    QPointer<PostgresTableForeignKeyDesignerViewController> self(this);
-    openSheet(key, [self, key] {
-        self->m_foreignKeys.append(key);
-        self->m_foreignKeyTableView->gridModel()->reload();
-        self->m_foreignKeyTableView->selectRow(int(self->m_foreignKeys.size()) - 1);
-        self->m_foreignKeyTableView->setFocus();
-        self->recordAlter(key);
+    openSheet(key, [this, key] {
+        m_foreignKeys.append(key);
+        m_grid->gridModel()->reload();
+        m_grid->selectRow(int(m_foreignKeys.size()) - 1);
+        m_grid->setFocus();
+        recordAlter(key);
     });
 }
 
@@ -196,10 +149,9 @@ void PostgresTableForeignKeyDesignerViewController::foreignKeyTableViewDoubleCli
     const auto base = m_foreignKeys.at(row);
     if (!base->modifiedKey())
         base->setModifiedKey(base->copy());
-    QPointer<PostgresTableForeignKeyDesignerViewController> self(this);
-    openSheet(base->modifiedKey(), [self, base] {
-        self->recordAlter(base);
-        self->m_foreignKeyTableView->gridModel()->reload();
+    openSheet(base->modifiedKey(), [this, base] {
+        recordAlter(base);
+        m_grid->gridModel()->reload();
     });
 }
 
@@ -207,30 +159,22 @@ void PostgresTableForeignKeyDesignerViewController::handleDropForeignKey(int row
 {
     if (row < 0 || row >= m_foreignKeys.size())
         return;
-    const auto base = m_foreignKeys.at(row);
-    if (m_designerDelegate)
-        m_designerDelegate->addAction(std::make_shared<PostgresAlterTableDropForeignKeyAction>(m_tablePath, base, m_dbc));
+    recordAction(std::make_shared<PostgresAlterTableDropForeignKeyAction>(m_tablePath, m_foreignKeys.at(row), m_dbc));
     m_foreignKeys.removeAt(row);
-    m_foreignKeyTableView->gridModel()->reload();
+    m_grid->gridModel()->reload();
 }
 
 void PostgresTableForeignKeyDesignerViewController::onEditComment(int row, int column)
 {
-    if (row < 0 || column < 0 || row >= m_foreignKeys.size()) {
-        QApplication::beep();
-        return;
-    }
+    if (row < 0 || row >= m_foreignKeys.size())
+        return editComment(-1, column, QString(), {});
     const auto base = m_foreignKeys.at(row);
     if (!base->modifiedKey())
         base->setModifiedKey(base->copy());
     const auto copy = base->modifiedKey();
-    QPointer<PostgresTableForeignKeyDesignerViewController> self(this);
-    displayCommentFromTableView(m_foreignKeyTableView, row, column, copy->comment, [self, base, copy](const QString& comment) {
-        if (!self)
-            return;
+    editComment(row, column, copy->comment, [this, base, copy](const QString& comment) {
         copy->comment = comment;
-        self->recordAlter(base);
-        self->m_foreignKeyTableView->viewport()->update();
+        recordAlter(base);
     });
 }
 

@@ -1,22 +1,14 @@
 #include "Designer/PostgresTableIndexDesignerViewController.h"
 
-#include "Designer/PostgresDesignerImages.h"
-#include "Designer/PostgresEditIndexWindowController.h"
-#include "Designer/PostgresTableDesignerDelegate.h"
 #include "Designer/PostgresTableDesignerViewController.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
 #include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
-#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
-#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-
-#include <QApplication>
 
 namespace {
 
@@ -29,7 +21,7 @@ const QString kComment = QStringLiteral("Comment");
 } // namespace
 
 PostgresTableIndexDesignerViewController::PostgresTableIndexDesignerViewController(QWidget* parent)
-    : MorrowDesignerListPane(parent)
+    : PostgresDesignerListPage(parent)
 {
 }
 
@@ -37,48 +29,21 @@ PostgresTableIndexDesignerViewController::~PostgresTableIndexDesignerViewControl
 
 void PostgresTableIndexDesignerViewController::loadView()
 {
-    auto* model = new MorrowDesignerGridModel({{kName, tr("Name"), MorrowDesignerCellKind::Text, 200},
-                                               {kFields, tr("Fields"), MorrowDesignerCellKind::Text, 260},
-                                               {kType, tr("Type"), MorrowDesignerCellKind::Text, 90},
-                                               {kUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}});
-    model->setRowCountFunction([this] { return int(m_indexes.size()); });
-    model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
-    });
-    model->setEditableFunction([](int, const QString&) { return false; });
-    // Uniqueness shows but is changed in the sheet.
-    model->setEnabledFunction([](int, const QString& identifier) { return identifier != kUnique; });
-    model->setIconFunction([](int, const QString& identifier) {
-        return identifier == kComment ? PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell")) : QIcon();
-    });
-    model->setIconClickFunction([this](int row, const QString& identifier) {
-        if (identifier == kComment)
-            onEditComment(row, m_indexTableView->gridModel()->columnOf(kComment));
-    });
-    m_indexTableView = new MorrowDesignerTableView(model, this);
-    m_indexTableView->setObjectName(QStringLiteral("indexTableView"));
-    installList(m_indexTableView, tr("index"), tr("No indexes"));
-}
-
-void PostgresTableIndexDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+    makeGrid({{kName, tr("Name"), MorrowDesignerCellKind::Text, 200},
+              {kFields, tr("Fields"), MorrowDesignerCellKind::Text, 260},
+              {kType, tr("Type"), MorrowDesignerCellKind::Text, 90},
+              {kUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
+             [this] { return int(m_indexes.size()); },
+             [this](int row, const QString& identifier, int role) {
+                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
+             },
+             tr("index"), tr("No indexes"));
+    m_grid->setObjectName(QStringLiteral("indexTableView"));
 }
 
 void PostgresTableIndexDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    m_loading = true;
-    m_indexTableView->setEnabled(false);
-    updateListState();
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
-    const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
-    MorrowDesignerGridModel* model = m_indexTableView->gridModel();
-    if (postgres && postgres->commentsEnabled() && model->columnOf(kComment) < 0) {
-        model->appendColumn({kComment, tr("Comment"), MorrowDesignerCellKind::IconText, 100});
-        m_indexTableView->setColumnWidth(model->columnOf(kComment), 100);
-    }
+    beginLoading();
     QPointer<PostgresTableIndexDesignerViewController> self(this);
     QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc] {
         QBError error;
@@ -88,13 +53,7 @@ void PostgresTableIndexDesignerViewController::initialize()
                 return;
             self->m_indexes = indexes;
             QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(tablePath.join(u'.')));
-            self->m_loading = false;
-            self->m_loaded = true;
-            self->m_indexTableView->gridModel()->reload();
-            self->m_indexTableView->setEnabled(true);
-            self->updateListState();
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+            self->finishLoading();
         });
     });
 }
@@ -105,19 +64,20 @@ QVariant PostgresTableIndexDesignerViewController::objectValue(int row, const QS
         return QVariant();
     const auto& base = m_indexes.at(row);
     const auto index = base->modifiedIndex() ? base->modifiedIndex() : base;
-    if (identifier.compare(kName, Qt::CaseInsensitive) == 0)
+    const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(kName))
         return index->indexName;
-    if (identifier.compare(kFields, Qt::CaseInsensitive) == 0) {
+    if (is(kFields)) {
         QStringList fields;
         for (const auto& entry : index->columns)
             fields.append(entry->displayString(m_dbc));
         return fields.join(QStringLiteral(", "));
     }
-    if (identifier.compare(kType, Qt::CaseInsensitive) == 0)
+    if (is(kType))
         return displayForIndexType(index->indexType);
-    if (identifier.compare(kUnique, Qt::CaseInsensitive) == 0)
+    if (is(kUnique))
         return index->isUnique;
-    if (identifier.compare(kComment, Qt::CaseInsensitive) == 0)
+    if (is(kComment))
         return index->comment;
     QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
     return QString();
@@ -149,6 +109,11 @@ void PostgresTableIndexDesignerViewController::showAlert(const QString& message,
     QBDialogProvider::shared().beginAlert(window(), alert, [](int) {});
 }
 
+void PostgresTableIndexDesignerViewController::recordAlter(const std::shared_ptr<PostgresIndexModel>& base)
+{
+    recordAction(std::make_shared<PostgresAlterTableAlterIndexAction>(m_tablePath, base, m_dbc));
+}
+
 void PostgresTableIndexDesignerViewController::openSheet(const std::shared_ptr<PostgresIndexModel>& edited,
                                                          std::function<void()> accepted)
 {
@@ -158,12 +123,7 @@ void PostgresTableIndexDesignerViewController::openSheet(const std::shared_ptr<P
     sheet->setTablePath(m_tablePath);
     sheet->windowDidLoad();
     m_editIndexWindowController = sheet;
-    QPointer<PostgresTableIndexDesignerViewController> self(this);
-    sheet->beginSheetModalForWindow(m_indexTableView->window(), [self, sheet, accepted](int code) {
-        sheet->deleteLater();
-        if (code == QBModalResponseOK && self)
-            accepted();
-    });
+    beginSheet(sheet, std::move(accepted));
 }
 
 void PostgresTableIndexDesignerViewController::addNewIndex()
@@ -171,15 +131,12 @@ void PostgresTableIndexDesignerViewController::addNewIndex()
     auto index = std::make_shared<PostgresIndexModel>();
     index->isNewIndex = true;
     index->setModifiedIndex(index);
-    QPointer<PostgresTableIndexDesignerViewController> self(this);
-    openSheet(index, [self, index] {
-        self->m_indexes.append(index);
-        self->m_indexTableView->gridModel()->reload();
-        self->m_indexTableView->selectRow(int(self->m_indexes.size()) - 1);
-        self->m_indexTableView->setFocus();
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<PostgresAlterTableAlterIndexAction>(self->m_tablePath, index, self->m_dbc));
+    openSheet(index, [this, index] {
+        m_indexes.append(index);
+        m_grid->gridModel()->reload();
+        m_grid->selectRow(int(m_indexes.size()) - 1);
+        m_grid->setFocus();
+        recordAlter(index);
     });
 }
 
@@ -194,12 +151,9 @@ void PostgresTableIndexDesignerViewController::indexTableViewDoubleClicked(int r
     }
     if (!base->modifiedIndex())
         base->setModifiedIndex(base->copy());
-    QPointer<PostgresTableIndexDesignerViewController> self(this);
-    openSheet(base->modifiedIndex(), [self, base] {
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<PostgresAlterTableAlterIndexAction>(self->m_tablePath, base, self->m_dbc));
-        self->m_indexTableView->gridModel()->reload();
+    openSheet(base->modifiedIndex(), [this, base] {
+        recordAlter(base);
+        m_grid->gridModel()->reload();
     });
 }
 
@@ -213,31 +167,22 @@ void PostgresTableIndexDesignerViewController::handleDeleteIndex(int row)
                   QStringLiteral("To remove the PRIMARY index, instead you must disable the primary key column."));
         return;
     }
-    if (m_designerDelegate)
-        m_designerDelegate->addAction(std::make_shared<PostgresAlterTableDropIndexAction>(m_tablePath, base, m_dbc));
+    recordAction(std::make_shared<PostgresAlterTableDropIndexAction>(m_tablePath, base, m_dbc));
     m_indexes.removeAt(row);
-    m_indexTableView->gridModel()->reload();
+    m_grid->gridModel()->reload();
 }
 
 void PostgresTableIndexDesignerViewController::onEditComment(int row, int column)
 {
-    if (row < 0 || column < 0 || row >= m_indexes.size()) {
-        QApplication::beep();
-        return;
-    }
+    if (row < 0 || row >= m_indexes.size())
+        return editComment(-1, column, QString(), {});
     const auto base = m_indexes.at(row);
     if (!base->modifiedIndex())
         base->setModifiedIndex(base->copy());
     const auto copy = base->modifiedIndex();
-    QPointer<PostgresTableIndexDesignerViewController> self(this);
-    displayCommentFromTableView(m_indexTableView, row, column, copy->comment, [self, base, copy](const QString& comment) {
-        if (!self)
-            return;
+    editComment(row, column, copy->comment, [this, base, copy](const QString& comment) {
         copy->comment = comment;
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<PostgresAlterTableAlterIndexAction>(self->m_tablePath, base, self->m_dbc));
-        self->m_indexTableView->viewport()->update();
+        recordAlter(base);
     });
 }
 

@@ -1,41 +1,31 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
+#include "Designer/PostgresDesignerListPage.h"
 #include "Designer/PostgresEditIndexWindowController.h"
 
 #include <QList>
 #include <QPointer>
-#include <QStringList>
 
 #include <memory>
 
-class MorrowDBC;
-class MorrowDesignerTableView;
 class PostgresIndexModel;
-class PostgresTableDesignerDelegate;
 class PostgresTableDesignerViewController;
-class TableDesignerDelegate;
 
 // The designer's Indexes tab: the table's indexes, added and edited in a
 // sheet, commented in a popover, removed; each change becomes one action.
 // The index behind the primary key is neither edited nor removed here.
-class MORROWPOSTGRESMACOS_EXPORT PostgresTableIndexDesignerViewController : public MorrowDesignerListPane {
+class MORROWPOSTGRESMACOS_EXPORT PostgresTableIndexDesignerViewController : public PostgresDesignerListPage {
     Q_OBJECT
 
 public:
     explicit PostgresTableIndexDesignerViewController(QWidget* parent = nullptr);
     ~PostgresTableIndexDesignerViewController() override;
 
-    void setTablePath(const QStringList& tablePath) { m_tablePath = tablePath; }
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    // The designer, asked for the table's columns.
     void setTableDesignerViewController(PostgresTableDesignerViewController* designer) { m_tableDesignerViewController = designer; }
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
-    void setDesignerDelegate(PostgresTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     void initialize();
-    bool isLoading() const { return m_loading; }
     const QList<std::shared_ptr<PostgresIndexModel>>& indexes() const { return m_indexes; }
     QVariant objectValue(int row, const QString& identifier) const;
     // The method as the Type column shows it: "INDEX" when there is none.
@@ -46,32 +36,23 @@ public:
     void addNewIndex();
     void indexTableViewDoubleClicked(int row);
     void handleDeleteIndex(int row);
-    void onEditComment(int row, int column);
+    void onEditComment(int row, int column) override;
 
-    MorrowDesignerTableView* indexTableView() const { return m_indexTableView; }
+    MorrowDesignerTableView* indexTableView() const { return m_grid; }
     PostgresEditIndexWindowController* editIndexWindowController() const { return m_editIndexWindowController; }
 
 protected:
     void loadView() override;
-    int numberOfListRows() const override { return int(m_indexes.size()); }
-    bool canAddListItem() const override { return !m_loading && m_loaded; }
-    bool canChangeListItems() const override { return !m_loading && m_loaded; }
     void addListItem() override { addNewIndex(); }
     void removeListItemAtRow(int row) override { handleDeleteIndex(row); }
     void editListItemAtRow(int row) override { indexTableViewDoubleClicked(row); }
 
 private:
     void openSheet(const std::shared_ptr<PostgresIndexModel>& edited, std::function<void()> accepted);
+    void recordAlter(const std::shared_ptr<PostgresIndexModel>& base);
     void showAlert(const QString& message, const QString& information);
 
-    MorrowDesignerTableView* m_indexTableView = nullptr;
     QList<std::shared_ptr<PostgresIndexModel>> m_indexes;
     QPointer<PostgresEditIndexWindowController> m_editIndexWindowController;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
     QPointer<PostgresTableDesignerViewController> m_tableDesignerViewController;
-    TableDesignerDelegate* m_delegate = nullptr;
-    PostgresTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
-    bool m_loaded = false;
 };

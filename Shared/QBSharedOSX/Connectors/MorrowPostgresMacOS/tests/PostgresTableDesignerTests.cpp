@@ -28,6 +28,7 @@
 #include <QBSharedOSX/Dialogs/QBCommentEditorTextView.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Documents/TableDesignerDocument.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
@@ -676,6 +677,45 @@ TEST_F(PostgresTableDesignerTest, BusyPagesMakeOneBusyPeriodAndOldServersHaveNoC
     EXPECT_EQ(view->tabView()->currentIndex(), 0);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !view->tableColumnDesignerViewController()->isLoading() && view->actionCounter() == 0; }));
     EXPECT_EQ(view->tableColumnDesignerViewController()->gridColumnOf(QStringLiteral("Comment")), -1);
+}
+
+TEST_F(PostgresTableDesignerTest, ADesignerTabKeepsItsEditsSavesThemAndAsksBeforeClosing)
+{
+    DesignerDialogs dialogs;
+    QWidget host;
+    auto* designer = new PostgresTableDesignerViewController(&host);
+    designer->loadViewIfNeeded();
+    designer->setTable({QStringLiteral("public"), QStringLiteral("orders")});
+    designer->setDbc(m_dbc);
+    TableDesignerDocument document;
+    document.setViewController(designer);
+    designer->initialize();
+    auto* columns = designer->tableColumnDesignerViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !columns->isLoading() && designer->actionCounter() == 0; }));
+    ASSERT_TRUE(designer->tabChanges());
+    EXPECT_FALSE(designer->tabSaveButton()->isEnabled());
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    columns->setObjectValue(rowOf(columns, QStringLiteral("note")), QStringLiteral("Nullable"), false);
+    EXPECT_TRUE(designer->tabSaveButton()->isEnabled());
+    EXPECT_TRUE(document.isDocumentEdited());
+    // Closing asks; its first button keeps the tab.
+    std::optional<bool> close;
+    document.canCloseDocument([&](bool shouldClose) { close = shouldClose; });
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(close, std::optional<bool>(false));
+
+    designer->onSaveTabChanges();
+    QBSQLPreviewSQLConfirmWindowController* preview = designer->tabChanges()->sqlConfirmWindow();
+    ASSERT_TRUE(preview);
+    preview->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isLoading(); }));
+    preview->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !document.isDocumentEdited() && !columns->isLoading(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(column(QStringLiteral("SELECT is_nullable FROM information_schema.columns WHERE table_name = 'orders' "
+                                    "AND column_name = 'note'")),
+              QStringList{QStringLiteral("NO")});
+    EXPECT_FALSE(columns->objectValue(rowOf(columns, QStringLiteral("note")), QStringLiteral("Nullable")).toBool());
 }
 
 namespace {
