@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -544,6 +545,23 @@ TEST_F(PostgresTableDesignerTest, ForeignKeysLoadOnFirstFocusAndKeepTheirRulesAn
               QStringList{QStringLiteral("ar\"a.b\".\"t.x\"")});
 }
 
+// Without the table list (a failed load) the key has no target: OK refuses it.
+TEST(PostgresEditForeignKey, OKWithoutATargetTableAlertsAndKeepsTheKey)
+{
+    DesignerDialogs dialogs;
+    auto key = std::make_shared<PostgresForeignKeyModel>();
+    key->keyName = QStringLiteral("to_nowhere");
+    key->setTargetTablePath({QStringLiteral("public"), QStringLiteral("gone")});
+    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("a"), QStringLiteral("b"))});
+    PostgresEditForeignKeyWindowController sheet(key, {QStringLiteral("public"), QStringLiteral("t")});
+    sheet.windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !sheet.isLoading(); }));
+    sheet.onAccept();
+    EXPECT_EQ(dialogs.alerts, QStringList{QStringLiteral("Target table required")});
+    EXPECT_FALSE(sheet.windowHasClosed());
+    EXPECT_EQ(key->targetTablePath(), QStringList({QStringLiteral("public"), QStringLiteral("gone")}));
+}
+
 TEST_F(PostgresTableDesignerTest, TriggersShowOnOneLineAndReachTheServer)
 {
     DesignerDialogs dialogs;
@@ -675,6 +693,8 @@ TEST_F(PostgresTableDesignerTest, BusyPagesMakeOneBusyPeriodAndOldServersHaveNoC
     EXPECT_FALSE(view->tableCommentViewController());
     view->selectTab(3);
     EXPECT_EQ(view->tabView()->currentIndex(), 0);
+    for (const QShortcut* shortcut : view->findChildren<QShortcut*>())
+        EXPECT_NE(shortcut->key(), QKeySequence(QStringLiteral("Ctrl+3")));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !view->tableColumnDesignerViewController()->isLoading() && view->actionCounter() == 0; }));
     EXPECT_EQ(view->tableColumnDesignerViewController()->gridColumnOf(QStringLiteral("Comment")), -1);
 }
