@@ -9,7 +9,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Dialogs/AlertBlocks.h>
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -334,11 +334,8 @@ void PostgresEditForeignKeyWindowController::updateUI()
 
 void PostgresEditForeignKeyWindowController::showAlert(const QString& message, const QString& information)
 {
-    QBAlert alert;
-    alert.messageText = message;
-    alert.informativeText = information;
-    alert.buttons = {QStringLiteral("OK")};
-    QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
+    QBAlertBlocks::showSheetModalForWindow(this, message, information, QBAlert::Style::Warning, QString(),
+                                           {QStringLiteral("OK")}, {}, {});
 }
 
 void PostgresEditForeignKeyWindowController::onAccept()

@@ -3,7 +3,7 @@
 #include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
-#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Dialogs/AlertBlocks.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -197,11 +197,8 @@ void PostgresEditIndexWindowController::enableUI()
 
 void PostgresEditIndexWindowController::showAlert(const QString& message, const QString& information)
 {
-    QBAlert alert;
-    alert.messageText = message;
-    alert.informativeText = information;
-    alert.buttons = {QStringLiteral("OK")};
-    QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
+    QBAlertBlocks::showSheetModalForWindow(this, message, information, QBAlert::Style::Warning, QString(),
+                                           {QStringLiteral("OK")}, {}, {});
 }
 
 void PostgresEditIndexWindowController::onAccept()

@@ -8,7 +8,7 @@
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
-#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Dialogs/AlertBlocks.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 
 #include <QCheckBox>
@@ -105,11 +105,8 @@ void PostgresEditTriggerWindowController::windowDidLoad()
 
 void PostgresEditTriggerWindowController::showAlert(const QString& message, const QString& information)
 {
-    QBAlert alert;
-    alert.messageText = message;
-    alert.informativeText = information;
-    alert.buttons = {QStringLiteral("OK")};
-    QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
+    QBAlertBlocks::showSheetModalForWindow(this, message, information, QBAlert::Style::Warning, QString(),
+                                           {QStringLiteral("OK")}, {}, {});
 }
 
 void PostgresEditTriggerWindowController::onAccept()

@@ -8,7 +8,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Dialogs/AlertBlocks.h>
 
 namespace {
 
@@ -102,11 +102,8 @@ bool PostgresTableIndexDesignerViewController::isPrimaryIndex(const PostgresInde
 
 void PostgresTableIndexDesignerViewController::showAlert(const QString& message, const QString& information)
 {
-    QBAlert alert;
-    alert.messageText = message;
-    alert.informativeText = information;
-    alert.buttons = {QStringLiteral("OK")};
-    QBDialogProvider::shared().beginAlert(window(), alert, [](int) {});
+    QBAlertBlocks::showSheetModalForWindow(window(), message, information, QBAlert::Style::Warning, QString(),
+                                           {QStringLiteral("OK")}, {}, {});
 }
 
 void PostgresTableIndexDesignerViewController::recordAlter(const std::shared_ptr<PostgresIndexModel>& base)
