@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kCommentColumn = QStringLiteral("Comment");
+const QString kListPageCommentColumn = QStringLiteral("Comment");
 
 } // namespace
 
@@ -43,11 +43,11 @@ MorrowDesignerTableView* PostgresDesignerListPage::makeGrid(const QList<MorrowDe
         return model->kindAt(model->columnOf(identifier)) != MorrowDesignerCellKind::Check;
     });
     model->setIconFunction([](int, const QString& identifier) {
-        return identifier == kCommentColumn ? PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell")) : QIcon();
+        return identifier == kListPageCommentColumn ? PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell")) : QIcon();
     });
     model->setIconClickFunction([this, model](int row, const QString& identifier) {
-        if (identifier == kCommentColumn)
-            onEditComment(row, model->columnOf(kCommentColumn));
+        if (identifier == kListPageCommentColumn)
+            onEditComment(row, model->columnOf(kListPageCommentColumn));
     });
     m_grid = new MorrowDesignerTableView(model, this);
     installList(m_grid, itemName, emptyText);
@@ -64,9 +64,9 @@ void PostgresDesignerListPage::beginLoading()
     loadViewIfNeeded();
     const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     MorrowDesignerGridModel* model = m_grid->gridModel();
-    if (postgres && postgres->commentsEnabled() && model->columnOf(kCommentColumn) < 0) {
-        model->appendColumn({kCommentColumn, tr("Comment"), MorrowDesignerCellKind::IconText, 100});
-        m_grid->setColumnWidth(model->columnOf(kCommentColumn), 100);
+    if (postgres && postgres->commentsEnabled() && model->columnOf(kListPageCommentColumn) < 0) {
+        model->appendColumn({kListPageCommentColumn, tr("Comment"), MorrowDesignerCellKind::IconText, 100});
+        m_grid->setColumnWidth(model->columnOf(kListPageCommentColumn), 100);
     }
     if (m_delegate)
         m_delegate->tabBeganProcessing();

@@ -22,19 +22,19 @@
 
 namespace {
 
-const QString kLocalColumn = QStringLiteral("localColumn");
-const QString kTargetColumn = QStringLiteral("targetColumn");
-const QString kNoColumn = QStringLiteral("No column selected");
-const QString kRemove = QStringLiteral("Remove");
+const QString kKeySheetLocalColumn = QStringLiteral("localColumn");
+const QString kKeySheetTargetColumn = QStringLiteral("targetColumn");
+const QString kKeySheetNoColumn = QStringLiteral("No column selected");
+const QString kKeySheetRemove = QStringLiteral("Remove");
 
-void fillRulePopup(QComboBox* popup)
+void fillKeyRulePopup(QComboBox* popup)
 {
     popup->addItem(QStringLiteral("No Action"));
     popup->insertSeparator(1);
     popup->addItems({QStringLiteral("Cascade"), QStringLiteral("Restrict"), QStringLiteral("Set NULL"), QStringLiteral("Set Default")});
 }
 
-void selectRule(QComboBox* popup, const QString& rule)
+void selectKeyRule(QComboBox* popup, const QString& rule)
 {
     popup->setCurrentIndex(0);
     if (rule.isEmpty())
@@ -44,12 +44,12 @@ void selectRule(QComboBox* popup, const QString& rule)
         popup->setCurrentIndex(found);
 }
 
-QString ruleOf(const QComboBox* popup)
+QString keyRuleOf(const QComboBox* popup)
 {
     return popup->currentIndex() <= 0 ? QString() : popup->currentText().toUpper();
 }
 
-QString tableTitle(const PostgresSchemaAndTable& table)
+QString keyTableTitle(const PostgresSchemaAndTable& table)
 {
     return QStringLiteral("%1.%2").arg(table.schemaName, table.tableName);
 }
@@ -85,15 +85,15 @@ PostgresEditForeignKeyWindowController::PostgresEditForeignKeyWindowController(s
     connect(m_foreignKeySegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
             &PostgresEditForeignKeyWindowController::onForeignKeySegmentedControl);
 
-    auto* model = new MorrowDesignerGridModel({{kLocalColumn, tr("Local column"), MorrowDesignerCellKind::PopUp, 220},
-                                               {kTargetColumn, tr("Target column"), MorrowDesignerCellKind::PopUp, 220}});
+    auto* model = new MorrowDesignerGridModel({{kKeySheetLocalColumn, tr("Local column"), MorrowDesignerCellKind::PopUp, 220},
+                                               {kKeySheetTargetColumn, tr("Target column"), MorrowDesignerCellKind::PopUp, 220}});
     model->setRowCountFunction([this] { return int(m_columnMapping.size()); });
     model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
         if (role == Qt::ForegroundRole && objectValue(row, identifier).toString().isEmpty())
             return palette().color(QPalette::PlaceholderText);
         if (role == Qt::DisplayRole) {
             const QString value = objectValue(row, identifier).toString();
-            return value.isEmpty() ? kNoColumn : value;
+            return value.isEmpty() ? kKeySheetNoColumn : value;
         }
         return role == Qt::EditRole ? objectValue(row, identifier) : QVariant();
     });
@@ -133,12 +133,12 @@ void PostgresEditForeignKeyWindowController::windowDidLoad()
         m_targetTablePopupButton->addItem(target);
         m_targetTablePopupButton->setCurrentIndex(0);
     }
-    fillRulePopup(m_onUpdatePopupButton);
-    fillRulePopup(m_onDeletePopupButton);
+    fillKeyRulePopup(m_onUpdatePopupButton);
+    fillKeyRulePopup(m_onDeletePopupButton);
     m_foreignKeyNameTextField->setText(m_localEntry->keyName);
     m_localTablePopupButton->addItem(m_tablePath.join(u'.'));
-    selectRule(m_onUpdatePopupButton, m_localEntry->onUpdate);
-    selectRule(m_onDeletePopupButton, m_localEntry->onDelete);
+    selectKeyRule(m_onUpdatePopupButton, m_localEntry->onUpdate);
+    selectKeyRule(m_onDeletePopupButton, m_localEntry->onDelete);
     disableUI();
     QPointer<PostgresEditForeignKeyWindowController> self(this);
     QBDispatch::globalQueue()->async([self, dbc = m_dbc] {
@@ -152,7 +152,7 @@ void PostgresEditForeignKeyWindowController::windowDidLoad()
             self->m_targetTablePopupButton->clear();
             int selected = -1;
             for (int i = 0; i < tables.size(); ++i) {
-                self->m_targetTablePopupButton->addItem(tableTitle(tables.at(i)));
+                self->m_targetTablePopupButton->addItem(keyTableTitle(tables.at(i)));
                 // Matched by parts, so names holding a dot stay whole.
                 if (selected < 0 && targetPath.size() == 2
                     && tables.at(i).schemaName.compare(targetPath.at(0), Qt::CaseInsensitive) == 0
@@ -211,7 +211,7 @@ void PostgresEditForeignKeyWindowController::onTargetTableChanged()
 QStringList PostgresEditForeignKeyWindowController::columnNamesFor(const QString& identifier) const
 {
     std::optional<PostgresSchemaAndTable> table;
-    if (identifier == kLocalColumn)
+    if (identifier == kKeySheetLocalColumn)
         table = tableNamed(m_tablePath.value(m_tablePath.size() - 1), m_tablePath.size() > 1 ? m_tablePath.first() : QString());
     else
         table = selectedTargetTable();
@@ -231,8 +231,8 @@ QStringList PostgresEditForeignKeyWindowController::itemsForPairCell(int row, co
     if (items.isEmpty() && !current.isEmpty())
         items.append(current);
     if (current.isEmpty())
-        items.append(kNoColumn);
-    items.append(kRemove);
+        items.append(kKeySheetNoColumn);
+    items.append(kKeySheetRemove);
     return items;
 }
 
@@ -240,9 +240,9 @@ QVariant PostgresEditForeignKeyWindowController::objectValue(int row, const QStr
 {
     if (row < 0 || row >= m_columnMapping.size())
         return QString();
-    if (identifier.compare(kLocalColumn, Qt::CaseInsensitive) == 0)
+    if (identifier.compare(kKeySheetLocalColumn, Qt::CaseInsensitive) == 0)
         return m_columnMapping.at(row)->localColumn();
-    if (identifier.compare(kTargetColumn, Qt::CaseInsensitive) == 0)
+    if (identifier.compare(kKeySheetTargetColumn, Qt::CaseInsensitive) == 0)
         return m_columnMapping.at(row)->targetColumn();
     QBLog(QStringLiteral("Want row for column id: %1").arg(identifier));
     return QString();
@@ -258,11 +258,11 @@ void PostgresEditForeignKeyWindowController::setObjectValue(int row, const QStri
     const QStringList names = columnNamesFor(identifier);
     const auto pair = m_columnMapping.at(row);
     if (chosen < names.size()) {
-        if (identifier.compare(kLocalColumn, Qt::CaseInsensitive) == 0)
+        if (identifier.compare(kKeySheetLocalColumn, Qt::CaseInsensitive) == 0)
             pair->setLocalColumn(names.at(chosen));
         else
             pair->setTargetColumn(names.at(chosen));
-    } else if (items.value(chosen) == kRemove) {
+    } else if (items.value(chosen) == kKeySheetRemove) {
         // After the pop-up's own event has ended: the pair of this row goes.
         QPointer<PostgresEditForeignKeyWindowController> self(this);
         QTimer::singleShot(0, this, [self, pair] {
@@ -363,8 +363,8 @@ void PostgresEditForeignKeyWindowController::onAccept()
     m_localEntry->keyName = m_foreignKeyNameTextField->text();
     m_localEntry->setTargetTablePath({target->schemaName, target->tableName});
     m_localEntry->setColumnMapping(m_columnMapping);
-    m_localEntry->onUpdate = ruleOf(m_onUpdatePopupButton);
-    m_localEntry->onDelete = ruleOf(m_onDeletePopupButton);
+    m_localEntry->onUpdate = keyRuleOf(m_onUpdatePopupButton);
+    m_localEntry->onDelete = keyRuleOf(m_onDeletePopupButton);
     endSheetWithReturnCode(QBModalResponseOK);
 }
 

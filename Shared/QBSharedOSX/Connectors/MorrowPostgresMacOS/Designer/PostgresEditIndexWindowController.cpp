@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString kColumn = QStringLiteral("Column");
-const QString kSize = QStringLiteral("Size");
+const QString kIndexSheetColumn = QStringLiteral("Column");
+const QString kIndexSheetSize = QStringLiteral("Size");
 
 } // namespace
 
@@ -35,11 +35,11 @@ PostgresEditIndexWindowController::PostgresEditIndexWindowController(std::shared
     m_indexTypePopupButton = new QComboBox(this);
     m_indexTypePopupButton->addItems(indexMethods());
     m_uniqueButton = new QCheckBox(tr("Unique"), this);
-    auto* model = new MorrowDesignerGridModel({{kColumn, tr("Column"), MorrowDesignerCellKind::PopUp, 260},
-                                               {kSize, tr("Size"), MorrowDesignerCellKind::Text, 80}});
+    auto* model = new MorrowDesignerGridModel({{kIndexSheetColumn, tr("Column"), MorrowDesignerCellKind::PopUp, 260},
+                                               {kIndexSheetSize, tr("Size"), MorrowDesignerCellKind::Text, 80}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        if (role == Qt::ForegroundRole && identifier == kColumn && row >= m_columnEntries.size())
+        if (role == Qt::ForegroundRole && identifier == kIndexSheetColumn && row >= m_columnEntries.size())
             return palette().color(QPalette::PlaceholderText);
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return QVariant();
@@ -120,9 +120,9 @@ QStringList PostgresEditIndexWindowController::entriesForColumnRow(int row) cons
 QVariant PostgresEditIndexWindowController::objectValue(int row, const QString& identifier) const
 {
     const bool addRow = row >= m_columnEntries.size();
-    if (identifier == kColumn)
+    if (identifier == kIndexSheetColumn)
         return addRow ? QStringLiteral("Add column to index") : m_columnEntries.at(row)->name;
-    if (identifier == kSize && !addRow && m_columnEntries.at(row)->hasSubpart())
+    if (identifier == kIndexSheetSize && !addRow && m_columnEntries.at(row)->hasSubpart())
         return m_columnEntries.at(row)->subpart;
     return QString();
 }
@@ -133,7 +133,7 @@ void PostgresEditIndexWindowController::setObjectValue(int row, const QString& i
               .arg(identifier, value.toString(),
                    QThread::currentThread() == thread() ? QStringLiteral("MAIN") : QStringLiteral("Background")));
     const bool addRow = row >= m_columnEntries.size();
-    if (identifier == kColumn) {
+    if (identifier == kIndexSheetColumn) {
         const int chosen = value.toInt();
         const QStringList titles = entriesForColumnRow(row);
         if (!addRow) {
@@ -146,7 +146,7 @@ void PostgresEditIndexWindowController::setObjectValue(int row, const QString& i
             entry->name = titles.at(chosen);
             m_columnEntries.append(entry);
         }
-    } else if (identifier == kSize && !addRow) {
+    } else if (identifier == kIndexSheetSize && !addRow) {
         bool ok = false;
         const qint64 size = value.toString().trimmed().toLongLong(&ok);
         m_columnEntries.at(row)->subpart = ok && size != 0 ? QVariant(size) : QVariant();
@@ -156,7 +156,7 @@ void PostgresEditIndexWindowController::setObjectValue(int row, const QString& i
 
 bool PostgresEditIndexWindowController::shouldEditCell(int row, const QString& identifier) const
 {
-    if (identifier == kColumn)
+    if (identifier == kIndexSheetColumn)
         return true;
     if (row >= m_columnEntries.size())
         return false;

@@ -32,27 +32,27 @@
 
 namespace {
 
-const QString kPrimary = QStringLiteral("Primary");
-const QString kAutoIncrement = QStringLiteral("AutoIncrement");
-const QString kField = QStringLiteral("Field");
-const QString kType = QStringLiteral("Type");
-const QString kDefault = QStringLiteral("Default");
-const QString kNullable = QStringLiteral("Nullable");
-const QString kIdentity = QStringLiteral("Identity");
-const QString kComment = QStringLiteral("Comment");
+const QString kColumnGridPrimary = QStringLiteral("Primary");
+const QString kColumnGridAutoIncrement = QStringLiteral("AutoIncrement");
+const QString kColumnGridField = QStringLiteral("Field");
+const QString kColumnGridType = QStringLiteral("Type");
+const QString kColumnGridDefault = QStringLiteral("Default");
+const QString kColumnGridNullable = QStringLiteral("Nullable");
+const QString kColumnGridIdentity = QStringLiteral("Identity");
+const QString kColumnGridComment = QStringLiteral("Comment");
 
-bool isSerialType(const QString& type)
+bool isPostgresSerialType(const QString& type)
 {
     return type.contains(QStringLiteral("serial"), Qt::CaseInsensitive);
 }
 
 // A default that is a value, not the null marker or nothing.
-bool isDefaultValue(const QVariant& value)
+bool isColumnDefaultValue(const QVariant& value)
 {
     return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
 }
 
-bool sameIdentifier(const QString& a, const QString& b)
+bool sameColumnIdentifier(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -75,13 +75,13 @@ PostgresTableColumnDesignerViewController::~PostgresTableColumnDesignerViewContr
 void PostgresTableColumnDesignerViewController::loadView()
 {
     const QList<MorrowDesignerGridColumn> gridColumns{
-        {kPrimary, QStringLiteral("Key"), MorrowDesignerCellKind::Check, 40},
-        {kAutoIncrement, QStringLiteral("AutoIncrement"), MorrowDesignerCellKind::Check, 100},
-        {kField, QStringLiteral("Field"), MorrowDesignerCellKind::Text, 170},
-        {kType, QStringLiteral("Type"), MorrowDesignerCellKind::ComboBox, 160},
-        {kDefault, QStringLiteral("Default"), MorrowDesignerCellKind::Text, 170},
-        {kNullable, QStringLiteral("Nullable"), MorrowDesignerCellKind::Check, 70},
-        {kIdentity, QStringLiteral("Identity"), MorrowDesignerCellKind::IconText, 200},
+        {kColumnGridPrimary, QStringLiteral("Key"), MorrowDesignerCellKind::Check, 40},
+        {kColumnGridAutoIncrement, QStringLiteral("AutoIncrement"), MorrowDesignerCellKind::Check, 100},
+        {kColumnGridField, QStringLiteral("Field"), MorrowDesignerCellKind::Text, 170},
+        {kColumnGridType, QStringLiteral("Type"), MorrowDesignerCellKind::ComboBox, 160},
+        {kColumnGridDefault, QStringLiteral("Default"), MorrowDesignerCellKind::Text, 170},
+        {kColumnGridNullable, QStringLiteral("Nullable"), MorrowDesignerCellKind::Check, 70},
+        {kColumnGridIdentity, QStringLiteral("Identity"), MorrowDesignerCellKind::IconText, 200},
     };
     auto* model = new MorrowDesignerGridModel(gridColumns);
     model->setRowCountFunction([this] { return int(m_columns.size()); });
@@ -92,18 +92,18 @@ void PostgresTableColumnDesignerViewController::loadView()
     model->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
     model->setItemsFunction([](int, const QString&) { return PostgresColumnModel::allDataTypes(); });
     model->setIconFunction([this](int row, const QString& identifier) -> QIcon {
-        if (identifier == kComment)
+        if (identifier == kColumnGridComment)
             return PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell"));
         const auto column = shown(row);
-        if (identifier == kIdentity && column && (column->isPrimaryKey() || !column->columnIdentity().isEmpty()))
+        if (identifier == kColumnGridIdentity && column && (column->isPrimaryKey() || !column->columnIdentity().isEmpty()))
             return PostgresDesignerImages::imageNamed(QStringLiteral("SQLServerIdentityCell"));
         return QIcon();
     });
     model->setIconClickFunction([this](int row, const QString& identifier) {
-        if (identifier == kComment)
-            onEditComment(row, gridColumnOf(kComment));
-        else if (identifier == kIdentity)
-            onEditIdentity(row, gridColumnOf(kIdentity));
+        if (identifier == kColumnGridComment)
+            onEditComment(row, gridColumnOf(kColumnGridComment));
+        else if (identifier == kColumnGridIdentity)
+            onEditIdentity(row, gridColumnOf(kColumnGridIdentity));
     });
     m_columnTableView = new MorrowDesignerTableView(model, this);
     m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
@@ -176,9 +176,9 @@ void PostgresTableColumnDesignerViewController::initialize()
     if (m_delegate)
         m_delegate->tabBeganProcessing();
     const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
-    if (postgres && postgres->commentsEnabled() && gridColumnOf(kComment) < 0) {
-        m_columnTableView->gridModel()->appendColumn({kComment, QStringLiteral("Comment"), MorrowDesignerCellKind::IconText, 100});
-        m_columnTableView->setColumnWidth(gridColumnOf(kComment), 100);
+    if (postgres && postgres->commentsEnabled() && gridColumnOf(kColumnGridComment) < 0) {
+        m_columnTableView->gridModel()->appendColumn({kColumnGridComment, QStringLiteral("Comment"), MorrowDesignerCellKind::IconText, 100});
+        m_columnTableView->setColumnWidth(gridColumnOf(kColumnGridComment), 100);
     }
     QPointer<PostgresTableColumnDesignerViewController> self(this);
     const QStringList tablePath = m_tablePath;
@@ -234,9 +234,9 @@ QVariant PostgresTableColumnDesignerViewController::objectValue(int row, const Q
     if (!column)
         return QVariant();
     const QString id = identifier;
-    if (sameIdentifier(id, kDefault)) {
-        const bool autoText = column->isAutoIncrement() && !isDefaultValue(column->columnDefault());
-        const bool nullMarker = !autoText && !isDefaultValue(column->columnDefault()) && column->isNullable();
+    if (sameColumnIdentifier(id, kColumnGridDefault)) {
+        const bool autoText = column->isAutoIncrement() && !isColumnDefaultValue(column->columnDefault());
+        const bool nullMarker = !autoText && !isColumnDefaultValue(column->columnDefault()) && column->isNullable();
         if (role == Qt::ForegroundRole) {
             if (autoText)
                 return QColor(Qt::gray);
@@ -246,30 +246,30 @@ QVariant PostgresTableColumnDesignerViewController::objectValue(int row, const Q
             return QVariant();
         }
         if (role == Qt::EditRole)
-            return isDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
+            return isColumnDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
         if (role != Qt::DisplayRole)
             return QVariant();
         if (autoText)
             return QStringLiteral("<auto>");
-        if (isDefaultValue(column->columnDefault()))
+        if (isColumnDefaultValue(column->columnDefault()))
             return column->columnDefault().toString();
         return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
-    if (sameIdentifier(id, kPrimary))
+    if (sameColumnIdentifier(id, kColumnGridPrimary))
         return column->isPrimaryKey();
-    if (sameIdentifier(id, kAutoIncrement))
+    if (sameColumnIdentifier(id, kColumnGridAutoIncrement))
         return column->isAutoIncrement();
-    if (sameIdentifier(id, kNullable))
+    if (sameColumnIdentifier(id, kColumnGridNullable))
         return column->isNullable();
-    if (sameIdentifier(id, kField))
+    if (sameColumnIdentifier(id, kColumnGridField))
         return column->columnName();
-    if (sameIdentifier(id, kType))
+    if (sameColumnIdentifier(id, kColumnGridType))
         return column->displayForColumnType();
-    if (sameIdentifier(id, kComment))
+    if (sameColumnIdentifier(id, kColumnGridComment))
         return column->comment();
-    if (sameIdentifier(id, kIdentity))
+    if (sameColumnIdentifier(id, kColumnGridIdentity))
         return column->columnIdentity();
     QBLog(QStringLiteral("Unhandled column: %1").arg(identifier));
     return QString::number(row);
@@ -281,13 +281,13 @@ bool PostgresTableColumnDesignerViewController::isCellEnabled(int row, const QSt
     if (!column)
         return false;
     const QString type = column->displayForColumnType();
-    if (sameIdentifier(identifier, kNullable))
-        return !column->isPrimaryKey() && !isSerialType(type);
-    if (sameIdentifier(identifier, kAutoIncrement)) {
+    if (sameColumnIdentifier(identifier, kColumnGridNullable))
+        return !column->isPrimaryKey() && !isPostgresSerialType(type);
+    if (sameColumnIdentifier(identifier, kColumnGridAutoIncrement)) {
         for (const char* integer : {"SMALLINT", "INTEGER", "BIGINT"})
             if (column->columnType().compare(QLatin1String(integer), Qt::CaseInsensitive) == 0)
                 return true;
-        if (isSerialType(type))
+        if (isPostgresSerialType(type))
             return false;
         // It can be switched off, not on.
         return column->isAutoIncrement();
@@ -300,13 +300,13 @@ bool PostgresTableColumnDesignerViewController::shouldEditCell(int row, const QS
     const auto column = shown(row);
     if (!column)
         return false;
-    const bool serial = isSerialType(column->displayForColumnType());
-    if (sameIdentifier(identifier, kDefault))
+    const bool serial = isPostgresSerialType(column->displayForColumnType());
+    if (sameColumnIdentifier(identifier, kColumnGridDefault))
         return !serial && !column->isAutoIncrement();
-    if (sameIdentifier(identifier, kAutoIncrement))
+    if (sameColumnIdentifier(identifier, kColumnGridAutoIncrement))
         return !serial;
     // The comment and the identity change only through their popovers.
-    if (sameIdentifier(identifier, kComment) || sameIdentifier(identifier, kIdentity))
+    if (sameColumnIdentifier(identifier, kColumnGridComment) || sameColumnIdentifier(identifier, kColumnGridIdentity))
         return false;
     return true;
 }
@@ -325,38 +325,38 @@ void PostgresTableColumnDesignerViewController::setObjectValue(int row, const QS
     bool nullable = copy->isNullable();
     QStringList redraw;
     bool typeEdited = false;
-    if (sameIdentifier(identifier, kPrimary)) {
+    if (sameColumnIdentifier(identifier, kColumnGridPrimary)) {
         primary = value.toBool();
         if (primary && nullable) {
             nullable = false;
-            redraw << kNullable;
+            redraw << kColumnGridNullable;
         }
-    } else if (sameIdentifier(identifier, kType)) {
+    } else if (sameColumnIdentifier(identifier, kColumnGridType)) {
         type = value.toString();
         typeEdited = true;
-        if (isSerialType(type)) {
+        if (isPostgresSerialType(type)) {
             autoIncrement = true;
             nullable = false;
-            redraw << kAutoIncrement << kDefault;
+            redraw << kColumnGridAutoIncrement << kColumnGridDefault;
         }
-    } else if (sameIdentifier(identifier, kAutoIncrement)) {
+    } else if (sameColumnIdentifier(identifier, kColumnGridAutoIncrement)) {
         autoIncrement = value.toBool();
         if (!autoIncrement)
             defaultValue = QVariant();
-        redraw << kDefault;
-    } else if (sameIdentifier(identifier, kField)) {
+        redraw << kColumnGridDefault;
+    } else if (sameColumnIdentifier(identifier, kColumnGridField)) {
         name = value.toString();
-    } else if (sameIdentifier(identifier, kDefault)) {
+    } else if (sameColumnIdentifier(identifier, kColumnGridDefault)) {
         const QString text = value.toString();
         if (nullable && text.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
             defaultValue = QBNull();
         else
             defaultValue = text;
-    } else if (sameIdentifier(identifier, kNullable)) {
+    } else if (sameColumnIdentifier(identifier, kColumnGridNullable)) {
         nullable = value.toBool();
         if (!nullable && isQBNull(defaultValue)) {
             defaultValue = QVariant();
-            redraw << kDefault;
+            redraw << kColumnGridDefault;
         }
     } else {
         QBLog(QStringLiteral("Unable to set column %1 to value %2").arg(identifier, value.toString()));
@@ -407,7 +407,7 @@ void PostgresTableColumnDesignerViewController::addNewColumn()
         name = QStringLiteral("NewColumn%1").arg(i);
         const bool taken = std::any_of(m_columns.cbegin(), m_columns.cend(), [&](const auto& column) {
             const auto s = column->modifiedColumn() ? column->modifiedColumn() : column;
-            return sameIdentifier(s->columnName(), name) || sameIdentifier(column->columnName(), name);
+            return sameColumnIdentifier(s->columnName(), name) || sameColumnIdentifier(column->columnName(), name);
         });
         if (!taken)
             break;
@@ -473,7 +473,7 @@ void PostgresTableColumnDesignerViewController::onEditComment(int row, int colum
             return;
         copy->setComment(comment);
         self->recordAlter(base);
-        self->redrawCell(row, kComment);
+        self->redrawCell(row, kColumnGridComment);
     });
 }
 
@@ -492,7 +492,7 @@ void PostgresTableColumnDesignerViewController::onEditIdentity(int row, int colu
                                          return;
                                      copy->setColumnIdentity(identity.value_or(QString()));
                                      self->recordAlter(base);
-                                     self->redrawCell(row, kIdentity);
+                                     self->redrawCell(row, kColumnGridIdentity);
                                  });
 }
 

@@ -10,13 +10,13 @@
 
 namespace {
 
-const QString kName = QStringLiteral("Name");
-const QString kTargetTable = QStringLiteral("TargetTable");
-const QString kLocalFields = QStringLiteral("LocalFields");
-const QString kTargetFields = QStringLiteral("TargetFields");
-const QString kOnDelete = QStringLiteral("OnDelete");
-const QString kOnUpdate = QStringLiteral("OnUpdate");
-const QString kComment = QStringLiteral("Comment");
+const QString kKeyGridName = QStringLiteral("Name");
+const QString kKeyGridTargetTable = QStringLiteral("TargetTable");
+const QString kKeyGridLocalFields = QStringLiteral("LocalFields");
+const QString kKeyGridTargetFields = QStringLiteral("TargetFields");
+const QString kKeyGridOnDelete = QStringLiteral("OnDelete");
+const QString kKeyGridOnUpdate = QStringLiteral("OnUpdate");
+const QString kKeyGridComment = QStringLiteral("Comment");
 
 } // namespace
 
@@ -29,12 +29,12 @@ PostgresTableForeignKeyDesignerViewController::~PostgresTableForeignKeyDesignerV
 
 void PostgresTableForeignKeyDesignerViewController::loadView()
 {
-    makeGrid({{kName, tr("Name"), MorrowDesignerCellKind::Text, 180},
-              {kTargetTable, tr("Target Table"), MorrowDesignerCellKind::Text, 160},
-              {kLocalFields, tr("Local Fields"), MorrowDesignerCellKind::Text, 140},
-              {kTargetFields, tr("Target Fields"), MorrowDesignerCellKind::Text, 140},
-              {kOnDelete, tr("On Delete"), MorrowDesignerCellKind::Text, 90},
-              {kOnUpdate, tr("On Update"), MorrowDesignerCellKind::Text, 90}},
+    makeGrid({{kKeyGridName, tr("Name"), MorrowDesignerCellKind::Text, 180},
+              {kKeyGridTargetTable, tr("Target Table"), MorrowDesignerCellKind::Text, 160},
+              {kKeyGridLocalFields, tr("Local Fields"), MorrowDesignerCellKind::Text, 140},
+              {kKeyGridTargetFields, tr("Target Fields"), MorrowDesignerCellKind::Text, 140},
+              {kKeyGridOnDelete, tr("On Delete"), MorrowDesignerCellKind::Text, 90},
+              {kKeyGridOnUpdate, tr("On Update"), MorrowDesignerCellKind::Text, 90}},
              [this] { return int(m_foreignKeys.size()); },
              [this](int row, const QString& identifier, int role) {
                  return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
@@ -92,21 +92,21 @@ QVariant PostgresTableForeignKeyDesignerViewController::objectValue(int row, con
     const auto& base = m_foreignKeys.at(row);
     const auto key = base->modifiedKey() ? base->modifiedKey() : base;
     const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
-    if (is(kName))
+    if (is(kKeyGridName))
         return key->keyName;
-    if (is(kTargetTable))
+    if (is(kKeyGridTargetTable))
         return key->targetTablePath().join(u'.');
-    if (is(kLocalFields) || is(kTargetFields)) {
+    if (is(kKeyGridLocalFields) || is(kKeyGridTargetFields)) {
         QStringList names;
         for (const auto& pair : key->columnMapping())
-            names.append(is(kLocalFields) ? pair->localColumn() : pair->targetColumn());
+            names.append(is(kKeyGridLocalFields) ? pair->localColumn() : pair->targetColumn());
         return names.join(QStringLiteral(", "));
     }
-    if (is(kOnDelete))
+    if (is(kKeyGridOnDelete))
         return actionDisplayForAction(key->onDelete);
-    if (is(kOnUpdate))
+    if (is(kKeyGridOnUpdate))
         return actionDisplayForAction(key->onUpdate);
-    if (is(kComment))
+    if (is(kKeyGridComment))
         return key->comment;
     QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
     return QString();

@@ -12,11 +12,11 @@
 
 namespace {
 
-const QString kName = QStringLiteral("Name");
-const QString kFields = QStringLiteral("Fields");
-const QString kType = QStringLiteral("Type");
-const QString kUnique = QStringLiteral("Unique");
-const QString kComment = QStringLiteral("Comment");
+const QString kIndexGridName = QStringLiteral("Name");
+const QString kIndexGridFields = QStringLiteral("Fields");
+const QString kIndexGridType = QStringLiteral("Type");
+const QString kIndexGridUnique = QStringLiteral("Unique");
+const QString kIndexGridComment = QStringLiteral("Comment");
 
 } // namespace
 
@@ -29,10 +29,10 @@ PostgresTableIndexDesignerViewController::~PostgresTableIndexDesignerViewControl
 
 void PostgresTableIndexDesignerViewController::loadView()
 {
-    makeGrid({{kName, tr("Name"), MorrowDesignerCellKind::Text, 200},
-              {kFields, tr("Fields"), MorrowDesignerCellKind::Text, 260},
-              {kType, tr("Type"), MorrowDesignerCellKind::Text, 90},
-              {kUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
+    makeGrid({{kIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 200},
+              {kIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 260},
+              {kIndexGridType, tr("Type"), MorrowDesignerCellKind::Text, 90},
+              {kIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
              [this] { return int(m_indexes.size()); },
              [this](int row, const QString& identifier, int role) {
                  return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
@@ -65,19 +65,19 @@ QVariant PostgresTableIndexDesignerViewController::objectValue(int row, const QS
     const auto& base = m_indexes.at(row);
     const auto index = base->modifiedIndex() ? base->modifiedIndex() : base;
     const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
-    if (is(kName))
+    if (is(kIndexGridName))
         return index->indexName;
-    if (is(kFields)) {
+    if (is(kIndexGridFields)) {
         QStringList fields;
         for (const auto& entry : index->columns)
             fields.append(entry->displayString(m_dbc));
         return fields.join(QStringLiteral(", "));
     }
-    if (is(kType))
+    if (is(kIndexGridType))
         return displayForIndexType(index->indexType);
-    if (is(kUnique))
+    if (is(kIndexGridUnique))
         return index->isUnique;
-    if (is(kComment))
+    if (is(kIndexGridComment))
         return index->comment;
     QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
     return QString();

@@ -10,11 +10,11 @@
 
 namespace {
 
-const QString kName = QStringLiteral("Name");
-const QString kTiming = QStringLiteral("Timing");
-const QString kEvent = QStringLiteral("Event");
-const QString kStatement = QStringLiteral("Statement");
-const QString kComment = QStringLiteral("Comment");
+const QString kTriggerGridName = QStringLiteral("Name");
+const QString kTriggerGridTiming = QStringLiteral("Timing");
+const QString kTriggerGridEvent = QStringLiteral("Event");
+const QString kTriggerGridStatement = QStringLiteral("Statement");
+const QString kTriggerGridComment = QStringLiteral("Comment");
 
 } // namespace
 
@@ -27,10 +27,10 @@ PostgresTableTriggerDesignerViewController::~PostgresTableTriggerDesignerViewCon
 
 void PostgresTableTriggerDesignerViewController::loadView()
 {
-    makeGrid({{kName, tr("Name"), MorrowDesignerCellKind::Text, 170},
-              {kTiming, tr("Timing"), MorrowDesignerCellKind::Text, 90},
-              {kEvent, tr("Event"), MorrowDesignerCellKind::Text, 150},
-              {kStatement, tr("Statement"), MorrowDesignerCellKind::Text, 330}},
+    makeGrid({{kTriggerGridName, tr("Name"), MorrowDesignerCellKind::Text, 170},
+              {kTriggerGridTiming, tr("Timing"), MorrowDesignerCellKind::Text, 90},
+              {kTriggerGridEvent, tr("Event"), MorrowDesignerCellKind::Text, 150},
+              {kTriggerGridStatement, tr("Statement"), MorrowDesignerCellKind::Text, 330}},
              [this] { return int(m_triggers.size()); },
              [this](int row, const QString& identifier, int role) -> QVariant {
                  if (role == Qt::ToolTipRole) {
@@ -81,20 +81,20 @@ QVariant PostgresTableTriggerDesignerViewController::objectValue(int row, const 
     if (!trigger)
         return QVariant();
     const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
-    if (is(kName))
+    if (is(kTriggerGridName))
         return trigger->triggerName;
-    if (is(kTiming))
+    if (is(kTriggerGridTiming))
         return trigger->timing.toUpper();
-    if (is(kEvent))
+    if (is(kTriggerGridEvent))
         return trigger->events.join(QStringLiteral(" OR "));
-    if (is(kStatement)) {
+    if (is(kTriggerGridStatement)) {
         QString text = trigger->statement.trimmed();
         QBMutableString::removeWhitespaceFromBeginningOfLines(text);
         text.remove(u'\r');
         text.replace(u'\n', u' ');
         return text;
     }
-    if (is(kComment))
+    if (is(kTriggerGridComment))
         return trigger->comment;
     QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
     return QString();
@@ -105,9 +105,9 @@ QString PostgresTableTriggerDesignerViewController::toolTip(int row, const QStri
     const auto trigger = shown(row);
     if (!trigger)
         return QString();
-    if (identifier.compare(kName, Qt::CaseInsensitive) == 0)
+    if (identifier.compare(kTriggerGridName, Qt::CaseInsensitive) == 0)
         return trigger->triggerName;
-    if (identifier.compare(kStatement, Qt::CaseInsensitive) == 0)
+    if (identifier.compare(kTriggerGridStatement, Qt::CaseInsensitive) == 0)
         return trigger->statement.trimmed();
     return QString();
 }

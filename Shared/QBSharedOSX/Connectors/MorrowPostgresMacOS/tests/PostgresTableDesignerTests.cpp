@@ -48,15 +48,14 @@
 
 #include <optional>
 
-using namespace PostgresTest;
 
 namespace {
 
 // Answers alerts with their first button and shows no sheet.
-class DesignerDialogs : public QBDialogProvider {
+class PostgresDesignerDialogs : public QBDialogProvider {
 public:
-    DesignerDialogs() { QBDialogProvider::setShared(this); }
-    ~DesignerDialogs() override { QBDialogProvider::setShared(nullptr); }
+    PostgresDesignerDialogs() { QBDialogProvider::setShared(this); }
+    ~PostgresDesignerDialogs() override { QBDialogProvider::setShared(nullptr); }
     void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
     {
         alerts.append(alert.messageText);
@@ -69,7 +68,7 @@ public:
     int sheets = 0;
 };
 
-struct BusyHost : TabProtocol {
+struct PostgresDesignerBusyHost : TabProtocol {
     void tabStartedProcess(TabModel*) override { ++started; }
     void tabFinishedProcess(TabModel*) override { ++finished; }
     void tabSetWarning(TabModel*, const QString&) override {}
@@ -80,7 +79,7 @@ struct BusyHost : TabProtocol {
 
 // A shop: orders with a primary key, a unique index, a key to customers, a
 // trigger and a comment; a schema whose name holds a dot.
-const char* const kShop = R"(
+const char* const kPostgresDesignerShop = R"(
 CREATE TABLE public.customers (id integer PRIMARY KEY, name text NOT NULL, email varchar(120));
 CREATE TABLE public.orders (
   id serial PRIMARY KEY,
@@ -111,9 +110,9 @@ protected:
         registerMorrowPostgresCore();
         registerMorrowPostgresUI();
         m_db.emplace(QStringLiteral("morrow_designer"));
-        ASSERT_EQ(m_db->exec(QString::fromUtf8(kShop)), QString());
+        ASSERT_EQ(m_db->exec(QString::fromUtf8(kPostgresDesignerShop)), QString());
         m_dbc = m_db->details();
-        connectedClient(m_dbc);
+        PostgresTest::connectedClient(m_dbc);
     }
     void TearDown() override
     {
@@ -165,7 +164,7 @@ protected:
     }
     QStringList column(const QString& sql) const { return m_db->column(sql); }
 
-    std::optional<ScratchDatabase> m_db;
+    std::optional<PostgresTest::ScratchDatabase> m_db;
     std::shared_ptr<PostgresDatabaseConnectionDetails> m_dbc;
     std::vector<std::unique_ptr<PostgresTableDesignerWindowController>> m_windows;
 };
@@ -174,7 +173,7 @@ protected:
 
 TEST_F(PostgresTableDesignerTest, SaveFollowsTheChangesAndTheDesignIsCheckedBeforeThePreview)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* columns = columnsOf(window);
     ASSERT_EQ(columns->columns().size(), 5);
@@ -207,7 +206,7 @@ TEST_F(PostgresTableDesignerTest, SaveFollowsTheChangesAndTheDesignIsCheckedBefo
 
 TEST_F(PostgresTableDesignerTest, AFailingStatementRollsEverythingBackAndSuccessAltersAndCloses)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* columns = columnsOf(window);
     // A new column, then a rename onto an existing name: the second fails.
@@ -244,7 +243,7 @@ TEST_F(PostgresTableDesignerTest, AFailingStatementRollsEverythingBackAndSuccess
 
 TEST_F(PostgresTableDesignerTest, ANewTableIsDesignedLikeAnyOther)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     ASSERT_EQ(m_db->exec(QStringLiteral("CREATE TABLE public.fresh (\r\nsampleId BIGSERIAL PRIMARY KEY\r\n);")), QString());
     QBError error;
     const auto make = m_dbc->classOperation(QBSharedDBCOperations::createTableDesignerWindowController, &error);
@@ -268,7 +267,7 @@ TEST_F(PostgresTableDesignerTest, ANewTableIsDesignedLikeAnyOther)
 
 TEST_F(PostgresTableDesignerTest, ColumnEditsFollowTheirRules)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* columns = columnsOf(window);
     auto& logic = window->alterTableLogic();
@@ -335,7 +334,7 @@ TEST_F(PostgresTableDesignerTest, ColumnEditsFollowTheirRules)
 
 TEST_F(PostgresTableDesignerTest, TheIdentityPopoverIsReadOnlyForExistingColumns)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* columns = columnsOf(window);
     const int id = rowOf(columns, QStringLiteral("id"));
@@ -421,7 +420,7 @@ TEST(PostgresIdentityEditor, ReadsAndBuildsTheClause)
 
 TEST_F(PostgresTableDesignerTest, IndexesAreEditedInTheirSheetAndThePrimaryKeyStays)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* indexes = window->tableDesignerViewController()->tableIndexDesignerViewController();
     // The primary key's index (listed by its constraint's name, or as PRIMARY)
@@ -478,7 +477,7 @@ TEST_F(PostgresTableDesignerTest, IndexesAreEditedInTheirSheetAndThePrimaryKeySt
 
 TEST_F(PostgresTableDesignerTest, ForeignKeysLoadOnFirstFocusAndKeepTheirRulesAndTargets)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* keys = window->tableDesignerViewController()->tableForeignKeyDesignerViewController();
     EXPECT_FALSE(keys->isInitialized());
@@ -548,7 +547,7 @@ TEST_F(PostgresTableDesignerTest, ForeignKeysLoadOnFirstFocusAndKeepTheirRulesAn
 // Without the table list (a failed load) the key has no target: OK refuses it.
 TEST(PostgresEditForeignKey, OKWithoutATargetTableAlertsAndKeepsTheKey)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto key = std::make_shared<PostgresForeignKeyModel>();
     key->keyName = QStringLiteral("to_nowhere");
     key->setTargetTablePath({QStringLiteral("public"), QStringLiteral("gone")});
@@ -564,7 +563,7 @@ TEST(PostgresEditForeignKey, OKWithoutATargetTableAlertsAndKeepsTheKey)
 
 TEST_F(PostgresTableDesignerTest, TriggersShowOnOneLineAndReachTheServer)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* triggers = window->tableDesignerViewController()->tableTriggerDesignerViewController();
     window->tableDesignerViewController()->selectTab(2);
@@ -618,7 +617,7 @@ TEST_F(PostgresTableDesignerTest, TriggersShowOnOneLineAndReachTheServer)
 
 TEST_F(PostgresTableDesignerTest, ACommentOnlyEditOfATriggerIsOneStatement)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     auto* triggers = window->tableDesignerViewController()->tableTriggerDesignerViewController();
     triggers->setFocus();
@@ -635,7 +634,7 @@ TEST_F(PostgresTableDesignerTest, ACommentOnlyEditOfATriggerIsOneStatement)
 
 TEST_F(PostgresTableDesignerTest, TheCommentTabLoadsAndReportsEveryEdit)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     PostgresTableCommentViewController* comment = window->tableDesignerViewController()->tableCommentViewController();
     ASSERT_TRUE(comment);
@@ -666,7 +665,7 @@ TEST_F(PostgresTableDesignerTest, TheCommentTabLoadsAndReportsEveryEdit)
 TEST_F(PostgresTableDesignerTest, BusyPagesMakeOneBusyPeriodAndOldServersHaveNoCommentTab)
 {
     PostgresTableDesignerViewController designer;
-    BusyHost host;
+    PostgresDesignerBusyHost host;
     QObject hostObject;
     designer.setDelegate(&host, &hostObject);
     designer.tabBeganProcessing();
@@ -676,14 +675,14 @@ TEST_F(PostgresTableDesignerTest, BusyPagesMakeOneBusyPeriodAndOldServersHaveNoC
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return host.finished == 1; }));
     EXPECT_EQ(host.started, 1);
 
-    ScratchDatabase old(QStringLiteral("morrow_designer_old"));
+    PostgresTest::ScratchDatabase old(QStringLiteral("morrow_designer_old"));
     ASSERT_EQ(old.exec(QStringLiteral("CREATE SCHEMA shadow; CREATE FUNCTION shadow.version() RETURNS text LANGUAGE sql AS "
                                       "$$SELECT 'PostgreSQL 7.2.8 on x86_64-pc-linux-gnu'::text$$;"
                                       "CREATE TABLE public.t (a integer);")),
               QString());
     ASSERT_EQ(old.exec(QStringLiteral("ALTER DATABASE %1 SET search_path = shadow, pg_catalog, public").arg(old.name())), QString());
     const auto dbc = old.details();
-    connectedClient(dbc);
+    PostgresTest::connectedClient(dbc);
     ASSERT_FALSE(dbc->commentsEnabled());
     PostgresTableDesignerWindowController window({QStringLiteral("public"), QStringLiteral("t")}, dbc);
     window.windowDidLoad();
@@ -701,7 +700,7 @@ TEST_F(PostgresTableDesignerTest, BusyPagesMakeOneBusyPeriodAndOldServersHaveNoC
 
 TEST_F(PostgresTableDesignerTest, ADesignerTabKeepsItsEditsSavesThemAndAsksBeforeClosing)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     QWidget host;
     auto* designer = new PostgresTableDesignerViewController(&host);
     designer->loadViewIfNeeded();
@@ -757,7 +756,7 @@ protected:
     std::optional<MorrowTest::ScreenshotTheme> m_theme;
 };
 
-void settle(QWidget* widget)
+void settlePostgresDesignerShot(QWidget* widget)
 {
     widget->show();
     QTest::qWait(80);
@@ -767,13 +766,13 @@ void settle(QWidget* widget)
 
 TEST_P(PostgresTableDesignerScreenshots, Screenshot_TheDesignerItsTabsSheetsAndPopover)
 {
-    DesignerDialogs dialogs;
+    PostgresDesignerDialogs dialogs;
     auto* window = open();
     window->resize(1280, 800);
     PostgresTableDesignerViewController* view = window->tableDesignerViewController();
     auto* columns = columnsOf(window);
     columns->columnTableView()->selectRow(rowOf(columns, QStringLiteral("note")));
-    settle(window);
+    settlePostgresDesignerShot(window);
     const QStringList tabs{QStringLiteral("indexes"), QStringLiteral("foreign-keys"), QStringLiteral("triggers"),
                            QStringLiteral("comment")};
     for (int i = 0; i < tabs.size(); ++i) {
@@ -786,7 +785,7 @@ TEST_P(PostgresTableDesignerScreenshots, Screenshot_TheDesignerItsTabsSheetsAndP
     auto* indexes = view->tableIndexDesignerViewController();
     indexes->indexTableViewDoubleClicked(0);
     ASSERT_TRUE(indexes->editIndexWindowController());
-    settle(indexes->editIndexWindowController());
+    settlePostgresDesignerShot(indexes->editIndexWindowController());
     EXPECT_TRUE(indexes->editIndexWindowController()->grab().save(shot(QStringLiteral("postgres-designer-edit-index"))));
     indexes->editIndexWindowController()->onCancel();
 
@@ -795,14 +794,14 @@ TEST_P(PostgresTableDesignerScreenshots, Screenshot_TheDesignerItsTabsSheetsAndP
     auto* keySheet = keys->editForeignKeyWindowController();
     ASSERT_TRUE(keySheet);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !keySheet->isLoading(); }));
-    settle(keySheet);
+    settlePostgresDesignerShot(keySheet);
     EXPECT_TRUE(keySheet->grab().save(shot(QStringLiteral("postgres-designer-edit-foreign-key"))));
     keySheet->onCancel();
 
     auto* triggers = view->tableTriggerDesignerViewController();
     triggers->triggerTableViewDoubleClicked(0);
     ASSERT_TRUE(triggers->editTriggerWindowController());
-    settle(triggers->editTriggerWindowController());
+    settlePostgresDesignerShot(triggers->editTriggerWindowController());
     EXPECT_TRUE(triggers->editTriggerWindowController()->grab().save(shot(QStringLiteral("postgres-designer-edit-trigger"))));
     triggers->editTriggerWindowController()->onCancel();
 
@@ -825,7 +824,7 @@ TEST_P(PostgresTableDesignerScreenshots, Screenshot_TheDesignerItsTabsSheetsAndP
     window->onAccept();
     ASSERT_EQ(dialogs.alerts.size(), 1);
     QMessageBox alert(QMessageBox::Critical, QString(), dialogs.alerts.first(), QMessageBox::Ok, window);
-    settle(&alert);
+    settlePostgresDesignerShot(&alert);
     EXPECT_TRUE(alert.grab().save(shot(QStringLiteral("postgres-designer-size-alert"))));
 }
 
