@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 MorrowDesignerListPane::MorrowDesignerListPane(QWidget* parent)
-    : QBViewController(parent)
+    : MorrowDesignerViewController(parent)
 {
 }
 
@@ -89,7 +89,7 @@ bool MorrowDesignerListPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_listView && watched == m_listView->viewport() && event->type() == QEvent::Resize)
         placeEmptyStateLabel();
-    return QBViewController::eventFilter(watched, event);
+    return MorrowDesignerViewController::eventFilter(watched, event);
 }
 
 void MorrowDesignerListPane::placeEmptyStateLabel()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 
 #include <QString>
 
@@ -10,11 +10,12 @@ class QLabel;
 class QTableView;
 
 // The base of a table designer's list pages (indexes, foreign keys,
-// triggers): the list, its add, remove and edit buttons, and the text shown
-// over the list while it has no row. The buttons are the page's accessory
-// view, placed by the designer's tab header; a double-click edits a row.
+// triggers): the list, its add, remove and edit buttons, the text shown
+// over the list while it has no row, and the rows' comment popover. The
+// buttons are the page's accessory view, placed by the designer's tab
+// header; a double-click edits a row.
 // Subclasses answer what the list holds and what may be done to it.
-class QBSHARED_EXPORT MorrowDesignerListPane : public QBViewController {
+class QBSHARED_EXPORT MorrowDesignerListPane : public MorrowDesignerViewController {
     Q_OBJECT
 
 public:

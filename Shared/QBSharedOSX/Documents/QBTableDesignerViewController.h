@@ -32,6 +32,8 @@ public:
     // The designer's current column models. Each connector's designer provides
     // them and the three TableDesignerDelegate operations; the base stops.
     virtual QVariantList columns();
+    // Changes the designer holds that closing would lose; none by default.
+    virtual bool hasUnsavedChanges() const { return false; }
     void tabBeganProcessing() override;
     void tabFinishedProcessing() override;
     void tableColumnsWereUpdated() override;

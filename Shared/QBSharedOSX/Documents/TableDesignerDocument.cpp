@@ -23,6 +23,12 @@ bool TableDesignerDocument::readFromData(const QByteArray&, const QString&, QBEr
     return true;
 }
 
+bool TableDesignerDocument::isDocumentEdited() const
+{
+    const QBTableDesignerViewController* designer = viewController();
+    return designer && designer->hasUnsavedChanges();
+}
+
 QBTableDesignerViewController* TableDesignerDocument::viewController() const
 {
     return qobject_cast<QBTableDesignerViewController*>(tabViewController());

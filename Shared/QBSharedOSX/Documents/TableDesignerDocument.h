@@ -10,7 +10,8 @@ class QBError;
 class QBTableDesignerViewController;
 
 // The document of a table-designer tab. It has no file form: it is never
-// written or autosaved, and closing it never asks.
+// written or autosaved; closing it asks only while its designer holds
+// changes it has not applied.
 class QBSHARED_EXPORT TableDesignerDocument : public TabDocument {
     Q_OBJECT
 
@@ -25,7 +26,7 @@ public:
     QByteArray dataOfType(const QString& typeName, QBError* error) const;
     // Reads nothing and reports success.
     bool readFromData(const QByteArray& data, const QString& typeName, QBError* error);
-    bool isDocumentEdited() const override { return false; }
+    bool isDocumentEdited() const override;
 
     QBTableDesignerViewController* viewController() const;
     void setViewController(QBTableDesignerViewController* controller);

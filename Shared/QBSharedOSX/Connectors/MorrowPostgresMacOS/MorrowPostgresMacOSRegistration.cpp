@@ -1,6 +1,8 @@
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
+#include "Designer/PostgresTableDesignerViewController.h"
+#include "Designer/PostgresTableDesignerWindowController.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
@@ -21,6 +23,14 @@ void registerMorrowPostgresUI()
         };
         factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
             return new PostgresConnectionWindowController();
+        };
+        // A new table was created before the designer opens: both alter one.
+        factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
+            [](MorrowDBC& dbc, const QStringList& tablePath, bool, const QVariantMap&) -> QBWindowController* {
+            return new PostgresTableDesignerWindowController(tablePath, dbc.shared_from_this());
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerView>() = [](MorrowDBC&) -> QBTableDesignerViewController* {
+            return new PostgresTableDesignerViewController();
         };
         factories.registerOn<PostgresDatabaseConnectionDetails>();
         return true;

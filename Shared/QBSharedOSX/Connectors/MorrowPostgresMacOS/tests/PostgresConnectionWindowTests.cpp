@@ -99,8 +99,8 @@ protected:
 } // namespace
 
 // The tree and its menu are the shared catalogue's; the create-table window
-// and the designer are still missing, so the start-up check names exactly those.
-TEST(PostgresInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheDesignersAreMissing)
+// is still missing, so the start-up check names exactly that.
+TEST(PostgresInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheCreateTableWindowIsMissing)
 {
     registerMorrowPostgresCore();
     registerMorrowPostgresUI();
@@ -111,9 +111,8 @@ TEST(PostgresInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheD
     EXPECT_TRUE(qobject_cast<PostgresConnectionWindowController*>(window.get()));
     const QStringList problems = MorrowInterfaceOperations::problemsOfDetails(PostgresDatabaseConnectionDetails(),
                                                                               QStringLiteral("PostgreSQL / Redshift"));
-    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(problems.at(0).contains(QStringLiteral("createTableWindowController:")));
-    EXPECT_TRUE(problems.at(1).contains(QStringLiteral("createTableDesignerWindowController")));
     EXPECT_TRUE(std::make_shared<PostgresDatabaseConnectionDetails>()->createDatabaseImportHelper());
 }
 

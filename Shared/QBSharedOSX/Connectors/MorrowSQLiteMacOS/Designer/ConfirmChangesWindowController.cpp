@@ -1,7 +1,7 @@
 #include "ConfirmChangesWindowController.h"
 
 #include "Designer/PreviewWindowController.h"
-#include "SchemaTab/SQLiteDesignerGrid.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <MorrowSQLite/Schema/SQLObject.h>
 #include <MorrowSQLite/Schema/SQLiteChange.h>

@@ -1,6 +1,6 @@
 #include "PreviewWindowController.h"
 
-#include "SchemaTab/SQLiteDesignerGrid.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Diff/MorrowTextDiff.h>

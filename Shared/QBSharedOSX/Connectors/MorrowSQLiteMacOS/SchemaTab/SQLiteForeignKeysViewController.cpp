@@ -1,7 +1,7 @@
 #include "SQLiteForeignKeysViewController.h"
 
 #include "Document/SQLiteDocument.h"
-#include "SQLiteDesignerGrid.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include "SQLiteSchemaChange.h"
 #include <MorrowSQLite/Schema/SQLiteForeignKeyColumnMapping.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
@@ -57,8 +57,8 @@ SQLiteForeignKeyWindowController::SQLiteForeignKeyWindowController(QWidget* pare
     form->addRow(tr("References:"), m_tableComboBox);
     layout->addLayout(form);
 
-    auto* model = new SQLiteDesignerGridModel({{kLocalColumn, tr("Column"), SQLiteDesignerCellKind::PopUp, 220},
-                                               {kTargetColumn, tr("Referenced Column"), SQLiteDesignerCellKind::PopUp, 220}});
+    auto* model = new MorrowDesignerGridModel({{kLocalColumn, tr("Column"), MorrowDesignerCellKind::PopUp, 220},
+                                               {kTargetColumn, tr("Referenced Column"), MorrowDesignerCellKind::PopUp, 220}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& id, int role) {
         return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(objectValue(row, id)) : QVariant();
@@ -66,7 +66,7 @@ SQLiteForeignKeyWindowController::SQLiteForeignKeyWindowController(QWidget* pare
     model->setCommitFunction([this](int row, const QString& id, const QVariant& value) { setObjectValue(row, id, value); });
     model->setEditableFunction([](int, const QString&) { return true; });
     model->setItemsFunction([this](int, const QString& id) { return popUpItems(id); });
-    m_foreignKeyDataTableView = new SQLiteDesignerTableView(model, this);
+    m_foreignKeyDataTableView = new MorrowDesignerTableView(model, this);
     m_foreignKeyDataTableView->setObjectName(QStringLiteral("foreignKeyDataTableView"));
     m_foreignKeyDataTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
     layout->addWidget(m_foreignKeyDataTableView, 1);
@@ -100,7 +100,7 @@ SQLiteForeignKeyWindowController::SQLiteForeignKeyWindowController(QWidget* pare
             QStringLiteral("ComboBox selection changed: %1").arg(m_tableComboBox->itemText(index)));
         updateUI();
     });
-    connect(m_foreignKeyDataTableView, &SQLiteDesignerTableView::selectionDidChange, this, [this] { updateUI(); });
+    connect(m_foreignKeyDataTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateUI(); });
 }
 
 SQLiteForeignKeyWindowController::~SQLiteForeignKeyWindowController() = default;
@@ -252,9 +252,9 @@ SQLiteForeignKeysViewController::~SQLiteForeignKeysViewController() = default;
 
 void SQLiteForeignKeysViewController::loadView()
 {
-    auto* model = new SQLiteDesignerGridModel({{kLocalColumns, tr("Columns"), SQLiteDesignerCellKind::Text, 220},
-                                               {kTargetTable, tr("Referenced Table"), SQLiteDesignerCellKind::Text, 200},
-                                               {kTargetColumns, tr("Referenced Columns"), SQLiteDesignerCellKind::Text, 220}});
+    auto* model = new MorrowDesignerGridModel({{kLocalColumns, tr("Columns"), MorrowDesignerCellKind::Text, 220},
+                                               {kTargetTable, tr("Referenced Table"), MorrowDesignerCellKind::Text, 200},
+                                               {kTargetColumns, tr("Referenced Columns"), MorrowDesignerCellKind::Text, 220}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& id, int role) {
         return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(objectValue(row, id)) : QVariant();
@@ -263,7 +263,7 @@ void SQLiteForeignKeysViewController::loadView()
     // changes only through the sheet.
     model->setEditableFunction([this](int, const QString&) { return m_table && m_table->canBeModified(); });
     model->setCommitFunction([](int, const QString&, const QVariant&) {});
-    m_foreignKeyTableView = new SQLiteDesignerTableView(model, this);
+    m_foreignKeyTableView = new MorrowDesignerTableView(model, this);
     m_foreignKeyTableView->setObjectName(QStringLiteral("foreignKeyTableView"));
     m_foreignKeyTableView->setEditTriggers(QAbstractItemView::EditKeyPressed);
     installList(m_foreignKeyTableView, tr("foreign key"), tr("No foreign keys"));

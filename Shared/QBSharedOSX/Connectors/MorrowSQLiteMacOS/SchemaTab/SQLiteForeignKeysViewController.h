@@ -11,7 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
-class SQLiteDesignerTableView;
+class MorrowDesignerTableView;
 class SQLiteDocument;
 class MorrowSegmentedControl;
 class SQLiteTable;
@@ -52,7 +52,7 @@ public:
     QComboBox* tableComboBox() const { return m_tableComboBox; }
     QComboBox* localTableComboBox() const { return m_localTableComboBox; }
     QLineEdit* actionTextField() const { return m_actionTextField; }
-    SQLiteDesignerTableView* foreignKeyDataTableView() const { return m_foreignKeyDataTableView; }
+    MorrowDesignerTableView* foreignKeyDataTableView() const { return m_foreignKeyDataTableView; }
     MorrowSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
 
 private:
@@ -61,7 +61,7 @@ private:
     QComboBox* m_tableComboBox = nullptr;
     QComboBox* m_localTableComboBox = nullptr;
     QLineEdit* m_actionTextField = nullptr;
-    SQLiteDesignerTableView* m_foreignKeyDataTableView = nullptr;
+    MorrowDesignerTableView* m_foreignKeyDataTableView = nullptr;
     MorrowSegmentedControl* m_foreignKeySegmentedControl = nullptr;
     std::shared_ptr<SQLiteTableForeignKey> m_foreignKey;
     std::shared_ptr<SQLiteTable> m_localTable;
@@ -95,7 +95,7 @@ public:
     int numberOfRows() const;
     QString objectValue(int row, const QString& identifier) const;
 
-    SQLiteDesignerTableView* foreignKeyTableView() const { return m_foreignKeyTableView; }
+    MorrowDesignerTableView* foreignKeyTableView() const { return m_foreignKeyTableView; }
     MorrowSegmentedControl* foreignKeySegmentedControl() const { return listButtons(); }
     SQLiteForeignKeyWindowController* foreignKeyWindowController() const { return m_foreignKeyWindowController; }
 
@@ -112,7 +112,7 @@ private:
     void showSheet(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableForeignKey>& key,
                    const QString& progressTitle);
 
-    SQLiteDesignerTableView* m_foreignKeyTableView = nullptr;
+    MorrowDesignerTableView* m_foreignKeyTableView = nullptr;
     QPointer<SQLiteForeignKeyWindowController> m_foreignKeyWindowController;
     std::shared_ptr<SQLiteTable> m_table;
     QPointer<SQLiteDocument> m_document;

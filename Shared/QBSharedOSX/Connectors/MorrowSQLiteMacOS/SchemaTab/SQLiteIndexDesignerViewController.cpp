@@ -1,7 +1,7 @@
 #include "SQLiteIndexDesignerViewController.h"
 
 #include "Document/SQLiteDocument.h"
-#include "SQLiteDesignerGrid.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include "SQLiteSchemaChange.h"
 #include <MorrowSQLite/Schema/SQLTableIndexColumn.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
@@ -51,9 +51,9 @@ ColumnIndexEditorWindowController::ColumnIndexEditorWindowController(QWidget* pa
     form->addRow(QString(), m_indexUniqueButton);
     layout->addLayout(form);
 
-    auto* model = new SQLiteDesignerGridModel({{kColumn, tr("Column"), SQLiteDesignerCellKind::PopUp, 200},
-                                               {kSortOrder, tr("Sort Order"), SQLiteDesignerCellKind::PopUp, 100},
-                                               {kCollation, tr("Collation"), SQLiteDesignerCellKind::Text, 120}});
+    auto* model = new MorrowDesignerGridModel({{kColumn, tr("Column"), MorrowDesignerCellKind::PopUp, 200},
+                                               {kSortOrder, tr("Sort Order"), MorrowDesignerCellKind::PopUp, 100},
+                                               {kCollation, tr("Collation"), MorrowDesignerCellKind::Text, 120}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& id, int role) {
         return role == Qt::DisplayRole || role == Qt::EditRole ? objectValue(row, id) : QVariant();
@@ -61,7 +61,7 @@ ColumnIndexEditorWindowController::ColumnIndexEditorWindowController(QWidget* pa
     model->setCommitFunction([this](int row, const QString& id, const QVariant& value) { setObjectValue(row, id, value); });
     model->setEditableFunction([](int, const QString&) { return true; });
     model->setItemsFunction([this](int, const QString& id) { return popUpItems(id); });
-    m_indexTableView = new SQLiteDesignerTableView(model, this);
+    m_indexTableView = new MorrowDesignerTableView(model, this);
     m_indexTableView->setObjectName(QStringLiteral("indexTableView"));
     m_indexTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
     layout->addWidget(m_indexTableView, 1);
@@ -192,14 +192,14 @@ SQLiteIndexDesignerViewController::~SQLiteIndexDesignerViewController() = defaul
 
 void SQLiteIndexDesignerViewController::loadView()
 {
-    auto* model = new SQLiteDesignerGridModel({{kName, tr("Name"), SQLiteDesignerCellKind::Text, 200},
-                                               {kColumns, tr("Columns"), SQLiteDesignerCellKind::Text, 320},
-                                               {kUnique, tr("Unique"), SQLiteDesignerCellKind::Check, 70}});
+    auto* model = new MorrowDesignerGridModel({{kName, tr("Name"), MorrowDesignerCellKind::Text, 200},
+                                               {kColumns, tr("Columns"), MorrowDesignerCellKind::Text, 320},
+                                               {kUnique, tr("Unique"), MorrowDesignerCellKind::Check, 70}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& id, int role) {
         return role == Qt::DisplayRole || role == Qt::EditRole ? objectValue(row, id) : QVariant();
     });
-    m_indexTableView = new SQLiteDesignerTableView(model, this);
+    m_indexTableView = new MorrowDesignerTableView(model, this);
     m_indexTableView->setObjectName(QStringLiteral("indexTableView"));
     m_indexTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     installList(m_indexTableView, tr("index"), tr("No indexes"));

@@ -11,7 +11,7 @@
 
 class QCheckBox;
 class QLineEdit;
-class SQLiteDesignerTableView;
+class MorrowDesignerTableView;
 class SQLiteDocument;
 class MorrowSegmentedControl;
 class SQLiteTable;
@@ -47,7 +47,7 @@ public:
 
     QLineEdit* indexNameTextField() const { return m_indexNameTextField; }
     QCheckBox* indexUniqueButton() const { return m_indexUniqueButton; }
-    SQLiteDesignerTableView* indexTableView() const { return m_indexTableView; }
+    MorrowDesignerTableView* indexTableView() const { return m_indexTableView; }
     MorrowSegmentedControl* columSegmentedControl() const { return m_columSegmentedControl; }
 
 private:
@@ -55,7 +55,7 @@ private:
 
     QLineEdit* m_indexNameTextField = nullptr;
     QCheckBox* m_indexUniqueButton = nullptr;
-    SQLiteDesignerTableView* m_indexTableView = nullptr;
+    MorrowDesignerTableView* m_indexTableView = nullptr;
     MorrowSegmentedControl* m_columSegmentedControl = nullptr;
     std::shared_ptr<SQLiteTable> m_table;
     std::shared_ptr<SQLiteTableIndex> m_index;
@@ -93,7 +93,7 @@ public:
     int numberOfRows() const;
     QVariant objectValue(int row, const QString& identifier) const;
 
-    SQLiteDesignerTableView* indexTableView() const { return m_indexTableView; }
+    MorrowDesignerTableView* indexTableView() const { return m_indexTableView; }
     MorrowSegmentedControl* indexButtonsSegmentedControl() const { return listButtons(); }
     ColumnIndexEditorWindowController* columnIndexEditorWindowController() const { return m_columnIndexEditorWindowController; }
 
@@ -112,7 +112,7 @@ private:
     void showEditor(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableIndex>& index,
                     const QString& progressTitle);
 
-    SQLiteDesignerTableView* m_indexTableView = nullptr;
+    MorrowDesignerTableView* m_indexTableView = nullptr;
     QPointer<ColumnIndexEditorWindowController> m_columnIndexEditorWindowController;
     QPointer<SQLiteDocument> m_document;
     std::shared_ptr<SQLiteTable> m_table;

@@ -3,7 +3,7 @@
 #include "Designer/SQLiteDesignerColumnTypes.h"
 #include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
-#include "SQLiteDesignerGrid.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include "SQLiteSchemaChange.h"
 #include "TabHeaderConfigurable.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -98,13 +98,13 @@ const QStringList& SQLiteTableColumnDesignerViewController::suggestedColumnTypes
 
 void SQLiteTableColumnDesignerViewController::loadView()
 {
-    auto* model = new SQLiteDesignerGridModel({{kField, tr("Field"), SQLiteDesignerCellKind::Text, 180},
-                                               {kDataType, tr("Type"), SQLiteDesignerCellKind::ComboBox, 120},
-                                               {kDataTypeLength, tr("Length"), SQLiteDesignerCellKind::Text, 70},
-                                               {kAllowNull, tr("Allow Null"), SQLiteDesignerCellKind::Check, 80},
-                                               {kDefault, tr("Default"), SQLiteDesignerCellKind::Text, 140},
-                                               {kPrimary, tr("Primary Key"), SQLiteDesignerCellKind::Check, 90},
-                                               {kAutoIncrement, tr("Auto Increment"), SQLiteDesignerCellKind::Check, 110}});
+    auto* model = new MorrowDesignerGridModel({{kField, tr("Field"), MorrowDesignerCellKind::Text, 180},
+                                               {kDataType, tr("Type"), MorrowDesignerCellKind::ComboBox, 120},
+                                               {kDataTypeLength, tr("Length"), MorrowDesignerCellKind::Text, 70},
+                                               {kAllowNull, tr("Allow Null"), MorrowDesignerCellKind::Check, 80},
+                                               {kDefault, tr("Default"), MorrowDesignerCellKind::Text, 140},
+                                               {kPrimary, tr("Primary Key"), MorrowDesignerCellKind::Check, 90},
+                                               {kAutoIncrement, tr("Auto Increment"), MorrowDesignerCellKind::Check, 110}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& id, int role) { return objectValue(row, id, role); });
     model->setCommitFunction([this](int row, const QString& id, const QVariant& value) { setObjectValue(row, id, value); });
@@ -115,7 +115,7 @@ void SQLiteTableColumnDesignerViewController::loadView()
     });
     model->setDropFunction([this](int source, int target) { acceptDrop(source, target); });
 
-    m_columnTableView = new SQLiteDesignerTableView(model, this);
+    m_columnTableView = new MorrowDesignerTableView(model, this);
     m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
     // Rows are dragged to reorder the columns.
     m_columnTableView->setDragEnabled(true);
@@ -124,7 +124,7 @@ void SQLiteTableColumnDesignerViewController::loadView()
     m_columnTableView->setDragDropMode(QAbstractItemView::DragDrop);
     m_columnTableView->setDefaultDropAction(Qt::MoveAction);
     m_columnTableView->setDragDropOverwriteMode(false);
-    connect(m_columnTableView, &SQLiteDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
+    connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
 
     m_columnButtonsSegmentedControl = new MorrowSegmentedControl(
         {QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("↑"), QStringLiteral("↓")},

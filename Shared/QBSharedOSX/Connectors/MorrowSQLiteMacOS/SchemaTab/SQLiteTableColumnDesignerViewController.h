@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class SQLiteDesignerTableView;
+class MorrowDesignerTableView;
 class SQLiteDocument;
 class MorrowSegmentedControl;
 class SQLiteTable;
@@ -84,7 +84,7 @@ public:
     // The default as stored: text types get the single quotes they lack.
     static QString quotedDefault(const QString& newDefault, const QString& declaredType);
 
-    SQLiteDesignerTableView* columnTableView() const { return m_columnTableView; }
+    MorrowDesignerTableView* columnTableView() const { return m_columnTableView; }
     MorrowSegmentedControl* columnButtonsSegmentedControl() const { return m_columnButtonsSegmentedControl; }
     SQLiteTableDesignerWindowController* tableDesginerWindowController() const;
 
@@ -97,7 +97,7 @@ private:
     void moveColumn(int from, int to, bool selectTarget);
     QWidget* sheetWindow() const;
 
-    SQLiteDesignerTableView* m_columnTableView = nullptr;
+    MorrowDesignerTableView* m_columnTableView = nullptr;
     MorrowSegmentedControl* m_columnButtonsSegmentedControl = nullptr;
     std::shared_ptr<SQLiteTable> m_table;
     QPointer<SQLiteDocument> m_document;

@@ -1,7 +1,7 @@
 #include "SQLiteTriggersViewController.h"
 
 #include "Document/SQLiteDocument.h"
-#include "SQLiteDesignerGrid.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include "SQLiteSchemaChange.h"
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -138,16 +138,16 @@ SQLiteTriggersViewController::~SQLiteTriggersViewController() = default;
 
 void SQLiteTriggersViewController::loadView()
 {
-    auto* model = new SQLiteDesignerGridModel({{kTriggerName, tr("Name"), SQLiteDesignerCellKind::Text, 200},
-                                               {kTriggerSQL, tr("SQL"), SQLiteDesignerCellKind::Text, 500}});
+    auto* model = new MorrowDesignerGridModel({{kTriggerName, tr("Name"), MorrowDesignerCellKind::Text, 200},
+                                               {kTriggerSQL, tr("SQL"), MorrowDesignerCellKind::Text, 500}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& id, int role) {
         return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(objectValue(row, id)) : QVariant();
     });
-    m_triggerTableView = new SQLiteDesignerTableView(model, this);
+    m_triggerTableView = new MorrowDesignerTableView(model, this);
     m_triggerTableView->setObjectName(QStringLiteral("triggerTableView"));
     m_triggerTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* sqlDelegate = new SQLiteStyledTextDelegate(
+    auto* sqlDelegate = new MorrowDesignerStyledTextDelegate(
         [this](int row, bool selected) {
             // The grid's own text colour for plain words; on a dark palette the
             // editor's dark colours, which stay readable there.

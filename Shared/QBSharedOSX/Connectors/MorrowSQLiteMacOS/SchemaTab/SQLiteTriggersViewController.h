@@ -11,7 +11,7 @@
 
 class QBTextView;
 class SQLHighlighter;
-class SQLiteDesignerTableView;
+class MorrowDesignerTableView;
 class SQLiteDocument;
 class MorrowSegmentedControl;
 class SQLiteTable;
@@ -80,7 +80,7 @@ public:
     // A trigger's SQL as its grid cell shows it: trimmed, on one line.
     static QString singleLineSQL(const QString& sql);
 
-    SQLiteDesignerTableView* triggerTableView() const { return m_triggerTableView; }
+    MorrowDesignerTableView* triggerTableView() const { return m_triggerTableView; }
     MorrowSegmentedControl* triggerSegmentedControl() const { return listButtons(); }
     SQLiteTriggerWindowController* triggerWindowController() const { return m_triggerWindowController; }
     SQLHighlighter* sqlHighlighter() const { return m_sqlHighlighter.get(); }
@@ -99,7 +99,7 @@ private:
     void showSheet(const std::shared_ptr<SQLiteTable>& copy, const std::shared_ptr<SQLiteTableTrigger>& trigger,
                    const QString& progressTitle);
 
-    SQLiteDesignerTableView* m_triggerTableView = nullptr;
+    MorrowDesignerTableView* m_triggerTableView = nullptr;
     QPointer<SQLiteTriggerWindowController> m_triggerWindowController;
     std::shared_ptr<SQLHighlighter> m_sqlHighlighter;
     QPointer<SQLiteDocument> m_document;

@@ -2,7 +2,7 @@
 #include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
 #include "SQLiteUITestSupport.h"
-#include "SchemaTab/SQLiteDesignerGrid.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include "SchemaTab/SQLiteForeignKeysViewController.h"
 #include "SchemaTab/SQLiteIndexDesignerViewController.h"
 #include "SchemaTab/SQLiteStuctureViewController.h"

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "MorrowSQLiteMacOSExport.h"
+#include "QBSharedExport.h"
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,8 @@
 class QHBoxLayout;
 class QToolButton;
 
-// How a grid column of the schema designers edits its cells.
-enum class SQLiteDesignerCellKind {
+// How a grid column of a table designer edits its cells.
+enum class MorrowDesignerCellKind {
     Text,
     // A check box: values are bools.
     Check,
@@ -25,19 +26,22 @@ enum class SQLiteDesignerCellKind {
     ComboBox,
     // A pop-up of items; a commit hands over the chosen position (an int).
     PopUp,
+    // Text with a small icon at its right edge; a click on the icon goes to
+    // the model's icon-click function (a comment or identity popover).
+    IconText,
 };
 
-struct SQLiteDesignerGridColumn {
+struct MorrowDesignerGridColumn {
     QString identifier;
     QString title;
-    SQLiteDesignerCellKind kind = SQLiteDesignerCellKind::Text;
+    MorrowDesignerCellKind kind = MorrowDesignerCellKind::Text;
     int width = 120;
 };
 
-// The grids of the schema designers keep no data of their own: every
+// The grids of the table designers keep no data of their own: every
 // question goes to the controller that owns the model, by row and column
 // identifier, as the designers' table-view data sources answer them.
-class MORROWSQLITEMACOS_EXPORT SQLiteDesignerGridModel : public QAbstractTableModel {
+class QBSHARED_EXPORT MorrowDesignerGridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
@@ -50,12 +54,15 @@ public:
     // A row dragged from source and dropped above target (target may equal
     // the row count: past the end).
     using DropFunction = std::function<void(int sourceRow, int targetRow)>;
+    // The icon of an IconText cell; a null icon leaves a plain text cell.
+    using IconFunction = std::function<QIcon(int row, const QString& identifier)>;
+    using IconClickFunction = std::function<void(int row, const QString& identifier)>;
 
     static const QString dragType;
     // True for a cell drawn disabled; the row stays selectable as a whole.
     static constexpr int CellDisabledRole = Qt::UserRole + 0x51;
 
-    explicit SQLiteDesignerGridModel(const QList<SQLiteDesignerGridColumn>& columns, QObject* parent = nullptr);
+    explicit MorrowDesignerGridModel(const QList<MorrowDesignerGridColumn>& columns, QObject* parent = nullptr);
 
     void setRowCountFunction(std::function<int()> function) { m_rowCount = std::move(function); }
     void setValueFunction(ValueFunction function) { m_value = std::move(function); }
@@ -64,11 +71,18 @@ public:
     void setEnabledFunction(CellFunction function) { m_enabled = std::move(function); }
     void setItemsFunction(ItemsFunction function) { m_items = std::move(function); }
     void setDropFunction(DropFunction function) { m_drop = std::move(function); }
+    void setIconFunction(IconFunction function) { m_icon = std::move(function); }
+    void setIconClickFunction(IconClickFunction function) { m_iconClick = std::move(function); }
+    QIcon iconFor(const QModelIndex& index) const;
+    // A click on the icon of the cell (as the delegate reports it).
+    void iconClicked(const QModelIndex& index);
 
-    const QList<SQLiteDesignerGridColumn>& gridColumns() const { return m_columns; }
+    const QList<MorrowDesignerGridColumn>& gridColumns() const { return m_columns; }
+    // A column added after the grid was made (one shown only on some servers).
+    void appendColumn(const MorrowDesignerGridColumn& column);
     int columnOf(const QString& identifier) const;
     QString identifierAt(int column) const;
-    SQLiteDesignerCellKind kindAt(int column) const;
+    MorrowDesignerCellKind kindAt(int column) const;
     // The items a pop-up or combo box cell offers now.
     QStringList itemsFor(const QModelIndex& index) const;
     // Everything is asked again.
@@ -94,7 +108,7 @@ public:
     int dropTargetRow(int row, const QModelIndex& parent) const;
 
 private:
-    QList<SQLiteDesignerGridColumn> m_columns;
+    QList<MorrowDesignerGridColumn> m_columns;
     std::function<int()> m_rowCount;
     ValueFunction m_value;
     CommitFunction m_commit;
@@ -102,11 +116,13 @@ private:
     CellFunction m_enabled;
     ItemsFunction m_items;
     DropFunction m_drop;
+    IconFunction m_icon;
+    IconClickFunction m_iconClick;
 };
 
 // Pop-ups and combo boxes for the cells that ask for them; the items are
 // asked for each time an editor opens.
-class MORROWSQLITEMACOS_EXPORT SQLiteDesignerItemDelegate : public QStyledItemDelegate {
+class QBSHARED_EXPORT MorrowDesignerItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
@@ -116,16 +132,21 @@ public:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    // Where an IconText cell draws its icon: square, at the cell's right edge.
+    static QRect iconRect(const QRect& cell);
 };
 
 // A grid of a designer: one model, row selection, the pop-up delegate.
-class MORROWSQLITEMACOS_EXPORT SQLiteDesignerTableView : public QTableView {
+class QBSHARED_EXPORT MorrowDesignerTableView : public QTableView {
     Q_OBJECT
 
 public:
-    explicit SQLiteDesignerTableView(SQLiteDesignerGridModel* model, QWidget* parent = nullptr);
+    explicit MorrowDesignerTableView(MorrowDesignerGridModel* model, QWidget* parent = nullptr);
 
-    SQLiteDesignerGridModel* gridModel() const { return m_model; }
+    MorrowDesignerGridModel* gridModel() const { return m_model; }
     // -1 without a selection.
     int selectedRow() const;
     void selectRow(int row);
@@ -136,19 +157,19 @@ Q_SIGNALS:
     void rowDoubleClicked(int row);
 
 private:
-    SQLiteDesignerGridModel* m_model;
+    MorrowDesignerGridModel* m_model;
 };
 
 class QBStyledText;
 
 // Draws a cell's text with the colours of a styled text the owner makes
 // (highlighted SQL), on one line, elided at the right.
-class MORROWSQLITEMACOS_EXPORT SQLiteStyledTextDelegate : public QStyledItemDelegate {
+class QBSHARED_EXPORT MorrowDesignerStyledTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
     using StyledTextFunction = std::function<QBStyledText(int row, bool selected)>;
-    SQLiteStyledTextDelegate(StyledTextFunction function, QObject* parent = nullptr);
+    MorrowDesignerStyledTextDelegate(StyledTextFunction function, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -157,5 +178,5 @@ private:
 };
 
 // Ends a sheet's button row: a stretch, then Cancel and OK, OK the default.
-MORROWSQLITEMACOS_EXPORT void addCancelOKButtons(QHBoxLayout* row, QWidget* sheet, const std::function<void()>& cancel,
+QBSHARED_EXPORT void addCancelOKButtons(QHBoxLayout* row, QWidget* sheet, const std::function<void()>& cancel,
                                                  const std::function<void()>& accept);

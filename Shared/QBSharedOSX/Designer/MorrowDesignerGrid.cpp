@@ -1,4 +1,4 @@
-#include "SQLiteDesignerGrid.h"
+#include "Designer/MorrowDesignerGrid.h"
 
 #include <QBCore/Text/QBStyledText.h>
 
@@ -10,18 +10,27 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
-const QString SQLiteDesignerGridModel::dragType = QStringLiteral("ColumnRowPBoard");
+const QString MorrowDesignerGridModel::dragType = QStringLiteral("ColumnRowPBoard");
 
-SQLiteDesignerGridModel::SQLiteDesignerGridModel(const QList<SQLiteDesignerGridColumn>& columns, QObject* parent)
+MorrowDesignerGridModel::MorrowDesignerGridModel(const QList<MorrowDesignerGridColumn>& columns, QObject* parent)
     : QAbstractTableModel(parent)
     , m_columns(columns)
 {
 }
 
-int SQLiteDesignerGridModel::columnOf(const QString& identifier) const
+void MorrowDesignerGridModel::appendColumn(const MorrowDesignerGridColumn& column)
+{
+    const int at = int(m_columns.size());
+    beginInsertColumns(QModelIndex(), at, at);
+    m_columns.append(column);
+    endInsertColumns();
+}
+
+int MorrowDesignerGridModel::columnOf(const QString& identifier) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns.at(i).identifier == identifier)
@@ -30,47 +39,60 @@ int SQLiteDesignerGridModel::columnOf(const QString& identifier) const
     return -1;
 }
 
-QString SQLiteDesignerGridModel::identifierAt(int column) const
+QString MorrowDesignerGridModel::identifierAt(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).identifier : QString();
 }
 
-SQLiteDesignerCellKind SQLiteDesignerGridModel::kindAt(int column) const
+MorrowDesignerCellKind MorrowDesignerGridModel::kindAt(int column) const
 {
-    return column >= 0 && column < m_columns.size() ? m_columns.at(column).kind : SQLiteDesignerCellKind::Text;
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).kind : MorrowDesignerCellKind::Text;
 }
 
-QStringList SQLiteDesignerGridModel::itemsFor(const QModelIndex& index) const
+QIcon MorrowDesignerGridModel::iconFor(const QModelIndex& index) const
+{
+    if (!m_icon || !index.isValid() || kindAt(index.column()) != MorrowDesignerCellKind::IconText)
+        return QIcon();
+    return m_icon(index.row(), identifierAt(index.column()));
+}
+
+void MorrowDesignerGridModel::iconClicked(const QModelIndex& index)
+{
+    if (m_iconClick && index.isValid())
+        m_iconClick(index.row(), identifierAt(index.column()));
+}
+
+QStringList MorrowDesignerGridModel::itemsFor(const QModelIndex& index) const
 {
     return m_items && index.isValid() ? m_items(index.row(), identifierAt(index.column())) : QStringList();
 }
 
-void SQLiteDesignerGridModel::reload()
+void MorrowDesignerGridModel::reload()
 {
     beginResetModel();
     endResetModel();
 }
 
-int SQLiteDesignerGridModel::rowCount(const QModelIndex& parent) const
+int MorrowDesignerGridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_rowCount)
         return 0;
     return std::max(0, m_rowCount());
 }
 
-int SQLiteDesignerGridModel::columnCount(const QModelIndex& parent) const
+int MorrowDesignerGridModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant SQLiteDesignerGridModel::data(const QModelIndex& index, int role) const
+QVariant MorrowDesignerGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_value)
         return {};
     const QString identifier = identifierAt(index.column());
     if (role == CellDisabledRole)
         return m_enabled && !m_enabled(index.row(), identifier);
-    if (kindAt(index.column()) == SQLiteDesignerCellKind::Check) {
+    if (kindAt(index.column()) == MorrowDesignerCellKind::Check) {
         if (role == Qt::CheckStateRole)
             return m_value(index.row(), identifier, Qt::DisplayRole).toBool() ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -80,14 +102,14 @@ QVariant SQLiteDesignerGridModel::data(const QModelIndex& index, int role) const
     return m_value(index.row(), identifier, role);
 }
 
-QVariant SQLiteDesignerGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant MorrowDesignerGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
         return m_columns.at(section).title;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags SQLiteDesignerGridModel::flags(const QModelIndex& index) const
+Qt::ItemFlags MorrowDesignerGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
@@ -98,7 +120,7 @@ Qt::ItemFlags SQLiteDesignerGridModel::flags(const QModelIndex& index) const
         flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const bool editable = enabled && m_editable && m_editable(index.row(), identifier);
     if (editable) {
-        if (kindAt(index.column()) == SQLiteDesignerCellKind::Check)
+        if (kindAt(index.column()) == MorrowDesignerCellKind::Check)
             flags |= Qt::ItemIsUserCheckable;
         else
             flags |= Qt::ItemIsEditable;
@@ -106,12 +128,12 @@ Qt::ItemFlags SQLiteDesignerGridModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-bool SQLiteDesignerGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool MorrowDesignerGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || !m_commit)
         return false;
-    const SQLiteDesignerCellKind kind = kindAt(index.column());
-    if (kind == SQLiteDesignerCellKind::Check) {
+    const MorrowDesignerCellKind kind = kindAt(index.column());
+    if (kind == MorrowDesignerCellKind::Check) {
         if (role != Qt::CheckStateRole)
             return false;
         m_commit(index.row(), identifierAt(index.column()), value.toInt() == Qt::Checked);
@@ -123,12 +145,12 @@ bool SQLiteDesignerGridModel::setData(const QModelIndex& index, const QVariant& 
     return true;
 }
 
-QStringList SQLiteDesignerGridModel::mimeTypes() const
+QStringList MorrowDesignerGridModel::mimeTypes() const
 {
     return {dragType};
 }
 
-QMimeData* SQLiteDesignerGridModel::mimeData(const QModelIndexList& indexes) const
+QMimeData* MorrowDesignerGridModel::mimeData(const QModelIndexList& indexes) const
 {
     // Only a single row is dragged.
     int row = -1;
@@ -144,23 +166,23 @@ QMimeData* SQLiteDesignerGridModel::mimeData(const QModelIndexList& indexes) con
     return data;
 }
 
-Qt::DropActions SQLiteDesignerGridModel::supportedDropActions() const
+Qt::DropActions MorrowDesignerGridModel::supportedDropActions() const
 {
     return m_drop ? Qt::MoveAction : Qt::IgnoreAction;
 }
 
-Qt::DropActions SQLiteDesignerGridModel::supportedDragActions() const
+Qt::DropActions MorrowDesignerGridModel::supportedDragActions() const
 {
     // A drag that leaves the application may carry any operation.
     return m_drop ? Qt::CopyAction | Qt::MoveAction | Qt::LinkAction : Qt::IgnoreAction;
 }
 
-bool SQLiteDesignerGridModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
+bool MorrowDesignerGridModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
 {
     return m_drop && data && data->hasFormat(dragType);
 }
 
-int SQLiteDesignerGridModel::dropTargetRow(int row, const QModelIndex& parent) const
+int MorrowDesignerGridModel::dropTargetRow(int row, const QModelIndex& parent) const
 {
     if (parent.isValid())
         return parent.row() + 1;
@@ -169,7 +191,7 @@ int SQLiteDesignerGridModel::dropTargetRow(int row, const QModelIndex& parent) c
     return row;
 }
 
-bool SQLiteDesignerGridModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+bool MorrowDesignerGridModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                            const QModelIndex& parent)
 {
     if (!canDropMimeData(data, action, row, column, parent))
@@ -182,30 +204,33 @@ bool SQLiteDesignerGridModel::dropMimeData(const QMimeData* data, Qt::DropAction
     return false;
 }
 
-QWidget* SQLiteDesignerItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+QWidget* MorrowDesignerItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                   const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const SQLiteDesignerGridModel*>(index.model());
+    const auto* model = qobject_cast<const MorrowDesignerGridModel*>(index.model());
     if (!model)
         return QStyledItemDelegate::createEditor(parent, option, index);
-    const SQLiteDesignerCellKind kind = model->kindAt(index.column());
-    if (kind != SQLiteDesignerCellKind::ComboBox && kind != SQLiteDesignerCellKind::PopUp)
+    const MorrowDesignerCellKind kind = model->kindAt(index.column());
+    if (kind != MorrowDesignerCellKind::ComboBox && kind != MorrowDesignerCellKind::PopUp)
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* box = new QComboBox(parent);
     box->setObjectName(model->identifierAt(index.column()));
-    box->setEditable(kind == SQLiteDesignerCellKind::ComboBox);
+    box->setEditable(kind == MorrowDesignerCellKind::ComboBox);
     box->addItems(model->itemsFor(index));
     return box;
 }
 
-void SQLiteDesignerItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void MorrowDesignerItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(SQLiteDesignerGridModel::CellDisabledRole).toBool())
+    if (index.data(MorrowDesignerGridModel::CellDisabledRole).toBool())
         option->state &= ~QStyle::State_Enabled;
+    // A check box filled like a button stands out on both row colours and in the dark palette.
+    if (option->features & QStyleOptionViewItem::HasCheckIndicator)
+        option->palette.setBrush(QPalette::Base, option->palette.button());
 }
 
-void SQLiteDesignerItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void MorrowDesignerItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     auto* box = qobject_cast<QComboBox*>(editor);
     if (!box) {
@@ -221,7 +246,7 @@ void SQLiteDesignerItemDelegate::setEditorData(QWidget* editor, const QModelInde
     }
 }
 
-void SQLiteDesignerItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void MorrowDesignerItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* box = qobject_cast<QComboBox*>(editor);
     if (!box) {
@@ -234,13 +259,50 @@ void SQLiteDesignerItemDelegate::setModelData(QWidget* editor, QAbstractItemMode
         model->setData(index, box->currentIndex(), Qt::EditRole);
 }
 
-SQLiteDesignerTableView::SQLiteDesignerTableView(SQLiteDesignerGridModel* model, QWidget* parent)
+QRect MorrowDesignerItemDelegate::iconRect(const QRect& cell)
+{
+    const int side = std::min(16, cell.height() - 2);
+    return QRect(cell.right() - side - 3, cell.top() + (cell.height() - side) / 2, side, side);
+}
+
+void MorrowDesignerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const MorrowDesignerGridModel*>(index.model());
+    const QIcon icon = model ? model->iconFor(index) : QIcon();
+    if (icon.isNull()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The text keeps clear of the icon.
+    QStyleOptionViewItem text = option;
+    const QRect iconArea = iconRect(option.rect);
+    text.rect.setRight(iconArea.left() - 2);
+    QStyledItemDelegate::paint(painter, text, index);
+    const bool selected = option.state & QStyle::State_Selected;
+    icon.paint(painter, iconArea, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+}
+
+bool MorrowDesignerItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index)
+{
+    auto* grid = qobject_cast<MorrowDesignerGridModel*>(model);
+    if (grid && event->type() == QEvent::MouseButtonRelease && !grid->iconFor(index).isNull()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && iconRect(option.rect).contains(mouse->position().toPoint())) {
+            grid->iconClicked(index);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+MorrowDesignerTableView::MorrowDesignerTableView(MorrowDesignerGridModel* model, QWidget* parent)
     : QTableView(parent)
     , m_model(model)
 {
     model->setParent(this);
     setModel(model);
-    setItemDelegate(new SQLiteDesignerItemDelegate(this));
+    setItemDelegate(new MorrowDesignerItemDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -262,13 +324,13 @@ SQLiteDesignerTableView::SQLiteDesignerTableView(SQLiteDesignerGridModel* model,
             [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
 }
 
-int SQLiteDesignerTableView::selectedRow() const
+int MorrowDesignerTableView::selectedRow() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void SQLiteDesignerTableView::selectRow(int row)
+void MorrowDesignerTableView::selectRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount()) {
         deselectAll();
@@ -279,18 +341,18 @@ void SQLiteDesignerTableView::selectRow(int row)
     setCurrentIndex(m_model->index(row, 0));
 }
 
-void SQLiteDesignerTableView::deselectAll()
+void MorrowDesignerTableView::deselectAll()
 {
     selectionModel()->clearSelection();
 }
 
-SQLiteStyledTextDelegate::SQLiteStyledTextDelegate(StyledTextFunction function, QObject* parent)
+MorrowDesignerStyledTextDelegate::MorrowDesignerStyledTextDelegate(StyledTextFunction function, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_function(std::move(function))
 {
 }
 
-void SQLiteStyledTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void MorrowDesignerStyledTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
@@ -342,4 +404,4 @@ void addCancelOKButtons(QHBoxLayout* row, QWidget* sheet, const std::function<vo
     row->addWidget(okButton);
 }
 
-#include "moc_SQLiteDesignerGrid.cpp"
+#include "moc_MorrowDesignerGrid.cpp"

@@ -1,0 +1,572 @@
+#include "Designer/PostgresTableColumnDesignerViewController.h"
+
+#include "Designer/PostgresDesignerImages.h"
+#include "Designer/PostgresIdentityEditorViewController.h"
+#include "Designer/PostgresTableDesignerDelegate.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Theme/CoderTheme.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
+#include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Grid/QBTableResources.h>
+#include <QBCore/Text/QBStyledText.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kColumnGridPrimary = QStringLiteral("Primary");
+const QString kColumnGridAutoIncrement = QStringLiteral("AutoIncrement");
+const QString kColumnGridField = QStringLiteral("Field");
+const QString kColumnGridType = QStringLiteral("Type");
+const QString kColumnGridDefault = QStringLiteral("Default");
+const QString kColumnGridNullable = QStringLiteral("Nullable");
+const QString kColumnGridIdentity = QStringLiteral("Identity");
+const QString kColumnGridComment = QStringLiteral("Comment");
+
+bool isPostgresSerialType(const QString& type)
+{
+    return type.contains(QStringLiteral("serial"), Qt::CaseInsensitive);
+}
+
+// A default that is a value, not the null marker or nothing.
+bool isColumnDefaultValue(const QVariant& value)
+{
+    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
+}
+
+bool sameColumnIdentifier(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+PostgresTableColumnDesignerViewController::PostgresTableColumnDesignerViewController(QWidget* parent)
+    : MorrowDesignerViewController(parent)
+{
+}
+
+PostgresTableColumnDesignerViewController::~PostgresTableColumnDesignerViewController()
+{
+    if (m_identityPopover) {
+        m_identityPopover->blockSignals(true);
+        delete m_identityPopover;
+    }
+}
+
+void PostgresTableColumnDesignerViewController::loadView()
+{
+    const QList<MorrowDesignerGridColumn> gridColumns{
+        {kColumnGridPrimary, QStringLiteral("Key"), MorrowDesignerCellKind::Check, 40},
+        {kColumnGridAutoIncrement, QStringLiteral("AutoIncrement"), MorrowDesignerCellKind::Check, 100},
+        {kColumnGridField, QStringLiteral("Field"), MorrowDesignerCellKind::Text, 170},
+        {kColumnGridType, QStringLiteral("Type"), MorrowDesignerCellKind::ComboBox, 160},
+        {kColumnGridDefault, QStringLiteral("Default"), MorrowDesignerCellKind::Text, 170},
+        {kColumnGridNullable, QStringLiteral("Nullable"), MorrowDesignerCellKind::Check, 70},
+        {kColumnGridIdentity, QStringLiteral("Identity"), MorrowDesignerCellKind::IconText, 200},
+    };
+    auto* model = new MorrowDesignerGridModel(gridColumns);
+    model->setRowCountFunction([this] { return int(m_columns.size()); });
+    model->setValueFunction([this](int row, const QString& identifier, int role) { return objectValue(row, identifier, role); });
+    model->setCommitFunction(
+        [this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
+    model->setEditableFunction([this](int row, const QString& identifier) { return shouldEditCell(row, identifier); });
+    model->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
+    model->setItemsFunction([](int, const QString&) { return PostgresColumnModel::allDataTypes(); });
+    model->setIconFunction([this](int row, const QString& identifier) -> QIcon {
+        if (identifier == kColumnGridComment)
+            return PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell"));
+        const auto column = shown(row);
+        if (identifier == kColumnGridIdentity && column && (column->isPrimaryKey() || !column->columnIdentity().isEmpty()))
+            return PostgresDesignerImages::imageNamed(QStringLiteral("SQLServerIdentityCell"));
+        return QIcon();
+    });
+    model->setIconClickFunction([this](int row, const QString& identifier) {
+        if (identifier == kColumnGridComment)
+            onEditComment(row, gridColumnOf(kColumnGridComment));
+        else if (identifier == kColumnGridIdentity)
+            onEditIdentity(row, gridColumnOf(kColumnGridIdentity));
+    });
+    m_columnTableView = new MorrowDesignerTableView(model, this);
+    m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
+    connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });
+    // A double click below the last row adds a column.
+    m_columnTableView->viewport()->installEventFilter(this);
+
+    m_columnSegmentedControl =
+        new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")}, this);
+    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
+            &PostgresTableColumnDesignerViewController::onColumnSegmentedControl);
+    m_columnSegmentedControl->setEnabled(false, 0);
+    m_columnSegmentedControl->setEnabled(false, 1);
+
+    m_titleTextField = new QLabel(this);
+    QFont bold = m_titleTextField->font();
+    bold.setBold(true);
+    m_titleTextField->setFont(bold);
+    m_titleTextField->setMinimumSize(10, 10);
+    auto* image = new QLabel(this);
+    image->setPixmap(QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table")).pixmap(16, 16));
+    image->setFixedSize(16, 16);
+    m_columnDetailsProgressIndicator = new QProgressBar(this);
+    m_columnDetailsProgressIndicator->setRange(0, 0);
+    m_columnDetailsProgressIndicator->setTextVisible(false);
+    m_columnDetailsProgressIndicator->setFixedWidth(80);
+    m_columnDetailsProgressIndicator->hide();
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(8, 4, 8, 4);
+    header->addWidget(m_columnSegmentedControl);
+    header->addStretch(1);
+    header->addWidget(image);
+    header->addSpacing(5);
+    header->addWidget(m_titleTextField);
+    header->addStretch(1);
+    header->addWidget(m_columnDetailsProgressIndicator);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_columnTableView, 1);
+}
+
+void PostgresTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
+{
+    loadViewIfNeeded();
+    m_tablePath = tablePath;
+    m_titleTextField->setText(tablePath.join(u'.'));
+}
+
+void PostgresTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+}
+
+int PostgresTableColumnDesignerViewController::gridColumnOf(const QString& identifier) const
+{
+    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
+}
+
+void PostgresTableColumnDesignerViewController::initialize()
+{
+    loadViewIfNeeded();
+    m_loading = true;
+    m_columnSegmentedControl->setEnabled(false, 0);
+    m_columnSegmentedControl->setEnabled(false, 1);
+    m_columnDetailsProgressIndicator->show();
+    m_columnTableView->setEnabled(false);
+    if (m_delegate)
+        m_delegate->tabBeganProcessing();
+    const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    if (postgres && postgres->commentsEnabled() && gridColumnOf(kColumnGridComment) < 0) {
+        m_columnTableView->gridModel()->appendColumn({kColumnGridComment, QStringLiteral("Comment"), MorrowDesignerCellKind::IconText, 100});
+        m_columnTableView->setColumnWidth(gridColumnOf(kColumnGridComment), 100);
+    }
+    QPointer<PostgresTableColumnDesignerViewController> self(this);
+    const QStringList tablePath = m_tablePath;
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    QBDispatch::globalQueue()->async([self, tablePath, dbc] {
+        QBError error;
+        auto columns = PostgresAlterColumnsLogic(tablePath, dbc).loadColumns(&error);
+        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath] {
+            if (!self)
+                return;
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.')).arg(columns.size()));
+            self->m_columns = columns;
+            self->m_columnTableView->gridModel()->reload();
+            self->m_loading = false;
+            self->m_columnTableView->setEnabled(true);
+            self->updateSegments();
+            self->m_columnDetailsProgressIndicator->hide();
+            if (self->m_delegate)
+                self->m_delegate->tabFinishedProcessing();
+        });
+    });
+}
+
+void PostgresTableColumnDesignerViewController::updateSegments()
+{
+    if (m_loading)
+        return;
+    m_columnSegmentedControl->setEnabled(true, 0);
+    m_columnSegmentedControl->setEnabled(m_columnTableView->selectedRow() >= 0, 1);
+}
+
+std::shared_ptr<PostgresColumnModel> PostgresTableColumnDesignerViewController::editCopy(int row) const
+{
+    if (row < 0 || row >= m_columns.size())
+        return nullptr;
+    const auto& base = m_columns.at(row);
+    if (!base->modifiedColumn())
+        base->setModifiedColumn(base->copy());
+    return base->modifiedColumn();
+}
+
+std::shared_ptr<PostgresColumnModel> PostgresTableColumnDesignerViewController::shown(int row) const
+{
+    if (row < 0 || row >= m_columns.size())
+        return nullptr;
+    const auto& base = m_columns.at(row);
+    return base->modifiedColumn() ? base->modifiedColumn() : base;
+}
+
+QVariant PostgresTableColumnDesignerViewController::objectValue(int row, const QString& identifier, int role) const
+{
+    const auto column = shown(row);
+    if (!column)
+        return QVariant();
+    const QString id = identifier;
+    if (sameColumnIdentifier(id, kColumnGridDefault)) {
+        const bool autoText = column->isAutoIncrement() && !isColumnDefaultValue(column->columnDefault());
+        const bool nullMarker = !autoText && !isColumnDefaultValue(column->columnDefault()) && column->isNullable();
+        if (role == Qt::ForegroundRole) {
+            if (autoText)
+                return QColor(Qt::gray);
+            const QBStyledText& marker = QBTableResources::nullAttributedString();
+            if (nullMarker && marker.length() > 0)
+                return marker.attributesAtIndex(0).foreground();
+            return QVariant();
+        }
+        if (role == Qt::EditRole)
+            return isColumnDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (autoText)
+            return QStringLiteral("<auto>");
+        if (isColumnDefaultValue(column->columnDefault()))
+            return column->columnDefault().toString();
+        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    if (sameColumnIdentifier(id, kColumnGridPrimary))
+        return column->isPrimaryKey();
+    if (sameColumnIdentifier(id, kColumnGridAutoIncrement))
+        return column->isAutoIncrement();
+    if (sameColumnIdentifier(id, kColumnGridNullable))
+        return column->isNullable();
+    if (sameColumnIdentifier(id, kColumnGridField))
+        return column->columnName();
+    if (sameColumnIdentifier(id, kColumnGridType))
+        return column->displayForColumnType();
+    if (sameColumnIdentifier(id, kColumnGridComment))
+        return column->comment();
+    if (sameColumnIdentifier(id, kColumnGridIdentity))
+        return column->columnIdentity();
+    QBLog(QStringLiteral("Unhandled column: %1").arg(identifier));
+    return QString::number(row);
+}
+
+bool PostgresTableColumnDesignerViewController::isCellEnabled(int row, const QString& identifier) const
+{
+    const auto column = shown(row);
+    if (!column)
+        return false;
+    const QString type = column->displayForColumnType();
+    if (sameColumnIdentifier(identifier, kColumnGridNullable))
+        return !column->isPrimaryKey() && !isPostgresSerialType(type);
+    if (sameColumnIdentifier(identifier, kColumnGridAutoIncrement)) {
+        for (const char* integer : {"SMALLINT", "INTEGER", "BIGINT"})
+            if (column->columnType().compare(QLatin1String(integer), Qt::CaseInsensitive) == 0)
+                return true;
+        if (isPostgresSerialType(type))
+            return false;
+        // It can be switched off, not on.
+        return column->isAutoIncrement();
+    }
+    return true;
+}
+
+bool PostgresTableColumnDesignerViewController::shouldEditCell(int row, const QString& identifier) const
+{
+    const auto column = shown(row);
+    if (!column)
+        return false;
+    const bool serial = isPostgresSerialType(column->displayForColumnType());
+    if (sameColumnIdentifier(identifier, kColumnGridDefault))
+        return !serial && !column->isAutoIncrement();
+    if (sameColumnIdentifier(identifier, kColumnGridAutoIncrement))
+        return !serial;
+    // The comment and the identity change only through their popovers.
+    if (sameColumnIdentifier(identifier, kColumnGridComment) || sameColumnIdentifier(identifier, kColumnGridIdentity))
+        return false;
+    return true;
+}
+
+void PostgresTableColumnDesignerViewController::setObjectValue(int row, const QString& identifier, const QVariant& value)
+{
+    QBLog(QStringLiteral("Want to setObjectValue: %1 to be: %2 (row %3).").arg(identifier, value.toString()).arg(row));
+    const auto copy = editCopy(row);
+    if (!copy)
+        return;
+    QString name = copy->columnName();
+    QString type = copy->columnType();
+    QVariant defaultValue = copy->columnDefault();
+    bool primary = copy->isPrimaryKey();
+    bool autoIncrement = copy->isAutoIncrement();
+    bool nullable = copy->isNullable();
+    QStringList redraw;
+    bool typeEdited = false;
+    if (sameColumnIdentifier(identifier, kColumnGridPrimary)) {
+        primary = value.toBool();
+        if (primary && nullable) {
+            nullable = false;
+            redraw << kColumnGridNullable;
+        }
+    } else if (sameColumnIdentifier(identifier, kColumnGridType)) {
+        type = value.toString();
+        typeEdited = true;
+        if (isPostgresSerialType(type)) {
+            autoIncrement = true;
+            nullable = false;
+            redraw << kColumnGridAutoIncrement << kColumnGridDefault;
+        }
+    } else if (sameColumnIdentifier(identifier, kColumnGridAutoIncrement)) {
+        autoIncrement = value.toBool();
+        if (!autoIncrement)
+            defaultValue = QVariant();
+        redraw << kColumnGridDefault;
+    } else if (sameColumnIdentifier(identifier, kColumnGridField)) {
+        name = value.toString();
+    } else if (sameColumnIdentifier(identifier, kColumnGridDefault)) {
+        const QString text = value.toString();
+        if (nullable && text.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
+            defaultValue = QBNull();
+        else
+            defaultValue = text;
+    } else if (sameColumnIdentifier(identifier, kColumnGridNullable)) {
+        nullable = value.toBool();
+        if (!nullable && isQBNull(defaultValue)) {
+            defaultValue = QVariant();
+            redraw << kColumnGridDefault;
+        }
+    } else {
+        QBLog(QStringLiteral("Unable to set column %1 to value %2").arg(identifier, value.toString()));
+        return;
+    }
+    copy->setColumnName(name);
+    copy->setIsPrimaryKey(primary);
+    copy->setIsAutoIncrement(autoIncrement);
+    copy->setIsNullable(nullable);
+    copy->setColumnDefault(defaultValue);
+    if (typeEdited)
+        copy->updateColumnType(type);
+    else
+        copy->setColumnType(type);
+    recordAlter(m_columns.at(row));
+    redrawCell(row, identifier);
+    for (const QString& other : std::as_const(redraw))
+        redrawCell(row, other);
+}
+
+void PostgresTableColumnDesignerViewController::recordAlter(const std::shared_ptr<PostgresColumnModel>& base)
+{
+    if (m_designerDelegate)
+        m_designerDelegate->addAction(std::make_shared<PostgresAlterTableAlterColumnAction>(m_tablePath, base, m_dbc));
+}
+
+void PostgresTableColumnDesignerViewController::redrawCell(int row, const QString& identifier)
+{
+    const int column = gridColumnOf(identifier);
+    if (!m_columnTableView || column < 0)
+        return;
+    const QModelIndex index = m_columnTableView->gridModel()->index(row, column);
+    Q_EMIT m_columnTableView->gridModel()->dataChanged(index, index);
+}
+
+void PostgresTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
+{
+    if (segment == 0)
+        addNewColumn();
+    else if (segment == 1)
+        handleDeleteColumn();
+}
+
+void PostgresTableColumnDesignerViewController::addNewColumn()
+{
+    QString name;
+    for (qint64 i = 1;; ++i) {
+        name = QStringLiteral("NewColumn%1").arg(i);
+        const bool taken = std::any_of(m_columns.cbegin(), m_columns.cend(), [&](const auto& column) {
+            const auto s = column->modifiedColumn() ? column->modifiedColumn() : column;
+            return sameColumnIdentifier(s->columnName(), name) || sameColumnIdentifier(column->columnName(), name);
+        });
+        if (!taken)
+            break;
+    }
+    m_columnTableView->deselectAll();
+    auto column = std::make_shared<PostgresColumnModel>();
+    column->setIsNewColumn(true);
+    column->setColumnName(name);
+    column->setColumnType(QStringLiteral("integer"));
+    column->setModifiedColumn(column);
+    m_columns.append(column);
+    m_columnTableView->gridModel()->reload();
+    QPointer<PostgresTableColumnDesignerViewController> self(this);
+    QTimer::singleShot(250, this, [self, column] {
+        if (!self)
+            return;
+        const int at = int(self->m_columns.indexOf(column));
+        if (at < 0)
+            return;
+        self->m_columnTableView->selectRow(at);
+        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, 2);
+        self->m_columnTableView->scrollTo(index);
+        self->m_columnTableView->edit(index);
+    });
+    m_columnTableView->setFocus();
+    recordAlter(column);
+}
+
+void PostgresTableColumnDesignerViewController::handleDeleteColumn()
+{
+    if (m_columns.size() == 1) {
+        QBAlert alert;
+        alert.messageText = QStringLiteral("Unable to remove column");
+        alert.informativeText = QStringLiteral("The last column cannot be removed from a table. Please remove the table instead.");
+        alert.buttons = {QStringLiteral("OK")};
+        QBDialogProvider::shared().beginAlert(window(), alert, [](int) {});
+        return;
+    }
+    const int row = m_columnTableView->selectedRow();
+    if (row < 0)
+        return;
+    m_columnTableView->deselectAll();
+    const auto base = m_columns.at(row);
+    if (m_designerDelegate)
+        m_designerDelegate->addAction(std::make_shared<PostgresAlterTableDropColumnAction>(m_tablePath, base, m_dbc));
+    m_columns.removeAt(row);
+    m_columnTableView->gridModel()->reload();
+    const int left = int(m_columns.size());
+    m_columnTableView->selectRow(left == 1 ? 0 : std::min(row, left - 1));
+}
+
+void PostgresTableColumnDesignerViewController::onEditComment(int row, int column)
+{
+    if (row < 0 || column < 0 || row >= m_columns.size()) {
+        QApplication::beep();
+        return;
+    }
+    const auto copy = editCopy(row);
+    const auto base = m_columns.at(row);
+    QPointer<PostgresTableColumnDesignerViewController> self(this);
+    displayCommentFromTableView(m_columnTableView, row, column, copy->comment(), [self, copy, base, row](const QString& comment) {
+        if (!self)
+            return;
+        copy->setComment(comment);
+        self->recordAlter(base);
+        self->redrawCell(row, kColumnGridComment);
+    });
+}
+
+void PostgresTableColumnDesignerViewController::onEditIdentity(int row, int column)
+{
+    if (row < 0 || column < 0 || row >= m_columns.size()) {
+        QApplication::beep();
+        return;
+    }
+    const auto copy = editCopy(row);
+    const auto base = m_columns.at(row);
+    QPointer<PostgresTableColumnDesignerViewController> self(this);
+    displayIdentityFromTableView(row, column, copy, copy->columnIdentity(),
+                                 [self, copy, base, row](const std::optional<QString>& identity) {
+                                     if (!self)
+                                         return;
+                                     copy->setColumnIdentity(identity.value_or(QString()));
+                                     self->recordAlter(base);
+                                     self->redrawCell(row, kColumnGridIdentity);
+                                 });
+}
+
+void PostgresTableColumnDesignerViewController::displayIdentityFromTableView(
+    int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel, const QString& currentIdentity,
+    UpdateIdentityBlock onUpdateIdentity)
+{
+    const std::optional<QString> identity = currentIdentity.isEmpty() ? std::nullopt : std::optional<QString>(currentIdentity);
+    auto* editor = new PostgresIdentityEditorViewController(
+        identity, columnModel->isNewColumn() ? QString() : QStringLiteral("Existing columns may not have identities modified."));
+    if (m_identityPopover) {
+        QBDesignerCommentPopover* open = m_identityPopover;
+        m_identityPopover = nullptr;
+        open->close();
+        if (m_lastRow == quint64(row) && m_lastColumn == quint64(column)) {
+            delete editor;
+            return;
+        }
+    }
+    m_lastRow = quint64(row);
+    m_lastColumn = quint64(column);
+    m_onUpdateIdentity = std::move(onUpdateIdentity);
+    m_identityEditorViewController = editor;
+    QWidget* view = editor->view();
+    editor->loadViewIfNeeded();
+    auto* popover = new QBDesignerCommentPopover(view, window());
+    if (!CoderTheme::isOSDarkMode()) {
+        QPalette palette = popover->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        popover->setPalette(palette);
+    }
+    m_identityPopover = popover;
+    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { identityPopoverWillClose(popover); });
+    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { identityPopoverDidClose(popover); });
+    const QModelIndex index = m_columnTableView->gridModel()->index(row, column);
+    QRect cell = m_columnTableView->visualRect(index);
+    cell.translate(m_columnTableView->viewport()->mapTo(m_columnTableView, QPoint()));
+    const QRect grid(m_columnTableView->mapTo(m_columnTableView->window(), QPoint()), m_columnTableView->size());
+    QPoint point = popoverPoint(grid, cell, view->sizeHint().width());
+    QWidget* host = m_columnTableView->window();
+    point.setX(std::max(0, std::min(point.x(), host->width() - view->sizeHint().width() - 2)));
+    popover->showAt(host->mapToGlobal(point));
+}
+
+void PostgresTableColumnDesignerViewController::identityPopoverWillClose(QBDesignerCommentPopover* popover)
+{
+    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
+        return;
+    if (m_onUpdateIdentity && m_identityEditorViewController->hasIdentityChanged())
+        m_onUpdateIdentity(m_identityEditorViewController->identity());
+}
+
+void PostgresTableColumnDesignerViewController::identityPopoverDidClose(QBDesignerCommentPopover* popover)
+{
+    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
+        return;
+    PostgresIdentityEditorViewController* editor = m_identityEditorViewController;
+    m_identityEditorViewController = nullptr;
+    editor->setParent(nullptr);
+    editor->deleteLater();
+    if (m_identityPopover == popover)
+        m_identityPopover = nullptr;
+}
+
+bool PostgresTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && !m_loading) {
+            addNewColumn();
+            return true;
+        }
+    }
+    return MorrowDesignerViewController::eventFilter(watched, event);
+}
+
+#include "moc_PostgresTableColumnDesignerViewController.cpp"

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "MorrowPostgresMacOSExport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+#include "Designer/PostgresIdentityEditorViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MorrowDBC;
+class MorrowDesignerTableView;
+class MorrowSegmentedControl;
+class PostgresColumnModel;
+class PostgresTableDesignerDelegate;
+class QLabel;
+class QProgressBar;
+class TableDesignerDelegate;
+
+// The designer's column grid: one row per column, edited in place or in the
+// comment and identity popovers. Each change becomes one ALTER action of the
+// row's loaded model, handed to the designer delegate; nothing runs here.
+class MORROWPOSTGRESMACOS_EXPORT PostgresTableColumnDesignerViewController : public MorrowDesignerViewController {
+    Q_OBJECT
+
+public:
+    using UpdateIdentityBlock = std::function<void(const std::optional<QString>& identity)>;
+
+    explicit PostgresTableColumnDesignerViewController(QWidget* parent = nullptr);
+    ~PostgresTableColumnDesignerViewController() override;
+
+    void setTablePath(const QStringList& tablePath);
+    const QStringList& tablePath() const { return m_tablePath; }
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    void setDesignerDelegate(PostgresTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
+
+    // Loads the columns on a worker.
+    void initialize();
+    bool isLoading() const { return m_loading; }
+    // The rows' loaded models (added ones are their own), in grid order.
+    const QList<std::shared_ptr<PostgresColumnModel>>& columns() const { return m_columns; }
+
+    // The grid's questions and answers, by row and column identifier.
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value);
+    bool isCellEnabled(int row, const QString& identifier) const;
+    bool shouldEditCell(int row, const QString& identifier) const;
+
+    void onColumnSegmentedControl(int segment);
+    void addNewColumn();
+    void handleDeleteColumn();
+    // Icon clicks of the comment and identity cells; -1 means no clicked cell (a beep).
+    void onEditComment(int row, int column);
+    void onEditIdentity(int row, int column);
+    void displayIdentityFromTableView(int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel,
+                                      const QString& currentIdentity, UpdateIdentityBlock onUpdateIdentity);
+
+    MorrowDesignerTableView* columnTableView() const { return m_columnTableView; }
+    MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
+    QLabel* titleTextField() const { return m_titleTextField; }
+    QBDesignerCommentPopover* identityPopover() const { return m_identityPopover; }
+    PostgresIdentityEditorViewController* identityEditorViewController() const { return m_identityEditorViewController; }
+    // The grid column of the identifier, -1 when it has none.
+    int gridColumnOf(const QString& identifier) const;
+
+protected:
+    void loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::shared_ptr<PostgresColumnModel> editCopy(int row) const;
+    std::shared_ptr<PostgresColumnModel> shown(int row) const;
+    void recordAlter(const std::shared_ptr<PostgresColumnModel>& base);
+    void redrawCell(int row, const QString& identifier);
+    void updateSegments();
+    void identityPopoverWillClose(QBDesignerCommentPopover* popover);
+    void identityPopoverDidClose(QBDesignerCommentPopover* popover);
+
+    QLabel* m_titleTextField = nullptr;
+    MorrowDesignerTableView* m_columnTableView = nullptr;
+    MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
+    QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+    QPointer<QBDesignerCommentPopover> m_identityPopover;
+    QPointer<PostgresIdentityEditorViewController> m_identityEditorViewController;
+    QList<std::shared_ptr<PostgresColumnModel>> m_columns;
+    quint64 m_lastRow = 0;
+    quint64 m_lastColumn = 0;
+    UpdateIdentityBlock m_onUpdateIdentity;
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    TableDesignerDelegate* m_delegate = nullptr;
+    PostgresTableDesignerDelegate* m_designerDelegate = nullptr;
+    bool m_loading = false;
+};
