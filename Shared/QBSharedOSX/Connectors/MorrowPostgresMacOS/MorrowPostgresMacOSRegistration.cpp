@@ -1,22 +1,16 @@
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
-#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
 #include <MorrowPostgresCore/Samples/PostgresSampleHelper.h>
-#include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
-#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
 
 void registerMorrowPostgresUI()
 {
     static const bool registered = [] {
-        MorrowDBCInterfaceFactories factories;
-        QBCatalogTreeEntries::addTreeToFactories(factories);
-        factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
-            return new PostgresConnectionWindowController();
-        };
-        factories.registerOn<PostgresDatabaseConnectionDetails>();
+        MorrowServerConnectorRegistration::factories<PostgresConnectionWindowController>()
+            .registerOn<PostgresDatabaseConnectionDetails>();
         return true;
     }();
     Q_UNUSED(registered)
@@ -24,9 +18,7 @@ void registerMorrowPostgresUI()
 
 std::shared_ptr<MorrowConnectionRegistrationObjectProtocol> postgresConnectionRegistration()
 {
-    const MorrowConnectionWindowControllerClass windowClass{
-        QStringLiteral("PostgresConnectionWindowController"), []() -> QObject* { return new PostgresConnectionWindowController(); }};
-    return std::make_shared<MorrowConnectionRegistrationObject>(PostgresRecentConnection::recentConnectionClassReference(),
-                                                                windowClass, QStringLiteral("PostgreSQL / Redshift"),
-                                                                PostgresSampleHelper::sampleHelperClass());
+    return MorrowServerConnectorRegistration::registration<PostgresConnectionWindowController>(
+        QStringLiteral("PostgresConnectionWindowController"), PostgresRecentConnection::recentConnectionClassReference(),
+        QStringLiteral("PostgreSQL / Redshift"), PostgresSampleHelper::sampleHelperClass());
 }
