@@ -2,6 +2,9 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseClient.h"
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
@@ -157,4 +160,56 @@ bool SQLBulkInsertBase::insertRowsInBatches(const MorrowBulkInsertProtocol::Batc
             progressBlock(batch->percent, QString());
     }
     return pending.isEmpty() || runStatement(pending, error);
+}
+
+QList<QBImportColumnMappingPtr> SQLBulkInsertBase::insertedMappings() const
+{
+    QList<QBImportColumnMappingPtr> mappings;
+    for (const QBImportColumnMappingPtr& mapping : m_settings.columnMapping()) {
+        if (mapping && !mapping->isSkipped())
+            mappings.append(mapping);
+    }
+    return mappings;
+}
+
+QString SQLBulkInsertBase::escapedTargetTable(const MorrowEscapingProtocol& escaper) const
+{
+    return escaper.escapeObjectPath(m_settings.targetTable() ? m_settings.targetTable()->tablePath() : QStringList());
+}
+
+bool SQLBulkInsertBase::executeStatementDirectly(const QString& sql, QBError* error)
+{
+    if (m_settings.generateOnlyFileHandle())
+        return true;
+    QBError clientError;
+    if (m_client && m_client->executeNonQuery(sql, &clientError))
+        return true;
+    QBSetError(error, makeErrorFromError(clientError, sql));
+    return false;
+}
+
+bool SQLBulkInsertBase::runInTransaction(const QString& begin, const QString& commit, const QString& rollback,
+                                         const QString& escapedTable, const std::function<bool(QBError*)>& body,
+                                         QBError* error)
+{
+    if (!executeStatementDirectly(begin, error))
+        return false;
+    const auto rollBack = [&](const QBError& failure) {
+        executeStatementDirectly(rollback, nullptr);
+        QBSetError(error, failure);
+        return false;
+    };
+    if (m_settings.truncateTable()) {
+        const QString empty = QStringLiteral("DELETE FROM %1;").arg(escapedTable);
+        QBError deleteError;
+        if (!executeStatement(empty, &deleteError))
+            return rollBack(makeErrorFromError(deleteError, empty));
+    }
+    QBError bodyError;
+    if (!body(&bodyError))
+        return rollBack(bodyError);
+    QBError commitError;
+    if (!executeStatementDirectly(commit, &commitError))
+        return rollBack(commitError);
+    return true;
 }

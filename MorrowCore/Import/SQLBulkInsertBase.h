@@ -13,6 +13,7 @@
 
 class MorrowDBC;
 class MorrowDatabaseClient;
+class MorrowEscapingProtocol;
 class QBError;
 
 // The domain of the error that stands for a failure that came without an
@@ -58,6 +59,19 @@ public:
                              const std::function<QString(const QVariant& value, qsizetype column)>& literal,
                              const std::function<bool(const QStringList& tuples, QBError* error)>& runStatement,
                              QBError* error);
+    // The mappings whose values the rows carry: the ones not skipped, in order.
+    QList<QBImportColumnMappingPtr> insertedMappings() const;
+    // The import's target table, escaped for the connection.
+    QString escapedTargetTable(const MorrowEscapingProtocol& escaper) const;
+    // Runs a transaction statement on the server only, never into the
+    // generate-only file; its error carries the statement.
+    bool executeStatementDirectly(const QString& sql, QBError* error);
+    // body between begin and commit, the table emptied first with DELETE when
+    // the settings ask (TRUNCATE commits on some servers), so a failed import
+    // keeps the old rows: rollback runs whenever begin succeeded and anything
+    // after it failed.
+    bool runInTransaction(const QString& begin, const QString& commit, const QString& rollback,
+                          const QString& escapedTable, const std::function<bool(QBError* error)>& body, QBError* error);
     // The error for a failure that came without one.
     static QBError genericError();
     static bool isGenericError(const QBError& error);

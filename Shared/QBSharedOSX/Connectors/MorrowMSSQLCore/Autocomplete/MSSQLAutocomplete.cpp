@@ -32,13 +32,6 @@ struct MSSQLCompletionRow {
     bool isPrimaryKey = false;
 };
 
-struct MSSQLCompletionObject {
-    qint32 type;
-    QString details;
-    QString schema;
-    QString name;
-};
-
 std::optional<qint64> mssqlCompletionNumber(DatabaseResultSet& rows, const QString& name)
 {
     const QVariant value = rows.numberForColumn(name);
@@ -91,10 +84,10 @@ QList<MSSQLCompletionRow> mssqlCompletionRows(MorrowDatabaseClient& client, cons
 
 bool MSSQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc, MorrowMetadataStore& store, QBError* error)
 {
-    const QString database = dbc && !dbc->database().isNull() ? dbc->database() : QString(QLatin1String(""));
+    const QString database = databaseOf(dbc);
     QBLog(QStringLiteral("[MSSQLMetadataLoader] Loading metadata for database: %1").arg(database));
     QList<MSSQLCompletionRow> entries;
-    QList<MSSQLCompletionObject> objects;
+    QList<ObjectEntry> objects;
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -113,8 +106,8 @@ bool MSSQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc,
                 const auto query = mssqlCompletionQuery(dbc, titles);
                 const auto rows = query ? client->executeQuery(*query, blockError) : nullptr;
                 while (rows && rows->next(blockError))
-                    objects.append({type, details, rows->stringForColumnIndex(0).value_or(QString()),
-                                    rows->stringForColumnIndex(1).value_or(QString())});
+                    objects.append({type, details, rows->stringForColumnIndex(1).value_or(QString()),
+                                    rows->stringForColumnIndex(0).value_or(QString())});
             }
         },
         QStringLiteral("MSSQLMetadataLoader"), dbc, &runError, MorrowPoolRunOptions{.retryOnError = true});
@@ -123,39 +116,22 @@ bool MSSQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc,
         QBSetError(error, runError);
         return false;
     }
-    store.performBatch([&] {
-        store.clearDatabase(database);
-        std::optional<QString> schema;
-        std::optional<QString> table;
-        std::optional<qint64> schemaId;
-        std::optional<qint64> tableId;
-        const auto idOf = [](qint64 id) { return id >= 0 ? std::optional<qint64>(id) : std::nullopt; };
-        for (const MSSQLCompletionRow& row : std::as_const(entries)) {
-            if (!schema || schema->compare(row.schema, Qt::CaseInsensitive) != 0) {
-                schemaId = idOf(store.insertObjectWithDatabaseName(database, std::nullopt, 2, row.schema, row.schema,
-                                                                   std::nullopt, std::nullopt, false, 0));
-                schema = row.schema;
-                table.reset();
-            }
-            if (!table || table->compare(row.table, Qt::CaseInsensitive) != 0) {
-                tableId = idOf(store.insertObjectWithDatabaseName(database, schemaId, row.isView ? 512 : 4, row.table,
-                                                                  row.schema, row.table,
-                                                                  row.isView ? QStringLiteral("View") : QStringLiteral("Table"),
-                                                                  false, 0));
-                table = row.table;
-            }
-            store.insertObjectWithDatabaseName(database, tableId, 8, row.column, row.schema, row.table, row.typeDisplay,
-                                               false, 0, row.isPrimaryKey, row.isNullable, row.columnType);
-        }
-        for (const MSSQLCompletionObject& object : std::as_const(objects))
-            store.insertObjectWithDatabaseName(database, std::nullopt, object.type, object.name, object.schema,
-                                               std::nullopt, object.details, false, 0);
-    });
-    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    store.setCacheMetaWithDatabaseName(database, QStringLiteral("last_loaded"), QString::asprintf("%f", now));
-    QBLog(QStringLiteral("[MSSQLMetadataLoader] Loaded %1 objects for database %2")
-              .arg(store.objectCountForDatabase(database))
-              .arg(database));
+    QList<ColumnEntry> columns;
+    columns.reserve(entries.size());
+    for (const MSSQLCompletionRow& row : std::as_const(entries)) {
+        ColumnEntry column;
+        column.schema = row.schema;
+        column.table = row.table;
+        column.column = row.column;
+        column.columnDetails = row.typeDisplay;
+        column.isView = row.isView;
+        column.tableDetails = row.isView ? QStringLiteral("View") : QStringLiteral("Table");
+        column.isPrimaryKey = row.isPrimaryKey;
+        column.isNullable = row.isNullable;
+        column.columnType = row.columnType;
+        columns.append(std::move(column));
+    }
+    storeEntries(store, database, columns, objects, QStringLiteral("MSSQLMetadataLoader"));
     return true;
 }
 

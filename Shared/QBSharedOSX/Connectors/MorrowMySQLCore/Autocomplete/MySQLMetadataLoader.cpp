@@ -7,19 +7,8 @@
 #include <MorrowCore/Metadata/MorrowMetadataStore.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
-#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
-#include <QDateTime>
-
-namespace {
-
-constexpr qint32 mySQLSchemaObjectType = 2;
-constexpr qint32 mySQLTableObjectType = 4;
-constexpr qint32 mySQLColumnObjectType = 8;
-constexpr qint32 mySQLViewObjectType = 512;
-
-} // namespace
 
 std::shared_ptr<DatabaseResultSet> MySQLMetadataLoader::runEntriesQuery(MorrowDatabaseClient& client,
                                                                         const std::shared_ptr<MorrowDBC>& dbc,
@@ -36,15 +25,8 @@ std::shared_ptr<DatabaseResultSet> MySQLMetadataLoader::runEntriesQuery(MorrowDa
 bool MySQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc, MorrowMetadataStore& store,
                                           QBError* error)
 {
-    const QString database = dbc && !dbc->database().isNull() ? dbc->database() : QString(QLatin1String(""));
-    struct EntryRow {
-        QString schema;
-        QString table;
-        QString column;
-        std::optional<QString> details;
-        QString tableType;
-    };
-    QList<EntryRow> entries;
+    const QString database = databaseOf(dbc);
+    QList<ColumnEntry> entries;
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -52,47 +34,25 @@ bool MySQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc,
             entries.clear();
             const auto rows = runEntriesQuery(*client, dbc, blockError);
             const bool hasType = rows && rows->columnNames().contains(QStringLiteral("TABLE_TYPE"));
-            while (rows && rows->next(blockError))
-                entries.append({rows->stringForColumnIndex(0).value_or(database), rows->stringForColumnIndex(1).value_or(QString()),
-                                rows->stringForColumnIndex(2).value_or(QString()), rows->stringForColumnIndex(3),
-                                hasType ? rows->stringForColumn(QStringLiteral("TABLE_TYPE")).value_or(QString()) : QString()});
+            while (rows && rows->next(blockError)) {
+                ColumnEntry entry;
+                entry.schema = rows->stringForColumnIndex(0).value_or(database);
+                entry.table = rows->stringForColumnIndex(1).value_or(QString());
+                entry.column = rows->stringForColumnIndex(2).value_or(QString());
+                entry.columnDetails = rows->stringForColumnIndex(3);
+                entry.isView = hasType && rows->stringForColumn(QStringLiteral("TABLE_TYPE"))
+                                              .value_or(QString())
+                                              .contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
+                entry.tableDetails = entry.isView ? QStringLiteral("View") : QStringLiteral("Table");
+                entry.schemaIsSystem = entry.schema.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0;
+                entries.append(std::move(entry));
+            }
         },
         QStringLiteral("MySQLMetadataLoader"), dbc, &runError, MorrowPoolRunOptions{.retryOnError = true});
     QBSetError(error, runError);
     if (!runError.isNull())
         return false;
-    // Cleared inside the batch: a failed read keeps the previous objects.
-    store.performBatch([&] {
-        store.clearDatabase(database);
-        std::optional<QString> schema;
-        std::optional<QString> table;
-        std::optional<qint64> schemaId;
-        std::optional<qint64> tableId;
-        const auto idOf = [](qint64 id) { return id >= 0 ? std::optional<qint64>(id) : std::nullopt; };
-        for (const EntryRow& row : std::as_const(entries)) {
-            if (!schema || schema->compare(row.schema, Qt::CaseInsensitive) != 0) {
-                const bool system = row.schema.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0;
-                schemaId = idOf(store.insertObjectWithDatabaseName(database, std::nullopt, mySQLSchemaObjectType, row.schema,
-                                                                   row.schema, std::nullopt, std::nullopt, system, 0));
-                schema = row.schema;
-                table.reset();
-            }
-            if (!table || table->compare(row.table, Qt::CaseInsensitive) != 0) {
-                const bool view = row.tableType.contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
-                tableId = idOf(store.insertObjectWithDatabaseName(
-                    database, schemaId, view ? mySQLViewObjectType : mySQLTableObjectType, row.table, row.schema, row.table,
-                    view ? QStringLiteral("View") : QStringLiteral("Table"), false, 0));
-                table = row.table;
-            }
-            store.insertObjectWithDatabaseName(database, tableId, mySQLColumnObjectType, row.column, row.schema, row.table,
-                                               row.details, false, 0);
-        }
-    });
-    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    store.setCacheMetaWithDatabaseName(database, QStringLiteral("last_loaded"), QString::asprintf("%f", now));
-    QBLog(QStringLiteral("[MySQLMetadataLoader] Loaded %1 objects for database %2")
-              .arg(store.objectCountForDatabase(database))
-              .arg(database));
+    storeEntries(store, database, entries, {}, QStringLiteral("MySQLMetadataLoader"));
     return true;
 }
 

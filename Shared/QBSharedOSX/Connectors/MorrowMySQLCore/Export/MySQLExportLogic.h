@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowCore/Grid/MorrowExportTableLogic.h>
 
 #include <QStringList>
 
@@ -11,24 +11,19 @@ class MorrowExportObjectSettings;
 // object's part of the script; a part that cannot be read becomes a comment
 // naming the error and the export reports the failure.
 
-// "-- BEGIN TABLE", the DROP, CREATE and INSERTs the settings ask for,
-// "-- END TABLE". The rows stream to the file in chunks, counted in the
-// same consistent snapshot they are read from.
-class MORROWMYSQLCORE_EXPORT MySQLExportTableLogic : public MorrowExportObjectLogic {
+// The table's part of the script (see MorrowExportTableLogic), read in a
+// consistent snapshot.
+class MORROWMYSQLCORE_EXPORT MySQLExportTableLogic : public MorrowExportTableLogic {
 public:
     MySQLExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
                           ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
     static Factory factory();
-    bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
-                  QBError* error = nullptr) override;
-    bool exportTableData(const std::shared_ptr<MorrowDBC>& dbc, QIODevice* fileHandle,
-                         QStringConverter::Encoding encoding, QBError* error = nullptr);
 
-private:
-    const QStringList m_tablePath;
-    const ProgressBlock m_progressBlock;
-    const std::shared_ptr<MorrowExportObjectSettings> m_exportSettings;
-    const std::shared_ptr<MorrowDBC> m_dbc;
+protected:
+    QString dropStatement() override;
+    QString createStatement(QStringList& postScriptStatements, QBError* error) override;
+    QString snapshotStatement() const override;
+    bool drainsUnreadRows() const override { return true; }
 };
 
 // Views, functions and procedures: always dropped and created again, or a

@@ -51,32 +51,16 @@ QString MySQLBulkInsertHelper::columnValueForInsert(const QVariant& value, bool 
     return escaper.escapeStringLiteral(value.toString());
 }
 
-bool MySQLBulkInsertHelper::executeStatementDirectly(const QString& sql, QBError* error)
-{
-    if (settings().generateOnlyFileHandle())
-        return true;
-    QBError clientError;
-    if (client() && client()->executeNonQuery(sql, &clientError))
-        return true;
-    QBSetError(error, makeErrorFromError(clientError, sql));
-    return false;
-}
-
 bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                        QBError* error)
 {
-    // The rows carry values only for the mappings that are not skipped.
-    QList<QBImportColumnMappingPtr> mappings;
-    for (const QBImportColumnMappingPtr& mapping : settings().columnMapping()) {
-        if (mapping && !mapping->isSkipped())
-            mappings.append(mapping);
-    }
+    const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
     QList<bool> numericFlags;
     QList<bool> nullFlags;
     QStringList names;
     QStringList assignments;
-    for (const QBImportColumnMappingPtr& mapping : std::as_const(mappings)) {
+    for (const QBImportColumnMappingPtr& mapping : mappings) {
         numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
         nullFlags.append(mapping->allowsNull());
         const QString name = escaper->escapeObject(mapping->mappedColumnName().value_or(QString()));
@@ -84,23 +68,7 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
         if (!mapping->isPrimaryKey())
             assignments.append(QStringLiteral("%1=VALUES(%1)").arg(name));
     }
-    const QStringList tablePath = settings().targetTable() ? settings().targetTable()->tablePath() : QStringList();
-    const QString escapedTable = escaper->escapeObjectPath(tablePath);
-
-    if (!executeStatementDirectly(QStringLiteral("START TRANSACTION;"), error))
-        return false;
-    const auto rollBack = [&](const QBError& failure) {
-        executeStatementDirectly(QStringLiteral("ROLLBACK;"), nullptr);
-        QBSetError(error, failure);
-        return false;
-    };
-    // Emptied inside the transaction (not TRUNCATE, which commits), so a
-    // failed import keeps the old rows.
-    if (settings().truncateTable()) {
-        QBError deleteError;
-        if (!executeStatement(QStringLiteral("DELETE FROM %1;").arg(escapedTable), &deleteError))
-            return rollBack(makeErrorFromError(deleteError, QStringLiteral("DELETE FROM %1;").arg(escapedTable)));
-    }
+    const QString escapedTable = escapedTargetTable(*escaper);
     const QString head = QStringLiteral("INSERT INTO %1 (%2)").arg(escapedTable, names.join(u','));
     const QString upsert = settings().insertMode() == SQLBulkInsertMode::insertOrReplace && !assignments.isEmpty()
                                ? QStringLiteral("\nON DUPLICATE KEY UPDATE ") + assignments.join(QStringLiteral(", "))
@@ -116,12 +84,11 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
         QBSetError(batchError, makeErrorFromError(runError, statement));
         return false;
     };
-    QBError insertError;
-    if (!insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal, runStatement,
-                             &insertError))
-        return rollBack(insertError);
-    QBError commitError;
-    if (!executeStatementDirectly(QStringLiteral("COMMIT;"), &commitError))
-        return rollBack(commitError);
-    return true;
+    return runInTransaction(
+        QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;"), escapedTable,
+        [&](QBError* insertError) {
+            return insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal,
+                                       runStatement, insertError);
+        },
+        error);
 }

@@ -33,8 +33,5 @@ public:
                                        const MorrowEscapingProtocol& escaper);
 
 private:
-    // START TRANSACTION, COMMIT and ROLLBACK: the server only, never the file.
-    bool executeStatementDirectly(const QString& sql, QBError* error);
-
     const quint64 m_batchInsertSize;
 };

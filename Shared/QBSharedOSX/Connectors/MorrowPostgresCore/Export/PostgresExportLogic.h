@@ -2,7 +2,7 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowCore/Grid/MorrowExportTableLogic.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
 
 #include <QStringList>
@@ -23,26 +23,18 @@ public:
                                          QStringConverter::Encoding targetEncoding) override;
 };
 
-// One table between "-- BEGIN TABLE" and "-- END TABLE" lines: its DROP, its
-// CREATE (foreign keys go to the post-script) and its rows as INSERTs, as the
-// settings ask. A failed step writes a comment naming the error and makes the
-// export report it.
-class MORROWPOSTGRESCORE_EXPORT PostgresExportTableLogic : public MorrowExportObjectLogic {
+// The table's part of the script (see MorrowExportTableLogic); its foreign
+// keys go to the post-script.
+class MORROWPOSTGRESCORE_EXPORT PostgresExportTableLogic : public MorrowExportTableLogic {
 public:
     PostgresExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
                              ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
     static Factory factory();
-    bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
-                  QBError* error = nullptr) override;
-    // The "-- Inserting" comment and the INSERT statements of every row.
-    bool exportTableData(const std::shared_ptr<MorrowDBC>& dbc, QIODevice* fileHandle,
-                         QStringConverter::Encoding encoding, QBError* error = nullptr);
 
-private:
-    QStringList m_tablePath;
-    ProgressBlock m_progressBlock;
-    std::shared_ptr<MorrowExportObjectSettings> m_exportSettings;
-    std::shared_ptr<MorrowDBC> m_dbc;
+protected:
+    QString dropStatement() override;
+    QString createStatement(QStringList& postScriptStatements, QBError* error) override;
+    QString snapshotStatement() const override;
 };
 
 // One view, always dropped and created again, whatever the settings.

@@ -100,33 +100,17 @@ QString PostgresBulkInsertHelper::literalForValue(const QVariant& value, const Q
     return literal.isEmpty() ? QStringLiteral("''") : literal;
 }
 
-bool PostgresBulkInsertHelper::executeStatementDirectly(const QString& sql, QBError* error)
-{
-    if (settings().generateOnlyFileHandle())
-        return true;
-    QBError clientError;
-    if (client() && client()->executeNonQuery(sql, &clientError))
-        return true;
-    QBSetError(error, clientError.isNull() ? genericError() : clientError);
-    return false;
-}
-
 bool PostgresBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                           QBError* error)
 {
-    // The rows carry values only for the mappings that are not skipped.
-    QList<QBImportColumnMappingPtr> mappings;
-    for (const QBImportColumnMappingPtr& mapping : settings().columnMapping()) {
-        if (mapping && !mapping->isSkipped())
-            mappings.append(mapping);
-    }
+    const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
     const QLocale locale;
     QList<bool> numericFlags;
     QStringList names;
     QStringList keyNames;
     QStringList assignments;
-    for (const QBImportColumnMappingPtr& mapping : std::as_const(mappings)) {
+    for (const QBImportColumnMappingPtr& mapping : mappings) {
         numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
         const QString name = escaper->escapeObject(mapping->mappedColumnName().value_or(QString()));
         names.append(name);
@@ -135,22 +119,7 @@ bool PostgresBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Pr
         else
             assignments.append(QStringLiteral("%1 = EXCLUDED.%1").arg(name));
     }
-    const QStringList tablePath = settings().targetTable() ? settings().targetTable()->tablePath() : QStringList();
-    const QString escapedTable = escaper->escapeObjectPath(tablePath);
-
-    if (!executeStatementDirectly(QStringLiteral("BEGIN"), error))
-        return false;
-    const auto rollBack = [&](const QBError& failure) {
-        executeStatementDirectly(QStringLiteral("ROLLBACK"), nullptr);
-        QBSetError(error, failure);
-        return false;
-    };
-    // Emptied inside the transaction, so a failed import keeps the old rows.
-    if (settings().truncateTable()) {
-        QBError truncateError;
-        if (!executeStatement(QStringLiteral("DELETE FROM %1;").arg(escapedTable), &truncateError))
-            return rollBack(truncateError);
-    }
+    const QString escapedTable = escapedTargetTable(*escaper);
     const QString prefix = QStringLiteral("INSERT INTO %1 (%2)").arg(escapedTable, names.join(u','));
     const QString conflict = settings().insertMode() == SQLBulkInsertMode::insertOrReplace && !keyNames.isEmpty()
                                      && !assignments.isEmpty()
@@ -164,12 +133,11 @@ bool PostgresBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Pr
         return executeStatement(prefix + QStringLiteral(" VALUES\n") + tuples.join(QStringLiteral(",\n")) + conflict + u';',
                                 batchError);
     };
-    QBError insertError;
-    if (!insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal, runStatement,
-                             &insertError))
-        return rollBack(insertError);
-    QBError endError;
-    if (!executeStatementDirectly(QStringLiteral("END"), &endError))
-        return rollBack(endError);
-    return true;
+    return runInTransaction(
+        QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("ROLLBACK"), escapedTable,
+        [&](QBError* insertError) {
+            return insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal,
+                                       runStatement, insertError);
+        },
+        error);
 }

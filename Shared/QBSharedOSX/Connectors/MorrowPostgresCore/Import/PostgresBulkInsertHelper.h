@@ -32,8 +32,5 @@ public:
                                    const MorrowEscapingProtocol& escaper, const QLocale& locale = QLocale());
 
 private:
-    // BEGIN, END and ROLLBACK: the server only, never the file.
-    bool executeStatementDirectly(const QString& sql, QBError* error);
-
     quint64 m_batchInsertSize;
 };

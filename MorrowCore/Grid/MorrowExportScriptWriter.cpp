@@ -1,0 +1,38 @@
+#include "Grid/MorrowExportScriptWriter.h"
+
+#include <QBCore/Platform/QBError.h>
+
+#include <QIODevice>
+
+MorrowExportScriptWriter::MorrowExportScriptWriter(QIODevice* file, QStringConverter::Encoding encoding,
+                                                   QString errorDomain)
+    : m_file(file), m_encoder(encoding), m_errorDomain(std::move(errorDomain))
+{
+}
+
+void MorrowExportScriptWriter::write(const QString& text)
+{
+    const QByteArray bytes = m_encoder.encode(text);
+    if (m_file && m_failure.isEmpty() && m_file->write(bytes) != bytes.size())
+        m_failure = m_file->errorString();
+}
+
+bool MorrowExportScriptWriter::failed(QBError* error) const
+{
+    if (m_failure.isEmpty())
+        return false;
+    QBSetError(error, QBError::withDescription(m_errorDomain, 2, m_failure));
+    return true;
+}
+
+QString MorrowExportScriptWriter::withBlankLine(QString text)
+{
+    if (!text.endsWith(u'\n'))
+        text += QStringLiteral("\r\n\r\n");
+    return text;
+}
+
+QString MorrowExportScriptWriter::commentText(const QBError& error)
+{
+    return error.localizedDescription().replace(u'\n', u' ').replace(QStringLiteral("*/"), QStringLiteral("* /"));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+
+#include <QString>
+#include <QStringEncoder>
+
+class QBError;
+class QIODevice;
+
+// Encodes an object export's text and hands it to the file; remembers the
+// first failed write, so a script cut short is reported, never passed off
+// as whole.
+class MORROWCORE_EXPORT MorrowExportScriptWriter {
+public:
+    MorrowExportScriptWriter(QIODevice* file, QStringConverter::Encoding encoding, QString errorDomain);
+    void write(const QString& text);
+    // True, with the write's error, once a write failed.
+    bool failed(QBError* error) const;
+
+    // The text followed by a blank line, unless it already ends a line.
+    static QString withBlankLine(QString text);
+    // An error's text on one line, safe inside a line or block comment.
+    static QString commentText(const QBError& error);
+
+private:
+    QIODevice* m_file;
+    QStringEncoder m_encoder;
+    QString m_errorDomain;
+    QString m_failure;
+};

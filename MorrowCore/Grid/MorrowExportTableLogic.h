@@ -1,0 +1,41 @@
+#pragma once
+
+#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+
+#include <QStringList>
+
+class MorrowExportObjectSettings;
+
+// One table of an object export between "-- BEGIN TABLE" and "-- END TABLE"
+// lines: its DROP, its CREATE and its rows as INSERTs, as the settings ask.
+// A failed step writes a comment naming the error and makes the export
+// report it. The rows stream to the file in chunks, counted in the same
+// read-only snapshot they are read from. Connectors give the statements.
+class MORROWCORE_EXPORT MorrowExportTableLogic : public MorrowExportObjectLogic {
+public:
+    MorrowExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
+                           ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc, QString errorDomain);
+    bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
+                  QBError* error = nullptr) override;
+    // The "-- Inserting" comment and the INSERT statements of every row.
+    bool exportTableData(QIODevice* fileHandle, QStringConverter::Encoding encoding, QBError* error = nullptr);
+
+protected:
+    // The table's DROP statement.
+    virtual QString dropStatement() = 0;
+    // The table's CREATE text; statements that must follow every table (its
+    // foreign keys) go to postScriptStatements. On failure the error is set
+    // and the text is the comment to write in its place.
+    virtual QString createStatement(QStringList& postScriptStatements, QBError* error) = 0;
+    // Starts the read-only transaction the count and the rows are read in.
+    virtual QString snapshotStatement() const = 0;
+    // Whether rows left unread after a cancel must be read before COMMIT
+    // (a result streamed from the server holds the connection until then).
+    virtual bool drainsUnreadRows() const { return false; }
+
+    const QStringList m_tablePath;
+    const ProgressBlock m_progressBlock;
+    const std::shared_ptr<MorrowExportObjectSettings> m_exportSettings;
+    const std::shared_ptr<MorrowDBC> m_dbc;
+    const QString m_errorDomain;
+};
