@@ -55,6 +55,8 @@ QVariantMap MSSQLRecentConnection::dictionaryRepresention(QVariantMap* secureDet
         dictionary.insert(hiddenSchemasKey, *m_hiddenSchemas);
     if (m_tdsVersion)
         dictionary.insert(tdsVersionKey, *m_tdsVersion);
+    if (!m_trustedCAFile.isEmpty())
+        dictionary.insert(trustedCAFileKey, m_trustedCAFile);
     takeOutSecureDetails(dictionary, secureDetails);
     return dictionary;
 }
@@ -82,6 +84,7 @@ std::shared_ptr<MSSQLRecentConnection> MSSQLRecentConnection::connectionFromDict
         connection->m_hiddenSchemas = mssqlTextList(dictionary.value(hiddenSchemasKey));
     if (dictionary.contains(tdsVersionKey))
         connection->m_tdsVersion = dictionary.value(tdsVersionKey).toLongLong();
+    connection->m_trustedCAFile = storedText(dictionary, trustedCAFileKey).value_or(QString());
     return connection;
 }
 
@@ -180,6 +183,7 @@ void MSSQLRecentConnection::copyOwnFieldsTo(MSSQLRecentConnection& target) const
     target.m_tdsVersion = m_tdsVersion;
     target.m_useNTLMv2 = m_useNTLMv2;
     target.m_hiddenSchemas = m_hiddenSchemas;
+    target.m_trustedCAFile = m_trustedCAFile;
 }
 
 SQLRecentConnectionPointer MSSQLRecentConnection::copy() const
@@ -205,6 +209,7 @@ std::shared_ptr<MorrowDBC> MSSQLRecentConnection::createDatabaseConnectionDetail
     mssql->setUseNTLMv2(m_useNTLMv2);
     mssql->setHiddenSchemas(m_hiddenSchemas.value_or(QStringList()));
     mssql->setAuthenticationType(m_authenticationType);
+    mssql->setTrustedCAFile(m_trustedCAFile);
     return details;
 }
 

@@ -31,6 +31,7 @@ public:
     static inline const QString useNTLMv2Key = QStringLiteral("useNTLMv2");
     static inline const QString hiddenSchemasKey = QStringLiteral("hiddenSchemas");
     static inline const QString tdsVersionKey = QStringLiteral("tdsVersion");
+    static inline const QString trustedCAFileKey = QStringLiteral("trustedCAFile");
     // The default of entries that store no system-databases choice.
     static inline const QString systemDatabasesPreferenceKey = QStringLiteral("ApplicationPreference-DisplayMSSQLSystemDatabases");
 
@@ -56,6 +57,9 @@ public:
     void setUseNTLMv2(std::optional<bool> value) { m_useNTLMv2 = value; }
     std::optional<QStringList> hiddenSchemas() const { return m_hiddenSchemas; }
     void setHiddenSchemas(const std::optional<QStringList>& value) { m_hiddenSchemas = value; }
+    // PEM file of the certificates a checked login trusts; empty: the system's.
+    QString trustedCAFile() const { return m_trustedCAFile; }
+    void setTrustedCAFile(const QString& value) { m_trustedCAFile = value; }
 
     QString iconName() const override { return QStringLiteral("ConnectionMSSQL"); }
 
@@ -87,6 +91,7 @@ private:
     std::optional<qint64> m_tdsVersion;
     std::optional<bool> m_useNTLMv2;
     std::optional<QStringList> m_hiddenSchemas;
+    QString m_trustedCAFile;
 };
 
 using MSSQLRecentConnectionPointer = std::shared_ptr<MSSQLRecentConnection>;

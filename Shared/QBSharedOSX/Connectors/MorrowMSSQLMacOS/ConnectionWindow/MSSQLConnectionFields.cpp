@@ -30,6 +30,9 @@ MorrowConnectionFieldList fieldList()
     user->required = true;
     user->requiredMessage = QStringLiteral("A username is required.");
     list.insertFieldAfter(Key::database, {Key::readOnly, QStringLiteral("Read-only"), QString(), MorrowConnectionFieldKind::Check, false});
+    // What a checked login (the advanced sheet's first level) trusts.
+    list.insertFieldAfter(Key::readOnly, {MSSQLRecentConnection::trustedCAFileKey, QStringLiteral("CA certificate:"),
+                                          QStringLiteral("The system's certificates"), MorrowConnectionFieldKind::File});
     list.tls.shown = false;
     return list;
 }

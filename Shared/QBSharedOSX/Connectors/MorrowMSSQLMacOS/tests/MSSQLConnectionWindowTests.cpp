@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,33 @@ TEST_F(MSSQLConnectionWindowTest, ConnectSavesAndEndsWithTheSavedIdWhileARefused
     EXPECT_EQ(saved->password(), kPassword);
     EXPECT_EQ(saved->encryptionLevel(), quint64(MSSQLEncryptionPlain));
     EXPECT_FALSE(window.databaseWarningAction()->isVisible());
+}
+
+TEST_F(MSSQLConnectionWindowTest, ACheckedLoginTrustsTheCertificateFileTheWindowNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const TdsTestCertificates certificates = TdsTestCertificates::make(folder.path());
+    ASSERT_FALSE(certificates.caFile.isEmpty());
+    TdsTestServer tls;
+    tls.addLogin(kUser, kPassword);
+    tls.setTls(certificates.serverCertificate, certificates.serverKey);
+    ASSERT_TRUE(tls.start());
+
+    // A new connection checks the certificate: the default level, the CA file named.
+    MSSQLConnectionWindowController window;
+    window.setValues({{FormKey::host, QStringLiteral("localhost")},
+                      {FormKey::port, QString::number(tls.port())},
+                      {FormKey::user, kUser},
+                      {FormKey::password, kPassword},
+                      {MSSQLRecentConnection::trustedCAFileKey, certificates.caFile}});
+    ASSERT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }), QBModalResponseSaveAndConnect) << m_dialogs.alerts.join(u'\n').toStdString();
+    ASSERT_EQ(tls.logins().size(), 1);
+    EXPECT_TRUE(tls.logins().first().encrypted);
+    const MSSQLRecentConnectionPointer saved = stored(window.dbc()->connectionId());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->encryptionLevel(), quint64(MSSQLEncryptionVerified));
+    EXPECT_EQ(saved->trustedCAFile(), certificates.caFile);
 }
 
 TEST_F(MSSQLConnectionWindowTest, CancelDuringATrialSavesNothing)

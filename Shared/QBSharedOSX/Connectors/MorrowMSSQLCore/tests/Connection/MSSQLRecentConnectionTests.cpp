@@ -43,7 +43,8 @@ public:
 TEST(MSSQLRecentConnection, UnsetOptionsWriteNoKeysAndMissingKeysReadTheirDefaults)
 {
     const QVariantMap bare = mssqlConnection()->dictionaryRepresention();
-    for (const char* key : {"hiddenSchemas", "tdsVersion", "useNTLMv2", "database", "serverPort", "rememberPassword", "password"})
+    for (const char* key : {"hiddenSchemas", "tdsVersion", "useNTLMv2", "database", "serverPort", "rememberPassword", "password",
+                            "trustedCAFile"})
         EXPECT_FALSE(bare.contains(QLatin1String(key))) << key;
     EXPECT_EQ(bare.value(QStringLiteral("type")), QStringLiteral("MSSQL"));
     for (const char* key : {"dumbAuthenticationType", "enableSystemDatabases", "hideDatabasesUserCannotAccess", "encryptionLevel",
@@ -99,6 +100,7 @@ TEST(MSSQLRecentConnection, TheSecureSplitTakesThePasswordsOutAndBothPartsGiveTh
     connection->setTdsVersion(7);
     connection->setUseNTLMv2(false);
     connection->setHiddenSchemas(QStringList{QStringLiteral("dbo"), QStringLiteral("guest")});
+    connection->setTrustedCAFile(QStringLiteral("/etc/morrow/ca.pem"));
     auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
     tunnel->setRememberPassword(true);
     tunnel->setSshPassword(QStringLiteral("sshpw"));
@@ -129,6 +131,7 @@ TEST(MSSQLRecentConnection, TheSecureSplitTakesThePasswordsOutAndBothPartsGiveTh
     EXPECT_TRUE(details->hideDatabasesUserCannotAccess());
     EXPECT_EQ(details->hiddenSchemas(), (QStringList{QStringLiteral("dbo"), QStringLiteral("guest")}));
     EXPECT_EQ(details->database(), QStringLiteral("Sales"));
+    EXPECT_EQ(details->trustedCAFile(), QStringLiteral("/etc/morrow/ca.pem"));
     const MSSQLRecentConnectionPointer fromDetails = MSSQLRecentConnection::recentConnectionFromDBC(*details);
     EXPECT_EQ(fromDetails->authenticationType(), 1);
     EXPECT_EQ(fromDetails->database(), QStringLiteral("Sales"));
