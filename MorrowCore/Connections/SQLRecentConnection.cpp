@@ -31,14 +31,6 @@ QString textOf(const QVariant& value)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-std::optional<QString> optionalTextOf(const QVariantMap& dictionary, const QString& key)
-{
-    const QVariant value = dictionary.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
 quint64 unsignedOf(const QVariant& value)
 {
     bool ok = false;
@@ -265,6 +257,27 @@ QImage applicationIcon(int size)
 SQLRecentConnection::SQLRecentConnection() = default;
 SQLRecentConnection::~SQLRecentConnection() = default;
 
+std::optional<QString> SQLRecentConnection::storedText(const QVariantMap& dictionary, const QString& key)
+{
+    const QVariant value = dictionary.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+MorrowRecentConnectionClass SQLRecentConnection::variantReference(MorrowRecentConnectionClass reference, const QString& className)
+{
+    reference.superclassName = reference.className;
+    reference.className = className;
+    reference.listKey = QString();
+    return reference;
+}
+
+QString SQLRecentConnection::hostDisplay() const
+{
+    return m_alias && !m_alias->isEmpty() ? *m_alias : m_serverHost;
+}
+
 MorrowSSHTunnelModelPtr SQLRecentConnection::sshTunnelDetails() const
 {
     return m_sshTunnelDetails;
@@ -307,15 +320,15 @@ QVariantMap SQLRecentConnection::sharedDictionaryRepresention() const
 void SQLRecentConnection::readSharedKeys(const QVariantMap& dictionary)
 {
     m_connectionId = textOf(dictionary.value(Key::connectionId));
-    m_username = optionalTextOf(dictionary, Key::username);
+    m_username = SQLRecentConnection::storedText(dictionary, Key::username);
     m_serverHost = textOf(dictionary.value(Key::serverHost));
     const double seconds = dictionary.value(Key::connectionDate).toDouble();
     m_connectionDate = QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0), Qt::UTC);
     m_readOnly = dictionary.value(Key::readOnly).toBool();
-    m_alias = optionalTextOf(dictionary, Key::alias);
-    m_tabColorHex = optionalTextOf(dictionary, Key::tabColorHex);
+    m_alias = SQLRecentConnection::storedText(dictionary, Key::alias);
+    m_tabColorHex = SQLRecentConnection::storedText(dictionary, Key::tabColorHex);
     m_rememberPassword = dictionary.value(Key::rememberPassword).toBool();
-    m_password = m_rememberPassword ? optionalTextOf(dictionary, Key::password) : std::optional<QString>(QString());
+    m_password = m_rememberPassword ? SQLRecentConnection::storedText(dictionary, Key::password) : std::optional<QString>(QString());
     m_serverPort = unsignedOf(dictionary.value(Key::serverPort));
     m_connectionSessionParameters = dictionary.value(Key::connectionSessionParameters).toMap();
     const QVariant tunnel = dictionary.value(Key::sshTunnelDetails);
@@ -352,15 +365,41 @@ void SQLRecentConnection::takeOutSecureDetails(QVariantMap& dictionary, QVariant
     *secureDetails = secure;
 }
 
+void SQLRecentConnection::takeOutNestedSecret(QVariantMap& dictionary, QVariantMap* secureDetails, const QString& parentKey,
+                                              const QString& key, const QString& secureKey)
+{
+    if (!secureDetails || !dictionary.contains(parentKey))
+        return;
+    QVariantMap nested = dictionary.value(parentKey).toMap();
+    const QVariant value = nested.take(key);
+    dictionary.insert(parentKey, nested);
+    if (value.isValid())
+        secureDetails->insert(secureKey, value);
+}
+
+void SQLRecentConnection::readSharedFieldsFromDBC(const MorrowDBC& details)
+{
+    m_connectionId = details.connectionId();
+    m_alias = details.alias();
+    m_serverHost = details.host();
+    m_username = details.username();
+    m_password = details.password();
+    m_serverPort = details.port();
+    m_connectionSessionParameters = details.connectionSessionPreferences();
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = details.sshTunnelModel();
+    m_sshTunnelDetails = tunnel ? tunnel->copy() : nullptr;
+    m_readOnly = details.readOnly() != 0;
+}
+
 void SQLRecentConnection::setSecureDetails(const QVariantMap& secureDetails)
 {
     if (m_rememberPassword)
-        m_password = optionalTextOf(secureDetails, SecureKey::password);
+        m_password = SQLRecentConnection::storedText(secureDetails, SecureKey::password);
     if (!m_sshTunnelDetails)
         return;
     if (m_sshTunnelDetails->rememberPassword())
-        m_sshTunnelDetails->setSshPassword(optionalTextOf(secureDetails, SecureKey::sshPassword));
-    if (const std::optional<QString> keyPassword = optionalTextOf(secureDetails, SecureKey::sshPrivateKeyPassword))
+        m_sshTunnelDetails->setSshPassword(SQLRecentConnection::storedText(secureDetails, SecureKey::sshPassword));
+    if (const std::optional<QString> keyPassword = SQLRecentConnection::storedText(secureDetails, SecureKey::sshPrivateKeyPassword))
         m_sshTunnelDetails->setSshPrivateKeyPassword(keyPassword);
     const QString keyData = textOf(secureDetails.value(SecureKey::sshPrivateKeyData));
     if (!keyData.isEmpty())

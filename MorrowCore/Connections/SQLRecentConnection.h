@@ -109,8 +109,8 @@ public:
     bool hasStringForCopy() const override { return false; }
     std::optional<QString> stringForCopy() const override { return QString(); }
 
-    // The host text shown in lists.
-    virtual QString hostDisplay() const = 0;
+    // The host text shown in lists: the alias when it is not empty, else the host.
+    virtual QString hostDisplay() const;
     // The image name of the connector's icon.
     virtual QString iconName() const = 0;
 
@@ -169,6 +169,20 @@ public:
     // the error when a dictionary cannot be written as JSON.
     static std::optional<QString> connectionsToJSON(const SQLRecentConnectionList& connections, QBError* error = nullptr);
 
+    // The class reference of a connector's saved connection: its className,
+    // connectionType, listKey, connectionFromDictionary and
+    // recentConnectionFromDBC (taking the connector's details) make it.
+    template <typename Connection, typename Details>
+    static MorrowRecentConnectionClass classReference();
+
+    // A platform's variant of a connector's class (its registry entry's
+    // class): the reference under the variant's name, deriving from the
+    // connector's class, with no list of its own.
+    static MorrowRecentConnectionClass variantReference(MorrowRecentConnectionClass reference, const QString& className);
+
+    // The member's text when it is a text, else none.
+    static std::optional<QString> storedText(const QVariantMap& dictionary, const QString& key);
+
 protected:
     // The base fields, in the order a copy takes them.
     void copyBaseFieldsTo(SQLRecentConnection& target) const;
@@ -180,6 +194,15 @@ protected:
     // With a place for secure details: moves every secret of the dictionary
     // there. Without one: leaves the dictionary as it is.
     void takeOutSecureDetails(QVariantMap& dictionary, QVariantMap* secureDetails) const;
+    // With a place for secure details: moves the value under key inside the
+    // nested dictionary under parentKey there, as secureKey (a TLS client
+    // key travels as the passwords do).
+    static void takeOutNestedSecret(QVariantMap& dictionary, QVariantMap* secureDetails, const QString& parentKey,
+                                    const QString& key, const QString& secureKey);
+    // The fields every engine takes from its details: identifier, alias,
+    // host, user, password, port, session parameters, a copy of the tunnel,
+    // read-only.
+    void readSharedFieldsFromDBC(const MorrowDBC& details);
 
 private:
     bool m_rememberPassword = false;
@@ -197,3 +220,20 @@ private:
     quint64 m_connectionListSortOrder = 0;
     std::optional<QString> m_tabColorHex;
 };
+
+template <typename Connection, typename Details>
+MorrowRecentConnectionClass SQLRecentConnection::classReference()
+{
+    MorrowRecentConnectionClass reference{Connection::className, []() -> std::optional<QString> { return Connection::connectionType(); }};
+    reference.superclassName = QStringLiteral("SQLRecentConnection");
+    reference.listKey = Connection::listKey;
+    reference.connectionFromDictionary = [](const QVariantMap& dictionary) {
+        return std::static_pointer_cast<SQLRecentConnectionProtocol>(Connection::connectionFromDictionary(dictionary));
+    };
+    reference.recentConnectionFromDBC = [](const MorrowDBC& details) -> std::shared_ptr<SQLRecentConnectionProtocol> {
+        const auto* typed = dynamic_cast<const Details*>(&details);
+        return typed ? Connection::recentConnectionFromDBC(*typed) : nullptr;
+    };
+    reference.dbcClass = []() -> std::shared_ptr<MorrowDBC> { return std::make_shared<Details>(); };
+    return reference;
+}

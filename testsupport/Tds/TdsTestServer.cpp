@@ -1109,8 +1109,23 @@ struct TdsBrowserResponder::State {
     std::mutex mutex;
     int requests = 0;
     QList<std::pair<QString, quint16>> instances;
+    QList<QByteArray> discoveryReplies;
     QUdpSocket* socket = nullptr;
 };
+
+QByteArray TdsBrowserResponder::serverResponse(const QByteArray& text)
+{
+    QByteArray answer(1, char(0x05));
+    answer.append(char(text.size() & 0xff));
+    answer.append(char(text.size() >> 8));
+    return answer + text;
+}
+
+void TdsBrowserResponder::setDiscoveryReplies(const QList<QByteArray>& datagrams)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->discoveryReplies = datagrams;
+}
 
 TdsBrowserResponder::TdsBrowserResponder(const QList<std::pair<QString, quint16>>& instances)
     : m_state(std::make_shared<State>())
@@ -1131,6 +1146,13 @@ TdsBrowserResponder::TdsBrowserResponder(const QList<std::pair<QString, quint16>
                 while (state->socket->hasPendingDatagrams()) {
                     const QNetworkDatagram request = state->socket->receiveDatagram();
                     const QByteArray data = request.data();
+                    if (data.size() == 1 && quint8(data.at(0)) == 0x02) {
+                        std::lock_guard lock(state->mutex);
+                        ++state->requests;
+                        for (const QByteArray& reply : state->discoveryReplies)
+                            state->socket->writeDatagram(reply, request.senderAddress(), quint16(request.senderPort()));
+                        continue;
+                    }
                     if (data.size() < 2 || quint8(data.at(0)) != 0x04)
                         continue;
                     const QString name = QString::fromLocal8Bit(data.mid(1)).remove(QChar(0));
@@ -1144,11 +1166,7 @@ TdsBrowserResponder::TdsBrowserResponder(const QList<std::pair<QString, quint16>
                                                     .arg(instance)
                                                     .arg(tcp)
                                                     .toLocal8Bit();
-                        QByteArray answer(1, char(0x05));
-                        answer.append(char(text.size() & 0xff));
-                        answer.append(char(text.size() >> 8));
-                        answer += text;
-                        state->socket->writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+                        state->socket->writeDatagram(serverResponse(text), request.senderAddress(), quint16(request.senderPort()));
                     }
                 }
             });

@@ -171,7 +171,13 @@ public:
     explicit TdsBrowserResponder(const QList<std::pair<QString, quint16>>& instances);
     ~TdsBrowserResponder();
     quint16 port() const { return m_port; }
+    // Requests of either kind so far.
     int requests() const;
+    // The datagrams sent, in order, in answer to a discovery request
+    // (CLNT_BCAST_EX); none: discovery requests go unanswered.
+    void setDiscoveryReplies(const QList<QByteArray>& datagrams);
+    // One SVR_RESP datagram of the text.
+    static QByteArray serverResponse(const QByteArray& text);
 
 private:
     struct State;

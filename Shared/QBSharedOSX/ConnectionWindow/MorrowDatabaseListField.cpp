@@ -82,14 +82,19 @@ void MorrowDatabaseListField::onPopUp()
             self->m_listing = false;
             if (!error.isNull()) {
                 QBLog(QStringLiteral("Setting tooltip to be: %1").arg(error.localizedDescription()));
-                self->m_warning->setToolTip(error.localizedDescription());
-                self->m_warning->setVisible(true);
+                self->showWarning(error.localizedDescription());
                 return;
             }
             self->m_model->setStringList(names);
             self->show();
         });
     });
+}
+
+void MorrowDatabaseListField::showWarning(const QString& text)
+{
+    m_warning->setToolTip(text);
+    m_warning->setVisible(true);
 }
 
 void MorrowDatabaseListField::show()

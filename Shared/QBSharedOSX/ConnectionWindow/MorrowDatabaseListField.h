@@ -35,6 +35,8 @@ public:
     QStringList items() const;
     bool isListing() const { return m_listing; }
     QAction* warningAction() const { return m_warning; }
+    // The warning sign with the text as its tool tip.
+    void showWarning(const QString& text);
 
 private:
     void show();

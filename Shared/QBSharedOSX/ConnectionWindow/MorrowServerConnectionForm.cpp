@@ -1,5 +1,6 @@
 #include "ConnectionWindow/MorrowServerConnectionForm.h"
 
+#include "ConnectionWindow/MorrowDatabaseListField.h"
 #include "ConnectionWindow/QBSSHTunnelWindowController.h"
 #include "ConnectionWindow/QBSpinningIndicator.h"
 #include "Dialogs/QBDialogProvider.h"
@@ -287,6 +288,47 @@ void MorrowServerConnectionForm::addFormRow(const QString& label, QWidget* widge
     m_form->addRow(label, widget);
 }
 
+void MorrowServerConnectionForm::addFieldAccessory(const QString& key, QWidget* widget)
+{
+    QWidget* field = m_fieldWidgets.value(key);
+    int row = -1;
+    QFormLayout::ItemRole role = QFormLayout::FieldRole;
+    if (!field || (m_form->getWidgetPosition(field, &row, &role), row < 0))
+        return;
+    auto* line = new QHBoxLayout;
+    m_form->removeWidget(field);
+    line->addWidget(field, 1);
+    line->addWidget(widget);
+    m_form->setLayout(row, role, line);
+}
+
+void MorrowServerConnectionForm::setDatabaseLister(DatabaseLister lister, bool needsPassword, const QStringList& clearingKeys)
+{
+    delete m_databaseList;
+    m_databaseList = new MorrowDatabaseListField(this, std::move(lister), needsPassword, clearingKeys);
+}
+
+void MorrowServerConnectionForm::onDatabasePopUp()
+{
+    if (m_databaseList)
+        m_databaseList->onPopUp();
+}
+
+QStringList MorrowServerConnectionForm::databaseItems() const
+{
+    return m_databaseList ? m_databaseList->items() : QStringList();
+}
+
+bool MorrowServerConnectionForm::isListingDatabases() const
+{
+    return m_databaseList && m_databaseList->isListing();
+}
+
+QAction* MorrowServerConnectionForm::databaseWarningAction() const
+{
+    return m_databaseList ? m_databaseList->warningAction() : nullptr;
+}
+
 QVariantMap MorrowServerConnectionForm::values() const
 {
     QVariantMap result;
@@ -529,6 +571,25 @@ void MorrowServerConnectionForm::onSave()
         showProblem(*problem);
         return;
     }
+    const QStringList warnings = saveWarnings();
+    if (warnings.isEmpty()) {
+        saveAndEnd();
+        return;
+    }
+    QBAlert alert;
+    alert.messageText = tr("Warning");
+    alert.informativeText = warnings.join(QStringLiteral("\r\n\r\n"));
+    alert.buttons = {tr("Cancel"), tr("OK")};
+    alert.cancelButton = 0;
+    QPointer<MorrowServerConnectionForm> self(this);
+    QBDialogProvider::shared().beginAlert(this, alert, [self](int response) {
+        if (self && response == QBAlertFirstButtonReturn + 1)
+            self->saveAndEnd();
+    });
+}
+
+void MorrowServerConnectionForm::saveAndEnd()
+{
     QBError error;
     bool secretsNotKept = false;
     if (!saveConnectionDetails(nullptr, &error, &secretsNotKept)) {
@@ -571,12 +632,16 @@ void MorrowServerConnectionForm::onConnectAndSave()
     m_connectDetails = connectionDetailsForCurrentState();
     if (!m_connectDetails)
         return;
+    if (m_databaseList)
+        m_databaseList->warningAction()->setVisible(false);
     setConnecting(true, tr("Connecting..."));
     runTrialConnection(m_connectDetails, [this](const QBError& error) {
         if (m_closed)
             return;
         if (!error.isNull()) {
             setConnecting(false, error.localizedDescription());
+            if (m_databaseList)
+                m_databaseList->showWarning(error.localizedDescription());
             QBAlert alert;
             alert.messageText = tr("Connection failed.");
             alert.informativeText = error.localizedDescription();
@@ -681,6 +746,11 @@ void MorrowServerConnectionForm::readExtraValues(const SQLRecentConnection&) {}
 std::optional<MorrowConnectionFieldProblem> MorrowServerConnectionForm::validateExtraValues(MorrowConnectionFieldList::Purpose) const
 {
     return std::nullopt;
+}
+
+QStringList MorrowServerConnectionForm::saveWarnings() const
+{
+    return {};
 }
 
 void MorrowServerConnectionForm::keyPressEvent(QKeyEvent* event)

@@ -14,7 +14,10 @@
 #include <memory>
 #include <optional>
 
+class MorrowDatabaseClient;
+class MorrowDatabaseListField;
 class MorrowSSHTunnelModel;
+class QAction;
 class QBColorPickerBar;
 class QBSpinningIndicator;
 class QCheckBox;
@@ -95,6 +98,21 @@ public:
     QPushButton* addAccessoryButton(const QString& title, const std::function<void()>& action);
     // A row under the fields, for a control the list cannot describe.
     void addFormRow(const QString& label, QWidget* widget);
+    // A control beside a field's own (a button that fills it).
+    void addFieldAccessory(const QString& key, QWidget* widget);
+
+    // The server's databases under the database field, fetched by the lister
+    // (see MorrowDatabaseListField); editing a clearing field empties the list.
+    using DatabaseLister = std::function<QStringList(MorrowDatabaseClient& client, QBError* error)>;
+    void setDatabaseLister(DatabaseLister lister, bool needsPassword, const QStringList& clearingKeys);
+    // Lists the server's databases under the database field: once per window,
+    // and only with host, user (and the password, when the lister needs it).
+    void onDatabasePopUp();
+    QStringList databaseItems() const;
+    bool isListingDatabases() const;
+    // The warning sign on the database field: a failed listing or a failed
+    // Connect shows it with the error as its tool tip.
+    QAction* databaseWarningAction() const;
 
     QWidget* fieldWidget(const QString& key) const { return m_fieldWidgets.value(key); }
     QLineEdit* lineEdit(const QString& key) const;
@@ -122,6 +140,24 @@ protected:
     virtual void writeExtraValues(QVariantMap& dictionary) const;
     virtual void readExtraValues(const SQLRecentConnection& connection);
     virtual std::optional<MorrowConnectionFieldProblem> validateExtraValues(MorrowConnectionFieldList::Purpose purpose) const;
+    // Texts Save warns of before it saves; the user may go on or go back.
+    virtual QStringList saveWarnings() const;
+
+    // Shows a new sheet over the window in place of the last one, kept in the
+    // slot; on OK the window takes what the sheet holds.
+    template <typename Window, typename Sheet>
+    static void showSheet(Window* window, QPointer<Sheet>& slot, Sheet* sheet, std::function<void(Window&, Sheet&)> accepted)
+    {
+        if (slot)
+            slot->deleteLater();
+        slot = sheet;
+        QPointer<Window> self(window);
+        QPointer<Sheet> guard(sheet);
+        sheet->beginSheetModalForWindow(window, [self, guard, accepted = std::move(accepted)](int code) {
+            if (self && guard && code == QBModalResponseOK)
+                accepted(*self, *guard);
+        });
+    }
 
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -134,6 +170,8 @@ private:
     void updateTLSState();
     void updateSSHSummary();
     void showProblem(const MorrowConnectionFieldProblem& problem);
+    // Saves and ends the sheet, the alert staying when the save failed.
+    void saveAndEnd();
     void setConnecting(bool connecting, const QString& status);
     // Ends the sheet, first telling the user when the password could not be kept.
     void endSheetAfterSave(int returnCode, bool secretsNotKept);
@@ -153,6 +191,7 @@ private:
     // The field list's note on the last successful trial's session.
     QString m_trialSessionNote;
 
+    MorrowDatabaseListField* m_databaseList = nullptr;
     QHash<QString, QWidget*> m_fieldWidgets;
     QHash<QString, QPushButton*> m_chooseButtons;
     QFormLayout* m_form = nullptr;

@@ -16,6 +16,7 @@
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
+#include <MorrowMSSQLMacOS/MorrowMSSQLMacOSRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -143,7 +144,8 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
     // The other connectors take their places before the separator, in the
     // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
     // Redshift, Snowflake, MongoDB, ClickHouse (Beta), as their libraries come.
-    // MySQL / MariaDB (mySQLConnectionRegistration()) and PostgreSQL / Redshift
+    // MySQL / MariaDB (mySQLConnectionRegistration()), Microsoft SQL Server
+    // (mssqlConnectionRegistration()) and PostgreSQL / Redshift
     // (postgresConnectionRegistration()) join once their libraries have the
     // create-table window and the designer the start-up check requires.
     return {
@@ -180,6 +182,7 @@ void AppDelegate::initialize()
         registerMorrowMySQLCore();
         registerMorrowMySQLUI();
         registerMorrowMSSQLCore();
+        registerMorrowMSSQLUI();
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();

@@ -2,6 +2,10 @@
 
 #include "Client/MSSQLClient.h"
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
+#include "Connection/MSSQLRecentConnection.h"
+#include "Samples/MSSQLSampleHelper.h"
+
+#include <MorrowCore/Connections/MorrowLoadedClasses.h>
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -12,4 +16,6 @@ void registerMorrowMSSQLCore()
     MSSQLClient::initializeLibrary();
     // So the details find what the interface library adds to MorrowDBC.
     MorrowClassExtensions::registerSubclass<MSSQLDatabaseConnectionDetails, MorrowDBC>();
+    MSSQLRecentConnection::registerRecentConnectionClass();
+    MorrowLoadedClasses::registerSampleHelperClass(MSSQLSampleHelper::sampleHelperClass());
 }

@@ -2,21 +2,14 @@
 
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
 #include "Registration/MySQLRecentConnection_macos.h"
-#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/Samples/MySQLSampleHelper.h>
-#include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
-#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
 
 void registerMorrowMySQLUI()
 {
     static const bool registered = [] {
-        MorrowDBCInterfaceFactories factories;
-        QBCatalogTreeEntries::addTreeToFactories(factories);
-        factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
-            return new MySQLConnectionWindowController();
-        };
-        factories.registerOn<MySQLDatabaseConnectionDetails>();
+        MorrowServerConnectorRegistration::factories<MySQLConnectionWindowController>().registerOn<MySQLDatabaseConnectionDetails>();
         return true;
     }();
     Q_UNUSED(registered)
@@ -24,9 +17,7 @@ void registerMorrowMySQLUI()
 
 std::shared_ptr<MorrowConnectionRegistrationObjectProtocol> mySQLConnectionRegistration()
 {
-    const MorrowConnectionWindowControllerClass windowClass{
-        QStringLiteral("MySQLConnectionWindowController"), []() -> QObject* { return new MySQLConnectionWindowController(); }};
-    return std::make_shared<MorrowConnectionRegistrationObject>(MySQLRecentConnection_macos::recentConnectionClassReference(),
-                                                                windowClass, QStringLiteral("MySQL / MariaDB"),
-                                                                MySQLSampleHelper::sampleHelperClass());
+    return MorrowServerConnectorRegistration::registration<MySQLConnectionWindowController>(
+        QStringLiteral("MySQLConnectionWindowController"), MySQLRecentConnection_macos::recentConnectionClassReference(),
+        QStringLiteral("MySQL / MariaDB"), MySQLSampleHelper::sampleHelperClass());
 }

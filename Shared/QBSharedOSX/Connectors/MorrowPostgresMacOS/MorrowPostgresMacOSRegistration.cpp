@@ -5,24 +5,19 @@
 #include "Designer/PostgresTableDesignerWindowController.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
-#include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
 #include <MorrowPostgresCore/Samples/PostgresSampleHelper.h>
-#include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
-#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
 
 void registerMorrowPostgresUI()
 {
     static const bool registered = [] {
-        MorrowDBCInterfaceFactories factories;
-        QBCatalogTreeEntries::addTreeToFactories(factories);
+        MorrowDBCInterfaceFactories factories =
+            MorrowServerConnectorRegistration::factories<PostgresConnectionWindowController>();
         PostgresDatabaseTree::registerClasses();
         factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
             return QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
-        };
-        factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
-            return new PostgresConnectionWindowController();
         };
         // A new table was created before the designer opens: both alter one.
         factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
@@ -40,9 +35,7 @@ void registerMorrowPostgresUI()
 
 std::shared_ptr<MorrowConnectionRegistrationObjectProtocol> postgresConnectionRegistration()
 {
-    const MorrowConnectionWindowControllerClass windowClass{
-        QStringLiteral("PostgresConnectionWindowController"), []() -> QObject* { return new PostgresConnectionWindowController(); }};
-    return std::make_shared<MorrowConnectionRegistrationObject>(PostgresRecentConnection::recentConnectionClassReference(),
-                                                                windowClass, QStringLiteral("PostgreSQL / Redshift"),
-                                                                PostgresSampleHelper::sampleHelperClass());
+    return MorrowServerConnectorRegistration::registration<PostgresConnectionWindowController>(
+        QStringLiteral("PostgresConnectionWindowController"), PostgresRecentConnection::recentConnectionClassReference(),
+        QStringLiteral("PostgreSQL / Redshift"), PostgresSampleHelper::sampleHelperClass());
 }

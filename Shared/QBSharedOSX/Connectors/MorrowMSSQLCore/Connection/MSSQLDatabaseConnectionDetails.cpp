@@ -2,6 +2,7 @@
 
 #include "Autocomplete/MSSQLAutocomplete.h"
 #include "Client/MSSQLClient.h"
+#include "Connection/MSSQLRecentConnection.h"
 #include "Connection/MSSQLServerBrowser.h"
 #include "Designer/MSSQLDesignerLoaders.h"
 #include "Grid/MSSQLEditRowHelper.h"
@@ -173,6 +174,11 @@ QStringList MSSQLDatabaseConnectionDetails::defaultSchemas() const
 MorrowDatabaseClientClass MSSQLDatabaseConnectionDetails::databaseClientClass() const
 {
     return MSSQLClient::clientClass();
+}
+
+MorrowRecentConnectionClass MSSQLDatabaseConnectionDetails::recentConnectionClass() const
+{
+    return MSSQLRecentConnection::recentConnectionClassReference();
 }
 
 std::shared_ptr<MorrowDatabaseClient> MSSQLDatabaseConnectionDetails::createNewClient()

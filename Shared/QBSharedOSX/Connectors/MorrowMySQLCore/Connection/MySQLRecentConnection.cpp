@@ -1,62 +1,13 @@
 #include "Connection/MySQLRecentConnection.h"
 
 #include "Connection/MySQLDatabaseConnectionDetails.h"
-#include <MorrowCore/Connections/MorrowLoadedClasses.h>
-#include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
-#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
-
-namespace {
-
-const QString kClientKeyDataKey = QStringLiteral("sslClientKeyData");
-
-std::optional<QString> storedText(const QVariantMap& dictionary, const QString& key)
-{
-    const QVariant value = dictionary.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
-} // namespace
 
 MySQLRecentConnection::MySQLRecentConnection() = default;
 MySQLRecentConnection::~MySQLRecentConnection() = default;
 
-std::shared_ptr<MorrowDBC> MySQLRecentConnection::dbcClass()
-{
-    return std::make_shared<MySQLDatabaseConnectionDetails>();
-}
-
 MorrowRecentConnectionClass MySQLRecentConnection::recentConnectionClassReference()
 {
-    MorrowRecentConnectionClass reference{className, []() -> std::optional<QString> { return connectionType(); }};
-    reference.superclassName = QStringLiteral("SQLRecentConnection");
-    reference.listKey = listKey;
-    reference.connectionFromDictionary = [](const QVariantMap& dictionary) {
-        return std::static_pointer_cast<SQLRecentConnectionProtocol>(connectionFromDictionary(dictionary));
-    };
-    reference.recentConnectionFromDBC = [](const MorrowDBC& details) -> std::shared_ptr<SQLRecentConnectionProtocol> {
-        const auto* mysql = dynamic_cast<const MySQLDatabaseConnectionDetails*>(&details);
-        return mysql ? recentConnectionFromDBC(*mysql) : nullptr;
-    };
-    reference.dbcClass = &MySQLRecentConnection::dbcClass;
-    return reference;
-}
-
-void MySQLRecentConnection::registerRecentConnectionClass()
-{
-    MorrowLoadedClasses::registerRecentConnectionClass(recentConnectionClassReference());
-}
-
-MorrowRecentConnectionClass MySQLRecentConnection::recentConnectionClass() const
-{
-    return recentConnectionClassReference();
-}
-
-QString MySQLRecentConnection::hostDisplay() const
-{
-    const std::optional<QString> alias = this->alias();
-    return alias && !alias->isEmpty() ? *alias : serverHost();
+    return classReference<MySQLRecentConnection, MySQLDatabaseConnectionDetails>();
 }
 
 bool MySQLRecentConnection::isSSLConfigured() const
@@ -78,13 +29,7 @@ QVariantMap MySQLRecentConnection::dictionaryRepresention(QVariantMap* secureDet
         dictionary.insert(socketPathKey, m_socketPath);
     takeOutSecureDetails(dictionary, secureDetails);
     // The private key travels as the passwords do: an export never carries it in clear.
-    if (secureDetails && dictionary.contains(sslDetailsKey)) {
-        QVariantMap ssl = dictionary.value(sslDetailsKey).toMap();
-        const QVariant keyData = ssl.take(kClientKeyDataKey);
-        dictionary.insert(sslDetailsKey, ssl);
-        if (keyData.isValid())
-            secureDetails->insert(secureClientKeyDataKey, keyData);
-    }
+    takeOutNestedSecret(dictionary, secureDetails, sslDetailsKey, QStringLiteral("sslClientKeyData"), secureClientKeyDataKey);
     return dictionary;
 }
 
@@ -147,16 +92,7 @@ std::shared_ptr<MySQLRecentConnection> MySQLRecentConnection::connectionFromDict
 std::shared_ptr<MySQLRecentConnection> MySQLRecentConnection::recentConnectionFromDBC(const MySQLDatabaseConnectionDetails& details)
 {
     auto connection = std::make_shared<MySQLRecentConnection>();
-    connection->setConnectionId(details.connectionId());
-    connection->setAlias(details.alias());
-    connection->setServerHost(details.host());
-    connection->setUsername(details.username());
-    connection->setPassword(details.password());
-    connection->setServerPort(details.port());
-    connection->setConnectionSessionParameters(details.connectionSessionPreferences());
-    if (const std::shared_ptr<MorrowSSHTunnelModel> tunnel = details.sshTunnelModel())
-        connection->setSshTunnelModel(tunnel->copy());
-    connection->setReadOnly(details.readOnly() != 0);
+    connection->readSharedFieldsFromDBC(details);
     const QString database = details.database();
     if (!database.isEmpty())
         connection->m_database = database;
@@ -165,30 +101,4 @@ std::shared_ptr<MySQLRecentConnection> MySQLRecentConnection::recentConnectionFr
     connection->m_socketPath = details.socketPath();
     connection->m_authenticationMethod = details.authenticationMethod();
     return connection;
-}
-
-std::optional<QString> MySQLRecentConnection::JSONFromConnections(const SQLRecentConnectionList& connections, QBError* error)
-{
-    return connectionsToJSON(connections, error);
-}
-
-SQLRecentConnectionList MySQLRecentConnection::loadRecentConnectionsFromCloudKeychain(QBError* error)
-{
-    return SQLRecentConnection::loadRecentConnectionsFromCloudKeychain(recentConnectionClassReference(), error);
-}
-
-SQLRecentConnectionList MySQLRecentConnection::loadRecentConnectionsFromLocalKeychain(QBError* error)
-{
-    return MorrowRecentConnectionKeychainStore::loadRecentConnectionsFromLocalKeychain(listKey, recentConnectionClassReference(),
-                                                                                      error);
-}
-
-bool MySQLRecentConnection::updateRecentConnection(const std::shared_ptr<MySQLRecentConnection>& connection, QBError* error)
-{
-    return SQLRecentConnection::updateRecentConnection(connection, error);
-}
-
-bool MySQLRecentConnection::removeConnectionById(const QString& connectionId, QBError* error)
-{
-    return SQLRecentConnection::removeConnectionById(recentConnectionClassReference(), connectionId, error);
 }

@@ -3,7 +3,7 @@
 #include "MorrowMySQLCoreExport.h"
 #include <MorrowMySQLCore/Connection/MySQLSSLDetails.h>
 #include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
-#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <MorrowCore/Connections/SQLRecentConnectionOf.h>
 
 #include <optional>
 
@@ -13,7 +13,7 @@ class MySQLDatabaseConnectionDetails;
 // database, TLS material, session settings, socket and login method. The
 // list is JSON text under "MySQLRecentConnections" in the cloud keychain
 // store and in this machine's keychain item.
-class MORROWMYSQLCORE_EXPORT MySQLRecentConnection : public SQLRecentConnection {
+class MORROWMYSQLCORE_EXPORT MySQLRecentConnection : public SQLRecentConnectionOf<MySQLRecentConnection> {
 public:
     MySQLRecentConnection();
     ~MySQLRecentConnection() override;
@@ -29,10 +29,7 @@ public:
     static inline const QString secureClientKeyDataKey = QStringLiteral("ssl-client-key-data");
 
     static QString connectionType() { return QStringLiteral("MySQL"); }
-    static std::shared_ptr<MorrowDBC> dbcClass();
     static MorrowRecentConnectionClass recentConnectionClassReference();
-    static void registerRecentConnectionClass();
-    MorrowRecentConnectionClass recentConnectionClass() const override;
 
     std::optional<QString> database() const { return m_database; }
     void setDatabase(const std::optional<QString>& value) { m_database = value; }
@@ -46,8 +43,6 @@ public:
     void setAuthenticationMethod(qint64 value) { m_authenticationMethod = value; }
 
     QString iconName() const override { return QStringLiteral("ConnectionMySQL"); }
-    // The alias when it is not empty, else the host.
-    QString hostDisplay() const override;
     bool isSSLConfigured() const override;
 
     // With a place for secure details the password, the tunnel password and
@@ -61,12 +56,6 @@ public:
     static std::shared_ptr<MySQLRecentConnection> connectionFromDictionary(const QVariantMap& dictionary);
     static std::shared_ptr<MySQLRecentConnection> recentConnectionFromDBC(const MySQLDatabaseConnectionDetails& details);
 
-    // The saved list, through the shared keychain contract.
-    static std::optional<QString> JSONFromConnections(const SQLRecentConnectionList& connections, QBError* error = nullptr);
-    static SQLRecentConnectionList loadRecentConnectionsFromCloudKeychain(QBError* error = nullptr);
-    static SQLRecentConnectionList loadRecentConnectionsFromLocalKeychain(QBError* error = nullptr);
-    static bool updateRecentConnection(const std::shared_ptr<MySQLRecentConnection>& connection, QBError* error = nullptr);
-    static bool removeConnectionById(const QString& connectionId, QBError* error = nullptr);
 
 private:
     void copyOwnFieldsTo(MySQLRecentConnection& target) const;

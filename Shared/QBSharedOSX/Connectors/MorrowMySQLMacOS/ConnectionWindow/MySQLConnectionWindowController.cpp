@@ -8,7 +8,6 @@
 #include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
 #include <MorrowMySQLCore/Connection/MySQLRecentConnection.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/ConnectionWindow/MorrowDatabaseListField.h>
 
 #include <QUrl>
 
@@ -16,8 +15,7 @@ MySQLConnectionWindowController::MySQLConnectionWindowController(QWidget* parent
     : MorrowServerConnectionForm(MySQLConnectionFields::fieldList(), parent)
 {
     addAccessoryButton(tr("Advanced..."), [this] { onAdvancedPreferences(); });
-    m_databaseList = new MorrowDatabaseListField(
-        this,
+    setDatabaseLister(
         [](MorrowDatabaseClient& client, QBError* error) {
             QStringList names;
             if (std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(QStringLiteral("SHOW DATABASES"), error)) {
@@ -33,40 +31,15 @@ MySQLConnectionWindowController::MySQLConnectionWindowController(QWidget* parent
 
 MySQLConnectionWindowController::~MySQLConnectionWindowController() = default;
 
-QStringList MySQLConnectionWindowController::databaseItems() const
-{
-    return m_databaseList->items();
-}
-
-bool MySQLConnectionWindowController::isListingDatabases() const
-{
-    return m_databaseList->isListing();
-}
-
-QAction* MySQLConnectionWindowController::databaseWarningAction() const
-{
-    return m_databaseList->warningAction();
-}
-
-void MySQLConnectionWindowController::onDatabasePopUp()
-{
-    m_databaseList->onPopUp();
-}
-
 void MySQLConnectionWindowController::onAdvancedPreferences()
 {
-    if (m_advancedWindowController)
-        m_advancedWindowController->deleteLater();
-    auto* sheet = new MySQLConnectionAdvancedWindowController(m_sessionPreferences, m_authenticationMethod, this);
-    m_advancedWindowController = sheet;
-    QPointer<MySQLConnectionWindowController> self(this);
-    QPointer<MySQLConnectionAdvancedWindowController> guard(sheet);
-    sheet->beginSheetModalForWindow(this, [self, guard](int code) {
-        if (!self || !guard || code != QBModalResponseOK)
-            return;
-        self->m_sessionPreferences = guard->sessionPreferences();
-        self->m_authenticationMethod = guard->authenticationMethod();
-    });
+    showSheet<MySQLConnectionWindowController, MySQLConnectionAdvancedWindowController>(
+        this, m_advancedWindowController,
+        new MySQLConnectionAdvancedWindowController(m_sessionPreferences, m_authenticationMethod, this),
+        [](MySQLConnectionWindowController& self, MySQLConnectionAdvancedWindowController& sheet) {
+            self.m_sessionPreferences = sheet.sessionPreferences();
+            self.m_authenticationMethod = sheet.authenticationMethod();
+        });
 }
 
 void MySQLConnectionWindowController::writeExtraValues(QVariantMap& dictionary) const

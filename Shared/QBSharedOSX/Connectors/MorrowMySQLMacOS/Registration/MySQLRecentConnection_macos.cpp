@@ -2,9 +2,5 @@
 
 MorrowRecentConnectionClass MySQLRecentConnection_macos::recentConnectionClassReference()
 {
-    MorrowRecentConnectionClass reference = MySQLRecentConnection::recentConnectionClassReference();
-    reference.className = className;
-    reference.superclassName = MySQLRecentConnection::className;
-    reference.listKey = QString();
-    return reference;
+    return variantReference(MySQLRecentConnection::recentConnectionClassReference(), className);
 }

@@ -7,6 +7,7 @@
 #include "MySQLUITestSupport.h"
 
 #include "MorrowTestSupport.h"
+#include <Connections/MorrowConnectionFormTestSupport.h>
 #include <Connections/MorrowTestConnectionStores.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
@@ -31,23 +32,6 @@ namespace {
 
 namespace FormKey = MorrowConnectionFieldKey;
 
-// Keeps the alerts and answers them at once; sheets open as they would.
-class AlertRecorder : public QBDialogProvider {
-public:
-    AlertRecorder() { QBDialogProvider::setShared(this); }
-    ~AlertRecorder() override { QBDialogProvider::setShared(nullptr); }
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        alerts.append(alert.informativeText.isEmpty() ? alert.messageText : alert.informativeText);
-        if (completion)
-            completion(QBAlertFirstButtonReturn);
-    }
-    void beginOpenPanel(QWidget*, const QBOpenPanelOptions&, OpenCompletion completion) override { completion(openAnswer); }
-
-    QStringList alerts;
-    QStringList openAnswer;
-};
-
 class MySQLConnectionWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,22 +54,12 @@ protected:
     static int endedWith(MySQLConnectionWindowController& window, const std::function<void()>& act,
                          std::chrono::milliseconds wait = std::chrono::seconds(20))
     {
-        auto code = std::make_shared<int>(-1);
-        window.beginSheetModalForWindow(nullptr, [code](int returned) { *code = returned; });
-        act();
-        MorrowTest::waitUntil([&] { return *code != -1; }, wait);
-        return *code;
+        return MorrowTest::sheetEndedWith(window, act, wait);
     }
 
-    static MySQLRecentConnectionPointer stored(const QString& id)
-    {
-        for (const SQLRecentConnectionPointer& connection : MySQLRecentConnection::loadRecentConnectionsFromLocalKeychain())
-            if (connection->connectionId() == id)
-                return std::dynamic_pointer_cast<MySQLRecentConnection>(connection);
-        return nullptr;
-    }
+    static MySQLRecentConnectionPointer stored(const QString& id) { return MorrowTest::storedConnection<MySQLRecentConnection>(id); }
 
-    AlertRecorder m_dialogs;
+    MorrowTest::FormAlertRecorder m_dialogs;
     std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
 };
 

@@ -2,23 +2,11 @@
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
-#include <MorrowCore/Connections/MorrowLoadedClasses.h>
 #include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
-#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 
 #include <QHostAddress>
 
 namespace {
-
-const QString kPostgresClientKeyDataKey = QStringLiteral("sslClientKeyData");
-
-std::optional<QString> postgresStoredText(const QVariantMap& dictionary, const QString& key)
-{
-    const QVariant value = dictionary.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
 
 SQLRecentConnectionList registerGroupings(const SQLRecentConnectionList& connections)
 {
@@ -34,41 +22,9 @@ SQLRecentConnectionList registerGroupings(const SQLRecentConnectionList& connect
 PostgresRecentConnection::PostgresRecentConnection() = default;
 PostgresRecentConnection::~PostgresRecentConnection() = default;
 
-std::shared_ptr<MorrowDBC> PostgresRecentConnection::dbcClass()
-{
-    return std::make_shared<PostgresDatabaseConnectionDetails>();
-}
-
 MorrowRecentConnectionClass PostgresRecentConnection::recentConnectionClassReference()
 {
-    MorrowRecentConnectionClass reference{className, []() -> std::optional<QString> { return connectionType(); }};
-    reference.superclassName = QStringLiteral("SQLRecentConnection");
-    reference.listKey = listKey;
-    reference.connectionFromDictionary = [](const QVariantMap& dictionary) {
-        return std::static_pointer_cast<SQLRecentConnectionProtocol>(connectionFromDictionary(dictionary));
-    };
-    reference.recentConnectionFromDBC = [](const MorrowDBC& details) -> std::shared_ptr<SQLRecentConnectionProtocol> {
-        const auto* postgres = dynamic_cast<const PostgresDatabaseConnectionDetails*>(&details);
-        return postgres ? recentConnectionFromDBC(*postgres) : nullptr;
-    };
-    reference.dbcClass = &PostgresRecentConnection::dbcClass;
-    return reference;
-}
-
-void PostgresRecentConnection::registerRecentConnectionClass()
-{
-    MorrowLoadedClasses::registerRecentConnectionClass(recentConnectionClassReference());
-}
-
-MorrowRecentConnectionClass PostgresRecentConnection::recentConnectionClass() const
-{
-    return recentConnectionClassReference();
-}
-
-QString PostgresRecentConnection::hostDisplay() const
-{
-    const std::optional<QString> alias = this->alias();
-    return alias && !alias->isEmpty() ? *alias : serverHost();
+    return classReference<PostgresRecentConnection, PostgresDatabaseConnectionDetails>();
 }
 
 bool PostgresRecentConnection::isSSLConfigured() const
@@ -117,20 +73,14 @@ QVariantMap PostgresRecentConnection::dictionaryRepresention(QVariantMap* secure
         dictionary.insert(connectionStringKey, *m_userSpecifiedConnectionString);
     takeOutSecureDetails(dictionary, secureDetails);
     // The private key travels as the passwords do: an export never carries it in clear.
-    if (secureDetails && dictionary.contains(sslDetailsKey)) {
-        QVariantMap ssl = dictionary.value(sslDetailsKey).toMap();
-        const QVariant keyData = ssl.take(kPostgresClientKeyDataKey);
-        dictionary.insert(sslDetailsKey, ssl);
-        if (keyData.isValid())
-            secureDetails->insert(secureClientKeyDataKey, keyData);
-    }
+    takeOutNestedSecret(dictionary, secureDetails, sslDetailsKey, QStringLiteral("sslClientKeyData"), secureClientKeyDataKey);
     return dictionary;
 }
 
 void PostgresRecentConnection::setSecureDetails(const QVariantMap& secureDetails)
 {
     SQLRecentConnection::setSecureDetails(secureDetails);
-    if (const std::optional<QString> text = postgresStoredText(secureDetails, connectionStringKey))
+    if (const std::optional<QString> text = storedText(secureDetails, connectionStringKey))
         m_userSpecifiedConnectionString = text;
     const QString keyData = secureDetails.value(secureClientKeyDataKey).toString();
     if (m_sslDetails && !m_sslDetails->data(PostgresSSLDetails::File::ClientKey) && !keyData.isEmpty())
@@ -174,30 +124,21 @@ std::shared_ptr<PostgresRecentConnection> PostgresRecentConnection::connectionFr
     // Whatever was or was not remembered, a read connection has a password text.
     if (!connection->password())
         connection->setPassword(QString());
-    connection->m_database = postgresStoredText(dictionary, databaseKey);
+    connection->m_database = storedText(dictionary, databaseKey);
     const QVariant ssl = dictionary.value(sslDetailsKey);
     if (ssl.typeId() == QMetaType::QVariantMap)
         connection->m_sslDetails = PostgresSSLDetails::SSLDetailsFromDictionary(ssl.toMap());
     connection->m_schemaGroupingType = dictionary.value(schemaGroupingTypeKey).toLongLong();
     connection->m_useUserSpecifiedConnectionString = dictionary.value(useConnectionStringKey).toBool();
     // Older entries keep the string here; newer ones in the secure details.
-    connection->m_userSpecifiedConnectionString = postgresStoredText(dictionary, connectionStringKey);
+    connection->m_userSpecifiedConnectionString = storedText(dictionary, connectionStringKey);
     return connection;
 }
 
 std::shared_ptr<PostgresRecentConnection> PostgresRecentConnection::recentConnectionFromDBC(const PostgresDatabaseConnectionDetails& details)
 {
     auto connection = std::make_shared<PostgresRecentConnection>();
-    connection->setConnectionId(details.connectionId());
-    connection->setAlias(details.alias());
-    connection->setServerHost(details.host());
-    connection->setUsername(details.username());
-    connection->setPassword(details.password());
-    connection->setServerPort(details.port());
-    connection->setConnectionSessionParameters(details.connectionSessionPreferences());
-    if (const std::shared_ptr<MorrowSSHTunnelModel> tunnel = details.sshTunnelModel())
-        connection->setSshTunnelModel(tunnel->copy());
-    connection->setReadOnly(details.readOnly() != 0);
+    connection->readSharedFieldsFromDBC(details);
     const QString database = details.database();
     if (!database.isEmpty())
         connection->m_database = database;
@@ -205,11 +146,6 @@ std::shared_ptr<PostgresRecentConnection> PostgresRecentConnection::recentConnec
     connection->m_useUserSpecifiedConnectionString = details.useUserSpecifiedConnectionString();
     connection->m_userSpecifiedConnectionString = details.userSpecifiedConnectionString();
     return connection;
-}
-
-std::optional<QString> PostgresRecentConnection::JSONFromConnections(const SQLRecentConnectionList& connections, QBError* error)
-{
-    return connectionsToJSON(connections, error);
 }
 
 SQLRecentConnectionList PostgresRecentConnection::loadRecentConnectionsFromCloudKeychain(QBError* error)
@@ -221,14 +157,4 @@ SQLRecentConnectionList PostgresRecentConnection::loadRecentConnectionsFromLocal
 {
     return registerGroupings(
         MorrowRecentConnectionKeychainStore::loadRecentConnectionsFromLocalKeychain(listKey, recentConnectionClassReference(), error));
-}
-
-bool PostgresRecentConnection::updateRecentConnection(const std::shared_ptr<PostgresRecentConnection>& connection, QBError* error)
-{
-    return SQLRecentConnection::updateRecentConnection(connection, error);
-}
-
-bool PostgresRecentConnection::removeConnectionById(const QString& connectionId, QBError* error)
-{
-    return SQLRecentConnection::removeConnectionById(recentConnectionClassReference(), connectionId, error);
 }

@@ -2,7 +2,7 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowPostgresCore/Connection/PostgresSSLDetails.h>
-#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <MorrowCore/Connections/SQLRecentConnectionOf.h>
 
 #include <optional>
 
@@ -13,7 +13,7 @@ class PostgresDatabaseConnectionDetails;
 // connection string the user wrote. The list is JSON text under
 // "PostgresRecentConnections" in the cloud keychain store and in this
 // machine's keychain item.
-class MORROWPOSTGRESCORE_EXPORT PostgresRecentConnection : public SQLRecentConnection {
+class MORROWPOSTGRESCORE_EXPORT PostgresRecentConnection : public SQLRecentConnectionOf<PostgresRecentConnection> {
 public:
     PostgresRecentConnection();
     ~PostgresRecentConnection() override;
@@ -30,10 +30,7 @@ public:
     static inline const QString secureClientKeyDataKey = QStringLiteral("ssl-client-key-data");
 
     static QString connectionType() { return QStringLiteral("PostgreSQL"); }
-    static std::shared_ptr<MorrowDBC> dbcClass();
     static MorrowRecentConnectionClass recentConnectionClassReference();
-    static void registerRecentConnectionClass();
-    MorrowRecentConnectionClass recentConnectionClass() const override;
 
     std::optional<QString> database() const { return m_database; }
     void setDatabase(const std::optional<QString>& value) { m_database = value; }
@@ -47,8 +44,6 @@ public:
     void setUserSpecifiedConnectionString(const std::optional<QString>& value) { m_userSpecifiedConnectionString = value; }
 
     QString iconName() const override { return QStringLiteral("ConnectionPostgres"); }
-    // The alias when it is not empty, else the host.
-    QString hostDisplay() const override;
     bool isSSLConfigured() const override;
     bool hasStringForCopy() const override { return true; }
     // A postgresql:// address of the connection, never with the password.
@@ -69,13 +64,10 @@ public:
     // percent-encoded, an IPv6 host bracketed, the default port left out.
     static QString copyTextForDetails(const PostgresDatabaseConnectionDetails& details);
 
-    // The saved list, through the shared keychain contract; the loaders
-    // register each connection's schema grouping.
-    static std::optional<QString> JSONFromConnections(const SQLRecentConnectionList& connections, QBError* error = nullptr);
+    // The saved list as every connector reads it, each connection's schema
+    // grouping registered.
     static SQLRecentConnectionList loadRecentConnectionsFromCloudKeychain(QBError* error = nullptr);
     static SQLRecentConnectionList loadRecentConnectionsFromLocalKeychain(QBError* error = nullptr);
-    static bool updateRecentConnection(const std::shared_ptr<PostgresRecentConnection>& connection, QBError* error = nullptr);
-    static bool removeConnectionById(const QString& connectionId, QBError* error = nullptr);
 
 private:
     void copyOwnFieldsTo(PostgresRecentConnection& target) const;

@@ -10,7 +10,6 @@
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/ConnectionWindow/MorrowDatabaseListField.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,7 +17,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <functional>
 
 namespace FormKey = MorrowConnectionFieldKey;
 
@@ -34,8 +32,7 @@ PostgresConnectionWindowController::PostgresConnectionWindowController(QWidget* 
     addFormRow(QString(), m_connectionStringLabel);
     // Seven buttons in a row, none cut.
     setMinimumWidth(760);
-    m_databaseList = new MorrowDatabaseListField(
-        this,
+    setDatabaseLister(
         [](MorrowDatabaseClient& client, QBError* error) {
             QStringList names;
             for (const MorrowDatabaseEntry& entry : client.listDatabases(error).value_or(QList<MorrowDatabaseEntry>()))
@@ -47,26 +44,6 @@ PostgresConnectionWindowController::PostgresConnectionWindowController(QWidget* 
 }
 
 PostgresConnectionWindowController::~PostgresConnectionWindowController() = default;
-
-QStringList PostgresConnectionWindowController::databaseItems() const
-{
-    return m_databaseList->items();
-}
-
-bool PostgresConnectionWindowController::isListingDatabases() const
-{
-    return m_databaseList->isListing();
-}
-
-QAction* PostgresConnectionWindowController::databaseWarningAction() const
-{
-    return m_databaseList->warningAction();
-}
-
-void PostgresConnectionWindowController::onDatabasePopUp()
-{
-    m_databaseList->onPopUp();
-}
 
 void PostgresConnectionWindowController::splitHostText(const QString& text)
 {
@@ -136,30 +113,9 @@ void PostgresConnectionWindowController::updateUIForConnectionString()
     m_splittingHost = false;
 }
 
-namespace {
-
-// Shows a new sheet over the window in place of the last one, kept in the
-// slot; on OK the window takes what the sheet holds.
-template <typename Sheet>
-void showPostgresSheet(PostgresConnectionWindowController* window, QPointer<Sheet>& slot, Sheet* sheet,
-                       const std::function<void(PostgresConnectionWindowController&, Sheet&)>& accepted)
-{
-    if (slot)
-        slot->deleteLater();
-    slot = sheet;
-    QPointer<PostgresConnectionWindowController> self(window);
-    QPointer<Sheet> guard(sheet);
-    sheet->beginSheetModalForWindow(window, [self, guard, accepted](int code) {
-        if (self && guard && code == QBModalResponseOK)
-            accepted(*self, *guard);
-    });
-}
-
-} // namespace
-
 void PostgresConnectionWindowController::onAdvancedPreferences()
 {
-    showPostgresSheet<PostgresConnectionAdvancedWindowController>(
+    showSheet<PostgresConnectionWindowController, PostgresConnectionAdvancedWindowController>(
         this, m_advancedWindowController,
         new PostgresConnectionAdvancedWindowController(m_schemaGroupingType, m_sessionParameters, this),
         [](PostgresConnectionWindowController& self, PostgresConnectionAdvancedWindowController& sheet) {
@@ -170,7 +126,7 @@ void PostgresConnectionWindowController::onAdvancedPreferences()
 
 void PostgresConnectionWindowController::onSSLConfiguration()
 {
-    showPostgresSheet<PostgresSSLConfigurationWindowController>(
+    showSheet<PostgresConnectionWindowController, PostgresSSLConfigurationWindowController>(
         this, m_sslWindowController, new PostgresSSLConfigurationWindowController(m_sslDetails, this),
         [](PostgresConnectionWindowController& self, PostgresSSLConfigurationWindowController& sheet) {
             self.m_sslDetails = sheet.sslDetails();
@@ -179,7 +135,7 @@ void PostgresConnectionWindowController::onSSLConfiguration()
 
 void PostgresConnectionWindowController::onUserSpecifiedConnectionString()
 {
-    showPostgresSheet<PostgresConnectionStringWindowController>(
+    showSheet<PostgresConnectionWindowController, PostgresConnectionStringWindowController>(
         this, m_connectionStringWindowController,
         new PostgresConnectionStringWindowController(m_connectionString, this),
         [](PostgresConnectionWindowController& self, PostgresConnectionStringWindowController& sheet) {

@@ -12,8 +12,6 @@
 
 #include <optional>
 
-class MorrowDatabaseListField;
-class QAction;
 class QLabel;
 
 // The PostgreSQL and Redshift connection window: the shared server form with
@@ -29,7 +27,6 @@ public:
     explicit PostgresConnectionWindowController(QWidget* parent = nullptr);
     ~PostgresConnectionWindowController() override;
 
-    void onDatabasePopUp();
     void onAdvancedPreferences();
     void onSSLConfiguration();
     void onUserSpecifiedConnectionString();
@@ -41,9 +38,6 @@ public:
     // Sets the string and shows its parts in the fields it stands in for.
     void setUserSpecifiedConnectionString(const QString& text);
 
-    QStringList databaseItems() const;
-    bool isListingDatabases() const;
-    QAction* databaseWarningAction() const;
     QLabel* connectionStringIsBeingUsedTextField() const { return m_connectionStringLabel; }
     PostgresConnectionAdvancedWindowController* advancedWindowController() const { return m_advancedWindowController; }
     PostgresSSLConfigurationWindowController* sslWindowController() const { return m_sslWindowController; }
@@ -65,7 +59,6 @@ private:
     std::optional<PostgresSSLDetails> m_sslDetails;
     QString m_connectionString;
     bool m_splittingHost = false;
-    MorrowDatabaseListField* m_databaseList = nullptr;
     QLabel* m_connectionStringLabel = nullptr;
     QPointer<PostgresConnectionAdvancedWindowController> m_advancedWindowController;
     QPointer<PostgresSSLConfigurationWindowController> m_sslWindowController;

@@ -7,6 +7,7 @@
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "MorrowTestSupport.h"
+#include <Connections/MorrowConnectionFormTestSupport.h>
 #include <Connections/MorrowTestConnectionStores.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
@@ -27,23 +28,6 @@
 namespace {
 
 namespace FormKey = MorrowConnectionFieldKey;
-
-// Keeps the alerts and answers them at once; sheets open as they would.
-class PostgresAlertRecorder : public QBDialogProvider {
-public:
-    PostgresAlertRecorder() { QBDialogProvider::setShared(this); }
-    ~PostgresAlertRecorder() override { QBDialogProvider::setShared(nullptr); }
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        alerts.append(alert.informativeText.isEmpty() ? alert.messageText : alert.informativeText);
-        if (completion)
-            completion(QBAlertFirstButtonReturn);
-    }
-    void beginOpenPanel(QWidget*, const QBOpenPanelOptions&, OpenCompletion completion) override { completion(openAnswer); }
-
-    QStringList alerts;
-    QStringList openAnswer;
-};
 
 class PostgresConnectionWindowTest : public ::testing::Test {
 protected:
@@ -77,22 +61,12 @@ protected:
     static int endedWith(PostgresConnectionWindowController& window, const std::function<void()>& act,
                          std::chrono::milliseconds wait = std::chrono::seconds(20))
     {
-        auto code = std::make_shared<int>(-1);
-        window.beginSheetModalForWindow(nullptr, [code](int returned) { *code = returned; });
-        act();
-        MorrowTest::waitUntil([&] { return *code != -1; }, wait);
-        return *code;
+        return MorrowTest::sheetEndedWith(window, act, wait);
     }
 
-    static PostgresRecentConnectionPointer stored(const QString& id)
-    {
-        for (const SQLRecentConnectionPointer& connection : PostgresRecentConnection::loadRecentConnectionsFromLocalKeychain())
-            if (connection->connectionId() == id)
-                return std::dynamic_pointer_cast<PostgresRecentConnection>(connection);
-        return nullptr;
-    }
+    static PostgresRecentConnectionPointer stored(const QString& id) { return MorrowTest::storedConnection<PostgresRecentConnection>(id); }
 
-    PostgresAlertRecorder m_dialogs;
+    MorrowTest::FormAlertRecorder m_dialogs;
     std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
 };
 

@@ -3,14 +3,7 @@
 #include "Samples/MySQLSampleHelper.h"
 
 #include "MorrowTestSupport.h"
-#include <Https/LocalHttpsServer.h>
-#include <MorrowCore/Connections/MorrowSampleConnectionHelper.h>
-#include <QBCore/Platform/QBNotificationCenter.h>
-#include <QBCore/Platform/QBUserDefaults.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <Connections/MorrowSampleDownloadTest.h>
 
 #include <gtest/gtest.h>
 
@@ -39,51 +32,11 @@ TEST(MySQLSampleHelper, EntriesTakeTheirMembersAndMissingIdsAreMadeAnewAtEachPar
     EXPECT_EQ(MySQLSampleHelper::samplesFromData("{}")->size(), 0);
 }
 
-namespace {
-
-class MySQLSampleDownloadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        MySQLSampleHelper::reset();
-        QFile::remove(MySQLSampleHelper::cacheFilePath());
-        m_observer = QBNotificationCenter::defaultCenter().addObserver(
-            MorrowSampleConnectionHelper::samplesChangedNotificationName(), [this](const QBNotification&) { ++m_posted; });
-    }
-    void TearDown() override
-    {
-        QBNotificationCenter::defaultCenter().removeObserver(m_observer);
-        QBUserDefaults::standardUserDefaults().removeObjectForKey(MySQLSampleHelper::addressSettingKey);
-        MySQLSampleHelper::setSslConfiguration(QSslConfiguration::defaultConfiguration());
-        MySQLSampleHelper::reset();
-        QFile::remove(MySQLSampleHelper::cacheFilePath());
-    }
-
-    // Serves the body at /sampleServers.json.
-    std::unique_ptr<MorrowTest::LocalHttpsServer> serve(const QByteArray& body)
-    {
-        auto server = std::make_unique<MorrowTest::LocalHttpsServer>(m_dir.path(), [body](const QByteArray&, const QByteArray&) {
-            return std::optional<QByteArray>("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                             "Content-Length: "
-                                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        });
-        MySQLSampleHelper::setSslConfiguration(server->trustingConfiguration());
-        QBUserDefaults::standardUserDefaults().setObject(QString(server->origin() + QStringLiteral("/sampleServers.json")),
-                                                         MySQLSampleHelper::addressSettingKey);
-        return server;
-    }
-
-    QTemporaryDir m_dir;
-    QBNotificationCenter::ObserverId m_observer{};
-    int m_posted = 0;
-};
-
-} // namespace
+using MySQLSampleDownloadTest = MorrowTest::SampleDownloadTest<MySQLSampleHelper>;
 
 TEST_F(MySQLSampleDownloadTest, WithoutCacheOrNetworkTheBuiltInListIsUsedAndPostedOnce)
 {
-    QBUserDefaults::standardUserDefaults().setObject(QStringLiteral("https://127.0.0.1:9/sampleServers.json"),
-                                                     MySQLSampleHelper::addressSettingKey);
+    setAddress(QStringLiteral("https://127.0.0.1:9/sampleServers.json"));
     EXPECT_TRUE(MySQLSampleHelper::sampleDatabases().isEmpty());
     MySQLSampleHelper::searchForSampleDatabases();
     MorrowTest::pumpEvents(std::chrono::milliseconds(1500));

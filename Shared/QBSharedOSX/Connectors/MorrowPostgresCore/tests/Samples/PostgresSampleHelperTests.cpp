@@ -3,17 +3,9 @@
 #include "Samples/PostgresSampleHelper.h"
 
 #include "MorrowTestSupport.h"
-#include <Https/LocalHttpsServer.h>
-#include <MorrowCore/Connections/MorrowSampleConnectionHelper.h>
-#include <MorrowCore/Connections/MorrowSampleList.h>
-#include <QBCore/Platform/QBNotificationCenter.h>
-#include <QBCore/Platform/QBUserDefaults.h>
+#include <Connections/MorrowSampleDownloadTest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,51 +27,7 @@ TEST(PostgresSampleHelper, EntriesTakeTheirMembersAndMissingIdsAreMadeAnewAtEach
     EXPECT_EQ(PostgresSampleHelper::samplesFromData("{}")->size(), 0);
 }
 
-namespace {
-
-class PostgresSampleDownloadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        list().reset();
-        QFile::remove(list().cacheFilePath());
-        QDir().mkpath(QFileInfo(list().cacheFilePath()).absolutePath());
-        m_observer = QBNotificationCenter::defaultCenter().addObserver(
-            MorrowSampleConnectionHelper::samplesChangedNotificationName(), [this](const QBNotification&) { ++m_posted; });
-    }
-    void TearDown() override
-    {
-        QBNotificationCenter::defaultCenter().removeObserver(m_observer);
-        QBUserDefaults::standardUserDefaults().removeObjectForKey(PostgresSampleHelper::addressSettingKey);
-        list().setSslConfiguration(QSslConfiguration::defaultConfiguration());
-        list().setTimeout(30000);
-        list().reset();
-        QFile::remove(list().cacheFilePath());
-    }
-    static MorrowSampleList& list() { return PostgresSampleHelper::sampleList(); }
-    static void setAddress(const QString& address)
-    {
-        QBUserDefaults::standardUserDefaults().setObject(address, PostgresSampleHelper::addressSettingKey);
-    }
-
-    std::unique_ptr<MorrowTest::LocalHttpsServer> serve(const QByteArray& body)
-    {
-        auto server = std::make_unique<MorrowTest::LocalHttpsServer>(m_dir.path(), [body](const QByteArray&, const QByteArray&) {
-            return std::optional<QByteArray>("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                             "Content-Length: "
-                                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        });
-        list().setSslConfiguration(server->trustingConfiguration());
-        setAddress(server->origin() + QStringLiteral("/samplePostgresServers.json"));
-        return server;
-    }
-
-    QTemporaryDir m_dir;
-    QBNotificationCenter::ObserverId m_observer{};
-    int m_posted = 0;
-};
-
-} // namespace
+using PostgresSampleDownloadTest = MorrowTest::SampleDownloadTest<PostgresSampleHelper>;
 
 TEST_F(PostgresSampleDownloadTest, AValidCacheAndADownloadPostTwiceAndAnInvalidDownloadChangesNothing)
 {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "MorrowMSSQLMacOSExport.h"
+#include <MorrowMSSQLCore/Connection/MSSQLBrowserServiceClient.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QAbstractTableModel>
+
+#include <optional>
+
+class QBSpinningIndicator;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The instances the sheet lists, sorted by host and then instance, each
+// ignoring case. Rows are never removed while the sheet is shown.
+class MORROWMSSQLMACOS_EXPORT MSSQLBrowseServersModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    const QList<MSSQLBrowserServiceClientEntry>& databases() const { return m_databases; }
+    void setDatabases(QList<MSSQLBrowserServiceClientEntry> databases);
+    // A round's entries: a shown one equal to an entry takes its last-seen
+    // time, the others are added.
+    void merge(const QList<MSSQLBrowserServiceClientEntry>& found);
+    // The cell text of the column identifier ("Host", "Instance", "Version", "Port", any case).
+    static QString cellText(const MSSQLBrowserServiceClientEntry& entry, const QString& identifier);
+
+private:
+    QList<MSSQLBrowserServiceClientEntry> m_databases;
+};
+
+// The sheet behind the connection window's server browser button: while it
+// is shown, SQL Server instances on the local network are discovered and
+// listed; the picked one's server text goes into the window.
+class MORROWMSSQLMACOS_EXPORT MSSQLBrowseServersWindowController : public QBWindowController {
+    Q_OBJECT
+
+public:
+    // Starts discovery and shows at once what earlier sheets found.
+    explicit MSSQLBrowseServersWindowController(QWidget* parent = nullptr);
+    ~MSSQLBrowseServersWindowController() override;
+
+    // "host,port\instance" of the selected row; none without a selection.
+    std::optional<QString> currentConnectionString() const;
+    const QList<MSSQLBrowserServiceClientEntry>& databases() const { return m_model->databases(); }
+
+    void onAccept();
+    void onCancel();
+    void onDoubleClicked(const QModelIndex& index);
+    // The browser client's notifications, on the main thread.
+    void startedSearching();
+    void updatedEntries();
+
+    QTableView* databaseTableView() const { return m_table; }
+    QPushButton* acceptButton() const { return m_acceptButton; }
+    QLabel* searchingTextField() const { return m_searchingLabel; }
+    QBSpinningIndicator* searchingProgressIndicator() const { return m_searchingIndicator; }
+
+private:
+    void buildWindow();
+    void tableViewSelectionDidChange();
+
+    MSSQLBrowseServersModel* m_model = nullptr;
+    QTableView* m_table = nullptr;
+    QPushButton* m_acceptButton = nullptr;
+    QLabel* m_searchingLabel = nullptr;
+    QBSpinningIndicator* m_searchingIndicator = nullptr;
+    QBNotificationCenter::ObserverId m_startedObserver = 0;
+    QBNotificationCenter::ObserverId m_updatedObserver = 0;
+};

@@ -1,0 +1,31 @@
+#include "MorrowMSSQLMacOSRegistration.h"
+
+#include "ConnectionWindow/MSSQLConnectionWindowController.h"
+#include "Registration/MSSQLRecentConnection_macos.h"
+#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
+#include <MorrowMSSQLCore/Samples/MSSQLSampleHelper.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
+#include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
+#include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>
+
+void registerMorrowMSSQLUI()
+{
+    static const bool registered = [] {
+        MorrowDBCInterfaceFactories factories = MorrowServerConnectorRegistration::factories<MSSQLConnectionWindowController>();
+        // One group per connection, named as its tree is; no entry per database.
+        factories.factory<MorrowInterfaceOperation::PickerEntries>() = [](MorrowDBC& dbc,
+                                                                          QList<std::shared_ptr<SQLDatabaseItem>>& entries) {
+            entries.append(MorrowDBCUI::generateRootEntry(dbc));
+        };
+        factories.registerOn<MSSQLDatabaseConnectionDetails>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+std::shared_ptr<MorrowConnectionRegistrationObjectProtocol> mssqlConnectionRegistration()
+{
+    return MorrowServerConnectorRegistration::registration<MSSQLConnectionWindowController>(
+        QStringLiteral("MSSQLConnectionWindowController"), MSSQLRecentConnection_macos::recentConnectionClassReference(),
+        QStringLiteral("Microsoft SQL Server"), MSSQLSampleHelper::sampleHelperClass());
+}

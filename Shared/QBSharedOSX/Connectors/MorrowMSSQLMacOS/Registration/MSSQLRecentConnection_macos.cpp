@@ -1,0 +1,6 @@
+#include "Registration/MSSQLRecentConnection_macos.h"
+
+MorrowRecentConnectionClass MSSQLRecentConnection_macos::recentConnectionClassReference()
+{
+    return variantReference(MSSQLRecentConnection::recentConnectionClassReference(), className);
+}

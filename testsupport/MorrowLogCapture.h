@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Logging/QBLogHelperDelegate.h>
+
+#include <QStringList>
+
+#include <mutex>
+
+namespace MorrowTest {
+
+// The plain log lines written while it lives, from any thread.
+class LogCapture : public QBLogHelperDelegate {
+public:
+    LogCapture()
+        : m_previous(QBLogHelper::sharedInstance().delegate())
+    {
+        QBLogHelper::sharedInstance().setDelegate(this);
+    }
+    ~LogCapture() override { QBLogHelper::sharedInstance().setDelegate(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool logMessageType(QBLogHelper&, quint64, const QString& message) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_messages.append(message);
+        return true;
+    }
+    QStringList messages() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_messages;
+    }
+    qsizetype count(const QString& message) const { return messages().count(message); }
+
+private:
+    QBLogHelperDelegate* m_previous;
+    mutable std::mutex m_mutex;
+    QStringList m_messages;
+};
+
+} // namespace MorrowTest
