@@ -133,10 +133,12 @@ QString MSSQLExportTableLogic::rowsEpilogue()
 
 QString MSSQLExportTableLogic::literalWithLineBreaks(const QString& literal)
 {
+    // The pieces after a break stay Unicode literals like the first.
+    const QString reopen = literal.startsWith(QStringLiteral("N'")) ? QStringLiteral("N'") : QStringLiteral("'");
     QString text = literal;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("' + CHAR(13) + CHAR(10) + '"));
-    text.replace(QStringLiteral("\r"), QStringLiteral("' + CHAR(13) + '"));
-    text.replace(QStringLiteral("\n"), QStringLiteral("' + CHAR(10) + '"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("' + CHAR(13) + CHAR(10) + ") + reopen);
+    text.replace(QStringLiteral("\r"), QStringLiteral("' + CHAR(13) + ") + reopen);
+    text.replace(QStringLiteral("\n"), QStringLiteral("' + CHAR(10) + ") + reopen);
     return text;
 }
 
