@@ -11,8 +11,6 @@
 
 namespace {
 
-const qint64 kMySQLLongText = 21844;
-
 QString mssqlBracketed(const QString& name)
 {
     QString inner = name;
@@ -20,11 +18,9 @@ QString mssqlBracketed(const QString& name)
     return u'[' + inner + u']';
 }
 
-QString mssqlMySQLLength(std::optional<qint64> maxLength, bool wide)
+QString mssqlMySQLLength(qint64 maxLength, bool wide)
 {
-    if (!maxLength || *maxLength == -1)
-        return QStringLiteral("(%1)").arg(kMySQLLongText);
-    return QStringLiteral("(%1)").arg(wide ? *maxLength / 2 : *maxLength);
+    return QStringLiteral("(%1)").arg(wide ? maxLength / 2 : maxLength);
 }
 
 QString mssqlMySQLValue(const QVariant& value, const MorrowEscapingProtocol& escaper)
@@ -70,7 +66,7 @@ MSSQLScriptTablesAsMySQL::ColumnMapping MSSQLScriptTablesAsMySQL::mapColumn(cons
     if (type == u"smallmoney")
         return {QStringLiteral("decimal(10,4)"), column};
     if (type == u"xml")
-        return {QStringLiteral("nvarchar(%1)").arg(kMySQLLongText), as(QStringLiteral("CAST(%1 AS nvarchar(max))").arg(column))};
+        return {QStringLiteral("longtext"), as(QStringLiteral("CAST(%1 AS nvarchar(max))").arg(column))};
     if (type == u"datetimeoffset")
         return {QStringLiteral("datetime(6)"),
                 as(QStringLiteral("CONVERT(varchar(27), CAST(SWITCHOFFSET(%1, '+00:00') AS datetime2(6)), 126)").arg(column))};
@@ -84,12 +80,17 @@ MSSQLScriptTablesAsMySQL::ColumnMapping MSSQLScriptTablesAsMySQL::mapColumn(cons
         return {QStringLiteral("time(6)"), as(QStringLiteral("CAST(CAST(%1 AS time(6)) AS varchar(15))").arg(column))};
     if (type == u"image")
         return {QStringLiteral("longblob"), column};
-    if (type == u"text" || type == u"ntext" || ((type == u"nvarchar" || type == u"nchar") && maxLength == -1))
+    // A (max) text holds up to 2 GB, and no MySQL varchar that long fits a
+    // utf8mb4 row (65,535 bytes): longtext and longblob hold them.
+    const bool isMax = !maxLength || *maxLength == -1;
+    if (type == u"text" || type == u"ntext" || (isMax && (type == u"nvarchar" || type == u"varchar")))
         return {QStringLiteral("longtext"), column};
-    if (type == u"nvarchar" || type == u"nchar")
-        return {type + mssqlMySQLLength(maxLength, true), column};
-    if (type == u"varchar" || type == u"char" || type == u"varbinary" || type == u"binary")
-        return {type + mssqlMySQLLength(maxLength, false), column};
+    if (isMax && type == u"varbinary")
+        return {QStringLiteral("longblob"), column};
+    if ((type == u"nvarchar" || type == u"nchar") && maxLength)
+        return {type + mssqlMySQLLength(*maxLength, true), column};
+    if ((type == u"varchar" || type == u"char" || type == u"varbinary" || type == u"binary") && maxLength)
+        return {type + mssqlMySQLLength(*maxLength, false), column};
     if (type == u"decimal" || type == u"numeric")
         return {QStringLiteral("decimal(%1,%2)").arg(precision.value_or(18)).arg(scale.value_or(0)), column};
     if (type == u"float")

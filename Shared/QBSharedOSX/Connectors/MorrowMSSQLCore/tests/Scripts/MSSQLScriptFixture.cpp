@@ -46,6 +46,44 @@ TdsReply tableRows(const QList<QVariantList>& rows)
     return TdsReply().rows({{QStringLiteral("Id"), TdsType::Int}, {QStringLiteral("Note"), TdsType::NVarChar}}, rows);
 }
 
+// dbo.mssql_mix: the types the MySQL script converts.
+TdsReply mixColumnsReply()
+{
+    QList<TdsColumn> columns;
+    for (const auto& [name, type] : std::initializer_list<std::pair<const char*, TdsType>>{
+             {"name", TdsType::NVarChar}, {"type_name", TdsType::NVarChar}, {"max_length", TdsType::SmallInt},
+             {"precision", TdsType::TinyInt}, {"scale", TdsType::TinyInt}, {"is_nullable", TdsType::Bit},
+             {"is_primary_key", TdsType::Bit}, {"column_default", TdsType::NVarChar}, {"is_identity", TdsType::Bit},
+             {"seed", TdsType::BigInt}, {"increment", TdsType::BigInt}, {"is_user_defined", TdsType::Bit},
+             {"computed_definition", TdsType::NVarChar}, {"constraint_name", TdsType::NVarChar}})
+        columns.append({QString::fromLatin1(name), type});
+    const QVariant null;
+    const auto column = [&](const char* name, const char* type, int length, bool nullable, bool key = false) {
+        return QVariantList{QString::fromUtf8(name), QString::fromUtf8(type), length, 0, 0, nullable, key, null, false,
+                            null, null, false, null, null};
+    };
+    return TdsReply().rows(columns, {column("Id", "int", 4, false, true), column("Name", "nvarchar", -1, true),
+                                     column("Code", "varchar", -1, true), column("Guid", "uniqueidentifier", 16, true),
+                                     column("Stamp", "datetime2", 8, true), column("Price", "money", 8, true),
+                                     column("Note", "nvarchar", 40, true), column("Offs", "datetimeoffset", 10, true)});
+}
+
+TdsReply mixRows()
+{
+    QByteArray guid;
+    for (char byte = 0; byte < 16; ++byte)
+        guid.append(byte);
+    const QVariant null;
+    return TdsReply().rows(
+        {{QStringLiteral("Id"), TdsType::Int}, {QStringLiteral("Name"), TdsType::NVarChar},
+         {QStringLiteral("Code"), TdsType::VarChar}, {QStringLiteral("Guid"), TdsType::VarBinary},
+         {QStringLiteral("Stamp"), TdsType::VarChar}, {QStringLiteral("Price"), TdsType::Money},
+         {QStringLiteral("Note"), TdsType::NVarChar}, {QStringLiteral("Offs"), TdsType::VarChar}},
+        {{1, QStringLiteral("Grüße"), QStringLiteral("c"), guid, QStringLiteral("2024-01-02T03:04:05.123456"), 125000,
+          QStringLiteral("back\\slash 'q'"), QStringLiteral("2024-01-02T01:04:05.000000")},
+         {2, null, null, null, null, null, null, null}});
+}
+
 } // namespace
 
 std::optional<TdsReply> MSSQLScriptServer::reply(const QString& batch)
@@ -111,6 +149,17 @@ std::optional<TdsReply> MSSQLScriptServer::reply(const QString& batch)
             return TdsReply().rows({{QStringLiteral("Id"), TdsType::Int}, {QStringLiteral("Order Date"), TdsType::DateTime}}, {});
         return TdsReply().error(208, QStringLiteral("Invalid object name 'dbo.Missing'."));
     }
+    if (has("FROM sys.tables ORDER BY"))
+        return TdsReply().rows({{QStringLiteral("k"), TdsType::NVarChar}, {QStringLiteral("s"), TdsType::NVarChar},
+                                {QStringLiteral("t"), TdsType::NVarChar}},
+                               {{QString(), QStringLiteral("dbo"), QStringLiteral("mssql_mix")},
+                                {QString(), QStringLiteral("dbo"), QStringLiteral("Orders")}});
+    if (has("N'dbo.mssql_mix'") && has("FROM sys.columns c JOIN sys.types"))
+        return mixColumnsReply();
+    if (has("FROM dbo.mssql_mix"))
+        return mixRows();
+    if (has("SELECT [Id],[Note] FROM dbo.Orders"))
+        return tableRows({{7, QStringLiteral("x")}});
     // The tables of the export.
     const bool orders = has("N'dbo.Orders'");
     const bool ident = has("N'dbo.Ident'");
