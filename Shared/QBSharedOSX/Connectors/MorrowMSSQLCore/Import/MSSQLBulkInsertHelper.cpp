@@ -11,8 +11,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
-#include <algorithm>
-
 MSSQLBulkInsertHelper::MSSQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client,
                                              const ImportHelperSettings& settings)
     : SQLBulkInsertBase(std::move(client), settings)
@@ -21,15 +19,6 @@ MSSQLBulkInsertHelper::MSSQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClien
 }
 
 MSSQLBulkInsertHelper::~MSSQLBulkInsertHelper() = default;
-
-bool MSSQLBulkInsertHelper::isNumericType(const QString& type)
-{
-    static const QStringList numericWords{QStringLiteral("int"),     QStringLiteral("money"), QStringLiteral("numeric"),
-                                          QStringLiteral("decimal"), QStringLiteral("float"), QStringLiteral("real")};
-    const QString lowered = type.toLower();
-    return std::any_of(numericWords.cbegin(), numericWords.cend(),
-                       [&](const QString& word) { return lowered.contains(word); });
-}
 
 namespace {
 

@@ -25,8 +25,6 @@ public:
     bool bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                     QBError* error = nullptr) override;
 
-    // A type text naming a numeric type (tinyint, decimal(10,2), money…).
-    static bool isNumericType(const QString& type);
     // The SQL of one value. In a numeric column a text is read as a number
     // in the locale (currency signs and grouping dropped) and goes bare as a
     // plain decimal; anything else (nan, inf, 0x1A, 12abc) is a quoted

@@ -100,13 +100,13 @@ TEST_F(MSSQLScriptServer, MySQLScriptOfTheDatabase)
     QBError error;
     const auto script = MSSQLScriptTablesAsMySQL::scriptForAllTables(m_details, &error);
     ASSERT_TRUE(script) << error.localizedDescription().toStdString();
-    EXPECT_LT(script->indexOf(QStringLiteral("CREATE TABLE `mssql_mix`")), script->indexOf(QStringLiteral("CREATE TABLE `Orders`")));
-    EXPECT_TRUE(script->endsWith(QStringLiteral("INSERT INTO `Orders` VALUES (7,'x');"))) << script->toStdString();
+    EXPECT_LT(script->indexOf(QStringLiteral("CREATE TABLE `mssql_first`")), script->indexOf(QStringLiteral("CREATE TABLE `mssql_second`")));
+    EXPECT_TRUE(script->endsWith(QStringLiteral("INSERT INTO `mssql_second` VALUES (7,'x');"))) << script->toStdString();
 
     MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
     bool ok = false;
     QString output = mssqlMariaDB(*script, &ok);
     ASSERT_TRUE(ok) << output.toStdString();
-    output = mssqlMariaDB(QStringLiteral("SELECT COUNT(*) FROM mssql_mix; SELECT Note FROM Orders; DROP TABLE Orders;"), &ok);
-    EXPECT_EQ(output.toStdString(), "2\nx\n");
+    output = mssqlMariaDB(QStringLiteral("SELECT COUNT(*) FROM mssql_first; SELECT Note FROM mssql_second; DROP TABLE mssql_first, mssql_second;"), &ok);
+    EXPECT_EQ(output.toStdString(), "1\nx\n");
 }

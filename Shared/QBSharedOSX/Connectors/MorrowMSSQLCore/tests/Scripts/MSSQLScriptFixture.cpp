@@ -22,8 +22,8 @@ TdsReply textReply(const QStringList& texts)
     return TdsReply().rows({{QStringLiteral("text"), TdsType::NVarChar}}, rows);
 }
 
-// The designer's column read: name, type, length, nullable, key, identity.
-TdsReply columnsReply(bool identity)
+// The result columns of the designer's column read.
+QList<TdsColumn> designerColumns()
 {
     QList<TdsColumn> columns;
     for (const auto& [name, type] : std::initializer_list<std::pair<const char*, TdsType>>{
@@ -33,6 +33,13 @@ TdsReply columnsReply(bool identity)
              {"seed", TdsType::BigInt}, {"increment", TdsType::BigInt}, {"is_user_defined", TdsType::Bit},
              {"computed_definition", TdsType::NVarChar}, {"constraint_name", TdsType::NVarChar}})
         columns.append({QString::fromLatin1(name), type});
+    return columns;
+}
+
+// The designer's column read: name, type, length, nullable, key, identity.
+TdsReply columnsReply(bool identity)
+{
+    const QList<TdsColumn> columns = designerColumns();
     const QVariant null;
     return TdsReply().rows(columns,
                            {{QStringLiteral("Id"), QStringLiteral("int"), 4, 10, 0, false, true, null, identity,
@@ -49,14 +56,7 @@ TdsReply tableRows(const QList<QVariantList>& rows)
 // dbo.mssql_mix: the types the MySQL script converts.
 TdsReply mixColumnsReply()
 {
-    QList<TdsColumn> columns;
-    for (const auto& [name, type] : std::initializer_list<std::pair<const char*, TdsType>>{
-             {"name", TdsType::NVarChar}, {"type_name", TdsType::NVarChar}, {"max_length", TdsType::SmallInt},
-             {"precision", TdsType::TinyInt}, {"scale", TdsType::TinyInt}, {"is_nullable", TdsType::Bit},
-             {"is_primary_key", TdsType::Bit}, {"column_default", TdsType::NVarChar}, {"is_identity", TdsType::Bit},
-             {"seed", TdsType::BigInt}, {"increment", TdsType::BigInt}, {"is_user_defined", TdsType::Bit},
-             {"computed_definition", TdsType::NVarChar}, {"constraint_name", TdsType::NVarChar}})
-        columns.append({QString::fromLatin1(name), type});
+    const QList<TdsColumn> columns = designerColumns();
     const QVariant null;
     const auto column = [&](const char* name, const char* type, int length, bool nullable, bool key = false) {
         return QVariantList{QString::fromUtf8(name), QString::fromUtf8(type), length, 0, 0, nullable, key, null, false,
@@ -118,7 +118,7 @@ std::optional<TdsReply> MSSQLScriptServer::reply(const QString& batch)
             return textReply({QStringLiteral("CREATE INDEX ix_tidy ON dbo.Orders (  Id   , Note    , x)  WHERE 1=1")});
         return textReply({});
     }
-    if (has("FROM sys.types t JOIN sys.types bt")) {
+    if (has("FROM sys.types t JOIN sys.types bt") && !has("ORDER BY schema_name")) {
         QList<TdsColumn> columns;
         for (int index = 0; index < 18; ++index)
             columns.append({QStringLiteral("c%1").arg(index), index == 10 ? TdsType::Bit : TdsType::NVarChar});
@@ -149,16 +149,40 @@ std::optional<TdsReply> MSSQLScriptServer::reply(const QString& batch)
             return TdsReply().rows({{QStringLiteral("Id"), TdsType::Int}, {QStringLiteral("Order Date"), TdsType::DateTime}}, {});
         return TdsReply().error(208, QStringLiteral("Invalid object name 'dbo.Missing'."));
     }
+    if (has("FROM sys.tables t JOIN sys.schemas"))
+        return TdsReply().rows({{QStringLiteral("schema_name"), TdsType::NVarChar}, {QStringLiteral("table_name"), TdsType::NVarChar}},
+                               {{QStringLiteral("Sales"), QStringLiteral("Orders")},
+                                {QVariant(), QStringLiteral("Loose")},
+                                {QString(), QStringLiteral("Bare")},
+                                {QStringLiteral("dbo"), QVariant()}});
+    if (has("ORDER BY schema_name, t.name")) {
+        QList<TdsColumn> columns;
+        for (int index = 0; index < 11; ++index)
+            columns.append({QStringLiteral("c%1").arg(index), index == 10 ? TdsType::Bit : TdsType::NVarChar});
+        const auto type = [](const char* schema, const char* name, const char* base, const char* length, bool nullable) {
+            QVariantList row(11, QString());
+            row[0] = QString::fromUtf8(schema);
+            row[1] = QString::fromUtf8(name);
+            row[4] = QString::fromUtf8(base);
+            row[5] = QString::fromUtf8(length);
+            row[10] = nullable;
+            return row;
+        };
+        return TdsReply().rows(columns, {type("dbo", "Name", "nvarchar", "50", true), type("dbo", "Count", "int", "4", false),
+                                         type("", "Loose", "varchar", "20", true)});
+    }
     if (has("FROM sys.tables ORDER BY"))
         return TdsReply().rows({{QStringLiteral("k"), TdsType::NVarChar}, {QStringLiteral("s"), TdsType::NVarChar},
                                 {QStringLiteral("t"), TdsType::NVarChar}},
-                               {{QString(), QStringLiteral("dbo"), QStringLiteral("mssql_mix")},
-                                {QString(), QStringLiteral("dbo"), QStringLiteral("Orders")}});
+                               {{QString(), QStringLiteral("dbo"), QStringLiteral("mssql_first")},
+                                {QString(), QStringLiteral("dbo"), QStringLiteral("mssql_second")}});
     if (has("N'dbo.mssql_mix'") && has("FROM sys.columns c JOIN sys.types"))
         return mixColumnsReply();
     if (has("FROM dbo.mssql_mix"))
         return mixRows();
-    if (has("SELECT [Id],[Note] FROM dbo.Orders"))
+    if ((has("N'dbo.mssql_first'") || has("N'dbo.mssql_second'")) && has("FROM sys.columns c JOIN sys.types"))
+        return columnsReply(false);
+    if (has("SELECT [Id],[Note] FROM dbo.mssql_first") || has("SELECT [Id],[Note] FROM dbo.mssql_second"))
         return tableRows({{7, QStringLiteral("x")}});
     // The tables of the export.
     const bool orders = has("N'dbo.Orders'");

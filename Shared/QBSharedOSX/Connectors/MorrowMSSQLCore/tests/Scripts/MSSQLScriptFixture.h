@@ -12,7 +12,9 @@
 // generators from a small fixture: views (one with an index, one in the
 // schema "Sales Data"), a procedure and an encrypted one, a function and
 // one whose read fails, a data type and table types, and the tables
-// dbo.Orders (no identity) and dbo.Ident (identity), every batch recorded.
+// dbo.Orders (no identity) and dbo.Ident (identity), dbo.mssql_mix (the
+// types a MySQL script converts) and the database of dbo.mssql_first and
+// dbo.mssql_second; every batch recorded.
 class MSSQLScriptServer : public ::testing::Test {
 protected:
     void SetUp() override;

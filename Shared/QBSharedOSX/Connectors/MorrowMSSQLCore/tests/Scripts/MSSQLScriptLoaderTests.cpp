@@ -5,6 +5,7 @@
 #include "Scripts/MSSQLScriptQueryLoaders.h"
 #include "Scripts/MSSQLScriptSupport.h"
 #include "Scripts/MSSQLStoredProcedureParameter.h"
+#include "Tree/MSSQLTreeLoaders.h"
 
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
@@ -221,4 +222,19 @@ TEST(MSSQLScriptTexts, DeleteRows)
               QStringLiteral("DELETE TOP (1) FROM dbo.Orders WHERE Id = 1 AND [Order Date] = N'a';\r\n"
                              "DELETE TOP (1) FROM dbo.Orders WHERE Id = 2 AND [Order Date] IS NULL;\r\n"
                              "DELETE TOP (1) FROM dbo.Orders WHERE Id = 3 AND [Order Date] = N'c';"));
+}
+
+TEST_F(MSSQLScriptServer, TreeTablesAndTypes)
+{
+    QBError error;
+    EXPECT_EQ(MSSQLTreeLoaders::loadTables(m_details, QStringLiteral("dbo"), &error),
+              (QList<QStringList>{{QStringLiteral("Sales"), QStringLiteral("Orders")},
+                                  {QStringLiteral("dbo"), QStringLiteral("Loose")},
+                                  {QStringLiteral("Bare")}}));
+    EXPECT_TRUE(error.isNull());
+    const auto types = MSSQLTreeLoaders::loadUserTypes(m_details, &error);
+    ASSERT_EQ(types.size(), 3);
+    EXPECT_EQ(types.at(0).details, QStringLiteral("nvarchar(50), nullable"));
+    EXPECT_EQ(types.at(1).details, QStringLiteral("int, not null"));
+    EXPECT_EQ(types.at(2).objectPath, QStringList{QStringLiteral("Loose")});
 }
