@@ -1,6 +1,7 @@
 // The object export's script of SQL Server objects, against the fixture of
 // the TDS test server.
 #include "Export/MSSQLExportLogic.h"
+#include "Designer/MSSQLDesignerTestSupport.h"
 #include "Scripts/MSSQLScriptFixture.h"
 
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
@@ -57,6 +58,7 @@ TEST_F(MSSQLScriptServer, ExportOfATableWithoutIdentity)
         at = std::max(found, at);
     }
     EXPECT_FALSE(script.contains(QStringLiteral("IDENTITY_INSERT")));
+    MSSQLDesignerTest::expectLinted(script);
     EXPECT_TRUE(script.endsWith(QStringLiteral("-- END TABLE dbo.Orders\r\n\r\n")));
     // Rows are counted and read in one transaction, and the pooled session gets its isolation back.
     EXPECT_TRUE(sent(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE; BEGIN TRANSACTION")));
@@ -115,6 +117,7 @@ TEST(MSSQLExportSchemas, SchemasOfTheEntries)
               MSSQLExportSchemaCreationLogic::schemaCreationText(QStringLiteral("Audit")) +
                   MSSQLExportSchemaCreationLogic::schemaCreationText(QStringLiteral("Sales")) +
                   MSSQLExportSchemaCreationLogic::schemaCreationText(QStringLiteral("a'b]")));
+    MSSQLDesignerTest::expectLinted(QString::fromUtf8(buffer.data()));
     EXPECT_EQ(MSSQLExportSchemaCreationLogic::schemaCreationText(QStringLiteral("a'b]")),
               QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas WHERE name = N'a''b]')\r\n"
                              "\tEXEC sp_executesql N'CREATE SCHEMA [a''b]]]';\r\nGO\r\n\r\n"));

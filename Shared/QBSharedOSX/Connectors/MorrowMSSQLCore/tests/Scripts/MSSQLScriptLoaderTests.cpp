@@ -196,6 +196,11 @@ TEST(MSSQLScriptTexts, ExecuteScript)
     EXPECT_EQ(MSSQLStoredProcedureParameter::generateQueryForProcedure(path, {}, details),
               QStringLiteral("DECLARE @return_value int\r\n\r\n\r\nEXEC @return_value =\r\n\tdbo.p\r\n\r\n"
                              "SELECT\r\n\t'Return Value' = @return_value"));
+    const QString script = MSSQLStoredProcedureParameter::generateQueryForProcedure(
+        path,
+        {parameter("@name", "nvarchar(50)", QStringLiteral("O'Brien")), parameter("@out", "int", QStringLiteral("0"), true)},
+        details);
+    MSSQLDesignerTest::expectLinted(script);
     EXPECT_EQ(MSSQLStoredProcedureParameter::generateQueryForProcedure(
                   path,
                   {parameter("@id", "int", QStringLiteral("5")), parameter("@name", "nvarchar(50)", QStringLiteral("O'Brien")),
