@@ -10,10 +10,10 @@
 #include "Export/MSSQLExportLogic.h"
 #include "Import/MSSQLBulkInsertHelper.h"
 #include "Import/MSSQLDatabaseImportHelper.h"
-#include "Scripts/MSSQLScriptQueryLoaders.h"
-#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include "Queries/MSSQLQuerySplitter.h"
 #include "Queries/MSSQLSystemDatabaseQueries.h"
+#include "Scripts/MSSQLScriptQueryLoaders.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>

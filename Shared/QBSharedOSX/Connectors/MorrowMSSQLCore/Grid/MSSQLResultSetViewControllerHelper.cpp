@@ -1,9 +1,8 @@
 #include "Grid/MSSQLResultSetViewControllerHelper.h"
 
+#include "Designer/MSSQLDesignerLoaders.h"
 #include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
-
-#include "Designer/MSSQLDesignerLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowGridKeyLoader.h>

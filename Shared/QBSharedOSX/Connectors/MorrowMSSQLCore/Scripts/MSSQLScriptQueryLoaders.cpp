@@ -15,9 +15,6 @@ namespace {
 
 using MSSQLScript::Values;
 
-const QString kScriptsDomain = QStringLiteral("MSSQLScriptQueryLoaders");
-
-
 QString mssqlObjectName(const QStringList& path)
 {
     return path.value(path.size() - 1);

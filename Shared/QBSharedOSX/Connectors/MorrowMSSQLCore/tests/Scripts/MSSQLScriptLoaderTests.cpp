@@ -13,21 +13,30 @@
 
 namespace {
 
-const QStringList kOrders{QStringLiteral("dbo"), QStringLiteral("Orders")};
+const QStringList kScriptOrders{QStringLiteral("dbo"), QStringLiteral("Orders")};
 
 } // namespace
 
 TEST_F(MSSQLScriptServer, SelectScripts)
 {
     QBError error;
-    EXPECT_EQ(MSSQLScriptQueryLoaders::selectScript(kOrders, m_details, true, 1000, &error).value_or(QString()),
+    EXPECT_EQ(MSSQLScriptQueryLoaders::selectScript(kScriptOrders, m_details, true, 1000, &error).value_or(QString()),
               QStringLiteral("SELECT TOP 1000 Id, [Order Date] FROM dbo.Orders;"));
     EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-    EXPECT_EQ(m_details->queryLoaderForSelectFrom(kOrders, false, 0)->loadQuery(&error).value_or(QString()),
+    EXPECT_EQ(m_details->queryLoaderForSelectFrom(kScriptOrders, false, 0)->loadQuery(&error).value_or(QString()),
               QStringLiteral("SELECT * FROM dbo.Orders;"));
     EXPECT_FALSE(MSSQLScriptQueryLoaders::selectScript({QStringLiteral("dbo"), QStringLiteral("Missing")}, m_details, true,
                                                        10, &error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Invalid object name")));
+
+    error = QBError();
+    const auto dropAndCreate = m_details->queryLoaderForDropAndCreateTable(kScriptOrders)->loadQuery(&error);
+    ASSERT_TRUE(dropAndCreate) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(dropAndCreate->startsWith(QStringLiteral("DROP TABLE dbo.Orders\r\nGO\r\n\r\nCREATE TABLE dbo.Orders (\r\n")))
+        << dropAndCreate->toStdString();
+    // No DROP of a table whose CREATE cannot be read.
+    EXPECT_FALSE(m_details->queryLoaderForDropAndCreateTable({QStringLiteral("dbo"), QStringLiteral("Missing")})->loadQuery(&error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Columns denied")));
 }
 
 TEST(MSSQLScriptTexts, DropTextsAndIndexTidying)
@@ -42,7 +51,7 @@ TEST(MSSQLScriptTexts, DropTextsAndIndexTidying)
          QStringLiteral("IF OBJECT_ID(N'dbo.[o''b]', 'U') IS NOT NULL\r\nDROP TABLE dbo.[o'b];\r\nGO\r\n\r\n")},
         {MSSQLScriptQueryLoaders::dropView({QStringLiteral("dbo"), QStringLiteral("v")}, details),
          QStringLiteral("IF OBJECT_ID(N'dbo.v', 'V') IS NOT NULL\r\n\tDROP VIEW dbo.v;\r\nGO\r\n\r\n")},
-        {MSSQLScriptQueryLoaders::dropColumn(QStringLiteral("Order Date"), kOrders, details),
+        {MSSQLScriptQueryLoaders::dropColumn(QStringLiteral("Order Date"), kScriptOrders, details),
          QStringLiteral("ALTER TABLE dbo.Orders DROP COLUMN [Order Date]")},
         {MSSQLScriptQueryLoaders::dropIndex({QStringLiteral("dbo"), QStringLiteral("Orders"), QStringLiteral("ix 1")}, details),
          QStringLiteral("DROP INDEX dbo.Orders.[ix 1]")},
@@ -218,11 +227,11 @@ TEST(MSSQLScriptTexts, DeleteRows)
 {
     const auto details = MSSQLDesignerTest::details();
     const QVariant null = QVariant::fromValue(QBNull());
-    EXPECT_EQ(MSSQLScriptQueryLoaders::deleteRows(kOrders, {QStringLiteral("Id")}, {{1}, {2}, {QStringLiteral("x'")}}, details),
+    EXPECT_EQ(MSSQLScriptQueryLoaders::deleteRows(kScriptOrders, {QStringLiteral("Id")}, {{1}, {2}, {QStringLiteral("x'")}}, details),
               QStringLiteral("DELETE TOP (3) FROM dbo.Orders WHERE Id IN (1,2,N'x''');"));
-    EXPECT_EQ(MSSQLScriptQueryLoaders::deleteRows(kOrders, {QStringLiteral("Id")}, {{1}, {null}}, details),
+    EXPECT_EQ(MSSQLScriptQueryLoaders::deleteRows(kScriptOrders, {QStringLiteral("Id")}, {{1}, {null}}, details),
               QStringLiteral("DELETE TOP (2) FROM dbo.Orders WHERE (Id IN (1) OR Id IS NULL);"));
-    EXPECT_EQ(MSSQLScriptQueryLoaders::deleteRows(kOrders, {QStringLiteral("Id"), QStringLiteral("Order Date")},
+    EXPECT_EQ(MSSQLScriptQueryLoaders::deleteRows(kScriptOrders, {QStringLiteral("Id"), QStringLiteral("Order Date")},
                                                   {{1, QStringLiteral("a")}, {2, null}, {3, QStringLiteral("c")}}, details),
               QStringLiteral("DELETE TOP (1) FROM dbo.Orders WHERE Id = 1 AND [Order Date] = N'a';\r\n"
                              "DELETE TOP (1) FROM dbo.Orders WHERE Id = 2 AND [Order Date] IS NULL;\r\n"
