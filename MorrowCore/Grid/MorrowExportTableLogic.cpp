@@ -83,10 +83,8 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     const QString escapedPath = escaper->escapeObjectPath(m_tablePath);
     const std::shared_ptr<SQLCopyAsInsertHelper> inserts = m_dbc->createCopyAsInsertHelper();
     const bool bulk = m_exportSettings && m_exportSettings->insertsAsBulk();
-    const SQLCopyAsInsertHelper::EscapeObjectBlock valueBlock = [&escaper](const QVariant& value) -> std::optional<QString> {
-        if (!value.isValid() || isQBNull(value))
-            return std::nullopt;
-        return escaper->escapeColumnValue(value);
+    const SQLCopyAsInsertHelper::EscapeObjectBlock valueBlock = [this, &escaper](const QVariant& value) {
+        return valueLiteral(*escaper, value);
     };
     const SQLCopyAsInsertHelper::EscapeNameBlock nameBlock = [&escaper](const QString& name) {
         return escaper->escapeObject(name);
@@ -95,6 +93,12 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     quint64 rowCount = 0;
     bool stopped = false;
     bool headerWritten = false;
+    const QString prologue = rowsPrologue();
+    bool prologueWritten = false;
+    const auto writeEpilogue = [&] {
+        if (prologueWritten)
+            out.write(rowsEpilogue());
+    };
     QBError queryError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -102,7 +106,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             // heading the INSERTs is exact while the rows stream to the file.
             if (!client->executeNonQuery(snapshotStatement(), blockError))
                 return;
-            const auto finish = qScopeGuard([&] { client->executeNonQuery(QStringLiteral("COMMIT"), nullptr); });
+            const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
             {
                 const auto count = exportTableQuery(*client, QStringLiteral("SELECT COUNT(*) FROM %1").arg(escapedPath),
                                                     m_errorDomain, blockError);
@@ -124,6 +128,10 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
                           .arg(rowCount)
                           .arg(rowCount == 1 ? QString() : QStringLiteral("s"), escapedPath));
             headerWritten = true;
+            if (rowCount > 0 && !prologue.isEmpty()) {
+                out.write(prologue);
+                prologueWritten = true;
+            }
             const QStringList columns = rows->columnNames();
             const quint64 columnCount = quint64(columns.size());
             quint64 read = 0;
@@ -167,13 +175,23 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
                            headerWritten ? QStringLiteral("The inserts above are incomplete.")
                                          : QStringLiteral("No inserts have been generated."),
                            MorrowExportScriptWriter::commentText(queryError)));
+        writeEpilogue();
         QBSetError(error, queryError);
         return false;
     }
     if (stopped) {
+        writeEpilogue();
         QBSetError(error, QBError::withDescription(m_errorDomain, 3, QStringLiteral("The export was cancelled.")));
         return false;
     }
     out.write(QStringLiteral("\r\n\r\n"));
+    writeEpilogue();
     return !out.failed(error);
+}
+
+std::optional<QString> MorrowExportTableLogic::valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const
+{
+    if (!value.isValid() || isQBNull(value))
+        return std::nullopt;
+    return escaper.escapeColumnValue(value);
 }

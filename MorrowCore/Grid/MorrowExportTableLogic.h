@@ -3,7 +3,11 @@
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>
 
 #include <QStringList>
+#include <QVariant>
 
+#include <optional>
+
+class MorrowEscapingProtocol;
 class MorrowExportObjectSettings;
 
 // One table of an object export between "-- BEGIN TABLE" and "-- END TABLE"
@@ -32,6 +36,15 @@ protected:
     // Whether rows left unread after a cancel must be read before COMMIT
     // (a result streamed from the server holds the connection until then).
     virtual bool drainsUnreadRows() const { return false; }
+    // Ends the snapshot transaction (and undoes what its start set).
+    virtual QString snapshotEndStatement() const { return QStringLiteral("COMMIT"); }
+    // Written after the "-- Inserting" line of a table with rows, asked
+    // before the rows are read; its closing text follows the rows, whatever
+    // became of them (SQL Server's IDENTITY_INSERT switch).
+    virtual QString rowsPrologue() { return QString(); }
+    virtual QString rowsEpilogue() { return QString(); }
+    // The literal of one value of an INSERT; nothing for NULL.
+    virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;
 
     const QStringList m_tablePath;
     const ProgressBlock m_progressBlock;

@@ -213,3 +213,11 @@ bool SQLBulkInsertBase::runInTransaction(const QString& begin, const QString& co
         return rollBack(commitError);
     return true;
 }
+
+bool SQLBulkInsertBase::isNumericType(const QString& type)
+{
+    static const QStringList words{QStringLiteral("int"),     QStringLiteral("money"), QStringLiteral("numeric"),
+                                   QStringLiteral("decimal"), QStringLiteral("float"), QStringLiteral("real")};
+    const QString lowered = type.toLower();
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return lowered.contains(word); });
+}

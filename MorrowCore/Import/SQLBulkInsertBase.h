@@ -59,6 +59,10 @@ public:
                              const std::function<QString(const QVariant& value, qsizetype column)>& literal,
                              const std::function<bool(const QStringList& tuples, QBError* error)>& runStatement,
                              QBError* error);
+    // A type text naming a numeric type: a substring test (int, money,
+    // numeric, decimal, float, real), as the import's type names come in
+    // many spellings (tinyint, decimal(10,2), double precision).
+    static bool isNumericType(const QString& type);
     // The mappings whose values the rows carry: the ones not skipped, in order.
     QList<QBImportColumnMappingPtr> insertedMappings() const;
     // The import's target table, escaped for the connection.

@@ -8,8 +8,13 @@
 #include "Grid/MSSQLEditRowHelper.h"
 #include "Grid/MSSQLResultSetViewControllerHelper.h"
 #include "Escaping/MSSQLEscaper.h"
+#include "Export/MSSQLExportLogic.h"
+#include "Import/MSSQLBulkInsertHelper.h"
+#include "Import/MSSQLDatabaseImportHelper.h"
 #include "Queries/MSSQLQuerySplitter.h"
 #include "Queries/MSSQLSystemDatabaseQueries.h"
+#include "Scripts/MSSQLScriptQueryLoaders.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
@@ -369,6 +374,57 @@ std::shared_ptr<QBQueryLoader> MSSQLDatabaseConnectionDetails::queryLoaderForCre
     return MorrowQueryLoader::queryLoaderWithBlock(
         [tablePath, self](QBError* error) { return MSSQLDesignerLoaders::creationQueryForTable(tablePath, self, error); },
         self);
+}
+
+bool MSSQLDatabaseConnectionDetails::doesCompletionNeedParent(const QBAutocompleteEntry& entry) const
+{
+    // An object outside the default schemas is written with its schema.
+    if (entry.completionType() != 4 || entry.parent().isEmpty())
+        return false;
+    const QStringList schemas = defaultSchemas();
+    return std::none_of(schemas.cbegin(), schemas.cend(),
+                        [&](const QString& schema) { return schema.compare(entry.parent(), Qt::CaseInsensitive) == 0; });
+}
+
+std::shared_ptr<QBQueryLoader> MSSQLDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
+                                                                                        bool includeColumnNames,
+                                                                                        quint64 limit)
+{
+    const auto self = shared_from_this();
+    return MSSQLScriptQueryLoaders::loader(self, [tablePath, self, includeColumnNames, limit](QBError* error) {
+        return MSSQLScriptQueryLoaders::selectScript(tablePath, self, includeColumnNames, limit, error);
+    });
+}
+
+std::shared_ptr<QBQueryLoader> MSSQLDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
+{
+    const auto self = shared_from_this();
+    return MSSQLScriptQueryLoaders::loader(
+        self, [tablePath, self](QBError* error) { return MSSQLScriptQueryLoaders::dropAndCreateTable(tablePath, self, error); });
+}
+
+std::shared_ptr<QBQueryLoader> MSSQLDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
+{
+    const auto self = shared_from_this();
+    return MSSQLScriptQueryLoaders::loader(
+        self, [tablePath, self](QBError*) { return MSSQLScriptQueryLoaders::dropTable(tablePath, self); });
+}
+
+std::shared_ptr<MorrowBulkInsertProtocol>
+MSSQLDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                       const ImportHelperSettings& settings)
+{
+    return std::make_shared<MSSQLBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<QBDatabaseImportHelper> MSSQLDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<MSSQLDatabaseImportHelper>(shared_from_this());
+}
+
+std::shared_ptr<MorrowExportLogic> MSSQLDatabaseConnectionDetails::createExportLogicHelper()
+{
+    return std::make_shared<MSSQLExportLogic>(shared_from_this());
 }
 
 std::optional<QVariantList> MSSQLDatabaseConnectionDetails::loadColumnsForTablePath(const QStringList& tablePath,

@@ -2,6 +2,7 @@
 
 #include "MorrowMSSQLCoreExport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
 #include <functional>
@@ -26,7 +27,9 @@ enum MSSQLEncryptionLevel : quint64 {
 // connector's client, escaper, splitter and catalogue queries. The client
 // records in its own copy what it learnt while logging in: the TDS version,
 // the NTLMv2 choice and whether the host's address had to be used.
-class MORROWMSSQLCORE_EXPORT MSSQLDatabaseConnectionDetails : public MorrowDBC {
+class MORROWMSSQLCORE_EXPORT MSSQLDatabaseConnectionDetails : public MorrowDBC,
+                                                              public MorrowDBCProtocol,
+                                                              public MorrowDBCImportHelperProtocol {
 public:
     MSSQLDatabaseConnectionDetails();
     ~MSSQLDatabaseConnectionDetails() override;
@@ -99,10 +102,22 @@ public:
     QStringList functionsAndKeywords() const override;
     quint64 defaultPort() const override;
     // The CREATE TABLE script of [schema, table] with its keys and triggers.
-    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath);
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
     // The table's columns as MorrowTableColumnModel pointers; nothing when
     // the catalogue cannot be read.
-    std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr);
+    std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr) override;
+    // Scripts, import and export (Scripts/, Import/, Export/).
+    bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
+                                                            quint64 limit) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) override;
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                     const ImportHelperSettings& settings) override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
+    std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
+    // INSERT and INSERT OR REPLACE.
+    qint64 availableInsertModes() const override { return 3; }
 
     // Server text to host, port and named instance. Without a backslash the
     // base rule applies. With one, the instance is the text after it less a

@@ -1,6 +1,8 @@
 #include "Grid/MSSQLResultSetViewControllerHelper.h"
 
 #include "Designer/MSSQLDesignerLoaders.h"
+#include "Scripts/MSSQLScriptQueryLoaders.h"
+#include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowGridKeyLoader.h>
@@ -189,4 +191,13 @@ QString MSSQLResultSetViewControllerHelper::updateQueryForTablePath(const QStrin
     if (quoted)
         batch += QStringLiteral("\r\nSET QUOTED_IDENTIFIER ON");
     return batch + QStringLiteral("\r\n\r\nEND");
+}
+
+std::shared_ptr<MorrowQueryLoader> MSSQLResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
+    const QStringList& tablePath, const QStringList& columns, const QList<QVariantList>& data)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    return MSSQLScriptQueryLoaders::loader(details, [tablePath, columns, data, details](QBError*) {
+        return MSSQLScriptQueryLoaders::deleteRows(tablePath, columns, data, details);
+    });
 }

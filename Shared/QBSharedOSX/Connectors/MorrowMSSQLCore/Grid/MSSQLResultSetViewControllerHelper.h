@@ -30,6 +30,10 @@ public:
     // outlives the batch.
     QString updateQueryForTablePath(const QStringList& tablePath, const QString& setClause,
                                     const QString& whereClause) const override;
+    // DELETE TOP (n) … IN (…) for one key column, one DELETE TOP (1) per row otherwise.
+    std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(const QStringList& tablePath,
+                                                                               const QStringList& columns,
+                                                                               const QList<QVariantList>& data) override;
     // The grid kind of a db-library type code.
     static qint64 gridDataTypeForTypeCode(qint64 code, const QVariant& value);
 

@@ -10,8 +10,6 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 
-#include <algorithm>
-
 MySQLBulkInsertHelper::MySQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client,
                                              const ImportHelperSettings& settings)
     : SQLBulkInsertBase(std::move(client), settings)
@@ -20,14 +18,6 @@ MySQLBulkInsertHelper::MySQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClien
 }
 
 MySQLBulkInsertHelper::~MySQLBulkInsertHelper() = default;
-
-bool MySQLBulkInsertHelper::isNumericType(const QString& type)
-{
-    static const QStringList words{QStringLiteral("int"),   QStringLiteral("money"),   QStringLiteral("numeric"),
-                                   QStringLiteral("decimal"), QStringLiteral("float"), QStringLiteral("real")};
-    const QString lowered = type.toLower();
-    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return lowered.contains(word); });
-}
 
 QString MySQLBulkInsertHelper::columnValueForInsert(const QVariant& value, bool isNumeric, bool allowsNull,
                                                     const MorrowEscapingProtocol& escaper)

@@ -23,9 +23,6 @@ public:
     bool bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                     QBError* error = nullptr) override;
 
-    // A type text naming a numeric type (a substring test, as the import's
-    // type names come in many spellings).
-    static bool isNumericType(const QString& type);
     // The SQL of one value. A text goes bare into a numeric column only when
     // it is a plain decimal number; anything else is a quoted literal the
     // server converts or refuses.
