@@ -1,6 +1,8 @@
 #include "MorrowMySQLMacOSRegistration.h"
 
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
+#include "Designer/MySQLTableDesignerViewController.h"
+#include "Designer/MySQLTableDesignerWindowController.h"
 #include "Registration/MySQLRecentConnection_macos.h"
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
@@ -15,6 +17,14 @@ void registerMorrowMySQLUI()
         QBCatalogTreeEntries::addTreeToFactories(factories);
         factories.factory<MorrowInterfaceOperation::ConnectionWindow>() = [](MorrowDBC&) -> ConnectionWindowController* {
             return new MySQLConnectionWindowController();
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
+            [](MorrowDBC& dbc, const QStringList& table, bool isNewTable, const QVariantMap& parameters) -> QBWindowController* {
+            return new MySQLTableDesignerWindowController(table, isNewTable, MySQLCreateTableParameters::fromMap(parameters),
+                                                          dbc.copyWithZone());
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerView>() = [](MorrowDBC&) -> QBTableDesignerViewController* {
+            return new MySQLTableDesignerViewController();
         };
         factories.registerOn<MySQLDatabaseConnectionDetails>();
         return true;
