@@ -33,14 +33,33 @@ void MySQLDesignerGridModel::reload()
     endResetModel();
 }
 
+namespace {
+
+// Check boxes filled like buttons stand out on both row colours, in the
+// light palette and in the dark one.
+class MySQLDesignerCheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem adjusted = option;
+        adjusted.palette.setBrush(QPalette::Base, option.palette.button());
+        QStyledItemDelegate::paint(painter, adjusted, index);
+    }
+};
+
+} // namespace
+
 void MySQLDesignerGridModel::configure(QTableView* view)
 {
     reload();
     auto* choiceDelegate = new MySQLDesignerChoiceDelegate(this, view);
+    auto* checkDelegate = new MySQLDesignerCheckDelegate(view);
     for (int i = 0; i < columns.size(); ++i) {
         const Column& column = columns.at(i);
         const bool choice = column.kind == Kind::Choice || column.kind == Kind::EditableChoice;
-        view->setItemDelegateForColumn(i, choice ? choiceDelegate : nullptr);
+        view->setItemDelegateForColumn(i, choice ? static_cast<QAbstractItemDelegate*>(choiceDelegate)
+                                                 : column.kind == Kind::Check ? checkDelegate : nullptr);
         if (column.width > 0)
             view->setColumnWidth(i, column.width);
     }

@@ -56,6 +56,7 @@ void MySQLTableDesignerViewController::loadView()
     m_splitView->addWidget(pages);
     m_splitView->setStretchFactor(0, 3);
     m_splitView->setStretchFactor(1, 2);
+    m_splitView->setSizes({330, 270});
 
     m_indexDesigner = new MySQLTableIndexDesignerViewController(m_tabView);
     m_foreignKeyDesigner = new MySQLTableForeignKeyDesignerViewController(m_tabView);
