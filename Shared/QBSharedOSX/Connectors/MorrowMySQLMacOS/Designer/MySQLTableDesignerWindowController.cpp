@@ -2,10 +2,12 @@
 
 #include "Designer/MySQLTableDesignerViewController.h"
 
+#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterTableLogic.h>
 #include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/SQLObjectType.h>
@@ -15,9 +17,24 @@
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A statement as the preview's splitter and the engine both write it: line
+// breaks and the closing semicolon may differ.
+QString mySQLDesignerStatementKey(const QString& statement)
+{
+    QString key = statement.simplified();
+    while (key.endsWith(u';'))
+        key = key.chopped(1).trimmed();
+    return key;
+}
+
+} // namespace
 
 MySQLCreateTableParameters MySQLCreateTableParameters::fromMap(const QVariantMap& parameters)
 {
@@ -188,6 +205,26 @@ void MySQLTableDesignerWindowController::onAccept()
                                error.userInfo());
         dbc->reportSQLError(reported, {{QStringLiteral("Query"), text}});
     });
+    // MySQL commits each DDL statement on its own: when a later statement of
+    // an action fails (a trigger's new body), the engine's restore statements
+    // put back what the earlier ones (its DROP) undid.
+    QHash<QString, QStringList> restores;
+    if (!m_isNewTable) {
+        for (const auto& action : m_alterTableLogic->alterTableActions()) {
+            const QStringList restore = action->restoreQueries();
+            const QStringList statements = action->queriesForAction();
+            for (qsizetype i = 1; !restore.isEmpty() && i < statements.size(); ++i)
+                restores.insert(mySQLDesignerStatementKey(statements.at(i)), restore);
+        }
+    }
+    if (!restores.isEmpty())
+        m_sqlConfirmWindow->setFailedStatementBlock(
+            [restores](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client) {
+                for (const QString& restore : restores.value(mySQLDesignerStatementKey(statement))) {
+                    QBError ignored;
+                    client->executeNonQuery(restore, &ignored);
+                }
+            });
     const QString joinedPath = m_tablePath.join(u'.');
     m_sqlConfirmWindow->setTitle(
         QStringLiteral("%1 '%2'?").arg(m_isNewTable ? tr("Create table") : tr("Alter table"), joinedPath),

@@ -818,6 +818,47 @@ TEST(MySQLTableDesignerServer, AMyISAMTableShowsTheNoticeAndAnOddNameListsItsCol
                            QStringLiteral("DROP TABLE %1").arg(dbc->escaper()->escapeObject(odd))});
 }
 
+TEST(MySQLTableDesignerServer, ATriggerWhoseNewBodyIsRefusedIsPutBack)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    DesignerDialogs dialogs;
+    const auto dbc = MySQLTest::serverDetails();
+    const QString table = MySQLTest::uniqueName(QStringLiteral("designer_restore"));
+    const QString trigger = table + QStringLiteral("_t");
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a INT) ENGINE=InnoDB").arg(table),
+                                       QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SET NEW.a = 1")
+                                           .arg(trigger, table)})
+                    .isNull());
+    MySQLTableDesignerWindowController window({table}, false, {}, dbc);
+    window.windowDidLoad();
+    MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
+    frame->selectPage(2);
+    MySQLTableTriggerDesignerViewController* triggers = frame->tableTriggerDesignerViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && triggers->triggers().size() == 1; }));
+    triggers->selectRow(0);
+    triggers->triggerTableViewDoubleClicked();
+    MySQLEditTriggerWindowController* sheet = triggers->editTriggerWindowController();
+    ASSERT_TRUE(sheet);
+    sheet->queryTextView()->setString(QStringLiteral("SET NEW.nowhere = 2"));
+    sheet->onAccept();
+    ASSERT_TRUE(window.saveButton()->isEnabled());
+
+    window.onAccept();
+    QBSQLPreviewSQLConfirmWindowController* preview = window.sqlConfirmWindow();
+    ASSERT_TRUE(preview);
+    preview->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isLoading(); }));
+    preview->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isRunning(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(window.windowHasClosed());
+    EXPECT_EQ(dialogs.alerts.size(), 1);
+    QBError error;
+    const auto stored = MySQLAlterTriggersLogic({table}, dbc).loadTriggers(&error);
+    ASSERT_EQ(stored.size(), 1) << "the DROP went through; the old trigger is created again";
+    EXPECT_TRUE(stored.first()->statement.contains(QStringLiteral("NEW.a = 1")));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+}
+
 // ---------------------------------------------------------------------------
 // Screenshots
 
