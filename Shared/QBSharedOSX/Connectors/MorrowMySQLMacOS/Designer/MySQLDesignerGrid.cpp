@@ -1,9 +1,11 @@
 #include "MySQLDesignerGrid.h"
 
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -300,6 +302,25 @@ void mySQLDesignerAlert(QWidget* parent, const QString& message, const QString& 
     alert.informativeText = information;
     alert.buttons = {QObject::tr("OK")};
     QBDialogProvider::shared().beginAlert(parent ? parent->window() : nullptr, alert, nullptr);
+}
+
+int mySQLDesignerSelectedRow(const QTableView* view)
+{
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+void mySQLDesignerSelectRow(QTableView* view, int row)
+{
+    if (row >= 0 && row < view->model()->rowCount())
+        view->selectRow(row);
+    else
+        view->clearSelection();
+}
+
+std::shared_ptr<MySQLDatabaseConnectionDetails> mySQLDesignerOwnCopy(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
 }
 
 #include "moc_MySQLDesignerGrid.cpp"

@@ -9,8 +9,11 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 
+class MorrowDBC;
 class MorrowSegmentedControl;
+class MySQLDatabaseConnectionDetails;
 class QLabel;
 class QProgressBar;
 class QTableView;
@@ -110,3 +113,20 @@ MORROWMYSQLMACOS_EXPORT MySQLDesignerPageParts mySQLDesignerPage(QWidget* page, 
 MORROWMYSQLMACOS_EXPORT void mySQLDesignerShowError(const MySQLDesignerPageParts& parts, QWidget* grid, const QString& text);
 // A sheet alert with one OK button.
 MORROWMYSQLMACOS_EXPORT void mySQLDesignerAlert(QWidget* parent, const QString& message, const QString& information);
+
+// The row selected alone, or -1.
+MORROWMYSQLMACOS_EXPORT int mySQLDesignerSelectedRow(const QTableView* view);
+// Selects the row, or nothing for a row outside the grid.
+MORROWMYSQLMACOS_EXPORT void mySQLDesignerSelectRow(QTableView* view, int row);
+// A page's own copy of the connection.
+MORROWMYSQLMACOS_EXPORT std::shared_ptr<MySQLDatabaseConnectionDetails> mySQLDesignerOwnCopy(const std::shared_ptr<MorrowDBC>& dbc);
+
+// The current state of a row: the model's edited copy, else the model.
+template <class Model, class Edited>
+std::shared_ptr<Model> mySQLDesignerCurrent(const QList<std::shared_ptr<Model>>& models, int row, Edited edited)
+{
+    if (row < 0 || row >= models.size())
+        return nullptr;
+    const std::shared_ptr<Model> modified = (models.at(row).get()->*edited)();
+    return modified ? modified : models.at(row);
+}

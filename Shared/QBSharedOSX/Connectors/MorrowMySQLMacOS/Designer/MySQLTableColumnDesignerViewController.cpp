@@ -230,7 +230,7 @@ void MySQLTableColumnDesignerViewController::setTablePath(const QStringList& pat
 
 void MySQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    m_dbc = dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
+    m_dbc = mySQLDesignerOwnCopy(dbc);
 }
 
 void MySQLTableColumnDesignerViewController::initialize()
@@ -311,17 +311,12 @@ void MySQLTableColumnDesignerViewController::updateSegments()
 
 int MySQLTableColumnDesignerViewController::selectedRow() const
 {
-    const QModelIndexList rows = m_columnTableView->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.first().row() : -1;
+    return mySQLDesignerSelectedRow(m_columnTableView);
 }
 
 void MySQLTableColumnDesignerViewController::selectRow(int row)
 {
-    if (row < 0 || row >= m_columns.size()) {
-        m_columnTableView->clearSelection();
-        return;
-    }
-    m_columnTableView->selectRow(row);
+    mySQLDesignerSelectRow(m_columnTableView, row);
 }
 
 void MySQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
@@ -334,11 +329,7 @@ void MySQLTableColumnDesignerViewController::onColumnSegmentedControl(int segmen
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::currentColumn(int row) const
 {
-    if (row < 0 || row >= m_columns.size())
-        return nullptr;
-    const Column& column = m_columns.at(row);
-    const Column edited = column->modifiedColumn();
-    return edited ? edited : column;
+    return mySQLDesignerCurrent(m_columns, row, &MySQLColumnModel::modifiedColumn);
 }
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::ensureModified(int row)

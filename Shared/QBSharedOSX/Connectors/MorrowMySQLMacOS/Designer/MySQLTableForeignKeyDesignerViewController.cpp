@@ -272,8 +272,7 @@ void MySQLEditForeignKeyWindowController::updateUI()
 
 int MySQLEditForeignKeyWindowController::selectedRow() const
 {
-    const QModelIndexList rows = m_columnTableView->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.first().row() : -1;
+    return mySQLDesignerSelectedRow(m_columnTableView);
 }
 
 void MySQLEditForeignKeyWindowController::targetTableChanged()
@@ -440,7 +439,7 @@ void MySQLTableForeignKeyDesignerViewController::loadView()
 
 void MySQLTableForeignKeyDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    m_dbc = dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
+    m_dbc = mySQLDesignerOwnCopy(dbc);
 }
 
 void MySQLTableForeignKeyDesignerViewController::setFocus()
@@ -528,24 +527,17 @@ void MySQLTableForeignKeyDesignerViewController::enableUI()
 
 int MySQLTableForeignKeyDesignerViewController::selectedRow() const
 {
-    const QModelIndexList rows = m_foreignKeyTableView->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.first().row() : -1;
+    return mySQLDesignerSelectedRow(m_foreignKeyTableView);
 }
 
 void MySQLTableForeignKeyDesignerViewController::selectRow(int row)
 {
-    if (row >= 0 && row < m_foreignKeys.size())
-        m_foreignKeyTableView->selectRow(row);
-    else
-        m_foreignKeyTableView->clearSelection();
+    mySQLDesignerSelectRow(m_foreignKeyTableView, row);
 }
 
 MySQLTableForeignKeyDesignerViewController::Key MySQLTableForeignKeyDesignerViewController::currentKey(int row) const
 {
-    if (row < 0 || row >= m_foreignKeys.size())
-        return nullptr;
-    const Key edited = m_foreignKeys.at(row)->modifiedKey();
-    return edited ? edited : m_foreignKeys.at(row);
+    return mySQLDesignerCurrent(m_foreignKeys, row, &MySQLForeignKeyModel::modifiedKey);
 }
 
 QVariant MySQLTableForeignKeyDesignerViewController::objectValue(int row, const QString& identifier) const

@@ -327,7 +327,7 @@ QBTextEditorWindowController* MySQLTableIndexDesignerViewController::textEditorW
 
 void MySQLTableIndexDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    m_dbc = dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
+    m_dbc = mySQLDesignerOwnCopy(dbc);
 }
 
 void MySQLTableIndexDesignerViewController::initialize()
@@ -398,24 +398,17 @@ void MySQLTableIndexDesignerViewController::enableUI()
 
 int MySQLTableIndexDesignerViewController::selectedRow() const
 {
-    const QModelIndexList rows = m_indexTableView->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.first().row() : -1;
+    return mySQLDesignerSelectedRow(m_indexTableView);
 }
 
 void MySQLTableIndexDesignerViewController::selectRow(int row)
 {
-    if (row >= 0 && row < m_indexes.size())
-        m_indexTableView->selectRow(row);
-    else
-        m_indexTableView->clearSelection();
+    mySQLDesignerSelectRow(m_indexTableView, row);
 }
 
 MySQLTableIndexDesignerViewController::Index MySQLTableIndexDesignerViewController::currentIndex(int row) const
 {
-    if (row < 0 || row >= m_indexes.size())
-        return nullptr;
-    const Index edited = m_indexes.at(row)->modifiedIndex();
-    return edited ? edited : m_indexes.at(row);
+    return mySQLDesignerCurrent(m_indexes, row, &MySQLIndexModel::modifiedIndex);
 }
 
 QVariant MySQLTableIndexDesignerViewController::objectValue(int row, const QString& identifier) const

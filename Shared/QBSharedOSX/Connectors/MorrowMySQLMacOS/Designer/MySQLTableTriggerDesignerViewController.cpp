@@ -222,7 +222,7 @@ void MySQLTableTriggerDesignerViewController::loadView()
 
 void MySQLTableTriggerDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    m_dbc = dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
+    m_dbc = mySQLDesignerOwnCopy(dbc);
 }
 
 void MySQLTableTriggerDesignerViewController::setFocus()
@@ -286,24 +286,17 @@ void MySQLTableTriggerDesignerViewController::enableUI()
 
 int MySQLTableTriggerDesignerViewController::selectedRow() const
 {
-    const QModelIndexList rows = m_triggersTableView->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.first().row() : -1;
+    return mySQLDesignerSelectedRow(m_triggersTableView);
 }
 
 void MySQLTableTriggerDesignerViewController::selectRow(int row)
 {
-    if (row >= 0 && row < m_triggers.size())
-        m_triggersTableView->selectRow(row);
-    else
-        m_triggersTableView->clearSelection();
+    mySQLDesignerSelectRow(m_triggersTableView, row);
 }
 
 MySQLTableTriggerDesignerViewController::Trigger MySQLTableTriggerDesignerViewController::currentTrigger(int row) const
 {
-    if (row < 0 || row >= m_triggers.size())
-        return nullptr;
-    const Trigger edited = m_triggers.at(row)->modifiedTrigger();
-    return edited ? edited : m_triggers.at(row);
+    return mySQLDesignerCurrent(m_triggers, row, &MySQLTriggerModel::modifiedTrigger);
 }
 
 QVariant MySQLTableTriggerDesignerViewController::objectValue(int row, const QString& identifier) const
