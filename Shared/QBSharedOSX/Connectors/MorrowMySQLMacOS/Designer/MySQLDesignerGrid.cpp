@@ -109,6 +109,9 @@ bool MySQLDesignerGridModel::setData(const QModelIndex& index, const QVariant& n
     } else {
         if (role != Qt::EditRole)
             return false;
+        // An editor closed without a change is no edit.
+        if (column.kind != Kind::Choice && value && newValue.toString() == value(index.row(), column.identifier).toString())
+            return false;
         setValue(newValue, index.row(), column.identifier);
     }
     // A change may enable or disable other cells of the row.
