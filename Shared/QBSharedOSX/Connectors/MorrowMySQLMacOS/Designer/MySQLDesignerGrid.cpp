@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QHeaderView>
 #include <QMimeData>
@@ -296,6 +297,20 @@ void mySQLDesignerShowError(const MySQLDesignerPageParts& parts, QWidget* grid, 
     parts.progress->hide();
     parts.error->setText(text);
     parts.error->show();
+}
+
+MySQLDesignerSheetButtons mySQLDesignerSheetButtons(QWidget* sheet, QBoxLayout* layout, bool acceptIsDefault)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    MySQLDesignerSheetButtons buttons{new QPushButton(QObject::tr("Cancel"), sheet), new QPushButton(QObject::tr("OK"), sheet)};
+    for (QPushButton* button : {buttons.cancel, buttons.accept}) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    buttons.accept->setDefault(acceptIsDefault);
+    layout->addLayout(row);
+    return buttons;
 }
 
 void mySQLDesignerAlert(QWidget* parent, const QString& message, const QString& information)

@@ -14,7 +14,9 @@
 class MorrowDBC;
 class MorrowSegmentedControl;
 class MySQLDatabaseConnectionDetails;
+class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QProgressBar;
 class QTableView;
 
@@ -111,6 +113,14 @@ struct MySQLDesignerPageParts {
 MORROWMYSQLMACOS_EXPORT MySQLDesignerPageParts mySQLDesignerPage(QWidget* page, QWidget* grid, const QString& itemName);
 // A failed load: the grid hidden, the error in its place.
 MORROWMYSQLMACOS_EXPORT void mySQLDesignerShowError(const MySQLDesignerPageParts& parts, QWidget* grid, const QString& text);
+// Cancel and OK at the bottom right of a sheet, OK the default unless the
+// sheet's editor owns Return.
+struct MySQLDesignerSheetButtons {
+    QPushButton* cancel = nullptr;
+    QPushButton* accept = nullptr;
+};
+MORROWMYSQLMACOS_EXPORT MySQLDesignerSheetButtons mySQLDesignerSheetButtons(QWidget* sheet, QBoxLayout* layout,
+                                                                            bool acceptIsDefault = true);
 // A sheet alert with one OK button.
 MORROWMYSQLMACOS_EXPORT void mySQLDesignerAlert(QWidget* parent, const QString& message, const QString& information);
 

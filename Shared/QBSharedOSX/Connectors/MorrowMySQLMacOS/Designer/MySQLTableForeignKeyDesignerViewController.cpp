@@ -98,14 +98,9 @@ MySQLEditForeignKeyWindowController::MySQLEditForeignKeyWindowController(const s
     layout->addLayout(gridRow);
     layout->addWidget(m_columnTableView, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    m_acceptButton = new QPushButton(tr("OK"), this);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout);
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditForeignKeyWindowController::onCancel);
     connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditForeignKeyWindowController::onAccept);
     resize(560, 420);

@@ -97,14 +97,9 @@ MySQLEditIndexWindowController::MySQLEditIndexWindowController(const std::shared
     m_indexTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
     layout->addWidget(m_indexTableView, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    m_acceptButton = new QPushButton(tr("OK"), this);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout);
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditIndexWindowController::onCancel);
     connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditIndexWindowController::onAccept);
     resize(480, 360);

@@ -64,18 +64,10 @@ MySQLEditTriggerWindowController::MySQLEditTriggerWindowController(const std::sh
     layout->addWidget(new QLabel(tr("For each row:"), this));
     m_queryTextView = new QBTextView(this);
     layout->addWidget(m_queryTextView, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    m_acceptButton = new QPushButton(tr("OK"), this);
     // Return belongs to the editor.
-    for (QPushButton* button : {m_cancelButton, m_acceptButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout, false);
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditTriggerWindowController::onCancel);
     connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditTriggerWindowController::onAccept);
     resize(640, 440);
