@@ -387,7 +387,7 @@ void MySQLEditForeignKeyWindowController::onCancel()
 // Foreign-key page
 
 MySQLTableForeignKeyDesignerViewController::MySQLTableForeignKeyDesignerViewController(QWidget* parent)
-    : QBViewController(parent)
+    : MySQLDesignerPage(parent)
 {
     loadViewIfNeeded();
 }
@@ -430,11 +430,6 @@ void MySQLTableForeignKeyDesignerViewController::loadView()
         if (m_foreignKeyTabView->currentIndex() == 0 && !m_loading)
             m_foreignKeySegmenetedControl->setEnabled(selectedRow() >= 0, 1);
     });
-}
-
-void MySQLTableForeignKeyDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = mySQLDesignerOwnCopy(dbc);
 }
 
 void MySQLTableForeignKeyDesignerViewController::setFocus()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include <QBSharedOSX/Windows/QBViewController.h>
+#include "Designer/MySQLDesignerPage.h"
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QList>
@@ -118,7 +118,7 @@ private:
 // The foreign-key page of the MySQL table designer. Its keys load the first
 // time the page is shown; a table whose engine holds no foreign keys shows
 // a notice instead of the list.
-class MORROWMYSQLMACOS_EXPORT MySQLTableForeignKeyDesignerViewController : public QBViewController {
+class MORROWMYSQLMACOS_EXPORT MySQLTableForeignKeyDesignerViewController : public MySQLDesignerPage {
     Q_OBJECT
 
 public:
@@ -127,11 +127,6 @@ public:
     explicit MySQLTableForeignKeyDesignerViewController(QWidget* parent = nullptr);
     ~MySQLTableForeignKeyDesignerViewController() override;
 
-    void setTablePath(const QStringList& path) { m_tablePath = path; }
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
-    void setDesignerDelegate(MySQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
     // The designer's column names, for a new table's keys.
     void setColumnNamesProvider(std::function<QStringList()> provider) { m_columnNamesProvider = std::move(provider); }
 
@@ -172,12 +167,8 @@ private:
     bool m_initialized = false;
     bool m_loading = false;
     int m_loadCount = 0;
-    QStringList m_tablePath;
-    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
     std::shared_ptr<MySQLAlterForeignKeysLogic> m_fkLogic;
     QList<Key> m_foreignKeys;
-    TableDesignerDelegate* m_delegate = nullptr;
-    MySQLTableDesignerDelegate* m_designerDelegate = nullptr;
     std::function<QStringList()> m_columnNamesProvider;
     QPointer<MySQLEditForeignKeyWindowController> m_editForeignKeyWindowController;
 

@@ -273,7 +273,7 @@ bool MySQLEditIndexWindowController::shouldEditTableColumn(int row, const QStrin
 // Index page
 
 MySQLTableIndexDesignerViewController::MySQLTableIndexDesignerViewController(QWidget* parent)
-    : QBViewController(parent)
+    : MySQLDesignerPage(parent)
 {
     loadViewIfNeeded();
 }
@@ -318,11 +318,6 @@ void MySQLTableIndexDesignerViewController::loadView()
 QBTextEditorWindowController* MySQLTableIndexDesignerViewController::textEditorWindowController() const
 {
     return m_textEditorWindowController;
-}
-
-void MySQLTableIndexDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = mySQLDesignerOwnCopy(dbc);
 }
 
 void MySQLTableIndexDesignerViewController::initialize()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include <QBSharedOSX/Windows/QBViewController.h>
+#include "Designer/MySQLDesignerPage.h"
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QList>
@@ -95,7 +95,7 @@ private:
 // The index page of the MySQL table designer: lists the indexes, adds and
 // changes them through the edit-index sheet, removes them, and edits their
 // comments. The PRIMARY index follows the columns' key flags and is shown only.
-class MORROWMYSQLMACOS_EXPORT MySQLTableIndexDesignerViewController : public QBViewController {
+class MORROWMYSQLMACOS_EXPORT MySQLTableIndexDesignerViewController : public MySQLDesignerPage {
     Q_OBJECT
 
 public:
@@ -104,12 +104,7 @@ public:
     explicit MySQLTableIndexDesignerViewController(QWidget* parent = nullptr);
     ~MySQLTableIndexDesignerViewController() override;
 
-    void setTablePath(const QStringList& path) { m_tablePath = path; }
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
     void setTableDesignerViewController(MySQLTableDesignerViewController* frame) { m_tableDesignerViewController = frame; }
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
-    void setDesignerDelegate(MySQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     void initialize();
     bool isLoading() const { return m_loading; }
@@ -146,11 +141,7 @@ private:
     void showAlert(const QString& message, const QString& information);
 
     QList<Index> m_indexes;
-    QStringList m_tablePath;
-    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
     QPointer<MySQLTableDesignerViewController> m_tableDesignerViewController;
-    TableDesignerDelegate* m_delegate = nullptr;
-    MySQLTableDesignerDelegate* m_designerDelegate = nullptr;
     bool m_loading = false;
     bool m_loaded = false;
     QPointer<MySQLEditIndexWindowController> m_editIndexWindowController;

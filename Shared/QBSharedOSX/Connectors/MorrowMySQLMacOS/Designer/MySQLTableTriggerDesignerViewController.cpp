@@ -171,7 +171,7 @@ QString MySQLTableTriggerDesignerViewController::oneLineStatement(const QString&
 }
 
 MySQLTableTriggerDesignerViewController::MySQLTableTriggerDesignerViewController(QWidget* parent)
-    : QBViewController(parent)
+    : MySQLDesignerPage(parent)
 {
     loadViewIfNeeded();
 }
@@ -210,11 +210,6 @@ void MySQLTableTriggerDesignerViewController::loadView()
         if (!m_loading && m_initialized)
             m_triggerSegmenetedControl->setEnabled(selectedRow() >= 0, 1);
     });
-}
-
-void MySQLTableTriggerDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = mySQLDesignerOwnCopy(dbc);
 }
 
 void MySQLTableTriggerDesignerViewController::setFocus()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include <QBSharedOSX/Windows/QBViewController.h>
+#include "Designer/MySQLDesignerPage.h"
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QList>
@@ -73,7 +73,7 @@ private:
 // The trigger page of the MySQL table designer: the table's triggers load
 // the first time the page is shown; they are added and changed through the
 // edit-trigger sheet and removed here.
-class MORROWMYSQLMACOS_EXPORT MySQLTableTriggerDesignerViewController : public QBViewController {
+class MORROWMYSQLMACOS_EXPORT MySQLTableTriggerDesignerViewController : public MySQLDesignerPage {
     Q_OBJECT
 
 public:
@@ -86,11 +86,6 @@ public:
     // The statement on one line: indentation and carriage returns gone, line feeds as spaces.
     static QString oneLineStatement(const QString& statement);
 
-    void setTablePath(const QStringList& path) { m_tablePath = path; }
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
-    void setDesignerDelegate(MySQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     using QWidget::setFocus;
     // The page was chosen: loads the first time only.
@@ -128,10 +123,6 @@ private:
     bool m_loading = false;
     int m_loadCount = 0;
     QList<Trigger> m_triggers;
-    QStringList m_tablePath;
-    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
-    MySQLTableDesignerDelegate* m_designerDelegate = nullptr;
     QPointer<MySQLEditTriggerWindowController> m_editTriggerWindowController;
 
     QTableView* m_triggersTableView = nullptr;
