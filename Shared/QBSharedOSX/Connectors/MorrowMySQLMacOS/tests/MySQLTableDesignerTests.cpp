@@ -766,7 +766,7 @@ TEST(MySQLTableDesignerServer, CreateThenAlterThroughThePreview)
         MySQLTableColumnDesignerViewController* columns = frame->tableColumnDesignerViewController();
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && columns->columns().size() == 5; }));
         EXPECT_FALSE(window.saveButton()->isEnabled());
-        // Rename title, move note to the front, add a column after code, drop parent_id's neighbour note? no: drop note.
+        // Rename title and move it to the front, add a column after code, drop note.
         columns->setObjectValue(QStringLiteral("headline"), 3, QStringLiteral("Field"));
         std::unique_ptr<QMimeData> drag(columns->writeRows({3}));
         ASSERT_TRUE(columns->acceptDrop(drag.get(), 0));
