@@ -330,18 +330,27 @@ void QBSQLPreviewSQLConfirmWindowController::runStatements(const QString& text)
     const bool useTransaction = m_useTransaction;
     const bool oneRowEach = m_oneRowEach;
     const ExecutedSingleQueryBlock executed = m_executedSingleQueryBlock;
+    const FailedStatementBlock failed = m_failedStatementBlock;
     const QString identifier = m_queryHistoryTitle;
     const QPointer<QObject> self(this);
     // The worker gets values only: self is tested on the main thread, where
     // the result is shown; the statements the user confirmed run either way.
-    QBDispatch::globalQueue()->async([self, delay, dbc, useTransaction, oneRowEach, executed, identifier, text] {
+    QBDispatch::globalQueue()->async([self, delay, dbc, useTransaction, oneRowEach, executed, failed, identifier, text] {
         const QList<QBQueryDetailsPointer> statements = QBSQLStatementRunner::splitStatements(dbc, text);
         QBError error;
         // The pool runs the block once more after a lost connection, but
         // only when no statement reached the server, so nothing can run twice.
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                QBSQLStatementRunner::runStatements(client, statements, useTransaction, executed, blockError, oneRowEach);
+                qsizetype ran = 0;
+                const auto counted = [&](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& runner) {
+                    ++ran;
+                    if (executed)
+                        executed(statement, runner);
+                };
+                if (!QBSQLStatementRunner::runStatements(client, statements, useTransaction, counted, blockError, oneRowEach)
+                    && failed && ran < statements.size())
+                    failed(statements.at(ran)->targetQuery(), client);
             },
             identifier, dbc, &error, {.retryOnError = true});
         delay.waitIfNeeded();

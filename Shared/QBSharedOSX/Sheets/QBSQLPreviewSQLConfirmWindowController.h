@@ -42,6 +42,10 @@ public:
     using ExecutedSingleQueryBlock =
         std::function<void(const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client)>;
     using ReportErrorBlock = std::function<void(const QBError& error, const QString& text)>;
+    // Runs on the worker with the statement that failed and its client, before
+    // the run ends: what the caller's earlier statements undid can be put back.
+    using FailedStatementBlock =
+        std::function<void(const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client)>;
 
     explicit QBSQLPreviewSQLConfirmWindowController(QWidget* parent = nullptr);
     ~QBSQLPreviewSQLConfirmWindowController() override;
@@ -68,6 +72,7 @@ public:
     void setRequiresOneRowEach(bool value) { m_oneRowEach = value; }
     void setExecutedSingleQueryBlock(ExecutedSingleQueryBlock block) { m_executedSingleQueryBlock = std::move(block); }
     void setReportErrorBlock(ReportErrorBlock block) { m_reportErrorBlock = std::move(block); }
+    void setFailedStatementBlock(FailedStatementBlock block) { m_failedStatementBlock = std::move(block); }
     void setHighlighterDelegate(HighligherDelegate* delegate) { m_highlighterDelegate = delegate; }
 
     // Builds the controls and starts loading; called once by the first begin.
@@ -135,6 +140,7 @@ private:
     bool m_running = false;
     ExecutedSingleQueryBlock m_executedSingleQueryBlock;
     ReportErrorBlock m_reportErrorBlock;
+    FailedStatementBlock m_failedStatementBlock;
     std::shared_ptr<MorrowDBC> m_dbc;
     HighligherDelegate* m_highlighterDelegate = nullptr;
     // Hands the highlighter the connection's keywords and functions; outlives it.

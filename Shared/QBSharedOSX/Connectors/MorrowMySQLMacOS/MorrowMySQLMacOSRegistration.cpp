@@ -1,6 +1,8 @@
 #include "MorrowMySQLMacOSRegistration.h"
 
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
+#include "Designer/MySQLTableDesignerViewController.h"
+#include "Designer/MySQLTableDesignerWindowController.h"
 #include "Registration/MySQLRecentConnection_macos.h"
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/Samples/MySQLSampleHelper.h>
@@ -9,7 +11,16 @@
 void registerMorrowMySQLUI()
 {
     static const bool registered = [] {
-        MorrowServerConnectorRegistration::factories<MySQLConnectionWindowController>().registerOn<MySQLDatabaseConnectionDetails>();
+        MorrowDBCInterfaceFactories factories = MorrowServerConnectorRegistration::factories<MySQLConnectionWindowController>();
+        factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
+            [](MorrowDBC& dbc, const QStringList& table, bool isNewTable, const QVariantMap& parameters) -> QBWindowController* {
+            return new MySQLTableDesignerWindowController(table, isNewTable, MySQLCreateTableParameters::fromMap(parameters),
+                                                          dbc.copyWithZone());
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerView>() = [](MorrowDBC&) -> QBTableDesignerViewController* {
+            return new MySQLTableDesignerViewController();
+        };
+        factories.registerOn<MySQLDatabaseConnectionDetails>();
         return true;
     }();
     Q_UNUSED(registered)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
-#include "Designer/MySQLColumnModel.h"
-#include "Designer/MySQLForeignKeyModel.h"
-#include "Designer/MySQLIndexModel.h"
-#include "Designer/MySQLTriggerModel.h"
+#include "MySQLColumnModel.h"
+#include "MySQLForeignKeyModel.h"
+#include "MySQLIndexModel.h"
+#include "MySQLTriggerModel.h"
 
 #include <QHash>
 #include <QList>

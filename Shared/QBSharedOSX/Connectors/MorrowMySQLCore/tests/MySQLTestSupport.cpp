@@ -1,7 +1,7 @@
 #include "MySQLTestSupport.h"
 
-#include "Client/MySQLClient.h"
-#include "Connection/MySQLDatabaseConnectionDetails.h"
+#include <MorrowMySQLCore/Client/MySQLClient.h>
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include "MorrowTestSupport.h"
 
 #include <QCoreApplication>

@@ -66,8 +66,8 @@ protected:
 } // namespace
 
 // The tree and its menu are the shared catalogue's; the create-table window
-// and the designer are still missing, so the start-up check names exactly those.
-TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheDesignersAreMissing)
+// is still missing, so the start-up check names exactly that.
+TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheCreateTableWindowIsMissing)
 {
     registerMorrowMySQLCore();
     registerMorrowMySQLUI();
@@ -79,9 +79,8 @@ TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheDesi
     EXPECT_TRUE(qobject_cast<MySQLConnectionWindowController*>(window.get()));
     const QStringList problems = MorrowInterfaceOperations::problemsOfDetails(MySQLDatabaseConnectionDetails(),
                                                                               QStringLiteral("MySQL / MariaDB"));
-    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(problems.at(0).contains(QStringLiteral("createTableWindowController:")));
-    EXPECT_TRUE(problems.at(1).contains(QStringLiteral("createTableDesignerWindowController")));
 }
 
 TEST_F(MySQLConnectionWindowTest, SaveNeedsAUserAndStoresTheWindowsOwnSettingsAndTLSFiles)

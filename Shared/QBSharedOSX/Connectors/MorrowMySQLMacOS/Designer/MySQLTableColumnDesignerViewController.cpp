@@ -1,0 +1,664 @@
+#include "MySQLTableColumnDesignerViewController.h"
+
+#include "Designer/MySQLDesignerGrid.h"
+#include "Designer/MySQLTableDesignerDelegate.h"
+
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Grid/QBTableResources.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Text/QBStyledText.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList& mySQLAutoIncrementTypes()
+{
+    static const QStringList types{QStringLiteral("SMALLINT"), QStringLiteral("TINYINT"), QStringLiteral("MEDIUMINT"),
+                                   QStringLiteral("INT"),      QStringLiteral("BIGINT"),  QStringLiteral("FLOAT"),
+                                   QStringLiteral("DOUBLE"),   QStringLiteral("DECIMAL")};
+    return types;
+}
+
+// The type name without its size or modifiers: "varchar(20)" -> "varchar".
+QString mySQLBareTypeName(const QString& type)
+{
+    return type.section(u'(', 0, 0).section(u' ', 0, 0).trimmed();
+}
+
+bool mySQLTypeIsOneOf(const QString& type, const QStringList& names)
+{
+    return names.contains(mySQLBareTypeName(type), Qt::CaseInsensitive);
+}
+
+bool mySQLIsCurrentTimestamp(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    QString text = value.toString().trimmed().toLower();
+    if (text.endsWith(QLatin1String("()")))
+        text.chop(2);
+    return text == QLatin1String("current_timestamp");
+}
+
+const QString kNoDefault = QStringLiteral("no default");
+const QString kEmptyString = QStringLiteral("empty string");
+
+} // namespace
+
+QString MySQLTableColumnDesignerViewController::columnDragType()
+{
+    return QBApplicationIdentifier + QStringLiteral(".mysqlcolumndragdrop");
+}
+
+const QStringList& MySQLTableColumnDesignerViewController::mysqlDataTypes()
+{
+    static const QStringList types{
+        QStringLiteral("BIGINT"),     QStringLiteral("BIT"),       QStringLiteral("BLOB"),       QStringLiteral("CHAR"),
+        QStringLiteral("DATE"),       QStringLiteral("DATETIME"),  QStringLiteral("DECIMAL"),    QStringLiteral("DOUBLE"),
+        QStringLiteral("ENUM"),       QStringLiteral("FLOAT"),     QStringLiteral("INT"),        QStringLiteral("LONGBLOB"),
+        QStringLiteral("LONGTEXT"),   QStringLiteral("MEDIUMBLOB"), QStringLiteral("MEDIUMINT"), QStringLiteral("MEDIUMTEXT"),
+        QStringLiteral("SET"),        QStringLiteral("SMALLINT"),  QStringLiteral("TEXT"),       QStringLiteral("TIME"),
+        QStringLiteral("TIMESTAMP"),  QStringLiteral("TINYINT"),   QStringLiteral("TINYTEXT"),   QStringLiteral("VARCHAR")};
+    return types;
+}
+
+MySQLTableColumnDesignerViewController::MySQLTableColumnDesignerViewController(QWidget* parent)
+    : MorrowDesignerViewController(parent)
+{
+    loadViewIfNeeded();
+}
+
+MySQLTableColumnDesignerViewController::~MySQLTableColumnDesignerViewController() = default;
+
+void MySQLTableColumnDesignerViewController::loadView()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 0);
+    layout->setSpacing(6);
+
+    auto* header = new QHBoxLayout;
+    m_columnSegmentedControl = new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212")},
+                                                          {tr("Add column"), tr("Remove column")}, this);
+    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
+            &MySQLTableColumnDesignerViewController::onColumnSegmentedControl);
+    header->addWidget(m_columnSegmentedControl);
+    header->addStretch(1);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table")).pixmap(16, 16));
+    icon->setFixedSize(16, 16);
+    header->addWidget(icon);
+    header->addSpacing(5);
+    m_titleTextField = new QLabel(this);
+    QFont bold = m_titleTextField->font();
+    bold.setBold(true);
+    m_titleTextField->setFont(bold);
+    m_titleTextField->setMinimumSize(10, 10);
+    m_titleTextField->setTextInteractionFlags(Qt::NoTextInteraction);
+    header->addWidget(m_titleTextField);
+    header->addStretch(1);
+    m_columnDetailsProgressIndicator = new QProgressBar(this);
+    m_columnDetailsProgressIndicator->setRange(0, 0);
+    m_columnDetailsProgressIndicator->setTextVisible(false);
+    m_columnDetailsProgressIndicator->setFixedSize(60, 12);
+    m_columnDetailsProgressIndicator->hide();
+    header->addWidget(m_columnDetailsProgressIndicator);
+    // Keeps the title centred against the buttons on the left.
+    header->addSpacing(m_columnSegmentedControl->sizeHint().width() - 60);
+    layout->addLayout(header);
+
+    m_gridModel = new MySQLDesignerGridModel(this);
+    m_gridModel->rows = [this] { return int(m_columns.size()); };
+    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
+    m_gridModel->setValue = [this](const QVariant& value, int row, const QString& identifier) {
+        setObjectValue(value, row, identifier);
+    };
+    m_gridModel->enabled = [this](int row, const QString& identifier) { return isCellEnabled(row, identifier); };
+    m_gridModel->editable = [this](int row, const QString& identifier) {
+        const Column current = currentColumn(row);
+        if (!current)
+            return false;
+        if (identifier == QLatin1String("Default"))
+            return !current->isAutoIncrement();
+        if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
+            return current->allowsUnsigned();
+        return identifier != QLatin1String("Comment");
+    };
+    m_gridModel->choices = [this](int row, const QString& identifier) { return cellChoices(row, identifier); };
+    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+        if (identifier == QLatin1String("Default") && role == Qt::ForegroundRole) {
+            if (isDefaultPlaceholder(row))
+                return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+            const Column current = currentColumn(row);
+            const QBStyledText& marker = QBTableResources::nullAttributedString();
+            if (current && objectValue(row, identifier).toString() == marker.string() && marker.length() > 0)
+                return marker.attributesAtIndex(0).foreground();
+        }
+        if (identifier == QLatin1String("Comment") && role == Qt::ToolTipRole)
+            return objectValue(row, identifier);
+        if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole)
+            return QIcon::fromTheme(QStringLiteral("document-edit"));
+        return QVariant();
+    };
+    m_gridModel->dragTypes = {columnDragType()};
+    m_gridModel->dragRows = [this](const QList<int>& rows) { return writeRows(rows); };
+    m_gridModel->canDrop = [this](const QMimeData* data, int row) { return validateDrop(data, row); };
+    m_gridModel->drop = [this](const QMimeData* data, int row) { return acceptDrop(data, row); };
+
+    m_columnTableView = mySQLDesignerGridView(m_gridModel, this);
+    m_columnTableView->setDragEnabled(true);
+    m_columnTableView->setAcceptDrops(true);
+    m_columnTableView->setDropIndicatorShown(true);
+    m_columnTableView->setDragDropOverwriteMode(false);
+    m_columnTableView->setDragDropMode(QAbstractItemView::DragDrop);
+    m_columnTableView->setDefaultDropAction(Qt::MoveAction);
+    connect(m_columnTableView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_gridModel->identifierOfColumn(index.column()) == QLatin1String("Comment"))
+            onEditComment(index.row(), index.column());
+    });
+    // A double click below the rows adds a column.
+    m_columnTableView->viewport()->installEventFilter(this);
+    connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateSegments(); });
+    layout->addWidget(m_columnTableView, 1);
+
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_errorLabel->hide();
+    layout->addWidget(m_errorLabel);
+
+    buildGridColumns(true, false);
+    m_columnSegmentedControl->setEnabled(false, 0);
+    m_columnSegmentedControl->setEnabled(false, 1);
+}
+
+void MySQLTableColumnDesignerViewController::buildGridColumns(bool withAutoIncrement, bool withComment)
+{
+    using Kind = MySQLDesignerGridModel::Kind;
+    QList<MySQLDesignerGridModel::Column> columns{{QStringLiteral("Primary"), tr("Key"), Kind::Check, 40}};
+    if (withAutoIncrement)
+        columns.append({QStringLiteral("AutoIncrement"), tr("AI"), Kind::Check, 40});
+    columns.append({QStringLiteral("Field"), tr("Field"), Kind::Text, 180});
+    columns.append({QStringLiteral("Type"), tr("Type"), Kind::EditableChoice, 160});
+    columns.append({QStringLiteral("Default"), tr("Default"), Kind::EditableChoice, 160});
+    columns.append({QStringLiteral("Unsigned"), tr("Unsigned"), Kind::Check, 70});
+    columns.append({QStringLiteral("Zerofill"), tr("Zerofill"), Kind::Check, 70});
+    columns.append({QStringLiteral("Nullable"), tr("Nullable"), Kind::Check, 70});
+    if (withComment)
+        columns.append({QStringLiteral("Comment"), tr("Comment"), Kind::Text, 100});
+    m_gridModel->columns = columns;
+    m_gridModel->configure(m_columnTableView);
+}
+
+QStringList MySQLTableColumnDesignerViewController::gridIdentifiers() const
+{
+    QStringList identifiers;
+    for (const auto& column : m_gridModel->columns)
+        identifiers.append(column.identifier);
+    return identifiers;
+}
+
+void MySQLTableColumnDesignerViewController::setTablePath(const QStringList& path)
+{
+    m_tablePath = path;
+    m_titleTextField->setText(path.join(u'.'));
+}
+
+void MySQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = mySQLDesignerOwnCopy(dbc);
+}
+
+void MySQLTableColumnDesignerViewController::initialize()
+{
+    m_loading = true;
+    m_columnSegmentedControl->setEnabled(false, 0);
+    m_columnSegmentedControl->setEnabled(false, 1);
+    m_columnTableView->setEnabled(false);
+    m_columnDetailsProgressIndicator->show();
+    if (m_delegate)
+        m_delegate->tabBeganProcessing();
+
+    const bool version4 = m_dbc && m_dbc->isMySQL4OrOlder();
+    const bool comments = m_dbc && m_dbc->commentsEnabled() == 1;
+    buildGridColumns(!version4, comments);
+
+    const bool isNewTable = m_designerDelegate && m_designerDelegate->isNewTable();
+    const QStringList path = m_tablePath;
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    const QPointer<QObject> self(this);
+    QBDispatch::globalQueue()->async([self, isNewTable, path, dbc] {
+        QList<Column> columns;
+        QBError error;
+        if (isNewTable) {
+            auto column = std::make_shared<MySQLColumnModel>();
+            column->setIsNewColumn(true);
+            column->setIsPrimaryKey(true);
+            column->setIsAutoIncrement(true);
+            column->setColumnName(QStringLiteral("newColumn1"));
+            column->setColumnType(QStringLiteral("int"));
+            columns.append(column);
+        } else if (dbc) {
+            columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&error);
+        }
+        fc_executeOnMainThread(self, [self, columns, error, path] {
+            auto* designer = static_cast<MySQLTableColumnDesignerViewController*>(self.data());
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(path.join(u'.')).arg(columns.size()));
+            designer->m_loading = false;
+            designer->m_columnDetailsProgressIndicator->hide();
+            if (error)
+                designer->showLoadError(error.localizedDescription());
+            else
+                designer->setColumns(columns);
+            if (designer->m_delegate)
+                designer->m_delegate->tabFinishedProcessing();
+        });
+    });
+}
+
+void MySQLTableColumnDesignerViewController::setColumns(const QList<Column>& columns)
+{
+    m_columns = columns;
+    m_loaded = true;
+    m_errorLabel->hide();
+    m_gridModel->reload();
+    m_columnTableView->setEnabled(true);
+    updateSegments();
+}
+
+void MySQLTableColumnDesignerViewController::showLoadError(const QString& message)
+{
+    // An empty grid would look like a table without columns.
+    m_columns.clear();
+    m_loaded = false;
+    m_gridModel->reload();
+    m_errorLabel->setText(tr("The columns could not be loaded: %1").arg(message));
+    m_errorLabel->show();
+    m_columnTableView->setEnabled(false);
+    m_columnSegmentedControl->setEnabled(false, 0);
+    m_columnSegmentedControl->setEnabled(false, 1);
+}
+
+void MySQLTableColumnDesignerViewController::updateSegments()
+{
+    m_columnSegmentedControl->setEnabled(m_loaded, 0);
+    m_columnSegmentedControl->setEnabled(m_loaded && selectedRow() >= 0, 1);
+}
+
+int MySQLTableColumnDesignerViewController::selectedRow() const
+{
+    return mySQLDesignerSelectedRow(m_columnTableView);
+}
+
+void MySQLTableColumnDesignerViewController::selectRow(int row)
+{
+    mySQLDesignerSelectRow(m_columnTableView, row);
+}
+
+void MySQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
+{
+    if (segment == 0)
+        addNewColumn();
+    else if (segment == 1)
+        handleDeleteColumn();
+}
+
+MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::currentColumn(int row) const
+{
+    return mySQLDesignerCurrent(m_columns, row, &MySQLColumnModel::modifiedColumn);
+}
+
+MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::ensureModified(int row)
+{
+    const Column& column = m_columns.at(row);
+    if (!column->modifiedColumn())
+        column->setModifiedColumn(column->copy());
+    return column->modifiedColumn();
+}
+
+bool MySQLTableColumnDesignerViewController::isColumnTypeText(const QString& type)
+{
+    static const QStringList textTypes{QStringLiteral("CHAR"),     QStringLiteral("VARCHAR"),    QStringLiteral("TINYTEXT"),
+                                       QStringLiteral("TEXT"),     QStringLiteral("MEDIUMTEXT"), QStringLiteral("LONGTEXT")};
+    return mySQLTypeIsOneOf(type, textTypes);
+}
+
+bool MySQLTableColumnDesignerViewController::isDefaultPlaceholder(int row) const
+{
+    const Column current = currentColumn(row);
+    if (!current)
+        return false;
+    const QString shown = objectValue(row, QStringLiteral("Default")).toString();
+    return shown == QLatin1String("<auto>") || (shown == kNoDefault && !current->columnDefault().isValid())
+        || (shown == kEmptyString && current->columnDefault().typeId() == QMetaType::QString);
+}
+
+QVariant MySQLTableColumnDesignerViewController::objectValue(int row, const QString& identifier) const
+{
+    const Column current = currentColumn(row);
+    if (!current)
+        return QVariant();
+    if (identifier == QLatin1String("Primary"))
+        return current->isPrimaryKey();
+    if (identifier == QLatin1String("AutoIncrement"))
+        return current->isAutoIncrement();
+    if (identifier == QLatin1String("Field"))
+        return current->columnName();
+    if (identifier == QLatin1String("Type"))
+        return current->displayForColumnType();
+    if (identifier == QLatin1String("Unsigned"))
+        return current->isUnsigned();
+    if (identifier == QLatin1String("Zerofill"))
+        return current->isZerofill();
+    if (identifier == QLatin1String("Nullable"))
+        return current->isNullable();
+    if (identifier == QLatin1String("Comment"))
+        return current->comment();
+    if (identifier == QLatin1String("Default")) {
+        const QVariant value = current->columnDefault();
+        const QString nullText = QBTableResources::nullAttributedString().string();
+        if (current->isAutoIncrement())
+            return QStringLiteral("<auto>");
+        if (isQBNull(value))
+            return nullText;
+        if (!value.isValid())
+            return current->isNullable() ? nullText : kNoDefault;
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString();
+            if (text.isEmpty() || text == QLatin1String("''"))
+                return kEmptyString;
+        }
+        return value.toString();
+    }
+    QBLog(QStringLiteral("Unhandled column: %1").arg(identifier));
+    return QString::number(row);
+}
+
+bool MySQLTableColumnDesignerViewController::isCellEnabled(int row, const QString& identifier) const
+{
+    const Column current = currentColumn(row);
+    if (!current)
+        return false;
+    if (identifier == QLatin1String("Nullable"))
+        return !current->isPrimaryKey();
+    if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
+        return current->allowsUnsigned();
+    if (identifier == QLatin1String("AutoIncrement")) {
+        if (!mySQLTypeIsOneOf(current->columnType(), mySQLAutoIncrementTypes()) || !current->isPrimaryKey())
+            return false;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (currentColumn(i)->isAutoIncrement())
+                return i == row;
+        return true;
+    }
+    return true;
+}
+
+QStringList MySQLTableColumnDesignerViewController::cellChoices(int row, const QString& identifier) const
+{
+    const Column current = currentColumn(row);
+    if (!current)
+        return {};
+    if (identifier == QLatin1String("Type"))
+        return mysqlDataTypes();
+    if (identifier == QLatin1String("Default")) {
+        QStringList choices;
+        if (!current->isNullable())
+            choices.append(kNoDefault);
+        if (isColumnTypeText(current->columnType()))
+            choices.append(kEmptyString);
+        if (current->isNullable())
+            choices.append(QStringLiteral("null"));
+        return choices;
+    }
+    return {};
+}
+
+bool MySQLTableColumnDesignerViewController::shouldEditTableColumn(int row, const QString& identifier)
+{
+    if (row < 0 || row >= m_columns.size())
+        return false;
+    const Column current = ensureModified(row);
+    if (identifier == QLatin1String("Default"))
+        return !current->isAutoIncrement();
+    if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
+        return current->allowsUnsigned();
+    return identifier != QLatin1String("Comment");
+}
+
+void MySQLTableColumnDesignerViewController::setObjectValue(const QVariant& value, int row, const QString& identifier)
+{
+    if (row < 0 || row >= m_columns.size())
+        return;
+    QBLog(QStringLiteral("Want to setObjectValue: %1 to be: %2 (row %3).").arg(identifier, value.toString()).arg(row));
+    static const QStringList known{QStringLiteral("Primary"),  QStringLiteral("Field"),        QStringLiteral("Type"),
+                                   QStringLiteral("Default"),  QStringLiteral("Nullable"),     QStringLiteral("Unsigned"),
+                                   QStringLiteral("Zerofill"), QStringLiteral("AutoIncrement"), QStringLiteral("Comment")};
+    if (!known.contains(identifier)) {
+        QBLog(QStringLiteral("Unable to set column %1 to value %2").arg(identifier, value.toString()));
+        return;
+    }
+    const Column current = ensureModified(row);
+    if (identifier == QLatin1String("Primary")) {
+        current->setIsPrimaryKey(value.toBool());
+        if (!value.toBool())
+            current->setIsAutoIncrement(false);
+    } else if (identifier == QLatin1String("Field")) {
+        current->setColumnName(value.toString());
+    } else if (identifier == QLatin1String("Type")) {
+        const QString type = value.toString();
+        static const QStringList sized{QStringLiteral("CHAR"), QStringLiteral("VARCHAR")};
+        if (!mySQLTypeIsOneOf(type, sized))
+            current->setColumnSize(QString());
+        if (mySQLBareTypeName(current->columnType()).compare(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive) == 0
+            && mySQLIsCurrentTimestamp(current->columnDefault()))
+            current->setColumnDefault(QStringLiteral(""));
+        if (!mySQLTypeIsOneOf(type, mySQLAutoIncrementTypes()))
+            current->setIsAutoIncrement(false);
+        current->updateColumnType(type);
+    } else if (identifier == QLatin1String("Default")) {
+        const QString text = value.toString();
+        if (text.compare(kNoDefault, Qt::CaseInsensitive) == 0)
+            current->setColumnDefault(QVariant());
+        else if (text.compare(kEmptyString, Qt::CaseInsensitive) == 0)
+            current->setColumnDefault(QStringLiteral("''"));
+        else if (text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+            current->setColumnDefault(QBNull());
+        else
+            current->setColumnDefault(text);
+    } else if (identifier == QLatin1String("Nullable")) {
+        current->setIsNullable(value.toBool());
+        if (!value.toBool() && isQBNull(current->columnDefault()))
+            current->setColumnDefault(QVariant());
+    } else if (identifier == QLatin1String("Unsigned")) {
+        current->setIsUnsigned(value.toBool());
+    } else if (identifier == QLatin1String("Zerofill")) {
+        current->setIsZerofill(value.toBool());
+    } else if (identifier == QLatin1String("AutoIncrement")) {
+        current->setIsAutoIncrement(value.toBool());
+    } else if (identifier == QLatin1String("Comment")) {
+        current->setComment(value.toString());
+    }
+    sendAlterAction(m_columns.at(row));
+    if (identifier == QLatin1String("Nullable")) {
+        const QModelIndex cell = m_gridModel->index(row, m_gridModel->columnOfIdentifier(QStringLiteral("Default")));
+        if (cell.isValid())
+            Q_EMIT m_gridModel->dataChanged(cell, cell);
+    }
+}
+
+void MySQLTableColumnDesignerViewController::sendAlterAction(const Column& column)
+{
+    if (m_designerDelegate)
+        m_designerDelegate->addAction(std::make_shared<MySQLAlterTableAlterColumnAction>(m_tablePath, column, m_dbc));
+}
+
+void MySQLTableColumnDesignerViewController::addNewColumn()
+{
+    int number = 1;
+    const auto taken = [this](const QString& name) {
+        for (const Column& column : std::as_const(m_columns))
+            if (column->columnName().compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    while (taken(QStringLiteral("NewColumn%1").arg(number)))
+        ++number;
+    const int selected = selectedRow();
+    const int position = m_columns.isEmpty() ? 0 : (selected >= 0 ? selected + 1 : int(m_columns.size()));
+    m_columnTableView->clearSelection();
+    auto column = std::make_shared<MySQLColumnModel>();
+    column->setIsNewColumn(true);
+    column->setColumnName(QStringLiteral("NewColumn%1").arg(number));
+    column->setColumnType(QStringLiteral("int"));
+    m_columns.insert(position, column);
+    m_gridModel->reload();
+    const QPointer<MySQLTableColumnDesignerViewController> self(this);
+    QTimer::singleShot(250, this, [self, column] {
+        const int row = int(self->m_columns.indexOf(column));
+        if (row < 0)
+            return;
+        self->selectRow(row);
+        const QModelIndex cell = self->m_gridModel->index(row, self->m_gridModel->columnOfIdentifier(QStringLiteral("Field")));
+        self->m_columnTableView->scrollTo(cell);
+        if (self->m_columnTableView->isVisible())
+            self->m_columnTableView->edit(cell);
+    });
+    m_columnTableView->setFocus();
+    sendAlterAction(column);
+}
+
+void MySQLTableColumnDesignerViewController::handleDeleteColumn()
+{
+    if (m_columns.size() == 1) {
+        QBAlert alert;
+        alert.messageText = tr("Unable to remove column");
+        alert.informativeText = tr("The last column cannot be removed from a table. Please remove the table instead.");
+        alert.buttons = {tr("OK")};
+        QBDialogProvider::shared().beginAlert(window(), alert, nullptr);
+        return;
+    }
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    m_columnTableView->clearSelection();
+    const Column column = m_columns.at(row);
+    if (m_designerDelegate)
+        m_designerDelegate->addAction(std::make_shared<MySQLAlterTableDropColumnAction>(m_tablePath, column, m_dbc));
+    m_columns.removeAt(row);
+    m_gridModel->reload();
+    m_reorderedColumns.removeAll(column);
+    selectRow(row < m_columns.size() ? row : int(m_columns.size()) - 1);
+}
+
+void MySQLTableColumnDesignerViewController::onEditComment(int row, int column)
+{
+    if (row < 0 || column < 0 || row >= m_columns.size()) {
+        QApplication::beep();
+        return;
+    }
+    const Column current = ensureModified(row);
+    const Column model = m_columns.at(row);
+    const QPointer<MySQLTableColumnDesignerViewController> self(this);
+    displayCommentFromTableView(m_columnTableView, row, column, current->comment(),
+                                [self, model, row, column](const QString& comment) {
+                                    if (!self)
+                                        return;
+                                    const Column edited = model->modifiedColumn();
+                                    if (!edited)
+                                        return;
+                                    edited->setComment(comment);
+                                    self->sendAlterAction(model);
+                                    const QModelIndex cell = self->m_gridModel->index(row, column);
+                                    Q_EMIT self->m_gridModel->dataChanged(cell, cell);
+                                });
+}
+
+bool MySQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_loaded && !m_columnTableView->indexAt(mouse->position().toPoint()).isValid()) {
+            addNewColumn();
+            return true;
+        }
+    }
+    return MorrowDesignerViewController::eventFilter(watched, event);
+}
+
+QString MySQLTableColumnDesignerViewController::dragSourceIdentity() const
+{
+    return QString::number(reinterpret_cast<quintptr>(this), 16);
+}
+
+QMimeData* MySQLTableColumnDesignerViewController::writeRows(const QList<int>& rows)
+{
+    if (rows.size() != 1 || rows.first() < 0 || rows.first() >= m_columns.size())
+        return nullptr;
+    m_columnTableView->clearSelection();
+    auto* data = new QMimeData;
+    data->setData(columnDragType(), QByteArray::number(rows.first()));
+    // Every designer grid uses the drag type: the source tells a row of this grid from another's.
+    data->setData(columnDragType() + QStringLiteral(".source"), dragSourceIdentity().toLatin1());
+    return data;
+}
+
+bool MySQLTableColumnDesignerViewController::validateDrop(const QMimeData* data, int) const
+{
+    return data && data->hasFormat(columnDragType());
+}
+
+bool MySQLTableColumnDesignerViewController::acceptDrop(const QMimeData* data, int row)
+{
+    if (!data || !data->hasFormat(columnDragType()))
+        return false;
+    bool ok = false;
+    const int source = data->data(columnDragType()).toInt(&ok);
+    QBLog(QStringLiteral("Dragging from row %1 to %2 (%3)").arg(source).arg(row).arg(QStringLiteral("Above")));
+    if (!ok || source < 0 || source >= m_columns.size() || row < 0
+        || QString::fromLatin1(data->data(columnDragType() + QStringLiteral(".source"))) != dragSourceIdentity())
+        return false;
+    if (row == source || row == source + 1)
+        return true;
+    const Column column = m_columns.at(source);
+    if (!m_reorderedColumns.contains(column))
+        m_reorderedColumns.append(column);
+    if (m_designerDelegate)
+        m_designerDelegate->setReorderdColumns(m_reorderedColumns);
+    const int count = int(m_columns.size());
+    m_columns.removeAt(source);
+    if (row < source)
+        m_columns.insert(row, column);
+    else if (row < count)
+        m_columns.insert(row - 1, column);
+    else
+        m_columns.append(column);
+    m_gridModel->reload();
+    return true;
+}
+
+#include "moc_MySQLTableColumnDesignerViewController.cpp"

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class MorrowDBC;
+class MorrowSegmentedControl;
+class MySQLColumnModel;
+class MySQLDatabaseConnectionDetails;
+class MySQLDesignerGridModel;
+class MySQLTableDesignerDelegate;
+class QLabel;
+class QMimeData;
+class QProgressBar;
+class QTableView;
+class TableDesignerDelegate;
+
+// The upper area of the MySQL table designer: the table's columns, edited
+// in place, added, removed and reordered by dragging. Every accepted change
+// becomes an ALTER TABLE action for the designer delegate. Main thread only;
+// the load runs on a global queue.
+class MORROWMYSQLMACOS_EXPORT MySQLTableColumnDesignerViewController : public MorrowDesignerViewController {
+    Q_OBJECT
+
+public:
+    using Column = std::shared_ptr<MySQLColumnModel>;
+
+    // The drag type of every designer grid's column rows.
+    static QString columnDragType();
+    // The 24 names of the Type combo box.
+    static const QStringList& mysqlDataTypes();
+
+    explicit MySQLTableColumnDesignerViewController(QWidget* parent = nullptr);
+    ~MySQLTableColumnDesignerViewController() override;
+
+    const QStringList& tablePath() const { return m_tablePath; }
+    void setTablePath(const QStringList& path);
+    const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc() const { return m_dbc; }
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    void setDesignerDelegate(MySQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
+
+    // Starts the load (a new table gets one prepared column instead).
+    void initialize();
+    bool isLoading() const { return m_loading; }
+    const QList<Column>& columns() const { return m_columns; }
+    // What a finished load stores; an error keeps the controls off and says so.
+    void setColumns(const QList<Column>& columns);
+    void showLoadError(const QString& message);
+    // The grid's columns by identifier, in order.
+    QStringList gridIdentifiers() const;
+
+    // --- Actions ---
+    void onColumnSegmentedControl(int segment);
+    void addNewColumn();
+    void handleDeleteColumn();
+    void onEditComment(int row, int column);
+    static bool isColumnTypeText(const QString& type);
+
+    // --- Cells ---
+    // The current state of the row: its edited copy, else the model.
+    Column currentColumn(int row) const;
+    QVariant objectValue(int row, const QString& identifier) const;
+    // Whether the Default cell shows its text in grey ("<auto>", "no default", "empty string").
+    bool isDefaultPlaceholder(int row) const;
+    bool isCellEnabled(int row, const QString& identifier) const;
+    QStringList cellChoices(int row, const QString& identifier) const;
+    // Gives the row its edited copy first.
+    bool shouldEditTableColumn(int row, const QString& identifier);
+    void setObjectValue(const QVariant& value, int row, const QString& identifier);
+
+    // --- Drag and drop ---
+    // Null unless exactly one row is dragged.
+    QMimeData* writeRows(const QList<int>& rows);
+    bool validateDrop(const QMimeData* data, int row) const;
+    bool acceptDrop(const QMimeData* data, int row);
+    const QList<Column>& reorderedColumns() const { return m_reorderedColumns; }
+
+    QTableView* columnTableView() const { return m_columnTableView; }
+    MySQLDesignerGridModel* gridModel() const { return m_gridModel; }
+    MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
+    QLabel* titleTextField() const { return m_titleTextField; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    int selectedRow() const;
+    void selectRow(int row);
+
+protected:
+    void loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildGridColumns(bool withAutoIncrement, bool withComment);
+    Column ensureModified(int row);
+    void sendAlterAction(const Column& column);
+    void updateSegments();
+    QString dragSourceIdentity() const;
+
+    QList<Column> m_columns;
+    QList<Column> m_reorderedColumns;
+    QStringList m_tablePath;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
+    TableDesignerDelegate* m_delegate = nullptr;
+    MySQLTableDesignerDelegate* m_designerDelegate = nullptr;
+    bool m_loading = false;
+    bool m_loaded = false;
+
+    QLabel* m_titleTextField = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
+    QTableView* m_columnTableView = nullptr;
+    MySQLDesignerGridModel* m_gridModel = nullptr;
+    QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+};

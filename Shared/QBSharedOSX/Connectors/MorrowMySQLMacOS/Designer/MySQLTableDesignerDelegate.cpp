@@ -1,0 +1,3 @@
+#include "MySQLTableDesignerDelegate.h"
+
+MySQLTableDesignerDelegate::~MySQLTableDesignerDelegate() = default;

@@ -1,0 +1,250 @@
+#include "MySQLTableDesignerWindowController.h"
+
+#include "Designer/MySQLTableDesignerViewController.h"
+
+#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableLogic.h>
+#include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowCore/SQL/SQLObjectType.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+
+#include <QFrame>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A statement as the preview's splitter and the engine both write it: line
+// breaks and the closing semicolon may differ.
+QString mySQLDesignerStatementKey(const QString& statement)
+{
+    QString key = statement.simplified();
+    while (key.endsWith(u';'))
+        key = key.chopped(1).trimmed();
+    return key;
+}
+
+} // namespace
+
+MySQLCreateTableParameters MySQLCreateTableParameters::fromMap(const QVariantMap& parameters)
+{
+    return {parameters.value(QStringLiteral("engine")).toString(),
+            parameters.value(QStringLiteral("characterSet")).toString(),
+            parameters.value(QStringLiteral("collation")).toString()};
+}
+
+MySQLTableDesignerWindowController::MySQLTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
+                                                                       const MySQLCreateTableParameters& parameters,
+                                                                       const std::shared_ptr<MorrowDBC>& dbc,
+                                                                       QWidget* parent)
+    : QBWindowController(parent)
+    , m_tablePath(tablePath)
+    , m_isNewTable(isNewTable)
+    , m_parameters(parameters)
+    , m_dbc(dbc)
+    , m_alterTableLogic(std::make_unique<MySQLAlterTableLogic>(dbc))
+{
+    setWindowTitle(isNewTable ? tr("Create Table") : tr("Alter Table"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tableDesignerViewController = new MySQLTableDesignerViewController(this);
+    layout->addWidget(m_tableDesignerViewController, 1);
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Plain);
+    separator->setFixedHeight(1);
+    separator->setStyleSheet(QStringLiteral("color: rgba(211, 211, 211, 204);"));
+    layout->addWidget(separator);
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(32);
+    auto* buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(tr("Cancel"), strip);
+    m_saveButton = new QPushButton(tr("Save"), strip);
+    for (QPushButton* button : {m_cancelButton, m_saveButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
+    layout->addWidget(strip);
+    connect(m_cancelButton, &QPushButton::clicked, this, &MySQLTableDesignerWindowController::onCancel);
+    connect(m_saveButton, &QPushButton::clicked, this, &MySQLTableDesignerWindowController::onAccept);
+    m_saveButton->setEnabled(isNewTable);
+    resize(1024, 600);
+}
+
+MySQLTableDesignerWindowController::~MySQLTableDesignerWindowController()
+{
+    // The pages report to this window until they go.
+    m_tableDesignerViewController->setDesignerDelegate(nullptr);
+}
+
+void MySQLTableDesignerWindowController::showEvent(QShowEvent* event)
+{
+    QBWindowController::showEvent(event);
+    windowDidLoad();
+}
+
+void MySQLTableDesignerWindowController::windowDidLoad()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_saveButton->setEnabled(m_isNewTable);
+    m_tableDesignerViewController->setDbc(m_dbc);
+    m_tableDesignerViewController->setDesignerDelegate(this);
+    m_tableDesignerViewController->setTable(m_tablePath);
+    m_tableDesignerViewController->initialize();
+}
+
+void MySQLTableDesignerWindowController::addAction(const std::shared_ptr<MorrowMySQLAlterTableAction>& action)
+{
+    if (!m_isNewTable && !m_tablePath.isEmpty())
+        m_alterTableLogic->addAction(action);
+    updateSaveButtonIfRequired();
+}
+
+void MySQLTableDesignerWindowController::setReorderdColumns(const QList<std::shared_ptr<MySQLColumnModel>>& columns)
+{
+    if (!m_isNewTable && !m_tablePath.isEmpty())
+        m_alterTableLogic->setReorderdColumns(columns);
+    updateSaveButtonIfRequired();
+}
+
+void MySQLTableDesignerWindowController::updateSaveButtonIfRequired()
+{
+    const auto columns = m_tableDesignerViewController->columnModels();
+    if (m_isNewTable || m_tablePath.isEmpty()) {
+        m_saveButton->setEnabled(!columns.isEmpty());
+        return;
+    }
+    m_saveButton->setEnabled(!m_alterTableLogic->generateAlterQuery(m_tablePath, columns).trimmed().isEmpty());
+}
+
+bool MySQLTableDesignerWindowController::checkColumnSizes(QBError* error) const
+{
+    for (const auto& column : m_tableDesignerViewController->columnModels()) {
+        if (column->columnType().compare(QLatin1String("varchar"), Qt::CaseInsensitive) == 0
+            && column->columnSize().isEmpty()) {
+            QBSetError(error, QBError::withDescription(QString(), 0, tr("Column %1 must provide a size.").arg(column->columnName())));
+            return false;
+        }
+    }
+    return true;
+}
+
+void MySQLTableDesignerWindowController::positionNewColumns()
+{
+    const auto columns = m_tableDesignerViewController->columnModels();
+    if (columns.size() <= 1)
+        return;
+    for (qsizetype i = 0; i + 1 < columns.size(); ++i) {
+        const auto& column = columns.at(i);
+        if (!column->isNewColumn())
+            continue;
+        auto target = column->modifiedColumn();
+        if (!target) {
+            target = column->copy();
+            column->setModifiedColumn(target);
+        }
+        if (i == 0) {
+            target->setMoveAfterColumnNamed(QStringLiteral("FIRST"));
+        } else {
+            const auto& previous = columns.at(i - 1);
+            const auto previousEdited = previous->modifiedColumn();
+            target->setMoveAfterColumnNamed((previousEdited ? previousEdited : previous)->columnName());
+        }
+    }
+}
+
+QString MySQLTableDesignerWindowController::statementsForSave()
+{
+    const auto columns = m_tableDesignerViewController->columnModels();
+    if (m_isNewTable)
+        return m_alterTableLogic
+            ->creationQuery(m_tablePath, m_parameters.engine, m_parameters.characterSet, m_parameters.collation, columns,
+                            m_tableDesignerViewController->foreignKeys(), m_tableDesignerViewController->indexes(),
+                            m_tableDesignerViewController->triggers())
+            .join(QStringLiteral("\r\n\r\n"));
+    return m_alterTableLogic->generateAlterQuery(m_tablePath, columns);
+}
+
+void MySQLTableDesignerWindowController::onAccept()
+{
+    if (m_sqlConfirmWindow)
+        m_sqlConfirmWindow->deleteLater();
+    m_sqlConfirmWindow = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_dbc);
+    QBError sizeError;
+    const bool sizesGiven = checkColumnSizes(&sizeError);
+    positionNewColumns();
+    if (!sizesGiven) {
+        QBAlert alert;
+        alert.messageText = sizeError.localizedDescription();
+        alert.buttons = {tr("OK")};
+        QBDialogProvider::shared().beginAlert(this, alert, nullptr);
+        return;
+    }
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    m_sqlConfirmWindow->setReportErrorBlock([dbc](const QBError& error, const QString& text) {
+        if (!dbc)
+            return;
+        const QBError reported(QBApplicationIdentifier + QStringLiteral(".tableDesigner.alterTable"), error.code(),
+                               error.userInfo());
+        dbc->reportSQLError(reported, {{QStringLiteral("Query"), text}});
+    });
+    // MySQL commits each DDL statement on its own: when a later statement of
+    // an action fails (a trigger's new body), the engine's restore statements
+    // put back what the earlier ones (its DROP) undid.
+    QHash<QString, QStringList> restores;
+    if (!m_isNewTable) {
+        for (const auto& action : m_alterTableLogic->alterTableActions()) {
+            const QStringList restore = action->restoreQueries();
+            const QStringList statements = action->queriesForAction();
+            for (qsizetype i = 1; !restore.isEmpty() && i < statements.size(); ++i)
+                restores.insert(mySQLDesignerStatementKey(statements.at(i)), restore);
+        }
+    }
+    if (!restores.isEmpty())
+        m_sqlConfirmWindow->setFailedStatementBlock(
+            [restores](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client) {
+                for (const QString& restore : restores.value(mySQLDesignerStatementKey(statement))) {
+                    QBError ignored;
+                    client->executeNonQuery(restore, &ignored);
+                }
+            });
+    const QString joinedPath = m_tablePath.join(u'.');
+    m_sqlConfirmWindow->setTitle(
+        QStringLiteral("%1 '%2'?").arg(m_isNewTable ? tr("Create table") : tr("Alter table"), joinedPath),
+        tr("The following changes will be applied."), tr("Apply"), tr("Altering table '%1'").arg(joinedPath),
+        tr("Alter table"));
+    m_sqlConfirmWindow->setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(statementsForSave()));
+    m_sqlConfirmWindow->resize(1024, 600);
+    const QPointer<MySQLTableDesignerWindowController> self(this);
+    const QStringList path = m_tablePath;
+    m_sqlConfirmWindow->beginSheetModalForWindow(this, [self, path, dbc](int code) {
+        if (code != QBModalResponseOK || !self)
+            return;
+        MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
+        self->endSheetWithReturnCode(QBModalResponseOK);
+    });
+}
+
+void MySQLTableDesignerWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+#include "moc_MySQLTableDesignerWindowController.cpp"

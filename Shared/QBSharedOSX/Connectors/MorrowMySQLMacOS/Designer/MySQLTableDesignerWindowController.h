@@ -1,0 +1,88 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include "Designer/MySQLTableDesignerDelegate.h"
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class MorrowDBC;
+class MySQLAlterTableLogic;
+class MySQLTableDesignerViewController;
+class QBError;
+class QBSQLPreviewSQLConfirmWindowController;
+class QPushButton;
+
+// What the create-table window chose for a new table.
+struct MORROWMYSQLMACOS_EXPORT MySQLCreateTableParameters {
+    QString engine;
+    QString characterSet;
+    QString collation;
+    // From the designer factory's parameters ("engine", "characterSet", "collation").
+    static MySQLCreateTableParameters fromMap(const QVariantMap& parameters);
+};
+
+// The sheet in which a MySQL table is created or altered: the designer
+// above Save and Cancel. The designer's edits arrive as ALTER TABLE actions
+// and go to the table-designer logic; Save is enabled only while they would
+// change something (or, for a new table, while there are columns), and
+// shows the CREATE or ALTER statements in the SQL preview, which runs them.
+// Ends with 1 once they ran, 0 on Cancel. Main thread only.
+class MORROWMYSQLMACOS_EXPORT MySQLTableDesignerWindowController : public QBWindowController,
+                                                                   public MySQLTableDesignerDelegate {
+    Q_OBJECT
+
+public:
+    MySQLTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
+                                       const MySQLCreateTableParameters& parameters,
+                                       const std::shared_ptr<MorrowDBC>& dbc, QWidget* parent = nullptr);
+    ~MySQLTableDesignerWindowController() override;
+
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    const QStringList& tablePath() const { return m_tablePath; }
+    const MySQLCreateTableParameters& parameters() const { return m_parameters; }
+
+    // Builds the content and starts the designer's loads; once.
+    void windowDidLoad();
+    void onAccept();
+    void onCancel();
+    void updateSaveButtonIfRequired();
+
+    void addAction(const std::shared_ptr<MorrowMySQLAlterTableAction>& action) override;
+    void setReorderdColumns(const QList<std::shared_ptr<MySQLColumnModel>>& columns) override;
+    bool isNewTable() const override { return m_isNewTable; }
+
+    // The statements Save shows: CREATE for a new table, else ALTER.
+    QString statementsForSave();
+    // The size check of Save; the error of the first VARCHAR column without a size.
+    bool checkColumnSizes(QBError* error) const;
+    // Gives new columns (but the last) their positions from the grid's order.
+    void positionNewColumns();
+
+    MySQLTableDesignerViewController* tableDesignerViewController() const { return m_tableDesignerViewController; }
+    MySQLAlterTableLogic* alterTableLogic() const { return m_alterTableLogic.get(); }
+    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
+    QPushButton* saveButton() const { return m_saveButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QStringList m_tablePath;
+    bool m_isNewTable = false;
+    MySQLCreateTableParameters m_parameters;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    std::unique_ptr<MySQLAlterTableLogic> m_alterTableLogic;
+    bool m_loaded = false;
+
+    MySQLTableDesignerViewController* m_tableDesignerViewController = nullptr;
+    QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+};

@@ -1,0 +1,552 @@
+#include "MySQLTableIndexDesignerViewController.h"
+
+#include "Designer/MySQLDesignerGrid.h"
+#include "Designer/MySQLTableDesignerDelegate.h"
+#include "Designer/MySQLTableDesignerViewController.h"
+
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
+#include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+bool mySQLIsPrimaryIndexName(const QString& name)
+{
+    return name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0;
+}
+
+const QString kAddColumnToIndex = QStringLiteral("Add column to index");
+const QString kRemoveColumnFromIndex = QStringLiteral("Remove column from index");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Edit-index sheet
+
+MySQLEditIndexWindowController::MySQLEditIndexWindowController(const std::shared_ptr<MySQLIndexModel>& index,
+                                                               QWidget* parent)
+    : QBWindowController(parent)
+    , m_editIndexEntry(index)
+{
+    for (const Entry& entry : index->columns)
+        m_columnEntries.append(entry->copy());
+    setWindowTitle(tr("Edit Index"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_indexNameTextField = new QLineEdit(this);
+    form->addRow(tr("Index name:"), m_indexNameTextField);
+    m_indexTypePopupButton = new QComboBox(this);
+    m_indexTypePopupButton->addItems(
+        {QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("FULLTEXT"), QStringLiteral("SPATIAL")});
+    form->addRow(tr("Index type:"), m_indexTypePopupButton);
+    layout->addLayout(form);
+
+    m_gridModel = new MySQLDesignerGridModel(this);
+    m_gridModel->columns = {{QStringLiteral("Column"), tr("Column"), MySQLDesignerGridModel::Kind::Choice, 260},
+                            {QStringLiteral("Size"), tr("Size"), MySQLDesignerGridModel::Kind::Text, 80}};
+    m_gridModel->rows = [this] { return numberOfRows(); };
+    m_gridModel->value = [this](int row, const QString& identifier) {
+        // The pop-up shows the entry's name; the add row shows its prompt.
+        if (identifier == QLatin1String("Column"))
+            return QVariant(row < m_columnEntries.size() ? m_columnEntries.at(row)->name : kAddColumnToIndex);
+        return objectValue(row, identifier);
+    };
+    m_gridModel->setValue = [this](const QVariant& value, int row, const QString& identifier) {
+        setObjectValue(value, row, identifier);
+        m_gridModel->reload();
+    };
+    m_gridModel->editable = [this](int row, const QString& identifier) { return shouldEditTableColumn(row, identifier); };
+    m_gridModel->choices = [this](int row, const QString&) {
+        QStringList choices = entriesForColumnRow(row);
+        if (!choices.isEmpty())
+            choices.insert(1, QString());
+        return choices;
+    };
+    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+        if (identifier == QLatin1String("Column") && role == Qt::ForegroundRole && row >= m_columnEntries.size())
+            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        return QVariant();
+    };
+    m_indexTableView = mySQLDesignerGridView(m_gridModel, this);
+    m_gridModel->configure(m_indexTableView);
+    m_indexTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    layout->addWidget(m_indexTableView, 1);
+
+    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout);
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
+    connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditIndexWindowController::onCancel);
+    connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditIndexWindowController::onAccept);
+    resize(480, 360);
+}
+
+MySQLEditIndexWindowController::~MySQLEditIndexWindowController() = default;
+
+void MySQLEditIndexWindowController::showEvent(QShowEvent* event)
+{
+    QBWindowController::showEvent(event);
+    windowDidLoad();
+}
+
+void MySQLEditIndexWindowController::windowDidLoad()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_indexNameTextField->setText(m_editIndexEntry->indexName);
+    m_indexTypePopupButton->setCurrentText(m_editIndexEntry->indexName.isEmpty() ? QStringLiteral("UNIQUE")
+                                                                                 : QStringLiteral("INDEX"));
+    if (!m_editIndexEntry->indexType.isEmpty()) {
+        if (m_editIndexEntry->isUnique)
+            m_indexTypePopupButton->setCurrentText(QStringLiteral("UNIQUE"));
+        else if (m_editIndexEntry->isSpatial)
+            m_indexTypePopupButton->setCurrentText(QStringLiteral("SPATIAL"));
+        else if (m_editIndexEntry->isFullText)
+            m_indexTypePopupButton->setCurrentText(QStringLiteral("FULLTEXT"));
+    }
+    m_gridModel->reload();
+}
+
+void MySQLEditIndexWindowController::enableUI()
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{m_cancelButton, m_acceptButton, m_indexNameTextField,
+                                                            m_indexTableView, m_indexTypePopupButton})
+        control->setEnabled(true);
+}
+
+void MySQLEditIndexWindowController::disableUI()
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{m_cancelButton, m_acceptButton, m_indexNameTextField,
+                                                            m_indexTableView, m_indexTypePopupButton})
+        control->setEnabled(false);
+}
+
+void MySQLEditIndexWindowController::showAlert(const QString& message, const QString& information)
+{
+    mySQLDesignerAlert(this, message, information);
+}
+
+void MySQLEditIndexWindowController::onAccept()
+{
+    windowDidLoad();
+    if (m_indexNameTextField->text().isEmpty()) {
+        showAlert(tr("Index name is required."), tr("You must specify an index name."));
+        return;
+    }
+    if (m_columnEntries.isEmpty()) {
+        showAlert(tr("You must specify at least one column."), tr("Please add a column, or cancel the index."));
+        return;
+    }
+    const QString kind = m_indexTypePopupButton->currentText();
+    m_editIndexEntry->indexName = m_indexNameTextField->text();
+    m_editIndexEntry->indexType = kind;
+    m_editIndexEntry->columns = m_columnEntries;
+    m_editIndexEntry->isUnique = kind.compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0;
+    m_editIndexEntry->isFullText = kind.compare(QLatin1String("FULLTEXT"), Qt::CaseInsensitive) == 0;
+    m_editIndexEntry->isSpatial = kind.compare(QLatin1String("SPATIAL"), Qt::CaseInsensitive) == 0;
+    endSheetWithReturnCode(QBModalResponseOK);
+}
+
+void MySQLEditIndexWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+// The columns as the designer shows them: an index names a column by the name
+// it will have when the statements run (a renamed or new column's edited name).
+MySQLEditIndexWindowController::Column MySQLEditIndexWindowController::tableColumnFromIndexColumn(const Entry& entry) const
+{
+    for (const Column& column : m_allColumns) {
+        const Column current = column->modifiedColumn() ? column->modifiedColumn() : column;
+        if (current->columnName().compare(entry->name, Qt::CaseInsensitive) == 0)
+            return current;
+    }
+    return nullptr;
+}
+
+QStringList MySQLEditIndexWindowController::sortedColumnNames() const
+{
+    QStringList names;
+    for (const Column& column : m_allColumns)
+        names.append((column->modifiedColumn() ? column->modifiedColumn() : column)->columnName());
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+int MySQLEditIndexWindowController::numberOfRows() const
+{
+    return int(std::min(m_columnEntries.size() + 1, m_allColumns.size()));
+}
+
+QStringList MySQLEditIndexWindowController::entriesForColumnRow(int row) const
+{
+    if (row < 0 || row >= numberOfRows())
+        return {};
+    const bool addRow = row >= m_columnEntries.size();
+    QStringList used;
+    for (int i = 0; i < m_columnEntries.size(); ++i)
+        if (i != row)
+            used.append(m_columnEntries.at(i)->name);
+    QStringList entries{addRow ? kAddColumnToIndex : kRemoveColumnFromIndex};
+    for (const QString& name : sortedColumnNames())
+        if (!used.contains(name, Qt::CaseInsensitive))
+            entries.append(name);
+    return entries;
+}
+
+QVariant MySQLEditIndexWindowController::objectValue(int row, const QString& identifier) const
+{
+    if (identifier == QLatin1String("Size") && row >= 0 && row < m_columnEntries.size())
+        return m_columnEntries.at(row)->subpart;
+    return QString();
+}
+
+void MySQLEditIndexWindowController::setObjectValue(const QVariant& value, int row, const QString& identifier)
+{
+    QBLog(QStringLiteral("Want to set %1 to be %2. Thread: %3")
+              .arg(identifier, value.toString(),
+                   QThread::currentThread() == qApp->thread() ? QStringLiteral("MAIN") : QStringLiteral("Background")));
+    if (row < 0 || row >= numberOfRows())
+        return;
+    const bool addRow = row >= m_columnEntries.size();
+    if (identifier == QLatin1String("Column")) {
+        const QStringList choices = entriesForColumnRow(row);
+        const int item = value.toInt();
+        if (item < 0 || item >= choices.size())
+            return;
+        if (addRow) {
+            if (item == 0)
+                return;
+            auto entry = std::make_shared<MySQLIndexColumnEntry>();
+            entry->name = choices.at(item);
+            m_columnEntries.append(entry);
+        } else if (item == 0) {
+            m_columnEntries.removeAt(row);
+        } else {
+            m_columnEntries.at(row)->name = choices.at(item);
+        }
+    } else if (identifier == QLatin1String("Size") && !addRow) {
+        m_columnEntries.at(row)->subpart = value;
+    }
+}
+
+bool MySQLEditIndexWindowController::shouldEditTableColumn(int row, const QString& identifier) const
+{
+    if (identifier != QLatin1String("Size"))
+        return true;
+    if (row < 0 || row >= m_columnEntries.size())
+        return false;
+    const Column column = tableColumnFromIndexColumn(m_columnEntries.at(row));
+    static const QStringList prefixTypes{QStringLiteral("CHAR"),       QStringLiteral("VARCHAR"),  QStringLiteral("TINYTEXT"),
+                                         QStringLiteral("TEXT"),       QStringLiteral("BLOB"),     QStringLiteral("MEDIUMTEXT"),
+                                         QStringLiteral("MEDIUMBLOB"), QStringLiteral("LONGTEXT"), QStringLiteral("LONGBLOB")};
+    return column && prefixTypes.contains(column->columnType().section(u'(', 0, 0).trimmed(), Qt::CaseInsensitive);
+}
+
+// ---------------------------------------------------------------------------
+// Index page
+
+MySQLTableIndexDesignerViewController::MySQLTableIndexDesignerViewController(QWidget* parent)
+    : MySQLDesignerPage(parent)
+{
+    loadViewIfNeeded();
+}
+
+MySQLTableIndexDesignerViewController::~MySQLTableIndexDesignerViewController() = default;
+
+void MySQLTableIndexDesignerViewController::loadView()
+{
+    m_gridModel = new MySQLDesignerGridModel(this);
+    m_gridModel->columns = {{QStringLiteral("Name"), tr("Name"), MySQLDesignerGridModel::Kind::Text, 180},
+                            {QStringLiteral("Fields"), tr("Fields"), MySQLDesignerGridModel::Kind::Text, 260},
+                            {QStringLiteral("Type"), tr("Type"), MySQLDesignerGridModel::Kind::Text, 100},
+                            {QStringLiteral("Format"), tr("Format"), MySQLDesignerGridModel::Kind::Text, 100}};
+    m_gridModel->rows = [this] { return int(m_indexes.size()); };
+    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
+    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+        if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole && currentIndex(row)
+            && !mySQLIsPrimaryIndexName(currentIndex(row)->indexName))
+            return QIcon::fromTheme(QStringLiteral("document-edit"));
+        return QVariant();
+    };
+    m_indexTableView = mySQLDesignerGridView(m_gridModel, this);
+    m_indexTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_gridModel->configure(m_indexTableView);
+    const MySQLDesignerPageParts parts = mySQLDesignerPage(this, m_indexTableView, tr("index"));
+    m_indexSegmentedControl = parts.segments;
+    m_indexProgressIndicator = parts.progress;
+    m_errorLabel = parts.error;
+    connect(m_indexSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
+            &MySQLTableIndexDesignerViewController::onIndexSegmentedControl);
+    connect(m_indexTableView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_gridModel->identifierOfColumn(index.column()) == QLatin1String("Comment"))
+            onEditComment(index.row());
+        else
+            indexTableViewDoubleClicked();
+    });
+    connect(m_indexTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        m_indexSegmentedControl->setEnabled(m_loaded && selectedRow() >= 0, 1);
+    });
+}
+
+QBTextEditorWindowController* MySQLTableIndexDesignerViewController::textEditorWindowController() const
+{
+    return m_textEditorWindowController;
+}
+
+void MySQLTableIndexDesignerViewController::initialize()
+{
+    m_loading = true;
+    m_indexTableView->setEnabled(false);
+    m_indexSegmentedControl->setEnabled(false, 0);
+    m_indexSegmentedControl->setEnabled(false, 1);
+    m_indexProgressIndicator->show();
+    if (m_delegate)
+        m_delegate->tabBeganProcessing();
+    const QStringList path = m_tablePath;
+    const std::shared_ptr<MySQLDatabaseConnectionDetails> dbc = m_dbc;
+    const QPointer<QObject> self(this);
+    QBDispatch::globalQueue()->async([self, path, dbc] {
+        QBError error;
+        QList<Index> indexes;
+        bool comments = false;
+        if (dbc) {
+            indexes = MySQLAlterIndexLogic(path, dbc).loadIndexes(&error);
+            comments = dbc->commentsEnabled() == 1;
+        }
+        fc_executeOnMainThread(self, [self, indexes, comments, error, path] {
+            auto* designer = static_cast<MySQLTableIndexDesignerViewController*>(self.data());
+            designer->m_loading = false;
+            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(path.join(u'.')));
+            if (error)
+                designer->showLoadError(error.localizedDescription());
+            else
+                designer->setIndexes(indexes, comments);
+            if (designer->m_delegate)
+                designer->m_delegate->tabFinishedProcessing();
+        });
+    });
+}
+
+void MySQLTableIndexDesignerViewController::setIndexes(const QList<Index>& indexes, bool commentsEnabled)
+{
+    // A reload keeps the one Comment column it already has.
+    if (commentsEnabled && m_gridModel->columnOfIdentifier(QStringLiteral("Comment")) < 0) {
+        m_gridModel->columns.append({QStringLiteral("Comment"), tr("Comment"), MySQLDesignerGridModel::Kind::Text, 125});
+        m_gridModel->configure(m_indexTableView);
+    }
+    m_indexes = indexes;
+    m_loaded = true;
+    m_errorLabel->hide();
+    m_indexTableView->show();
+    enableUI();
+}
+
+void MySQLTableIndexDesignerViewController::showLoadError(const QString& message)
+{
+    m_indexes.clear();
+    m_loaded = false;
+    m_gridModel->reload();
+    mySQLDesignerShowError({m_indexSegmentedControl, m_indexProgressIndicator, m_errorLabel}, m_indexTableView,
+                           tr("The indexes could not be loaded: %1").arg(message));
+}
+
+void MySQLTableIndexDesignerViewController::enableUI()
+{
+    m_gridModel->reload();
+    m_indexTableView->setEnabled(true);
+    m_indexSegmentedControl->setEnabled(true, 0);
+    m_indexSegmentedControl->setEnabled(selectedRow() >= 0, 1);
+    m_indexProgressIndicator->hide();
+}
+
+int MySQLTableIndexDesignerViewController::selectedRow() const
+{
+    return mySQLDesignerSelectedRow(m_indexTableView);
+}
+
+void MySQLTableIndexDesignerViewController::selectRow(int row)
+{
+    mySQLDesignerSelectRow(m_indexTableView, row);
+}
+
+MySQLTableIndexDesignerViewController::Index MySQLTableIndexDesignerViewController::currentIndex(int row) const
+{
+    return mySQLDesignerCurrent(m_indexes, row, &MySQLIndexModel::modifiedIndex);
+}
+
+QVariant MySQLTableIndexDesignerViewController::objectValue(int row, const QString& identifier) const
+{
+    const Index index = currentIndex(row);
+    if (!index)
+        return QVariant();
+    if (identifier.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+        return index->indexName;
+    if (identifier.compare(QLatin1String("Fields"), Qt::CaseInsensitive) == 0) {
+        QStringList fields;
+        for (const auto& entry : index->columns)
+            fields.append(entry->displayString(m_dbc));
+        return fields.join(QStringLiteral(", "));
+    }
+    if (identifier.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0)
+        return index->indexType.isEmpty() ? QStringLiteral("INDEX") : index->indexType;
+    if (identifier.compare(QLatin1String("Format"), Qt::CaseInsensitive) == 0)
+        return index->indexType;
+    if (identifier.compare(QLatin1String("Comment"), Qt::CaseInsensitive) == 0)
+        return index->comment;
+    QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
+    return QString();
+}
+
+bool MySQLTableIndexDesignerViewController::shouldEditTableColumn(int row) const
+{
+    const Index index = currentIndex(row);
+    return !index || index->indexName != QLatin1String("PRIMARY");
+}
+
+void MySQLTableIndexDesignerViewController::onIndexSegmentedControl(int segment)
+{
+    if (segment == 0)
+        addNewIndex();
+    else if (segment == 1)
+        handleDeleteIndex();
+}
+
+void MySQLTableIndexDesignerViewController::showAlert(const QString& message, const QString& information)
+{
+    mySQLDesignerAlert(this, message, information);
+}
+
+void MySQLTableIndexDesignerViewController::openSheet(const Index& edited, const std::function<void()>& accepted)
+{
+    if (m_editIndexWindowController)
+        m_editIndexWindowController->deleteLater();
+    m_editIndexWindowController = new MySQLEditIndexWindowController(edited, window());
+    m_editIndexWindowController->setAllColumns(m_tableDesignerViewController ? m_tableDesignerViewController->columnModels()
+                                                                             : QList<std::shared_ptr<MySQLColumnModel>>());
+    m_editIndexWindowController->setTablePath(m_tablePath);
+    m_editIndexWindowController->windowDidLoad();
+    m_editIndexWindowController->beginSheetModalForWindow(window(), [accepted](int code) {
+        if (code == QBModalResponseOK)
+            accepted();
+    });
+}
+
+void MySQLTableIndexDesignerViewController::indexTableViewDoubleClicked()
+{
+    const int row = selectedRow();
+    if (row < 0 || row >= m_indexes.size())
+        return;
+    const Index model = m_indexes.at(row);
+    if (!model->modifiedIndex())
+        model->setModifiedIndex(model->copy());
+    if (mySQLIsPrimaryIndexName(model->indexName)) {
+        showAlert(tr("Unable to modify PRIMARY index"), tr("The PRIMARY index cannot be modified."));
+        return;
+    }
+    const QPointer<MySQLTableIndexDesignerViewController> self(this);
+    openSheet(model->modifiedIndex(), [self, model] {
+        if (!self)
+            return;
+        if (self->m_designerDelegate)
+            self->m_designerDelegate->addAction(
+                std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
+        self->m_gridModel->reload();
+    });
+}
+
+void MySQLTableIndexDesignerViewController::addNewIndex()
+{
+    auto model = std::make_shared<MySQLIndexModel>();
+    model->isNewIndex = true;
+    model->setModifiedIndex(model);
+    const QPointer<MySQLTableIndexDesignerViewController> self(this);
+    openSheet(model, [self, model] {
+        if (!self)
+            return;
+        self->m_indexes.append(model);
+        self->m_gridModel->reload();
+        self->selectRow(int(self->m_indexes.size()) - 1);
+        self->m_indexTableView->setFocus();
+        if (self->m_designerDelegate)
+            self->m_designerDelegate->addAction(
+                std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
+    });
+}
+
+void MySQLTableIndexDesignerViewController::handleDeleteIndex()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const Index model = m_indexes.at(row);
+    if (mySQLIsPrimaryIndexName(model->indexName)) {
+        showAlert(tr("Unable to remove PRIMARY index"),
+                  tr("To remove the PRIMARY index, instead you must disable the primary key column."));
+        return;
+    }
+    if (m_designerDelegate)
+        m_designerDelegate->addAction(std::make_shared<MySQLAlterTableDropIndexAction>(m_tablePath, model, m_dbc));
+    m_indexes.removeAt(row);
+    m_gridModel->reload();
+    m_indexSegmentedControl->setEnabled(false, 1);
+}
+
+void MySQLTableIndexDesignerViewController::onEditComment(int row)
+{
+    if (row < 0 || row >= m_indexes.size()) {
+        QApplication::beep();
+        return;
+    }
+    const Index model = m_indexes.at(row);
+    if (mySQLIsPrimaryIndexName(currentIndex(row)->indexName))
+        return;
+    if (!model->modifiedIndex())
+        model->setModifiedIndex(model->copy());
+    if (m_textEditorWindowController)
+        m_textEditorWindowController->deleteLater();
+    auto* editor = new QBTextEditorWindowController(window());
+    m_textEditorWindowController = editor;
+    editor->setIsReadOnly(false);
+    editor->setText(model->modifiedIndex()->comment);
+    const QPointer<MySQLTableIndexDesignerViewController> self(this);
+    const QPointer<QBTextEditorWindowController> held(editor);
+    editor->setSaveBlock([self, held, model] {
+        if (!self || !held || !held->hasChanged())
+            return;
+        model->modifiedIndex()->comment = held->text();
+        if (self->m_designerDelegate)
+            self->m_designerDelegate->addAction(
+                std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
+        self->m_gridModel->reload();
+    });
+    editor->beginSheetModalForWindow(window(), nullptr);
+}
+
+#include "moc_MySQLTableIndexDesignerViewController.cpp"

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include "Designer/MySQLDesignerPage.h"
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+class MorrowSegmentedControl;
+class MySQLDatabaseConnectionDetails;
+class MySQLDesignerGridModel;
+class MySQLTableDesignerDelegate;
+class MySQLTriggerModel;
+class QBError;
+class QBTextView;
+class QBTextViewCompletionDelegateHelper;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class SQLHighlighter;
+class TableDesignerDelegate;
+
+// The sheet in which one trigger's name, time, event and body are written,
+// the body in the SQL editor with the connection's completion. It writes
+// the model it was given only on a valid accept.
+class MORROWMYSQLMACOS_EXPORT MySQLEditTriggerWindowController : public QBWindowController {
+    Q_OBJECT
+
+public:
+    MySQLEditTriggerWindowController(const std::shared_ptr<MySQLTriggerModel>& trigger, const QStringList& tablePath,
+                                     const std::shared_ptr<MorrowDBC>& dbc, QWidget* parent = nullptr);
+    ~MySQLEditTriggerWindowController() override;
+
+    void windowDidLoad();
+    void onAccept();
+    void onCancel();
+
+    QBTextView* queryTextView() const { return m_queryTextView; }
+    QLineEdit* triggerNameTextField() const { return m_triggerNameTextField; }
+    QComboBox* triggerTimePopupButton() const { return m_triggerTimePopupButton; }
+    QComboBox* triggerEventPopupButton() const { return m_triggerEventPopupButton; }
+    QBTextViewCompletionDelegateHelper* completionHelper() const { return m_completionHelper.get(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::shared_ptr<MySQLTriggerModel> m_localTriggerEntry;
+    std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
+    std::shared_ptr<SQLHighlighter> m_highlighter;
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    bool m_loaded = false;
+
+    QBTextView* m_queryTextView = nullptr;
+    QLineEdit* m_triggerNameTextField = nullptr;
+    QComboBox* m_triggerTimePopupButton = nullptr;
+    QComboBox* m_triggerEventPopupButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_acceptButton = nullptr;
+};
+
+// The trigger page of the MySQL table designer: the table's triggers load
+// the first time the page is shown; they are added and changed through the
+// edit-trigger sheet and removed here.
+class MORROWMYSQLMACOS_EXPORT MySQLTableTriggerDesignerViewController : public MySQLDesignerPage {
+    Q_OBJECT
+
+public:
+    using Trigger = std::shared_ptr<MySQLTriggerModel>;
+
+    explicit MySQLTableTriggerDesignerViewController(QWidget* parent = nullptr);
+    ~MySQLTableTriggerDesignerViewController() override;
+
+    static QString newTriggerTemplate();
+    // The statement on one line: indentation and carriage returns gone, line feeds as spaces.
+    static QString oneLineStatement(const QString& statement);
+
+
+    using QWidget::setFocus;
+    // The page was chosen: loads the first time only.
+    void setFocus();
+    bool isInitialized() const { return m_initialized; }
+    void initialize();
+    int loadCount() const { return m_loadCount; }
+    bool isLoading() const { return m_loading; }
+    const QList<Trigger>& triggers() const { return m_triggers; }
+    void applyLoad(const QList<Trigger>& triggers, const QBError& error);
+    void enableUI();
+
+    void onTriggerSegmentedControl(int segment);
+    void handleAddTrigger();
+    void triggerTableViewDoubleClicked();
+    void handleDropTrigger();
+    QVariant objectValue(int row, const QString& identifier) const;
+    QString toolTip(int row, const QString& identifier) const;
+
+    QTableView* triggersTableView() const { return m_triggersTableView; }
+    MorrowSegmentedControl* triggerSegmenetedControl() const { return m_triggerSegmenetedControl; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    MySQLEditTriggerWindowController* editTriggerWindowController() const { return m_editTriggerWindowController; }
+    int selectedRow() const;
+    void selectRow(int row);
+
+protected:
+    void loadView() override;
+
+private:
+    Trigger currentTrigger(int row) const;
+    void openSheet(const Trigger& edited, const std::function<void()>& accepted);
+
+    bool m_initialized = false;
+    bool m_loading = false;
+    int m_loadCount = 0;
+    QList<Trigger> m_triggers;
+    QPointer<MySQLEditTriggerWindowController> m_editTriggerWindowController;
+
+    QTableView* m_triggersTableView = nullptr;
+    MySQLDesignerGridModel* m_gridModel = nullptr;
+    MorrowSegmentedControl* m_triggerSegmenetedControl = nullptr;
+    QProgressBar* m_triggerProgressIndicator = nullptr;
+    QLabel* m_errorLabel = nullptr;
+};
