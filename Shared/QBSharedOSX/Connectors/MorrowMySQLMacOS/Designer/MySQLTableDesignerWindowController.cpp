@@ -90,6 +90,8 @@ MySQLTableDesignerWindowController::~MySQLTableDesignerWindowController()
 {
     // The pages report to this window until they go.
     m_tableDesignerViewController->setDesignerDelegate(nullptr);
+    // A preview has no parent: it goes with the window.
+    delete m_sqlConfirmWindow.data();
 }
 
 void MySQLTableDesignerWindowController::showEvent(QShowEvent* event)
@@ -184,9 +186,6 @@ QString MySQLTableDesignerWindowController::statementsForSave()
 
 void MySQLTableDesignerWindowController::onAccept()
 {
-    if (m_sqlConfirmWindow)
-        m_sqlConfirmWindow->deleteLater();
-    m_sqlConfirmWindow = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_dbc);
     QBError sizeError;
     const bool sizesGiven = checkColumnSizes(&sizeError);
     positionNewColumns();
@@ -197,6 +196,9 @@ void MySQLTableDesignerWindowController::onAccept()
         QBDialogProvider::shared().beginAlert(this, alert, nullptr);
         return;
     }
+    if (m_sqlConfirmWindow)
+        m_sqlConfirmWindow->deleteLater();
+    m_sqlConfirmWindow = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_dbc);
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     m_sqlConfirmWindow->setReportErrorBlock([dbc](const QBError& error, const QString& text) {
         if (!dbc)
