@@ -1,0 +1,11 @@
+#include "MorrowClickHouseCoreRegistration.h"
+
+#include "Connection/ClickHouseDatabaseConnectionDetails.h"
+
+#include <MorrowCore/Client/MorrowClassExtensions.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+
+void registerMorrowClickHouseCore()
+{
+    MorrowClassExtensions::registerSubclass<ClickHouseDatabaseConnectionDetails, MorrowDBC>();
+}
