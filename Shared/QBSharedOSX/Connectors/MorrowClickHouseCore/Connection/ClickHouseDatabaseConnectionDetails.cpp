@@ -2,6 +2,7 @@
 
 #include "Client/ClickHouseClient.h"
 #include "Escaping/ClickHouseEscaper.h"
+#include "Import/GenericSQLBulkInsertHelper.h"
 
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -142,8 +143,8 @@ std::shared_ptr<QBQueryLoader> ClickHouseDatabaseConnectionDetails::queryLoaderF
 }
 
 std::shared_ptr<MorrowBulkInsertProtocol>
-ClickHouseDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
-                                                            const ImportHelperSettings&)
+ClickHouseDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                            const ImportHelperSettings& settings)
 {
-    return nullptr;
+    return std::make_shared<GenericSQLBulkInsertHelper>(client, settings);
 }
