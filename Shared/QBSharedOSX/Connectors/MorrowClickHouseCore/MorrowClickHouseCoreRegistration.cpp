@@ -1,6 +1,7 @@
 #include "MorrowClickHouseCoreRegistration.h"
 
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
+#include "Connection/ClickHouseRecentConnection.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -8,4 +9,5 @@
 void registerMorrowClickHouseCore()
 {
     MorrowClassExtensions::registerSubclass<ClickHouseDatabaseConnectionDetails, MorrowDBC>();
+    ClickHouseRecentConnection::registerRecentConnectionClass();
 }

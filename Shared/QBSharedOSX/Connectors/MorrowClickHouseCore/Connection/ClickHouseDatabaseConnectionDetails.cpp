@@ -1,6 +1,7 @@
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 
 #include "Client/ClickHouseClient.h"
+#include "Connection/ClickHouseRecentConnection.h"
 #include "Escaping/ClickHouseEscaper.h"
 #include "Import/GenericSQLBulkInsertHelper.h"
 
@@ -55,6 +56,11 @@ std::shared_ptr<MorrowEscapingProtocol> ClickHouseDatabaseConnectionDetails::esc
 MorrowDatabaseClientClass ClickHouseDatabaseConnectionDetails::databaseClientClass() const
 {
     return ClickHouseClient::clientClass();
+}
+
+MorrowRecentConnectionClass ClickHouseDatabaseConnectionDetails::recentConnectionClass() const
+{
+    return ClickHouseRecentConnection::recentConnectionClassReference();
 }
 
 std::shared_ptr<MorrowDatabaseClient> ClickHouseDatabaseConnectionDetails::createNewClient()

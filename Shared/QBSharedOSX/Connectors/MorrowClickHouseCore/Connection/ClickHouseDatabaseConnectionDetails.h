@@ -31,6 +31,7 @@ public:
     quint64 defaultPort() const override { return 9000; }
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
     MorrowDatabaseClientClass databaseClientClass() const override;
+    MorrowRecentConnectionClass recentConnectionClass() const override;
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
