@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
