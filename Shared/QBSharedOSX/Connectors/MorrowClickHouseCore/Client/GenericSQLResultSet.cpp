@@ -1,11 +1,11 @@
 #include "Client/GenericSQLResultSet.h"
 
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QLocale>
-#include <QStringDecoder>
 
 GenericSQLResultSet::GenericSQLResultSet(uintptr_t handle, const GenericSQLDriverFunctions& driver)
     : m_handle(handle)
@@ -71,12 +71,28 @@ std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
     char* value = m_driver.column_value(m_handle, static_cast<int32_t>(index));
     if (!value)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(value));
+    const QByteArrayView bytes(value);
+    std::optional<QString> text;
+    if (bytes.isValidUtf8())
+        text = QString::fromUtf8(bytes);
     m_driver.free_cstring(value);
-    if (decoder.hasError())
-        return std::nullopt;
     return text;
+}
+
+void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
+{
+    const qsizetype count = columnNames().size();
+    for (qsizetype column = 0; column < count; ++column) {
+        char* value = m_handle ? m_driver.column_value(m_handle, static_cast<int32_t>(column)) : nullptr;
+        const QByteArrayView bytes(value);
+        if (value && bytes.isValidUtf8())
+            batch.addText(value, bytes.size());
+        else
+            batch.addNull();
+        if (value)
+            m_driver.free_cstring(value);
+    }
+    batch.finishRow();
 }
 
 QVariant GenericSQLResultSet::objectForColumnIndex(quint64 index)

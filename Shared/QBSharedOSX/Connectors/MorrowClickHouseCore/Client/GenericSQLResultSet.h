@@ -31,6 +31,8 @@ public:
     std::optional<QString> stringForColumnIndex(quint64 index) override;
     // Numbers are read as the server writes them, in the C locale.
     QVariant numberForColumnIndex(quint64 index) override;
+    // The bridge's texts straight into the batch.
+    void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
 
 private:
     uintptr_t m_handle = 0;

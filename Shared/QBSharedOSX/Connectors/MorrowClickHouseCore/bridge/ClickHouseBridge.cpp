@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -47,8 +48,13 @@ struct ClickHouseRows {
     std::vector<std::string> columns;
     std::vector<ClickHouseValueText::Type> types;
     std::vector<std::optional<std::string>> current;
+    // Kept between rows so that reading one allocates nothing new.
+    std::string line;
+    std::vector<std::string_view> fields;
     std::string error;
     bool ended = false;
+    // Set when the handle is closed: a thread's cached lookup no longer finds it.
+    std::atomic<bool> closed{false};
 
     ~ClickHouseRows()
     {
@@ -103,6 +109,23 @@ std::shared_ptr<T> removeHandle(uintptr_t handle)
         handleTable().erase(handle);
     }
     return record;
+}
+
+// A result set's values are read cell by cell: the thread's last lookup is
+// kept (weakly), so reading a row takes no lock of the handle table.
+std::shared_ptr<ClickHouseRows> findRows(uintptr_t handle)
+{
+    thread_local uintptr_t cachedHandle = 0;
+    thread_local std::weak_ptr<ClickHouseRows> cachedRows;
+    if (handle && handle == cachedHandle) {
+        auto rows = cachedRows.lock();
+        if (rows && !rows->closed.load(std::memory_order_relaxed))
+            return rows;
+    }
+    auto rows = findHandle<ClickHouseRows>(handle);
+    cachedHandle = rows ? handle : 0;
+    cachedRows = rows;
+    return rows;
 }
 
 // Per thread: another connection's failure never becomes this one's reason.
@@ -391,10 +414,10 @@ int32_t qbnx_clickhouse_execute(uintptr_t connectionHandle, const char* statemen
 
 int32_t qbnx_clickhouse_next(uintptr_t resultSet)
 {
-    const auto rows = findHandle<ClickHouseRows>(resultSet);
+    const auto rows = findRows(resultSet);
     if (!rows || rows->ended)
         return 0;
-    std::string line;
+    std::string& line = rows->line;
     std::string error;
     const auto end = [&](const std::string& reason) {
         rows->ended = true;
@@ -405,7 +428,7 @@ int32_t qbnx_clickhouse_next(uintptr_t resultSet)
         return end("query cancelled");
     if (!rows->stream->readLine(&line, &error))
         return end(error);
-    std::vector<std::string_view> fields;
+    std::vector<std::string_view>& fields = rows->fields;
     ClickHouseValueText::splitLine(line, &fields);
     // An exception after rows comes as a plain text line at the end of a
     // body whose status was already 200.
@@ -423,13 +446,13 @@ int32_t qbnx_clickhouse_next(uintptr_t resultSet)
 
 int32_t qbnx_clickhouse_column_count(uintptr_t resultSet)
 {
-    const auto rows = findHandle<ClickHouseRows>(resultSet);
+    const auto rows = findRows(resultSet);
     return rows ? static_cast<int32_t>(rows->columns.size()) : 0;
 }
 
 char* qbnx_clickhouse_column_name(uintptr_t resultSet, int32_t index)
 {
-    const auto rows = findHandle<ClickHouseRows>(resultSet);
+    const auto rows = findRows(resultSet);
     if (!rows || index < 0 || static_cast<size_t>(index) >= rows->columns.size())
         return nullptr;
     return copyText(rows->columns[static_cast<size_t>(index)]);
@@ -437,7 +460,7 @@ char* qbnx_clickhouse_column_name(uintptr_t resultSet, int32_t index)
 
 char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)
 {
-    const auto rows = findHandle<ClickHouseRows>(resultSet);
+    const auto rows = findRows(resultSet);
     if (!rows || index < 0 || static_cast<size_t>(index) >= rows->current.size())
         return nullptr;
     const auto& value = rows->current[static_cast<size_t>(index)];
@@ -446,7 +469,8 @@ char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)
 
 void qbnx_clickhouse_close_result_set(uintptr_t resultSet)
 {
-    removeHandle<ClickHouseRows>(resultSet);
+    if (const auto rows = removeHandle<ClickHouseRows>(resultSet))
+        rows->closed.store(true);
 }
 
 char* qbnx_clickhouse_last_error(void)
@@ -490,7 +514,7 @@ char* qbnx_clickhouse_server_version(uintptr_t connectionHandle)
 
 char* qbnx_clickhouse_result_error(uintptr_t resultSet)
 {
-    const auto rows = findHandle<ClickHouseRows>(resultSet);
+    const auto rows = findRows(resultSet);
     return rows && !rows->error.empty() ? copyText(rows->error) : nullptr;
 }
 }

@@ -214,6 +214,37 @@ std::string renderDecimal(std::string_view text)
     return out;
 }
 
+// The server writes the shortest digits already: a plain decimal whose
+// exponent lies in the plain range (-4 to 5) stays as it is, which spares
+// parsing and formatting most values.
+bool isPlainShortForm(std::string_view text)
+{
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t digitsStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    const size_t integerDigits = i - digitsStart;
+    if (integerDigits == 0 || integerDigits > 6 || (integerDigits > 1 && text[digitsStart] == '0'))
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != '.' || i + 1 == text.size())
+        return false;
+    size_t fractionStart = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i != text.size() || text.back() == '0')
+        return false;
+    if (integerDigits == 1 && text[digitsStart] == '0') {
+        // 0.000ddd: at most three zeros after the point keep the plain form.
+        size_t zeros = 0;
+        while (fractionStart + zeros < text.size() && text[fractionStart + zeros] == '0')
+            ++zeros;
+        return zeros <= 3;
+    }
+    return true;
+}
+
 std::string renderFloat(std::string_view text, bool single)
 {
     if (text == "nan" || text == "-nan")
@@ -222,6 +253,8 @@ std::string renderFloat(std::string_view text, bool single)
         return "+Inf";
     if (text == "-inf")
         return "-Inf";
+    if (isPlainShortForm(text))
+        return std::string(text);
     // Numbers come in the C locale whatever the process's locale is.
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
