@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/keyring.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sshd.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/mariadb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/clickhouse.sh"
 
 morrow_start_servers() {
   local base="$1"
@@ -16,6 +17,7 @@ morrow_start_servers() {
   morrow_start_sshd "$base" || echo "servers.sh: the SSH test server did not start" >&2
   morrow_start_postgres "$base" || echo "servers.sh: the PostgreSQL test server did not start" >&2
   morrow_start_mariadb "$base" || echo "servers.sh: the MariaDB test server did not start" >&2
+  morrow_start_clickhouse "$base" || echo "servers.sh: the ClickHouse test server did not start" >&2
 }
 
 morrow_stop_servers() {

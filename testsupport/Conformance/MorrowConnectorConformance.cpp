@@ -126,6 +126,13 @@ bool anyMessageHolds(const QBDatabaseResultSetPtr& set, const QString& part)
 
 } // namespace
 
+QVariant MorrowConnectorConformance::countOf(const QVariant& value) const
+{
+    if (target().valuesAreText && value.typeId() == QMetaType::QString)
+        return value.toString().toLongLong();
+    return value;
+}
+
 void MorrowConnectorConformance::SetUp()
 {
     m_dbc = target().makeDetails();
@@ -193,7 +200,7 @@ TEST_P(MorrowConnectorConformance, RowsReachTheGridInTheHandOversOfItsRule)
         const auto all = set->rows();
         for (qsizetype index = 0; index < all.size(); ++index) {
             EXPECT_EQ(all.at(index)->resultSetRowIndex(), quint64(index));
-            EXPECT_EQ(QBVariant::compareNumbers(all.at(index)->objectAtIndex(0), qint64(index + 1)), 0)
+            EXPECT_EQ(QBVariant::compareNumbers(countOf(all.at(index)->objectAtIndex(0)), qint64(index + 1)), 0)
                 << text(all.at(index)->objectAtIndex(0).toString());
         }
     }
@@ -229,7 +236,7 @@ TEST_P(MorrowConnectorConformance, CursorReadsRowsByIndexAndName)
         while (cursor->next(&readError)) {
             ++read;
             const QString number = QString::number(read);
-            EXPECT_EQ(QBVariant::compareNumbers(cursor->objectForColumnIndex(0), qint64(read)), 0);
+            EXPECT_EQ(QBVariant::compareNumbers(countOf(cursor->objectForColumnIndex(0)), qint64(read)), 0);
             EXPECT_EQ(QBVariant::compareNumbers(cursor->numberForColumnIndex(0), qint64(read)), 0);
             EXPECT_EQ(QBVariant::compareNumbers(cursor->numberForColumn(names.first()), qint64(read)), 0);
             EXPECT_EQ(cursor->stringForColumnIndex(0), number);
@@ -249,8 +256,8 @@ TEST_P(MorrowConnectorConformance, AFailingStatementStopsTheRunAndTellsWhy)
     EXPECT_TRUE(run.error.localizedDescription().contains(target().errorText))
         << text(run.error.localizedDescription());
     EXPECT_FALSE(run.statements.at(0)->hasQueryExecutedSuccessfully());
-    EXPECT_FALSE(run.statements.at(1)->hasQueryExecutedSuccessfully());
-    EXPECT_EQ(run.holder->totalResultCount(), 0u);
+    EXPECT_EQ(run.statements.at(1)->hasQueryExecutedSuccessfully(), target().runsOnAfterAFailure);
+    EXPECT_EQ(run.holder->totalResultCount(), target().runsOnAfterAFailure ? 1u : 0u);
     const auto sets = run.holder->resultSets();
     ASSERT_FALSE(sets.isEmpty());
     EXPECT_TRUE(anyMessageHolds(sets.first(), target().errorText)) << text(lastMessage(sets.first()));

@@ -49,6 +49,12 @@ struct MorrowConformanceTarget {
     QString databaseName;
 
     // Optional.
+    // The connector's runs go on after a failed statement (ClickHouse's):
+    // the statements after it run; a cancel still ends the run.
+    bool runsOnAfterAFailure = false;
+    // Every value reaches the grid as text (ClickHouse's): counts are read
+    // from their text; numberFor… still answers numbers.
+    bool valuesAreText = false;
     // A text column type: the suite makes a table with awkward names through
     // the escaper, writes an awkward text and reads it back.
     QString textColumnType;
@@ -79,6 +85,8 @@ protected:
     void SetUp() override;
 
     const MorrowConformanceTarget& target() const { return GetParam(); }
+    // A count as the connector gives it, as a number.
+    QVariant countOf(const QVariant& value) const;
     std::shared_ptr<MorrowDBC> m_dbc;
 };
 

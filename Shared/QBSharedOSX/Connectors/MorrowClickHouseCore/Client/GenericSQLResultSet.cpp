@@ -1,0 +1,116 @@
+#include "Client/GenericSQLResultSet.h"
+
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
+
+#include <QLocale>
+
+GenericSQLResultSet::GenericSQLResultSet(uintptr_t handle, const GenericSQLDriverFunctions& driver)
+    : m_handle(handle)
+    , m_driver(driver)
+{
+}
+
+GenericSQLResultSet::GenericSQLResultSet() = default;
+
+GenericSQLResultSet::~GenericSQLResultSet()
+{
+    if (m_handle && m_driver.close_result_set)
+        m_driver.close_result_set(m_handle);
+    m_handle = 0;
+}
+
+bool GenericSQLResultSet::next(QBError* error)
+{
+    if (!m_handle || !m_driver.next)
+        return false;
+    if (m_driver.next(m_handle) != 0)
+        return true;
+    if (m_driver.result_error) {
+        if (char* reason = m_driver.result_error(m_handle)) {
+            const QString text = QString::fromUtf8(reason);
+            m_driver.free_cstring(reason);
+            QBSetError(error, QBError::withDescription(QBApplicationIdentifier + QStringLiteral(".genericsql"), -1, text));
+        }
+    }
+    return false;
+}
+
+QStringList GenericSQLResultSet::columnNames()
+{
+    if (m_columnNames)
+        return *m_columnNames;
+    if (!m_handle)
+        return {};
+    QStringList names;
+    const int32_t count = m_driver.column_count(m_handle);
+    for (int32_t i = 0; i < count; ++i) {
+        char* name = m_driver.column_name(m_handle, i);
+        names.append(name ? QString::fromUtf8(name) : QString(QLatin1String("")));
+        m_driver.free_cstring(name);
+    }
+    m_columnNames = names;
+    return names;
+}
+
+QVariantList GenericSQLResultSet::columnTypes()
+{
+    QVariantList types;
+    const qsizetype count = m_handle ? m_driver.column_count(m_handle) : 0;
+    for (qsizetype i = 0; i < count; ++i)
+        types.append(1);
+    return types;
+}
+
+std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
+{
+    if (!m_handle || index > quint64(INT32_MAX))
+        return std::nullopt;
+    char* value = m_driver.column_value(m_handle, static_cast<int32_t>(index));
+    if (!value)
+        return std::nullopt;
+    const QByteArrayView bytes(value);
+    std::optional<QString> text;
+    if (bytes.isValidUtf8())
+        text = QString::fromUtf8(bytes);
+    m_driver.free_cstring(value);
+    return text;
+}
+
+void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
+{
+    const qsizetype count = columnNames().size();
+    for (qsizetype column = 0; column < count; ++column) {
+        char* value = m_handle ? m_driver.column_value(m_handle, static_cast<int32_t>(column)) : nullptr;
+        const QByteArrayView bytes(value);
+        if (value && bytes.isValidUtf8())
+            batch.addText(value, bytes.size());
+        else
+            batch.addNull();
+        if (value)
+            m_driver.free_cstring(value);
+    }
+    batch.finishRow();
+}
+
+QVariant GenericSQLResultSet::objectForColumnIndex(quint64 index)
+{
+    const auto text = stringForColumnIndex(index);
+    return text ? QVariant(*text) : QBNull();
+}
+
+QVariant GenericSQLResultSet::numberForColumnIndex(quint64 index)
+{
+    const auto text = stringForColumnIndex(index);
+    if (!text || text->isEmpty())
+        return {};
+    const QLocale c = QLocale::c();
+    bool ok = false;
+    const qlonglong integer = c.toLongLong(*text, &ok);
+    if (ok)
+        return integer;
+    const double number = c.toDouble(*text, &ok);
+    return ok ? QVariant(number) : QVariant();
+}

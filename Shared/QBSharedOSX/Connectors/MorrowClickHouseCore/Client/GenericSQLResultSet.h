@@ -1,0 +1,41 @@
+#pragma once
+
+#include "MorrowClickHouseCoreExport.h"
+#include "Client/GenericSQLDriverFunctions.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+
+#include <QStringList>
+
+#include <optional>
+
+// The cursor over one result-set handle of a driver bridge. It keeps its
+// own copy of the driver table, so it reads and closes the handle even
+// after the client is gone; the handle is closed when the cursor goes.
+// Every value is text or SQL NULL; text that is not UTF-8 reads as NULL.
+// Rows that end in an error (a server error in the stream, a cancel) make
+// next fail with the bridge's reason.
+class MORROWCLICKHOUSECORE_EXPORT GenericSQLResultSet : public DatabaseResultSet {
+public:
+    GenericSQLResultSet(uintptr_t handle, const GenericSQLDriverFunctions& driver);
+    // No handle: no columns and no rows.
+    GenericSQLResultSet();
+    ~GenericSQLResultSet() override;
+
+    bool next(QBError* error = nullptr) override;
+    QStringList columnNames() override;
+    // 1 per column: every value is text.
+    QVariantList columnTypes() override;
+    qint64 numberOfAffectedRows() override { return 0; }
+    QVariant objectForColumnIndex(quint64 index) override;
+    std::optional<QString> stringForColumnIndex(quint64 index) override;
+    // Numbers are read as the server writes them, in the C locale.
+    QVariant numberForColumnIndex(quint64 index) override;
+    // The bridge's texts straight into the batch.
+    void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
+
+private:
+    uintptr_t m_handle = 0;
+    GenericSQLDriverFunctions m_driver;
+    std::optional<QStringList> m_columnNames;
+};

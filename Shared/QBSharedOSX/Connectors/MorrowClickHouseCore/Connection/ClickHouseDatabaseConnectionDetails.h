@@ -1,0 +1,66 @@
+#pragma once
+
+#include "MorrowClickHouseCoreExport.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowGuardedField.h>
+
+#include <optional>
+
+class ClickHouseEscaper;
+class MorrowKeywordsHelper;
+
+// One ClickHouse connection and the factory of the connector's client,
+// escaper, splitter and loaders. Port 0 stands for the native default
+// 9000, which the bridge sends to the HTTP interface's 8123 (8443 with
+// TLS). TLS is on by default unless the host is the computer itself.
+class MORROWCLICKHOUSECORE_EXPORT ClickHouseDatabaseConnectionDetails : public MorrowDBC, public MorrowDBCProtocol {
+public:
+    ClickHouseDatabaseConnectionDetails();
+    ~ClickHouseDatabaseConnectionDetails() override;
+
+    // Whether statements go over TLS (certificate chain and host name
+    // verified); none: on unless the host is loopback.
+    std::optional<bool> useTLS() const;
+    void setUseTLS(std::optional<bool> value);
+    bool usesTLS() const;
+
+    static const MorrowKeywordsHelper& keywordsHelper();
+    static std::shared_ptr<ClickHouseEscaper> sharedEscaper();
+
+    quint64 defaultPort() const override { return 9000; }
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    MorrowDatabaseClientClass databaseClientClass() const override;
+    MorrowRecentConnectionClass recentConnectionClass() const override;
+    std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    std::shared_ptr<MorrowDBC> copyWithZone() const override;
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+    QStringList sqlKeywords() const override;
+    QStringList sqlFunctions() const override;
+    QStringList functionsAndKeywords() const override;
+    QVariantMap connectedWithDetails() const override;
+    // "host-user-database-port", absent texts as "(null)"; never the password.
+    QString poolIdentifier() const override;
+    // "user@host:port/database".
+    QString description() const override;
+
+    bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return false; }
+    // "SELECT * FROM db.table LIMIT n"; no LIMIT for 0.
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
+                                                            quint64 limit) override;
+    // ClickHouse has no script loaders or column loading here: none.
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override { return nullptr; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList&) override { return nullptr; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList&) override { return nullptr; }
+    std::optional<QVariantList> loadColumnsForTablePath(const QStringList&, QBError* = nullptr) override
+    {
+        return std::nullopt;
+    }
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                     const ImportHelperSettings& settings) override;
+
+private:
+    MorrowGuardedField<std::optional<bool>> m_useTLS;
+};

@@ -1,0 +1,111 @@
+#include "Connection/ClickHouseRecentConnection.h"
+
+#include "Connection/ClickHouseDatabaseConnectionDetails.h"
+
+#include <MorrowCore/Connections/MorrowLoadedClasses.h>
+#include <MorrowCore/Connections/MorrowRecentConnectionKeychainStore.h>
+
+ClickHouseRecentConnection::ClickHouseRecentConnection() = default;
+ClickHouseRecentConnection::~ClickHouseRecentConnection() = default;
+
+std::shared_ptr<MorrowDBC> ClickHouseRecentConnection::dbcClass()
+{
+    return std::make_shared<ClickHouseDatabaseConnectionDetails>();
+}
+
+MorrowRecentConnectionClass ClickHouseRecentConnection::recentConnectionClassReference()
+{
+    MorrowRecentConnectionClass reference{className, []() -> std::optional<QString> { return connectionType(); }};
+    reference.superclassName = QStringLiteral("SQLRecentConnection");
+    reference.listKey = listKey;
+    reference.connectionFromDictionary = [](const QVariantMap& dictionary) {
+        return std::static_pointer_cast<SQLRecentConnectionProtocol>(connectionFromDictionary(dictionary));
+    };
+    reference.recentConnectionFromDBC = [](const MorrowDBC& details) -> std::shared_ptr<SQLRecentConnectionProtocol> {
+        const auto* clickHouse = dynamic_cast<const ClickHouseDatabaseConnectionDetails*>(&details);
+        return clickHouse ? recentConnectionFromDBC(*clickHouse) : nullptr;
+    };
+    reference.dbcClass = &ClickHouseRecentConnection::dbcClass;
+    return reference;
+}
+
+void ClickHouseRecentConnection::registerRecentConnectionClass()
+{
+    MorrowLoadedClasses::registerRecentConnectionClass(recentConnectionClassReference());
+}
+
+MorrowRecentConnectionClass ClickHouseRecentConnection::recentConnectionClass() const
+{
+    return recentConnectionClassReference();
+}
+
+QString ClickHouseRecentConnection::hostDisplay() const
+{
+    const std::optional<QString> alias = this->alias();
+    if (alias && !alias->isEmpty())
+        return *alias;
+    const QString host = serverHost();
+    return host.isEmpty() ? QStringLiteral("ClickHouse") : host;
+}
+
+SQLRecentConnectionPointer ClickHouseRecentConnection::copy() const
+{
+    auto copy = std::make_shared<ClickHouseRecentConnection>();
+    copyBaseFieldsTo(*copy);
+    return copy;
+}
+
+QVariantMap ClickHouseRecentConnection::dictionaryRepresention(QVariantMap* secureDetails) const
+{
+    QVariantMap dictionary = sharedDictionaryRepresention();
+    takeOutSecureDetails(dictionary, secureDetails);
+    return dictionary;
+}
+
+std::shared_ptr<ClickHouseRecentConnection> ClickHouseRecentConnection::connectionFromDictionary(const QVariantMap& dictionary)
+{
+    auto connection = std::make_shared<ClickHouseRecentConnection>();
+    // The shared keys: identifier (a new one when absent), host, user, alias,
+    // "serverPort" (0 when absent, which connects to 9000), "rememberPassword".
+    connection->readSharedKeys(dictionary);
+    if (connection->connectionId().isEmpty())
+        connection->setConnectionId(createConnectionId());
+    if (!connection->password())
+        connection->setPassword(QString());
+    return connection;
+}
+
+std::shared_ptr<ClickHouseRecentConnection>
+ClickHouseRecentConnection::recentConnectionFromDBC(const ClickHouseDatabaseConnectionDetails& details)
+{
+    auto connection = std::make_shared<ClickHouseRecentConnection>();
+    const QString id = details.connectionId();
+    connection->setConnectionId(id.isEmpty() ? createConnectionId() : id);
+    connection->setServerHost(details.host());
+    connection->setServerPort(details.port());
+    connection->setUsername(details.username());
+    connection->setPassword(details.password());
+    return connection;
+}
+
+SQLRecentConnectionList ClickHouseRecentConnection::loadRecentConnectionsFromCloudKeychain(QBError*)
+{
+    return {};
+}
+
+SQLRecentConnectionList ClickHouseRecentConnection::loadRecentConnectionsFromLocalKeychain(QBError* error)
+{
+    return MorrowRecentConnectionKeychainStore::loadRecentConnectionsFromLocalKeychain(
+        listKey, recentConnectionClassReference(), error);
+}
+
+bool ClickHouseRecentConnection::updateRecentConnection(const std::shared_ptr<ClickHouseRecentConnection>& connection,
+                                                        QBError* error)
+{
+    return SQLRecentConnection::updateRecentConnection(connection, error);
+}
+
+bool ClickHouseRecentConnection::removeConnectionById(const QString& connectionId, QBError* error)
+{
+    return SQLRecentConnection::removeConnectionById(recentConnectionClassReference(), connectionId, error);
+}

@@ -1,0 +1,89 @@
+#include "Import/GenericSQLBulkInsertHelper.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QRegularExpression>
+
+GenericSQLBulkInsertHelper::GenericSQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client,
+                                                       const ImportHelperSettings& settings)
+    : SQLBulkInsertBase(std::move(client), settings)
+    , m_batchSize(settings.batchSize() ? quint64(settings.batchSize()) : defaultBatchSize)
+{
+}
+
+GenericSQLBulkInsertHelper::~GenericSQLBulkInsertHelper() = default;
+
+bool GenericSQLBulkInsertHelper::isNumericType(const QString& type)
+{
+    static const QStringList words = {
+        QStringLiteral("int"),     QStringLiteral("integer"), QStringLiteral("bigint"),  QStringLiteral("smallint"),
+        QStringLiteral("tinyint"), QStringLiteral("float"),   QStringLiteral("double"),  QStringLiteral("decimal"),
+        QStringLiteral("numeric"), QStringLiteral("real"),    QStringLiteral("float32"), QStringLiteral("float64"),
+        QStringLiteral("int8"),    QStringLiteral("int16"),   QStringLiteral("int32"),   QStringLiteral("int64"),
+        QStringLiteral("uint8"),   QStringLiteral("uint16"),  QStringLiteral("uint32"),  QStringLiteral("uint64"),
+        QStringLiteral("hugeint")};
+    const QString lowered = type.toLower();
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return lowered.contains(word); });
+}
+
+QString GenericSQLBulkInsertHelper::quotedLiteral(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + escaped + u'\'';
+}
+
+QString GenericSQLBulkInsertHelper::literalForValue(const QVariant& value, bool numeric, bool allowsNull)
+{
+    static const QRegularExpression plainNumber(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!value.isValid() || isQBNull(value))
+        return QStringLiteral("NULL");
+    if (isQBNullPlaceholder(value)) {
+        if (allowsNull)
+            return QStringLiteral("NULL");
+        return numeric ? QStringLiteral("0") : quotedLiteral(value.value<QBNullPlaceholder>().originalString());
+    }
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (!numeric)
+            return quotedLiteral(text);
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return QStringLiteral("0");
+        // Anything that is no plain number goes quoted: the server rejects it as data.
+        return plainNumber.match(trimmed).hasMatch() ? trimmed : quotedLiteral(text);
+    }
+    if (QBVariant::isNumber(value))
+        return QBVariant::numberText(value).value_or(QStringLiteral("NULL"));
+    return quotedLiteral(value.toString());
+}
+
+bool GenericSQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
+                                            QBError* error)
+{
+    const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
+    QList<bool> numericFlags;
+    QStringList names;
+    for (const QBImportColumnMappingPtr& mapping : mappings) {
+        numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
+        names.append(escaper->escapeObject(mapping->mappedColumnName().value_or(QString())));
+    }
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2)").arg(escapedTargetTable(*escaper), names.join(QStringLiteral(", ")));
+    const auto literal = [&](const QVariant& value, qsizetype column) {
+        return literalForValue(value, numericFlags.value(column), mappings.at(column)->allowsNull());
+    };
+    const auto runStatement = [&](const QStringList& tuples, QBError* batchError) {
+        return executeStatement(head + QStringLiteral(" VALUES ") + tuples.join(QStringLiteral(", ")), batchError);
+    };
+    return insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchSize, literal, runStatement, error);
+}

@@ -1,0 +1,520 @@
+#include "ClickHouseBridge.h"
+
+#include "ClickHouseHttpStream.h"
+#include "ClickHouseValueText.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QUuid>
+
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// A cancellation scope: fired once; the statements started under it stop.
+struct ClickHouseScope {
+    std::shared_ptr<std::atomic<bool>> fired = std::make_shared<std::atomic<bool>>(false);
+    std::mutex lock;
+    std::set<std::string> queryIds;
+};
+
+struct ClickHouseConnection {
+    ClickHouseHttpSettings settings;
+    std::mutex mu;
+    std::shared_ptr<ClickHouseScope> scope = std::make_shared<ClickHouseScope>();
+
+    std::shared_ptr<ClickHouseScope> currentScope()
+    {
+        std::lock_guard guard(mu);
+        return scope;
+    }
+};
+
+struct ClickHouseRows {
+    std::shared_ptr<ClickHouseConnection> connection;
+    std::shared_ptr<ClickHouseScope> scope;
+    std::string queryId;
+    std::unique_ptr<ClickHouseHttpStream> stream;
+    std::vector<std::string> columns;
+    std::vector<ClickHouseValueText::Type> types;
+    std::vector<std::optional<std::string>> current;
+    // Kept between rows so that reading one allocates nothing new.
+    std::string line;
+    std::vector<std::string_view> fields;
+    std::string error;
+    bool ended = false;
+    // Set when the handle is closed: a thread's cached lookup no longer finds it.
+    std::atomic<bool> closed{false};
+
+    ~ClickHouseRows()
+    {
+        stream.reset();
+        std::lock_guard guard(scope->lock);
+        scope->queryIds.erase(queryId);
+    }
+};
+
+using HandleRecord = std::variant<std::shared_ptr<ClickHouseConnection>, std::shared_ptr<ClickHouseRows>>;
+
+std::mutex& handleLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<uintptr_t, HandleRecord>& handleTable()
+{
+    static std::map<uintptr_t, HandleRecord> table;
+    return table;
+}
+
+uintptr_t addHandle(HandleRecord record)
+{
+    static uintptr_t counter = 0;
+    std::lock_guard guard(handleLock());
+    const uintptr_t handle = ++counter;
+    handleTable().emplace(handle, std::move(record));
+    return handle;
+}
+
+template <typename T>
+std::shared_ptr<T> findHandle(uintptr_t handle)
+{
+    if (!handle)
+        return nullptr;
+    std::lock_guard guard(handleLock());
+    const auto found = handleTable().find(handle);
+    if (found == handleTable().end())
+        return nullptr;
+    const auto* record = std::get_if<std::shared_ptr<T>>(&found->second);
+    return record ? *record : nullptr;
+}
+
+template <typename T>
+std::shared_ptr<T> removeHandle(uintptr_t handle)
+{
+    auto record = findHandle<T>(handle);
+    if (record) {
+        std::lock_guard guard(handleLock());
+        handleTable().erase(handle);
+    }
+    return record;
+}
+
+// A result set's values are read cell by cell: the thread's last lookup is
+// kept (weakly), so reading a row takes no lock of the handle table.
+std::shared_ptr<ClickHouseRows> findRows(uintptr_t handle)
+{
+    thread_local uintptr_t cachedHandle = 0;
+    thread_local std::weak_ptr<ClickHouseRows> cachedRows;
+    if (handle && handle == cachedHandle) {
+        auto rows = cachedRows.lock();
+        if (rows && !rows->closed.load(std::memory_order_relaxed))
+            return rows;
+    }
+    auto rows = findHandle<ClickHouseRows>(handle);
+    cachedHandle = rows ? handle : 0;
+    cachedRows = rows;
+    return rows;
+}
+
+// Per thread: another connection's failure never becomes this one's reason.
+std::string& lastErrorText()
+{
+    thread_local std::string text;
+    return text;
+}
+
+char* copyText(const std::string& text)
+{
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void replaceAll(std::string* text, const std::string& what, const std::string& with)
+{
+    if (what.empty())
+        return;
+    for (size_t at = text->find(what); at != std::string::npos; at = text->find(what, at + with.size()))
+        text->replace(at, what.size(), with);
+}
+
+// No recorded text holds the password, plain or percent-encoded.
+std::string withoutPassword(std::string text, const std::string& password)
+{
+    if (password.size() >= 1) {
+        replaceAll(&text, password, "****");
+        replaceAll(&text, ClickHouseHttpStream::percentEncoded(password), "****");
+    }
+    return text;
+}
+
+void recordError(const std::string& prefix, const std::string& reason, const std::string& password = {})
+{
+    lastErrorText() = withoutPassword(prefix + reason, password);
+}
+
+bool useSSL(const QJsonValue& value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (value.isString()) {
+        const QString text = value.toString();
+        return text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes");
+    }
+    return false;
+}
+
+// The configuration JSON; keys matched without regard to case.
+bool parseConfig(const char* json, ClickHouseHttpSettings* settings, bool* tls, std::string* reason)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *reason = parseError.errorString().toStdString();
+        return false;
+    }
+    if (!document.isObject()) {
+        *reason = "the configuration is not a JSON object";
+        return false;
+    }
+    QJsonObject config;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        config.insert(it.key().toLower(), it.value());
+    const auto text = [&](const char* key, std::string* out) {
+        const QJsonValue value = config.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return true;
+        if (!value.isString()) {
+            *reason = std::string("\"") + key + "\" is not a text";
+            return false;
+        }
+        *out = value.toString().toStdString();
+        return true;
+    };
+    if (!text("host", &settings->host) || !text("username", &settings->user) ||
+        !text("password", &settings->password) || !text("database", &settings->database) ||
+        !text("cafile", &settings->caFile))
+        return false;
+    const QJsonValue port = config.value(QLatin1String("port"));
+    settings->port = 0;
+    if (!port.isUndefined() && !port.isNull()) {
+        const double number = port.isDouble() ? port.toDouble() : -1;
+        if (!port.isDouble() || number != std::floor(number) || number < 0 || number > 65535) {
+            *reason = "\"port\" is not a port number";
+            return false;
+        }
+        settings->port = static_cast<int>(number);
+    }
+    *tls = useSSL(config.value(QLatin1String("usessl")));
+    return true;
+}
+
+std::shared_ptr<ClickHouseRows> openRows(const std::shared_ptr<ClickHouseConnection>& connection,
+                                         const std::string& statement, std::string* error)
+{
+    auto rows = std::make_shared<ClickHouseRows>();
+    rows->connection = connection;
+    rows->scope = connection->currentScope();
+    rows->queryId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    {
+        std::lock_guard guard(rows->scope->lock);
+        rows->scope->queryIds.insert(rows->queryId);
+    }
+    rows->stream = ClickHouseHttpStream::start(connection->settings, statement, rows->queryId, rows->scope->fired, 0,
+                                               error);
+    if (!rows->stream)
+        return nullptr;
+    std::string names;
+    std::string types;
+    if (!rows->stream->readLine(&names, error)) {
+        // No body: a statement without rows.
+        if (!error->empty())
+            return nullptr;
+        rows->ended = true;
+        return rows;
+    }
+    if (!rows->stream->readLine(&types, error)) {
+        if (error->empty())
+            *error = "the response ended before the column types";
+        return nullptr;
+    }
+    std::vector<std::string_view> fields;
+    ClickHouseValueText::splitLine(names, &fields);
+    for (const std::string_view name : fields)
+        rows->columns.push_back(ClickHouseValueText::unescapeField(name));
+    ClickHouseValueText::splitLine(types, &fields);
+    for (const std::string_view type : fields)
+        rows->types.push_back(ClickHouseValueText::parseType(ClickHouseValueText::unescapeField(type)));
+    if (rows->types.size() != rows->columns.size()) {
+        *error = "the response's names and types do not match";
+        return nullptr;
+    }
+    return rows;
+}
+
+// A name quoted the way the escaper quotes one that needs it: backticks,
+// backslashes and backticks inside escaped.
+std::string quotedName(const char* name)
+{
+    std::string out = "`";
+    for (const char* c = name ? name : ""; *c; ++c) {
+        if (*c == '\\' || *c == '`')
+            out += '\\';
+        out += *c;
+    }
+    return out + "`";
+}
+
+uintptr_t runListing(uintptr_t connectionHandle, const std::string& statement)
+{
+    return qbnx_clickhouse_run_query(connectionHandle, statement.c_str());
+}
+
+// Asks the server to stop the queries; the answer is not waited for long.
+void killQueries(const ClickHouseHttpSettings& settings, const std::set<std::string>& queryIds)
+{
+    for (const std::string& id : queryIds) {
+        std::string error;
+        std::string literal;
+        for (const char c : id) {
+            if (c == '\'' || c == '\\')
+                literal += '\\';
+            literal += c;
+        }
+        const std::string kill = "KILL QUERY WHERE query_id = '" + literal + "' ASYNC";
+        const std::string killId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        if (auto stream = ClickHouseHttpStream::start(settings, kill, killId, nullptr, 5000, &error))
+            stream->drain(&error);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+uintptr_t qbnx_clickhouse_connect(const char* configJson)
+{
+    ClickHouseHttpSettings settings;
+    bool tls = false;
+    std::string reason;
+    if (!parseConfig(configJson, &settings, &tls, &reason)) {
+        recordError("config parse error: ", reason);
+        return 0;
+    }
+    if (settings.database.empty())
+        settings.database = "default";
+    // The native ports name the matching HTTP ports.
+    if (settings.port == 0 || settings.port == 9000)
+        settings.port = tls ? 8443 : 8123;
+    else if (settings.port == 9440)
+        settings.port = 8443;
+    settings.tls = tls;
+    auto connection = std::make_shared<ClickHouseConnection>();
+    connection->settings = settings;
+    std::string error;
+    auto ping = ClickHouseHttpStream::start(settings, "SELECT 1", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+                                            nullptr, 10000, &error);
+    if (ping)
+        ping->drain(&error);
+    if (!ping || !error.empty()) {
+        recordError("ping error: ", error, settings.password);
+        return 0;
+    }
+    return addHandle(connection);
+}
+
+void qbnx_clickhouse_disconnect(uintptr_t connectionHandle)
+{
+    const auto connection = removeHandle<ClickHouseConnection>(connectionHandle);
+    if (!connection)
+        return;
+    // Rows still open stop; they are closed by their owners.
+    connection->currentScope()->fired->store(true);
+}
+
+void qbnx_clickhouse_cancel(uintptr_t connectionHandle)
+{
+    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+    if (!connection)
+        return;
+    std::shared_ptr<ClickHouseScope> fired;
+    {
+        std::lock_guard guard(connection->mu);
+        fired = connection->scope;
+        connection->scope = std::make_shared<ClickHouseScope>();
+    }
+    fired->fired->store(true);
+    std::set<std::string> queryIds;
+    {
+        std::lock_guard guard(fired->lock);
+        queryIds = fired->queryIds;
+    }
+    killQueries(connection->settings, queryIds);
+}
+
+uintptr_t qbnx_clickhouse_run_query(uintptr_t connectionHandle, const char* statement)
+{
+    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+    if (!connection) {
+        recordError("not connected", {});
+        return 0;
+    }
+    std::string error;
+    auto rows = openRows(connection, statement ? statement : "", &error);
+    if (!rows) {
+        recordError("query error: ", error, connection->settings.password);
+        return 0;
+    }
+    return addHandle(rows);
+}
+
+int32_t qbnx_clickhouse_execute(uintptr_t connectionHandle, const char* statement)
+{
+    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+    if (!connection) {
+        recordError("not connected", {});
+        return -1;
+    }
+    const auto scope = connection->currentScope();
+    const std::string queryId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    {
+        std::lock_guard guard(scope->lock);
+        scope->queryIds.insert(queryId);
+    }
+    std::string error;
+    auto stream = ClickHouseHttpStream::start(connection->settings, statement ? statement : "", queryId, scope->fired,
+                                              0, &error);
+    if (stream)
+        stream->drain(&error);
+    {
+        std::lock_guard guard(scope->lock);
+        scope->queryIds.erase(queryId);
+    }
+    if (!stream || !error.empty()) {
+        recordError("exec error: ", error, connection->settings.password);
+        return -1;
+    }
+    return 0;
+}
+
+int32_t qbnx_clickhouse_next(uintptr_t resultSet)
+{
+    const auto rows = findRows(resultSet);
+    if (!rows || rows->ended)
+        return 0;
+    std::string& line = rows->line;
+    std::string error;
+    const auto end = [&](const std::string& reason) {
+        rows->ended = true;
+        rows->error = withoutPassword(reason, rows->connection->settings.password);
+        return 0;
+    };
+    if (rows->scope->fired->load())
+        return end("query cancelled");
+    if (!rows->stream->readLine(&line, &error))
+        return end(error);
+    std::vector<std::string_view>& fields = rows->fields;
+    ClickHouseValueText::splitLine(line, &fields);
+    // An exception after rows comes as a plain text line at the end of a
+    // body whose status was already 200.
+    if (line.rfind("Code: ", 0) == 0 && line.find("Exception") != std::string::npos &&
+        (fields.size() != rows->columns.size() || rows->stream->atEnd(&error)))
+        return end(line);
+    if (fields.size() != rows->columns.size())
+        return end("scan error: a row has " + std::to_string(fields.size()) + " values for " +
+                   std::to_string(rows->columns.size()) + " columns");
+    rows->current.resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        rows->current[i] = ClickHouseValueText::render(fields[i], rows->types[i]);
+    return 1;
+}
+
+int32_t qbnx_clickhouse_column_count(uintptr_t resultSet)
+{
+    const auto rows = findRows(resultSet);
+    return rows ? static_cast<int32_t>(rows->columns.size()) : 0;
+}
+
+char* qbnx_clickhouse_column_name(uintptr_t resultSet, int32_t index)
+{
+    const auto rows = findRows(resultSet);
+    if (!rows || index < 0 || static_cast<size_t>(index) >= rows->columns.size())
+        return nullptr;
+    return copyText(rows->columns[static_cast<size_t>(index)]);
+}
+
+char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)
+{
+    const auto rows = findRows(resultSet);
+    if (!rows || index < 0 || static_cast<size_t>(index) >= rows->current.size())
+        return nullptr;
+    const auto& value = rows->current[static_cast<size_t>(index)];
+    return value ? copyText(*value) : nullptr;
+}
+
+void qbnx_clickhouse_close_result_set(uintptr_t resultSet)
+{
+    if (const auto rows = removeHandle<ClickHouseRows>(resultSet))
+        rows->closed.store(true);
+}
+
+char* qbnx_clickhouse_last_error(void)
+{
+    const std::string& text = lastErrorText();
+    return text.empty() ? nullptr : copyText(text);
+}
+
+void qbnx_clickhouse_free_cstring(char* text)
+{
+    std::free(text);
+}
+
+uintptr_t qbnx_clickhouse_list_databases(uintptr_t connectionHandle)
+{
+    return runListing(connectionHandle, "SHOW DATABASES");
+}
+
+uintptr_t qbnx_clickhouse_list_tables(uintptr_t connectionHandle, const char* database)
+{
+    return runListing(connectionHandle, "SHOW TABLES FROM " + quotedName(database));
+}
+
+uintptr_t qbnx_clickhouse_list_columns(uintptr_t connectionHandle, const char* database, const char* table)
+{
+    return runListing(connectionHandle, "DESCRIBE TABLE " + quotedName(database) + "." + quotedName(table));
+}
+
+char* qbnx_clickhouse_server_version(uintptr_t connectionHandle)
+{
+    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+    if (!connection)
+        return copyText({});
+    std::string error;
+    auto rows = openRows(connection, "SELECT version()", &error);
+    std::string line;
+    if (!rows || rows->ended || !rows->stream->readLine(&line, &error))
+        return copyText({});
+    return copyText(ClickHouseValueText::unescapeField(line));
+}
+
+char* qbnx_clickhouse_result_error(uintptr_t resultSet)
+{
+    const auto rows = findRows(resultSet);
+    return rows && !rows->error.empty() ? copyText(rows->error) : nullptr;
+}
+}

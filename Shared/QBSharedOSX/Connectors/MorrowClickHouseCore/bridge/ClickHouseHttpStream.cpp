@@ -1,0 +1,254 @@
+#include "ClickHouseHttpStream.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+struct ClickHouseHttpStream::Private {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::shared_ptr<std::atomic<bool>> cancel;
+    std::string body;
+    std::string statement;
+    size_t consumed = 0;
+    bool headersDone = false;
+    bool finished = false;
+    CURLcode result = CURLE_OK;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+void initializeCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t writeBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* d = static_cast<ClickHouseHttpStream::Private*>(user);
+    d->body.append(data, size * count);
+    return size * count;
+}
+
+size_t readHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* d = static_cast<ClickHouseHttpStream::Private*>(user);
+    const size_t length = size * count;
+    // The blank line ends the headers (a "100 Continue" block never comes:
+    // Expect is turned off).
+    if (length <= 2 && (length == 0 || data[0] == '\r' || data[0] == '\n'))
+        d->headersDone = true;
+    return length;
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* d = static_cast<ClickHouseHttpStream::Private*>(user);
+    return d->cancel && d->cancel->load() ? 1 : 0;
+}
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    return text.substr(start);
+}
+
+} // namespace
+
+std::string ClickHouseHttpStream::percentEncoded(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+ClickHouseHttpStream::ClickHouseHttpStream() : d(std::make_unique<Private>()) {}
+
+ClickHouseHttpStream::~ClickHouseHttpStream()
+{
+    if (d->multi && d->easy)
+        curl_multi_remove_handle(d->multi, d->easy);
+    if (d->easy)
+        curl_easy_cleanup(d->easy);
+    if (d->multi)
+        curl_multi_cleanup(d->multi);
+    curl_slist_free_all(d->headers);
+}
+
+std::unique_ptr<ClickHouseHttpStream> ClickHouseHttpStream::start(const ClickHouseHttpSettings& settings,
+                                                                  const std::string& statement,
+                                                                  const std::string& queryId,
+                                                                  std::shared_ptr<std::atomic<bool>> cancel,
+                                                                  long timeoutMs, std::string* error)
+{
+    initializeCurlOnce();
+    // A line break in a header value would smuggle headers of its own.
+    for (const std::string* value : {&settings.user, &settings.password})
+        if (value->find_first_of("\r\n") != std::string::npos) {
+            *error = "the user name or password holds a line break";
+            return nullptr;
+        }
+    std::unique_ptr<ClickHouseHttpStream> stream(new ClickHouseHttpStream());
+    Private* d = stream->d.get();
+    d->cancel = std::move(cancel);
+    d->statement = statement;
+    d->multi = curl_multi_init();
+    d->easy = curl_easy_init();
+    if (!d->multi || !d->easy) {
+        *error = "out of memory";
+        return nullptr;
+    }
+    const bool ipv6 = settings.host.find(':') != std::string::npos;
+    const std::string url = std::string(settings.tls ? "https://" : "http://") + (ipv6 ? "[" : "") + settings.host +
+                            (ipv6 ? "]" : "") + ":" + std::to_string(settings.port) +
+                            "/?database=" + percentEncoded(settings.database) + "&query_id=" +
+                            percentEncoded(queryId) + "&default_format=TabSeparatedWithNamesAndTypes";
+    d->headers = curl_slist_append(d->headers, ("X-ClickHouse-User: " + settings.user).c_str());
+    d->headers = curl_slist_append(d->headers, ("X-ClickHouse-Key: " + settings.password).c_str());
+    d->headers = curl_slist_append(d->headers, "Expect:");
+    d->headers = curl_slist_append(d->headers, "Content-Type: text/plain; charset=UTF-8");
+    CURL* easy = d->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, d->headers);
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, d->statement.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(d->statement.size()));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, d);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, d);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, d);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, d->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.caFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str());
+    if (timeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_multi_add_handle(d->multi, easy);
+
+    while (!d->headersDone && !d->finished)
+        if (!stream->pump(error))
+            return nullptr;
+    if (d->finished && d->result != CURLE_OK) {
+        stream->pump(error);
+        return nullptr;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) {
+        std::string ignored;
+        stream->drain(&ignored);
+        const std::string text = trimmed(d->body);
+        *error = text.empty() ? "the server answered HTTP status " + std::to_string(status) : text;
+        return nullptr;
+    }
+    return stream;
+}
+
+bool ClickHouseHttpStream::pump(std::string* error)
+{
+    if (d->finished) {
+        if (d->result == CURLE_OK)
+            return true;
+        if (d->result == CURLE_ABORTED_BY_CALLBACK)
+            *error = "query cancelled";
+        else
+            *error = d->errorBuffer[0] ? d->errorBuffer : curl_easy_strerror(d->result);
+        return false;
+    }
+    if (d->cancel && d->cancel->load()) {
+        d->finished = true;
+        d->result = CURLE_ABORTED_BY_CALLBACK;
+        return pump(error);
+    }
+    int running = 0;
+    const CURLMcode code = curl_multi_perform(d->multi, &running);
+    if (code != CURLM_OK) {
+        d->finished = true;
+        d->result = CURLE_FAILED_INIT;
+        std::strncpy(d->errorBuffer, curl_multi_strerror(code), CURL_ERROR_SIZE - 1);
+        return pump(error);
+    }
+    int pending = 0;
+    while (CURLMsg* message = curl_multi_info_read(d->multi, &pending)) {
+        if (message->msg == CURLMSG_DONE) {
+            d->finished = true;
+            d->result = message->data.result;
+        }
+    }
+    if (d->finished)
+        return pump(error);
+    if (running)
+        curl_multi_poll(d->multi, nullptr, 0, 100, nullptr);
+    return true;
+}
+
+bool ClickHouseHttpStream::readLine(std::string* line, std::string* error)
+{
+    for (;;) {
+        const size_t end = d->body.find('\n', d->consumed);
+        if (end != std::string::npos) {
+            line->assign(d->body, d->consumed, end - d->consumed);
+            d->consumed = end + 1;
+            // Keep the buffer small: drop what was read once it is most of it.
+            if (d->consumed > 65536 && d->consumed * 2 > d->body.size()) {
+                d->body.erase(0, d->consumed);
+                d->consumed = 0;
+            }
+            return true;
+        }
+        if (d->finished && d->result == CURLE_OK) {
+            if (d->consumed >= d->body.size())
+                return false;
+            // A last line without its line break.
+            line->assign(d->body, d->consumed, std::string::npos);
+            d->consumed = d->body.size();
+            return true;
+        }
+        if (!pump(error))
+            return false;
+    }
+}
+
+bool ClickHouseHttpStream::atEnd(std::string* error)
+{
+    while (d->consumed >= d->body.size()) {
+        if (d->finished)
+            return d->result == CURLE_OK || !pump(error);
+        if (!pump(error))
+            return true;
+    }
+    return false;
+}
+
+bool ClickHouseHttpStream::drain(std::string* error)
+{
+    while (!d->finished)
+        if (!pump(error))
+            return false;
+    return pump(error);
+}

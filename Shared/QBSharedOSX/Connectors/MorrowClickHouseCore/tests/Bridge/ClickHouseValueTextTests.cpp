@@ -1,0 +1,77 @@
+#include "bridge/ClickHouseValueText.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+struct ValueCase {
+    const char* type;
+    const char* field;
+    const char* text; // nullptr: NULL
+};
+
+// Fields as the server writes them in tab-separated output, newer types too.
+const ValueCase kValueCases[] = {
+    {"Float64", "1234567", "1.234567e+06"},
+    {"Float64", "123456", "123456"},
+    {"Float64", "0.00001", "1e-05"},
+    {"Float64", "0.0001", "0.0001"},
+    {"Float64", "3.25", "3.25"},
+    {"Float64", "-1e300", "-1e+300"},
+    {"Float64", "nan", "NaN"},
+    {"Float64", "inf", "+Inf"},
+    {"Float64", "-inf", "-Inf"},
+    {"Float32", "0.1", "0.1"},
+    {"Decimal(9, 2)", "12.50", "12.5"},
+    {"Decimal(9, 2)", "12.00", "12"},
+    {"Decimal(9, 2)", "-0.10", "-0.1"},
+    {"Array(String)", "['a','b']", "[a b]"},
+    {"Array(String)", "['it\\\\'s','x y']", "[it's x y]"},
+    {"Array(Array(UInt8))", "[[1,2],[]]", "[[1 2] []]"},
+    {"Array(Float64)", "[1234567,0.5]", "[1.234567e+06 0.5]"},
+    {"Map(String, UInt8)", "{'b':2,'a':1}", "map[a:1 b:2]"},
+    {"Map(UInt8, String)", "{10:'x',9:'y'}", "map[9:y 10:x]"},
+    {"Date", "2024-03-05", "2024-03-05 00:00:00"},
+    {"Date32", "1900-01-01", "1900-01-01 00:00:00"},
+    {"DateTime", "2024-03-05 07:08:09", "2024-03-05 07:08:09"},
+    {"DateTime64(3, 'UTC')", "2024-03-05 07:08:09.123", "2024-03-05 07:08:09"},
+    {"Bool", "true", "true"},
+    {"Bool", "0", "false"},
+    {"Int256", "-57896044618658097711785492504343953926634992332820282019728792003956564819968",
+     "-57896044618658097711785492504343953926634992332820282019728792003956564819968"},
+    {"Nullable(String)", "\\N", nullptr},
+    {"Nullable(Nothing)", "\\N", nullptr},
+    {"String", "", ""},
+    {"String", "a\\tb\\nc\\\\", "a\tb\nc\\"},
+    {"LowCardinality(Nullable(String))", "x", "x"},
+    {"Enum8('a' = 1)", "a", "a"},
+};
+
+} // namespace
+
+TEST(ClickHouseValueText, RendersEachTypeAsTheConnectorShowsIt)
+{
+    for (const ValueCase& c : kValueCases) {
+        const auto type = ClickHouseValueText::parseType(c.type);
+        const auto text = ClickHouseValueText::render(c.field, type);
+        if (!c.text) {
+            EXPECT_FALSE(text.has_value()) << c.type << " " << c.field;
+            continue;
+        }
+        ASSERT_TRUE(text.has_value()) << c.type << " " << c.field;
+        EXPECT_EQ(*text, c.text) << c.type << " " << c.field;
+    }
+}
+
+TEST(ClickHouseValueText, ReadsNumbersInTheCLocaleWhateverTheProcessLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    const auto type = ClickHouseValueText::parseType("Float64");
+    EXPECT_EQ(ClickHouseValueText::render("1.5", type).value_or(""), "1.5");
+    EXPECT_EQ(ClickHouseValueText::shortestFloat(1234567.0, false), "1.234567e+06");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QBCore/Platform/QBError.h>
+
+#include <QStringList>
+
+#include <memory>
+
+class ClickHouseClient;
+class ClickHouseDatabaseConnectionDetails;
+class QBDatabaseResultSet;
+class QBDatabaseResultSetHelper;
+
+namespace ClickHouseTest {
+
+// Details for the test server's HTTP port (MORROW_TEST_CLICKHOUSE), plain.
+std::shared_ptr<ClickHouseDatabaseConnectionDetails> details();
+std::shared_ptr<ClickHouseClient> connectedClient(QBError* error = nullptr);
+
+// One run of a query tab.
+struct TabRun {
+    std::shared_ptr<QBDatabaseResultSetHelper> holder;
+    QBError error;
+    QList<qint64> handOvers;
+};
+TabRun run(ClickHouseClient& client, const QStringList& statements);
+QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
+
+} // namespace ClickHouseTest

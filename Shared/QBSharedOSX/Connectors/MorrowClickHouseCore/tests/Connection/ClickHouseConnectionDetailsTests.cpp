@@ -1,0 +1,60 @@
+#include "Connection/ClickHouseDatabaseConnectionDetails.h"
+
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<ClickHouseDatabaseConnectionDetails> makeDetails(const QString& host, const QString& user, quint64 port)
+{
+    auto details = std::make_shared<ClickHouseDatabaseConnectionDetails>();
+    details->setHost(host);
+    details->setUsername(user);
+    details->setPort(port);
+    return details;
+}
+
+} // namespace
+
+TEST(ClickHouseConnectionDetails, SelectLoaderQuotesEachPathPart)
+{
+    auto details = makeDetails(QStringLiteral("db1"), QStringLiteral("u"), 9000);
+    EXPECT_EQ(details->queryLoaderForSelectFrom({QStringLiteral("analytics"), QStringLiteral("events")}, false, 1000)
+                  ->loadQuery().value_or(QString()),
+              QStringLiteral("SELECT * FROM analytics.events LIMIT 1000"));
+    EXPECT_EQ(details->queryLoaderForSelectFrom({QStringLiteral("analytics"), QStringLiteral("events")}, false, 0)
+                  ->loadQuery().value_or(QString()),
+              QStringLiteral("SELECT * FROM analytics.events"));
+    EXPECT_EQ(details->queryLoaderForSelectFrom({QStringLiteral("a"), QStringLiteral("x.y z")}, false, 5)->loadQuery().value_or(QString()),
+              QStringLiteral("SELECT * FROM a.`x.y z` LIMIT 5"));
+}
+
+TEST(ClickHouseConnectionDetails, IdentityNamesNoPassword)
+{
+    auto details = makeDetails(QStringLiteral("db1"), QStringLiteral("u"), 9000);
+    details->setPassword(QStringLiteral("secret"));
+    EXPECT_EQ(details->poolIdentifier(), QStringLiteral("db1-u-(null)-9000"));
+    EXPECT_EQ(details->description(), QStringLiteral("u@db1:9000/"));
+
+    auto other = std::static_pointer_cast<ClickHouseDatabaseConnectionDetails>(details->copyWithZone());
+    other->setPassword(QStringLiteral("different"));
+    EXPECT_TRUE(details->isEqualToDatabaseConnectionDetails(*other));
+    EXPECT_EQ(details->poolIdentifier(), other->poolIdentifier());
+    other->setPort(9001);
+    EXPECT_FALSE(details->isEqualToDatabaseConnectionDetails(*other));
+    // Absent user names are equal; an absent host never is.
+    EXPECT_TRUE(makeDetails(QStringLiteral("h"), {}, 1)->isEqualToDatabaseConnectionDetails(*makeDetails(QStringLiteral("h"), {}, 1)));
+    EXPECT_FALSE(makeDetails({}, {}, 1)->isEqualToDatabaseConnectionDetails(*makeDetails({}, {}, 1)));
+}
+
+TEST(ClickHouseConnectionDetails, TlsIsOnUnlessTheHostIsLoopback)
+{
+    EXPECT_TRUE(makeDetails(QStringLiteral("db.example.com"), {}, 0)->usesTLS());
+    EXPECT_FALSE(makeDetails(QStringLiteral("127.0.0.1"), {}, 0)->usesTLS());
+    EXPECT_FALSE(makeDetails(QStringLiteral("::1"), {}, 0)->usesTLS());
+    EXPECT_FALSE(makeDetails(QStringLiteral("localhost"), {}, 0)->usesTLS());
+    auto chosen = makeDetails(QStringLiteral("127.0.0.1"), {}, 0);
+    chosen->setUseTLS(true);
+    EXPECT_TRUE(std::static_pointer_cast<ClickHouseDatabaseConnectionDetails>(chosen->copyWithZone())->usesTLS());
+}

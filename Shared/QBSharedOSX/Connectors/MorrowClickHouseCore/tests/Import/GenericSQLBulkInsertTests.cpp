@@ -1,0 +1,116 @@
+// Imported rows going into a ClickHouse table: each value's literal, the
+// batches and the values the server stored.
+#include "ClickHouseTestSupport.h"
+
+#include "Client/ClickHouseClient.h"
+#include "Connection/ClickHouseDatabaseConnectionDetails.h"
+#include "Import/GenericSQLBulkInsertHelper.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <MorrowTestSupport.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingInserter : public GenericSQLBulkInsertHelper {
+public:
+    using GenericSQLBulkInsertHelper::GenericSQLBulkInsertHelper;
+    bool executeStatement(const QString& sql, QBError* error = nullptr) override
+    {
+        statements.append(sql);
+        return GenericSQLBulkInsertHelper::executeStatement(sql, error);
+    }
+    QStringList statements;
+};
+
+struct Column {
+    QString name;
+    QString type;
+    bool allowsNull;
+};
+
+ImportHelperSettings settingsFor(const QString& table, const QList<Column>& columns, quint64 batchSize = 0)
+{
+    QList<QBImportColumnMappingPtr> mappings;
+    for (const Column& column : columns) {
+        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(column.name), column.name,
+                                                               column.type, column.allowsNull, std::nullopt);
+        mapping->setInferredType(column.type);
+        mappings.append(mapping);
+    }
+    auto target = std::make_shared<QBImportTableModel>();
+    target->setTablePath({QStringLiteral("default"), table});
+    return ImportHelperSettings(nullptr, false, mappings, target, 1, batchSize, nullptr);
+}
+
+} // namespace
+
+TEST(GenericSQLBulkInsert, WritesEachValueForItsColumn)
+{
+    const QBNullPlaceholder placeholder = QBNullPlaceholder::placeholderWithString(QStringLiteral("(NULL)"));
+    const struct {
+        QVariant value;
+        bool numeric;
+        bool allowsNull;
+        const char* literal;
+    } cases[] = {
+        {QStringLiteral(" 42 "), true, false, "42"},
+        {QStringLiteral("-1.5e3"), true, false, "-1.5e3"},
+        {QStringLiteral(""), true, true, "0"},
+        {QStringLiteral("1); DROP TABLE t"), true, false, "'1); DROP TABLE t'"},
+        {QStringLiteral("O'Brien\\"), false, false, "'O''Brien\\\\'"},
+        {QStringLiteral("NULL"), false, true, "'NULL'"},
+        {QBNull(), false, true, "NULL"},
+        {QVariant::fromValue(placeholder), true, true, "NULL"},
+        {QVariant::fromValue(placeholder), true, false, "0"},
+        {QVariant::fromValue(placeholder), false, false, "'(NULL)'"},
+        {QVariant(7), false, false, "7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GenericSQLBulkInsertHelper::literalForValue(c.value, c.numeric, c.allowsNull), QString::fromUtf8(c.literal))
+            << c.literal;
+    for (const char* type : {"Nullable(Int32)", "UInt64", "Decimal(10,2)", "Float64"})
+        EXPECT_TRUE(GenericSQLBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
+    for (const char* type : {"String", "DateTime"})
+        EXPECT_FALSE(GenericSQLBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
+}
+
+TEST(GenericSQLBulkInsert, InsertsInBatchesOnTheServer)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_CLICKHOUSE");
+    QBError error;
+    const auto client = ClickHouseTest::connectedClient(&error);
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("DROP TABLE IF EXISTS ch86_import"), &error));
+    ASSERT_TRUE(client->executeNonQuery(
+        QStringLiteral("CREATE TABLE ch86_import (n Int32, s String, m Nullable(Int64)) ENGINE = Memory"), &error))
+        << error.localizedDescription().toStdString();
+    const QList<Column> columns = {{QStringLiteral("n"), QStringLiteral("Int32"), false},
+                                   {QStringLiteral("s"), QStringLiteral("String"), false},
+                                   {QStringLiteral("m"), QStringLiteral("Nullable(Int64)"), true}};
+    QList<QVariantList> rows;
+    rows.append({QStringLiteral(" 42 "), QStringLiteral("O'Brien\\"), QVariant::fromValue(QBNullPlaceholder::placeholderWithString(QStringLiteral("x")))});
+    for (int i = 1; i < 1200; ++i)
+        rows.append({QString::number(i), QStringLiteral("r%1").arg(i), i});
+    RecordingInserter inserter(client, settingsFor(QStringLiteral("ch86_import"), columns));
+    EXPECT_EQ(inserter.batchSize(), 500u);
+    ASSERT_TRUE(inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf(rows, 300), {}, &error))
+        << error.localizedDescription().toStdString();
+    ASSERT_EQ(inserter.statements.size(), 3);
+    EXPECT_TRUE(inserter.statements[0].startsWith(QStringLiteral("INSERT INTO `default`.ch86_import (n, s, m) VALUES (")));
+    EXPECT_EQ(inserter.statements[2].count(QStringLiteral("), (")), 199);
+
+    const auto cursor = client->executeQuery(
+        QStringLiteral("SELECT count(), sum(n), anyIf(s, n = 42), countIf(isNull(m)) FROM ch86_import"), &error);
+    ASSERT_TRUE(cursor && cursor->next()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(cursor->stringForColumnIndex(0), QStringLiteral("1200"));
+    EXPECT_EQ(cursor->stringForColumnIndex(1), QString::number(42 + 1199 * 1200 / 2));
+    EXPECT_EQ(cursor->stringForColumnIndex(2), QStringLiteral("O'Brien\\"));
+    EXPECT_EQ(cursor->stringForColumnIndex(3), QStringLiteral("1"));
+}
