@@ -108,7 +108,11 @@ void PostgresDatabaseTreeContextHelper::endProgress()
 
 void PostgresDatabaseTreeContextHelper::addNewTable(const QVariant&)
 {
-    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    beginNewTable(selectedEntry());
+}
+
+void PostgresDatabaseTreeContextHelper::beginNewTable(const QBDatabaseTreeEntryPointer& entry)
+{
     if (!entry || !entry->dbc())
         return;
     const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
@@ -142,7 +146,12 @@ void PostgresDatabaseTreeContextHelper::alterTable(const QVariant&)
 
 void PostgresDatabaseTreeContextHelper::renameTable(const QVariant&)
 {
-    const auto entry = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(selectedEntry());
+    if (const auto entry = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(selectedEntry()))
+        beginRenameTable(entry);
+}
+
+void PostgresDatabaseTreeContextHelper::beginRenameTable(const std::shared_ptr<PostgresDatabaseTreeEntryDatabaseTable>& entry)
+{
     if (!entry || !entry->dbc())
         return;
     const QStringList oldPath = entry->tablePath().value_or(QStringList{entry->schema(), entry->tableName()});
@@ -176,6 +185,7 @@ void PostgresDatabaseTreeContextHelper::renameTable(const QVariant&)
                 self->endProgress();
                 if (!error.isNull()) {
                     self->showErrorAlert(error);
+                    Q_EMIT self->backgroundActionFinished(QStringLiteral("renameTable"));
                     return;
                 }
                 const QStringList newPath{schema, newName};
@@ -189,6 +199,7 @@ void PostgresDatabaseTreeContextHelper::renameTable(const QVariant&)
                 if (panel)
                     panel->reloadData();
                 dbc->enqueueAutocompleteUpdate();
+                Q_EMIT self->backgroundActionFinished(QStringLiteral("renameTable"));
             });
         });
     });

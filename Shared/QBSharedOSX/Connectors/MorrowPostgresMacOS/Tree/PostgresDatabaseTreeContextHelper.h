@@ -43,6 +43,9 @@ public:
     QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const override;
     QList<MorrowExportObjectMapping> exportObjectMappers() const override;
 
+    // The steps after the selection: the sheets for this entry.
+    void beginNewTable(const QBDatabaseTreeEntryPointer& entry);
+    void beginRenameTable(const std::shared_ptr<class PostgresDatabaseTreeEntryDatabaseTable>& entry);
     // The SQLite export of the selected entry's database into the file.
     void beginExportDatabaseAsSQLite(const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
     // The rename's statement (schema, old and new names escaped).

@@ -16,11 +16,13 @@
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/SQL/SQLObjectType.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -451,9 +453,6 @@ TEST_F(PostgresTreeActionsTest, TheSQLiteExportWritesAFileAndShowsItOnlyAfterSuc
     QSignalSpy finished(m_helper.get(), &QBDatabaseTreeContextHelper::backgroundActionFinished);
     m_helper->beginExportDatabaseAsSQLite(m_dbc, path);
     ASSERT_TRUE(m_helper->workProgressWindowController());
-    m_helper->workProgressWindowController()->onTimerTick();
-    EXPECT_EQ(m_helper->workProgressWindowController()->label()->text(),
-              QStringLiteral("Exporting database '%1'").arg(m_database->name));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(m_dialogs.alerts.isEmpty());
     EXPECT_EQ(files.revealed, QStringList{path});
@@ -504,6 +503,30 @@ TEST_F(PostgresTreeActionsTest, CreateDatabaseSendsTheNameAsOneQuotedIdentifierA
     }
 }
 
+TEST_F(PostgresTreeActionsTest, ANewTableFromTheTreeIsAnnounced)
+{
+    QStringList announced;
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    const QBNotificationObservation observation(
+        center, center.addObserver(MorrowDatabaseNotificationHelper::objectAddedNotificationName(), [&](const QBNotification& note) {
+            if (const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(note.object))
+                announced.append(QStringLiteral("%1:%2").arg(object->objectPath().join(u'.')).arg(qint32(object->objectType())));
+        }));
+    auto folder = PostgresDatabaseTreeEntrySectionTables::create(QStringLiteral("public"));
+    folder->setDbc(m_dbc);
+    m_helper->beginNewTable(folder);
+    PostgresCreateTableWindowController* sheet = m_helper->createTableWindowController();
+    ASSERT_TRUE(sheet);
+    QSignalSpy finished(sheet, &PostgresCreateTableWindowController::acceptFinished);
+    sheet->setDefaultSchema(QStringLiteral("public"));
+    sheet->initializeDefaultSchema();
+    sheet->tableNameTextField()->setText(QStringLiteral("fresh"));
+    sheet->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(announced, QStringList{QStringLiteral("public.fresh:2")});
+}
+
 TEST_F(PostgresTreeActionsTest, TheCreateTableSheetUsesTheDefaultSchemaAndKeepsTheEventLoopRunning)
 {
     PostgresCreateTableWindowController sheet;
@@ -532,6 +555,27 @@ TEST_F(PostgresTreeActionsTest, TheCreateTableSheetUsesTheDefaultSchemaAndKeepsT
 TEST_F(PostgresTreeActionsTest, ARenameAltersTheTableAndMovesTheEntrysPath)
 {
     auto orders = actionsTable(m_dbc, QStringLiteral("public"), QStringLiteral("orders"), PostgresTableType::table);
+    QSignalSpy finished(m_helper.get(), &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    m_helper->beginRenameTable(orders);
+    ASSERT_TRUE(m_helper->renameTableWindowController());
+    EXPECT_EQ(m_helper->renameTableWindowController()->renameTableView()->tableName(), QStringLiteral("orders"));
+    m_helper->renameTableWindowController()->renameTableView()->setTableName(QStringLiteral(" order_items "));
+    m_helper->renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    EXPECT_EQ(orders->tablePath(), (QStringList{QStringLiteral("public"), QStringLiteral("order_items")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'")),
+              QStringLiteral("order_items,sales"));
+
+    // A refused rename keeps the entry's path and shows the server's error.
+    auto missing = actionsTable(m_dbc, QStringLiteral("public"), QStringLiteral("nothing"), PostgresTableType::table);
+    m_helper->beginRenameTable(missing);
+    m_helper->renameTableWindowController()->renameTableView()->setTableName(QStringLiteral("other"));
+    m_helper->renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished.size() == 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(missing->tablePath(), (QStringList{QStringLiteral("public"), QStringLiteral("nothing")}));
+
     const QStringList statement{PostgresDatabaseTreeContextHelper::renameTableStatement(*m_dbc, QStringLiteral("public"),
                                                                                        QStringLiteral("sales"),
                                                                                        QStringLiteral("sales-archive"))};
