@@ -13,7 +13,9 @@
 #include "Tree/PostgresDatabaseTreeEntrySectionTypes.h"
 #include "Tree/PostgresTreeEntrySectionTableIndexes.h"
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -31,6 +33,8 @@
 #include "MorrowEditorScreenshotTheme.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
@@ -583,4 +587,62 @@ TEST_F(PostgresTreeActionsTest, ARenameAltersTheTableAndMovesTheEntrysPath)
     const QString renamed = actionsExec(m_database->name, statement);
     EXPECT_TRUE(renamed.isEmpty()) << renamed.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = 'sales-archive'")), QStringLiteral("1"));
+}
+
+TEST(PostgresTreeActionsScreenshots, Screenshot_TheSheetsTheDropScriptAndTheTableMenuInBothPalettes)
+{
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    ActionsDialogs dialogs;
+    const auto shot = [](const QString& name, bool dark) {
+        return MorrowTest::screenshotPath(name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+    };
+    auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
+    dbc->setDatabase(QStringLiteral("shop"));
+    const QPalette previous = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? MorrowTest::darkPalette() : MorrowTest::lightPalette());
+
+        PostgresCreateTableWindowController createTable;
+        createTable.setDbc(dbc);
+        createTable.setDefaultSchema(QStringLiteral("public"));
+        createTable.initializeDefaultSchema();
+        createTable.tableNameTextField()->setText(QStringLiteral("order_items"));
+        createTable.show();
+        QTest::qWait(50);
+        EXPECT_TRUE(createTable.grab().save(shot(QStringLiteral("postgres-create-table"), dark)));
+
+        PostgresRenameTableWindowController rename(QStringLiteral("orders"));
+        rename.show();
+        QTest::qWait(50);
+        EXPECT_TRUE(rename.grab().save(shot(QStringLiteral("postgres-rename-table"), dark)));
+
+        PostgresCreateDatabaseWindowController createDatabase;
+        createDatabase.setDbc(dbc);
+        createDatabase.databaseNameTextField()->setText(QStringLiteral("New DB"));
+        createDatabase.show();
+        QTest::qWait(50);
+        EXPECT_TRUE(createDatabase.grab().save(shot(QStringLiteral("postgres-create-database"), dark)));
+
+        std::unique_ptr<QBSQLPreviewSQLConfirmWindowController> drop(
+            QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc));
+        drop->setTitle(QStringLiteral("Do you really want to drop the table 'orders'?"),
+                       QStringLiteral("Once a table has been removed, it cannot be recovered."), QStringLiteral("Drop"),
+                       QStringLiteral("Dropping table 'orders'"), QStringLiteral("Drop table"));
+        drop->setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("DROP TABLE public.orders;")));
+        drop->windowDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !drop->isLoading(); }));
+        drop->show();
+        QTest::qWait(100);
+        EXPECT_TRUE(drop->grab().save(shot(QStringLiteral("postgres-drop-table"), dark)));
+
+        auto table = actionsTable(dbc, QStringLiteral("public"), QStringLiteral("orders"), PostgresTableType::table);
+        std::unique_ptr<QMenu> menu(table->menu(nullptr));
+        menu->adjustSize();
+        menu->show();
+        QTest::qWait(50);
+        EXPECT_TRUE(menu->grab().save(shot(QStringLiteral("postgres-table-menu"), dark)));
+        menu->hide();
+    }
+    QApplication::setPalette(previous);
 }
