@@ -266,10 +266,17 @@ void PostgresDatabaseTreeContextHelper::exportDatabaseAsSQLite(const QVariant&)
 
 void PostgresDatabaseTreeContextHelper::beginExportDatabaseAsSQLite(const std::shared_ptr<MorrowDBC>& dbc, const QString& path)
 {
-    showProgress(QStringLiteral("Exporting database '%1'").arg(dbc->database()));
+    // One export at a time: the worker reports into its own progress sheet.
+    if (m_exportProgress) {
+        QApplication::beep();
+        return;
+    }
+    auto* sheet = new QBProgressWindowController;
+    m_exportProgress = sheet;
+    sheet->setLabelString(QStringLiteral("Exporting database '%1'").arg(dbc->database()), true);
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
     // The sheet lives until the worker is done with it: only the main-thread finish below ends it.
-    const QPointer<QBProgressWindowController> progress = m_workProgressWindowController;
-    QBProgressWindowController* reporter = progress.data();
+    QBProgressWindowController* reporter = sheet;
     const QPointer<PostgresDatabaseTreeContextHelper> self(this);
     QBDispatch::globalQueue()->async([self, reporter, dbc, path] {
         PostgresSQLiteExporter exporter(path, dbc);
@@ -277,16 +284,18 @@ void PostgresDatabaseTreeContextHelper::beginExportDatabaseAsSQLite(const std::s
             reporter->setProgress(percent, message);
         });
         QBLog(QStringLiteral("Error: %1").arg(error ? error->localizedDescription() : QStringLiteral("(null)")));
-        fc_executeOnMainThread([self, error, path] {
+        fc_executeOnMainThread([self, reporter, error, path] {
+            reporter->stopUpdates();
+            reporter->endSheetWithReturnCode(0);
+            reporter->deleteLater();
             if (!self)
                 return;
-            self->endProgress();
+            self->m_exportProgress = nullptr;
             // A failed export has nothing to show but its error.
-            if (error) {
+            if (error)
                 self->showErrorAlert(*error);
-            } else {
+            else
                 QBGridFileServices::shared().revealInFileViewer(path);
-            }
             Q_EMIT self->backgroundActionFinished(QStringLiteral("exportDatabaseAsSQLite"));
         });
     });

@@ -59,6 +59,7 @@ public:
     PostgresCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
     QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
     QBProgressWindowController* workProgressWindowController() const { return m_workProgressWindowController; }
+    QBProgressWindowController* exportDatabaseProgressWindowController() const { return m_exportProgress; }
 
 private:
     struct DropTexts {
@@ -81,4 +82,6 @@ private:
     QPointer<PostgresCreateDatabaseWindowController> m_createDatabaseWindowController;
     QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
     QPointer<QBProgressWindowController> m_workProgressWindowController;
+    // Not a QPointer: the sheet is deleted only after the export's worker is done with it.
+    QBProgressWindowController* m_exportProgress = nullptr;
 };

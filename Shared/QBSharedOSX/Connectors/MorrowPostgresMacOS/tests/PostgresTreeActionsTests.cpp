@@ -456,7 +456,7 @@ TEST_F(PostgresTreeActionsTest, TheSQLiteExportWritesAFileAndShowsItOnlyAfterSuc
     const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
     QSignalSpy finished(m_helper.get(), &QBDatabaseTreeContextHelper::backgroundActionFinished);
     m_helper->beginExportDatabaseAsSQLite(m_dbc, path);
-    ASSERT_TRUE(m_helper->workProgressWindowController());
+    ASSERT_TRUE(m_helper->exportDatabaseProgressWindowController());
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(m_dialogs.alerts.isEmpty());
     EXPECT_EQ(files.revealed, QStringList{path});
