@@ -4,6 +4,9 @@
 
 #include <QBCore/Platform/QBError.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -48,6 +51,16 @@ bool QBGridFileServices::openWithDefaultApplication(const QString& path, QBError
 
 void QBGridFileServices::revealInFileViewer(const QString& path)
 {
-    // Without a file manager service of our own, the folder opens in the desktop's viewer.
+    // The desktop's file manager selects the file when it offers the
+    // freedesktop service; otherwise the folder opens in the default viewer.
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service).value()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"), service,
+                                                           QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
+        if (bus.send(call))
+            return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }

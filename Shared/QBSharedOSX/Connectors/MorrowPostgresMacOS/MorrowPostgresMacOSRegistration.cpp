@@ -3,6 +3,8 @@
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
 #include "Designer/PostgresTableDesignerViewController.h"
 #include "Designer/PostgresTableDesignerWindowController.h"
+#include "Operations/PostgresCreateTableWindowController.h"
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -18,6 +20,18 @@ void registerMorrowPostgresUI()
         PostgresDatabaseTree::registerClasses();
         factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
             return QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+        };
+        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() =
+            [](MorrowDBC&, QBDatabaseTreeViewController* panel) -> QBDatabaseTreeContextHelper* {
+            return new PostgresDatabaseTreeContextHelper(panel);
+        };
+        // The import's new table: its columns, created at once.
+        factories.factory<MorrowInterfaceOperation::CreateTableWindow>() =
+            [](MorrowDBC& dbc, const MorrowCreateTableWindowController::ColumnList& columns) -> MorrowCreateTableWindowController* {
+            auto* window = new PostgresCreateTableWindowController;
+            window->setDefaultColumns(columns);
+            window->setDbc(dbc.shared_from_this());
+            return window;
         };
         // A new table was created before the designer opens: both alter one.
         factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =

@@ -8,11 +8,13 @@
 
 #include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptObjectQueryLoaders.h>
 #include <MorrowPostgresCore/Tree/SQLPostgresColumnsLoader.h>
 #include <MorrowPostgresCore/Tree/SQLPostgresTableLoader.h>
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -466,18 +468,136 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadColumnsForMa
                             error);
 }
 
+QMenu* PostgresDatabaseTreeEntryDatabaseTable::createScriptAsMenu(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Script as"), parent);
+    const bool readOnly = PostgresDatabaseTree::isReadOnly(dbc());
+    const auto details = PostgresDatabaseTree::postgresDetails(dbc());
+    const QString name = tableName();
+    const QString shown = displayName();
+    if (m_tableType == PostgresTableType::table) {
+        submenu->addMenu(createScriptToOptionsMenu(QObject::tr("CREATE to"), QStringLiteral("CREATE %1").arg(shown),
+                                                   std::make_shared<PostgresScriptCreateTableQueryLoader>(name, m_schema, details),
+                                                   submenu));
+        if (!readOnly) {
+            submenu->addMenu(createScriptToOptionsMenu(QObject::tr("DROP to"), QStringLiteral("DROP %1").arg(shown),
+                                                       std::make_shared<PostgresScriptDropTableQueryLoader>(name, m_schema, details),
+                                                       submenu));
+            submenu->addMenu(createScriptToOptionsMenu(
+                QObject::tr("DROP and CREATE to"), QStringLiteral("DROP AND CREATE %1").arg(shown),
+                std::make_shared<PostgresScriptDropAndCreateTableQueryLoader>(name, m_schema, details), submenu));
+        }
+        submenu->addSeparator();
+        submenu->addMenu(createScriptToOptionsMenu(
+            QObject::tr("INSERT to"), QStringLiteral("INSERT %1").arg(shown),
+            std::make_shared<PostgresScriptInsertToTableQueryLoader>(QStringList{m_schema, name}, details), submenu));
+    } else if (m_tableType == PostgresTableType::view || m_tableType == PostgresTableType::materializedView) {
+        const bool materialized = m_tableType == PostgresTableType::materializedView;
+        const QStringList path{m_schema, name};
+        submenu->addMenu(createScriptToOptionsMenu(
+            QObject::tr("CREATE to"), QStringLiteral("CREATE %1").arg(shown),
+            std::make_shared<PostgresScriptCreateViewQueryLoader>(path, materialized, details), submenu));
+        if (!readOnly) {
+            submenu->addMenu(createScriptToOptionsMenu(
+                QObject::tr("DROP to"), QStringLiteral("DROP %1").arg(shown),
+                std::make_shared<PostgresScriptDropViewQueryLoader>(path, materialized, details), submenu));
+            submenu->addMenu(createScriptToOptionsMenu(
+                QObject::tr("DROP and CREATE to"), QStringLiteral("DROP AND CREATE %1").arg(shown),
+                std::make_shared<PostgresScriptDropAndCreateViewQueryLoader>(path, materialized, details), submenu));
+        }
+    }
+    return submenu;
+}
+
+QMenu* PostgresDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
+    const QStringList path = tablePath().value_or(QStringList{m_schema, tableName()});
+    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QStringList{m_schema, tableName()}, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", path, submenu));
+    submenu->addSeparator();
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;
+    selection.selectionDisplay = QStringLiteral("Tables.%1").arg(path.join(u'.'));
+    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."), "exportDatabaseAsPostgreSQL", QVariant::fromValue(selection), submenu));
+    return submenu;
+}
+
 QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
 {
-    // The shared items; the object's own actions join them with the table actions.
     auto* made = new QMenu(QStringLiteral("Root"), parent);
+    const QVariant self = QVariant::fromValue(shared_from_this());
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
+    if (m_tableType == PostgresTableType::externalTable) {
+        made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+                                     QVariant::fromValue(queryLoaderForSelectFromTree()), made));
+        made->addSeparator();
+        made->addMenu(createExportMenuItem(made));
+        made->addSeparator();
+        made->addAction(refreshMenuItem(made));
+        PostgresDatabaseTree::disableUnansweredItems(made);
+        return made;
+    }
+    const bool readOnly = PostgresDatabaseTree::isReadOnly(dbc());
+    const bool table = m_tableType == PostgresTableType::table;
+    const bool materialized = m_tableType == PostgresTableType::materializedView;
+    const auto details = PostgresDatabaseTree::postgresDetails(dbc());
+    if (!readOnly) {
+        if (table)
+            made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable",
+                                         PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewTable")).value_or(QString()), made));
+        else
+            made->addAction(makeMenuItem(QObject::tr("New view..."), "addQueryTab",
+                                         PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
+        if (table)
+            made->addAction(makeMenuItem(QObject::tr("Alter table..."), "alterTable", self, made));
+        else if (m_tableType == PostgresTableType::view)
+            made->addAction(makeMenuItem(QObject::tr("Alter view..."), "addQueryTabWithQueryLoader",
+                                         QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
+                                             std::make_shared<PostgresScriptAlterViewQueryLoader>(QStringList{m_schema, tableName()}, details))),
+                                         made));
+        else if (m_tableType == PostgresTableType::foreignTable)
+            made->addAction(makeMenuItem(QObject::tr("Alter view..."), "addQueryTabWithQueryLoader", QVariant(), made));
+        else if (materialized)
+            made->addAction(makeMenuItem(QObject::tr("Alter materialized view..."), "addQueryTabWithQueryLoader",
+                                         QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
+                                             std::make_shared<PostgresScriptAlterMateralizedViewQueryLoader>(
+                                                 QStringList{m_schema, tableName()}, details))),
+                                         made));
+        if (table) {
+            made->addAction(makeMenuItem(QObject::tr("Rename table..."), "renameTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."), "onDuplicateTable", self, made));
+        }
+        QString dropTitle = QStringLiteral("Drop");
+        if (table)
+            dropTitle = QObject::tr("Drop table...");
+        else if (m_tableType == PostgresTableType::view)
+            dropTitle = QObject::tr("Drop view...");
+        else if (materialized)
+            dropTitle = QObject::tr("Drop materialized view...");
+        made->addAction(makeMenuItem(dropTitle, "confirmDropTable", self, made));
+        // Refreshing rewrites the view's rows: a read-only connection does not offer it.
+        if (materialized)
+            made->addAction(makeMenuItem(QObject::tr("Refresh materialized view"), "addAndExecuteQueryTabWithQueryLoader",
+                                         QVariant::fromValue(std::shared_ptr<QBQueryLoader>(std::make_shared<MorrowStaticQueryLoader>(
+                                             QStringLiteral("REFRESH MATERIALIZED VIEW %1;").arg(dragDropString().value_or(QString()))))),
+                                         made));
+        if (table)
+            made->addAction(makeMenuItem(QStringLiteral("Insert"), "displayInsertDialog", self, made));
+        made->addSeparator();
+    }
     made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
                                  QVariant::fromValue(queryLoaderForSelectFromTree()), made));
-    if (m_tableType != PostgresTableType::externalTable)
-        made->addAction(makeMenuItem(QStringLiteral("Copy %1 name")
-                                         .arg(m_tableType == PostgresTableType::table ? QStringLiteral("table") : QStringLiteral("view")),
-                                     "onCopyDisplayToClipboard", QVariant::fromValue(shared_from_this()), made));
+    made->addAction(makeMenuItem(QStringLiteral("Copy %1 name").arg(table ? QStringLiteral("table") : QStringLiteral("view")),
+                                 "onCopyDisplayToClipboard", self, made));
+    made->addMenu(createScriptAsMenu(made));
+    if (table) {
+        made->addSeparator();
+        made->addMenu(createExportMenuItem(made));
+        if (!readOnly)
+            made->addMenu(importMenuItem(made));
+    }
     made->addSeparator();
     made->addAction(menuItemForRunCustomDefaultQuery(made));
     made->addAction(menuItemForSetDefaultQuery(made));

@@ -81,7 +81,10 @@ public:
     QBDatabaseTreeEntryList loadColumnsForExternalTable(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     QBDatabaseTreeEntryList loadColumnsForMateralizedView(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
 
+    // Built anew each time: by kind and by whether the connection is read-only.
     QMenu* menu(QWidget* parent) override;
+    QMenu* createScriptAsMenu(QWidget* parent);
+    QMenu* createExportMenuItem(QWidget* parent);
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;

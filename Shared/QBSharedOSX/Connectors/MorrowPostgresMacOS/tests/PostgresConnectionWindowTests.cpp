@@ -72,9 +72,8 @@ protected:
 
 } // namespace
 
-// The tree and its menu are the shared catalogue's; the create-table window
-// is still missing, so the start-up check names exactly that.
-TEST(PostgresInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheCreateTableWindowIsMissing)
+// Every interface operation is the connector's own: the start-up check finds nothing missing.
+TEST(PostgresInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndNothingIsMissing)
 {
     registerMorrowPostgresCore();
     registerMorrowPostgresUI();
@@ -85,8 +84,7 @@ TEST(PostgresInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheC
     EXPECT_TRUE(qobject_cast<PostgresConnectionWindowController*>(window.get()));
     const QStringList problems = MorrowInterfaceOperations::problemsOfDetails(PostgresDatabaseConnectionDetails(),
                                                                               QStringLiteral("PostgreSQL / Redshift"));
-    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(problems.at(0).contains(QStringLiteral("createTableWindowController:")));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(std::make_shared<PostgresDatabaseConnectionDetails>()->createDatabaseImportHelper());
 }
 

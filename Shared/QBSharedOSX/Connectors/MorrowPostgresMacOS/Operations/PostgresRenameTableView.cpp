@@ -1,0 +1,107 @@
+#include "Operations/PostgresRenameTableView.h"
+
+#include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+
+PostgresRenameTableViewDelegate::~PostgresRenameTableViewDelegate() = default;
+
+PostgresRenameTableView::PostgresRenameTableView(const QString& tableName, PostgresRenameTableViewDelegate* viewDelegate,
+                                                 QWidget* parent)
+    : QWidget(parent)
+    , m_viewDelegate(viewDelegate)
+    , m_nameField(new QLineEdit(this))
+    , m_cancelButton(new QPushButton(tr("Cancel"), this))
+    , m_acceptButton(new QPushButton(tr("Accept"), this))
+{
+    auto* layout = new QVBoxLayout(this);
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(8);
+    layout->addWidget(new QLabel(QStringLiteral("Enter new table name:"), this));
+    m_nameField->setText(tableName);
+    m_nameField->setMinimumWidth(360);
+    layout->addWidget(m_nameField);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+
+    // Return belongs to the form, so it accepts exactly once wherever the focus is.
+    for (QPushButton* button : {m_cancelButton, m_acceptButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(m_cancelButton, &QPushButton::clicked, this, &PostgresRenameTableView::cancel);
+    connect(m_acceptButton, &QPushButton::clicked, this, &PostgresRenameTableView::accept);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PostgresRenameTableView::cancel);
+    auto* returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this, this, &PostgresRenameTableView::accept);
+    auto* enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &PostgresRenameTableView::accept);
+    for (QShortcut* shortcut : {escape, returnKey, enterKey})
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    m_nameField->setFocus();
+    m_nameField->selectAll();
+}
+
+PostgresRenameTableView::~PostgresRenameTableView() = default;
+
+QString PostgresRenameTableView::tableName() const
+{
+    return m_nameField->text();
+}
+
+void PostgresRenameTableView::setTableName(const QString& tableName)
+{
+    m_nameField->setText(tableName);
+}
+
+void PostgresRenameTableView::cancel()
+{
+    if (m_viewDelegate)
+        m_viewDelegate->onCancel();
+}
+
+void PostgresRenameTableView::accept()
+{
+    // A second Return while the alert is up is not a second answer.
+    if (m_errorMessage)
+        return;
+    const QString trimmed = m_nameField->text().trimmed();
+    // An empty name passes the character check but can only fail on the server.
+    if (trimmed.isEmpty() || !PostgresDatabaseClient::isTableNameValid(trimmed)) {
+        m_errorMessage = QStringLiteral("The specified table name is invalid.");
+        showErrorAlert();
+        return;
+    }
+    if (m_viewDelegate)
+        m_viewDelegate->onAcceptWithTableName(trimmed);
+}
+
+void PostgresRenameTableView::showErrorAlert()
+{
+    QBAlert alert;
+    alert.messageText = QStringLiteral("Error");
+    alert.informativeText = *m_errorMessage;
+    alert.buttons = {QStringLiteral("OK")};
+    alert.cancelButton = 0;
+    alert.style = QBAlert::Style::Warning;
+    QPointer<PostgresRenameTableView> self(this);
+    QBDialogProvider::shared().beginAlert(this, alert, [self](int) {
+        if (!self)
+            return;
+        self->m_errorMessage.reset();
+        self->m_nameField->setFocus();
+    });
+}
+
+#include "moc_PostgresRenameTableView.cpp"

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "MorrowPostgresMacOSExport.h"
+#include "Operations/PostgresCreateDatabaseWindowController.h"
+#include "Operations/PostgresCreateTableWindowController.h"
+#include "Operations/PostgresRenameTableWindowController.h"
+#include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+
+#include <QPointer>
+#include <QVariant>
+
+
+// The target of the PostgreSQL entries' own menu items: create, alter,
+// rename, fill and drop tables; drop databases, columns, functions,
+// sequences, types and indexes after showing their script; create a
+// database; export a database as a script or an SQLite file. The shared
+// actions are the base's. One per tree panel (its parent). Main thread;
+// the rename statement and the SQLite export run on workers.
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeContextHelper : public QBDatabaseTreeContextHelper {
+    Q_OBJECT
+
+public:
+    explicit PostgresDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController);
+    ~PostgresDatabaseTreeContextHelper() override;
+
+    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    Q_INVOKABLE void alterTable(const QVariant& sender);
+    Q_INVOKABLE void renameTable(const QVariant& sender);
+    Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
+    Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+    Q_INVOKABLE void exportDatabaseAsPostgreSQL(const QVariant& sender);
+    Q_INVOKABLE void exportDatabaseAsSQLite(const QVariant& sender);
+    Q_INVOKABLE void confirmDropDatabase(const QVariant& sender);
+    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
+    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
+    Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
+    Q_INVOKABLE void confirmDropSequence(const QVariant& sender);
+    Q_INVOKABLE void confirmDropType(const QVariant& sender);
+    Q_INVOKABLE void confirmDropIndex(const QVariant& sender);
+
+    // Tables and views, scripted by the PostgreSQL exporters (also when a database is duplicated).
+    QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const override;
+    QList<MorrowExportObjectMapping> exportObjectMappers() const override;
+
+    // The steps after the selection: the sheets for this entry.
+    void beginNewTable(const QBDatabaseTreeEntryPointer& entry);
+    void beginRenameTable(const std::shared_ptr<class PostgresDatabaseTreeEntryDatabaseTable>& entry);
+    // The SQLite export of the selected entry's database into the file.
+    void beginExportDatabaseAsSQLite(const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
+    // The rename's statement (schema, old and new names escaped).
+    static QString renameTableStatement(const MorrowDBC& dbc, const QString& schema, const QString& oldName,
+                                        const QString& newName);
+
+    // The sheets while they are shown.
+    PostgresCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    PostgresRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
+    QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
+    PostgresCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
+    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
+    QBProgressWindowController* workProgressWindowController() const { return m_workProgressWindowController; }
+    QBProgressWindowController* exportDatabaseProgressWindowController() const { return m_exportProgress; }
+
+private:
+    struct DropTexts {
+        QString title;
+        QString information;
+        QString progress;
+        QString history;
+    };
+    // Shows the drop's script; `done` runs after it ran (code 1) only.
+    void confirmDrop(const std::shared_ptr<MorrowDBC>& dbc, const DropTexts& texts, std::shared_ptr<QBQueryLoader> loader,
+                     bool useTransaction, std::function<void(PostgresDatabaseTreeContextHelper&)> done);
+    // Takes the entry out of its parent, clears the selection, reloads the tree and says so.
+    void removeDroppedEntry(const QBDatabaseTreeEntryPointer& entry, const QString& toastTitle, const QString& toastMessage);
+    void showProgress(const QString& label);
+    void endProgress();
+
+    QPointer<PostgresCreateTableWindowController> m_createTableWindowController;
+    QPointer<PostgresRenameTableWindowController> m_renameTableWindowController;
+    QPointer<QBEditRowWindowController> m_editRowWindowController;
+    QPointer<PostgresCreateDatabaseWindowController> m_createDatabaseWindowController;
+    QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
+    QPointer<QBProgressWindowController> m_workProgressWindowController;
+    // Not a QPointer: the sheet is deleted only after the export's worker is done with it.
+    QBProgressWindowController* m_exportProgress = nullptr;
+};
