@@ -192,6 +192,13 @@ QBDatabaseTreeEntryList errorBesideShown(const QBDatabaseTreeEntryPointer& entry
     return kept;
 }
 
+void setChildrenNow(QBDatabaseTreeEntry& entry, const QBDatabaseTreeEntryList& children)
+{
+    entry.setChildTreeEntries(children);
+    if (auto reportTo = entry.delegate())
+        reportTo->databaseTreeEntryDidFinishLoading(entry.shared_from_this());
+}
+
 } // namespace QBDatabaseTreeLoading
 
 QIcon QBDatabaseTreeFolderEntry::image() const

@@ -70,6 +70,10 @@ bool loadWith(Entry& entry, QBSemaphore& semaphore, bool force,
         std::move(finish));
 }
 
+// Children made at once on the main thread; the outline, which may have
+// asked for the rows before, is told to show them.
+QBSHARED_EXPORT void setChildrenNow(QBDatabaseTreeEntry& entry, const QBDatabaseTreeEntryList& children);
+
 // An empty text for a null one, as the tree state stores texts.
 QBSHARED_EXPORT QString orEmpty(const QString& text);
 // A new query tab of the entry's connection holding the loader's script.

@@ -66,7 +66,7 @@ bool MSSQLDatabaseTreeEntrySectionProgrammability::loadEntriesAsync(bool)
                                            QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionTypes>()};
     for (const QBDatabaseTreeEntryPointer& section : sections)
         MSSQLDatabaseTree::adopt(section, shared_from_this());
-    setChildTreeEntries(sections);
+    QBDatabaseTreeLoading::setChildrenNow(*this, sections);
     return true;
 }
 
@@ -267,7 +267,7 @@ bool MSSQLDatabaseTreeEntrySectionFunctions::loadEntriesAsync(bool)
         MSSQLDatabaseTree::adopt(section, shared_from_this());
         sections.append(section);
     }
-    setChildTreeEntries(sections);
+    QBDatabaseTreeLoading::setChildrenNow(*this, sections);
     return false;
 }
 
@@ -427,7 +427,7 @@ bool MSSQLDatabaseTreeEntrySectionTypes::loadEntriesAsync(bool)
         MSSQLDatabaseTree::adopt(section, shared_from_this());
         sections.append(section);
     }
-    setChildTreeEntries(sections);
+    QBDatabaseTreeLoading::setChildrenNow(*this, sections);
     return false;
 }
 

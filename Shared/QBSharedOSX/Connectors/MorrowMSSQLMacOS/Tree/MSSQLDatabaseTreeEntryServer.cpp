@@ -312,7 +312,7 @@ bool MSSQLDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
         return false;
     if (childTreeEntries() && !force)
         return false;
-    setChildTreeEntries(loadEntriesForDatabase());
+    QBDatabaseTreeLoading::setChildrenNow(*this, loadEntriesForDatabase());
     return false;
 }
 

@@ -1,4 +1,6 @@
+#include "MorrowEditorScreenshotTheme.h"
 #include "MorrowLogCapture.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowMSSQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
@@ -13,6 +15,15 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAction>
 #include <QMenu>
@@ -77,6 +88,18 @@ public:
             return TdsReply().rows({{QStringLiteral("database_name"), TdsType::NVarChar}, kTwoNames[0], kTwoNames[1]},
                                    {{QStringLiteral("shop"), QStringLiteral("dbo"), QStringLiteral("MyView")},
                                     {QStringLiteral("shop"), QStringLiteral("secret"), QStringLiteral("HiddenView")}});
+        if (batch.contains(QStringLiteral("FROM sys.columns c JOIN sys.types ty")))
+            return TdsReply().rows({kTwoNames[1], {QStringLiteral("type_name"), TdsType::NVarChar}, {QStringLiteral("max_length"), TdsType::SmallInt},
+                                    {QStringLiteral("precision"), TdsType::TinyInt}, {QStringLiteral("scale"), TdsType::TinyInt},
+                                    {QStringLiteral("is_nullable"), TdsType::Bit}, {QStringLiteral("is_primary_key"), TdsType::Bit},
+                                    {QStringLiteral("column_default"), TdsType::NVarChar}, {QStringLiteral("is_identity"), TdsType::Bit},
+                                    {QStringLiteral("seed"), TdsType::BigInt}, {QStringLiteral("increment"), TdsType::BigInt},
+                                    {QStringLiteral("is_user_defined"), TdsType::Bit}, {QStringLiteral("computed_definition"), TdsType::NVarChar},
+                                    {QStringLiteral("constraint_name"), TdsType::NVarChar}},
+                                   {{QStringLiteral("id"), QStringLiteral("int"), 4, 10, 0, false, true, QVariant(), true, 1, 1, false, QVariant(), QVariant()},
+                                    {QStringLiteral("customer_id"), QStringLiteral("int"), 4, 10, 0, true, false, QVariant(), false, QVariant(), QVariant(), false, QVariant(), QVariant()},
+                                    {QStringLiteral("total"), QStringLiteral("decimal"), 9, 10, 2, false, false, QStringLiteral("((0))"), false, QVariant(), QVariant(), false, QVariant(), QStringLiteral("DF_Orders_Total")},
+                                    {QStringLiteral("note"), QStringLiteral("nvarchar"), 200, 0, 0, true, false, QStringLiteral("('abc')"), false, QVariant(), QVariant(), false, QVariant(), QStringLiteral("DF_Orders_Note")}});
         if (batch.contains(QStringLiteral("is_primary_key FROM sys.columns")))
             return TdsReply().rows({kTwoNames[1], {QStringLiteral("is_primary_key"), TdsType::Int}},
                                    {{QStringLiteral("id"), 1}, {QStringLiteral("customer_id"), 0}});
@@ -100,7 +123,7 @@ public:
                                     {QStringLiteral("parameter_id"), TdsType::Int}, {QStringLiteral("is_output"), TdsType::Bit}},
                                    {{QStringLiteral("@customer"), QStringLiteral("int"), 1, false},
                                     {QStringLiteral("@total"), QStringLiteral("decimal(10, 2)"), 2, true}});
-        if (batch.contains(QStringLiteral("INFORMATION_SCHEMA.ROUTINES"))) {
+        if (batch.contains(QStringLiteral("o.type IN ('FN'"))) {
             if (batch.contains(QStringLiteral("DATA_TYPE = 'TABLE'")))
                 return TdsReply().rows(kTwoNames, {{QStringLiteral("dbo"), QStringLiteral("OrdersOf")},
                                                    {QStringLiteral("secret"), QStringLiteral("HiddenTvf")}});
@@ -400,10 +423,18 @@ TEST_F(MSSQLDatabaseTreeTest, TableSubSections)
     const QBDatabaseTreeEntryList sections = children(table);
     ASSERT_EQ(sections.size(), 5);
 
+    ASSERT_TRUE(load(sections[0]));
+    QStringList columns;
+    for (const QBDatabaseTreeEntryPointer& one : children(sections[0]))
+        columns.append(one->displayName() + QStringLiteral(": ") + one->details());
+    EXPECT_EQ(columns.join(u'|').toStdString(),
+              "id: PK, int, not null|customer_id: int, null|total: decimal(10,2), not null|note: nvarchar(100), null");
+    EXPECT_EQ(sections[0]->dragDropString(), QStringLiteral("id, customer_id, total, note"));
+
     ASSERT_TRUE(load(sections[1]));
     EXPECT_EQ(names(sections[1]), (QStringList{QStringLiteral("id"), QStringLiteral("customer_id")}));
     // Names reach the catalogue as one literal of the escaped path.
-    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("OBJECT_ID(N'dbo.Orders')")).size(), 1);
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("sys.columns c WHERE c.object_id = OBJECT_ID(N'dbo.Orders')")).size(), 1);
 
     ASSERT_TRUE(load(sections[2]));
     EXPECT_EQ(names(sections[2]), QStringList{QStringLiteral("IX_Orders_Customer")});
@@ -550,4 +581,84 @@ TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
                                   QStringLiteral("Function"), QStringLiteral("Type")}));
 }
 
+class MSSQLTreeScreenshot : public ::testing::TestWithParam<bool> {};
+
 } // namespace
+
+TEST_P(MSSQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnAServer)
+{
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    registerMorrowMSSQLCore();
+    registerMorrowMSSQLUI();
+    MSSQLTreeFixture fixture;
+    ASSERT_TRUE(fixture.started);
+    auto dbc = fixture.details();
+    dbc->setAlias(QStringLiteral("Shop"));
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->openDBC(dbc);
+    document->addQueryTabWithText(QStringLiteral("SELECT TOP 100 id, total\nFROM dbo.Orders\nORDER BY id;"), QStringLiteral("Query 1"), dbc);
+    document->window()->resize(1280, 800);
+    document->window()->show();
+    QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+    ASSERT_TRUE(tree);
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    const auto named = [](const QBDatabaseTreeEntryPointer& entry, const QString& name) -> QBDatabaseTreeEntryPointer {
+        for (const QBDatabaseTreeEntryPointer& one : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()) : QBDatabaseTreeEntryList()) {
+            if (one->displayName() == name)
+                return one;
+        }
+        return nullptr;
+    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
+        if (!entry)
+            return false;
+        tree->outlineView()->expand(model->indexForEntry(entry.get()));
+        return MorrowTest::waitUntil(
+            [&] {
+                return entry->childTreeEntries() && !entry->isLoadingAsync()
+                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+            },
+            std::chrono::seconds(20));
+    };
+    const auto shoot = [&](const QString& name) {
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(name + theme.suffix())));
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+    const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+    ASSERT_TRUE(open(root));
+    const QBDatabaseTreeEntryPointer sales = named(root, QStringLiteral("sales"));
+    ASSERT_TRUE(open(sales));
+    const QBDatabaseTreeEntryPointer tables = named(sales, QStringLiteral("Tables"));
+    ASSERT_TRUE(open(tables));
+    const QBDatabaseTreeEntryPointer orders = named(tables, QStringLiteral("dbo.Orders"));
+    ASSERT_TRUE(open(orders));
+    for (const QBDatabaseTreeEntryPointer& section : orders->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+        ASSERT_TRUE(open(section)) << section->displayName().toStdString();
+    tree->outlineView()->selectionModel()->select(model->indexForEntry(orders->childTreeEntries()->first()->childTreeEntries()->first().get()),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    shoot(QStringLiteral("mssql_tree_table"));
+
+    tree->outlineView()->collapse(model->indexForEntry(tables.get()));
+    const QBDatabaseTreeEntryPointer views = named(sales, QStringLiteral("Views"));
+    ASSERT_TRUE(open(views));
+    const QBDatabaseTreeEntryPointer programmability = named(sales, QStringLiteral("Programmability"));
+    ASSERT_TRUE(open(programmability));
+    for (const QBDatabaseTreeEntryPointer& section : programmability->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        ASSERT_TRUE(open(section));
+        for (const QBDatabaseTreeEntryPointer& inner : section->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            if (inner->canHaveChildren()) {
+                ASSERT_TRUE(open(inner)) << inner->displayName().toStdString();
+            }
+        }
+    }
+    shoot(QStringLiteral("mssql_tree_programmability"));
+    document->window()->close();
+    MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(10));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MSSQLTreeScreenshot, ::testing::Values(false, true));
