@@ -10,8 +10,11 @@
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -20,6 +23,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 
 #include <algorithm>
@@ -120,7 +124,7 @@ bool MSSQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryServer>(weakSelf.lock());
             return self ? self->loadDatabases(details, names.get(), version.get(), error) : QBDatabaseTreeEntryList();
         },
-        [names, version](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+        [names, version, forced = force](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
             auto* self = static_cast<MSSQLDatabaseTreeEntryServer*>(entry.get());
             if (!version->isEmpty())
                 self->setDetails(*version);
@@ -141,6 +145,7 @@ bool MSSQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             self->m_internalDatabaseNames = sorted;
             if (loaded.size() == 1)
                 loaded.first()->setExpanded(true);
+            self->beginLoadingSearchResults(loaded, QString(), forced);
             return loaded;
         });
 }
@@ -275,6 +280,71 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(c
     return made;
 }
 
+void MSSQLDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,
+                                                             bool forceRefresh)
+{
+    if (!m_searchLoadSemaphore)
+        m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("MSSQLDatabaseTreeEntryServer::searchLoad"), 1);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)->async([weakSelf, gate, entries, specificDatabase, forceRefresh] {
+        const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryServer>(weakSelf.lock());
+        if (!self || gate->wait(QBDispatchTimeNow) != 0)
+            return;
+        QBError error;
+        self->updateSearchEntries(entries, specificDatabase, forceRefresh, &error);
+        gate->signal();
+    });
+}
+
+bool MSSQLDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,
+                                                       bool forceRefresh, QBError* error)
+{
+    if (entries.isEmpty())
+        return true;
+    QBLog(QStringLiteral("Want to update entries for %1 databases.").arg(entries.size()));
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QString version = QBDatabaseTreeEntry::details();
+    if (MSSQLVersionCache::isSQL2000(version)) {
+        const QBError refused = QBError::withDescription(QStringLiteral("mssql.updateSearchEntries.2000"), 0,
+                                                         QStringLiteral("Search is not supported for SQL Server 2000."));
+        QBLog(refused.localizedDescription());
+        QBSetError(error, refused);
+        return false;
+    }
+    QHash<QString, std::shared_ptr<MSSQLDatabaseTreeEntryDatabase>> byName;
+    QStringList names;
+    for (const QBDatabaseTreeEntryPointer& entry : entries) {
+        const auto database = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabase>(entry);
+        if (!database)
+            continue;
+        const QString name = database->dbc() ? database->dbc()->database() : QString();
+        if (!specificDatabase.isEmpty() && name != specificDatabase)
+            continue;
+        byName.insert(name, database);
+        names.append(name);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
+        details ? details->connectionId() : QString(), details ? details->username() : QString(), names, forceRefresh,
+        [byName](const QString&, const QString& databaseName, const QString&, QBError* blockError) -> std::optional<QList<QVariantMap>> {
+            const auto database = byName.value(databaseName);
+            if (!database)
+                return std::nullopt;
+            QBError failure;
+            QList<QVariantMap> found = database->fetchSearchEntries(&failure);
+            if (!failure.isNull()) {
+                QBSetError(blockError, failure);
+                return std::nullopt;
+            }
+            return found;
+        });
+    const double seconds = timer.elapsed() / 1000.0;
+    QBLog(QStringLiteral("MSSQL updateSearchEntries took: %1 (%2 databases).").arg(seconds).arg(names.size()));
+    return true;
+}
+
 // A database.
 
 QString MSSQLDatabaseTreeEntryDatabase::tableCellIdentifier() const
@@ -313,6 +383,16 @@ bool MSSQLDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
     if (childTreeEntries() && !force)
         return false;
     QBDatabaseTreeLoading::setChildrenNow(*this, loadEntriesForDatabase());
+    if (force) {
+        // A refresh also renews what the search finds in this database.
+        const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+        QBDispatch::globalQueue()->async([weakSelf] {
+            if (const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryDatabase>(weakSelf.lock())) {
+                QBError error;
+                self->updateSearchResults(&error);
+            }
+        });
+    }
     return false;
 }
 
@@ -363,6 +443,104 @@ QMenu* MSSQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
     QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::fetchSearchEntries(QBError* error)
+{
+    if (!m_userHasAccess)
+        return {};
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QString query = QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("List_SearchableDatabaseEntries")).value_or(QString());
+    QList<QVariantMap> entries;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            entries.clear();
+            const auto rows = client->executeQuery(query, blockError);
+            if (!rows) {
+                QBLog(blockError && !blockError->isNull()
+                          ? QStringLiteral("Error executing query. %1.").arg(blockError->localizedDescription())
+                          : QStringLiteral("Error executing searchabledatabaseentries query."));
+                return;
+            }
+            while (rows->next(blockError)) {
+                const QString objectName = MSSQLScript::text(*rows, 1);
+                entries.append({{QStringLiteral("display"), objectName},
+                                {QStringLiteral("schema"), MSSQLScript::text(*rows, 0)},
+                                {QStringLiteral("objectName"), objectName},
+                                {QStringLiteral("type"), MSSQLScript::text(*rows, 2)}});
+            }
+            QBLog(QStringLiteral("MSSQL pre-search (%1) found %2 entries.")
+                      .arg(details ? details->connectionId() : QString())
+                      .arg(entries.size()));
+        },
+        QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("fetchSearchEntries:")), details, error, false);
+    return entries;
+}
+
+qsizetype MSSQLDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
+{
+    const QList<QVariantMap> entries = fetchSearchEntries(error);
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (details)
+        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), details->database(),
+                                                                  details->username());
+    return entries.size();
+}
+
+QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::searchResults()
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (!details)
+        return {};
+    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
+                                                                                     details->username());
+}
+
+QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryDatabase::treeEntryForMetadataObject(const MorrowMetadataObject& object)
+{
+    const QString schema = object.schemaName.value_or(QString());
+    const QStringList path = schema.isEmpty() ? QStringList{object.name} : QStringList{schema, object.name};
+    QBDatabaseTreeEntryPointer made;
+    switch (object.objectType) {
+    case 4:
+    case 512: {
+        auto table = MSSQLDatabaseTreeEntryDatabaseTable::create(path, object.objectType == 512);
+        table->setDisplayName(object.name);
+        made = table;
+        break;
+    }
+    case 256:
+        made = MSSQLDatabaseTreeEntryStoredProcedure::create(schema, object.name);
+        break;
+    case 32:
+        made = MSSQLDatabaseTreeEntryFunction::create(path.join(u'.'), schema, object.name);
+        break;
+    case 8: {
+        auto column = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabaseTableColumn>();
+        column->setColumnName(object.name);
+        column->setDisplayName(object.name);
+        column->schema = schema;
+        column->tableName = object.tableName.value_or(QString());
+        column->isPrimaryKey = object.isPrimaryKey;
+        QStringList parts;
+        if (object.isPrimaryKey)
+            parts.append(QStringLiteral("PK"));
+        if (!object.details.value_or(QString()).isEmpty())
+            parts.append(*object.details);
+        parts.append(object.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
+        column->setDetails(parts.join(QStringLiteral(", ")));
+        made = column;
+        break;
+    }
+    default:
+        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+        made->setDisplayName(object.name);
+        break;
+    }
+    MSSQLDatabaseTree::adopt(made, shared_from_this());
+    made->setIsSearchResult(object.objectType == 4 || object.objectType == 512 || object.objectType == 256 || object.objectType == 32
+                            || object.objectType == 8);
     return made;
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 
 class MSSQLDatabaseConnectionDetails;
+class QBSemaphore;
+struct MorrowMetadataObject;
 
 namespace MSSQLDatabaseTree {
 // Adds every SQL Server entry class to the tree-state class table; later calls do nothing.
@@ -41,6 +43,12 @@ public:
     QBDatabaseTreeEntryList loadDatabases(const std::shared_ptr<MorrowDBC>& dbc, QSet<QString>* names, QString* version,
                                           QBError* error);
 
+    // Refreshes the search caches of the database entries on a worker; a
+    // request while one runs is dropped.
+    void beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase, bool forceRefresh);
+    bool updateSearchEntries(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase, bool forceRefresh,
+                             QBError* error);
+
     QMenu* menu(QWidget* parent) override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
@@ -51,6 +59,7 @@ private:
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_canRefresh = true;
+    std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
 };
 
 // One database; its sections are Tables, Views and Programmability.
@@ -77,6 +86,15 @@ public:
     bool loadEntriesAsync(bool force) override;
     QBDatabaseTreeEntryList loadEntriesForDatabase();
     QMenu* menu(QWidget* parent) override;
+
+    // The searchable objects of the database ({"display", "schema",
+    // "objectName", "type"}), none without access; on a client of its own.
+    QList<QVariantMap> fetchSearchEntries(QBError* error);
+    qsizetype updateSearchResults(QBError* error);
+    QList<QVariantMap> searchResults();
+    bool answersTreeEntryForMetadataObject() const { return true; }
+    // A hit of the metadata store as a tree entry below this database.
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object);
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;

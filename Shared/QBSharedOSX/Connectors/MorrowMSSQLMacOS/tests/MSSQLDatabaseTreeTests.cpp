@@ -13,6 +13,8 @@
 #include <Tds/TdsTestServer.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -73,6 +75,10 @@ public:
             return TdsReply().error(208, QStringLiteral("Invalid object name 'sys.nothing'."));
         if (batch == QStringLiteral("SELECT @@VERSION"))
             return TdsReply().rows({{QStringLiteral("version"), TdsType::NVarChar}}, {{version}});
+        if (batch.contains(QStringLiteral("THEN 'PROCEDURE'")))
+            return TdsReply().rows({kTwoNames[0], kTwoNames[1], {QStringLiteral("type"), TdsType::NVarChar}},
+                                   {{QStringLiteral("dbo"), QStringLiteral("Orders"), QStringLiteral("TABLE")},
+                                    {QStringLiteral("dbo"), QStringLiteral("GetOrders"), QStringLiteral("PROCEDURE")}});
         if (batch.contains(QStringLiteral("FROM sys.databases")))
             return TdsReply().rows({{QStringLiteral("name"), TdsType::NVarChar},
                                     {QStringLiteral("database_id"), TdsType::Int},
@@ -567,6 +573,48 @@ TEST_F(MSSQLDatabaseTreeTest, TreeStateRoundTripsEveryEntryKind)
         dbc));
     ASSERT_TRUE(older);
     EXPECT_EQ(older->path(), QStringList{QStringLiteral("Orders")});
+}
+
+TEST_F(MSSQLDatabaseTreeTest, SearchCachesAndMetadataHits)
+{
+    // Entries of their own: a loaded root refreshes its caches in the background.
+    const auto database = [&](const QString& name, bool access) {
+        auto made = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabase>();
+        made->setDbc(m_fixture.details(name));
+        made->setDatabaseName(name);
+        made->setUserHasAccess(access);
+        m_keep.append(made);
+        return made;
+    };
+    const auto sales = database(QStringLiteral("sales"), true);
+    const auto locked = database(QStringLiteral("locked"), false);
+    QBError error;
+    // A database the login cannot open has nothing to search and asks nothing.
+    m_fixture.server.clearRecords();
+    EXPECT_EQ(locked->updateSearchResults(&error), 0);
+    EXPECT_TRUE(m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty());
+    EXPECT_EQ(sales->updateSearchResults(&error), 2);
+    MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+    ASSERT_EQ(sales->searchResults().size(), 2);
+    EXPECT_EQ(sales->searchResults().first().value(QStringLiteral("type")).toString(), QStringLiteral("TABLE"));
+
+    MorrowMetadataObject hit;
+    hit.objectType = 8;
+    hit.name = QStringLiteral("id");
+    hit.schemaName = QStringLiteral("dbo");
+    hit.tableName = QStringLiteral("Orders");
+    hit.isPrimaryKey = true;
+    hit.isNullable = true;
+    const QBDatabaseTreeEntryPointer column = sales->treeEntryForMetadataObject(hit);
+    EXPECT_EQ(column->details(), QStringLiteral("PK, null"));
+    EXPECT_TRUE(column->isSearchResult());
+
+    // SQL Server 2000 has no search.
+    const auto old = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    old->setDbc(m_fixture.details());
+    old->setDetails(QStringLiteral("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)"));
+    EXPECT_FALSE(old->updateSearchEntries({sales}, QString(), true, &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Search is not supported for SQL Server 2000."));
 }
 
 TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
