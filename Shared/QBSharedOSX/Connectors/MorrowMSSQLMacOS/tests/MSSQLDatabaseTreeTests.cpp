@@ -36,9 +36,25 @@
 
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace {
+
+// Pooled and own clients close before their server goes: the search-cache
+// refreshes a load queues may start a little after it.
+void settleMSSQLTreeRuns()
+{
+    auto quietSince = std::chrono::steady_clock::now();
+    MorrowTest::waitUntil(
+        [&] {
+            if (MorrowDatabaseConnectionPool::runsInFlight() != 0)
+                quietSince = std::chrono::steady_clock::now();
+            return std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(500);
+        },
+        std::chrono::seconds(20));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
 
 class MSSQLTreeDelegate : public QBDatabaseTreeEntryProtocol {
 public:
@@ -191,9 +207,7 @@ protected:
     }
     void TearDown() override
     {
-        // Pooled clients close before their server goes.
-        MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(10));
-        MorrowDatabaseConnectionPool::releaseAllConnections();
+        settleMSSQLTreeRuns();
     }
 
     bool load(const QBDatabaseTreeEntryPointer& entry, bool force = false)
@@ -705,8 +719,7 @@ TEST_P(MSSQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnAServer)
     }
     shoot(QStringLiteral("mssql_tree_programmability"));
     document->window()->close();
-    MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(10));
-    MorrowDatabaseConnectionPool::releaseAllConnections();
+    settleMSSQLTreeRuns();
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, MSSQLTreeScreenshot, ::testing::Values(false, true));
