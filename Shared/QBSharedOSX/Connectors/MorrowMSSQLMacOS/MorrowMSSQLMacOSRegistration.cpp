@@ -2,6 +2,8 @@
 
 #include "ConnectionWindow/MSSQLConnectionWindowController.h"
 #include "Registration/MSSQLRecentConnection_macos.h"
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/Samples/MSSQLSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
@@ -16,6 +18,13 @@ void registerMorrowMSSQLUI()
         factories.factory<MorrowInterfaceOperation::PickerEntries>() = [](MorrowDBC& dbc,
                                                                           QList<std::shared_ptr<SQLDatabaseItem>>& entries) {
             entries.append(MorrowDBCUI::generateRootEntry(dbc));
+        };
+        MSSQLDatabaseTree::registerClasses();
+        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
+            return QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+        };
+        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
+            return static_cast<QBDatabaseTreeContextHelper*>(new MSSQLDatabaseTreeContextHelper(panel, panel));
         };
         factories.registerOn<MSSQLDatabaseConnectionDetails>();
         return true;

@@ -6,8 +6,8 @@
 #include <memory>
 
 // Registers the SQL Server connector's interface on its details: the
-// connection window, the database picker's group, and the shared catalogue
-// tree and its menu until the connector has its own. The application calls
+// connection window, the database picker's group, its database tree and
+// the tree's context helper. The application calls
 // it once at start-up, after the core.
 MORROWMSSQLMACOS_EXPORT void registerMorrowMSSQLUI();
 

@@ -2,6 +2,7 @@
 
 #include "Client/MSSQLTypeDisplay.h"
 #include "Designer/MSSQLDesignerLoaders.h"
+#include "Scripts/MSSQLScriptSupport.h"
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -50,8 +51,11 @@ std::optional<QString> mssqlCompletionQuery(const std::shared_ptr<MorrowDBC>& db
 {
     for (const auto& title : titles) {
         QBError missing;
-        if (const auto text = dbc->queryLoader()->queryByTitle(title, &missing))
-            return text;
+        if (!dbc->queryLoader()->queryByTitle(title, &missing))
+            continue;
+        // The tree's listings narrow by kind; completion takes every kind.
+        return MSSQLScript::namedQuery(dbc, title, {{QStringLiteral("EXTRA_WHERE_CLAUSE"), MorrowQueryTemplateValue::clause(QString())}},
+                                       &missing);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "Tree/MSSQLTreeLoaders.h"
 
 #include "Designer/MSSQLAlterTableLogic.h"
+#include "Designer/MSSQLDesignerLoaders.h"
 #include "Scripts/MSSQLScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -68,4 +69,19 @@ QList<MSSQLUserType> MSSQLTreeLoaders::loadUserTypes(const std::shared_ptr<Morro
         QBSetError(error, loadError);
     }
     return types;
+}
+
+QList<MSSQLTreeColumn> MSSQLTreeLoaders::loadColumns(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
+                                                     QBError* error)
+{
+    QList<MSSQLTreeColumn> columns;
+    for (const std::shared_ptr<MSSQLColumnModel>& model : MSSQLDesignerLoaders::loadColumns(tablePath, dbc, error)) {
+        QStringList parts;
+        if (model->isPrimaryKey())
+            parts.append(QStringLiteral("PK"));
+        parts.append(model->displayForColumnType());
+        parts.append(model->isNullable() ? QStringLiteral("null") : QStringLiteral("not null"));
+        columns.append({model->columnName(), model->isPrimaryKey(), parts.join(QStringLiteral(", "))});
+    }
+    return columns;
 }

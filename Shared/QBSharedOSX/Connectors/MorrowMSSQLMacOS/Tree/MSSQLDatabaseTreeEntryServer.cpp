@@ -1,0 +1,593 @@
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+
+#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
+#include <MorrowMSSQLCore/Version/MSSQLVersionCache.h>
+
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Extensions/DateQBNX.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace MSSQLDatabaseTree {
+
+void registerClasses()
+{
+    static const bool registered = [] {
+#define MORROW_MSSQL_TREE_CLASS(Class) \
+    QBDatabaseTreeEntry::registerEntryClass(QStringLiteral(#Class), [] { return QBDatabaseTreeEntry::create<Class>(); })
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryServer);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryDatabase);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryNoDatabases);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTables);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionViews);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryDatabaseTable);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTableColumns);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTableKeys);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTableIndexes);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTableTriggers);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTableConstraints);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryDatabaseTableColumn);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryTableIndex);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryTableTrigger);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryTableConstraint);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionProgrammability);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionStoredProcedures);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryStoredProcedure);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryStoredProcedureParameter);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionFunctions);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionFunctionsSection);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryFunction);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTypes);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTypeSection);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryProgrammabilityType);
+#undef MORROW_MSSQL_TREE_CLASS
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+std::shared_ptr<MSSQLDatabaseConnectionDetails> mssqlDetails(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return std::dynamic_pointer_cast<MSSQLDatabaseConnectionDetails>(dbc);
+}
+
+QStringList hiddenSchemas(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    const auto details = mssqlDetails(dbc);
+    return details ? details->hiddenSchemas() : QStringList();
+}
+
+void adopt(const QBDatabaseTreeEntryPointer& child, const QBDatabaseTreeEntryPointer& parent)
+{
+    child->setParent(parent);
+    child->setDelegate(parent->weakDelegate());
+    child->setDbc(QBDatabaseTreeLoading::copyOf(parent->dbc()));
+}
+
+} // namespace MSSQLDatabaseTree
+
+// The server.
+
+void MSSQLDatabaseTreeEntryServer::customInit()
+{
+    setDetails(QStringLiteral("Loading version"));
+}
+
+QString MSSQLDatabaseTreeEntryServer::displayName() const
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (!details)
+        return QBDatabaseTreeEntry::displayName();
+    return details->alias().isEmpty() ? details->host() : details->alias();
+}
+
+QIcon MSSQLDatabaseTreeEntryServer::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+bool MSSQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
+{
+    if (!m_canRefresh)
+        return false;
+    // The named database, once learnt, limits what the tree shows.
+    if (!m_allowedDatabaseNames && dbc() && !dbc()->database().isEmpty())
+        m_allowedDatabaseNames = QStringList{dbc()->database()};
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    // Written on the worker, read on the main thread after it.
+    const auto names = std::make_shared<QSet<QString>>();
+    const auto version = std::make_shared<QString>();
+    return QBDatabaseTreeLoading::loadCycle(
+        shared_from_this(), loadSemaphore(), force,
+        [weakSelf, details, names, version](QBError* error) {
+            const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryServer>(weakSelf.lock());
+            return self ? self->loadDatabases(details, names.get(), version.get(), error) : QBDatabaseTreeEntryList();
+        },
+        [names, version, forced = force](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+            auto* self = static_cast<MSSQLDatabaseTreeEntryServer*>(entry.get());
+            if (!version->isEmpty())
+                self->setDetails(*version);
+            if (!error.isNull()) {
+                if (!self->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
+                    return QBDatabaseTreeLoading::errorBesideShown(entry, loaded, error);
+                self->m_internalDatabaseNames.clear();
+                return QBDatabaseTreeEntryList{self->createErrorDetailsTreeEntry(error)};
+            }
+            QStringList sorted(names->cbegin(), names->cend());
+            std::sort(sorted.begin(), sorted.end(), QBDatabaseTreeLoading::localizedLessThan);
+            if (loaded.isEmpty()) {
+                self->m_internalDatabaseNames.clear();
+                auto none = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryNoDatabases>();
+                MSSQLDatabaseTree::adopt(none, entry);
+                return QBDatabaseTreeEntryList{none};
+            }
+            self->m_internalDatabaseNames = sorted;
+            if (loaded.size() == 1)
+                loaded.first()->setExpanded(true);
+            self->beginLoadingSearchResults(loaded, QString(), forced);
+            return loaded;
+        });
+}
+
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntryServer::loadDatabases(const std::shared_ptr<MorrowDBC>& details,
+                                                                    QSet<QString>* names, QString* version, QBError* error)
+{
+    const auto mssql = MSSQLDatabaseTree::mssqlDetails(details);
+    const std::optional<QStringList> allowed = m_allowedDatabaseNames;
+    const std::optional<QString> listing = QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("General_ListDatabases"));
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList databases;
+    QStringList completion;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            databases.clear();
+            completion.clear();
+            names->clear();
+            const QString key = details->host() + u':' + QString::number(details->port());
+            *version = MSSQLVersionCache::versionFor(key, [&]() -> std::optional<QString> {
+                           const auto text = QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("DatabaseTree_ServerVersion"));
+                           const auto rows = text ? client->executeQuery(*text, nullptr) : nullptr;
+                           return rows && rows->next(nullptr) ? rows->stringForColumnIndex(0) : std::nullopt;
+                       }).value_or(QString());
+            const bool azure = MSSQLVersionCache::isAzure(*version);
+            const auto rows = client->executeQuery(listing.value_or(QString()), blockError);
+            const QStringList columns = rows ? rows->columnNames() : QStringList();
+            const bool hasState = columns.contains(QStringLiteral("state_desc"), Qt::CaseInsensitive);
+            static const QStringList systemNames{QStringLiteral("model"), QStringLiteral("master"), QStringLiteral("msdb"),
+                                                 QStringLiteral("tempdb")};
+            while (rows && rows->next(blockError)) {
+                const QString name = MSSQLScript::text(*rows, 0);
+                if (name.isEmpty())
+                    continue;
+                if (!(mssql && mssql->enableSystemDatabases()) && systemNames.contains(name))
+                    continue;
+                const std::optional<QString> state = hasState ? rows->stringForColumn(QStringLiteral("state_desc")) : std::nullopt;
+                const bool offline = state && !state->isEmpty() && state->compare(QStringLiteral("ONLINE"), Qt::CaseInsensitive) != 0;
+                const bool access = offline || azure || MSSQLScript::flag(*rows, 2);
+                if (!access && mssql && mssql->hideDatabasesUserCannotAccess()) {
+                    QBLog(QStringLiteral("MSSQLDatabaseTreeEntryServer:loadDatabases hiding database %1 because the user does not have access.")
+                              .arg(name));
+                    continue;
+                }
+                names->insert(name);
+                const bool federation = mssql && !mssql->federationStatement().isEmpty();
+                if (allowed && !allowed->isEmpty() && !federation
+                    && std::none_of(allowed->cbegin(), allowed->cend(),
+                                    [&](const QString& one) { return one.compare(name, Qt::CaseInsensitive) == 0; }))
+                    continue;
+                if (federation && rows->numberForColumnIndex(1).toLongLong() < 5)
+                    continue;
+                if (access)
+                    completion.append(name);
+                auto entry = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabase>();
+                entry->setDisplayName(name);
+                entry->setDatabaseName(federation ? details->database() : name);
+                entry->setIsOffline(offline);
+                entry->setUserHasAccess(access);
+                entry->setParent(self);
+                entry->setDelegate(weakDelegate());
+                std::shared_ptr<MorrowDBC> bound = QBDatabaseTreeLoading::copyOf(details);
+                if (bound)
+                    bound->setDatabase(entry->databaseName());
+                entry->setDbc(bound);
+                entry->setCanHaveChildren(true);
+                databases.append(entry);
+            }
+        },
+        QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadDatabases:allDatabaseNames:")), details,
+        &failure);
+    if (!failure.isNull()) {
+        QBDatabaseTreeLoading::reportFailure(details, QStringLiteral("mssqsql.databaseTree.loadServer"), failure,
+                                             listing.value_or(QString()));
+        QBSetError(error, failure);
+    }
+    if (details) {
+        if (const std::shared_ptr<QBAutocompleteHelper> helper = details->sharedAutocompleteHelper())
+            helper->requestEntriesForDBC(details->copyWithZone(), completion, QBDate::yesterdayTimestamp());
+    }
+    return databases;
+}
+
+QMenu* MSSQLDatabaseTreeEntryServer::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(connectMenuItem(made));
+    made->addAction(disconnectMenuItem(made));
+    made->addAction(closeConnectionsMenuItem(made));
+    made->addSeparator();
+    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
+        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
+                                     QVariant::fromValue(shared_from_this()), made));
+        made->addSeparator();
+    }
+    made->addAction(refreshMenuItem(made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+void MSSQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                    const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
+    m_canRefresh = true;
+    m_internalDatabaseNames = dictionary.value(QStringLiteral("allDatabaseNames")).toStringList();
+}
+
+void MSSQLDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
+{
+    m_canRefresh = false;
+    setChildTreeEntries(entries);
+}
+
+QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
+{
+    auto made = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
+    made->setDetails(QBDatabaseTreeEntry::details());
+    made->m_canRefresh = false;
+    QBDatabaseTreeEntryList children;
+    for (const QBDatabaseTreeEntryPointer& node : nodes) {
+        if (QBDatabaseTreeEntryPointer child = node->copy()) {
+            child->setParent(made);
+            children.append(child);
+        }
+    }
+    made->setChildTreeEntries(children);
+    return made;
+}
+
+void MSSQLDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,
+                                                             bool forceRefresh)
+{
+    if (!m_searchLoadSemaphore)
+        m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("MSSQLDatabaseTreeEntryServer::searchLoad"), 1);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)->async([weakSelf, gate, entries, specificDatabase, forceRefresh] {
+        const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryServer>(weakSelf.lock());
+        if (!self || gate->wait(QBDispatchTimeNow) != 0)
+            return;
+        QBError error;
+        self->updateSearchEntries(entries, specificDatabase, forceRefresh, &error);
+        gate->signal();
+    });
+}
+
+bool MSSQLDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,
+                                                       bool forceRefresh, QBError* error)
+{
+    if (entries.isEmpty())
+        return true;
+    QBLog(QStringLiteral("Want to update entries for %1 databases.").arg(entries.size()));
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QString version = QBDatabaseTreeEntry::details();
+    if (MSSQLVersionCache::isSQL2000(version)) {
+        const QBError refused = QBError::withDescription(QStringLiteral("mssql.updateSearchEntries.2000"), 0,
+                                                         QStringLiteral("Search is not supported for SQL Server 2000."));
+        QBLog(refused.localizedDescription());
+        QBSetError(error, refused);
+        return false;
+    }
+    QHash<QString, std::shared_ptr<MSSQLDatabaseTreeEntryDatabase>> byName;
+    QStringList names;
+    for (const QBDatabaseTreeEntryPointer& entry : entries) {
+        const auto database = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabase>(entry);
+        if (!database)
+            continue;
+        const QString name = database->dbc() ? database->dbc()->database() : QString();
+        if (!specificDatabase.isEmpty() && name != specificDatabase)
+            continue;
+        byName.insert(name, database);
+        names.append(name);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
+        details ? details->connectionId() : QString(), details ? details->username() : QString(), names, forceRefresh,
+        [byName](const QString&, const QString& databaseName, const QString&, QBError* blockError) -> std::optional<QList<QVariantMap>> {
+            const auto database = byName.value(databaseName);
+            if (!database)
+                return std::nullopt;
+            QBError failure;
+            QList<QVariantMap> found = database->fetchSearchEntries(&failure);
+            if (!failure.isNull()) {
+                QBSetError(blockError, failure);
+                return std::nullopt;
+            }
+            return found;
+        });
+    const double seconds = timer.elapsed() / 1000.0;
+    QBLog(QStringLiteral("MSSQL updateSearchEntries took: %1 (%2 databases).").arg(seconds).arg(names.size()));
+    return true;
+}
+
+// A database.
+
+QString MSSQLDatabaseTreeEntryDatabase::tableCellIdentifier() const
+{
+    return m_isOffline ? QStringLiteral("MorrowColumnDetailsTableCellView") : QStringLiteral("MorrowGeneralTableCellView");
+}
+
+QIcon MSSQLDatabaseTreeEntryDatabase::image() const
+{
+    static const QIcon online = databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+    static const QIcon offline = [] {
+        const QIcon own = databaseTreeImageNamed(QStringLiteral("DatabaseTree-DatabaseOffline"));
+        return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")) : own;
+    }();
+    return m_isOffline ? offline : online;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntryDatabase::searchScope()
+{
+    if (!m_searchScope) {
+        const QBDatabaseTreeEntryPointer up = parent();
+        const QString database = dbc() ? dbc()->database() : QString();
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            1, m_databaseName, up ? up->searchScope() : nullptr, true,
+            [database](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return (details ? details->database() : QString()) == database;
+            });
+    }
+    return m_searchScope;
+}
+
+bool MSSQLDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
+{
+    if (isSearchResult() || m_isOffline)
+        return false;
+    if (childTreeEntries() && !force)
+        return false;
+    QBDatabaseTreeLoading::setChildrenNow(*this, loadEntriesForDatabase());
+    if (force) {
+        // A refresh also renews what the search finds in this database.
+        const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+        QBDispatch::globalQueue()->async([weakSelf] {
+            if (const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryDatabase>(weakSelf.lock())) {
+                QBError error;
+                self->updateSearchResults(&error);
+            }
+        });
+    }
+    return false;
+}
+
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntryDatabase::loadEntriesForDatabase()
+{
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList sections{QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionTables>(),
+                                     QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionViews>(),
+                                     QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionProgrammability>()};
+    for (const QBDatabaseTreeEntryPointer& section : sections)
+        MSSQLDatabaseTree::adopt(section, self);
+    return sections;
+}
+
+QMenu* MSSQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    if (m_isOffline)
+        return made;
+    const bool readOnly = QBDatabaseTreeLoading::isReadOnly(dbc());
+    made->addSeparator();
+    auto* exportMenu = made->addMenu(QStringLiteral("Export"));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL..."), "exportDatabaseAsMSSQL",
+                                       QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
+                                           MorrowExportWizardDefaultSelectionObject::SelectAll, QString()}),
+                                       exportMenu));
+    if (!readOnly)
+        made->addMenu(importMenuItem(made));
+    made->addSeparator();
+    auto* scripts = made->addMenu(QStringLiteral("Script"));
+    const QList<std::pair<QString, QString>> named{{QStringLiteral("Clear database"), QStringLiteral("Script_ClearDatabase")},
+                                                   {QStringLiteral("sp_who3"), QStringLiteral("Script_SPWHO3")},
+                                                   {QStringLiteral("Table sizes"), QStringLiteral("Script_TableSizes")},
+                                                   {QStringLiteral("Long running queries"), QStringLiteral("Script_LongRunningQueries")},
+                                                   {QStringLiteral("List connections"), QStringLiteral("Script_ListConnections")}};
+    for (const auto& [title, query] : named) {
+        const QString text = QBDatabaseTreeLoading::storedQuery(dbc(), query).value_or(QString());
+        scripts->addMenu(createScriptToOptionsMenu(title, title, std::make_shared<MorrowStaticQueryLoader>(text), scripts));
+    }
+    if (!readOnly) {
+        made->addSeparator();
+        const QVariant self = QVariant::fromValue(shared_from_this());
+        made->addAction(makeMenuItem(QStringLiteral("Rename database..."), "confirmRenameDatabase", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Duplicate database..."), "confirmDuplicateDatabase", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop database..."), "confirmDeleteDatabase", self, made));
+    }
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::fetchSearchEntries(QBError* error)
+{
+    if (!m_userHasAccess)
+        return {};
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QString query = QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("List_SearchableDatabaseEntries")).value_or(QString());
+    QList<QVariantMap> entries;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            entries.clear();
+            const auto rows = client->executeQuery(query, blockError);
+            if (!rows) {
+                QBLog(blockError && !blockError->isNull()
+                          ? QStringLiteral("Error executing query. %1.").arg(blockError->localizedDescription())
+                          : QStringLiteral("Error executing searchabledatabaseentries query."));
+                return;
+            }
+            while (rows->next(blockError)) {
+                const QString objectName = MSSQLScript::text(*rows, 1);
+                entries.append({{QStringLiteral("display"), objectName},
+                                {QStringLiteral("schema"), MSSQLScript::text(*rows, 0)},
+                                {QStringLiteral("objectName"), objectName},
+                                {QStringLiteral("type"), MSSQLScript::text(*rows, 2)}});
+            }
+            QBLog(QStringLiteral("MSSQL pre-search (%1) found %2 entries.")
+                      .arg(details ? details->connectionId() : QString())
+                      .arg(entries.size()));
+        },
+        QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("fetchSearchEntries:")), details, error, false);
+    return entries;
+}
+
+qsizetype MSSQLDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
+{
+    const QList<QVariantMap> entries = fetchSearchEntries(error);
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (details)
+        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), details->database(),
+                                                                  details->username());
+    return entries.size();
+}
+
+QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::searchResults()
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (!details)
+        return {};
+    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
+                                                                                     details->username());
+}
+
+QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryDatabase::treeEntryForMetadataObject(const MorrowMetadataObject& object)
+{
+    const QString schema = object.schemaName.value_or(QString());
+    const QStringList path = schema.isEmpty() ? QStringList{object.name} : QStringList{schema, object.name};
+    QBDatabaseTreeEntryPointer made;
+    switch (object.objectType) {
+    case 4:
+    case 512: {
+        auto table = MSSQLDatabaseTreeEntryDatabaseTable::create(path, object.objectType == 512);
+        table->setDisplayName(object.name);
+        made = table;
+        break;
+    }
+    case 256:
+        made = MSSQLDatabaseTreeEntryStoredProcedure::create(schema, object.name);
+        break;
+    case 32:
+        made = MSSQLDatabaseTreeEntryFunction::create(path.join(u'.'), schema, object.name);
+        break;
+    case 8: {
+        auto column = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabaseTableColumn>();
+        column->setColumnName(object.name);
+        column->setDisplayName(object.name);
+        column->schema = schema;
+        column->tableName = object.tableName.value_or(QString());
+        column->isPrimaryKey = object.isPrimaryKey;
+        QStringList parts;
+        if (object.isPrimaryKey)
+            parts.append(QStringLiteral("PK"));
+        if (!object.details.value_or(QString()).isEmpty())
+            parts.append(*object.details);
+        parts.append(object.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
+        column->setDetails(parts.join(QStringLiteral(", ")));
+        made = column;
+        break;
+    }
+    default:
+        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+        made->setDisplayName(object.name);
+        break;
+    }
+    MSSQLDatabaseTree::adopt(made, shared_from_this());
+    made->setIsSearchResult(object.objectType == 4 || object.objectType == 512 || object.objectType == 256 || object.objectType == 32
+                            || object.objectType == 8);
+    return made;
+}
+
+void MSSQLDatabaseTreeEntryDatabase::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                      const std::shared_ptr<MorrowDBC>& dbc)
+{
+    std::shared_ptr<MorrowDBC> bound = QBDatabaseTreeLoading::copyOf(dbc);
+    if (bound)
+        bound->setDatabase(dictionary.value(QStringLiteral("dbc.database")).toString());
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, bound);
+    m_databaseName = dictionary.value(QStringLiteral("databaseName")).toString();
+    m_userHasAccess = dictionary.value(QStringLiteral("userHasAccess")).toBool();
+    m_isOffline = dictionary.value(QStringLiteral("isOffline")).toBool();
+}
+
+QVariantMap MSSQLDatabaseTreeEntryDatabase::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("dbc.database"), QBDatabaseTreeLoading::orEmpty(dbc() ? dbc()->database() : QString()));
+    dictionary.insert(QStringLiteral("databaseName"), QBDatabaseTreeLoading::orEmpty(m_databaseName));
+    dictionary.insert(QStringLiteral("userHasAccess"), m_userHasAccess);
+    dictionary.insert(QStringLiteral("isOffline"), m_isOffline);
+    return dictionary;
+}
+
+// "No databases".
+
+QIcon MSSQLDatabaseTreeEntryNoDatabases::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+void MSSQLDatabaseTreeEntryNoDatabases::openCreateDatabase()
+{
+    if (QObject* helper = contextHelper())
+        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
+}
+
+bool MSSQLDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
+{
+    // Entries change on the main thread: the server reloads from there.
+    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
+        fc_executeOnMainThread([weakParent] {
+            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
+                server->loadEntriesAsync(true);
+        });
+    });
+    return true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "MorrowMSSQLMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+class MSSQLDatabaseConnectionDetails;
+class QBSemaphore;
+struct MorrowMetadataObject;
+
+namespace MSSQLDatabaseTree {
+// Adds every SQL Server entry class to the tree-state class table; later calls do nothing.
+MORROWMSSQLMACOS_EXPORT void registerClasses();
+MORROWMSSQLMACOS_EXPORT std::shared_ptr<MSSQLDatabaseConnectionDetails> mssqlDetails(const std::shared_ptr<MorrowDBC>& dbc);
+// The connection's hidden schemas (none without SQL Server details).
+MORROWMSSQLMACOS_EXPORT QStringList hiddenSchemas(const std::shared_ptr<MorrowDBC>& dbc);
+// A new child of the parent: its delegate and a copy of its details.
+MORROWMSSQLMACOS_EXPORT void adopt(const QBDatabaseTreeEntryPointer& child, const QBDatabaseTreeEntryPointer& parent);
+} // namespace MSSQLDatabaseTree
+
+// The root of one SQL Server connection: the server (name, version) with its
+// databases, filtered by the system-database, access and default-database rules.
+class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
+                                                             public QBDatabaseTreeEntryServerProtocol {
+public:
+    QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryServer"); }
+    void customInit() override;
+    QString displayName() const override;
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    double tableCellHeight() const override { return 34; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
+    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
+
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread: the database entries to show, every listed
+    // name that passed the system and access filters in `names`, and the version.
+    QBDatabaseTreeEntryList loadDatabases(const std::shared_ptr<MorrowDBC>& dbc, QSet<QString>* names, QString* version,
+                                          QBError* error);
+
+    // Refreshes the search caches of the database entries on a worker; a
+    // request while one runs is dropped.
+    void beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase, bool forceRefresh);
+    bool updateSearchEntries(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase, bool forceRefresh,
+                             QBError* error);
+
+    QMenu* menu(QWidget* parent) override;
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
+    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
+    bool canRefresh() const { return m_canRefresh; }
+
+private:
+    QStringList m_internalDatabaseNames;
+    std::optional<QStringList> m_allowedDatabaseNames;
+    bool m_canRefresh = true;
+    std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
+};
+
+// One database; its sections are Tables, Views and Programmability.
+class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
+                                                               public QBDatabaseTreeEntryDatbaseProtocol {
+public:
+    QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryDatabase"); }
+    const QString& databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+    bool userHasAccess() const { return m_userHasAccess; }
+    void setUserHasAccess(bool value) { m_userHasAccess = value; }
+    bool isOffline() const { return m_isOffline; }
+    void setIsOffline(bool value) { m_isOffline = value; }
+
+    QString details() const override { return m_isOffline ? QStringLiteral("offline") : QString(); }
+    double tableCellHeight() const override { return m_isOffline ? 26 : 19; }
+    QString tableCellIdentifier() const override;
+    QIcon image() const override;
+    bool canHaveChildren() const override { return !m_isOffline; }
+    bool hasMenu() override { return true; }
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+    // Makes the sections at once; answers false.
+    bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList loadEntriesForDatabase();
+    QMenu* menu(QWidget* parent) override;
+
+    // The searchable objects of the database ({"display", "schema",
+    // "objectName", "type"}), none without access; on a client of its own.
+    QList<QVariantMap> fetchSearchEntries(QBError* error);
+    qsizetype updateSearchResults(QBError* error);
+    QList<QVariantMap> searchResults();
+    bool answersTreeEntryForMetadataObject() const { return true; }
+    // A hit of the metadata store as a tree entry below this database.
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object);
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QString m_databaseName;
+    bool m_userHasAccess = false;
+    bool m_isOffline = false;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+};
+
+// Shown when the server lists no database the connection may see.
+class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryNoDatabases"); }
+    QString displayName() const override { return QStringLiteral("No databases"); }
+    QString details() const override { return QStringLiteral("Double click to create a database"); }
+    QIcon image() const override;
+    double tableCellHeight() const override { return 26; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
+    void openCreateDatabase();
+    void onDoubleClicked() override { openCreateDatabase(); }
+    void cmdDown() override { openCreateDatabase(); }
+    // Reloads the server entry instead.
+    bool loadEntriesAsync(bool force) override;
+};

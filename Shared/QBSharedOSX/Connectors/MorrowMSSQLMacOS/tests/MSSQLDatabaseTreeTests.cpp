@@ -1,0 +1,725 @@
+#include "MorrowEditorScreenshotTheme.h"
+#include "MorrowLogCapture.h"
+#include "MorrowScreenshotSupport.h"
+#include "MorrowMSSQLMacOSRegistration.h"
+#include "MorrowTestSupport.h"
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include <MorrowMSSQLCore/Client/MSSQLClient.h>
+#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
+#include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
+#include <Tds/TdsTestServer.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+// Pooled and own clients close before their server goes: the search-cache
+// refreshes a load queues may start a little after it.
+void settleMSSQLTreeRuns()
+{
+    auto quietSince = std::chrono::steady_clock::now();
+    MorrowTest::waitUntil(
+        [&] {
+            if (MorrowDatabaseConnectionPool::runsInFlight() != 0)
+                quietSince = std::chrono::steady_clock::now();
+            return std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(500);
+        },
+        std::chrono::seconds(20));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
+
+class MSSQLTreeDelegate : public QBDatabaseTreeEntryProtocol {
+public:
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegateForDBC(const std::shared_ptr<MorrowDBC>&) override { return nullptr; }
+    void toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer&) override { ++began; }
+    void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer&) override { ++finished; }
+    void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) override {}
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer&) override { return nullptr; }
+    std::atomic<int> began{0};
+    std::atomic<int> finished{0};
+};
+
+const QList<TdsColumn> kTwoNames{{QStringLiteral("schema_name"), TdsType::NVarChar}, {QStringLiteral("name"), TdsType::NVarChar}};
+
+// The catalogue of a small server: system, offline and no-access
+// databases; tables in dbo, sales and a hidden schema; a view; a procedure
+// with an output parameter; functions of both kinds; a data type and a table type.
+class MSSQLTreeFixture {
+public:
+    MSSQLTreeFixture()
+    {
+        MSSQLClient::initializeLibrary();
+        server.addLogin(QStringLiteral("sa"), QStringLiteral("Secret#1"));
+        server.setResponder([this](const QString& batch) -> std::optional<TdsReply> { return answer(batch); });
+        started = server.start();
+    }
+
+    std::optional<TdsReply> answer(const QString& batch)
+    {
+        std::lock_guard guard(mutex);
+        if (!failing.pattern().isEmpty() && failing.match(batch).hasMatch())
+            return TdsReply().error(208, QStringLiteral("Invalid object name 'sys.nothing'."));
+        if (batch == QStringLiteral("SELECT @@VERSION"))
+            return TdsReply().rows({{QStringLiteral("version"), TdsType::NVarChar}}, {{version}});
+        if (batch.contains(QStringLiteral("THEN 'PROCEDURE'")))
+            return TdsReply().rows({kTwoNames[0], kTwoNames[1], {QStringLiteral("type"), TdsType::NVarChar}},
+                                   {{QStringLiteral("dbo"), QStringLiteral("Orders"), QStringLiteral("TABLE")},
+                                    {QStringLiteral("dbo"), QStringLiteral("GetOrders"), QStringLiteral("PROCEDURE")}});
+        if (batch.contains(QStringLiteral("FROM sys.databases")))
+            return TdsReply().rows({{QStringLiteral("name"), TdsType::NVarChar},
+                                    {QStringLiteral("database_id"), TdsType::Int},
+                                    {QStringLiteral("has_access"), TdsType::Int},
+                                    {QStringLiteral("state_desc"), TdsType::NVarChar}},
+                                   databases);
+        if (batch.contains(QStringLiteral("FROM sys.tables t JOIN sys.schemas s ON s.schema_id = t.schema_id ORDER BY")))
+            return TdsReply().rows(kTwoNames, {{QStringLiteral("dbo"), QStringLiteral("Orders")},
+                                               {QStringLiteral("sales"), QStringLiteral("Orders")},
+                                               {QStringLiteral("secret"), QStringLiteral("Hidden")},
+                                               {QString(), QStringLiteral("Loose")}});
+        if (batch.contains(QStringLiteral("FROM sys.views")))
+            return TdsReply().rows({{QStringLiteral("database_name"), TdsType::NVarChar}, kTwoNames[0], kTwoNames[1]},
+                                   {{QStringLiteral("shop"), QStringLiteral("dbo"), QStringLiteral("MyView")},
+                                    {QStringLiteral("shop"), QStringLiteral("secret"), QStringLiteral("HiddenView")}});
+        if (batch.contains(QStringLiteral("FROM sys.columns c JOIN sys.types ty")))
+            return TdsReply().rows({kTwoNames[1], {QStringLiteral("type_name"), TdsType::NVarChar}, {QStringLiteral("max_length"), TdsType::SmallInt},
+                                    {QStringLiteral("precision"), TdsType::TinyInt}, {QStringLiteral("scale"), TdsType::TinyInt},
+                                    {QStringLiteral("is_nullable"), TdsType::Bit}, {QStringLiteral("is_primary_key"), TdsType::Bit},
+                                    {QStringLiteral("column_default"), TdsType::NVarChar}, {QStringLiteral("is_identity"), TdsType::Bit},
+                                    {QStringLiteral("seed"), TdsType::BigInt}, {QStringLiteral("increment"), TdsType::BigInt},
+                                    {QStringLiteral("is_user_defined"), TdsType::Bit}, {QStringLiteral("computed_definition"), TdsType::NVarChar},
+                                    {QStringLiteral("constraint_name"), TdsType::NVarChar}},
+                                   {{QStringLiteral("id"), QStringLiteral("int"), 4, 10, 0, false, true, QVariant(), true, 1, 1, false, QVariant(), QVariant()},
+                                    {QStringLiteral("customer_id"), QStringLiteral("int"), 4, 10, 0, true, false, QVariant(), false, QVariant(), QVariant(), false, QVariant(), QVariant()},
+                                    {QStringLiteral("total"), QStringLiteral("decimal"), 9, 10, 2, false, false, QStringLiteral("((0))"), false, QVariant(), QVariant(), false, QVariant(), QStringLiteral("DF_Orders_Total")},
+                                    {QStringLiteral("note"), QStringLiteral("nvarchar"), 200, 0, 0, true, false, QStringLiteral("('abc')"), false, QVariant(), QVariant(), false, QVariant(), QStringLiteral("DF_Orders_Note")}});
+        if (batch.contains(QStringLiteral("is_primary_key FROM sys.columns")))
+            return TdsReply().rows({kTwoNames[1], {QStringLiteral("is_primary_key"), TdsType::Int}},
+                                   {{QStringLiteral("id"), 1}, {QStringLiteral("customer_id"), 0}});
+        if (batch.contains(QStringLiteral("FROM sys.indexes i WHERE")))
+            return TdsReply().rows({kTwoNames[1]}, {{QVariant()}, {QStringLiteral("IX_Orders_Customer")}});
+        if (batch.contains(QStringLiteral("FROM sys.triggers")))
+            return TdsReply().rows({kTwoNames[1], {QStringLiteral("is_disabled"), TdsType::Bit},
+                                    {QStringLiteral("is_instead_of_trigger"), TdsType::Bit}, {QStringLiteral("definition"), TdsType::NVarChar}},
+                                   {{QStringLiteral("trg_audit"), false, false, QStringLiteral("  create trigger trg_audit on dbo.Orders after insert as select 1\n")},
+                                    {QStringLiteral("trg_lost"), false, false, QVariant()}});
+        if (batch.contains(QStringLiteral("FROM sys.default_constraints")))
+            return TdsReply().rows({kTwoNames[1], {QStringLiteral("column"), TdsType::NVarChar}, {QStringLiteral("definition"), TdsType::NVarChar}},
+                                   {{QStringLiteral("DF_Orders_Total"), QStringLiteral("total"), QStringLiteral("((0))")},
+                                    {QStringLiteral("DF_Orders_Note"), QStringLiteral("note"), QStringLiteral("('abc')")},
+                                    {QStringLiteral("DF_Orders_Empty"), QStringLiteral("empty"), QStringLiteral("()")}});
+        if (batch.contains(QStringLiteral("FROM sys.procedures")))
+            return TdsReply().rows(kTwoNames, {{QStringLiteral("dbo"), QStringLiteral("GetOrders")},
+                                               {QStringLiteral("secret"), QStringLiteral("HiddenProc")}});
+        if (batch.contains(QStringLiteral("FROM sys.parameters")))
+            return TdsReply().rows({kTwoNames[1], {QStringLiteral("data_type"), TdsType::NVarChar},
+                                    {QStringLiteral("parameter_id"), TdsType::Int}, {QStringLiteral("is_output"), TdsType::Bit}},
+                                   {{QStringLiteral("@customer"), QStringLiteral("int"), 1, false},
+                                    {QStringLiteral("@total"), QStringLiteral("decimal(10, 2)"), 2, true}});
+        if (batch.contains(QStringLiteral("o.type IN ('FN'"))) {
+            if (batch.contains(QStringLiteral("DATA_TYPE = 'TABLE'")))
+                return TdsReply().rows(kTwoNames, {{QStringLiteral("dbo"), QStringLiteral("OrdersOf")},
+                                                   {QStringLiteral("secret"), QStringLiteral("HiddenTvf")}});
+            return TdsReply().rows(kTwoNames, {{QStringLiteral("dbo"), QStringLiteral("TotalOf")}});
+        }
+        if (batch.contains(QStringLiteral("is_table_type = 1")))
+            return TdsReply().rows(kTwoNames, {{QStringLiteral("dbo"), QStringLiteral("OrderLines")},
+                                               {QStringLiteral("secret"), QStringLiteral("HiddenLines")}});
+        if (batch.contains(QStringLiteral("FROM sys.types")))
+            return TdsReply().rows({kTwoNames[0], kTwoNames[1], {QStringLiteral("c2"), TdsType::Int}, {QStringLiteral("c3"), TdsType::Int},
+                                    {QStringLiteral("base"), TdsType::NVarChar}, {QStringLiteral("length"), TdsType::NVarChar},
+                                    {QStringLiteral("c6"), TdsType::Int}, {QStringLiteral("c7"), TdsType::Int}, {QStringLiteral("c8"), TdsType::Int},
+                                    {QStringLiteral("c9"), TdsType::Int}, {QStringLiteral("nullable"), TdsType::Bit}},
+                                   {{QStringLiteral("secret"), QStringLiteral("Phone"), 0, 0, QStringLiteral("nvarchar"), QStringLiteral("20"),
+                                     0, 0, 0, 0, true}});
+        return std::nullopt;
+    }
+
+    std::shared_ptr<MSSQLDatabaseConnectionDetails> details(const QString& database = QString()) const
+    {
+        auto made = std::make_shared<MSSQLDatabaseConnectionDetails>();
+        made->setConnectionId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        made->setHost(server.address());
+        made->setPort(server.port());
+        made->setUsername(QStringLiteral("sa"));
+        made->setPassword(QStringLiteral("Secret#1"));
+        made->setEncryptionLevel(MSSQLEncryptionPlain);
+        made->setDatabase(database);
+        return made;
+    }
+
+    QStringList batchesLike(const QString& text) const { return server.batches().filter(text); }
+
+    TdsTestServer server;
+    bool started = false;
+    std::mutex mutex;
+    QString version = QStringLiteral("Microsoft SQL Server 2019 (RTM) - 15.0.2000.5");
+    QList<QVariantList> databases{
+        {QStringLiteral("master"), 1, 1, QStringLiteral("ONLINE")},
+        {QStringLiteral("Master"), 5, 1, QStringLiteral("ONLINE")},
+        {QStringLiteral("sales"), 6, 1, QStringLiteral("ONLINE")},
+        {QStringLiteral("archive"), 7, 0, QStringLiteral("OFFLINE")},
+        {QStringLiteral("locked"), 8, 0, QStringLiteral("ONLINE")},
+    };
+    QRegularExpression failing;
+};
+
+class MSSQLDatabaseTreeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        registerMorrowMSSQLCore();
+        registerMorrowMSSQLUI();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_fixture.started);
+        m_delegate = std::make_shared<MSSQLTreeDelegate>();
+    }
+    void TearDown() override
+    {
+        settleMSSQLTreeRuns();
+    }
+
+    bool load(const QBDatabaseTreeEntryPointer& entry, bool force = false)
+    {
+        const int finished = m_delegate->finished;
+        entry->setDelegate(m_delegate);
+        entry->loadEntriesAsync(force);
+        // Sections made at once never load in the background.
+        if (!entry->isLoadingAsync())
+            return entry->childTreeEntries().has_value();
+        return MorrowTest::waitUntil([&] { return m_delegate->finished > finished && !entry->isLoadingAsync(); },
+                                     std::chrono::seconds(20));
+    }
+
+    std::shared_ptr<MSSQLDatabaseTreeEntryServer> loadedRoot(const std::shared_ptr<MorrowDBC>& dbc)
+    {
+        auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+        root->setDbc(dbc);
+        m_keep.append(root);
+        EXPECT_TRUE(load(root));
+        return root;
+    }
+
+    static QBDatabaseTreeEntryList children(const QBDatabaseTreeEntryPointer& entry)
+    {
+        return entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()) : QBDatabaseTreeEntryList();
+    }
+    static QStringList names(const QBDatabaseTreeEntryPointer& entry)
+    {
+        QStringList made;
+        for (const QBDatabaseTreeEntryPointer& child : children(entry)) {
+            const auto error = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(child);
+            made.append(error && error->errorDetails() ? QStringLiteral("Error: ") + error->errorDetails()->localizedDescription()
+                                                       : child->displayName());
+        }
+        return made;
+    }
+    static QBDatabaseTreeEntryPointer child(const QBDatabaseTreeEntryPointer& entry, const QString& name)
+    {
+        for (const QBDatabaseTreeEntryPointer& one : children(entry)) {
+            if (one->displayName() == name)
+                return one;
+        }
+        return nullptr;
+    }
+    static QStringList menuTitles(QMenu* menu)
+    {
+        QStringList titles;
+        for (QAction* item : menu->actions())
+            titles.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+        delete menu;
+        return titles;
+    }
+
+    // The database entry "sales" with its sections made.
+    QBDatabaseTreeEntryPointer salesDatabase(const std::shared_ptr<MSSQLDatabaseConnectionDetails>& dbc)
+    {
+        const auto root = loadedRoot(dbc);
+        const QBDatabaseTreeEntryPointer sales = child(root, QStringLiteral("sales"));
+        EXPECT_TRUE(sales);
+        if (sales) {
+            EXPECT_TRUE(load(sales));
+        }
+        return sales;
+    }
+
+    MSSQLTreeFixture m_fixture;
+    std::shared_ptr<MSSQLTreeDelegate> m_delegate;
+    QBDatabaseTreeEntryList m_keep;
+};
+
+TEST_F(MSSQLDatabaseTreeTest, RootFiltersSystemAccessAndDefaultDatabases)
+{
+    // Every rule at once: system names exact, offline counts as accessible,
+    // the no-access database kept (not hidden), the version as details.
+    auto dbc = m_fixture.details();
+    const auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(dbc);
+    m_keep.append(root);
+    EXPECT_EQ(root->details(), QStringLiteral("Loading version"));
+    ASSERT_TRUE(load(root));
+    EXPECT_EQ(names(root), (QStringList{QStringLiteral("Master"), QStringLiteral("sales"), QStringLiteral("archive"), QStringLiteral("locked")}));
+    EXPECT_EQ(root->details(), m_fixture.version);
+    EXPECT_FALSE(children(root).first()->expanded());
+    const auto offline = std::static_pointer_cast<MSSQLDatabaseTreeEntryDatabase>(child(root, QStringLiteral("archive")));
+    EXPECT_TRUE(offline->isOffline());
+    EXPECT_TRUE(offline->userHasAccess());
+    EXPECT_EQ(offline->details(), QStringLiteral("offline"));
+    EXPECT_EQ(offline->tableCellHeight(), 26);
+    EXPECT_FALSE(offline->canHaveChildren());
+    EXPECT_EQ(menuTitles(offline->menu(nullptr)), QStringList{QStringLiteral("New query")});
+    EXPECT_FALSE(std::static_pointer_cast<MSSQLDatabaseTreeEntryDatabase>(child(root, QStringLiteral("locked")))->userHasAccess());
+
+    // Hidden when asked, with its log line.
+    dbc = m_fixture.details();
+    dbc->setHideDatabasesUserCannotAccess(true);
+    MorrowTest::LogCapture log;
+    EXPECT_FALSE(names(loadedRoot(dbc)).contains(QStringLiteral("locked")));
+    EXPECT_TRUE(log.messages().contains(QStringLiteral(
+        "MSSQLDatabaseTreeEntryServer:loadDatabases hiding database locked because the user does not have access.")));
+
+    // The default database, in another case, is the only one shown; one database is expanded.
+    const auto limited = loadedRoot(m_fixture.details(QStringLiteral("Sales")));
+    EXPECT_EQ(names(limited), QStringList{QStringLiteral("sales")});
+    EXPECT_TRUE(children(limited).first()->expanded());
+    EXPECT_EQ(limited->allDatabaseNames(),
+              (QStringList{QStringLiteral("archive"), QStringLiteral("locked"), QStringLiteral("Master"), QStringLiteral("sales")}));
+
+    // With system databases on, master shows too.
+    dbc = m_fixture.details();
+    dbc->setEnableSystemDatabases(1);
+    EXPECT_TRUE(names(loadedRoot(dbc)).contains(QStringLiteral("master")));
+}
+
+TEST_F(MSSQLDatabaseTreeTest, RootOnAzureEmptyAndFailingServers)
+{
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.version = QStringLiteral("Microsoft SQL Azure (RTM) - 12.0.2000.8");
+    }
+    auto dbc = m_fixture.details();
+    dbc->setHideDatabasesUserCannotAccess(true);
+    EXPECT_TRUE(names(loadedRoot(dbc)).contains(QStringLiteral("locked")));
+
+    const auto root = loadedRoot(m_fixture.details());
+    ASSERT_EQ(children(root).size(), 4);
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression(QStringLiteral("sys\\.databases"));
+    }
+    // A failed reload keeps what was shown, with the error beside it.
+    ASSERT_TRUE(load(root, true));
+    const QBDatabaseTreeEntryList after = children(root);
+    ASSERT_EQ(after.size(), 5);
+    EXPECT_EQ(after.last()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+    EXPECT_EQ(root->allDatabaseNames().size(), 4);
+    // A first load that fails shows the error alone.
+    const auto failed = loadedRoot(m_fixture.details());
+    ASSERT_EQ(children(failed).size(), 1);
+    EXPECT_EQ(children(failed).first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression();
+        m_fixture.databases.clear();
+    }
+    const auto empty = loadedRoot(m_fixture.details());
+    ASSERT_EQ(children(empty).size(), 1);
+    EXPECT_EQ(children(empty).first()->className(), QStringLiteral("MSSQLDatabaseTreeEntryNoDatabases"));
+    EXPECT_TRUE(empty->allDatabaseNames().isEmpty());
+}
+
+TEST_F(MSSQLDatabaseTreeTest, RefreshDuringALoadSendsOneListing)
+{
+    const auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(m_fixture.details());
+    root->setDelegate(m_delegate);
+    m_keep.append(root);
+    m_fixture.server.clearRecords();
+    EXPECT_TRUE(root->loadEntriesAsync(false));
+    EXPECT_TRUE(root->loadEntriesAsync(true));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_delegate->finished > 0 && !root->isLoadingAsync(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("FROM sys.databases")).size(), 1);
+}
+
+TEST_F(MSSQLDatabaseTreeTest, DatabaseSectionsTablesAndViews)
+{
+    auto dbc = m_fixture.details();
+    dbc->setHiddenSchemas({QStringLiteral("secret")});
+    const QBDatabaseTreeEntryPointer sales = salesDatabase(dbc);
+    ASSERT_TRUE(sales);
+    EXPECT_EQ(names(sales), (QStringList{QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("Programmability")}));
+
+    const QBDatabaseTreeEntryPointer tables = child(sales, QStringLiteral("Tables"));
+    ASSERT_TRUE(load(tables));
+    EXPECT_EQ(names(tables), (QStringList{QStringLiteral("dbo.Orders"), QStringLiteral("sales.Orders"), QStringLiteral("Loose")}));
+    // A second expansion sends nothing.
+    m_fixture.server.clearRecords();
+    EXPECT_FALSE(tables->loadEntriesAsync(false));
+    EXPECT_TRUE(m_fixture.server.batches().isEmpty());
+
+    // Object added: [Orders] is dbo.Orders, already there; a new one joins once; a view never.
+    auto* adds = dynamic_cast<MorrowDatabaseTreeEntryAddsObjectProtocol*>(tables.get());
+    bool exists = false;
+    EXPECT_FALSE(adds->addObject({QStringLiteral("Orders")}, 2, &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_TRUE(adds->addObject({QStringLiteral("Customers")}, 2, &exists));
+    EXPECT_FALSE(exists);
+    EXPECT_TRUE(names(tables).contains(QStringLiteral("dbo.Customers")));
+    EXPECT_FALSE(adds->addObject({QStringLiteral("NewView")}, 4, &exists));
+
+    const QBDatabaseTreeEntryPointer views = child(sales, QStringLiteral("Views"));
+    ASSERT_TRUE(load(views));
+    EXPECT_EQ(names(views), QStringList{QStringLiteral("dbo.MyView")});
+    const auto view = std::static_pointer_cast<MSSQLDatabaseTreeEntryDatabaseTable>(children(views).first());
+    EXPECT_TRUE(view->isView());
+
+    // A search hit shows its name alone; a rename reaches the column entries.
+    const auto orders = std::static_pointer_cast<MSSQLDatabaseTreeEntryDatabaseTable>(child(tables, QStringLiteral("sales.Orders")));
+    ASSERT_TRUE(orders);
+    orders->setIsSearchResult(true);
+    EXPECT_EQ(orders->displayName(), QStringLiteral("Orders"));
+    orders->setIsSearchResult(false);
+    EXPECT_FALSE(orders->loadEntriesAsync(false));
+    EXPECT_EQ(names(orders), (QStringList{QStringLiteral("Columns"), QStringLiteral("Keys"), QStringLiteral("Indexes"),
+                                          QStringLiteral("Triggers"), QStringLiteral("Constraints")}));
+    auto column = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->tableName = QStringLiteral("Orders");
+    children(orders).first()->setChildTreeEntries(QBDatabaseTreeEntryList{column});
+    orders->tableRenamedToPath({QStringLiteral("sales"), QStringLiteral("Orders2")});
+    EXPECT_EQ(orders->displayName(), QStringLiteral("sales.Orders2"));
+    EXPECT_EQ(column->tableName, QStringLiteral("Orders2"));
+
+    // The read-only table menu.
+    dbc->setReadOnly(1);
+    orders->setDbc(dbc);
+    EXPECT_EQ(menuTitles(orders->menu(nullptr)),
+              (QStringList{QStringLiteral("New query"), QStringLiteral("-"), QStringLiteral("Select top 1,000 rows"),
+                           QStringLiteral("Copy table name"), QStringLiteral("Script as"), QStringLiteral("-"), QStringLiteral("Export"),
+                           QStringLiteral("-"), QStringLiteral("Run default query"), QStringLiteral("Set default query..."),
+                           QStringLiteral("-"), QStringLiteral("Refresh")}));
+    sales->dbc()->setReadOnly(1);
+    EXPECT_EQ(menuTitles(sales->menu(nullptr)).filter(QRegularExpression(QStringLiteral("Import|Rename|Duplicate|Drop"))), QStringList());
+}
+
+TEST_F(MSSQLDatabaseTreeTest, TableSubSections)
+{
+    const QBDatabaseTreeEntryPointer sales = salesDatabase(m_fixture.details());
+    ASSERT_TRUE(sales);
+    auto table = MSSQLDatabaseTreeEntryDatabaseTable::create({QStringLiteral("dbo"), QStringLiteral("Orders")});
+    MSSQLDatabaseTree::adopt(table, sales);
+    table->loadEntriesAsync(false);
+    const QBDatabaseTreeEntryList sections = children(table);
+    ASSERT_EQ(sections.size(), 5);
+
+    ASSERT_TRUE(load(sections[0]));
+    QStringList columns;
+    for (const QBDatabaseTreeEntryPointer& one : children(sections[0]))
+        columns.append(one->displayName() + QStringLiteral(": ") + one->details());
+    EXPECT_EQ(columns.join(u'|').toStdString(),
+              "id: PK, int, not null|customer_id: int, null|total: decimal(10,2), not null|note: nvarchar(100), null");
+    EXPECT_EQ(sections[0]->dragDropString(), QStringLiteral("id, customer_id, total, note"));
+
+    ASSERT_TRUE(load(sections[1]));
+    EXPECT_EQ(names(sections[1]), (QStringList{QStringLiteral("id"), QStringLiteral("customer_id")}));
+    // Names reach the catalogue as one literal of the escaped path.
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("sys.columns c WHERE c.object_id = OBJECT_ID(N'dbo.Orders')")).size(), 1);
+
+    ASSERT_TRUE(load(sections[2]));
+    EXPECT_EQ(names(sections[2]), QStringList{QStringLiteral("IX_Orders_Customer")});
+
+    ASSERT_TRUE(load(sections[3]));
+    ASSERT_EQ(children(sections[3]).size(), 2);
+    const auto audit = std::static_pointer_cast<MSSQLDatabaseTreeEntryTableTrigger>(children(sections[3])[0]);
+    EXPECT_TRUE(audit->alterSQL().startsWith(QStringLiteral("ALTER trigger trg_audit")));
+    EXPECT_EQ(audit->dropSQL(), QStringLiteral("DROP TRIGGER trg_audit\r\nGO"));
+    const auto lost = std::static_pointer_cast<MSSQLDatabaseTreeEntryTableTrigger>(children(sections[3])[1]);
+    EXPECT_EQ(lost->triggerSQL(), QStringLiteral("-- Failed to load trigger SQL for dbo.Orders.trg_lost."));
+    EXPECT_EQ(lost->alterSQL(), lost->triggerSQL());
+
+    ASSERT_TRUE(load(sections[4]));
+    QStringList details;
+    for (const QBDatabaseTreeEntryPointer& one : children(sections[4]))
+        details.append(one->details());
+    EXPECT_EQ(details, (QStringList{QStringLiteral("total = 0"), QStringLiteral("note = 'abc'"), QStringLiteral("empty = ")}));
+    const auto total = std::static_pointer_cast<MSSQLDatabaseTreeEntryTableConstraint>(children(sections[4]).first());
+    EXPECT_EQ(total->createSQL(), QStringLiteral("ALTER TABLE dbo.Orders ADD CONSTRAINT DF_Orders_Total DEFAULT (0) FOR total;"));
+    EXPECT_EQ(total->dropSQL(), QStringLiteral("ALTER TABLE dbo.Orders DROP DF_Orders_Total;"));
+
+    // A failed reload keeps the keys with the error beside them; each attempt starts empty.
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression(QStringLiteral("is_primary_key FROM sys.columns"));
+    }
+    ASSERT_TRUE(load(sections[1], true));
+    EXPECT_EQ(children(sections[1]).size(), 3);
+    EXPECT_EQ(children(sections[1]).last()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression();
+    }
+    ASSERT_TRUE(load(sections[1], true));
+    EXPECT_EQ(names(sections[1]), (QStringList{QStringLiteral("id"), QStringLiteral("customer_id")}));
+}
+
+TEST_F(MSSQLDatabaseTreeTest, ProgrammabilityHidesSchemasButNotDataTypes)
+{
+    auto dbc = m_fixture.details();
+    dbc->setHiddenSchemas({QStringLiteral("secret")});
+    const QBDatabaseTreeEntryPointer sales = salesDatabase(dbc);
+    ASSERT_TRUE(sales);
+    const QBDatabaseTreeEntryPointer programmability = child(sales, QStringLiteral("Programmability"));
+    ASSERT_TRUE(load(programmability));
+    EXPECT_EQ(names(programmability), (QStringList{QStringLiteral("Stored Procedures"), QStringLiteral("Functions"), QStringLiteral("Types")}));
+
+    const QBDatabaseTreeEntryPointer procedures = child(programmability, QStringLiteral("Stored Procedures"));
+    ASSERT_TRUE(load(procedures));
+    EXPECT_EQ(names(procedures), QStringList{QStringLiteral("dbo.GetOrders")});
+    const QBDatabaseTreeEntryPointer procedure = children(procedures).first();
+    ASSERT_TRUE(load(procedure));
+    EXPECT_EQ(names(procedure), (QStringList{QStringLiteral("@customer"), QStringLiteral("@total")}));
+    EXPECT_EQ(children(procedure)[1]->details(), QStringLiteral("decimal(10, 2)"));
+    EXPECT_EQ(children(procedure)[1]->tableCellHeight(), 26);
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("QUOTENAME(N'dbo') + '.' + QUOTENAME(N'GetOrders')")).size(), 1);
+
+    const QBDatabaseTreeEntryPointer functions = child(programmability, QStringLiteral("Functions"));
+    load(functions);
+    EXPECT_EQ(names(functions), (QStringList{QStringLiteral("Table-valued Functions"), QStringLiteral("Scalar-valued Functions")}));
+    ASSERT_TRUE(load(children(functions)[0]));
+    EXPECT_EQ(names(children(functions)[0]), QStringList{QStringLiteral("dbo.OrdersOf")});
+    ASSERT_TRUE(load(children(functions)[1]));
+    EXPECT_EQ(names(children(functions)[1]), QStringList{QStringLiteral("dbo.TotalOf")});
+    // Refresh on Functions reloads nothing below.
+    m_fixture.server.clearRecords();
+    EXPECT_FALSE(functions->loadEntriesAsync(true));
+    EXPECT_TRUE(m_fixture.server.batches().isEmpty());
+
+    const QBDatabaseTreeEntryPointer types = child(programmability, QStringLiteral("Types"));
+    load(types);
+    ASSERT_EQ(children(types).size(), 2);
+    ASSERT_TRUE(load(children(types)[0]));
+    EXPECT_EQ(names(children(types)[0]), QStringList{QStringLiteral("secret.Phone")});
+    EXPECT_EQ(children(children(types)[0]).first()->details(), QStringLiteral("nvarchar(20), nullable"));
+    ASSERT_TRUE(load(children(types)[1]));
+    EXPECT_EQ(names(children(types)[1]), QStringList{QStringLiteral("dbo.OrderLines")});
+
+    // Read-only menus lose New, Modify and Drop.
+    dbc->setReadOnly(1);
+    procedure->setDbc(dbc);
+    const QStringList titles = menuTitles(procedure->menu(nullptr));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Modify")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Execute stored procedure...")));
+}
+
+TEST_F(MSSQLDatabaseTreeTest, TreeStateRoundTripsEveryEntryKind)
+{
+    auto dbc = m_fixture.details();
+    const QBDatabaseTreeEntryPointer sales = salesDatabase(dbc);
+    ASSERT_TRUE(sales);
+    const QBDatabaseTreeEntryPointer tables = child(sales, QStringLiteral("Tables"));
+    ASSERT_TRUE(load(tables));
+    const QBDatabaseTreeEntryPointer orders = children(tables).first();
+    orders->loadEntriesAsync(false);
+    for (const QBDatabaseTreeEntryPointer& section : children(orders))
+        ASSERT_TRUE(load(section));
+    const QBDatabaseTreeEntryPointer programmability = child(sales, QStringLiteral("Programmability"));
+    ASSERT_TRUE(load(programmability));
+    for (const QBDatabaseTreeEntryPointer& section : children(programmability)) {
+        load(section);
+        for (const QBDatabaseTreeEntryPointer& inner : children(section))
+            ASSERT_TRUE(load(inner));
+    }
+    ASSERT_TRUE(load(children(children(programmability).first()).first()));
+
+    const QBDatabaseTreeEntryPointer root = sales->parent();
+    const QVariantMap archive = root->dictionaryRepresentation();
+    const QBDatabaseTreeEntryPointer read = QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(archive, dbc);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->dictionaryRepresentation(), archive);
+    const QBDatabaseTreeEntryPointer readSales = child(read, QStringLiteral("sales"));
+    ASSERT_TRUE(readSales);
+    EXPECT_EQ(readSales->dbc()->database(), QStringLiteral("sales"));
+    const auto trigger = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryTableTrigger>(
+        children(children(children(child(readSales, QStringLiteral("Tables"))).first())[3]).first());
+    ASSERT_TRUE(trigger);
+    EXPECT_TRUE(trigger->alterSQL().startsWith(QStringLiteral("ALTER trigger")));
+
+    // An archive without the flags reads NO; a table from the older "tableName" key.
+    const auto bare = QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(
+        {{QStringLiteral("entryClass"), QStringLiteral("MSSQLDatabaseTreeEntryDatabase")}}, dbc);
+    const auto database = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabase>(bare);
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->isOffline());
+    EXPECT_FALSE(database->userHasAccess());
+    const auto older = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabaseTable>(QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(
+        {{QStringLiteral("entryClass"), QStringLiteral("MSSQLDatabaseTreeEntryDatabaseTable")}, {QStringLiteral("tableName"), QStringLiteral("Orders")}},
+        dbc));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->path(), QStringList{QStringLiteral("Orders")});
+}
+
+TEST_F(MSSQLDatabaseTreeTest, SearchCachesAndMetadataHits)
+{
+    // Entries of their own: a loaded root refreshes its caches in the background.
+    const auto database = [&](const QString& name, bool access) {
+        auto made = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabase>();
+        made->setDbc(m_fixture.details(name));
+        made->setDatabaseName(name);
+        made->setUserHasAccess(access);
+        m_keep.append(made);
+        return made;
+    };
+    const auto sales = database(QStringLiteral("sales"), true);
+    const auto locked = database(QStringLiteral("locked"), false);
+    QBError error;
+    // A database the login cannot open has nothing to search and asks nothing.
+    m_fixture.server.clearRecords();
+    EXPECT_EQ(locked->updateSearchResults(&error), 0);
+    EXPECT_TRUE(m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty());
+    EXPECT_EQ(sales->updateSearchResults(&error), 2);
+    MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+    ASSERT_EQ(sales->searchResults().size(), 2);
+    EXPECT_EQ(sales->searchResults().first().value(QStringLiteral("type")).toString(), QStringLiteral("TABLE"));
+
+    MorrowMetadataObject hit;
+    hit.objectType = 8;
+    hit.name = QStringLiteral("id");
+    hit.schemaName = QStringLiteral("dbo");
+    hit.tableName = QStringLiteral("Orders");
+    hit.isPrimaryKey = true;
+    hit.isNullable = true;
+    const QBDatabaseTreeEntryPointer column = sales->treeEntryForMetadataObject(hit);
+    EXPECT_EQ(column->details(), QStringLiteral("PK, null"));
+    EXPECT_TRUE(column->isSearchResult());
+
+    // SQL Server 2000 has no search.
+    const auto old = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    old->setDbc(m_fixture.details());
+    old->setDetails(QStringLiteral("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)"));
+    EXPECT_FALSE(old->updateSearchEntries({sales}, QString(), true, &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Search is not supported for SQL Server 2000."));
+}
+
+TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
+{
+    MSSQLDatabaseTreeContextHelper helper(nullptr);
+    QStringList types;
+    for (const MorrowExportObjectMapping& mapping : helper.exportObjectMappers()) {
+        types.append(mapping.objectType);
+        EXPECT_TRUE(mapping.exporter) << mapping.objectType.toStdString();
+    }
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Table"), QStringLiteral("View"), QStringLiteral("Procedure"),
+                                  QStringLiteral("Function"), QStringLiteral("Type")}));
+}
+
+class MSSQLTreeScreenshot : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(MSSQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnAServer)
+{
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    registerMorrowMSSQLCore();
+    registerMorrowMSSQLUI();
+    MSSQLTreeFixture fixture;
+    ASSERT_TRUE(fixture.started);
+    auto dbc = fixture.details();
+    dbc->setAlias(QStringLiteral("Shop"));
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->openDBC(dbc);
+    document->addQueryTabWithText(QStringLiteral("SELECT TOP 100 id, total\nFROM dbo.Orders\nORDER BY id;"), QStringLiteral("Query 1"), dbc);
+    document->window()->resize(1280, 800);
+    document->window()->show();
+    QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+    ASSERT_TRUE(tree);
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    const auto named = [](const QBDatabaseTreeEntryPointer& entry, const QString& name) -> QBDatabaseTreeEntryPointer {
+        for (const QBDatabaseTreeEntryPointer& one : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()) : QBDatabaseTreeEntryList()) {
+            if (one->displayName() == name)
+                return one;
+        }
+        return nullptr;
+    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
+        if (!entry)
+            return false;
+        tree->outlineView()->expand(model->indexForEntry(entry.get()));
+        return MorrowTest::waitUntil(
+            [&] {
+                return entry->childTreeEntries() && !entry->isLoadingAsync()
+                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+            },
+            std::chrono::seconds(20));
+    };
+    const auto shoot = [&](const QString& name) {
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(name + theme.suffix())));
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+    const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+    ASSERT_TRUE(open(root));
+    const QBDatabaseTreeEntryPointer sales = named(root, QStringLiteral("sales"));
+    ASSERT_TRUE(open(sales));
+    const QBDatabaseTreeEntryPointer tables = named(sales, QStringLiteral("Tables"));
+    ASSERT_TRUE(open(tables));
+    const QBDatabaseTreeEntryPointer orders = named(tables, QStringLiteral("dbo.Orders"));
+    ASSERT_TRUE(open(orders));
+    for (const QBDatabaseTreeEntryPointer& section : orders->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+        ASSERT_TRUE(open(section)) << section->displayName().toStdString();
+    tree->outlineView()->selectionModel()->select(model->indexForEntry(orders->childTreeEntries()->first()->childTreeEntries()->first().get()),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    shoot(QStringLiteral("mssql_tree_table"));
+
+    tree->outlineView()->collapse(model->indexForEntry(tables.get()));
+    const QBDatabaseTreeEntryPointer views = named(sales, QStringLiteral("Views"));
+    ASSERT_TRUE(open(views));
+    const QBDatabaseTreeEntryPointer programmability = named(sales, QStringLiteral("Programmability"));
+    ASSERT_TRUE(open(programmability));
+    for (const QBDatabaseTreeEntryPointer& section : programmability->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        ASSERT_TRUE(open(section));
+        for (const QBDatabaseTreeEntryPointer& inner : section->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            if (inner->canHaveChildren()) {
+                ASSERT_TRUE(open(inner)) << inner->displayName().toStdString();
+            }
+        }
+    }
+    shoot(QStringLiteral("mssql_tree_programmability"));
+    document->window()->close();
+    settleMSSQLTreeRuns();
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MSSQLTreeScreenshot, ::testing::Values(false, true));

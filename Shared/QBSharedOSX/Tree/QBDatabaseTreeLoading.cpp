@@ -1,0 +1,207 @@
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+#include <QAction>
+#include <QMenu>
+
+namespace QBDatabaseTreeLoading {
+std::shared_ptr<MorrowDBC> copyOf(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return dbc ? dbc->copyWithZone() : nullptr;
+}
+
+bool isReadOnly(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return dbc && dbc->readOnly() != 0;
+}
+
+QString queryIdentifier(const QString& className, const QString& operation)
+{
+    return QStringLiteral("%1:%2").arg(className, operation);
+}
+
+std::optional<QString> storedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title)
+{
+    const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = dbc ? dbc->queryLoader() : nullptr;
+    return queries ? queries->queryByTitle(title) : std::nullopt;
+}
+
+void reportFailure(const std::shared_ptr<MorrowDBC>& dbc, const QString& domain, const QBError& error, const QString& query)
+{
+    if (dbc && !error.isNull())
+        dbc->reportSQLError(QBError(domain, error.code(), error.userInfo()), {{QStringLiteral("Query"), query}});
+}
+
+bool loadCycle(const QBDatabaseTreeEntryPointer& entry, QBSemaphore& semaphore, bool force, Loader loader, Finish finish)
+{
+    if (entry->childTreeEntries() && !force)
+        return false;
+    if (semaphore.wait(QBDispatchTimeNow) != 0)
+        return true;
+    entry->setIsLoadingAsync(true);
+    if (auto reportTo = entry->delegate())
+        reportTo->databaseTreeEntryDidBeginLoading(entry);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakEntry = entry;
+    QBSemaphore* const gate = &semaphore;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakEntry, gate, loader = std::move(loader),
+                                                                           finish = std::move(finish)] {
+        if (!weakEntry.lock())
+            return;
+        QBError error;
+        QBDatabaseTreeEntryList loaded = loader(&error);
+        fc_executeOnMainThread([weakEntry, gate, loaded = std::move(loaded), error, finish] {
+            // The semaphore lives with its entry: nothing waits on a gone one.
+            const QBDatabaseTreeEntryPointer self = weakEntry.lock();
+            if (!self)
+                return;
+            self->setChildTreeEntries(finish(self, loaded, error));
+            self->setIsLoadingAsync(false);
+            if (auto reportTo = self->delegate())
+                reportTo->databaseTreeEntryDidFinishLoading(self);
+            gate->signal();
+        });
+    });
+    return true;
+}
+
+QBDatabaseTreeEntryList errorReplacesList(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                          const QBError& error)
+{
+    if (!error.isNull())
+        return {entry->createErrorDetailsTreeEntry(error)};
+    return loaded;
+}
+
+QBDatabaseTreeEntryList errorWhenListEmpty(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                           const QBError& error)
+{
+    if (!error.isNull() && loaded.isEmpty())
+        return {entry->createErrorDetailsTreeEntry(error)};
+    return loaded;
+}
+
+QString orEmpty(const QString& text)
+{
+    return text.isNull() ? QString(QStringLiteral("")) : text;
+}
+
+void openScriptTab(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoader>& loader)
+{
+    if (QObject* helper = entry.contextHelper())
+        QMetaObject::invokeMethod(helper, "addQueryTabWithQueryLoader", Q_ARG(QVariant, QVariant::fromValue(loader)));
+}
+
+void disableUnansweredItems(QMenu* menu)
+{
+    if (!menu)
+        return;
+    for (QAction* item : menu->actions()) {
+        if (QMenu* submenu = item->menu()) {
+            disableUnansweredItems(submenu);
+            continue;
+        }
+        const QByteArray action = item->property("action").toByteArray();
+        if (action.isEmpty())
+            continue;
+        const QObject* target = item->property("target").value<QObject*>();
+        QWidget* window = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+        const bool answered = (target && QBResponderChain::answers(target, action))
+                              || QBResponderChain::targetForAction(action, window) != nullptr;
+        if (!answered)
+            item->setEnabled(false);
+    }
+}
+
+QBDatabaseTreeEntryList entriesForRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& details, const QString& query,
+                                       const QString& operation, const RowEntryMaker& make, QBError* error)
+{
+    const QBDatabaseTreeEntryPointer parent = entry.shared_from_this();
+    QBDatabaseTreeEntryList entries;
+    entry.executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            entries.clear();
+            const auto rows = client->executeQuery(query, blockError);
+            while (rows && rows->next(blockError)) {
+                if (QBDatabaseTreeEntryPointer made = make(*rows)) {
+                    made->setParent(parent);
+                    made->setDelegate(entry.weakDelegate());
+                    entries.append(made);
+                }
+            }
+        },
+        queryIdentifier(entry.className(), operation), details, error);
+    return entries;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> folderSearchScope(QBDatabaseTreeEntry& folder, const QString& name, const QString& entryType,
+                                                             bool canHaveChildren)
+{
+    const QBDatabaseTreeEntryPointer up = folder.parent();
+    return std::make_shared<QBDatabaseTreeSearchScope>(
+        3, name, up ? up->searchScope() : nullptr, canHaveChildren,
+        [entryType](const QString& type, const std::shared_ptr<MorrowDBC>&, const QStringList&) {
+            return type.compare(entryType, Qt::CaseInsensitive) == 0;
+        });
+}
+
+QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(entry.newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(entry.refreshMenuItem(made));
+    disableUnansweredItems(made);
+    return made;
+}
+
+QBDatabaseTreeEntryList errorWhenNothingShown(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                              const QBError& error)
+{
+    if (!error.isNull() && entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
+        return {entry->createErrorDetailsTreeEntry(error)};
+    return loaded;
+}
+
+bool localizedLessThan(const QString& first, const QString& second)
+{
+    return QString::localeAwareCompare(first.toCaseFolded(), second.toCaseFolded()) < 0;
+}
+
+QBDatabaseTreeEntryList errorBesideShown(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                         const QBError& error)
+{
+    if (error.isNull())
+        return loaded;
+    // A failed reload must not look loaded: what was shown stays, with the error beside it.
+    QBDatabaseTreeEntryList kept;
+    for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        if (child->className() != QStringLiteral("QBDatabaseTreeEntryErrorDetails"))
+            kept.append(child);
+    }
+    kept.append(entry->createErrorDetailsTreeEntry(error));
+    return kept;
+}
+
+void setChildrenNow(QBDatabaseTreeEntry& entry, const QBDatabaseTreeEntryList& children)
+{
+    entry.setChildTreeEntries(children);
+    if (auto reportTo = entry.delegate())
+        reportTo->databaseTreeEntryDidFinishLoading(entry.shared_from_this());
+}
+
+} // namespace QBDatabaseTreeLoading
+
+QIcon QBDatabaseTreeFolderEntry::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
+}
