@@ -1,6 +1,9 @@
 #include "MorrowMSSQLMacOSRegistration.h"
 
 #include "ConnectionWindow/MSSQLConnectionWindowController.h"
+#include "Designer/MSSQLCreateTableWindowController.h"
+#include "Designer/MSSQLTableDesignerViewController.h"
+#include "Designer/MSSQLTableDesignerWindowController.h"
 #include "Registration/MSSQLRecentConnection_macos.h"
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/Samples/MSSQLSampleHelper.h>
@@ -16,6 +19,20 @@ void registerMorrowMSSQLUI()
         factories.factory<MorrowInterfaceOperation::PickerEntries>() = [](MorrowDBC& dbc,
                                                                           QList<std::shared_ptr<SQLDatabaseItem>>& entries) {
             entries.append(MorrowDBCUI::generateRootEntry(dbc));
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
+            [](MorrowDBC& dbc, const QStringList& tablePath, bool isNewTable, const QVariantMap&) -> QBWindowController* {
+            return new MSSQLTableDesignerWindowController(tablePath, isNewTable, dbc.shared_from_this());
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerView>() = [](MorrowDBC&) -> QBTableDesignerViewController* {
+            return new MSSQLTableDesignerViewController();
+        };
+        factories.factory<MorrowInterfaceOperation::CreateTableWindow>() =
+            [](MorrowDBC& dbc, const MorrowCreateTableWindowController::ColumnList& columns) -> MorrowCreateTableWindowController* {
+            auto* window = new MSSQLCreateTableWindowController;
+            window->setDefaultColumns(columns);
+            window->setDbc(dbc.shared_from_this());
+            return window;
         };
         factories.registerOn<MSSQLDatabaseConnectionDetails>();
         return true;
