@@ -15,6 +15,7 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
@@ -82,7 +83,7 @@ void MSSQLTableColumnDesignerViewController::loadView()
     model->setItemsFunction([](int, const QString&) { return SQLTableColumn::mssqlDataTypes(); });
     model->setIconFunction([this](int row, const QString& identifier) -> QIcon {
         if (identifier == kMSSQLGridIdentity && offersIdentity(row))
-            return QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("SQLServerIdentityCell"));
+            return MorrowDesignerImages::imageNamed(QStringLiteral("SQLServerIdentityCell"));
         return QIcon();
     });
     model->setIconClickFunction([this](int row, const QString& identifier) {

@@ -11,7 +11,7 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -65,7 +65,7 @@ void MSSQLTableDesignerViewController::loadView()
         m_tabView->addWidget(entry.page);
         // Each page's buttons stand at the right of the tab bar while it shows.
         m_accessories->addWidget(entry.page->listButtons());
-        const int tab = m_tabBar->addTab(QBDatabaseTreeEntry::databaseTreeImageNamed(QString::fromLatin1(entry.image)), entry.title);
+        const int tab = m_tabBar->addTab(MorrowDesignerImages::imageNamed(QString::fromLatin1(entry.image)), entry.title);
         m_tabBar->setTabToolTip(tab, entry.title);
         auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i)), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);

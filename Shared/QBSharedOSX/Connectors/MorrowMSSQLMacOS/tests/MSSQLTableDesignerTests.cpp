@@ -886,3 +886,91 @@ TEST_F(MSSQLTableDesigner, ANewTableWithKeysIndexForeignKeyAndTriggerIsCreated)
 }
 
 } // namespace
+
+class MSSQLTableDesignerScreenshots : public MSSQLTableDesigner, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        m_theme.emplace(GetParam());
+        MSSQLTableDesigner::SetUp();
+    }
+    void TearDown() override
+    {
+        MSSQLTableDesigner::TearDown();
+        m_theme.reset();
+    }
+    QString shot(const QString& name) const { return MorrowTest::screenshotPath(name + m_theme->suffix()); }
+
+    std::optional<MorrowTest::ScreenshotTheme> m_theme;
+};
+
+void settleMSSQLDesignerShot(QWidget* widget)
+{
+    widget->show();
+    QTest::qWait(80);
+}
+
+TEST_P(MSSQLTableDesignerScreenshots, Screenshot_TheDesignerItsPagesSheetsPopoverAndCreateTable)
+{
+    auto* window = open({QStringLiteral("dbo"), QStringLiteral("orders")}, false);
+    window->resize(1280, 800);
+    auto* view = window->tableDesignerViewController();
+    auto* columns = columnsOf(window);
+    columns->columnTableView()->selectRow(1);
+    settleMSSQLDesignerShot(window);
+    const QStringList pages{QStringLiteral("indexes"), QStringLiteral("foreign-keys"), QStringLiteral("triggers")};
+    for (int i = 0; i < pages.size(); ++i) {
+        view->selectTab(i);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return view->actionCounter() == 0; }, std::chrono::seconds(10)));
+        QTest::qWait(60);
+        EXPECT_TRUE(window->grab().save(shot(QStringLiteral("mssql-designer-") + pages.at(i))));
+    }
+
+    auto* indexes = view->tableIndexDesignerViewController();
+    indexes->indexTableViewDoubleClicked(0);
+    ASSERT_TRUE(indexes->editIndexWindowController());
+    settleMSSQLDesignerShot(indexes->editIndexWindowController());
+    EXPECT_TRUE(indexes->editIndexWindowController()->grab().save(shot(QStringLiteral("mssql-designer-edit-index"))));
+    indexes->editIndexWindowController()->onCancel();
+
+    auto* keys = view->tableForeignKeyDesignerViewController();
+    keys->foreignKeyTableViewDoubleClicked(0);
+    auto* keySheet = keys->editForeignKeyWindowController();
+    ASSERT_TRUE(keySheet);
+    ASSERT_TRUE(mssqlSheetReady(keySheet));
+    settleMSSQLDesignerShot(keySheet);
+    EXPECT_TRUE(keySheet->grab().save(shot(QStringLiteral("mssql-designer-edit-foreign-key"))));
+    keySheet->onCancel();
+
+    auto* triggers = view->tableTriggerDesignerViewController();
+    triggers->triggerTableViewDoubleClicked(0);
+    ASSERT_TRUE(triggers->editTriggerWindowController());
+    settleMSSQLDesignerShot(triggers->editTriggerWindowController());
+    EXPECT_TRUE(triggers->editTriggerWindowController()->grab().save(shot(QStringLiteral("mssql-designer-edit-trigger"))));
+    triggers->editTriggerWindowController()->onCancel();
+
+    columns->addNewColumn();
+    const int added = int(columns->columns().size()) - 1;
+    columns->onEditIdentity(added, columns->gridColumnOf(QStringLiteral("Identity")));
+    ASSERT_TRUE(columns->identityPopover());
+    columns->identityEditorViewController()->isIdentityButton()->setChecked(true);
+    QTest::qWait(60);
+    EXPECT_TRUE(columns->identityPopover()->grab().save(shot(QStringLiteral("mssql-designer-identity-popover"))));
+    columns->onEditIdentity(0, columns->gridColumnOf(QStringLiteral("Identity")));
+    ASSERT_TRUE(columns->identityPopover());
+    QTest::qWait(60);
+    EXPECT_TRUE(columns->identityPopover()->grab().save(shot(QStringLiteral("mssql-designer-identity-read-only"))));
+    columns->identityPopover()->close();
+    QTest::qWait(30);
+    EXPECT_TRUE(window->grab().save(shot(QStringLiteral("mssql-designer-columns-edited"))));
+
+    MSSQLCreateTableWindowController create;
+    create.setDbc(m_details);
+    create.windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !create.isBusy(); }, std::chrono::seconds(10)));
+    create.tableNameTextField()->setText(QStringLiteral("invoices"));
+    settleMSSQLDesignerShot(&create);
+    EXPECT_TRUE(create.grab().save(shot(QStringLiteral("mssql-create-table"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MSSQLTableDesignerScreenshots, ::testing::Bool());

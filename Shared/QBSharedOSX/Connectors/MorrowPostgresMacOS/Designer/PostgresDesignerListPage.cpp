@@ -1,6 +1,6 @@
 #include "Designer/PostgresDesignerListPage.h"
 
-#include "Designer/PostgresDesignerImages.h"
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include "Designer/PostgresTableDesignerDelegate.h"
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -29,7 +29,7 @@ MorrowDesignerTableView* PostgresDesignerListPage::makeGrid(const QList<MorrowDe
     MorrowDesignerTableView* grid = MorrowDesignerListPage::makeGrid(columns, std::move(rows), std::move(value), itemName, emptyText);
     MorrowDesignerGridModel* model = grid->gridModel();
     model->setIconFunction([](int, const QString& identifier) {
-        return identifier == kListPageCommentColumn ? PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell")) : QIcon();
+        return identifier == kListPageCommentColumn ? MorrowDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell")) : QIcon();
     });
     model->setIconClickFunction([this, model](int row, const QString& identifier) {
         if (identifier == kListPageCommentColumn)
