@@ -13,6 +13,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerImages.h>
@@ -91,6 +92,7 @@ void MSSQLTableColumnDesignerViewController::loadView()
             onEditIdentity(row, gridColumnOf(kMSSQLGridIdentity));
     });
     model->setDropFunction([this](int source, int target) { moveRow(source, target); });
+    model->setRowDragType(QBApplicationIdentifier + QStringLiteral(".MSSQLcolumndragdrop"));
     m_columnTableView = new MorrowDesignerTableView(model, this);
     m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
     connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });

@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QUuid>
@@ -421,6 +422,19 @@ TEST_F(MSSQLTableDesigner, NewColumnsTakeAnIdentityAndMoveWhileNew)
     EXPECT_EQ(names(columns), (QStringList{QStringLiteral("newColumn3"), QStringLiteral("newColumn1"), QStringLiteral("newColumn2")}));
     columns->moveRow(0, 3);
     EXPECT_EQ(names(columns), (QStringList{QStringLiteral("newColumn1"), QStringLiteral("newColumn2"), QStringLiteral("newColumn3")}));
+
+    // Through the pasteboard: the grid's own type; another grid's drag moves nothing.
+    MorrowDesignerGridModel* model = columns->columnTableView()->gridModel();
+    std::unique_ptr<QMimeData> drag(model->mimeData({model->index(2, 1)}));
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(drag->hasFormat(QStringLiteral("com.morrow.bench.MSSQLcolumndragdrop")));
+    auto* other = open({QStringLiteral("dbo"), QStringLiteral("U")}, true);
+    MorrowDesignerGridModel* otherModel = columnsOf(other)->columnTableView()->gridModel();
+    EXPECT_FALSE(otherModel->canDropMimeData(drag.get(), Qt::MoveAction, 0, -1, QModelIndex()));
+    otherModel->dropMimeData(drag.get(), Qt::MoveAction, 0, -1, QModelIndex());
+    EXPECT_EQ(names(columnsOf(other)), QStringList{QStringLiteral("newColumn1")});
+    model->dropMimeData(drag.get(), Qt::MoveAction, 0, -1, QModelIndex());
+    EXPECT_EQ(names(columns), (QStringList{QStringLiteral("newColumn3"), QStringLiteral("newColumn1"), QStringLiteral("newColumn2")}));
 }
 
 TEST_F(MSSQLTableDesigner, ExistingTablesMoveNoColumns)
