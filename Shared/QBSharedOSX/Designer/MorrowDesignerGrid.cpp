@@ -16,6 +16,21 @@
 
 const QString MorrowDesignerGridModel::dragType = QStringLiteral("ColumnRowPBoard");
 
+namespace {
+
+// The grid a row drag comes from, beside the row.
+QString gridSourceType()
+{
+    return QStringLiteral("application/x-morrow-designer-grid");
+}
+
+QByteArray gridIdentity(const MorrowDesignerGridModel* model)
+{
+    return QByteArray::number(quintptr(model), 16);
+}
+
+} // namespace
+
 MorrowDesignerGridModel::MorrowDesignerGridModel(const QList<MorrowDesignerGridColumn>& columns, QObject* parent)
     : QAbstractTableModel(parent)
     , m_columns(columns)
@@ -147,7 +162,7 @@ bool MorrowDesignerGridModel::setData(const QModelIndex& index, const QVariant& 
 
 QStringList MorrowDesignerGridModel::mimeTypes() const
 {
-    return {dragType};
+    return {m_rowDragType};
 }
 
 QMimeData* MorrowDesignerGridModel::mimeData(const QModelIndexList& indexes) const
@@ -162,7 +177,8 @@ QMimeData* MorrowDesignerGridModel::mimeData(const QModelIndexList& indexes) con
     if (row < 0)
         return nullptr;
     auto* data = new QMimeData();
-    data->setData(dragType, QByteArray::number(row));
+    data->setData(m_rowDragType, QByteArray::number(row));
+    data->setData(gridSourceType(), gridIdentity(this));
     return data;
 }
 
@@ -179,7 +195,7 @@ Qt::DropActions MorrowDesignerGridModel::supportedDragActions() const
 
 bool MorrowDesignerGridModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
 {
-    return m_drop && data && data->hasFormat(dragType);
+    return m_drop && data && data->hasFormat(m_rowDragType) && data->data(gridSourceType()) == gridIdentity(this);
 }
 
 int MorrowDesignerGridModel::dropTargetRow(int row, const QModelIndex& parent) const
@@ -197,7 +213,7 @@ bool MorrowDesignerGridModel::dropMimeData(const QMimeData* data, Qt::DropAction
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     bool ok = false;
-    const int source = QString::fromLatin1(data->data(dragType)).toInt(&ok);
+    const int source = QString::fromLatin1(data->data(m_rowDragType)).toInt(&ok);
     if (ok)
         m_drop(source, dropTargetRow(row, parent));
     // The view must not remove the source row itself: the controller moves it.

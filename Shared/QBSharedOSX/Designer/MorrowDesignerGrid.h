@@ -59,6 +59,10 @@ public:
     using IconClickFunction = std::function<void(int row, const QString& identifier)>;
 
     static const QString dragType;
+    // The pasteboard type of the grid's row drags (dragType unless set); the
+    // drag also names its grid, so a drop from another grid moves nothing.
+    void setRowDragType(const QString& type) { m_rowDragType = type; }
+    const QString& rowDragType() const { return m_rowDragType; }
     // True for a cell drawn disabled; the row stays selectable as a whole.
     static constexpr int CellDisabledRole = Qt::UserRole + 0x51;
 
@@ -109,6 +113,7 @@ public:
 
 private:
     QList<MorrowDesignerGridColumn> m_columns;
+    QString m_rowDragType = dragType;
     std::function<int()> m_rowCount;
     ValueFunction m_value;
     CommitFunction m_commit;

@@ -1,6 +1,9 @@
 #include "MorrowMSSQLMacOSRegistration.h"
 
 #include "ConnectionWindow/MSSQLConnectionWindowController.h"
+#include "Designer/MSSQLCreateTableWindowController.h"
+#include "Designer/MSSQLTableDesignerViewController.h"
+#include "Designer/MSSQLTableDesignerWindowController.h"
 #include "Registration/MSSQLRecentConnection_macos.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
@@ -25,6 +28,20 @@ void registerMorrowMSSQLUI()
         };
         factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
             return static_cast<QBDatabaseTreeContextHelper*>(new MSSQLDatabaseTreeContextHelper(panel, panel));
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
+            [](MorrowDBC& dbc, const QStringList& tablePath, bool isNewTable, const QVariantMap&) -> QBWindowController* {
+            return new MSSQLTableDesignerWindowController(tablePath, isNewTable, dbc.shared_from_this());
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerView>() = [](MorrowDBC&) -> QBTableDesignerViewController* {
+            return new MSSQLTableDesignerViewController();
+        };
+        factories.factory<MorrowInterfaceOperation::CreateTableWindow>() =
+            [](MorrowDBC& dbc, const MorrowCreateTableWindowController::ColumnList& columns) -> MorrowCreateTableWindowController* {
+            auto* window = new MSSQLCreateTableWindowController;
+            window->setDefaultColumns(columns);
+            window->setDbc(dbc.shared_from_this());
+            return window;
         };
         factories.registerOn<MSSQLDatabaseConnectionDetails>();
         return true;

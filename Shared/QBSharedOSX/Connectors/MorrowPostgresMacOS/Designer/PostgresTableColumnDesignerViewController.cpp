@@ -1,6 +1,6 @@
 #include "Designer/PostgresTableColumnDesignerViewController.h"
 
-#include "Designer/PostgresDesignerImages.h"
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include "Designer/PostgresIdentityEditorViewController.h"
 #include "Designer/PostgresTableDesignerDelegate.h"
 
@@ -93,10 +93,10 @@ void PostgresTableColumnDesignerViewController::loadView()
     model->setItemsFunction([](int, const QString&) { return PostgresColumnModel::allDataTypes(); });
     model->setIconFunction([this](int row, const QString& identifier) -> QIcon {
         if (identifier == kColumnGridComment)
-            return PostgresDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell"));
+            return MorrowDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell"));
         const auto column = shown(row);
         if (identifier == kColumnGridIdentity && column && (column->isPrimaryKey() || !column->columnIdentity().isEmpty()))
-            return PostgresDesignerImages::imageNamed(QStringLiteral("SQLServerIdentityCell"));
+            return MorrowDesignerImages::imageNamed(QStringLiteral("SQLServerIdentityCell"));
         return QIcon();
     });
     model->setIconClickFunction([this](int row, const QString& identifier) {

@@ -1,6 +1,6 @@
 #include "Designer/PostgresTableDesignerViewController.h"
 
-#include "Designer/PostgresDesignerImages.h"
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include "Designer/PostgresTableColumnDesignerViewController.h"
 #include "Designer/PostgresTableCommentViewController.h"
 #include "Designer/PostgresTableDesignerChanges.h"
@@ -74,7 +74,7 @@ void PostgresTableDesignerViewController::loadView()
         const Entry& entry = entries.at(i);
         m_tabView->addWidget(entry.page);
         m_accessories->addWidget(entry.accessory);
-        const int tab = m_tabBar->addTab(PostgresDesignerImages::imageNamed(QString::fromLatin1(entry.image)), entry.title);
+        const int tab = m_tabBar->addTab(MorrowDesignerImages::imageNamed(QString::fromLatin1(entry.image)), entry.title);
         m_tabBar->setTabToolTip(tab, entry.title);
         auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i)), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);

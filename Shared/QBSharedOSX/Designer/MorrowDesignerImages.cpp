@@ -1,10 +1,10 @@
-#include "Designer/PostgresDesignerImages.h"
+#include "Designer/MorrowDesignerImages.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QStyle>
 
-namespace PostgresDesignerImages {
+namespace MorrowDesignerImages {
 
 QIcon imageNamed(const QString& name)
 {
@@ -25,4 +25,4 @@ QIcon imageNamed(const QString& name)
     return themed.isNull() ? QApplication::style()->standardIcon(source.fallback) : themed;
 }
 
-} // namespace PostgresDesignerImages
+} // namespace MorrowDesignerImages

@@ -1,0 +1,535 @@
+#include "Designer/MSSQLTableColumnDesignerViewController.h"
+
+#include "Designer/MSSQLTableDesignerDelegate.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Schema/SQLTableColumn.h>
+#include <MorrowCore/Theme/CoderTheme.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
+#include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Grid/QBTableResources.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Text/QBStyledText.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMSSQLGridPrimary = QStringLiteral("Primary");
+const QString kMSSQLGridField = QStringLiteral("Field");
+const QString kMSSQLGridType = QStringLiteral("Type");
+const QString kMSSQLGridDefault = QStringLiteral("Default");
+const QString kMSSQLGridNullable = QStringLiteral("Nullable");
+const QString kMSSQLGridIdentity = QStringLiteral("Identity");
+
+bool isMSSQLGridColumn(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A default that is a value, not the null marker or nothing.
+bool isMSSQLDefaultValue(const QVariant& value)
+{
+    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
+}
+
+} // namespace
+
+MSSQLTableColumnDesignerViewController::MSSQLTableColumnDesignerViewController(QWidget* parent)
+    : MorrowDesignerViewController(parent)
+{
+}
+
+MSSQLTableColumnDesignerViewController::~MSSQLTableColumnDesignerViewController()
+{
+    if (m_identityPopover) {
+        m_identityPopover->blockSignals(true);
+        delete m_identityPopover;
+    }
+}
+
+void MSSQLTableColumnDesignerViewController::loadView()
+{
+    const QList<MorrowDesignerGridColumn> gridColumns{
+        {kMSSQLGridPrimary, QStringLiteral("Key"), MorrowDesignerCellKind::Check, 40},
+        {kMSSQLGridField, QStringLiteral("Field"), MorrowDesignerCellKind::Text, 200},
+        {kMSSQLGridType, QStringLiteral("Type"), MorrowDesignerCellKind::ComboBox, 180},
+        {kMSSQLGridDefault, QStringLiteral("Default"), MorrowDesignerCellKind::Text, 200},
+        {kMSSQLGridNullable, QStringLiteral("Nullable"), MorrowDesignerCellKind::Check, 70},
+        {kMSSQLGridIdentity, QStringLiteral("Identity"), MorrowDesignerCellKind::IconText, 200},
+    };
+    auto* model = new MorrowDesignerGridModel(gridColumns);
+    model->setRowCountFunction([this] { return int(m_columns.size()); });
+    model->setValueFunction([this](int row, const QString& identifier, int role) { return objectValue(row, identifier, role); });
+    model->setCommitFunction(
+        [this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
+    model->setEditableFunction([this](int row, const QString& identifier) { return shouldEditCell(row, identifier); });
+    model->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
+    model->setItemsFunction([](int, const QString&) { return SQLTableColumn::mssqlDataTypes(); });
+    model->setIconFunction([this](int row, const QString& identifier) -> QIcon {
+        if (identifier == kMSSQLGridIdentity && offersIdentity(row))
+            return MorrowDesignerImages::imageNamed(QStringLiteral("SQLServerIdentityCell"));
+        return QIcon();
+    });
+    model->setIconClickFunction([this](int row, const QString& identifier) {
+        if (identifier == kMSSQLGridIdentity)
+            onEditIdentity(row, gridColumnOf(kMSSQLGridIdentity));
+    });
+    model->setDropFunction([this](int source, int target) { moveRow(source, target); });
+    model->setRowDragType(QBApplicationIdentifier + QStringLiteral(".MSSQLcolumndragdrop"));
+    m_columnTableView = new MorrowDesignerTableView(model, this);
+    m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
+    connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });
+    m_columnTableView->viewport()->installEventFilter(this);
+
+    m_columnSegmentedControl =
+        new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")}, this);
+    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
+            &MSSQLTableColumnDesignerViewController::onColumnSegmentedControl);
+    m_columnSegmentedControl->setEnabled(false, 0);
+    m_columnSegmentedControl->setEnabled(false, 1);
+
+    m_titleTextField = new QLabel(this);
+    QFont bold = m_titleTextField->font();
+    bold.setBold(true);
+    m_titleTextField->setFont(bold);
+    m_titleTextField->setMinimumSize(10, 10);
+    auto* image = new QLabel(this);
+    image->setPixmap(QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table")).pixmap(16, 16));
+    image->setFixedSize(16, 16);
+    m_columnDetailsProgressIndicator = new QProgressBar(this);
+    m_columnDetailsProgressIndicator->setRange(0, 0);
+    m_columnDetailsProgressIndicator->setTextVisible(false);
+    m_columnDetailsProgressIndicator->setFixedWidth(80);
+    m_columnDetailsProgressIndicator->hide();
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(8, 4, 8, 4);
+    header->addWidget(m_columnSegmentedControl);
+    header->addStretch(1);
+    header->addWidget(image);
+    header->addSpacing(5);
+    header->addWidget(m_titleTextField);
+    header->addStretch(1);
+    header->addWidget(m_columnDetailsProgressIndicator);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_columnTableView, 1);
+}
+
+void MSSQLTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
+{
+    loadViewIfNeeded();
+    m_tablePath = tablePath;
+    m_titleTextField->setText(tablePath.join(u'.'));
+}
+
+void MSSQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+}
+
+int MSSQLTableColumnDesignerViewController::gridColumnOf(const QString& identifier) const
+{
+    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
+}
+
+void MSSQLTableColumnDesignerViewController::initialize()
+{
+    loadViewIfNeeded();
+    m_loading = true;
+    m_columnSegmentedControl->setEnabled(false, 0);
+    m_columnSegmentedControl->setEnabled(false, 1);
+    m_columnDetailsProgressIndicator->show();
+    m_columnTableView->setEnabled(false);
+    if (m_delegate)
+        m_delegate->tabBeganProcessing();
+    const bool isNew = m_designerDelegate && m_designerDelegate->isNewTable();
+    QPointer<MSSQLTableColumnDesignerViewController> self(this);
+    const QStringList tablePath = m_tablePath;
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    QBDispatch::globalQueue()->async([self, tablePath, dbc, isNew] {
+        QList<std::shared_ptr<MSSQLColumnModel>> columns;
+        QBError error;
+        if (isNew) {
+            auto column = std::make_shared<MSSQLColumnModel>();
+            column->isNewColumn = true;
+            column->setColumnName(QStringLiteral("newColumn1"));
+            column->setColumnType(QStringLiteral("int"));
+            columns.append(column);
+        } else {
+            columns = MSSQLDesignerLoaders::loadColumns(tablePath, dbc, &error);
+        }
+        const bool failed = !error.isNull();
+        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath, failed, error] {
+            if (!self)
+                return;
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.')).arg(columns.size()));
+            self->m_columns = columns;
+            self->m_loadFailed = failed;
+            self->m_columnTableView->gridModel()->reload();
+            self->m_loading = false;
+            self->m_columnDetailsProgressIndicator->hide();
+            if (failed) {
+                // The error stays in view; nothing may be edited or saved.
+                self->m_titleTextField->setText(error.localizedDescription());
+            } else {
+                self->m_columnTableView->setEnabled(true);
+                self->updateSegments();
+            }
+            if (self->m_delegate)
+                self->m_delegate->tabFinishedProcessing();
+        });
+    });
+}
+
+void MSSQLTableColumnDesignerViewController::updateSegments()
+{
+    if (m_loading || m_loadFailed)
+        return;
+    m_columnSegmentedControl->setEnabled(true, 0);
+    m_columnSegmentedControl->setEnabled(m_columnTableView->selectedRow() >= 0, 1);
+}
+
+std::shared_ptr<MSSQLColumnModel> MSSQLTableColumnDesignerViewController::editCopy(int row) const
+{
+    if (row < 0 || row >= m_columns.size())
+        return nullptr;
+    const auto& base = m_columns.at(row);
+    if (!base->modifiedColumn())
+        base->setModifiedColumn(base->copy());
+    return base->modifiedColumn();
+}
+
+std::shared_ptr<MSSQLColumnModel> MSSQLTableColumnDesignerViewController::shown(int row) const
+{
+    if (row < 0 || row >= m_columns.size())
+        return nullptr;
+    const auto& base = m_columns.at(row);
+    return base->modifiedColumn() ? base->modifiedColumn() : base;
+}
+
+bool MSSQLTableColumnDesignerViewController::offersIdentity(int row) const
+{
+    return row >= 0 && row < m_columns.size() && m_columns.at(row)->canBeIdentity();
+}
+
+QVariant MSSQLTableColumnDesignerViewController::objectValue(int row, const QString& identifier, int role) const
+{
+    const auto column = shown(row);
+    if (!column)
+        return QVariant();
+    if (isMSSQLGridColumn(identifier, kMSSQLGridDefault)) {
+        const bool autoText = column->identity.has_value();
+        const bool nullMarker = !autoText && !isMSSQLDefaultValue(column->columnDefault()) && column->isNullable();
+        if (role == Qt::ForegroundRole) {
+            if (autoText)
+                return QColor(Qt::gray);
+            const QBStyledText& marker = QBTableResources::nullAttributedString();
+            if (nullMarker && marker.length() > 0)
+                return marker.attributesAtIndex(0).foreground();
+            return QVariant();
+        }
+        if (role == Qt::EditRole)
+            return isMSSQLDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (autoText)
+            return QStringLiteral("<auto>");
+        if (isMSSQLDefaultValue(column->columnDefault()))
+            return column->columnDefault().toString();
+        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    if (isMSSQLGridColumn(identifier, kMSSQLGridPrimary))
+        return column->isPrimaryKey();
+    if (isMSSQLGridColumn(identifier, kMSSQLGridNullable))
+        return column->isNullable();
+    if (isMSSQLGridColumn(identifier, kMSSQLGridField))
+        return column->columnName();
+    if (isMSSQLGridColumn(identifier, kMSSQLGridType))
+        return column->displayForColumnType();
+    if (isMSSQLGridColumn(identifier, kMSSQLGridIdentity))
+        return column->identity ? QStringLiteral("IDENTITY(%1,%2)").arg(column->identity->seed).arg(column->identity->increment)
+                                : QString();
+    QBLog(QStringLiteral("Unhandled column: %1").arg(identifier));
+    return QString::number(row);
+}
+
+bool MSSQLTableColumnDesignerViewController::isCellEnabled(int row, const QString& identifier) const
+{
+    const auto column = shown(row);
+    if (!column)
+        return false;
+    if (isMSSQLGridColumn(identifier, kMSSQLGridNullable))
+        return !column->isPrimaryKey() && !column->identity;
+    return true;
+}
+
+bool MSSQLTableColumnDesignerViewController::shouldEditCell(int row, const QString& identifier) const
+{
+    const auto column = shown(row);
+    if (!column)
+        return false;
+    if (isMSSQLGridColumn(identifier, kMSSQLGridDefault))
+        return !column->identity;
+    if (isMSSQLGridColumn(identifier, kMSSQLGridNullable))
+        return isCellEnabled(row, identifier);
+    return !isMSSQLGridColumn(identifier, kMSSQLGridIdentity);
+}
+
+QString MSSQLTableColumnDesignerViewController::dispayForColumnDataType(const QString& type)
+{
+    for (const char* name : {"datetime", "date", "datetimeoffset", "smalldatetime", "ntext", "text"}) {
+        const QString bare = QLatin1String(name);
+        if (type.size() > bare.size() && type.startsWith(bare + u'(', Qt::CaseInsensitive))
+            return bare;
+    }
+    return type;
+}
+
+void MSSQLTableColumnDesignerViewController::setObjectValue(int row, const QString& identifier, const QVariant& value)
+{
+    QBLog(QStringLiteral("Want to setObjectValue: %1 to be: %2 (row %3).").arg(identifier, value.toString()).arg(row));
+    const auto copy = editCopy(row);
+    if (!copy)
+        return;
+    QString name = copy->columnName();
+    QString type = copy->displayForColumnType();
+    QVariant defaultValue = copy->columnDefault();
+    bool primary = copy->isPrimaryKey();
+    bool nullable = copy->isNullable();
+    bool typeEdited = false;
+    if (isMSSQLGridColumn(identifier, kMSSQLGridPrimary)) {
+        primary = value.toBool();
+        if (primary && nullable)
+            nullable = false;
+    } else if (isMSSQLGridColumn(identifier, kMSSQLGridType)) {
+        type = value.toString();
+        typeEdited = true;
+    } else if (isMSSQLGridColumn(identifier, kMSSQLGridField)) {
+        name = value.toString();
+    } else if (isMSSQLGridColumn(identifier, kMSSQLGridDefault)) {
+        if (copy->identity)
+            return;
+        defaultValue = value.toString();
+    } else if (isMSSQLGridColumn(identifier, kMSSQLGridNullable)) {
+        nullable = value.toBool();
+        if (!nullable && (isQBNull(defaultValue) || MorrowDesignerColumnModel::isNullDefault(defaultValue)))
+            defaultValue = QVariant();
+    } else {
+        QBLog(QStringLiteral("Unable to set column %1 to value %2").arg(identifier, value.toString()));
+        return;
+    }
+    copy->setIsPrimaryKey(primary);
+    copy->setColumnName(name);
+    copy->setIsNullable(nullable);
+    copy->setColumnDefault(defaultValue);
+    if (typeEdited)
+        copy->updateColumnType(dispayForColumnDataType(type));
+    recordAlter(m_columns.at(row));
+    redrawRow(row);
+}
+
+void MSSQLTableColumnDesignerViewController::recordAlter(const std::shared_ptr<MSSQLColumnModel>& base)
+{
+    if (m_designerDelegate)
+        m_designerDelegate->addAction(std::make_shared<MSSQLAlterTableAlterColumnAction>(m_tablePath, base, m_dbc));
+}
+
+void MSSQLTableColumnDesignerViewController::redrawRow(int row)
+{
+    if (!m_columnTableView)
+        return;
+    auto* model = m_columnTableView->gridModel();
+    Q_EMIT model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
+}
+
+void MSSQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
+{
+    if (segment == 0)
+        addNewColumn();
+    else if (segment == 1)
+        handleDeleteColumn();
+}
+
+void MSSQLTableColumnDesignerViewController::addNewColumn()
+{
+    QString name;
+    for (qint64 i = 1;; ++i) {
+        name = QStringLiteral("newColumn%1").arg(i);
+        // The records' own names: renaming a row does not free its old name.
+        const bool taken = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                       [&](const auto& column) { return isMSSQLGridColumn(column->columnName(), name); });
+        if (!taken)
+            break;
+    }
+    m_columnTableView->deselectAll();
+    auto column = std::make_shared<MSSQLColumnModel>();
+    column->isNewColumn = true;
+    column->setColumnName(name);
+    column->setColumnType(QStringLiteral("int"));
+    m_columns.append(column);
+    m_columnTableView->gridModel()->reload();
+    QPointer<MSSQLTableColumnDesignerViewController> self(this);
+    QTimer::singleShot(250, this, [self, column] {
+        if (!self)
+            return;
+        const int at = int(self->m_columns.indexOf(column));
+        if (at < 0)
+            return;
+        self->m_columnTableView->selectRow(at);
+        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, 2);
+        self->m_columnTableView->scrollTo(index);
+        self->m_columnTableView->edit(index);
+    });
+    m_columnTableView->setFocus();
+    recordAlter(column);
+}
+
+void MSSQLTableColumnDesignerViewController::handleDeleteColumn()
+{
+    const int row = m_columnTableView->selectedRow();
+    if (row < 0)
+        return;
+    m_columnTableView->deselectAll();
+    const auto base = m_columns.takeAt(row);
+    m_columnTableView->gridModel()->reload();
+    // Told after the row left, so the designer counts the columns that remain.
+    if (m_designerDelegate)
+        m_designerDelegate->addAction(std::make_shared<MSSQLAlterTableDropColumnAction>(m_tablePath, base, m_dbc));
+    const int left = int(m_columns.size());
+    if (left == 1)
+        m_columnTableView->selectRow(0);
+    else if (left > 1)
+        m_columnTableView->selectRow(std::min(row, left - 1));
+    updateSegments();
+}
+
+bool MSSQLTableColumnDesignerViewController::moveRow(int source, int target)
+{
+    // Only a table not yet created follows the grid's order.
+    if (!m_designerDelegate || !m_designerDelegate->isNewTable())
+        return true;
+    if (source < 0 || source >= m_columns.size())
+        return true;
+    QBLog(QStringLiteral("Dragging from row %1 to %2 (Above)").arg(source).arg(target));
+    if (target == source || target == source + 1)
+        return true;
+    const auto column = m_columns.takeAt(source);
+    const int at = target > source ? target - 1 : target;
+    m_columns.insert(std::min<qsizetype>(at, m_columns.size()), column);
+    m_columnTableView->gridModel()->reload();
+    return true;
+}
+
+void MSSQLTableColumnDesignerViewController::onEditIdentity(int row, int column)
+{
+    if (row < 0 || column < 0 || row >= m_columns.size()) {
+        QApplication::beep();
+        return;
+    }
+    const auto copy = editCopy(row);
+    const auto base = m_columns.at(row);
+    QPointer<MSSQLTableColumnDesignerViewController> self(this);
+    displayIdentityFromTableView(row, column, copy, copy->identity,
+                                 [self, copy, base, row](const std::optional<MSSQLColumnModelIdentity>& identity) {
+                                     if (!self)
+                                         return;
+                                     copy->identity = identity;
+                                     self->recordAlter(base);
+                                     self->redrawRow(row);
+                                 });
+}
+
+void MSSQLTableColumnDesignerViewController::displayIdentityFromTableView(
+    int row, int column, const std::shared_ptr<MSSQLColumnModel>& columnModel,
+    const std::optional<MSSQLColumnModelIdentity>& currentIdentity, UpdateIdentityBlock onUpdateIdentity)
+{
+    if (m_identityPopover) {
+        QBDesignerCommentPopover* open = m_identityPopover;
+        m_identityPopover = nullptr;
+        open->close();
+        // A second click on the same cell only closes it.
+        if (m_lastRow == row && m_lastColumn == column)
+            return;
+    }
+    auto* editor = new MSSQLIdentityEditorViewController(
+        currentIdentity, columnModel->isNewColumn ? QString() : QStringLiteral("Existing columns may not have identities modified."));
+    m_lastRow = row;
+    m_lastColumn = column;
+    m_onUpdateIdentity = std::move(onUpdateIdentity);
+    m_identityEditorViewController = editor;
+    QWidget* view = editor->view();
+    editor->loadViewIfNeeded();
+    auto* popover = new QBDesignerCommentPopover(view, window());
+    if (!CoderTheme::isOSDarkMode()) {
+        QPalette palette = popover->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        popover->setPalette(palette);
+    }
+    m_identityPopover = popover;
+    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { identityPopoverWillClose(popover); });
+    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { identityPopoverDidClose(popover); });
+    const QModelIndex index = m_columnTableView->gridModel()->index(row, column);
+    QRect cell = m_columnTableView->visualRect(index);
+    cell.translate(m_columnTableView->viewport()->mapTo(m_columnTableView, QPoint()));
+    const QRect grid(m_columnTableView->mapTo(m_columnTableView->window(), QPoint()), m_columnTableView->size());
+    QPoint point = popoverPoint(grid, cell, view->sizeHint().width());
+    QWidget* host = m_columnTableView->window();
+    point.setX(std::max(0, std::min(point.x(), host->width() - view->sizeHint().width() - 2)));
+    popover->showAt(host->mapToGlobal(point));
+}
+
+void MSSQLTableColumnDesignerViewController::identityPopoverWillClose(QBDesignerCommentPopover* popover)
+{
+    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
+        return;
+    if (m_onUpdateIdentity && m_identityEditorViewController->hasIdentityChanged())
+        m_onUpdateIdentity(m_identityEditorViewController->identity());
+}
+
+void MSSQLTableColumnDesignerViewController::identityPopoverDidClose(QBDesignerCommentPopover* popover)
+{
+    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
+        return;
+    MSSQLIdentityEditorViewController* editor = m_identityEditorViewController;
+    m_identityEditorViewController = nullptr;
+    editor->setParent(nullptr);
+    editor->deleteLater();
+    if (m_identityPopover == popover)
+        m_identityPopover = nullptr;
+}
+
+bool MSSQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && !m_loading && !m_loadFailed) {
+            addNewColumn();
+            return true;
+        }
+    }
+    return MorrowDesignerViewController::eventFilter(watched, event);
+}
+
+#include "moc_MSSQLTableColumnDesignerViewController.cpp"

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "MorrowMSSQLMacOSExport.h"
+#include "Designer/MSSQLIdentityEditorViewController.h"
+#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MorrowDBC;
+class MorrowDesignerTableView;
+class MorrowSegmentedControl;
+class MSSQLColumnModel;
+class MSSQLTableDesignerDelegate;
+class QLabel;
+class QProgressBar;
+class TableDesignerDelegate;
+
+// The SQL Server designer's column grid: one row per column, edited in place
+// or, for the identity, in a popover. Each change becomes one ALTER action of
+// the row's loaded model, handed to the designer delegate.
+class MORROWMSSQLMACOS_EXPORT MSSQLTableColumnDesignerViewController : public MorrowDesignerViewController {
+    Q_OBJECT
+
+public:
+    using UpdateIdentityBlock = std::function<void(const std::optional<MSSQLColumnModelIdentity>& identity)>;
+
+    explicit MSSQLTableColumnDesignerViewController(QWidget* parent = nullptr);
+    ~MSSQLTableColumnDesignerViewController() override;
+
+    void setTablePath(const QStringList& tablePath);
+    const QStringList& tablePath() const { return m_tablePath; }
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    void setDesignerDelegate(MSSQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
+
+    // Loads the columns on a worker (a new table starts with newColumn1).
+    void initialize();
+    bool isLoading() const { return m_loading; }
+    bool loadFailed() const { return m_loadFailed; }
+    const QList<std::shared_ptr<MSSQLColumnModel>>& columns() const { return m_columns; }
+
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value);
+    bool isCellEnabled(int row, const QString& identifier) const;
+    bool shouldEditCell(int row, const QString& identifier) const;
+    // Whether the identity icon is offered for the row.
+    bool offersIdentity(int row) const;
+
+    void onColumnSegmentedControl(int segment);
+    void addNewColumn();
+    void handleDeleteColumn();
+    // -1 means no clicked cell (a beep).
+    void onEditIdentity(int row, int column);
+    void displayIdentityFromTableView(int row, int column, const std::shared_ptr<MSSQLColumnModel>& columnModel,
+                                      const std::optional<MSSQLColumnModelIdentity>& currentIdentity,
+                                      UpdateIdentityBlock onUpdateIdentity);
+    // Moves a row of a new table before the target row (the row count appends).
+    bool moveRow(int source, int target);
+
+    // DATETIME(3) -> datetime; other texts unchanged.
+    static QString dispayForColumnDataType(const QString& type);
+
+    MorrowDesignerTableView* columnTableView() const { return m_columnTableView; }
+    MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
+    QLabel* titleTextField() const { return m_titleTextField; }
+    QBDesignerCommentPopover* identityPopover() const { return m_identityPopover; }
+    MSSQLIdentityEditorViewController* identityEditorViewController() const { return m_identityEditorViewController; }
+    int gridColumnOf(const QString& identifier) const;
+
+protected:
+    void loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::shared_ptr<MSSQLColumnModel> editCopy(int row) const;
+    std::shared_ptr<MSSQLColumnModel> shown(int row) const;
+    void recordAlter(const std::shared_ptr<MSSQLColumnModel>& base);
+    void redrawRow(int row);
+    void updateSegments();
+    void identityPopoverWillClose(QBDesignerCommentPopover* popover);
+    void identityPopoverDidClose(QBDesignerCommentPopover* popover);
+
+    QLabel* m_titleTextField = nullptr;
+    MorrowDesignerTableView* m_columnTableView = nullptr;
+    MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
+    QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+    QPointer<QBDesignerCommentPopover> m_identityPopover;
+    QPointer<MSSQLIdentityEditorViewController> m_identityEditorViewController;
+    QList<std::shared_ptr<MSSQLColumnModel>> m_columns;
+    int m_lastRow = -1;
+    int m_lastColumn = -1;
+    UpdateIdentityBlock m_onUpdateIdentity;
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    TableDesignerDelegate* m_delegate = nullptr;
+    MSSQLTableDesignerDelegate* m_designerDelegate = nullptr;
+    bool m_loading = false;
+    bool m_loadFailed = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+class QBWindowController;
+class TableDesignerDelegate;
+
+// What a connector's designer list pages (indexes, foreign keys, triggers)
+// share: the table and connection, the grid of rows shown as they are
+// edited (never in place), the busy bracket around a load reported to the
+// designer, and the edit sheet over the grid's window.
+class QBSHARED_EXPORT MorrowDesignerListPage : public MorrowDesignerListPane {
+    Q_OBJECT
+
+public:
+    ~MorrowDesignerListPage() override;
+
+    void setTablePath(const QStringList& tablePath) { m_tablePath = tablePath; }
+    const QStringList& tablePath() const { return m_tablePath; }
+    // Keeps a copy.
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    bool isLoading() const { return m_loading; }
+    bool isLoaded() const { return m_loaded; }
+
+protected:
+    explicit MorrowDesignerListPage(QWidget* parent = nullptr);
+
+    // The page's grid: row count and display texts from the functions.
+    virtual MorrowDesignerTableView* makeGrid(const QList<MorrowDesignerGridColumn>& columns, std::function<int()> rows,
+                                              MorrowDesignerGridModel::ValueFunction value, const QString& itemName,
+                                              const QString& emptyText);
+    // Before a load: the busy notice, the list disabled. After it: the list
+    // back and idle told.
+    void beginLoading();
+    void finishLoading();
+    // Called by beginLoading first (extra columns of the connection).
+    virtual void prepareLoading() {}
+    // The sheet over the grid's window; accepted runs after OK while the page lives.
+    void beginSheet(QBWindowController* sheet, std::function<void()> accepted);
+
+    int numberOfListRows() const override;
+    bool canAddListItem() const override { return m_loaded && !m_loading; }
+    bool canChangeListItems() const override { return m_loaded && !m_loading; }
+
+    MorrowDesignerTableView* m_grid = nullptr;
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    TableDesignerDelegate* m_delegate = nullptr;
+    bool m_loading = false;
+    bool m_loaded = false;
+};
