@@ -225,69 +225,59 @@ void MySQLCreateTableWindowController::windowDidLoad()
     if (m_loaded)
         return;
     m_loaded = true;
-    setBusy(true);
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, details] {
+    loadLists([](const std::shared_ptr<MorrowDBC>& details) {
         Lists lists;
-        if (details) {
-            // The database's default character set; older servers have latin1.
-            QString characterSet = QStringLiteral("latin1");
-            const auto version = MySQLVersionHelper::sharedInstance().versionInfoForIdentifier(details->connectionId());
-            if (version && version->versionMajor > 4) {
-                characterSet.clear();
-                const QString database = details->database();
-                const auto sql = mySQLCreateTableQuery(
-                    details, QStringLiteral("Get_DatabaseDefaultCharactersetAndCollation"),
-                    {{QStringLiteral("DATABASE_NAME"), database.isEmpty()
-                                                           ? MorrowQueryTemplateValue::clause(QStringLiteral("DATABASE()"))
-                                                           : MorrowQueryTemplateValue::literal(database)}});
-                if (sql) {
-                    QBError error;
-                    mySQLCreateTableRows(details, *sql, QStringLiteral("loadDefaults"),
-                                         [&](DatabaseResultSet& rows) {
-                                             characterSet = rows.stringForColumnIndex(0).value_or(QString());
-                                         },
-                                         &error, true);
-                }
-                QBLog(QStringLiteral("Default character-set: %1").arg(characterSet));
+        // The database's default character set; older servers have latin1.
+        QString characterSet = QStringLiteral("latin1");
+        const auto version = MySQLVersionHelper::sharedInstance().versionInfoForIdentifier(details->connectionId());
+        if (version && version->versionMajor > 4) {
+            characterSet.clear();
+            const QString database = details->database();
+            const auto sql = mySQLCreateTableQuery(
+                details, QStringLiteral("Get_DatabaseDefaultCharactersetAndCollation"),
+                {{QStringLiteral("DATABASE_NAME"), database.isEmpty()
+                                                       ? MorrowQueryTemplateValue::clause(QStringLiteral("DATABASE()"))
+                                                       : MorrowQueryTemplateValue::literal(database)}});
+            if (sql) {
+                QBError error;
+                mySQLCreateTableRows(details, *sql, QStringLiteral("loadDefaults"),
+                                     [&](DatabaseResultSet& rows) {
+                                         characterSet = rows.stringForColumnIndex(0).value_or(QString());
+                                     },
+                                     &error, true);
             }
-            lists.defaultCharacterSet = characterSet;
-
-            QString defaultEngine;
-            QStringList engines;
-            QBError error;
-            mySQLCreateTableRows(details, QStringLiteral("SHOW ENGINES"), QStringLiteral("loadEngines"),
-                                 [&](DatabaseResultSet& rows) {
-                                     const QString support = rows.stringForColumn(QStringLiteral("Support")).value_or(QString());
-                                     const QString engine = rows.stringForColumn(QStringLiteral("Engine")).value_or(QString());
-                                     if (support.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0)
-                                         defaultEngine = engine;
-                                     else if (support.compare(QLatin1String("YES"), Qt::CaseInsensitive) != 0)
-                                         return;
-                                     engines.append(engine);
-                                 },
-                                 &error);
-            lists.engines = std::make_pair(defaultEngine, engines);
-
-            QHash<QString, QString> defaults;
-            QStringList names;
-            mySQLCreateTableRows(details, QStringLiteral("SHOW CHARACTER SET;"), QStringLiteral("loadCreateTableDetails"),
-                                 [&](DatabaseResultSet& rows) {
-                                     const QString name = rows.stringForColumnIndex(0).value_or(QString());
-                                     defaults.insert(name, rows.stringForColumnIndex(2).value_or(QString()));
-                                     names.append(name);
-                                 },
-                                 &error);
-            lists.characterSets = std::make_pair(defaults, names);
-            lists.collations = mySQLLoadCollations(details, characterSet);
+            QBLog(QStringLiteral("Default character-set: %1").arg(characterSet));
         }
-        fc_executeOnMainThread(self, [self, lists] {
-            auto* window = static_cast<MySQLCreateTableWindowController*>(self.data());
-            window->applyLists(lists);
-            window->setBusy(false);
-            Q_EMIT window->listsLoaded();
-        });
+        lists.defaultCharacterSet = characterSet;
+
+        QString defaultEngine;
+        QStringList engines;
+        QBError error;
+        mySQLCreateTableRows(details, QStringLiteral("SHOW ENGINES"), QStringLiteral("loadEngines"),
+                             [&](DatabaseResultSet& rows) {
+                                 const QString support = rows.stringForColumn(QStringLiteral("Support")).value_or(QString());
+                                 const QString engine = rows.stringForColumn(QStringLiteral("Engine")).value_or(QString());
+                                 if (support.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0)
+                                     defaultEngine = engine;
+                                 else if (support.compare(QLatin1String("YES"), Qt::CaseInsensitive) != 0)
+                                     return;
+                                 engines.append(engine);
+                             },
+                             &error);
+        lists.engines = std::make_pair(defaultEngine, engines);
+
+        QHash<QString, QString> defaults;
+        QStringList names;
+        mySQLCreateTableRows(details, QStringLiteral("SHOW CHARACTER SET;"), QStringLiteral("loadCreateTableDetails"),
+                             [&](DatabaseResultSet& rows) {
+                                 const QString name = rows.stringForColumnIndex(0).value_or(QString());
+                                 defaults.insert(name, rows.stringForColumnIndex(2).value_or(QString()));
+                                 names.append(name);
+                             },
+                             &error);
+        lists.characterSets = std::make_pair(defaults, names);
+        lists.collations = mySQLLoadCollations(details, characterSet);
+        return lists;
     });
 }
 
@@ -295,13 +285,20 @@ void MySQLCreateTableWindowController::onCharacterSet()
 {
     const QString title = m_characterSetPopupButton->currentText();
     const QString characterSet = title.contains(kMySQLCreateTableDefaultMarker) ? m_defaultCharacterSet : title;
+    loadLists([characterSet](const std::shared_ptr<MorrowDBC>& details) {
+        Lists lists;
+        lists.collations = mySQLLoadCollations(details, characterSet);
+        return lists;
+    });
+}
+
+void MySQLCreateTableWindowController::loadLists(const std::function<Lists(const std::shared_ptr<MorrowDBC>&)>& read)
+{
     setBusy(true);
     const std::shared_ptr<MorrowDBC> details = dbc();
     const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, details, characterSet] {
-        Lists lists;
-        if (details)
-            lists.collations = mySQLLoadCollations(details, characterSet);
+    QBDispatch::globalQueue()->async([self, details, read] {
+        const Lists lists = details ? read(details) : Lists();
         fc_executeOnMainThread(self, [self, lists] {
             auto* window = static_cast<MySQLCreateTableWindowController*>(self.data());
             window->applyLists(lists);

@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
 class QBError;
 class QComboBox;
 class QLineEdit;
@@ -62,6 +66,8 @@ private:
     struct Lists;
     void buildWindow();
     void setBusy(bool busy);
+    // Busy while the reader runs on a worker; its lists then fill the popups.
+    void loadLists(const std::function<Lists(const std::shared_ptr<MorrowDBC>&)>& read);
     void applyLists(const Lists& lists);
     static void fillPopup(QComboBox* popup, const QString& defaultName, QStringList names);
     QString chosen(QComboBox* popup, const QString& defaultName) const;
