@@ -144,11 +144,11 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
     // The other connectors take their places before the separator, in the
     // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
     // Redshift, Snowflake, MongoDB, ClickHouse (Beta), as their libraries come.
-    // MySQL / MariaDB (mySQLConnectionRegistration()), Microsoft SQL Server
-    // (mssqlConnectionRegistration()) and PostgreSQL / Redshift
-    // (postgresConnectionRegistration()) join once their libraries have the
-    // create-table window and the designer the start-up check requires.
+    // Microsoft SQL Server (mssqlConnectionRegistration()) and PostgreSQL /
+    // Redshift (postgresConnectionRegistration()) join once their libraries
+    // have the create-table window and the designer the start-up check requires.
     return {
+        mySQLConnectionRegistration(),
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
         std::make_shared<SQLiteConnectionRegistrationObject>(),
     };

@@ -1,6 +1,7 @@
 #include "MorrowMySQLMacOSRegistration.h"
 
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
+#include "CreateTable/MySQLCreateTableWindowController.h"
 #include "Designer/MySQLTableDesignerViewController.h"
 #include "Designer/MySQLTableDesignerWindowController.h"
 #include "Registration/MySQLRecentConnection_macos.h"
@@ -16,6 +17,13 @@ void registerMorrowMySQLUI()
             [](MorrowDBC& dbc, const QStringList& table, bool isNewTable, const QVariantMap& parameters) -> QBWindowController* {
             return new MySQLTableDesignerWindowController(table, isNewTable, MySQLCreateTableParameters::fromMap(parameters),
                                                           dbc.copyWithZone());
+        };
+        factories.factory<MorrowInterfaceOperation::CreateTableWindow>() =
+            [](MorrowDBC& dbc, const MorrowCreateTableWindowController::ColumnList& columns) -> MorrowCreateTableWindowController* {
+            auto* window = new MySQLCreateTableWindowController;
+            window->setDefaultColumns(columns);
+            window->setDbc(dbc.shared_from_this());
+            return window;
         };
         factories.factory<MorrowInterfaceOperation::TableDesignerView>() = [](MorrowDBC&) -> QBTableDesignerViewController* {
             return new MySQLTableDesignerViewController();

@@ -37,8 +37,8 @@ TEST(Launch, TheRegistryHoldsTheConnectorsInMenuOrderWithTheSeparatorBeforeSQLit
     }
     // Registered once, however often the class is initialised.
     AppDelegate::initialize();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("separator"), QStringLiteral("SQLite")}));
-    EXPECT_EQ(MorrowRegistrationHelper::sharedInstance().getRegisteredConnections().size(), 2);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("MySQL / MariaDB"), QStringLiteral("separator"), QStringLiteral("SQLite")}));
+    EXPECT_EQ(MorrowRegistrationHelper::sharedInstance().getRegisteredConnections().size(), 3);
     // Every registered type passes the start-up check of its interface operations.
     EXPECT_EQ(AppDelegate::interfaceProblems(), QStringList()) << AppDelegate::interfaceProblems().join(u'\n').toStdString();
 }

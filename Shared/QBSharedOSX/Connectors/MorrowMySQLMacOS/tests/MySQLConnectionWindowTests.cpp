@@ -65,9 +65,9 @@ protected:
 
 } // namespace
 
-// The tree and its menu are the shared catalogue's; the create-table window
-// is still missing, so the start-up check names exactly that.
-TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheCreateTableWindowIsMissing)
+// The tree and its menu are the shared catalogue's; every window the
+// start-up check asks for is registered.
+TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndPassesTheStartUpCheck)
 {
     registerMorrowMySQLCore();
     registerMorrowMySQLUI();
@@ -79,8 +79,7 @@ TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndOnlyTheCrea
     EXPECT_TRUE(qobject_cast<MySQLConnectionWindowController*>(window.get()));
     const QStringList problems = MorrowInterfaceOperations::problemsOfDetails(MySQLDatabaseConnectionDetails(),
                                                                               QStringLiteral("MySQL / MariaDB"));
-    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(problems.at(0).contains(QStringLiteral("createTableWindowController:")));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 TEST_F(MySQLConnectionWindowTest, SaveNeedsAUserAndStoresTheWindowsOwnSettingsAndTLSFiles)

@@ -1,0 +1,459 @@
+#include "CreateTable/MySQLCreateTableWindowController.h"
+
+#include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowCore/Schema/MorrowTableColumnModel.h>
+#include <MorrowCore/Schema/SQLTableColumn.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString kMySQLCreateTableDefaultMarker = QStringLiteral("[Default]");
+
+QString mySQLCreateTableIdentifier(const QString& step)
+{
+    return QStringLiteral("%1:%2").arg(QStringLiteral("MySQLCreateTableWindowController"), step);
+}
+
+// Runs the text through the pool on the calling thread and hands each row to
+// the reader.
+void mySQLCreateTableRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql, const QString& step,
+                          const std::function<void(DatabaseResultSet&)>& read, QBError* error, bool retry = false)
+{
+    MorrowPoolRunOptions options;
+    options.retryOnError = retry;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = client->executeQuery(sql, blockError);
+            if (!rows)
+                return;
+            while (rows->next(blockError))
+                read(*rows);
+        },
+        mySQLCreateTableIdentifier(step), dbc, error, options);
+}
+
+// A named catalogue query with its placeholders filled, or nothing.
+std::optional<QString> mySQLCreateTableQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
+                                             const QHash<QString, MorrowQueryTemplateValue>& values)
+{
+    QBError error;
+    const std::optional<QString> text = dbc->queryLoader()->queryByTitle(title, &error);
+    if (!text)
+        return std::nullopt;
+    return MorrowQueryTemplate::fill(*text, values, *dbc->escaper(), &error);
+}
+
+QStringList mySQLSortedIgnoringCase(QStringList names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+// A column type the import may hand over: one of the server's type names
+// (the mapping proposes "integer" too), at most two numbers in parentheses,
+// then unsigned or zerofill. Anything else could change the statement.
+bool mySQLIsListedType(const QString& type)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z]+)( *\\( *[0-9]+ *(, *[0-9]+ *)?\\))?( +(unsigned|zerofill))*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(type);
+    if (!match.hasMatch())
+        return false;
+    const QString base = match.captured(1);
+    return base.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0
+        || SQLTableColumn::mysqlDataTypes().contains(base, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// What a worker read for the popups; empty parts leave their popup alone.
+struct MySQLCreateTableWindowController::Lists {
+    std::optional<QString> defaultCharacterSet;
+    std::optional<std::pair<QString, QStringList>> engines;
+    std::optional<std::pair<QHash<QString, QString>, QStringList>> characterSets;
+    std::optional<std::pair<QString, QStringList>> collations;
+};
+
+MySQLCreateTableWindowController::MySQLCreateTableWindowController(QWidget* parent)
+    : MorrowCreateTableWindowController(parent)
+{
+    setObjectName(QStringLiteral("MySQLCreateTableWindowController"));
+    setWindowTitle(tr("Create Table"));
+    buildWindow();
+}
+
+MySQLCreateTableWindowController::~MySQLCreateTableWindowController() = default;
+
+void MySQLCreateTableWindowController::buildWindow()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(tr("Create a new table"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    auto* form = new QFormLayout;
+    m_tableNameTextField = new QLineEdit(this);
+    m_tableNameTextField->setObjectName(QStringLiteral("tableNameTextField"));
+    m_tableNameTextField->setPlaceholderText(tr("Table name"));
+    m_tableNameTextField->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
+    connect(m_tableNameTextField, &QLineEdit::returnPressed, this, [this] {
+        if (m_acceptButton->isEnabled())
+            onAccept();
+    });
+    form->addRow(tr("Table Name:"), m_tableNameTextField);
+    m_enginePopupButton = new QComboBox(this);
+    m_characterSetPopupButton = new QComboBox(this);
+    m_collationPopupButton = new QComboBox(this);
+    form->addRow(tr("Engine:"), m_enginePopupButton);
+    form->addRow(tr("Character Set:"), m_characterSetPopupButton);
+    form->addRow(tr("Collation:"), m_collationPopupButton);
+    connect(m_characterSetPopupButton, qOverload<int>(&QComboBox::activated), this, [this] { onCharacterSet(); });
+    layout->addLayout(form);
+    layout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    m_loadingProgressIndicator = new QProgressBar(this);
+    m_loadingProgressIndicator->setRange(0, 0);
+    m_loadingProgressIndicator->setTextVisible(false);
+    m_loadingProgressIndicator->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 6);
+    m_loadingProgressIndicator->hide();
+    buttons->addWidget(m_loadingProgressIndicator);
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_acceptButton = new QPushButton(tr("Create"), this);
+    m_acceptButton->setDefault(true);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { onCancel(); });
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] { onAccept(); });
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
+    layout->addLayout(buttons);
+}
+
+void MySQLCreateTableWindowController::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_acceptButton->setEnabled(!busy);
+    m_enginePopupButton->setEnabled(!busy);
+    m_characterSetPopupButton->setEnabled(!busy);
+    m_collationPopupButton->setEnabled(!busy);
+    m_loadingProgressIndicator->setVisible(busy);
+}
+
+void MySQLCreateTableWindowController::fillPopup(QComboBox* popup, const QString& defaultName, QStringList names)
+{
+    popup->clear();
+    popup->addItem(QStringLiteral("%1 %2").arg(kMySQLCreateTableDefaultMarker, defaultName));
+    popup->insertSeparator(1);
+    popup->addItems(mySQLSortedIgnoringCase(std::move(names)));
+    popup->setCurrentIndex(0);
+}
+
+void MySQLCreateTableWindowController::applyLists(const Lists& lists)
+{
+    if (lists.defaultCharacterSet)
+        m_defaultCharacterSet = *lists.defaultCharacterSet;
+    if (lists.engines) {
+        m_defaultEngine = lists.engines->first;
+        fillPopup(m_enginePopupButton, m_defaultEngine, lists.engines->second);
+    }
+    if (lists.characterSets) {
+        m_defaultCollations = lists.characterSets->first;
+        fillPopup(m_characterSetPopupButton, m_defaultCharacterSet, lists.characterSets->second);
+    }
+    if (lists.collations)
+        fillPopup(m_collationPopupButton, m_defaultCollations.value(lists.collations->first), lists.collations->second);
+}
+
+namespace {
+
+std::pair<QString, QStringList> mySQLLoadCollations(const std::shared_ptr<MorrowDBC>& dbc, QString characterSet)
+{
+    if (characterSet.isEmpty())
+        characterSet = QStringLiteral("latin1");
+    QStringList collations;
+    if (const auto sql = mySQLCreateTableQuery(dbc, QStringLiteral("List_CollationsForCharacterSet"),
+                                               {{QStringLiteral("CHARACTER_SET"), MorrowQueryTemplateValue::literal(characterSet)}})) {
+        QBError error;
+        mySQLCreateTableRows(dbc, *sql, QStringLiteral("loadCollationsForCharacterSet:"),
+                             [&](DatabaseResultSet& rows) { collations.append(rows.stringForColumnIndex(0).value_or(QString())); },
+                             &error);
+    }
+    return {characterSet, collations};
+}
+
+} // namespace
+
+void MySQLCreateTableWindowController::showEvent(QShowEvent* event)
+{
+    windowDidLoad();
+    MorrowCreateTableWindowController::showEvent(event);
+}
+
+void MySQLCreateTableWindowController::windowDidLoad()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    loadLists([](const std::shared_ptr<MorrowDBC>& details) {
+        Lists lists;
+        // The database's default character set; older servers have latin1.
+        QString characterSet = QStringLiteral("latin1");
+        const auto version = MySQLVersionHelper::sharedInstance().versionInfoForIdentifier(details->connectionId());
+        if (version && version->versionMajor > 4) {
+            characterSet.clear();
+            const QString database = details->database();
+            const auto sql = mySQLCreateTableQuery(
+                details, QStringLiteral("Get_DatabaseDefaultCharactersetAndCollation"),
+                {{QStringLiteral("DATABASE_NAME"), database.isEmpty()
+                                                       ? MorrowQueryTemplateValue::clause(QStringLiteral("DATABASE()"))
+                                                       : MorrowQueryTemplateValue::literal(database)}});
+            if (sql) {
+                QBError error;
+                mySQLCreateTableRows(details, *sql, QStringLiteral("loadDefaults"),
+                                     [&](DatabaseResultSet& rows) {
+                                         characterSet = rows.stringForColumnIndex(0).value_or(QString());
+                                     },
+                                     &error, true);
+            }
+            QBLog(QStringLiteral("Default character-set: %1").arg(characterSet));
+        }
+        lists.defaultCharacterSet = characterSet;
+
+        QString defaultEngine;
+        QStringList engines;
+        QBError error;
+        mySQLCreateTableRows(details, QStringLiteral("SHOW ENGINES"), QStringLiteral("loadEngines"),
+                             [&](DatabaseResultSet& rows) {
+                                 const QString support = rows.stringForColumn(QStringLiteral("Support")).value_or(QString());
+                                 const QString engine = rows.stringForColumn(QStringLiteral("Engine")).value_or(QString());
+                                 if (support.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0)
+                                     defaultEngine = engine;
+                                 else if (support.compare(QLatin1String("YES"), Qt::CaseInsensitive) != 0)
+                                     return;
+                                 engines.append(engine);
+                             },
+                             &error);
+        lists.engines = std::make_pair(defaultEngine, engines);
+
+        QHash<QString, QString> defaults;
+        QStringList names;
+        mySQLCreateTableRows(details, QStringLiteral("SHOW CHARACTER SET;"), QStringLiteral("loadCreateTableDetails"),
+                             [&](DatabaseResultSet& rows) {
+                                 const QString name = rows.stringForColumnIndex(0).value_or(QString());
+                                 defaults.insert(name, rows.stringForColumnIndex(2).value_or(QString()));
+                                 names.append(name);
+                             },
+                             &error);
+        lists.characterSets = std::make_pair(defaults, names);
+        lists.collations = mySQLLoadCollations(details, characterSet);
+        return lists;
+    });
+}
+
+void MySQLCreateTableWindowController::onCharacterSet()
+{
+    const QString title = m_characterSetPopupButton->currentText();
+    const QString characterSet = title.contains(kMySQLCreateTableDefaultMarker) ? m_defaultCharacterSet : title;
+    loadLists([characterSet](const std::shared_ptr<MorrowDBC>& details) {
+        Lists lists;
+        lists.collations = mySQLLoadCollations(details, characterSet);
+        return lists;
+    });
+}
+
+void MySQLCreateTableWindowController::loadLists(const std::function<Lists(const std::shared_ptr<MorrowDBC>&)>& read)
+{
+    setBusy(true);
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QPointer<QObject> self(this);
+    QBDispatch::globalQueue()->async([self, details, read] {
+        const Lists lists = details ? read(details) : Lists();
+        fc_executeOnMainThread(self, [self, lists] {
+            auto* window = static_cast<MySQLCreateTableWindowController*>(self.data());
+            window->applyLists(lists);
+            window->setBusy(false);
+            Q_EMIT window->listsLoaded();
+        });
+    });
+}
+
+QStringList MySQLCreateTableWindowController::createdTablePath() const
+{
+    return {m_tableNameTextField->text().trimmed()};
+}
+
+QString MySQLCreateTableWindowController::chosen(QComboBox* popup, const QString& defaultName) const
+{
+    const QString title = popup->currentText();
+    return title.contains(kMySQLCreateTableDefaultMarker) ? defaultName : title.trimmed();
+}
+
+QVariant MySQLCreateTableWindowController::createdTableParameters() const
+{
+    const auto plain = [](QComboBox* popup) { return popup->currentText().remove(kMySQLCreateTableDefaultMarker).trimmed(); };
+    return QVariantMap{{QStringLiteral("characterSet"), plain(m_characterSetPopupButton)},
+                       {QStringLiteral("collation"), plain(m_collationPopupButton)},
+                       {QStringLiteral("engine"), plain(m_enginePopupButton)}};
+}
+
+QString MySQLCreateTableWindowController::createStatement(const QString& tableName, const QString& engine,
+                                                          const QString& characterSet, const QString& collation,
+                                                          QBError* error) const
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc() ? dbc()->escaper() : nullptr;
+    if (!escaper) {
+        QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, tr("The connection has no escaper.")));
+        return QString();
+    }
+    QStringList definitions;
+    QStringList keyColumns;
+    for (const auto& column : defaultColumns()) {
+        if (!column)
+            continue;
+        // Rebuilt from its parts, never from the text that came with it.
+        QString type;
+        if (const auto* definition = dynamic_cast<const ImportColumnDefinition*>(column.get()))
+            type = definition->dataType().trimmed();
+        if (!mySQLIsListedType(type)) {
+            QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0,
+                                                       tr("The column type '%1' is not valid.").arg(type)));
+            return QString();
+        }
+        const bool notNull = column->isPrimaryKey() || !column->isNullable();
+        definitions.append(QStringLiteral("%1 %2 %3").arg(escaper->escapeObject(column->columnName()), type,
+                                                          notNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")));
+        if (column->isPrimaryKey())
+            keyColumns.append(escaper->escapeObject(column->columnName()));
+    }
+    if (!keyColumns.isEmpty())
+        definitions.append(QStringLiteral("PRIMARY KEY(%1)").arg(keyColumns.join(QStringLiteral(", "))));
+    if (definitions.isEmpty())
+        definitions.append(QStringLiteral("id INTEGER NOT NULL, PRIMARY KEY(id)"));
+    QString name = tableName;
+    name.replace(QLatin1Char('`'), QLatin1String("``"));
+    // The chosen names come from the server's lists; they are quoted all the same.
+    return QStringLiteral("CREATE TABLE `%1` (").arg(name) + definitions.join(QStringLiteral(",\r\n"))
+        + QStringLiteral("\r\n)\r\nENGINE = %1, CHARACTER SET %2 COLLATE %3;")
+              .arg(escaper->escapeObject(engine), escaper->escapeObject(characterSet), escaper->escapeObject(collation));
+}
+
+void MySQLCreateTableWindowController::onAccept()
+{
+    if (m_busy)
+        return;
+    const QString name = createdTablePath().value(0);
+    if (name.isEmpty()) {
+        QBAlert alert;
+        alert.messageText = QStringLiteral("Invalid table name");
+        alert.informativeText = QStringLiteral("The table name you have entered is invalid.");
+        alert.buttons = {QStringLiteral("OK")};
+        alert.style = QBAlert::Style::Warning;
+        QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
+        Q_EMIT acceptFinished(false);
+        return;
+    }
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    QString statement;
+    QBError buildError;
+    if (!details || !details->escaper())
+        buildError = QBError::withDescription(QBApplicationIdentifier, 0, tr("The connection has no escaper."));
+    else if (actuallyCreatesTable()) {
+        const QString characterSet = chosen(m_characterSetPopupButton, m_defaultCharacterSet);
+        const QString collation = chosen(m_collationPopupButton, m_defaultCollations.value(characterSet));
+        statement = createStatement(name, chosen(m_enginePopupButton, m_defaultEngine), characterSet, collation, &buildError);
+    }
+    if (!buildError.isNull()) {
+        QBAlert alert;
+        alert.messageText = QStringLiteral("Unable to create table");
+        alert.informativeText = buildError.localizedDescription();
+        alert.style = QBAlert::Style::Warning;
+        QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
+        Q_EMIT acceptFinished(false);
+        return;
+    }
+    setBusy(true);
+    const QPointer<QObject> self(this);
+    const QString database = details->database();
+    QBDispatch::globalQueue()->async([self, details, name, database, statement] {
+        // The name compared as it is: a LIKE pattern would let "_" and "%"
+        // match other tables.
+        bool exists = false;
+        QBError checkError;
+        const QString check = QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2")
+                                  .arg(database.isEmpty() ? QStringLiteral("DATABASE()") : details->escaper()->escapeStringLiteral(database),
+                                       details->escaper()->escapeStringLiteral(name));
+        mySQLCreateTableRows(details, check, QStringLiteral("onAccept:"), [&](DatabaseResultSet&) { exists = true; },
+                             &checkError, true);
+        QBError error;
+        if (!exists && !statement.isEmpty()) {
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    client->executeNonQuery(statement, blockError);
+                },
+                mySQLCreateTableIdentifier(QStringLiteral("onAccept:")), details, &error);
+        }
+        fc_executeOnMainThread(self, [self, exists, error, name] {
+            auto* window = static_cast<MySQLCreateTableWindowController*>(self.data());
+            window->setBusy(false);
+            if (exists) {
+                window->m_tableNameTextField->setFocus();
+                QBAlert alert;
+                alert.messageText = QStringLiteral("Unable to create table");
+                alert.informativeText = QStringLiteral("Table `%1` already exist.").arg(name);
+                alert.style = QBAlert::Style::Critical;
+                QBDialogProvider::shared().beginAlert(window, alert, [](int) {});
+                Q_EMIT window->acceptFinished(false);
+                return;
+            }
+            if (!error.isNull()) {
+                QBAlert alert;
+                alert.messageText = QStringLiteral("Unable to create table");
+                alert.informativeText = error.localizedDescription();
+                alert.style = QBAlert::Style::Warning;
+                QBDialogProvider::shared().beginAlert(window, alert, [](int) {});
+                Q_EMIT window->acceptFinished(false);
+                return;
+            }
+            Q_EMIT window->acceptFinished(true);
+            window->endSheetWithReturnCode(QBModalResponseOK);
+        });
+    });
+}
+
+void MySQLCreateTableWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+#include "moc_MySQLCreateTableWindowController.cpp"
