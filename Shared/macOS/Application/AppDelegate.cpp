@@ -143,12 +143,12 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
 {
     // The other connectors take their places before the separator, in the
     // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
-    // Redshift, Snowflake, MongoDB, ClickHouse (Beta), as their libraries come.
-    // Microsoft SQL Server (mssqlConnectionRegistration()) and PostgreSQL /
-    // Redshift (postgresConnectionRegistration()) join once their libraries
-    // have the create-table window and the designer the start-up check requires.
+    // Redshift, Snowflake, MongoDB, ClickHouse (Beta), once their libraries
+    // have every window the start-up check requires.
     return {
         mySQLConnectionRegistration(),
+        mssqlConnectionRegistration(),
+        postgresConnectionRegistration(),
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
         std::make_shared<SQLiteConnectionRegistrationObject>(),
     };
