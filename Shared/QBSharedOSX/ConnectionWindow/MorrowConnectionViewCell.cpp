@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +59,33 @@ QString greyColor()
 QString htmlLines(const QString& text)
 {
     return text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+// A long status wrapped into the row's two lines, the second ending in an
+// ellipsis when the text goes on: a label cut at its edge shows no sign of more.
+QString twoLines(const QString& text, const QFont& font, int width)
+{
+    if (width <= 0)
+        return text;
+    const QFontMetrics metrics(font);
+    QTextLayout layout(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    const QString whole = layout.text();
+    const QString head = whole.mid(first.textStart(), first.textLength()).trimmed();
+    const QString rest = whole.mid(first.textStart() + first.textLength()).trimmed();
+    layout.endLayout();
+    if (rest.isEmpty())
+        return head;
+    return head + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
 }
 
 } // namespace
@@ -179,15 +208,32 @@ QString MorrowConnectionViewCell::titlePlainText(const MorrowConnectionModel& mo
     return text + titleName(model);
 }
 
-QString MorrowConnectionViewCell::attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle)
+QString MorrowConnectionViewCell::attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle,
+                                                                          int width, const QFont& font)
 {
     const auto connection = model.recentConnection();
     QString html;
+    QStringList markers;
     if (connection->sshTunnelDetails())
-        html += markerHtml(QStringLiteral("SSH"));
+        markers << QStringLiteral("SSH");
     if (connection->isSSLConfigured())
-        html += markerHtml(QStringLiteral("SSL"));
-    const QString name = titleName(model).toHtmlEscaped();
+        markers << QStringLiteral("SSL");
+    for (const QString& marker : markers)
+        html += markerHtml(marker);
+    QString plainName = titleName(model);
+    if (width > 0) {
+        QFont markerFont = font;
+        markerFont.setPixelSize(11);
+        markerFont.setBold(true);
+        QFont nameFont = font;
+        if (boldTitle) {
+            nameFont.setPixelSize(14);
+            nameFont.setBold(true);
+        }
+        const int markersWidth = markers.isEmpty() ? 0 : QFontMetrics(markerFont).horizontalAdvance(markers.join(QStringLiteral(" ")) + QStringLiteral(" "));
+        plainName = QFontMetrics(nameFont).elidedText(plainName, Qt::ElideRight, qMax(0, width - markersWidth));
+    }
+    const QString name = plainName.toHtmlEscaped();
     html += boldTitle ? QStringLiteral("<span style=\"font-size:14px; font-weight:bold;\">%1</span>").arg(name) : name;
     return html;
 }
@@ -283,6 +329,17 @@ MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
+    // Texts are cut to the labels' widths: a new width cuts them again.
+    m_view->nameTextField->installEventFilter(this);
+    m_statusTextField->installEventFilter(this);
+}
+
+bool MorrowConnectionViewListCell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && representedObject()
+        && static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        configureWithModel(representedObject());
+    return MorrowConnectionViewCell::eventFilter(watched, event);
 }
 
 QString MorrowConnectionViewListCell::statusPlainText(const MorrowConnectionModel& model)
@@ -334,14 +391,17 @@ void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionMode
     else if (status == u"Searching")
         m_statusTextField->setText(QStringLiteral("<span style=\"color:%1;\">Searching</span>").arg(grey));
     else
-        m_statusTextField->setText(htmlLines(status));
+        m_statusTextField->setText(htmlLines(twoLines(status, m_statusTextField->font(), m_statusTextField->width())));
+    m_view->setToolTip(status.contains(QStringLiteral("\r\n")) ? QString() : status);
 
-    QString name = attributedTitleStringForConnectionModel(*model, true);
+    // Laid out, the labels know their widths; before, a share of the row's.
+    const int nameWidth = m_view->nameTextField->width() > 0 ? m_view->nameTextField->width() : qMax(80, m_view->width() * 3 / 10);
+    QString name = attributedTitleStringForConnectionModel(*model, true, nameWidth, m_view->nameTextField->font());
     const QString full = namePlainText(*model);
     const qsizetype lineBreak = full.indexOf(QStringLiteral("\r\n"));
     if (lineBreak >= 0) {
         const QFontMetrics metrics(m_view->nameTextField->font());
-        const QString second = metrics.elidedText(full.mid(lineBreak + 2), Qt::ElideRight, qMax(80, m_view->width() * 3 / 10));
+        const QString second = metrics.elidedText(full.mid(lineBreak + 2), Qt::ElideRight, nameWidth);
         name += QStringLiteral("<br><span style=\"color:%1;\">%2</span>").arg(grey, second.toHtmlEscaped());
     }
     m_view->nameTextField->setText(name);

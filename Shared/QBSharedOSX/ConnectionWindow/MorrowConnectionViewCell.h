@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QFont>
 #include <QWidget>
 
 class QBConnectionColorView;
@@ -78,8 +79,10 @@ public:
     static QString titleName(const MorrowConnectionModel& model);
     // "SSH " and "SSL " markers, then the name.
     static QString titlePlainText(const MorrowConnectionModel& model);
-    // The same as rich text: small bold grey markers, the name bold when asked.
-    static QString attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle);
+    // The same as rich text: small bold grey markers, the name bold when asked;
+    // given a width (and the label's font), the name ends in an ellipsis to fit.
+    static QString attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle, int width = -1,
+                                                           const QFont& font = QFont());
     // The status image's name for the model's last test.
     static QString statusImageName(const MorrowConnectionModel& model);
     // "searching" until a test found a host, else its host.
@@ -116,6 +119,9 @@ public:
     static QString namePlainText(const MorrowConnectionModel& model);
     // "User: …\r\nPassword specified: Yes/No", and "\nRead only"; empty for a file.
     static QString detailsText(const MorrowConnectionModel& model);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_statusTextField;

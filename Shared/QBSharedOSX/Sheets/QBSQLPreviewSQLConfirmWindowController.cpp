@@ -230,6 +230,8 @@ void QBSQLPreviewSQLConfirmWindowController::windowDidLoad()
     m_titleTextField->setText(m_title);
     m_detailsTextField->setText(m_information);
 
+    // The editor's theme, font and colours, as in a query tab: the application palette alone leaves it white.
+    m_queryTextView->applicationPreferencesChanged();
     auto highlighter = std::make_shared<SQLHighlighter>(m_queryTextView->document());
     highlighter->setSqlPreParsingOptions(m_options);
     highlighter->setDelegate(m_highlighterDelegate);

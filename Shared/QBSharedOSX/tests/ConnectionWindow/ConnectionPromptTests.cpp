@@ -408,6 +408,35 @@ TEST(ConnectionCells, TextsOfAnItem)
     EXPECT_TRUE(grid->view()->editButton->isHidden());
 }
 
+TEST(ConnectionCells, ANarrowRowEndsLongTextsWithAnEllipsisAndAWideOneShowsThemWhole)
+{
+    const QString alias = QStringLiteral("Sample: AdventureWorks (SQL Server)");
+    auto model = std::make_shared<MorrowConnectionModel>(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("h"), alias));
+    model->setIsSampleConnection(true);
+    const QString error = QStringLiteral("Failed to resolve host 'mssql.samples.example.invalid.with.a.long.name': no address");
+    model->setPingStatus(std::make_shared<MorrowConnectionPortTesterResult>(
+        QStringLiteral("h"), false, 1433, MorrowConnectionResultStatus::offline, QString(), QBError::withDescription(QStringLiteral("test"), 1, error)));
+
+    auto* cell = new MorrowConnectionViewListCell;
+    std::unique_ptr<QWidget> view(cell->view());
+    cell->setRepresentedObject(model);
+    view->resize(560, 50);
+    view->show();
+    QCoreApplication::processEvents();
+    const QString narrowName = cell->view()->nameTextField->text();
+    EXPECT_TRUE(narrowName.contains(QChar(0x2026))) << narrowName.toStdString();
+    EXPECT_FALSE(narrowName.contains(alias.toHtmlEscaped()));
+    const QString status = cell->statusTextField()->text();
+    EXPECT_TRUE(status.contains(QChar(0x2026))) << status.toStdString();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Failed to resolve")));
+    EXPECT_EQ(cell->view()->toolTip(), error);
+
+    view->resize(2400, 50);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cell->view()->nameTextField->text().contains(alias.toHtmlEscaped()));
+    EXPECT_FALSE(cell->statusTextField()->text().contains(QChar(0x2026)));
+}
+
 TEST(ConnectingSheet, ShowsTagsNameAndHostAndCancelsOnlyThroughItsCallback)
 {
     auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("db.example.com"));

@@ -10,6 +10,7 @@
 #include "Designer/MySQLDesignerGrid.h"
 #include "MorrowMySQLMacOSRegistration.h"
 
+#include "MorrowEditorScreenshotTheme.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"
@@ -981,6 +982,7 @@ TEST_P(MySQLTableDesignerScreenshot, PagesAndSheets)
 
     columns->setObjectValue(QStringLiteral("state"), 2, QStringLiteral("Field"));
     columns->setObjectValue(QStringLiteral("datetime"), 3, QStringLiteral("Type"));
+    const MorrowTest::EditorScreenshotTheme editorTheme(GetParam(), false);
     window.onAccept();
     QBSQLPreviewSQLConfirmWindowController* preview = window.sqlConfirmWindow();
     ASSERT_TRUE(preview);

@@ -601,7 +601,7 @@ TEST(PostgresTreeActionsScreenshots, Screenshot_TheSheetsTheDropScriptAndTheTabl
     dbc->setDatabase(QStringLiteral("shop"));
     const QPalette previous = QApplication::palette();
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? MorrowTest::darkPalette() : MorrowTest::lightPalette());
+        const MorrowTest::EditorScreenshotTheme theme(dark, false);
 
         PostgresCreateTableWindowController createTable;
         createTable.setDbc(dbc);
