@@ -1,7 +1,10 @@
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
 
+#include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionFunctions.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
 
+#include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Grid/PostgresEnumTypeHelper.h>
 
@@ -10,14 +13,21 @@
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Extensions/StringCompareToVersion.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QMenu>
 
 #include <algorithm>
@@ -87,7 +97,7 @@ bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryServer>(weakSelf.lock());
             return self ? self->loadDatabases(details, names.get(), error) : QBDatabaseTreeEntryList();
         },
-        [names](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+        [names, forced = force](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
             auto* self = static_cast<PostgresDatabaseTreeEntryServer*>(entry.get());
             // The connection knows its server's version now.
             self->takeServerVersion();
@@ -102,6 +112,7 @@ bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
                 none->setParent(entry);
                 return QBDatabaseTreeEntryList{none};
             }
+            self->beginLoadingSearchResults(loaded, forced);
             QStringList sorted(names->cbegin(), names->cend());
             std::sort(sorted.begin(), sorted.end(), PostgresDatabaseTree::localizedLessThan);
             self->m_internalDatabaseNames = sorted;
@@ -195,6 +206,7 @@ void PostgresDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVa
     MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
     m_canRefresh = true;
     m_internalDatabaseNames = dictionary.value(QStringLiteral("databaseNames")).toStringList();
+    beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), false);
 }
 
 QVariantMap PostgresDatabaseTreeEntryServer::dictionaryRepresentation() const
@@ -211,45 +223,128 @@ void PostgresDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTree
     setChildTreeEntries(entries);
 }
 
-namespace {
-
-// The loaded entries below `entry` whose names match, copied as search hits.
-void collectPostgresSearchHits(const QBDatabaseTreeEntryPointer& entry, const QString& text, qint32 searchType,
-                               bool ignoreCase, QBDatabaseTreeEntryList* hits)
-{
-    for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
-        const bool folder = dynamic_cast<PostgresDatabaseTreeEntryDatabase*>(child.get())
-                            || dynamic_cast<PostgresDatabaseTreeEntrySchema*>(child.get())
-                            || child->className().contains(QLatin1String("Section"));
-        if (!folder) {
-            if (auto result = QBDatabaseTreeSearchMatches(child->displayName(), text, searchType, ignoreCase)) {
-                const QBDatabaseTreeEntryPointer found = child->copy();
-                found->setIsSearchResult(true);
-                found->setSearchResult(result);
-                hits->append(found);
-                continue;
-            }
-        }
-        collectPostgresSearchHits(child, text, searchType, ignoreCase, hits);
-    }
-}
-
-} // namespace
-
 QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
-                                                                                  const QBDatabaseTreeSearchScopeList&,
+                                                                                  const QBDatabaseTreeSearchScopeList& scope,
                                                                                   qint32 searchType, bool ignoreCase)
 {
-    QBDatabaseTreeEntryList hits;
-    collectPostgresSearchHits(shared_from_this(), text, searchType, ignoreCase, &hits);
+    const QBDatabaseTreeEntryList children = childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    const QBDatabaseTreeEntryList databases = QBDatabaseTreeSearchCopy::childCopies(children, text, scope, searchType, ignoreCase);
+    if (databases.isEmpty())
+        return nullptr;
     auto copy = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+    copy->initWithSearchResults({});
     copy->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+    copy->setDetails(QBDatabaseTreeEntry::details());
     copy->setDelegate(weakDelegate());
-    for (const QBDatabaseTreeEntryPointer& hit : hits)
-        hit->setParent(copy);
-    copy->initWithSearchResults(hits);
+    for (const QBDatabaseTreeEntryPointer& database : databases) {
+        database->setParent(copy);
+        database->setDelegate(weakDelegate());
+    }
+    copy->setChildTreeEntries(databases);
     copy->setExpanded(true);
     return copy;
+}
+
+QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
+{
+    const QString schema = object.schemaName.value_or(QString());
+    QBDatabaseTreeEntryPointer made;
+    bool hit = true;
+    switch (object.objectType) {
+    case 4:
+    case 512:
+        made = PostgresDatabaseTreeEntryDatabaseTable::create(schema, object.name, false,
+                                                             object.objectType == 512 ? PostgresTableType::view : PostgresTableType::table);
+        made->setDisplayName(object.name);
+        break;
+    case 256:
+    case 32: {
+        QStringList path;
+        if (!schema.isEmpty())
+            path.append(schema);
+        path.append(object.name);
+        made = PostgresDatabaseTreeEntryFunction::create(path, QString(), QString(), false,
+                                                         object.objectType == 256 ? QStringLiteral("p") : QStringLiteral("f"));
+        break;
+    }
+    case 8: {
+        QStringList tablePath;
+        if (!schema.isEmpty())
+            tablePath.append(schema);
+        if (!object.tableName.value_or(QString()).isEmpty())
+            tablePath.append(*object.tableName);
+        auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(tablePath);
+        column->setColumnName(object.name);
+        column->setDisplayName(object.name);
+        column->setIsPrimaryKey(object.isPrimaryKey);
+        QStringList parts;
+        if (object.isPrimaryKey)
+            parts.append(QStringLiteral("PK"));
+        if (!object.details.value_or(QString()).isEmpty())
+            parts.append(*object.details);
+        parts.append(object.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
+        column->setDetails(parts.join(QStringLiteral(", ")));
+        made = column;
+        break;
+    }
+    default:
+        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+        made->setDisplayName(object.name);
+        hit = false;
+        break;
+    }
+    made->setParent(shared_from_this());
+    made->setDelegate(weakDelegate());
+    made->setDbc(PostgresDatabaseTree::copyOf(dbc()));
+    if (hit)
+        made->setIsSearchResult(true);
+    return made;
+}
+
+void PostgresDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& databases, bool forceRefresh)
+{
+    if (!m_searchLoadSemaphore)
+        m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("PostgresDatabaseTreeEntryServer::searchLoad"), 1);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
+    QBDispatch::globalQueue()->async([weakSelf, gate, databases, forceRefresh] {
+        const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryServer>(weakSelf.lock());
+        if (!self || gate->wait(QBDispatchTimeNow) != 0)
+            return;
+        QBError error;
+        self->updateSearchEntries(databases, forceRefresh, &error);
+        gate->signal();
+    });
+}
+
+bool PostgresDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntryList& databases, bool forceRefresh, QBError*)
+{
+    if (databases.isEmpty())
+        return true;
+    QBLog(QStringLiteral("Want to filter %1 search results.").arg(databases.size()));
+    QElapsedTimer timer;
+    timer.start();
+    QHash<QString, std::shared_ptr<PostgresDatabaseTreeEntryDatabase>> byName;
+    QStringList names;
+    for (const QBDatabaseTreeEntryPointer& entry : databases) {
+        const auto database = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabase>(entry);
+        if (!database)
+            continue;
+        const QString name = database->databaseName().isNull() ? QString(QStringLiteral("")) : database->databaseName();
+        byName.insert(name, database);
+        names.append(name);
+    }
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
+        details ? details->connectionId() : QString(), details ? details->username() : QString(), names, forceRefresh,
+        [byName](const QString&, const QString& databaseName, const QString&, QBError* error) -> std::optional<QList<QVariantMap>> {
+            const auto database = byName.value(databaseName);
+            return database ? database->fetchSearchEntries(error) : std::nullopt;
+        });
+    QBLog(QStringLiteral("Postgres updateSearchEntries (%1 databases) took: %2 seconds.")
+              .arg(names.size())
+              .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+    return true;
 }
 
 QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
@@ -444,6 +539,112 @@ void PostgresDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTr
 {
     m_canRefresh = false;
     setChildTreeEntries(entries);
+}
+
+QList<QVariantMap> PostgresDatabaseTreeEntryDatabase::searchResults() const
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(
+        details ? details->connectionId() : QString(), m_databaseName, details ? details->username() : QString());
+}
+
+QString PostgresDatabaseTreeEntryDatabase::searchableEntriesTitle(const QString& serverVersion)
+{
+    const QString title = QStringLiteral("List_SearchableDatabaseEntries");
+    static const QRegularExpression numbered(QStringLiteral("^\\d+(\\.\\d+)*$"));
+    if (!numbered.match(serverVersion.trimmed()).hasMatch() || QBString::isOlderThanVersion(serverVersion.trimmed(), QStringLiteral("8.4")))
+        return title + QStringLiteral("_Pre8.4");
+    return title;
+}
+
+std::optional<QList<QVariantMap>> PostgresDatabaseTreeEntryDatabase::fetchSearchEntries(QBError* error)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QString identifier = PostgresDatabaseTree::queryIdentifier(className(), QStringLiteral("fetchSearchEntries:"));
+    QList<QVariantMap> entries;
+    QString queryText;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            entries.clear();
+            const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseClient>(client);
+            const QString title = searchableEntriesTitle(postgres ? postgres->postgresVersion() : QString());
+            queryText = PostgresDatabaseTree::storedQuery(details, title).value_or(QString());
+            QElapsedTimer timer;
+            timer.start();
+            const auto rows = client->executeQuery(queryText, blockError);
+            QBLog(QStringLiteral("%1 executeQuery took %2 seconds.").arg(identifier).arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+            if (!rows || (blockError && !blockError->isNull())) {
+                QBLog(QStringLiteral("%1 Error executing query. %2.")
+                          .arg(identifier, blockError ? blockError->localizedDescription() : QString()));
+                return;
+            }
+            while (rows->next(blockError)) {
+                QList<std::optional<QString>> cells;
+                for (int column = 0; column < 7; ++column)
+                    cells.append(rows->stringForColumnIndex(column));
+                if (std::any_of(cells.cbegin(), cells.cend(), [](const std::optional<QString>& cell) { return !cell; })) {
+                    QBLog(QStringLiteral("updateSearchResults had a nil value. Skipping entry."));
+                    continue;
+                }
+                entries.append({{QStringLiteral("display"), *cells[1]},
+                                {QStringLiteral("schema"), *cells[0]},
+                                {QStringLiteral("objectName"), *cells[1]},
+                                {QStringLiteral("type"), *cells[2]},
+                                {QStringLiteral("sortOrder"), cells[3]->toLongLong()},
+                                {QStringLiteral("defaultSchema"), *cells[4]},
+                                {QStringLiteral("search"), *cells[5]},
+                                {QStringLiteral("details"), *cells[6]},
+                                {QStringLiteral("oid"), rows->stringForColumnIndex(7).value_or(QString(QStringLiteral("")))}});
+            }
+        },
+        identifier, details, &failure, false);
+    if (!failure.isNull()) {
+        PostgresDatabaseTree::reportFailure(details, QStringLiteral("postgres.databaseTree.updateSearchResults"), failure, queryText);
+        QBSetError(error, failure);
+        return std::nullopt;
+    }
+    return entries;
+}
+
+QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
+                                                                                    const QBDatabaseTreeSearchScopeList& scope,
+                                                                                    qint32 searchType, bool ignoreCase)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const std::weak_ptr<QBDatabaseTreeEntryProtocol> delegate = weakDelegate();
+    const QBDatabaseTreeEntryList hits = QBDatabaseTreeSearchCopy::entriesForRows(
+        searchResults(), text, scope, searchType, ignoreCase, details, [&](const QVariantMap& row) -> QBDatabaseTreeEntryPointer {
+            const QString type = row.value(QStringLiteral("type")).toString();
+            const QString schema = row.value(QStringLiteral("schema")).toString();
+            const QString name = row.value(QStringLiteral("objectName")).toString();
+            QBDatabaseTreeEntryPointer made;
+            if (type.compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
+                made = PostgresDatabaseTreeEntryDatabaseTable::create(schema, name, true);
+            else if (type.compare(QLatin1String("VIEW"), Qt::CaseInsensitive) == 0)
+                made = PostgresDatabaseTreeEntryDatabaseTable::create(schema, name, true, PostgresTableType::view);
+            else if (type.compare(QLatin1String("FUNCTION"), Qt::CaseInsensitive) == 0)
+                made = PostgresDatabaseTreeEntryFunction::create({schema, name}, row.value(QStringLiteral("oid")).toString(),
+                                                                 row.value(QStringLiteral("details")).toString(), true, QStringLiteral("f"));
+            if (made) {
+                made->setDelegate(delegate);
+                made->setDbc(PostgresDatabaseTree::copyOf(details));
+            }
+            return made;
+        });
+    if (hits.isEmpty())
+        return nullptr;
+    auto copy = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabase>();
+    copy->initWithSearchResults({});
+    copy->setDisplayName(displayName());
+    copy->setDatabaseName(m_databaseName);
+    copy->setDbc(PostgresDatabaseTree::copyOf(details));
+    copy->setDelegate(delegate);
+    for (const QBDatabaseTreeEntryPointer& hit : hits)
+        hit->setParent(copy);
+    copy->setChildTreeEntries(hits);
+    copy->setExpanded(true);
+    return copy;
 }
 
 // A schema.

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class QBSemaphore;
+
 // The top of a PostgreSQL connection's tree: the server, its databases, the
 // schemas of a database when it groups by schema, and the single entry that
 // stands for a server without a database the connection may see.
@@ -50,10 +52,20 @@ public:
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
+    bool answersTreeEntryForMetadataObject() const override { return true; }
+
+    // Refreshes the search cache of the databases on a worker, forced when
+    // asked; a request while one runs is dropped.
+    void beginLoadingSearchResults(const QBDatabaseTreeEntryList& databases, bool forceRefresh);
+    // On the worker: the cache refresh of the given database entries; always true.
+    bool updateSearchEntries(const QBDatabaseTreeEntryList& databases, bool forceRefresh, QBError* error);
 
 private:
     // The version the connection learnt, once known, as the entry's details.
     void takeServerVersion();
+
+    std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
 
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
@@ -63,7 +75,8 @@ private:
 };
 
 class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
-                                                                     public QBDatabaseTreeEntryDatbaseProtocol {
+                                                                     public QBDatabaseTreeEntryDatbaseProtocol,
+                                                                     public QBDatabaseTreeSearchProtocol {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntryDatabase"); }
     // Reloads, forced, whenever a connection's schema grouping changes.
@@ -89,6 +102,17 @@ public:
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
+
+    // The search rows the cache keeps for this database.
+    QList<QVariantMap> searchResults() const;
+    // On a worker, with a client of its own: the database's searchable
+    // tables, views and functions; none and the error when the query fails.
+    std::optional<QList<QVariantMap>> fetchSearchEntries(QBError* error);
+    // The title of the search-row query for a server version; an old or unknown one takes the "_Pre8.4" form.
+    static QString searchableEntriesTitle(const QString& serverVersion);
+    // The database's hits from its cached rows, below a copy of it; null when none.
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
 
 private:
     QString m_databaseName;

@@ -19,6 +19,8 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Connection/PostgresServerFacts.h>
@@ -747,6 +749,149 @@ TEST_F(PostgresTreeTest, EveryVersionsRoutineListAndTheTemplatesRunOnTheServer)
     EXPECT_EQ(treeExec(s_database->name, {QStringLiteral("DROP VIEW new_view"), QStringLiteral("DROP TABLE new_table"),
                                           QStringLiteral("DROP FUNCTION new_function()")}),
               QString());
+}
+
+TEST(PostgresTreeSearch, OldOrUnknownServersReadTheirSearchRowsWithTheOlderQuery)
+{
+    const QString plain = QStringLiteral("List_SearchableDatabaseEntries");
+    const QString older = plain + QStringLiteral("_Pre8.4");
+    for (const auto& [version, title] : {std::pair{QStringLiteral("15.4"), plain}, std::pair{QStringLiteral("8.4"), plain},
+                                         std::pair{QStringLiteral("8.3"), older},
+                                         std::pair{QStringLiteral("Unknown"), older}, std::pair{QString(), older}})
+        EXPECT_EQ(PostgresDatabaseTreeEntryDatabase::searchableEntriesTitle(version), title) << version.toStdString();
+}
+
+TEST(PostgresTreeSearch, MetadataStoreHitsBecomeEntriesOfTheirKind)
+{
+    registerMorrowPostgresUI();
+    auto root = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+    root->setDbc(std::make_shared<PostgresDatabaseConnectionDetails>());
+    MorrowMetadataObject view;
+    view.objectType = 512;
+    view.name = QStringLiteral("recent");
+    view.schemaName = QStringLiteral("public");
+    const auto viewEntry = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(root->treeEntryForMetadataObject(view));
+    ASSERT_TRUE(viewEntry);
+    EXPECT_EQ(viewEntry->tableType(), PostgresTableType::view);
+    EXPECT_EQ(viewEntry->displayName(), QStringLiteral("recent"));
+    EXPECT_TRUE(viewEntry->isSearchResult());
+
+    MorrowMetadataObject column;
+    column.objectType = 8;
+    column.name = QStringLiteral("id");
+    column.schemaName = QStringLiteral("public");
+    column.tableName = QStringLiteral("orders");
+    column.details = QStringLiteral("integer");
+    column.isPrimaryKey = true;
+    column.isNullable = false;
+    const auto columnEntry =
+        std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTableColumn>(root->treeEntryForMetadataObject(column));
+    ASSERT_TRUE(columnEntry);
+    EXPECT_EQ(columnEntry->tablePath(), (QStringList{QStringLiteral("public"), QStringLiteral("orders")}));
+    EXPECT_EQ(columnEntry->details(), QStringLiteral("PK, integer, not null"));
+
+    MorrowMetadataObject type;
+    type.objectType = 1024;
+    type.name = QStringLiteral("mood");
+    const QBDatabaseTreeEntryPointer plainEntry = root->treeEntryForMetadataObject(type);
+    EXPECT_EQ(plainEntry->className(), QStringLiteral("QBDatabaseTreeEntry"));
+    EXPECT_EQ(plainEntry->displayName(), QStringLiteral("mood"));
+    EXPECT_FALSE(plainEntry->isSearchResult());
+}
+
+TEST_F(PostgresTreeTest, SearchRowsComeFromTheServerAndTheCopiesMatchThemByEverySearchType)
+{
+    auto dbc = s_database->details();
+    // The rows, read with both forms of the query, are the same objects.
+    QList<QVariantMap> rows;
+    for (const QString& version : {QStringLiteral("15"), QStringLiteral("8.3")}) {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        PostgresServerFacts::versionCache().setValue(version, dbc->connectionId());
+        auto database = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabase>();
+        database->setDatabaseName(s_database->name);
+        database->setDbc(dbc);
+        QBError error;
+        const std::optional<QList<QVariantMap>> read = database->fetchSearchEntries(&error);
+        ASSERT_TRUE(read) << error.localizedDescription().toStdString();
+        QStringList named;
+        for (const QVariantMap& row : *read)
+            named.append(QStringLiteral("%1 %2.%3").arg(row.value("type").toString(), row.value("schema").toString(),
+                                                       row.value("objectName").toString()));
+        for (const QString& expected : {QStringLiteral("TABLE public.orders"), QStringLiteral("VIEW public.recent"),
+                                        QStringLiteral("TABLE sales.customers"), QStringLiteral("FUNCTION sales.noargs")})
+            EXPECT_TRUE(named.contains(expected)) << version.toStdString() << " " << expected.toStdString();
+        EXPECT_EQ(named.count(QStringLiteral("FUNCTION sales.price")), 2) << version.toStdString();
+        EXPECT_FALSE(named.join(u' ').contains(QStringLiteral("pg_catalog"))) << version.toStdString();
+        EXPECT_FALSE(named.join(u' ').contains(QStringLiteral("b_seq"))) << version.toStdString();
+        rows = *read;
+    }
+    const auto price = std::find_if(rows.cbegin(), rows.cend(), [](const QVariantMap& row) {
+        return row.value("objectName") == QStringLiteral("price") && row.value("details") == QStringLiteral("integer, text");
+    });
+    ASSERT_NE(price, rows.cend());
+    EXPECT_FALSE(price->value("oid").toString().isEmpty());
+
+    // A cached row of a kind the tree does not show is left out.
+    QList<QVariantMap> cached = rows;
+    cached.append({{QStringLiteral("schema"), QStringLiteral("sales")}, {QStringLiteral("objectName"), QStringLiteral("b_seq")},
+                   {QStringLiteral("type"), QStringLiteral("SEQUENCE")}});
+    MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(cached, dbc->connectionId(), s_database->name, dbc->username());
+    MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+
+    auto root = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
+    root->setDbc(dbc);
+    auto database = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryDatabase>();
+    database->setDatabaseName(s_database->name);
+    database->setDisplayName(s_database->name);
+    database->setDbc(dbc);
+    database->setParent(root);
+    root->setChildTreeEntries(QBDatabaseTreeEntryList{database});
+
+    const auto hitsOf = [&](const QString& text, qint32 type, const QBDatabaseTreeSearchScopeList& scope = {}) {
+        QStringList names;
+        if (const QBDatabaseTreeEntryPointer copy = database->copyWithSearchResults(text, scope, type, true)) {
+            EXPECT_EQ(copy->displayName(), s_database->name);
+            for (const QBDatabaseTreeEntryPointer& hit : copy->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+                EXPECT_EQ(hit->parent(), copy);
+                names.append(hit->displayName());
+            }
+        }
+        return names;
+    };
+    // Every table, view and routine row when nothing is typed; the sequence never.
+    EXPECT_EQ(hitsOf(QString(), QBDatabaseTreeSearchType::Containing).size(), rows.size());
+    const QStringList beginning = hitsOf(QStringLiteral("PUB"), QBDatabaseTreeSearchType::BeginningWith);
+    EXPECT_TRUE(beginning.contains(QStringLiteral("public.orders")));
+    EXPECT_FALSE(beginning.join(u' ').contains(QStringLiteral("sales.")));
+    EXPECT_TRUE(hitsOf(QStringLiteral("public.orders and more"), QBDatabaseTreeSearchType::BeginningWith).isEmpty());
+    EXPECT_EQ(hitsOf(QStringLiteral("sales.price"), QBDatabaseTreeSearchType::Matching),
+              (QStringList{QStringLiteral("sales.price"), QStringLiteral("sales.price")}));
+    EXPECT_EQ(hitsOf(QStringLiteral("^sales\\.cust"), QBDatabaseTreeSearchType::RegularExpression),
+              QStringList{QStringLiteral("sales.customers")});
+
+    // The fuzzy hit carries its three positions; the range hit its range.
+    const QBDatabaseTreeEntryPointer fuzzy = database->copyWithSearchResults(QStringLiteral("pod"), {}, QBDatabaseTreeSearchType::Fuzzy, true);
+    ASSERT_TRUE(fuzzy);
+    const QBDatabaseTreeEntryPointer orders = treeChild(fuzzy, QStringLiteral("public.orders"));
+    ASSERT_TRUE(orders && orders->searchResult());
+    EXPECT_EQ(orders->searchResult()->highlightFuzzyMatch, (QList<qint64>{0, 7, 9}));
+    const auto function = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryFunction>(
+        database->copyWithSearchResults(QStringLiteral("noargs"), {}, QBDatabaseTreeSearchType::EndingWith, true)->childTreeEntries()->first());
+    ASSERT_TRUE(function);
+    EXPECT_EQ(function->functionPath(), (QStringList{QStringLiteral("sales"), QStringLiteral("noargs")}));
+    EXPECT_EQ(function->searchResult()->highlightRange.location, 6);
+
+    // A scope of another database keeps nothing; no hit leaves the connection out.
+    const auto elsewhere = std::make_shared<QBDatabaseTreeSearchScope>(
+        1, QStringLiteral("other"), nullptr, true,
+        [](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) { return details && details->database() == u"other"; });
+    EXPECT_TRUE(hitsOf(QString(), QBDatabaseTreeSearchType::Containing, {elsewhere}).isEmpty());
+    EXPECT_FALSE(root->copyWithSearchResults(QStringLiteral("nothing_like_it"), {}, QBDatabaseTreeSearchType::Containing, true));
+    const QBDatabaseTreeEntryPointer server = root->copyWithSearchResults(QStringLiteral("orders"), {}, QBDatabaseTreeSearchType::Containing, true);
+    ASSERT_TRUE(server);
+    ASSERT_EQ(server->childTreeEntries()->size(), 1);
+    EXPECT_EQ(server->childTreeEntries()->first()->parent(), server);
+    EXPECT_TRUE(server->expanded());
 }
 
 TEST_F(PostgresTreeTest, ExternalTablesListFromTheCatalogueOfTheirServer)

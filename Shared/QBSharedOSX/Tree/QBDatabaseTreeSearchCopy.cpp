@@ -1,0 +1,59 @@
+#include "Tree/QBDatabaseTreeSearchCopy.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <algorithm>
+
+namespace QBDatabaseTreeSearchCopy {
+
+QBDatabaseTreeEntryList entriesForRows(const QList<QVariantMap>& rows, const QString& text,
+                                       const QBDatabaseTreeSearchScopeList& scope, qint32 searchType, bool ignoreCase,
+                                       const std::shared_ptr<MorrowDBC>& dbc, const RowEntryMaker& make)
+{
+    QBDatabaseTreeEntryList entries;
+    for (const QVariantMap& row : rows) {
+        const QString schema = row.value(QStringLiteral("schema")).toString();
+        const QString name = row.value(QStringLiteral("objectName")).toString();
+        if (schema.isEmpty() || name.isEmpty())
+            continue;
+        if (!scope.isEmpty()) {
+            const QString type = row.value(QStringLiteral("type")).toString();
+            const QStringList path{schema, name};
+            const bool accepted = std::any_of(scope.cbegin(), scope.cend(), [&](const std::shared_ptr<QBDatabaseTreeSearchScope>& one) {
+                return one && one->validateEntryType(type, dbc, path);
+            });
+            if (!accepted)
+                continue;
+        }
+        const std::shared_ptr<QBDatabaseTreeEntrySearchResult> result =
+            QBDatabaseTreeSearchMatches(QStringLiteral("%1.%2").arg(schema, name), text, searchType, ignoreCase);
+        if (!result)
+            continue;
+        const QBDatabaseTreeEntryPointer entry = make(row);
+        if (!entry) {
+            QBLog(QStringLiteral("Unknown"));
+            continue;
+        }
+        entry->setSearchResult(result);
+        entries.append(entry);
+    }
+    return QBDatabaseTreeEntry::sortEntries(entries);
+}
+
+QBDatabaseTreeEntryList childCopies(const QBDatabaseTreeEntryList& children, const QString& text,
+                                    const QBDatabaseTreeSearchScopeList& scope, qint32 searchType, bool ignoreCase)
+{
+    // Children copy one after the other on the calling (main) thread: their
+    // entries and the cache's reads belong to it.
+    QBDatabaseTreeEntryList copies;
+    for (const QBDatabaseTreeEntryPointer& child : children) {
+        auto* searchable = dynamic_cast<QBDatabaseTreeSearchProtocol*>(child.get());
+        if (!searchable)
+            continue;
+        if (QBDatabaseTreeEntryPointer copy = searchable->copyWithSearchResults(text, scope, searchType, ignoreCase))
+            copies.append(copy);
+    }
+    return copies;
+}
+
+} // namespace QBDatabaseTreeSearchCopy

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+#include <QList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class MorrowDBC;
+
+// The reduced copies a server connection's tree answers to the tree search:
+// a database's hits come from the rows the database-search cache keeps for
+// it, the server's from its databases' copies.
+namespace QBDatabaseTreeSearchCopy {
+
+// One cached row ("schema", "objectName", "type", "details", "oid") as the
+// connector's entry, or null to leave the row out.
+using RowEntryMaker = std::function<QBDatabaseTreeEntryPointer(const QVariantMap& row)>;
+
+// The rows with a schema and a name that a scope accepts (any row when there
+// is no scope) and whose "schema.name" matches the search, made into entries
+// that carry their highlight, sorted as the tree sorts names.
+QBSHARED_EXPORT QBDatabaseTreeEntryList entriesForRows(const QList<QVariantMap>& rows, const QString& text,
+                                                       const QBDatabaseTreeSearchScopeList& scope, qint32 searchType,
+                                                       bool ignoreCase, const std::shared_ptr<MorrowDBC>& dbc,
+                                                       const RowEntryMaker& make);
+
+// The search copies of the children that search, in their order; a child
+// whose copy found nothing is left out.
+QBSHARED_EXPORT QBDatabaseTreeEntryList childCopies(const QBDatabaseTreeEntryList& children, const QString& text,
+                                                    const QBDatabaseTreeSearchScopeList& scope, qint32 searchType,
+                                                    bool ignoreCase);
+
+} // namespace QBDatabaseTreeSearchCopy
