@@ -36,6 +36,7 @@
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeScopeTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
@@ -1236,6 +1237,22 @@ TEST_P(PostgresTreeScreenshot, TheMainWindowWithATreeOverTwoSchemas)
     ASSERT_TRUE(open(treeChild(treeChild(sales, QStringLiteral("Types")), QStringLiteral("mood"))));
     MorrowTest::pumpEvents(std::chrono::milliseconds(100));
     EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(QStringLiteral("postgres_tree_objects") + theme.suffix())));
+
+    // The search, once the background refresh has filled the search cache.
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return !MorrowSearchDatabaseHelper::sharedInstance()
+                        .cachedEntriesForConnectionId(dbc->connectionId(), database.name, dbc->username())
+                        .isEmpty();
+        },
+        std::chrono::seconds(20)));
+    tree->focusSearchPanel();
+    tree->searchViewController()->searchField()->setText(QStringLiteral("ord"));
+    tree->searchViewController()->setSearchType(QBDatabaseTreeSearchType::Fuzzy);
+    ASSERT_TRUE(tree->searchViewController()->updateSearchResults());
+    EXPECT_GT(tree->searchViewController()->treeWrapperViewController()->treeModel()->rowCount(), 0);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(QStringLiteral("postgres_tree_search") + theme.suffix())));
     document->window()->close();
 }
 
