@@ -1,7 +1,5 @@
 #include "Tree/QBDatabaseTreeSearchCopy.h"
 
-#include <QBCore/Logging/QBLogHelper.h>
-
 #include <algorithm>
 
 namespace QBDatabaseTreeSearchCopy {
@@ -30,10 +28,8 @@ QBDatabaseTreeEntryList entriesForRows(const QList<QVariantMap>& rows, const QSt
         if (!result)
             continue;
         const QBDatabaseTreeEntryPointer entry = make(row);
-        if (!entry) {
-            QBLog(QStringLiteral("Unknown"));
+        if (!entry)
             continue;
-        }
         entry->setSearchResult(result);
         entries.append(entry);
     }

@@ -18,7 +18,7 @@ class MorrowDBC;
 namespace QBDatabaseTreeSearchCopy {
 
 // One cached row ("schema", "objectName", "type", "details", "oid") as the
-// connector's entry, or null to leave the row out.
+// connector's entry, or null (after logging why) to leave the row out.
 using RowEntryMaker = std::function<QBDatabaseTreeEntryPointer(const QVariantMap& row)>;
 
 // The rows with a schema and a name that a scope accepts (any row when there

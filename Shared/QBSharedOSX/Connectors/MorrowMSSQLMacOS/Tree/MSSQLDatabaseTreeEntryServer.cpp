@@ -20,6 +20,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
@@ -280,6 +281,28 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(c
     return made;
 }
 
+QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
+                                                                               const QBDatabaseTreeSearchScopeList& scope,
+                                                                               qint32 searchType, bool ignoreCase)
+{
+    const QBDatabaseTreeEntryList databases = QBDatabaseTreeSearchCopy::childCopies(
+        childTreeEntries().value_or(QBDatabaseTreeEntryList()), text, scope, searchType, ignoreCase);
+    if (databases.isEmpty())
+        return nullptr;
+    auto made = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    made->initWithSearchResults({});
+    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
+    made->setDetails(QBDatabaseTreeEntry::details());
+    made->setDelegate(weakDelegate());
+    for (const QBDatabaseTreeEntryPointer& database : databases) {
+        database->setParent(made);
+        database->setDelegate(weakDelegate());
+    }
+    made->setChildTreeEntries(databases);
+    made->setExpanded(true);
+    return made;
+}
+
 void MSSQLDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,
                                                              bool forceRefresh)
 {
@@ -495,6 +518,55 @@ QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::searchResults()
         return {};
     return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
                                                                                      details->username());
+}
+
+QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
+                                                                                 const QBDatabaseTreeSearchScopeList& scope,
+                                                                                 qint32 searchType, bool ignoreCase)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const std::weak_ptr<QBDatabaseTreeEntryProtocol> delegate = weakDelegate();
+    const QBDatabaseTreeEntryList hits = QBDatabaseTreeSearchCopy::entriesForRows(
+        searchResults(), text, scope, searchType, ignoreCase, details, [&](const QVariantMap& row) -> QBDatabaseTreeEntryPointer {
+            const QString type = row.value(QStringLiteral("type")).toString();
+            const QString schema = row.value(QStringLiteral("schema")).toString();
+            const QString name = row.value(QStringLiteral("objectName")).toString();
+            QBDatabaseTreeEntryPointer made;
+            if (type == u"TABLE" || type == u"VIEW") {
+                made = MSSQLDatabaseTreeEntryDatabaseTable::create({schema, name}, type == u"VIEW");
+            } else if (type == u"FUNCTION") {
+                const QString display = row.value(QStringLiteral("display")).toString();
+                made = MSSQLDatabaseTreeEntryFunction::create(
+                    display.contains(u'.') ? display : QStringLiteral("%1.%2").arg(schema, name), schema, name);
+            } else if (type == u"PROCEDURE") {
+                made = MSSQLDatabaseTreeEntryStoredProcedure::create(schema, name);
+            } else {
+                QBLog(QStringLiteral("Unknown search entry type"));
+                return nullptr;
+            }
+            made->setDelegate(delegate);
+            made->setDbc(QBDatabaseTreeLoading::copyOf(details));
+            return made;
+        });
+    if (hits.isEmpty())
+        return nullptr;
+    auto copy = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabase>();
+    copy->initWithSearchResults({});
+    copy->setDisplayName(displayName());
+    copy->setDatabaseName(m_databaseName);
+    copy->m_userHasAccess = m_userHasAccess;
+    copy->setDbc(QBDatabaseTreeLoading::copyOf(details));
+    for (const QBDatabaseTreeEntryPointer& hit : hits)
+        hit->setParent(copy);
+    copy->setChildTreeEntries(hits);
+    copy->setExpanded(true);
+    return copy;
+}
+
+void MSSQLDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
+{
+    setIsSearchResult(true);
+    setChildTreeEntries(entries);
 }
 
 QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryDatabase::treeEntryForMetadataObject(const MorrowMetadataObject& object)

@@ -26,6 +26,7 @@ MORROWMSSQLMACOS_EXPORT void adopt(const QBDatabaseTreeEntryPointer& child, cons
 // The root of one SQL Server connection: the server (name, version) with its
 // databases, filtered by the system-database, access and default-database rules.
 class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
+                                                             public QBDatabaseTreeSearchProtocol,
                                                              public QBDatabaseTreeEntryServerProtocol {
 public:
     QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryServer"); }
@@ -53,6 +54,9 @@ public:
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
+    // The databases' hits below a copy of the root; null when none.
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
     bool canRefresh() const { return m_canRefresh; }
 
 private:
@@ -64,7 +68,8 @@ private:
 
 // One database; its sections are Tables, Views and Programmability.
 class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
-                                                               public QBDatabaseTreeEntryDatbaseProtocol {
+                                                               public QBDatabaseTreeEntryDatbaseProtocol,
+                                                               public QBDatabaseTreeSearchProtocol {
 public:
     QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryDatabase"); }
     const QString& databaseName() const { return m_databaseName; }
@@ -92,9 +97,14 @@ public:
     QList<QVariantMap> fetchSearchEntries(QBError* error);
     qsizetype updateSearchResults(QBError* error);
     QList<QVariantMap> searchResults();
-    bool answersTreeEntryForMetadataObject() const { return true; }
+    bool answersTreeEntryForMetadataObject() const override { return true; }
     // A hit of the metadata store as a tree entry below this database.
-    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object);
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
+    // The hits among the cached objects below a copy of this database; null when none.
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    // A copy holding search hits, which never loads.
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;

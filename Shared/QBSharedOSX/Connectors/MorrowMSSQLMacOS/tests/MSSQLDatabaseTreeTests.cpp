@@ -631,6 +631,74 @@ TEST_F(MSSQLDatabaseTreeTest, SearchCachesAndMetadataHits)
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("Search is not supported for SQL Server 2000."));
 }
 
+TEST_F(MSSQLDatabaseTreeTest, SearchCopiesMatchTheCachedObjectsByEverySearchType)
+{
+    const auto details = m_fixture.details(QStringLiteral("shop"));
+    const auto row = [](const QString& schema, const QString& name, const QString& type) {
+        return QVariantMap{{QStringLiteral("display"), name}, {QStringLiteral("schema"), schema},
+                           {QStringLiteral("objectName"), name}, {QStringLiteral("type"), type}};
+    };
+    MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(
+        QList<QVariantMap>{row(QStringLiteral("dbo"), QStringLiteral("Customers"), QStringLiteral("TABLE")),
+                           row(QStringLiteral("dbo"), QStringLiteral("Orders"), QStringLiteral("VIEW")),
+                           row(QStringLiteral("dbo"), QStringLiteral("a10"), QStringLiteral("PROCEDURE")),
+                           row(QStringLiteral("dbo"), QStringLiteral("a9"), QStringLiteral("FUNCTION")),
+                           row(QStringLiteral("dbo"), QStringLiteral("A"), QStringLiteral("TABLE")),
+                           row(QStringLiteral("dbo"), QStringLiteral("Nick"), QStringLiteral("SYNONYM"))},
+        details->connectionId(), details->database(), details->username());
+    MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+    auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(m_fixture.details());
+    auto shop = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabase>();
+    shop->setDbc(details);
+    shop->setDatabaseName(QStringLiteral("shop"));
+    shop->setDisplayName(QStringLiteral("shop"));
+    shop->setParent(root);
+    root->setChildTreeEntries(QBDatabaseTreeEntryList{shop});
+    m_keep.append(root);
+
+    struct Case {
+        QString text;
+        qint32 type;
+        bool ignoreCase;
+        QStringList hits;
+        QList<qint64> fuzzy;
+        QBRange range;
+    };
+    const QList<Case> cases{
+        // Nothing typed: every object in scope but the synonym, ordered by parts, then naturally.
+        {QString(), 1, true, {"dbo.A", "dbo.a9", "dbo.a10", "dbo.Customers", "dbo.Orders"}, {}, {QBNotFound, 0}},
+        {"dbocust", 0, true, {"dbo.Customers"}, {0, 1, 2, 4, 5, 6, 7}, {QBNotFound, 0}},
+        {"cus", 0, true, {"dbo.Customers"}, {}, {4, 3}},
+        {"cus", 0, false, {}, {}, {QBNotFound, 0}},
+        {"DBO.ORDERS", 2, true, {"dbo.Orders"}, {}, {0, 10}},
+        {"DBO.ORDERS", 2, false, {}, {}, {QBNotFound, 0}},
+        {"xdbo.Orders", 4, true, {}, {}, {QBNotFound, 0}},
+        {"^dbo\\.a1", 5, true, {"dbo.a10"}, {}, {0, 6}},
+    };
+    for (const Case& one : cases) {
+        const QBDatabaseTreeEntryPointer copy = shop->copyWithSearchResults(one.text, {}, one.type, one.ignoreCase);
+        QStringList names;
+        for (const QBDatabaseTreeEntryPointer& hit : copy ? copy->childTreeEntries().value_or(QBDatabaseTreeEntryList()) : QBDatabaseTreeEntryList())
+            names.append(hit->displayName());
+        EXPECT_EQ(names, one.hits) << one.text.toStdString() << " " << one.type;
+        if (one.hits.size() == 1) {
+            const auto result = copy->childTreeEntries()->first()->searchResult();
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->highlightFuzzyMatch, one.fuzzy) << one.text.toStdString();
+            EXPECT_EQ(result->highlightRange, one.range) << one.text.toStdString();
+        }
+    }
+    // The copies stand apart from the tree: they never load.
+    const QBDatabaseTreeEntryPointer server = root->copyWithSearchResults(QStringLiteral("Orders"), {}, 1, true);
+    ASSERT_TRUE(server);
+    const QBDatabaseTreeEntryPointer database = server->childTreeEntries()->first();
+    EXPECT_EQ(database->parent(), server);
+    EXPECT_FALSE(database->loadEntriesAsync(true));
+    EXPECT_EQ(database->childTreeEntries()->first()->className(), QStringLiteral("MSSQLDatabaseTreeEntryDatabaseTable"));
+    EXPECT_FALSE(root->copyWithSearchResults(QStringLiteral("nothing here"), {}, 1, true));
+}
+
 TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
 {
     MSSQLDatabaseTreeContextHelper helper(nullptr);

@@ -626,10 +626,12 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryDatabase::copyWithSearchResu
             else if (type.compare(QLatin1String("FUNCTION"), Qt::CaseInsensitive) == 0)
                 made = PostgresDatabaseTreeEntryFunction::create({schema, name}, row.value(QStringLiteral("oid")).toString(),
                                                                  row.value(QStringLiteral("details")).toString(), true, QStringLiteral("f"));
-            if (made) {
-                made->setDelegate(delegate);
-                made->setDbc(PostgresDatabaseTree::copyOf(details));
+            if (!made) {
+                QBLog(QStringLiteral("Unknown"));
+                return nullptr;
             }
+            made->setDelegate(delegate);
+            made->setDbc(PostgresDatabaseTree::copyOf(details));
             return made;
         });
     if (hits.isEmpty())
