@@ -9,11 +9,16 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QApplication>
@@ -125,6 +130,99 @@ void QBDatabaseTreeContextHelper::showPreviewSheet(QBSQLPreviewSQLConfirmWindowC
     m_previewQueryWindowController = sheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+}
+
+void QBDatabaseTreeContextHelper::confirmDrop(const std::shared_ptr<MorrowDBC>& dbc, const DropTexts& texts,
+                                              std::shared_ptr<QBQueryLoader> loader, bool useTransaction,
+                                              std::function<void()> done,
+                                              QBSQLPreviewSQLConfirmWindowController::ReportErrorBlock reportError)
+{
+    auto* window = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc);
+    if (m_sqlConfirmWindow)
+        m_sqlConfirmWindow->deleteLater();
+    m_sqlConfirmWindow = window;
+    window->setTitle(texts.title, texts.information, QStringLiteral("Drop"), texts.progress, texts.history);
+    window->setQueryLoader(std::move(loader));
+    window->setUseTransaction(useTransaction);
+    if (reportError)
+        window->setReportErrorBlock(std::move(reportError));
+    const QPointer<QBDatabaseTreeContextHelper> self(this);
+    window->beginSheetModalForWindow(targetWindow(), [self, done](int code) {
+        if (code == QBModalResponseOK && self && done)
+            done();
+    });
+}
+
+void QBDatabaseTreeContextHelper::removeDroppedEntry(const QBDatabaseTreeEntryPointer& entry, const QString& toastTitle,
+                                                     const QString& toastMessage)
+{
+    if (const QBDatabaseTreeEntryPointer parent = entry->parent())
+        parent->removeChild(entry);
+    if (QBDatabaseTreeViewController* panel = databaseTreeViewController()) {
+        panel->deselectAll();
+        panel->reloadData();
+    }
+    if (!toastTitle.isEmpty())
+        ToastManager::sharedInstance().showToastInWindow(targetWindow(), toastTitle, toastMessage);
+}
+
+void QBDatabaseTreeContextHelper::finishTableRename(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& oldPath,
+                                                    const QStringList& newPath, const std::function<void()>& renameEntry)
+{
+    if (const auto completion = dbc->sharedAutocompleteHelper())
+        completion->tableRenamed(oldPath, newPath, dbc);
+    QBDatabaseTreeViewController* panel = databaseTreeViewController();
+    if (panel)
+        panel->deselectAll();
+    if (renameEntry)
+        renameEntry();
+    if (panel)
+        panel->reloadData();
+    dbc->enqueueAutocompleteUpdate();
+}
+
+void QBDatabaseTreeContextHelper::showWorkProgress(const QString& label)
+{
+    endWorkProgress();
+    auto* sheet = new QBProgressWindowController;
+    m_workProgressWindowController = sheet;
+    sheet->setLabelString(label, true);
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+}
+
+void QBDatabaseTreeContextHelper::endWorkProgress()
+{
+    if (!m_workProgressWindowController)
+        return;
+    m_workProgressWindowController->stopUpdates();
+    m_workProgressWindowController->endSheetWithReturnCode(0);
+    m_workProgressWindowController->deleteLater();
+    m_workProgressWindowController = nullptr;
+}
+
+void QBDatabaseTreeContextHelper::runStatementBehindProgress(const QString& label, const QString& statement,
+                                                             const QString& queryIdentifier, const std::shared_ptr<MorrowDBC>& dbc,
+                                                             std::function<void(const QBError&)> finished)
+{
+    showWorkProgress(label);
+    const QPointer<QBDatabaseTreeContextHelper> self(this);
+    QBDispatch::globalQueue()->async([self, statement, queryIdentifier, dbc, finished] {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                client->executeNonQuery(statement, blockError);
+            },
+            queryIdentifier, dbc, &error);
+        fc_executeOnMainThread([self, error, finished] {
+            if (!self)
+                return;
+            self->endWorkProgress();
+            if (!error.isNull())
+                self->showErrorAlert(error);
+            if (finished)
+                finished(error);
+        });
+    });
 }
 
 // Forwarded actions.

@@ -176,6 +176,9 @@ public:
     }
     QBWindowController* setDefaultQueryWindowController() const { return m_setDefaultQueryWindowController; }
     QBTableExportProgressWindowController* exportProgressWindowController() const { return m_exportProgressWindowController; }
+    // A drop's confirmation and a statement's progress sheet while shown.
+    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
+    QBProgressWindowController* workProgressWindowController() const { return m_workProgressWindowController; }
 
 Q_SIGNALS:
     // A background action (export, import, duplicate database) ended and
@@ -188,6 +191,33 @@ protected:
     void showAlert(const QString& message, const QString& information, int style = 0,
                    std::function<void()> dismissed = nullptr);
     void showPreviewSheet(QBSQLPreviewSQLConfirmWindowController* sheet);
+
+    // Drops: the statement is shown for confirmation and runs from there;
+    // `done` runs after it ran (code 1) only, with the helper still alive.
+    struct DropTexts {
+        QString title;
+        QString information;
+        QString progress;
+        QString history;
+    };
+    void confirmDrop(const std::shared_ptr<MorrowDBC>& dbc, const DropTexts& texts, std::shared_ptr<QBQueryLoader> loader,
+                     bool useTransaction, std::function<void()> done,
+                     QBSQLPreviewSQLConfirmWindowController::ReportErrorBlock reportError = nullptr);
+    // Takes a dropped entry out of its parent, clears the selection and
+    // reloads the tree; a toast says so when it has a title.
+    void removeDroppedEntry(const QBDatabaseTreeEntryPointer& entry, const QString& toastTitle = QString(),
+                            const QString& toastMessage = QString());
+    // One statement on a worker behind a progress sheet with the label;
+    // `finished` runs on the main thread after the sheet ended, with the
+    // error (null on success), which has been shown in an alert.
+    void runStatementBehindProgress(const QString& label, const QString& statement, const QString& queryIdentifier,
+                                    const std::shared_ptr<MorrowDBC>& dbc, std::function<void(const QBError&)> finished);
+    // After a table was renamed: completion learns the new path, the entry
+    // takes it (`renameEntry`) with nothing selected, the tree reloads.
+    void finishTableRename(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& oldPath, const QStringList& newPath,
+                           const std::function<void()>& renameEntry);
+    void showWorkProgress(const QString& label);
+    void endWorkProgress();
 
 private:
     void runImportDialog(const QBDatabaseTreeEntryPointer& entry, ImportKind kind);
@@ -204,6 +234,8 @@ private:
     QPointer<QBWindowController> m_setDefaultQueryWindowController;
     QPointer<QBTableExportProgressWindowController> m_exportProgressWindowController;
     QPointer<QBWindowController> m_exportObjectsWindowController;
+    QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
+    QPointer<QBProgressWindowController> m_workProgressWindowController;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<MorrowPreviewQueryModel>)

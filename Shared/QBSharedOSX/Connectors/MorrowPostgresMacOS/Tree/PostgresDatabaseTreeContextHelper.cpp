@@ -17,11 +17,8 @@
 #include <MorrowPostgresCore/Grid/PostgresEditRowHelper.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptObjectQueryLoaders.h>
 
-#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -87,25 +84,6 @@ QString PostgresDatabaseTreeContextHelper::renameTableStatement(const MorrowDBC&
         .arg(escaper->escapeObject(schema), escaper->escapeObject(oldName), escaper->escapeObject(newName));
 }
 
-void PostgresDatabaseTreeContextHelper::showProgress(const QString& label)
-{
-    endProgress();
-    auto* sheet = new QBProgressWindowController;
-    m_workProgressWindowController = sheet;
-    sheet->setLabelString(label, true);
-    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
-}
-
-void PostgresDatabaseTreeContextHelper::endProgress()
-{
-    if (!m_workProgressWindowController)
-        return;
-    m_workProgressWindowController->stopUpdates();
-    m_workProgressWindowController->endSheetWithReturnCode(0);
-    m_workProgressWindowController->deleteLater();
-    m_workProgressWindowController = nullptr;
-}
-
 void PostgresDatabaseTreeContextHelper::addNewTable(const QVariant&)
 {
     beginNewTable(selectedEntry());
@@ -169,39 +147,22 @@ void PostgresDatabaseTreeContextHelper::beginRenameTable(const std::shared_ptr<P
             return;
         const QString newName = held->userEnteredTableName();
         const QString statement = renameTableStatement(*dbc, schema, oldPath.value(oldPath.size() - 1), newName);
-        self->showProgress(QStringLiteral("Renaming Table"));
-        QBDispatch::globalQueue()->async([self, weakEntry, dbc, schema, oldPath, newName, statement] {
-            QBError error;
-            MorrowDatabaseConnectionPool::executeQuery(
-                [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                    client->executeNonQuery(statement, blockError);
-                },
-                PostgresDatabaseTree::queryIdentifier(QStringLiteral("PostgresDatabaseTreeContextHelper"),
-                                                      QStringLiteral("renameTable:")),
-                dbc, &error);
-            fc_executeOnMainThread([self, weakEntry, dbc, schema, oldPath, newName, error] {
-                if (!self)
+        const QPointer<PostgresDatabaseTreeContextHelper> helper = self;
+        self->runStatementBehindProgress(
+            QStringLiteral("Renaming Table"), statement,
+            PostgresDatabaseTree::queryIdentifier(QStringLiteral("PostgresDatabaseTreeContextHelper"), QStringLiteral("renameTable:")),
+            dbc, [helper, weakEntry, dbc, schema, oldPath, newName](const QBError& error) {
+                if (!helper)
                     return;
-                self->endProgress();
-                if (!error.isNull()) {
-                    self->showErrorAlert(error);
-                    Q_EMIT self->backgroundActionFinished(QStringLiteral("renameTable"));
-                    return;
+                if (error.isNull()) {
+                    const QStringList newPath{schema, newName};
+                    helper->finishTableRename(dbc, oldPath, newPath, [weakEntry, newPath] {
+                        if (const auto entry = weakEntry.lock())
+                            entry->setTablePath(newPath);
+                    });
                 }
-                const QStringList newPath{schema, newName};
-                if (const auto helper = dbc->sharedAutocompleteHelper())
-                    helper->tableRenamed(oldPath, newPath, dbc);
-                QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-                if (panel)
-                    panel->deselectAll();
-                if (const auto entry = weakEntry.lock())
-                    entry->setTablePath(newPath);
-                if (panel)
-                    panel->reloadData();
-                dbc->enqueueAutocompleteUpdate();
-                Q_EMIT self->backgroundActionFinished(QStringLiteral("renameTable"));
+                Q_EMIT helper->backgroundActionFinished(QStringLiteral("renameTable"));
             });
-        });
     });
 }
 
@@ -301,36 +262,6 @@ void PostgresDatabaseTreeContextHelper::beginExportDatabaseAsSQLite(const std::s
     });
 }
 
-void PostgresDatabaseTreeContextHelper::confirmDrop(const std::shared_ptr<MorrowDBC>& dbc, const DropTexts& texts,
-                                                    std::shared_ptr<QBQueryLoader> loader, bool useTransaction,
-                                                    std::function<void(PostgresDatabaseTreeContextHelper&)> done)
-{
-    auto* window = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc);
-    if (m_sqlConfirmWindow)
-        m_sqlConfirmWindow->deleteLater();
-    m_sqlConfirmWindow = window;
-    window->setTitle(texts.title, texts.information, QStringLiteral("Drop"), texts.progress, texts.history);
-    window->setQueryLoader(std::move(loader));
-    window->setUseTransaction(useTransaction);
-    const QPointer<PostgresDatabaseTreeContextHelper> self(this);
-    window->beginSheetModalForWindow(targetWindow(), [self, done](int code) {
-        if (code == QBModalResponseOK && self)
-            done(*self);
-    });
-}
-
-void PostgresDatabaseTreeContextHelper::removeDroppedEntry(const QBDatabaseTreeEntryPointer& entry, const QString& toastTitle,
-                                                           const QString& toastMessage)
-{
-    if (const QBDatabaseTreeEntryPointer parent = entry->parent())
-        parent->removeChild(entry);
-    if (QBDatabaseTreeViewController* panel = databaseTreeViewController()) {
-        panel->deselectAll();
-        panel->reloadData();
-    }
-    ToastManager::sharedInstance().showToastInWindow(targetWindow(), toastTitle, toastMessage);
-}
-
 void PostgresDatabaseTreeContextHelper::confirmDropDatabase(const QVariant& sender)
 {
     const auto entry = postgresSenderAs<PostgresDatabaseTreeEntryDatabase>(sender);
@@ -345,8 +276,8 @@ void PostgresDatabaseTreeContextHelper::confirmDropDatabase(const QVariant& send
                  QStringLiteral("Once a database has been removed, it cannot be recovered."),
                  QStringLiteral("Dropping database '%1'").arg(name), QStringLiteral("Drop database")},
                 std::make_shared<PostgresScriptDropDatabaseQueryLoader>(name, PostgresDatabaseTree::postgresDetails(entry->dbc())),
-                false, [entry, name](PostgresDatabaseTreeContextHelper& helper) {
-                    helper.removeDroppedEntry(entry, QStringLiteral("Database has been dropped"),
+                false, [entry, name, this]() {
+                    removeDroppedEntry(entry, QStringLiteral("Database has been dropped"),
                                               QStringLiteral("Database '%1' has been dropped").arg(name));
                 });
 }
@@ -374,7 +305,7 @@ void PostgresDatabaseTreeContextHelper::confirmDropTable(const QVariant& sender)
                 {QStringLiteral("Do you really want to drop the %1 '%2'?").arg(kind, name),
                  QStringLiteral("Once a %1 has been removed, it cannot be recovered.").arg(kind),
                  QStringLiteral("Dropping %1 '%2'").arg(kind, name), QStringLiteral("Drop %1").arg(kind)},
-                loader, true, [path, objectType, dbc, type, schema, name](PostgresDatabaseTreeContextHelper& helper) {
+                loader, true, [path, objectType, dbc, type, schema, name, this]() {
                     MorrowDatabaseNotificationHelper::postRemovalNotificationForObjectPath(path, objectType, dbc);
                     QString title = QStringLiteral("Table has been dropped");
                     QString message = title;
@@ -387,7 +318,7 @@ void PostgresDatabaseTreeContextHelper::confirmDropTable(const QVariant& sender)
                         title = QStringLiteral("Materialized view has been dropped");
                         message = QStringLiteral("The materialized view %1.%2 has been dropped.").arg(schema, name);
                     }
-                    ToastManager::sharedInstance().showToastInWindow(helper.targetWindow(), title, message);
+                    ToastManager::sharedInstance().showToastInWindow(targetWindow(), title, message);
                 });
 }
 
@@ -405,8 +336,8 @@ void PostgresDatabaseTreeContextHelper::confirmDropColumn(const QVariant& sender
                  QStringLiteral("Dropping column '%1'").arg(column), QStringLiteral("Drop column")},
                 std::make_shared<PostgresScriptDropColumnInTableQueryLoader>(column, table, tablePath.value(0),
                                                                              PostgresDatabaseTree::postgresDetails(entry->dbc())),
-                true, [entry, column, table](PostgresDatabaseTreeContextHelper& helper) {
-                    helper.removeDroppedEntry(entry, QStringLiteral("Column has been dropped"),
+                true, [entry, column, table, this]() {
+                    removeDroppedEntry(entry, QStringLiteral("Column has been dropped"),
                                               QStringLiteral("Column %1 has been dropped from %2").arg(column, table));
                 });
 }
@@ -425,8 +356,8 @@ void PostgresDatabaseTreeContextHelper::confirmDropFunction(const QVariant& send
                 std::make_shared<PostgresScriptDropFunctionQueryLoader>(entry->functionPath(), entry->functionOverload(),
                                                                         entry->proKind().value_or(QString()),
                                                                         PostgresDatabaseTree::postgresDetails(entry->dbc())),
-                true, [entry, kind, name](PostgresDatabaseTreeContextHelper& helper) {
-                    helper.removeDroppedEntry(entry, QStringLiteral("%1 has been dropped").arg(kind),
+                true, [entry, kind, name, this]() {
+                    removeDroppedEntry(entry, QStringLiteral("%1 has been dropped").arg(kind),
                                               QStringLiteral("%1 %2 has been dropped").arg(kind, name));
                 });
 }
@@ -443,8 +374,8 @@ void PostgresDatabaseTreeContextHelper::confirmDropSequence(const QVariant& send
                  QStringLiteral("Dropping sequence '%1'").arg(name), QStringLiteral("Drop sequence")},
                 std::make_shared<PostgresScriptDropSequenceQueryLoader>(QStringList{entry->schema(), name},
                                                                         PostgresDatabaseTree::postgresDetails(entry->dbc())),
-                true, [entry, name](PostgresDatabaseTreeContextHelper& helper) {
-                    helper.removeDroppedEntry(entry, QStringLiteral("Sequence has been dropped"),
+                true, [entry, name, this]() {
+                    removeDroppedEntry(entry, QStringLiteral("Sequence has been dropped"),
                                               QStringLiteral("Sequence %1 has been dropped").arg(name));
                 });
 }
@@ -461,8 +392,8 @@ void PostgresDatabaseTreeContextHelper::confirmDropType(const QVariant& sender)
                  QStringLiteral("Dropping type '%1'").arg(name), QStringLiteral("Drop type")},
                 std::make_shared<PostgresScriptDropTypeQueryLoader>(QStringList{entry->schema(), name},
                                                                     PostgresDatabaseTree::postgresDetails(entry->dbc())),
-                true, [entry, name](PostgresDatabaseTreeContextHelper& helper) {
-                    helper.removeDroppedEntry(entry, QStringLiteral("Type has been dropped"),
+                true, [entry, name, this]() {
+                    removeDroppedEntry(entry, QStringLiteral("Type has been dropped"),
                                               QStringLiteral("Type %1 has been dropped").arg(name));
                 });
 }
@@ -479,8 +410,8 @@ void PostgresDatabaseTreeContextHelper::confirmDropIndex(const QVariant& sender)
                  QStringLiteral("Dropping index '%1'").arg(name), QStringLiteral("Drop index")},
                 std::make_shared<PostgresScriptDropIndexQueryLoader>(QStringList{entry->schema(), name},
                                                                      PostgresDatabaseTree::postgresDetails(entry->dbc())),
-                true, [entry, name](PostgresDatabaseTreeContextHelper& helper) {
-                    helper.removeDroppedEntry(entry, QStringLiteral("Index has been dropped"),
+                true, [entry, name, this]() {
+                    removeDroppedEntry(entry, QStringLiteral("Index has been dropped"),
                                               QStringLiteral("Index %1 has been dropped").arg(name));
                 });
 }

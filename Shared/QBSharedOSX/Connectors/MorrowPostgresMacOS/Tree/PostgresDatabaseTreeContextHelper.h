@@ -57,31 +57,13 @@ public:
     PostgresRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
     QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
     PostgresCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
-    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
-    QBProgressWindowController* workProgressWindowController() const { return m_workProgressWindowController; }
     QBProgressWindowController* exportDatabaseProgressWindowController() const { return m_exportProgress; }
 
 private:
-    struct DropTexts {
-        QString title;
-        QString information;
-        QString progress;
-        QString history;
-    };
-    // Shows the drop's script; `done` runs after it ran (code 1) only.
-    void confirmDrop(const std::shared_ptr<MorrowDBC>& dbc, const DropTexts& texts, std::shared_ptr<QBQueryLoader> loader,
-                     bool useTransaction, std::function<void(PostgresDatabaseTreeContextHelper&)> done);
-    // Takes the entry out of its parent, clears the selection, reloads the tree and says so.
-    void removeDroppedEntry(const QBDatabaseTreeEntryPointer& entry, const QString& toastTitle, const QString& toastMessage);
-    void showProgress(const QString& label);
-    void endProgress();
-
     QPointer<PostgresCreateTableWindowController> m_createTableWindowController;
     QPointer<PostgresRenameTableWindowController> m_renameTableWindowController;
     QPointer<QBEditRowWindowController> m_editRowWindowController;
     QPointer<PostgresCreateDatabaseWindowController> m_createDatabaseWindowController;
-    QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
-    QPointer<QBProgressWindowController> m_workProgressWindowController;
     // Not a QPointer: the sheet is deleted only after the export's worker is done with it.
     QBProgressWindowController* m_exportProgress = nullptr;
 };
