@@ -1,6 +1,5 @@
-#include "Operations/PostgresRenameTableView.h"
+#include "Sheets/MorrowRenameTableView.h"
 
-#include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 
 #include <QHBoxLayout>
@@ -12,11 +11,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-PostgresRenameTableViewDelegate::~PostgresRenameTableViewDelegate() = default;
+MorrowRenameTableViewDelegate::~MorrowRenameTableViewDelegate() = default;
 
-PostgresRenameTableView::PostgresRenameTableView(const QString& tableName, PostgresRenameTableViewDelegate* viewDelegate,
-                                                 QWidget* parent)
+MorrowRenameTableView::MorrowRenameTableView(const QString& tableName, NameRule isValidName,
+                                             MorrowRenameTableViewDelegate* viewDelegate, QWidget* parent)
     : QWidget(parent)
+    , m_isValidName(std::move(isValidName))
     , m_viewDelegate(viewDelegate)
     , m_nameField(new QLineEdit(this))
     , m_cancelButton(new QPushButton(tr("Cancel"), this))
@@ -42,43 +42,43 @@ PostgresRenameTableView::PostgresRenameTableView(const QString& tableName, Postg
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(m_cancelButton, &QPushButton::clicked, this, &PostgresRenameTableView::cancel);
-    connect(m_acceptButton, &QPushButton::clicked, this, &PostgresRenameTableView::accept);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PostgresRenameTableView::cancel);
-    auto* returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this, this, &PostgresRenameTableView::accept);
-    auto* enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &PostgresRenameTableView::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &MorrowRenameTableView::cancel);
+    connect(m_acceptButton, &QPushButton::clicked, this, &MorrowRenameTableView::accept);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &MorrowRenameTableView::cancel);
+    auto* returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this, this, &MorrowRenameTableView::accept);
+    auto* enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &MorrowRenameTableView::accept);
     for (QShortcut* shortcut : {escape, returnKey, enterKey})
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     m_nameField->setFocus();
     m_nameField->selectAll();
 }
 
-PostgresRenameTableView::~PostgresRenameTableView() = default;
+MorrowRenameTableView::~MorrowRenameTableView() = default;
 
-QString PostgresRenameTableView::tableName() const
+QString MorrowRenameTableView::tableName() const
 {
     return m_nameField->text();
 }
 
-void PostgresRenameTableView::setTableName(const QString& tableName)
+void MorrowRenameTableView::setTableName(const QString& tableName)
 {
     m_nameField->setText(tableName);
 }
 
-void PostgresRenameTableView::cancel()
+void MorrowRenameTableView::cancel()
 {
     if (m_viewDelegate)
         m_viewDelegate->onCancel();
 }
 
-void PostgresRenameTableView::accept()
+void MorrowRenameTableView::accept()
 {
     // A second Return while the alert is up is not a second answer.
     if (m_errorMessage)
         return;
     const QString trimmed = m_nameField->text().trimmed();
-    // An empty name passes the character check but can only fail on the server.
-    if (trimmed.isEmpty() || !PostgresDatabaseClient::isTableNameValid(trimmed)) {
+    // An empty name may pass an engine's character check but can only fail on the server.
+    if (trimmed.isEmpty() || (m_isValidName && !m_isValidName(trimmed))) {
         m_errorMessage = QStringLiteral("The specified table name is invalid.");
         showErrorAlert();
         return;
@@ -87,7 +87,7 @@ void PostgresRenameTableView::accept()
         m_viewDelegate->onAcceptWithTableName(trimmed);
 }
 
-void PostgresRenameTableView::showErrorAlert()
+void MorrowRenameTableView::showErrorAlert()
 {
     QBAlert alert;
     alert.messageText = QStringLiteral("Error");
@@ -95,7 +95,7 @@ void PostgresRenameTableView::showErrorAlert()
     alert.buttons = {QStringLiteral("OK")};
     alert.cancelButton = 0;
     alert.style = QBAlert::Style::Warning;
-    QPointer<PostgresRenameTableView> self(this);
+    QPointer<MorrowRenameTableView> self(this);
     QBDialogProvider::shared().beginAlert(this, alert, [self](int) {
         if (!self)
             return;
@@ -104,4 +104,4 @@ void PostgresRenameTableView::showErrorAlert()
     });
 }
 
-#include "moc_PostgresRenameTableView.cpp"
+#include "moc_MorrowRenameTableView.cpp"

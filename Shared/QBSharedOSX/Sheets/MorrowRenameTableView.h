@@ -1,9 +1,10 @@
 #pragma once
 
-#include "MorrowPostgresMacOSExport.h"
+#include "QBSharedExport.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -12,30 +13,33 @@ class QPushButton;
 
 // What the rename form tells its window: the user cancelled, or accepted a
 // trimmed, valid name.
-class MORROWPOSTGRESMACOS_EXPORT PostgresRenameTableViewDelegate {
+class QBSHARED_EXPORT MorrowRenameTableViewDelegate {
 public:
-    virtual ~PostgresRenameTableViewDelegate();
+    virtual ~MorrowRenameTableViewDelegate();
     virtual void onCancel() = 0;
     virtual void onAcceptWithTableName(const QString& tableName) = 0;
 };
 
-// The form of the PostgreSQL rename sheet: the prompt, the name field,
-// Cancel (Escape) and Accept (Return). A name that is empty or holds
-// anything but letters, digits, "_" and "-" raises the "Error" alert and
-// keeps the typed text. Main thread only.
-class MORROWPOSTGRESMACOS_EXPORT PostgresRenameTableView : public QWidget {
+// The form of a server connector's rename-table sheet: "Enter new table
+// name:", the name field, Cancel (Escape) and Accept (Return). A name that
+// is empty or that the engine's rule refuses raises the "Error" alert with
+// "The specified table name is invalid." and keeps the typed text. Main thread only.
+class QBSHARED_EXPORT MorrowRenameTableView : public QWidget {
     Q_OBJECT
 
 public:
+    using NameRule = std::function<bool(const QString& trimmedName)>;
+
     // The delegate is not owned; without one, Cancel and Accept do nothing.
-    PostgresRenameTableView(const QString& tableName, PostgresRenameTableViewDelegate* viewDelegate, QWidget* parent = nullptr);
-    ~PostgresRenameTableView() override;
+    MorrowRenameTableView(const QString& tableName, NameRule isValidName, MorrowRenameTableViewDelegate* viewDelegate,
+                          QWidget* parent = nullptr);
+    ~MorrowRenameTableView() override;
 
     QString tableName() const;
     void setTableName(const QString& tableName);
     // Set while the error alert is shown.
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
-    void setViewDelegate(PostgresRenameTableViewDelegate* viewDelegate) { m_viewDelegate = viewDelegate; }
+    void setViewDelegate(MorrowRenameTableViewDelegate* viewDelegate) { m_viewDelegate = viewDelegate; }
 
     void cancel();
     void accept();
@@ -47,8 +51,9 @@ public:
 private:
     void showErrorAlert();
 
+    NameRule m_isValidName;
     std::optional<QString> m_errorMessage;
-    PostgresRenameTableViewDelegate* m_viewDelegate;
+    MorrowRenameTableViewDelegate* m_viewDelegate;
     QLineEdit* m_nameField;
     QPushButton* m_cancelButton;
     QPushButton* m_acceptButton;
