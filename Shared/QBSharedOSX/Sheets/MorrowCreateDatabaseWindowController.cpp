@@ -1,4 +1,4 @@
-#include "Operations/PostgresCreateDatabaseWindowController.h"
+#include "Sheets/MorrowCreateDatabaseWindowController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -18,14 +18,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PostgresCreateDatabaseWindowController::PostgresCreateDatabaseWindowController(QWidget* parent)
+MorrowCreateDatabaseWindowController::MorrowCreateDatabaseWindowController(const QString& className, QWidget* parent)
     : QBWindowController(parent)
+    , m_className(className)
     , m_databaseNameTextField(new QLineEdit(this))
     , m_progressIndicator(new QProgressBar(this))
     , m_acceptButton(new QPushButton(tr("Create"), this))
     , m_cancelButton(new QPushButton(tr("Cancel"), this))
 {
-    setObjectName(QStringLiteral("PostgresCreateDatabaseWindowController"));
+    setObjectName(className);
     setWindowTitle(tr("Create Database"));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(tr("Create a new database"), this);
@@ -55,20 +56,20 @@ PostgresCreateDatabaseWindowController::PostgresCreateDatabaseWindowController(Q
     m_databaseNameTextField->setFocus();
 }
 
-PostgresCreateDatabaseWindowController::~PostgresCreateDatabaseWindowController() = default;
+MorrowCreateDatabaseWindowController::~MorrowCreateDatabaseWindowController() = default;
 
-void PostgresCreateDatabaseWindowController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+void MorrowCreateDatabaseWindowController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
     m_dbc = dbc ? dbc->copyWithZone() : nullptr;
 }
 
-void PostgresCreateDatabaseWindowController::onCancel()
+void MorrowCreateDatabaseWindowController::onCancel()
 {
     if (m_cancelButton->isEnabled())
         endSheetWithReturnCode(QBModalResponseCancel);
 }
 
-void PostgresCreateDatabaseWindowController::onAccept()
+void MorrowCreateDatabaseWindowController::onAccept()
 {
     if (!m_acceptButton->isEnabled())
         return;
@@ -87,15 +88,16 @@ void PostgresCreateDatabaseWindowController::onAccept()
     m_cancelButton->setEnabled(false);
     m_progressIndicator->setVisible(true);
     const QString statement = QStringLiteral("CREATE DATABASE %1").arg(escaper->escapeObject(name));
-    const QPointer<PostgresCreateDatabaseWindowController> self(this);
+    const QPointer<MorrowCreateDatabaseWindowController> self(this);
     const std::shared_ptr<MorrowDBC> details = m_dbc;
-    QBDispatch::globalQueue()->async([self, details, statement] {
+    const QString identifier = QStringLiteral("%1:%2").arg(m_className, QStringLiteral("onAccept:"));
+    QBDispatch::globalQueue()->async([self, details, statement, identifier] {
         QBError error;
         MorrowDatabaseConnectionPool::executeQuery(
             [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 client->executeNonQuery(statement, blockError);
             },
-            QStringLiteral("%1:%2").arg(QStringLiteral("PostgresCreateDatabaseWindowController"), QStringLiteral("onAccept:")),
+            identifier,
             details, &error);
         fc_executeOnMainThread([self, error] {
             if (!self)
@@ -118,4 +120,4 @@ void PostgresCreateDatabaseWindowController::onAccept()
     });
 }
 
-#include "moc_PostgresCreateDatabaseWindowController.cpp"
+#include "moc_MorrowCreateDatabaseWindowController.cpp"
