@@ -1,13 +1,304 @@
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 
+#include "Designer/MSSQLCreateTableWindowController.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+
 #include <MorrowMSSQLCore/Export/MSSQLExportLogic.h>
+#include <MorrowMSSQLCore/Grid/MSSQLEditRowHelper.h>
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+namespace {
+
+template <class Entry>
+std::shared_ptr<Entry> mssqlSenderAs(const QVariant& sender)
+{
+    return sender.canConvert<QBDatabaseTreeEntryPointer>() ? std::dynamic_pointer_cast<Entry>(sender.value<QBDatabaseTreeEntryPointer>())
+                                                          : nullptr;
+}
+
+QString mssqlUnicodeLiteral(const QString& text)
+{
+    return QStringLiteral("N'%1'").arg(QString(text).replace(QLatin1Char('\''), QStringLiteral("''")));
+}
+
+} // namespace
+
+MSSQLDatabaseTreeContextHelper::MSSQLDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController,
+                                                               QObject* parent)
+    : QBDatabaseTreeContextHelper(databaseTreeViewController, parent)
+{
+}
+
+MSSQLDatabaseTreeContextHelper::~MSSQLDatabaseTreeContextHelper() = default;
 
 QList<MorrowExportObjectMapping> MSSQLDatabaseTreeContextHelper::exportObjectMappers() const
 {
     using Kind = MSSQLExportRoutineLogic::Kind;
-    return {{QStringLiteral("Table"), MSSQLExportTableLogic::factory()},
+    return {{QStringLiteral("Type"), MSSQLExportRoutineLogic::factory(Kind::Type)},
+            {QStringLiteral("Table"), MSSQLExportTableLogic::factory()},
             {QStringLiteral("View"), MSSQLExportRoutineLogic::factory(Kind::View)},
             {QStringLiteral("Procedure"), MSSQLExportRoutineLogic::factory(Kind::Procedure)},
-            {QStringLiteral("Function"), MSSQLExportRoutineLogic::factory(Kind::Function)},
-            {QStringLiteral("Type"), MSSQLExportRoutineLogic::factory(Kind::Type)}};
+            {QStringLiteral("Function"), MSSQLExportRoutineLogic::factory(Kind::Function)}};
 }
+
+QString MSSQLDatabaseTreeContextHelper::renameDatabaseQueryForDBC(const MorrowDBC& dbc, const QString& newName) const
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc.escaper();
+    return QStringLiteral("ALTER DATABASE %1 MODIFY NAME = %2;").arg(escaper->escapeObject(dbc.database()), escaper->escapeObject(newName));
+}
+
+QString MSSQLDatabaseTreeContextHelper::renameTableStatement(const MorrowDBC& dbc, const QStringList& tablePath, const QString& newName)
+{
+    // The new name goes as typed: bracket-escaped it would become part of the name ("[select]").
+    return QStringLiteral("EXEC sp_rename %1, %2;")
+        .arg(mssqlUnicodeLiteral(dbc.escaper()->escapeObjectPath(tablePath)), mssqlUnicodeLiteral(newName));
+}
+
+void MSSQLDatabaseTreeContextHelper::addNewTable(const QVariant&)
+{
+    beginNewTable(selectedEntry());
+}
+
+void MSSQLDatabaseTreeContextHelper::beginNewTable(const QBDatabaseTreeEntryPointer& entry)
+{
+    if (!entry || !entry->dbc())
+        return;
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    auto* window = new MSSQLCreateTableWindowController;
+    window->setDbc(dbc);
+    window->setActuallyCreatesTable(false);
+    if (m_createTableWindowController)
+        m_createTableWindowController->deleteLater();
+    m_createTableWindowController = window;
+    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
+    const QPointer<MSSQLCreateTableWindowController> held(window);
+    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
+        if (code != QBModalResponseOK || !self || !held)
+            return;
+        // The table exists only once the designer saves it; the save announces it.
+        QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
+        if (panel && panel->delegate())
+            panel->delegate()->databaseTreeViewControllerAlterTable(panel, held->createdTablePath(), true, QVariant(), dbc);
+    });
+}
+
+void MSSQLDatabaseTreeContextHelper::alterTable(const QVariant&)
+{
+    QBDatabaseTreeViewController* panel = databaseTreeViewController();
+    const auto entry = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabaseTable>(selectedEntry());
+    if (!entry || !panel || !panel->delegate())
+        return;
+    panel->delegate()->databaseTreeViewControllerAlterTable(panel, entry->path(), false, QVariant(), entry->dbc());
+}
+
+void MSSQLDatabaseTreeContextHelper::renameTable(const QVariant&)
+{
+    if (const auto entry = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabaseTable>(selectedEntry()))
+        beginRenameTable(entry);
+}
+
+void MSSQLDatabaseTreeContextHelper::beginRenameTable(const std::shared_ptr<MSSQLDatabaseTreeEntryDatabaseTable>& entry)
+{
+    if (!entry || !entry->dbc())
+        return;
+    const QStringList oldPath = entry->path();
+    auto* window = new MSSQLRenameTableWindowController(entry->name());
+    if (m_renameTableWindowController)
+        m_renameTableWindowController->deleteLater();
+    m_renameTableWindowController = window;
+    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
+    const QPointer<MSSQLRenameTableWindowController> held(window);
+    const std::weak_ptr<MSSQLDatabaseTreeEntryDatabaseTable> weakEntry = entry;
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    window->beginSheetModalForWindow(targetWindow(), [self, held, weakEntry, dbc, oldPath](int code) {
+        if (code != QBModalResponseOK || !self || !held)
+            return;
+        const QString newName = held->userEnteredTableName();
+        QStringList newPath = oldPath;
+        newPath.last() = newName;
+        if (newPath.size() > 2)
+            newPath = QStringList{oldPath.first(), newName};
+        const QPointer<MSSQLDatabaseTreeContextHelper> helper = self;
+        self->runStatementBehindProgress(
+            QStringLiteral("Renaming Table"), renameTableStatement(*dbc, oldPath, newName),
+            QBDatabaseTreeLoading::queryIdentifier(QStringLiteral("MSSQLDatabaseTreeContextHelper"), QStringLiteral("renameTable:")),
+            dbc, [helper, weakEntry, dbc, oldPath, newPath](const QBError& error) {
+                if (!helper)
+                    return;
+                if (error.isNull()) {
+                    helper->finishTableRename(dbc, oldPath, newPath, [weakEntry, newPath] {
+                        if (const auto entry = weakEntry.lock())
+                            entry->tableRenamedToPath(newPath);
+                    });
+                }
+                Q_EMIT helper->backgroundActionFinished(QStringLiteral("renameTable"));
+            });
+    });
+}
+
+void MSSQLDatabaseTreeContextHelper::confirmDropWithReport(const QBDatabaseTreeEntryPointer& entry, const DropTexts& texts,
+                                                           std::function<std::optional<QString>(QBError*)> statement,
+                                                           const QString& errorDomain, std::function<void()> done)
+{
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    QBSQLPreviewSQLConfirmWindowController::ReportErrorBlock report;
+    if (!errorDomain.isEmpty()) {
+        report = [dbc, errorDomain](const QBError& error, const QString& text) {
+            dbc->reportSQLError(QBError(errorDomain, error.code(), error.userInfo()), {{QStringLiteral("Query"), text}});
+        };
+    }
+    confirmDrop(dbc, texts, MSSQLScriptQueryLoaders::loader(dbc, std::move(statement)), true, std::move(done), std::move(report));
+}
+
+void MSSQLDatabaseTreeContextHelper::confirmDropTable(const QVariant& sender)
+{
+    const auto entry = mssqlSenderAs<MSSQLDatabaseTreeEntryDatabaseTable>(sender);
+    if (!entry || !entry->dbc())
+        return;
+    const QStringList path = entry->path();
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    confirmDropWithReport(entry,
+                          {QStringLiteral("Do you really want to drop the table '%1'?").arg(entry->name()),
+                           QStringLiteral("Once a table has been removed, it cannot be recovered."),
+                           QStringLiteral("Dropping Table '%1'").arg(path.join(u'.')), QStringLiteral("Drop table")},
+                          [path, dbc](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropTable(path, dbc); },
+                          QStringLiteral("MSSQL::dropTable"), [path, dbc] {
+                              MorrowDatabaseNotificationHelper::postRemovalNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
+                          });
+}
+
+void MSSQLDatabaseTreeContextHelper::confirmDropView(const QVariant& sender)
+{
+    const auto entry = mssqlSenderAs<MSSQLDatabaseTreeEntryDatabaseTable>(sender);
+    if (!entry || !entry->dbc())
+        return;
+    const QStringList path = entry->path();
+    const QString name = path.join(u'.');
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    confirmDropWithReport(entry,
+                          {QStringLiteral("Do you really want to drop the view '%1'?").arg(name),
+                           QStringLiteral("Once a view has been removed, it cannot be recovered."),
+                           QStringLiteral("Dropping view '%1'").arg(name), QStringLiteral("Drop view")},
+                          [path, dbc](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropView(path, dbc); },
+                          QStringLiteral("MSSQL::dropView"), [entry, this] { removeDroppedEntry(entry); });
+}
+
+void MSSQLDatabaseTreeContextHelper::confirmDropColumn(const QVariant& sender)
+{
+    const auto entry = mssqlSenderAs<MSSQLDatabaseTreeEntryDatabaseTableColumn>(sender);
+    if (!entry || !entry->dbc())
+        return;
+    const QString column = entry->columnName();
+    const QStringList tablePath{entry->schema, entry->tableName};
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    confirmDropWithReport(entry,
+                          {QStringLiteral("Do you really want to drop the column '%1'?").arg(column),
+                           QStringLiteral("Once a column has been removed, it cannot be recovered."),
+                           QStringLiteral("Dropping Column '%1'").arg(column), QStringLiteral("Drop column")},
+                          [column, tablePath, dbc](QBError*) -> std::optional<QString> {
+                              return MSSQLScriptQueryLoaders::dropColumn(column, tablePath, dbc);
+                          },
+                          QStringLiteral("MSSQL::dropColumn"), [entry, this] { removeDroppedEntry(entry); });
+}
+
+void MSSQLDatabaseTreeContextHelper::confirmDropIndex(const QVariant& sender)
+{
+    const auto entry = mssqlSenderAs<MSSQLDatabaseTreeEntryTableIndex>(sender);
+    if (!entry || !entry->dbc())
+        return;
+    const QString name = entry->indexName;
+    const QStringList indexPath{entry->schema, entry->tableName, name};
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    confirmDropWithReport(entry,
+                          {QStringLiteral("Do you really want to drop the index '%1'?").arg(name),
+                           QStringLiteral("Once an index has been removed, it cannot be recovered."),
+                           QStringLiteral("Dropping index '%1'").arg(name), QStringLiteral("Drop index")},
+                          [indexPath, dbc](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropIndex(indexPath, dbc); },
+                          QString(), [entry, name, this] {
+                              removeDroppedEntry(entry, QStringLiteral("Index has been dropped"),
+                                                 QStringLiteral("Index %1 has been dropped").arg(name));
+                          });
+}
+
+void MSSQLDatabaseTreeContextHelper::confirmDropProcedure(const QVariant& sender)
+{
+    const auto entry = mssqlSenderAs<MSSQLDatabaseTreeEntryStoredProcedure>(sender);
+    if (!entry || !entry->dbc())
+        return;
+    const QString name = entry->procedureName;
+    const QStringList path{entry->schema, name};
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    confirmDropWithReport(entry,
+                          {QStringLiteral("Do you really want to drop the stored procedure '%1'?").arg(name),
+                           QStringLiteral("Once a stored procedure has been removed, it cannot be recovered."),
+                           QStringLiteral("Dropping procedure '%1'").arg(name), QStringLiteral("Drop procedure")},
+                          [path, dbc](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropProcedure(path, dbc); },
+                          QStringLiteral("MSSQL::dropProcedure"), [entry, this] { removeDroppedEntry(entry); });
+}
+
+void MSSQLDatabaseTreeContextHelper::confirmDropFunction(const QVariant& sender)
+{
+    const auto entry = mssqlSenderAs<MSSQLDatabaseTreeEntryFunction>(sender);
+    if (!entry || !entry->dbc())
+        return;
+    const QString name = entry->functionName;
+    const QStringList path{entry->schema, name};
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    confirmDropWithReport(entry,
+                          {QStringLiteral("Do you really want to drop the function '%1'?").arg(name),
+                           QStringLiteral("Once a function has been removed, it cannot be recovered."),
+                           QStringLiteral("Dropping function '%1'").arg(name), QStringLiteral("Drop function")},
+                          [path, dbc](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropFunction(path, dbc); },
+                          QStringLiteral("MSSQL::dropFunction"), [entry, this] { removeDroppedEntry(entry); });
+}
+
+void MSSQLDatabaseTreeContextHelper::displayInsertDialog(const QVariant&)
+{
+    const auto entry = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabaseTable>(selectedEntry());
+    if (!entry || !entry->dbc())
+        return;
+    auto helper = std::make_shared<MSSQLEditRowHelper>();
+    helper->setTablePath(entry->path());
+    helper->setDbc(entry->dbc());
+    auto* window = new QBEditRowWindowController;
+    window->setEditRowHelper(helper);
+    if (m_editRowWindowController)
+        m_editRowWindowController->deleteLater();
+    m_editRowWindowController = window;
+    window->beginSheetModalForWindow(targetWindow(), nullptr);
+}
+
+void MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL(const QVariant& sender)
+{
+    exportObjects(sender);
+}
+
+void MSSQLDatabaseTreeContextHelper::openCreateDatabaseDialog(const QVariant&)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    if (!entry || !entry->dbc())
+        return;
+    auto* window = new MSSQLCreateDatabaseWindowController;
+    window->setDbc(entry->dbc());
+    if (m_createDatabaseWindowController)
+        m_createDatabaseWindowController->deleteLater();
+    m_createDatabaseWindowController = window;
+    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakEntry = entry;
+    window->beginSheetModalForWindow(targetWindow(), [self, weakEntry](int code) {
+        if (code != QBModalResponseOK || !self)
+            return;
+        const QBDatabaseTreeEntryPointer selected = weakEntry.lock();
+        if (selected && self->databaseTreeViewController())
+            self->databaseTreeViewController()->doRefreshDatabaseTreeEntry(selected);
+    });
+}
+
+#include "moc_MSSQLDatabaseTreeContextHelper.cpp"

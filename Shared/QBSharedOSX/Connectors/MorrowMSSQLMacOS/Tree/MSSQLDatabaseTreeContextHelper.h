@@ -1,16 +1,69 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
+#include "Operations/MSSQLCreateDatabaseWindowController.h"
+#include "Operations/MSSQLRenameTableWindowController.h"
+#include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
-// The SQL Server tree's actions on top of the shared ones: the object
-// exporters the export window scripts tables, views, procedures, functions
-// and types with.
+#include <QPointer>
+#include <QVariant>
+
+class MSSQLCreateTableWindowController;
+class MSSQLDatabaseTreeEntryDatabaseTable;
+
+// The target of the SQL Server entries' own menu items: new, altered and
+// renamed tables, drops of tables, views, columns, indexes, procedures and
+// functions after showing their statement, row inserts, object export as a
+// SQL Server script and new databases. The shared actions are the base's.
+// Main thread; statements run on workers behind the shared sheets.
 class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeContextHelper : public QBDatabaseTreeContextHelper {
     Q_OBJECT
 
 public:
-    using QBDatabaseTreeContextHelper::QBDatabaseTreeContextHelper;
+    explicit MSSQLDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController, QObject* parent = nullptr);
+    ~MSSQLDatabaseTreeContextHelper() override;
+
+    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    Q_INVOKABLE void alterTable(const QVariant& sender);
+    Q_INVOKABLE void renameTable(const QVariant& sender);
+    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
+    Q_INVOKABLE void confirmDropView(const QVariant& sender);
+    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
+    Q_INVOKABLE void confirmDropIndex(const QVariant& sender);
+    Q_INVOKABLE void confirmDropProcedure(const QVariant& sender);
+    Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
+    Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
+    Q_INVOKABLE void exportDatabaseAsMSSQL(const QVariant& sender);
+    Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+
+    // Types, tables, views, procedures and functions, in the order a script
+    // recreates them (also when a database is duplicated).
     QList<MorrowExportObjectMapping> exportObjectMappers() const override;
     QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const override { return exportObjectMappers(); }
+    bool supportsRenameDatabase() const override { return true; }
+    QString renameDatabaseQueryForDBC(const MorrowDBC& dbc, const QString& newName) const override;
+
+    // The steps after the selection.
+    void beginNewTable(const QBDatabaseTreeEntryPointer& entry);
+    void beginRenameTable(const std::shared_ptr<MSSQLDatabaseTreeEntryDatabaseTable>& entry);
+    // sp_rename of the path to the new name, both as N'…' literals.
+    static QString renameTableStatement(const MorrowDBC& dbc, const QStringList& tablePath, const QString& newName);
+
+    // The sheets while they are shown.
+    MSSQLCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    MSSQLRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
+    QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
+    MSSQLCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
+
+private:
+    // A drop whose failure is also reported under the domain (none: not reported).
+    void confirmDropWithReport(const QBDatabaseTreeEntryPointer& entry, const DropTexts& texts,
+                               std::function<std::optional<QString>(QBError*)> statement, const QString& errorDomain,
+                               std::function<void()> done);
+
+    QPointer<MSSQLCreateTableWindowController> m_createTableWindowController;
+    QPointer<MSSQLRenameTableWindowController> m_renameTableWindowController;
+    QPointer<QBEditRowWindowController> m_editRowWindowController;
+    QPointer<MSSQLCreateDatabaseWindowController> m_createDatabaseWindowController;
 };

@@ -1,8 +1,10 @@
+#include "MSSQLUITestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowLogCapture.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowMSSQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
+#include "Operations/MSSQLRenameTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
@@ -13,6 +15,8 @@
 #include <Tds/TdsTestServer.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -28,6 +32,8 @@
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QUuid>
@@ -699,6 +705,197 @@ TEST_F(MSSQLDatabaseTreeTest, SearchCopiesMatchTheCachedObjectsByEverySearchType
     EXPECT_FALSE(root->copyWithSearchResults(QStringLiteral("nothing here"), {}, 1, true));
 }
 
+TEST(MSSQLRenameSheet, AcceptsLettersMarksAndDigitsOfAnyScriptAndUnderscoreOnly)
+{
+    MSSQLUITest::RecordingDialogs dialogs;
+    struct Case {
+        QString typed;
+        QString accepted; // empty: refused
+    };
+    const QList<Case> cases{{" orders ", "orders"}, {"9x", "9x"}, {"Größe", "Größe"}, {"Orders", "Orders"},
+                            {"", ""},            {"   ", ""},   {"a-b", ""},          {"a.b", ""},
+                            {"[x]", ""},         {"o'b", ""},   {"order items", ""}};
+    for (const Case& test : cases) {
+        MSSQLRenameTableWindowController sheet(QStringLiteral("Orders"));
+        int code = -1;
+        sheet.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+        sheet.renameTableView()->setTableName(test.typed);
+        sheet.renameTableView()->accept();
+        if (!test.accepted.isEmpty()) {
+            EXPECT_EQ(code, QBModalResponseOK) << test.typed.toStdString();
+            EXPECT_EQ(sheet.userEnteredTableName(), test.accepted);
+            continue;
+        }
+        EXPECT_EQ(code, -1) << test.typed.toStdString();
+        EXPECT_EQ(dialogs.informative.last(), QStringLiteral("The specified table name is invalid."));
+        EXPECT_EQ(sheet.renameTableView()->tableName(), test.typed);
+        sheet.renameTableView()->cancel();
+        EXPECT_EQ(code, QBModalResponseCancel);
+    }
+}
+
+TEST(MSSQLTreeActions, RenameStatementsTakeTheNewNameAsTypedInsideUnicodeLiterals)
+{
+    registerMorrowMSSQLCore();
+    MSSQLDatabaseConnectionDetails dbc;
+    dbc.setDatabase(QStringLiteral("shop"));
+    EXPECT_EQ(MSSQLDatabaseTreeContextHelper::renameTableStatement(dbc, {QStringLiteral("dbo"), QStringLiteral("o'b")}, QStringLiteral("o'c")),
+              QStringLiteral("EXEC sp_rename N'dbo.[o''b]', N'o''c';"));
+    EXPECT_EQ(MSSQLDatabaseTreeContextHelper::renameTableStatement(dbc, {QStringLiteral("dbo"), QStringLiteral("Orders")}, QStringLiteral("select")),
+              QStringLiteral("EXEC sp_rename N'dbo.Orders', N'select';"));
+    MSSQLDatabaseTreeContextHelper helper(nullptr);
+    EXPECT_TRUE(helper.supportsRenameDatabase());
+    EXPECT_EQ(helper.renameDatabaseQueryForDBC(dbc, QStringLiteral("a]b")), QStringLiteral("ALTER DATABASE shop MODIFY NAME = [a]]b];"));
+}
+
+namespace {
+
+// Accepts (or cancels) the helper's drop sheet once its statement is loaded; true when it ended.
+bool mssqlRunDropSheet(MSSQLDatabaseTreeContextHelper& helper, bool accept)
+{
+    QBSQLPreviewSQLConfirmWindowController* window = helper.sqlConfirmWindow();
+    if (!window)
+        return false;
+    window->windowDidLoad();
+    if (!MorrowTest::waitUntil([&] { return !window->isLoading(); }))
+        return false;
+    if (!accept) {
+        window->onCancel();
+        return true;
+    }
+    QSignalSpy ran(window, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    window->onAccept();
+    const bool finished = MorrowTest::waitUntil([&] { return !ran.isEmpty(); }, std::chrono::seconds(20));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    return finished;
+}
+
+} // namespace
+
+TEST_F(MSSQLDatabaseTreeTest, DropsRunTheirStatementOnlyWhenAcceptedAndTakeTheEntryAway)
+{
+    MSSQLUITest::RecordingDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MSSQLDatabaseTreeContextHelper helper(&panel, &panel);
+    const auto dbc = m_fixture.details(QStringLiteral("shop"));
+    auto table = MSSQLDatabaseTreeEntryDatabaseTable::create({QStringLiteral("dbo"), QStringLiteral("Orders")});
+    table->setDbc(dbc);
+    auto column = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->setColumnName(QStringLiteral("note"));
+    column->schema = QStringLiteral("dbo");
+    column->tableName = QStringLiteral("Orders");
+    auto index = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryTableIndex>();
+    index->schema = QStringLiteral("dbo");
+    index->tableName = QStringLiteral("Orders");
+    index->indexName = QStringLiteral("ix_orders");
+    auto procedure = MSSQLDatabaseTreeEntryStoredProcedure::create(QStringLiteral("dbo"), QStringLiteral("GetOrders"));
+    for (const QBDatabaseTreeEntryPointer& child : QBDatabaseTreeEntryList{column, index, procedure}) {
+        child->setDbc(dbc);
+        child->setParent(table);
+    }
+    table->setChildTreeEntries(QBDatabaseTreeEntryList{column, index, procedure});
+    m_keep.append(table);
+
+    // Cancel runs nothing; a refused drop keeps the entry.
+    m_fixture.server.clearRecords();
+    helper.confirmDropColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    ASSERT_TRUE(helper.sqlConfirmWindow());
+    EXPECT_EQ(helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the column 'note'?"));
+    ASSERT_TRUE(mssqlRunDropSheet(helper, false));
+    EXPECT_TRUE(m_fixture.batchesLike(QStringLiteral("DROP")).isEmpty());
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression(QStringLiteral("DROP COLUMN"));
+    }
+    helper.confirmDropColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    ASSERT_TRUE(mssqlRunDropSheet(helper, true));
+    EXPECT_EQ(table->childTreeEntries()->size(), 3);
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression();
+    }
+
+    // Accepted: the statement reaches the server and the entry leaves the tree.
+    helper.confirmDropColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    ASSERT_TRUE(mssqlRunDropSheet(helper, true));
+    helper.confirmDropIndex(QVariant::fromValue(QBDatabaseTreeEntryPointer(index)));
+    EXPECT_EQ(helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the index 'ix_orders'?"));
+    ASSERT_TRUE(mssqlRunDropSheet(helper, true));
+    helper.confirmDropProcedure(QVariant::fromValue(QBDatabaseTreeEntryPointer(procedure)));
+    ASSERT_TRUE(mssqlRunDropSheet(helper, true));
+    EXPECT_TRUE(table->childTreeEntries()->isEmpty());
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("DROP COLUMN")).size(), 2);
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("DROP INDEX")).size(), 1);
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("DROP PROCEDURE")).size(), 1);
+
+    // A table goes through the removal notice, which the tree follows.
+    QStringList removed;
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    const QBNotificationObservation observation(
+        center, center.addObserver(MorrowDatabaseNotificationHelper::objectRemovedNotificationName(), [&](const QBNotification& notification) {
+            if (const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object))
+                removed.append(object->objectPath().join(u'.'));
+        }));
+    helper.confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    EXPECT_EQ(helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the table 'Orders'?"));
+    ASSERT_TRUE(mssqlRunDropSheet(helper, true));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(removed, QStringList{QStringLiteral("dbo.Orders")});
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("DROP TABLE [dbo].[Orders]")).size() + m_fixture.batchesLike(QStringLiteral("DROP TABLE dbo.Orders")).size(), 1);
+}
+
+TEST_F(MSSQLDatabaseTreeTest, RenameAndCreateDatabaseSendTheirStatements)
+{
+    MSSQLUITest::RecordingDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MSSQLDatabaseTreeContextHelper helper(&panel, &panel);
+    const auto dbc = m_fixture.details(QStringLiteral("shop"));
+    auto table = MSSQLDatabaseTreeEntryDatabaseTable::create({QStringLiteral("dbo"), QStringLiteral("Orders")});
+    table->setDbc(dbc);
+    m_keep.append(table);
+
+    m_fixture.server.clearRecords();
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.beginRenameTable(table);
+    ASSERT_TRUE(helper.renameTableWindowController());
+    helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral("Orders2"));
+    helper.renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("sp_rename")), QStringList{QStringLiteral("EXEC sp_rename N'dbo.Orders', N'Orders2';")});
+    EXPECT_EQ(table->path(), (QStringList{QStringLiteral("dbo"), QStringLiteral("Orders2")}));
+
+    // A refusal is shown and the name kept.
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression(QStringLiteral("sp_rename"));
+    }
+    finished.clear();
+    helper.beginRenameTable(table);
+    helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral("Taken"));
+    helper.renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(table->path(), (QStringList{QStringLiteral("dbo"), QStringLiteral("Orders2")}));
+    EXPECT_FALSE(dialogs.alerts.isEmpty());
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression();
+    }
+
+    // CREATE DATABASE with the name as one identifier; empty is refused before the server.
+    auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(m_fixture.details());
+    m_keep.append(root);
+    MSSQLCreateDatabaseWindowController sheet;
+    sheet.setDbc(root->dbc());
+    sheet.onAccept();
+    EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("Invalid database name"));
+    QSignalSpy created(&sheet, &MorrowCreateDatabaseWindowController::acceptFinished);
+    sheet.databaseNameTextField()->setText(QStringLiteral("a]b"));
+    sheet.onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !created.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("CREATE DATABASE")), QStringList{QStringLiteral("CREATE DATABASE [a]]b]")});
+}
+
 TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
 {
     MSSQLDatabaseTreeContextHelper helper(nullptr);
@@ -707,8 +904,8 @@ TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
         types.append(mapping.objectType);
         EXPECT_TRUE(mapping.exporter) << mapping.objectType.toStdString();
     }
-    EXPECT_EQ(types, (QStringList{QStringLiteral("Table"), QStringLiteral("View"), QStringLiteral("Procedure"),
-                                  QStringLiteral("Function"), QStringLiteral("Type")}));
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Type"), QStringLiteral("Table"), QStringLiteral("View"),
+                                  QStringLiteral("Procedure"), QStringLiteral("Function")}));
 }
 
 class MSSQLTreeScreenshot : public ::testing::TestWithParam<bool> {};

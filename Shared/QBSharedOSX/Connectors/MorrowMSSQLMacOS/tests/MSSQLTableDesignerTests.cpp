@@ -1,5 +1,6 @@
 // The SQL Server table designer window, its column page and identity popover,
 // and the create-table window, driven offscreen against the TDS test server.
+#include "MSSQLUITestSupport.h"
 #include "Designer/MSSQLCreateTableWindowController.h"
 #include "Designer/MSSQLEditForeignKeyWindowController.h"
 #include "Designer/MSSQLEditIndexWindowController.h"
@@ -52,25 +53,6 @@ namespace {
 
 const QString kMSSQLDesignerUser = QStringLiteral("sa");
 const QString kMSSQLDesignerPassword = QStringLiteral("Secret#1");
-
-// Answers alerts with their first button and keeps their texts.
-class MSSQLDesignerDialogs : public QBDialogProvider {
-public:
-    MSSQLDesignerDialogs() { QBDialogProvider::setShared(this); }
-    ~MSSQLDesignerDialogs() override { QBDialogProvider::setShared(nullptr); }
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        alerts.append(alert.messageText);
-        informative.append(alert.informativeText);
-        delete alert.accessoryView;
-        if (completion)
-            completion(QBAlertFirstButtonReturn);
-    }
-    void beginSheet(QWidget*, QDialog*) override { ++sheets; }
-    QStringList alerts;
-    QStringList informative;
-    int sheets = 0;
-};
 
 struct MSSQLDesignerBusyHost : TabProtocol {
     void tabStartedProcess(TabModel*) override { ++started; }
@@ -272,7 +254,7 @@ protected:
     std::unique_ptr<TdsTestServer> m_server;
     std::shared_ptr<MSSQLDatabaseConnectionDetails> m_details;
     std::vector<std::unique_ptr<MSSQLTableDesignerWindowController>> m_windows;
-    MSSQLDesignerDialogs m_dialogs;
+    MSSQLUITest::RecordingDialogs m_dialogs;
 };
 
 TEST_F(MSSQLTableDesigner, ANewTableStartsWithOneColumnAndNeedsOne)

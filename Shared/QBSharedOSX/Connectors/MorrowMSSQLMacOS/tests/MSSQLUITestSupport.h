@@ -1,12 +1,32 @@
 #pragma once
 
 #include <MorrowMSSQLCore/Connection/MSSQLBrowserServiceClient.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <Tds/TdsTestServer.h>
 
 #include <QStringList>
 #include <QThread>
 
 namespace MSSQLUITest {
+
+// Answers alerts with their first button and keeps their texts; counts sheets.
+class RecordingDialogs : public QBDialogProvider {
+public:
+    RecordingDialogs() { QBDialogProvider::setShared(this); }
+    ~RecordingDialogs() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert.messageText);
+        informative.append(alert.informativeText);
+        delete alert.accessoryView;
+        if (completion)
+            completion(QBAlertFirstButtonReturn);
+    }
+    void beginSheet(QWidget*, QDialog*) override { ++sheets; }
+    QStringList alerts;
+    QStringList informative;
+    int sheets = 0;
+};
 
 // The two instances of a discovery reply, found by one pass against a
 // responder on loopback; the browser aims back at the network afterwards.
