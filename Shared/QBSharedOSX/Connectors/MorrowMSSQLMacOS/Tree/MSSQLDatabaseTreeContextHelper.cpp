@@ -10,6 +10,8 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
@@ -298,6 +300,29 @@ void MSSQLDatabaseTreeContextHelper::openCreateDatabaseDialog(const QVariant&)
         const QBDatabaseTreeEntryPointer selected = weakEntry.lock();
         if (selected && self->databaseTreeViewController())
             self->databaseTreeViewController()->doRefreshDatabaseTreeEntry(selected);
+    });
+}
+
+void MSSQLDatabaseTreeContextHelper::executeStoredProcedure(const QVariant&)
+{
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("DatabaseTreeViewController-ExecuteStoredProcedure"), std::nullopt);
+    const auto entry = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryStoredProcedure>(selectedEntry());
+    if (!entry || !entry->dbc())
+        return;
+    auto* window = new MSSQLExecuteStoredProcedureWindowController;
+    window->setDbc(entry->dbc());
+    window->setSchema(entry->schema);
+    window->setProcedureName(entry->procedureName);
+    if (m_executeStoredProcedureWindowController)
+        m_executeStoredProcedureWindowController->deleteLater();
+    m_executeStoredProcedureWindowController = window;
+    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
+    const QPointer<MSSQLExecuteStoredProcedureWindowController> held(window);
+    window->beginSheetModalForWindow(targetWindow(), [self, held](int code) {
+        if (code != QBModalResponseOK || !self || !held)
+            return;
+        const std::shared_ptr<QBQueryLoader> loader = std::make_shared<MorrowStaticQueryLoader>(held->generatedQuery());
+        self->addAndExecuteQueryTabWithQueryLoader(QVariant::fromValue(loader));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "MorrowMSSQLMacOSExport.h"
 #include "Operations/MSSQLCreateDatabaseWindowController.h"
+#include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
 #include "Operations/MSSQLRenameTableWindowController.h"
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
@@ -15,7 +16,7 @@ class MSSQLDatabaseTreeEntryDatabaseTable;
 // The target of the SQL Server entries' own menu items: new, altered and
 // renamed tables, drops of tables, views, columns, indexes, procedures and
 // functions after showing their statement, row inserts, object export as a
-// SQL Server script and new databases. The shared actions are the base's.
+// SQL Server script, new databases and procedures run with arguments. The shared actions are the base's.
 // Main thread; statements run on workers behind the shared sheets.
 class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeContextHelper : public QBDatabaseTreeContextHelper {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
     Q_INVOKABLE void exportDatabaseAsMSSQL(const QVariant& sender);
     Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+    Q_INVOKABLE void executeStoredProcedure(const QVariant& sender);
 
     // Types, tables, views, procedures and functions, in the order a script
     // recreates them (also when a database is duplicated).
@@ -55,6 +57,10 @@ public:
     MSSQLRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
     QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
     MSSQLCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
+    MSSQLExecuteStoredProcedureWindowController* executeStoredProcedureWindowController() const
+    {
+        return m_executeStoredProcedureWindowController;
+    }
 
 private:
     // A drop whose failure is also reported under the domain (none: not reported).
@@ -66,4 +72,5 @@ private:
     QPointer<MSSQLRenameTableWindowController> m_renameTableWindowController;
     QPointer<QBEditRowWindowController> m_editRowWindowController;
     QPointer<MSSQLCreateDatabaseWindowController> m_createDatabaseWindowController;
+    QPointer<MSSQLExecuteStoredProcedureWindowController> m_executeStoredProcedureWindowController;
 };

@@ -4,6 +4,7 @@
 #include "MorrowScreenshotSupport.h"
 #include "MorrowMSSQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
+#include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
 #include "Operations/MSSQLRenameTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
@@ -32,6 +33,8 @@
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QMenu>
@@ -894,6 +897,52 @@ TEST_F(MSSQLDatabaseTreeTest, RenameAndCreateDatabaseSendTheirStatements)
     sheet.onAccept();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !created.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("CREATE DATABASE")), QStringList{QStringLiteral("CREATE DATABASE [a]]b]")});
+}
+
+TEST_F(MSSQLDatabaseTreeTest, TheExecuteProcedureSheetListsTheParametersAndBuildsTheCall)
+{
+    MSSQLUITest::RecordingDialogs dialogs;
+    MSSQLExecuteStoredProcedureWindowController sheet;
+    sheet.setDbc(m_fixture.details(QStringLiteral("shop")));
+    sheet.setSchema(QStringLiteral("my schema"));
+    sheet.setProcedureName(QStringLiteral("p 1"));
+    QSignalSpy loaded(&sheet, &MSSQLExecuteStoredProcedureWindowController::parametersLoaded);
+    sheet.windowDidLoad();
+    EXPECT_EQ(sheet.procedureDisplayTextField()->text(), QStringLiteral("Execute [my schema].[p 1] with the following parameters:"));
+    EXPECT_FALSE(sheet.acceptButton()->isEnabled());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !loaded.isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(sheet.parameters().size(), 2);
+    EXPECT_TRUE(sheet.acceptButton()->isEnabled());
+    EXPECT_EQ(sheet.objectValue(QStringLiteral("parameter NAME"), 0).toString(), QStringLiteral("@customer"));
+    EXPECT_EQ(sheet.objectValue(QStringLiteral("Parameter output"), 0).toString(), QStringLiteral("No"));
+    EXPECT_EQ(sheet.objectValue(QStringLiteral("Parameter output"), 1).toString(), QStringLiteral("Yes"));
+    EXPECT_EQ(sheet.objectValue(QStringLiteral("Something else"), 1).toString(), QStringLiteral("unknown"));
+    // No value and no NULL: left out; NULL ticked: passed as NULL.
+    EXPECT_FALSE(sheet.generatedQuery().contains(QStringLiteral("@customer =")));
+    sheet.setObjectValue(true, QStringLiteral("Parameter pass null"), 0);
+    EXPECT_TRUE(sheet.generatedQuery().contains(QStringLiteral("@customer = NULL"))) << sheet.generatedQuery().toStdString();
+    sheet.setObjectValue(false, QStringLiteral("Parameter pass null"), 0);
+    sheet.setObjectValue(QStringLiteral("42"), QStringLiteral("Parameter value"), 0);
+    EXPECT_TRUE(sheet.generatedQuery().contains(QStringLiteral("@customer = 42"))) << sheet.generatedQuery().toStdString();
+
+    // A failed load is shown and leaves Accept off.
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression(QStringLiteral("sys.parameters"));
+    }
+    MSSQLExecuteStoredProcedureWindowController failing;
+    failing.setDbc(m_fixture.details(QStringLiteral("shop")));
+    failing.setSchema(QStringLiteral("dbo"));
+    failing.setProcedureName(QStringLiteral("GetOrders"));
+    QSignalSpy failed(&failing, &MSSQLExecuteStoredProcedureWindowController::parametersLoaded);
+    failing.windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !failed.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(failing.acceptButton()->isEnabled());
+    EXPECT_TRUE(dialogs.alerts.last().contains(QStringLiteral("Invalid object name"))) << dialogs.alerts.last().toStdString();
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.failing = QRegularExpression();
+    }
 }
 
 TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
