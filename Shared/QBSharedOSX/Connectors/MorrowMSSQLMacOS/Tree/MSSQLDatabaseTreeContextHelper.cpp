@@ -2,11 +2,13 @@
 
 #include "Designer/MSSQLCreateTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 
 #include <MorrowMSSQLCore/Export/MSSQLExportLogic.h>
 #include <MorrowMSSQLCore/Grid/MSSQLEditRowHelper.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -324,6 +326,59 @@ void MSSQLDatabaseTreeContextHelper::executeStoredProcedure(const QVariant&)
         const std::shared_ptr<QBQueryLoader> loader = std::make_shared<MorrowStaticQueryLoader>(held->generatedQuery());
         self->addAndExecuteQueryTabWithQueryLoader(QVariant::fromValue(loader));
     });
+}
+
+void MSSQLDatabaseTreeContextHelper::SQLAgentCreateJob(const QVariant&)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    QBDatabaseTreeViewController* panel = databaseTreeViewController();
+    if (!entry || !entry->dbc() || !panel || !panel->delegate())
+        return;
+    const QString text = QBDatabaseTreeLoading::storedQuery(entry->dbc(), QStringLiteral("NewSQLAgentJob")).value_or(QString());
+    panel->delegate()->databaseTreeViewControllerAddNewQueryTab(panel, std::make_shared<MorrowStaticQueryLoader>(text), QString(),
+                                                                entry->dbc(), false);
+}
+
+std::optional<QString> MSSQLDatabaseTreeContextHelper::agentJobStatement(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
+                                                                         const QVariant& jobId, QBError* error)
+{
+    return MSSQLScript::namedQuery(dbc, title, {{QStringLiteral("SQLAGENT_JOB_ID"), MorrowQueryTemplateValue::literal(jobId.toString())}},
+                                   error);
+}
+
+void MSSQLDatabaseTreeContextHelper::startSQLAgentJob(const QVariant& sender)
+{
+    runAgentJob(sender, QStringLiteral("SQLServerAgentStartJob"), QStringLiteral("Starting job '%1'"), QStringLiteral("startSQLAgentJob:"));
+}
+
+void MSSQLDatabaseTreeContextHelper::stopSQLAgentJob(const QVariant& sender)
+{
+    runAgentJob(sender, QStringLiteral("SQLServerAgentStopJob"), QStringLiteral("Stopping job '%1'"), QStringLiteral("stopSQLAgentJob:"));
+}
+
+void MSSQLDatabaseTreeContextHelper::runAgentJob(const QVariant& sender, const QString& title, const QString& label,
+                                                 const QString& operation)
+{
+    // The job the menu carries (the entry it opened on), else the selection.
+    auto job = mssqlSenderAs<MSSQLDatabaseTreeEntryAgentJob>(sender);
+    if (!job)
+        job = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryAgentJob>(selectedEntry());
+    if (!job || !job->dbc())
+        return;
+    QBError error;
+    const std::optional<QString> statement = agentJobStatement(job->dbc(), title, job->jobId(), &error);
+    if (!statement) {
+        showErrorAlert(error);
+        return;
+    }
+    QBLog(QStringLiteral("%1 SQL agent job: %2").arg(title.contains(QLatin1String("Start")) ? QStringLiteral("Start") : QStringLiteral("Stop"), *statement));
+    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
+    runStatementBehindProgress(label.arg(job->jobName()), *statement,
+                               QBDatabaseTreeLoading::queryIdentifier(QStringLiteral("MSSQLDatabaseTreeContextHelper"), operation), job->dbc(),
+                               [self, operation](const QBError&) {
+                                   if (self)
+                                       Q_EMIT self->backgroundActionFinished(operation);
+                               });
 }
 
 #include "moc_MSSQLDatabaseTreeContextHelper.cpp"

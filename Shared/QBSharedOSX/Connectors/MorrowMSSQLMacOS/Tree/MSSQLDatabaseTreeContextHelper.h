@@ -16,7 +16,8 @@ class MSSQLDatabaseTreeEntryDatabaseTable;
 // The target of the SQL Server entries' own menu items: new, altered and
 // renamed tables, drops of tables, views, columns, indexes, procedures and
 // functions after showing their statement, row inserts, object export as a
-// SQL Server script, new databases and procedures run with arguments. The shared actions are the base's.
+// SQL Server script, new databases, procedures run with arguments and the
+// agent's jobs. The shared actions are the base's.
 // Main thread; statements run on workers behind the shared sheets.
 class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeContextHelper : public QBDatabaseTreeContextHelper {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     Q_INVOKABLE void exportDatabaseAsMSSQL(const QVariant& sender);
     Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
     Q_INVOKABLE void executeStoredProcedure(const QVariant& sender);
+    Q_INVOKABLE void SQLAgentCreateJob(const QVariant& sender);
+    Q_INVOKABLE void startSQLAgentJob(const QVariant& sender);
+    Q_INVOKABLE void stopSQLAgentJob(const QVariant& sender);
 
     // Types, tables, views, procedures and functions, in the order a script
     // recreates them (also when a database is duplicated).
@@ -49,6 +53,9 @@ public:
     // The steps after the selection.
     void beginNewTable(const QBDatabaseTreeEntryPointer& entry);
     void beginRenameTable(const std::shared_ptr<MSSQLDatabaseTreeEntryDatabaseTable>& entry);
+    // The start or stop statement of an agent job (the named query with the job's id as a literal).
+    static std::optional<QString> agentJobStatement(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const QVariant& jobId,
+                                                    QBError* error);
     // sp_rename of the path to the new name, both as N'…' literals.
     static QString renameTableStatement(const MorrowDBC& dbc, const QStringList& tablePath, const QString& newName);
 
@@ -63,6 +70,7 @@ public:
     }
 
 private:
+    void runAgentJob(const QVariant& sender, const QString& title, const QString& label, const QString& operation);
     // A drop whose failure is also reported under the domain (none: not reported).
     void confirmDropWithReport(const QBDatabaseTreeEntryPointer& entry, const DropTexts& texts,
                                std::function<std::optional<QString>(QBError*)> statement, const QString& errorDomain,

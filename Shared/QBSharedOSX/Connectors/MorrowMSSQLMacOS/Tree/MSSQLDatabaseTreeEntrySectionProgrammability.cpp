@@ -18,7 +18,6 @@
 
 namespace MSSQLDatabaseTree {
 
-// The named query filled and its rows made into entries; a failure reported under the domain.
 QBDatabaseTreeEntryList programmabilityRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
                                             const MSSQLScript::Values& values, const QString& operation, const QString& domain,
                                             const QBDatabaseTreeLoading::RowEntryMaker& make, QBError* error)

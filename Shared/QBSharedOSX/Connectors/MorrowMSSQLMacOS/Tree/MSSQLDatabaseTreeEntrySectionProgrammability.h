@@ -1,9 +1,17 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <memory>
+
+namespace MSSQLDatabaseTree {
+// The named query filled and its rows made into entries; a failure reported under the domain.
+QBDatabaseTreeEntryList programmabilityRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
+                                            const MSSQLScript::Values& values, const QString& operation, const QString& domain,
+                                            const QBDatabaseTreeLoading::RowEntryMaker& make, QBError* error);
+} // namespace MSSQLDatabaseTree
 
 // Programmability: stored procedures (with their parameters), functions of
 // both kinds and user-defined types of both kinds.

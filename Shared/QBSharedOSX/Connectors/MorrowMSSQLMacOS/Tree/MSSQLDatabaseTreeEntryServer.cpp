@@ -1,6 +1,7 @@
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
@@ -61,6 +62,11 @@ void registerClasses()
         MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTypes);
         MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionTypeSection);
         MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryProgrammabilityType);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionAgent);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionAgentJobs);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryAgentJob);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntrySectionFederations);
+        MORROW_MSSQL_TREE_CLASS(MSSQLDatabaseTreeEntryFederation);
 #undef MORROW_MSSQL_TREE_CLASS
         return true;
     }();
@@ -137,14 +143,17 @@ bool MSSQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             }
             QStringList sorted(names->cbegin(), names->cend());
             std::sort(sorted.begin(), sorted.end(), QBDatabaseTreeLoading::localizedLessThan);
-            if (loaded.isEmpty()) {
+            // The Agent folder, when the server has one, comes last.
+            const bool agent = !loaded.isEmpty() && dynamic_cast<MSSQLDatabaseTreeEntrySectionAgent*>(loaded.last().get());
+            const qsizetype databaseCount = loaded.size() - (agent ? 1 : 0);
+            if (databaseCount == 0) {
                 self->m_internalDatabaseNames.clear();
                 auto none = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryNoDatabases>();
                 MSSQLDatabaseTree::adopt(none, entry);
                 return QBDatabaseTreeEntryList{none};
             }
             self->m_internalDatabaseNames = sorted;
-            if (loaded.size() == 1)
+            if (databaseCount == 1)
                 loaded.first()->setExpanded(true);
             self->beginLoadingSearchResults(loaded, QString(), forced);
             return loaded;
@@ -216,6 +225,10 @@ QBDatabaseTreeEntryList MSSQLDatabaseTreeEntryServer::loadDatabases(const std::s
                 entry->setCanHaveChildren(true);
                 databases.append(entry);
             }
+            if (rows && (!blockError || blockError->isNull())) {
+                if (QBDatabaseTreeEntryPointer agent = loadAgent(client, details, *version))
+                    databases.append(agent);
+            }
         },
         QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadDatabases:allDatabaseNames:")), details,
         &failure);
@@ -229,6 +242,22 @@ QBDatabaseTreeEntryList MSSQLDatabaseTreeEntryServer::loadDatabases(const std::s
             helper->requestEntriesForDBC(details->copyWithZone(), completion, QBDate::yesterdayTimestamp());
     }
     return databases;
+}
+
+QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::loadAgent(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                   const std::shared_ptr<MorrowDBC>& details, const QString& version)
+{
+    if (MSSQLVersionCache::isSQL2000(version) || MSSQLVersionCache::isAzure(version) || MSSQLVersionCache::isDataWarehouse(version))
+        return nullptr;
+    const std::optional<QString> query = QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("IsSQLServerAgentAvailable"));
+    // A failed question only leaves the folder out.
+    const auto rows = query ? client->executeQuery(*query, nullptr) : nullptr;
+    if (!rows || !rows->next(nullptr) || !MSSQLScript::flag(*rows, 0))
+        return nullptr;
+    auto agent = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionAgent>();
+    MSSQLDatabaseTree::adopt(agent, shared_from_this());
+    agent->setDbc(QBDatabaseTreeLoading::copyOf(details));
+    return agent;
 }
 
 QMenu* MSSQLDatabaseTreeEntryServer::menu(QWidget* parent)
@@ -425,6 +454,12 @@ QBDatabaseTreeEntryList MSSQLDatabaseTreeEntryDatabase::loadEntriesForDatabase()
     QBDatabaseTreeEntryList sections{QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionTables>(),
                                      QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionViews>(),
                                      QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionProgrammability>()};
+    // Federations exist on Azure only, and a member's own connection lists none.
+    const QBDatabaseTreeEntryPointer server = parent();
+    const auto mssql = MSSQLDatabaseTree::mssqlDetails(dbc());
+    if (server && server->details().contains(QStringLiteral("azure"), Qt::CaseInsensitive) && mssql
+        && mssql->federationStatement().isEmpty())
+        sections.append(QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntrySectionFederations>());
     for (const QBDatabaseTreeEntryPointer& section : sections)
         MSSQLDatabaseTree::adopt(section, self);
     return sections;

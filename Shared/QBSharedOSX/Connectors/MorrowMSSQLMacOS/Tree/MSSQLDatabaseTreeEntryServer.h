@@ -10,6 +10,7 @@
 #include <optional>
 
 class MSSQLDatabaseConnectionDetails;
+class MorrowDatabaseClient;
 class QBSemaphore;
 struct MorrowMetadataObject;
 
@@ -43,6 +44,11 @@ public:
     // name that passed the system and access filters in `names`, and the version.
     QBDatabaseTreeEntryList loadDatabases(const std::shared_ptr<MorrowDBC>& dbc, QSet<QString>* names, QString* version,
                                           QBError* error);
+
+    // On the loading thread, with the listing's client: the Agent folder when
+    // the server has a usable agent (never on 2000, Azure or Data Warehouse).
+    QBDatabaseTreeEntryPointer loadAgent(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                         const std::shared_ptr<MorrowDBC>& details, const QString& version);
 
     // Refreshes the search caches of the database entries on a worker; a
     // request while one runs is dropped.

@@ -8,11 +8,13 @@
 #include "Operations/MSSQLRenameTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
+#include <MorrowMSSQLCore/Version/MSSQLVersionCache.h>
 #include <Tds/TdsTestServer.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -98,6 +100,15 @@ public:
         std::lock_guard guard(mutex);
         if (!failing.pattern().isEmpty() && failing.match(batch).hasMatch())
             return TdsReply().error(208, QStringLiteral("Invalid object name 'sys.nothing'."));
+        if (batch.contains(QStringLiteral("sys.dm_server_services")))
+            return agentAvailable ? TdsReply().rows({{QStringLiteral("agent_available"), TdsType::Bit}}, {{true}}) : std::optional<TdsReply>();
+        if (batch.contains(QStringLiteral("msdb.dbo.sysjobs")))
+            return TdsReply().rows(kTwoNames, {{QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"), QStringLiteral("Nightly backup")},
+                                               {QStringLiteral("7A9619FF-8B86-D011-B42D-00C04FC964FF"), QStringLiteral("Reindex")}});
+        if (batch.contains(QStringLiteral("sys.federations")))
+            return TdsReply().rows({{QStringLiteral("federation_id"), TdsType::Int}, kTwoNames[1], {QStringLiteral("distribution_name"), TdsType::NVarChar},
+                                    {QStringLiteral("data_type"), TdsType::NVarChar}, {QStringLiteral("distribution_type"), TdsType::NVarChar}},
+                                   {{65536, QStringLiteral("orders"), QStringLiteral("cid"), QStringLiteral("int"), QStringLiteral("RANGE")}});
         if (batch == QStringLiteral("SELECT @@VERSION"))
             return TdsReply().rows({{QStringLiteral("version"), TdsType::NVarChar}}, {{version}});
         if (batch.contains(QStringLiteral("THEN 'PROCEDURE'")))
@@ -200,6 +211,7 @@ public:
         {QStringLiteral("locked"), 8, 0, QStringLiteral("ONLINE")},
     };
     QRegularExpression failing;
+    std::atomic<bool> agentAvailable{false};
 };
 
 class MSSQLDatabaseTreeTest : public ::testing::Test {
@@ -943,6 +955,68 @@ TEST_F(MSSQLDatabaseTreeTest, TheExecuteProcedureSheetListsTheParametersAndBuild
         std::lock_guard guard(m_fixture.mutex);
         m_fixture.failing = QRegularExpression();
     }
+}
+
+TEST_F(MSSQLDatabaseTreeTest, TheAgentFolderListsJobsThatStartAndStopAndAzureDatabasesListFederations)
+{
+    MSSQLUITest::RecordingDialogs dialogs;
+    MSSQLVersionCache::clear();
+    m_fixture.agentAvailable = true;
+    const auto root = loadedRoot(m_fixture.details());
+    m_fixture.agentAvailable = false;
+    const QBDatabaseTreeEntryList shown = children(root);
+    ASSERT_FALSE(shown.isEmpty());
+    const auto agent = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntrySectionAgent>(shown.last());
+    ASSERT_TRUE(agent);
+    EXPECT_EQ(agent->displayName(), QStringLiteral("SQL Server Agent"));
+    ASSERT_TRUE(load(agent));
+    const QBDatabaseTreeEntryPointer jobs = children(agent).value(0);
+    ASSERT_TRUE(jobs);
+    ASSERT_TRUE(load(jobs));
+    ASSERT_EQ(children(jobs).size(), 2);
+    const auto job = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryAgentJob>(children(jobs).first());
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->displayName(), QStringLiteral("Nightly backup"));
+
+    // Start and stop send their procedure with the job's id; a failure is shown.
+    QBDatabaseTreeViewController panel;
+    auto helper = std::make_unique<MSSQLDatabaseTreeContextHelper>(&panel, &panel);
+    m_fixture.server.clearRecords();
+    for (const char* action : {"startSQLAgentJob", "stopSQLAgentJob"}) {
+        QSignalSpy finished(helper.get(), &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        QMetaObject::invokeMethod(helper.get(), action, Q_ARG(QVariant, QVariant::fromValue(QBDatabaseTreeEntryPointer(job))));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20))) << action;
+    }
+    EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("sp_st")).join(u'|').toStdString(),
+              "EXEC msdb.dbo.sp_start_job @job_id = N'6F9619FF-8B86-D011-B42D-00C04FC964FF';|"
+              "EXEC msdb.dbo.sp_stop_job @job_id = N'6F9619FF-8B86-D011-B42D-00C04FC964FF';");
+
+    // Azure: no agent, but each database lists its federations.
+    {
+        std::lock_guard guard(m_fixture.mutex);
+        m_fixture.version = QStringLiteral("Microsoft SQL Azure (RTM) - 12.0.2000.8");
+    }
+    MSSQLVersionCache::clear();
+    m_fixture.agentAvailable = true;
+    const auto azure = loadedRoot(m_fixture.details());
+    m_fixture.agentAvailable = false;
+    EXPECT_FALSE(std::dynamic_pointer_cast<MSSQLDatabaseTreeEntrySectionAgent>(children(azure).last()));
+    const QBDatabaseTreeEntryPointer database = children(azure).value(0);
+    ASSERT_TRUE(load(database));
+    const QBDatabaseTreeEntryPointer federations = children(database).last();
+    ASSERT_EQ(federations->displayName(), QStringLiteral("Federations"));
+    ASSERT_TRUE(load(federations));
+    const auto federation = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryFederation>(children(federations).value(0));
+    ASSERT_TRUE(federation);
+    EXPECT_EQ(federation->displayName(), QStringLiteral("orders"));
+    EXPECT_EQ(federation->distributionName, QStringLiteral("cid"));
+    EXPECT_EQ(federation->distributionDataType, QStringLiteral("int"));
+    EXPECT_EQ(federation->distributionType, QStringLiteral("RANGE"));
+    const QVariantMap archived = federation->dictionaryRepresentation();
+    const auto restored = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryFederation>(
+        QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(archived, federation->dbc()));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->distributionDataType, QStringLiteral("int"));
 }
 
 TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
