@@ -1,0 +1,23 @@
+#pragma once
+
+#include "MorrowOracleExport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The bridge's inner side for the result set: the current row's cells read
+// in place, with SQL NULL told apart from the empty text (the C functions
+// cannot tell them apart).
+struct OracleBridgeCell {
+    const char* data = nullptr;
+    size_t size = 0;
+    bool isNull = true;
+    // 1 text, 23 raw bytes, 113 BLOB bytes.
+    int32_t code = 0;
+};
+
+namespace OracleBridgeCells {
+// The current row's cells, one per column; false with an invalid handle
+// or before the first row. They stay valid until the handle steps or closes.
+MORROWORACLE_EXPORT bool currentRow(uintptr_t resultSet, const OracleBridgeCell** cells, int32_t* count);
+} // namespace OracleBridgeCells
