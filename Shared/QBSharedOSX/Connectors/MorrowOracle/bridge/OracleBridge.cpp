@@ -222,15 +222,10 @@ void oracleFillRow(OracleBridgeRows& rows)
         const OracleDriverCell& cell = rows.rows->cell(i);
         OracleBridgeCell& out = rows.cells[size_t(i)];
         out.isNull = cell.isNull;
-        if (cell.isBinary) {
-            out.code = rows.upperTypeNames[size_t(i)].find("BLOB") != std::string::npos ? 113 : 23;
-            out.data = cell.bytes.data();
-            out.size = cell.bytes.size();
-        } else {
-            out.code = 1;
-            out.data = cell.text.data();
-            out.size = cell.text.size();
-        }
+        out.data = cell.isNull ? "" : cell.data;
+        out.size = cell.isNull ? 0 : cell.size;
+        out.isUtf8 = !cell.isBinary && cell.isUtf8;
+        out.code = !cell.isBinary ? 1 : rows.upperTypeNames[size_t(i)].find("BLOB") != std::string::npos ? 113 : 23;
     }
 }
 
@@ -242,13 +237,33 @@ const OracleBridgeCell* oracleCell(uintptr_t resultSet, int32_t index, std::shar
     return &(*keep)->cells[size_t(index)];
 }
 
+char* oracleEndTransaction(uintptr_t handle, bool commit)
+{
+    const auto connection = oracleLookup<OracleBridgeConnection>(handle);
+    if (!connection)
+        return oracleCopy("invalid connection handle");
+    std::lock_guard guard(connection->mu);
+    if (!connection->inTransaction)
+        return nullptr;
+    connection->inTransaction = false;
+    std::string error;
+    const bool ended = connection->driver->endTransaction(commit, &error);
+    std::string ignored;
+    connection->driver->setAutocommit(true, &ignored);
+    if (!ended)
+        return oracleCopy((commit ? "commit failed: " : "rollback failed: ") + error);
+    return nullptr;
+}
+
 } // namespace
 
-bool OracleBridgeCells::currentRow(uintptr_t resultSet, const OracleBridgeCell** cells, int32_t* count)
+bool OracleBridgeCells::next(uintptr_t resultSet, const OracleBridgeCell** cells, int32_t* count)
 {
     const auto rows = oracleLookup<OracleBridgeRows>(resultSet);
-    if (!rows || !rows->hasRow)
+    if (!rows || !rows->rows->next())
         return false;
+    oracleFillRow(*rows);
+    rows->hasRow = true;
     *cells = rows->cells.data();
     *count = int32_t(rows->cells.size());
     return true;
@@ -480,24 +495,6 @@ char* qbnx_oracle_begin_transaction(uintptr_t handle)
     if (!connection->driver->setAutocommit(false, &error))
         return oracleCopy("begin transaction failed: " + error);
     connection->inTransaction = true;
-    return nullptr;
-}
-
-static char* oracleEndTransaction(uintptr_t handle, bool commit)
-{
-    const auto connection = oracleLookup<OracleBridgeConnection>(handle);
-    if (!connection)
-        return oracleCopy("invalid connection handle");
-    std::lock_guard guard(connection->mu);
-    if (!connection->inTransaction)
-        return nullptr;
-    connection->inTransaction = false;
-    std::string error;
-    const bool ended = connection->driver->endTransaction(commit, &error);
-    std::string ignored;
-    connection->driver->setAutocommit(true, &ignored);
-    if (!ended)
-        return oracleCopy((commit ? "commit failed: " : "rollback failed: ") + error);
     return nullptr;
 }
 

@@ -14,10 +14,13 @@ struct OracleBridgeCell {
     bool isNull = true;
     // 1 text, 23 raw bytes, 113 BLOB bytes.
     int32_t code = 0;
+    // A text known to be UTF-8; else it may be, or may be another encoding.
+    bool isUtf8 = false;
 };
 
 namespace OracleBridgeCells {
-// The current row's cells, one per column; false with an invalid handle
-// or before the first row. They stay valid until the handle steps or closes.
-MORROWORACLE_EXPORT bool currentRow(uintptr_t resultSet, const OracleBridgeCell** cells, int32_t* count);
+// Steps to the next row as qbnx_oracle_next does and answers its cells, one
+// per column; false at the end or with an invalid handle. The cells stay
+// valid until the handle steps or closes.
+MORROWORACLE_EXPORT bool next(uintptr_t resultSet, const OracleBridgeCell** cells, int32_t* count);
 } // namespace OracleBridgeCells

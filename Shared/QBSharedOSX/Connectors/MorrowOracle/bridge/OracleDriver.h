@@ -12,11 +12,15 @@
 // ODBC beyond this header.
 
 struct OracleDriverCell {
-    std::string text;
-    // Raw bytes for binary columns; text stays empty then.
-    std::string bytes;
+    // The cell's text (UTF-8) or raw bytes, valid until the next step: in
+    // the driver's own buffer or in `storage`.
+    const char* data = nullptr;
+    size_t size = 0;
+    std::string storage;
     bool isNull = true;
     bool isBinary = false;
+    // The text is known to be UTF-8 (made from UTF-16, or plain ASCII).
+    bool isUtf8 = true;
 };
 
 class OracleDriverRows {

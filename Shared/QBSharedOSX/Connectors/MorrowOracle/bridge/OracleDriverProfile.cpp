@@ -110,7 +110,7 @@ bool OracleDriverProfile::buildTarget(const OracleBridgeConfig& config, OracleDr
         // Rows come from a server-side cursor a block at a time, so a long
         // result is neither held whole nor waited for.
         text += "SERVER=" + quoted(config.host) + ";PORT=" + port + ";DATABASE=" +
-                quoted(config.isSID ? config.sid : config.serviceName) + ";UseDeclareFetch=1;Fetch=2000;";
+                quoted(config.isSID ? config.sid : config.serviceName) + ";UseDeclareFetch=1;Fetch=1000;";
         target->sessionSetup = {};
         break;
     case Kind::MariaDB:

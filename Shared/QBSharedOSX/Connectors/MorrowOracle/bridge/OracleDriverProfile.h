@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include "bridge/OracleDriver.h"
+#include "OracleDriver.h"
 
 #include <optional>
 #include <string>

@@ -34,31 +34,46 @@ SQLHENV oracleOdbcEnvironment()
 
 void oracleAppendUtf8(std::string& out, const SQLWCHAR* text, size_t units)
 {
-    out.reserve(out.size() + units);
+    const size_t start = out.size();
+    out.resize(start + units * 3);
+    char* p = out.data() + start;
     for (size_t i = 0; i < units; ++i) {
         uint32_t c = text[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            // Two UTF-16 units made this one: four bytes fit in their six.
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
+    out.resize(size_t(p - out.data()));
+}
+
+bool oracleIsAscii(const char* text, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 std::basic_string<SQLWCHAR> oracleToWide(const std::string& utf8)
@@ -171,12 +186,38 @@ struct OracleOdbcSession {
     }
 };
 
+// Numbers, dates and times print in ASCII whatever the session's character
+// set: they come as bytes, which spares the driver and us a conversion
+// through UTF-16.
+bool oracleIsAsciiType(SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+    case SQL_BIT:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct OracleOdbcColumn {
     std::string name;
     std::string typeName;
     SQLSMALLINT sqlType = 0;
     SQLULEN size = 0;
     bool binary = false;
+    bool ascii = false;
     // Bound buffers of the fetched block: one slot of `width` bytes per row.
     std::vector<char> buffer;
     std::vector<SQLLEN> indicators;
@@ -224,6 +265,7 @@ public:
                              std::min<size_t>(size_t(std::max<SQLSMALLINT>(typeLength, 0)) / sizeof(SQLWCHAR), 255));
             column.binary = column.sqlType == SQL_BINARY || column.sqlType == SQL_VARBINARY ||
                             column.sqlType == SQL_LONGVARBINARY;
+            column.ascii = oracleIsAsciiType(column.sqlType);
             const bool isLong = column.sqlType == SQL_LONGVARCHAR || column.sqlType == SQL_WLONGVARCHAR ||
                                 column.sqlType == SQL_LONGVARBINARY || column.size == 0 ||
                                 column.size > oracleOdbcLongColumn;
@@ -304,12 +346,14 @@ private:
             OracleOdbcColumn& column = m_columns[i];
             // Room for the widest text form of the column (numbers and dates
             // print wider than their declared size) and the terminator.
-            const SQLULEN characters = std::max<SQLULEN>(column.size, 40) + 1;
-            column.width = SQLLEN(column.binary ? column.size + 1 : characters * sizeof(SQLWCHAR));
+            const SQLULEN characters = std::max<SQLULEN>(column.size + 8, 48) + 1;
+            column.width = SQLLEN(column.binary  ? column.size + 1
+                                  : column.ascii ? characters
+                                                 : characters * sizeof(SQLWCHAR));
             column.buffer.assign(size_t(column.width) * oracleOdbcRowsPerFetch, 0);
             column.indicators.assign(oracleOdbcRowsPerFetch, 0);
-            if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), column.binary ? SQL_C_BINARY : SQL_C_WCHAR,
-                                          column.buffer.data(), column.width, column.indicators.data()))) {
+            if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), cType(column), column.buffer.data(),
+                                          column.width, column.indicators.data()))) {
                 *error = m_session->statementError(m_statement);
                 return false;
             }
@@ -322,54 +366,77 @@ private:
         OracleOdbcColumn& column = m_columns[index];
         OracleDriverCell& cell = m_cells[index];
         const SQLLEN indicator = column.indicators[size_t(m_position)];
-        cell.text.clear();
-        cell.bytes.clear();
         cell.isBinary = column.binary;
         cell.isNull = indicator == SQL_NULL_DATA;
+        cell.isUtf8 = true;
+        cell.data = nullptr;
+        cell.size = 0;
         if (cell.isNull)
             return;
         const char* slot = column.buffer.data() + size_t(m_position) * size_t(column.width);
         if (column.binary) {
             const SQLLEN length = indicator < 0 || indicator > column.width ? column.width : indicator;
-            cell.bytes.assign(slot, size_t(length));
+            cell.data = slot;
+            cell.size = size_t(length);
             return;
         }
-        const SQLLEN capacity = column.width - SQLLEN(sizeof(SQLWCHAR));
+        const SQLLEN unit = column.ascii ? 1 : SQLLEN(sizeof(SQLWCHAR));
+        const SQLLEN capacity = column.width - unit;
         const SQLLEN length = indicator < 0 || indicator > capacity ? capacity : indicator;
-        oracleAppendUtf8(cell.text, reinterpret_cast<const SQLWCHAR*>(slot), size_t(length) / sizeof(SQLWCHAR));
+        if (column.ascii) {
+            // Read in place; a driver that wrote other than ASCII is checked later.
+            cell.data = slot;
+            cell.size = size_t(length);
+            cell.isUtf8 = oracleIsAscii(slot, cell.size);
+            return;
+        }
+        cell.storage.clear();
+        oracleAppendUtf8(cell.storage, reinterpret_cast<const SQLWCHAR*>(slot), size_t(length) / sizeof(SQLWCHAR));
+        cell.data = cell.storage.data();
+        cell.size = cell.storage.size();
+    }
+
+    static SQLSMALLINT cType(const OracleOdbcColumn& column)
+    {
+        return column.binary ? SQL_C_BINARY : column.ascii ? SQL_C_CHAR : SQL_C_WCHAR;
     }
 
     bool readPieces(size_t index)
     {
         OracleOdbcColumn& column = m_columns[index];
         OracleDriverCell& cell = m_cells[index];
-        cell.text.clear();
-        cell.bytes.clear();
+        cell.storage.clear();
         cell.isBinary = column.binary;
         cell.isNull = false;
+        const auto done = [&] {
+            cell.data = cell.storage.data();
+            cell.size = cell.storage.size();
+            cell.isUtf8 = !column.ascii || oracleIsAscii(cell.data, cell.size);
+            return true;
+        };
         SQLWCHAR piece[4096];
         for (;;) {
             SQLLEN indicator = 0;
-            const SQLRETURN status = SQLGetData(m_statement, SQLUSMALLINT(index + 1),
-                                                column.binary ? SQL_C_BINARY : SQL_C_WCHAR, piece, sizeof piece,
-                                                &indicator);
+            const SQLRETURN status =
+                SQLGetData(m_statement, SQLUSMALLINT(index + 1), cType(column), piece, sizeof piece, &indicator);
             if (status == SQL_NO_DATA)
-                return true;
+                return done();
             if (!SQL_SUCCEEDED(status))
                 return false;
             if (indicator == SQL_NULL_DATA) {
                 cell.isNull = true;
-                return true;
+                return done();
             }
             // A full piece ends in a terminator for text, none for bytes.
-            const SQLLEN room = column.binary ? SQLLEN(sizeof piece) : SQLLEN(sizeof piece - sizeof(SQLWCHAR));
+            const SQLLEN terminator = column.binary ? 0 : column.ascii ? 1 : SQLLEN(sizeof(SQLWCHAR));
+            const SQLLEN room = SQLLEN(sizeof piece) - terminator;
             const SQLLEN got = (indicator == SQL_NO_TOTAL || indicator > room) ? room : indicator;
-            if (column.binary)
-                cell.bytes.append(reinterpret_cast<const char*>(piece), size_t(got));
+            if (column.binary || column.ascii)
+                cell.storage.append(reinterpret_cast<const char*>(piece), size_t(got));
             else
-                oracleAppendUtf8(cell.text, piece, size_t(got) / sizeof(SQLWCHAR));
+                oracleAppendUtf8(cell.storage, piece, size_t(got) / sizeof(SQLWCHAR));
             if (status == SQL_SUCCESS)
-                return true;
+                return done();
         }
     }
 

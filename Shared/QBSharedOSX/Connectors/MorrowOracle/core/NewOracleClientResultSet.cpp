@@ -14,7 +14,7 @@ QString oracleCellText(const OracleBridgeCell& cell)
     if (cell.code != 1)
         return NewOracleClientResultSet::hexText(cell.data, cell.size);
     const QByteArrayView bytes(cell.data, qsizetype(cell.size));
-    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    return cell.isUtf8 || bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
 } // namespace
@@ -55,17 +55,19 @@ QString NewOracleClientResultSet::hexText(const char* bytes, size_t size)
 bool NewOracleClientResultSet::next(QBError*)
 {
     // A failed step ends the rows like their end: the bridge keeps no reason.
-    m_hasRow = m_handle && qbnx_oracle_next(m_handle) == 1;
-    return m_hasRow;
+    if (!m_handle || !OracleBridgeCells::next(m_handle, &m_cells, &m_cellCount)) {
+        m_cells = nullptr;
+        m_cellCount = 0;
+        return false;
+    }
+    return true;
 }
 
 QVariant NewOracleClientResultSet::objectForColumnIndex(quint64 index)
 {
-    const OracleBridgeCell* cells = nullptr;
-    int32_t count = 0;
-    if (!m_hasRow || !OracleBridgeCells::currentRow(m_handle, &cells, &count) || index >= quint64(count))
+    if (!m_cells || index >= quint64(m_cellCount))
         return {};
-    const OracleBridgeCell& cell = cells[index];
+    const OracleBridgeCell& cell = m_cells[index];
     return cell.isNull ? QBNull() : QVariant(oracleCellText(cell));
 }
 
@@ -87,18 +89,16 @@ QVariant NewOracleClientResultSet::numberForColumnIndex(quint64 index)
 
 void NewOracleClientResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
 {
-    const OracleBridgeCell* cells = nullptr;
-    int32_t count = 0;
+    const OracleBridgeCell* cells = m_cells;
+    const int32_t count = m_cells ? m_cellCount : 0;
     const qsizetype columns = m_columnNames.size();
-    if (!m_hasRow || !OracleBridgeCells::currentRow(m_handle, &cells, &count))
-        count = 0;
     for (qsizetype column = 0; column < columns; ++column) {
         if (column >= count || cells[column].isNull) {
             batch.addNull();
             continue;
         }
         const OracleBridgeCell& cell = cells[column];
-        if (cell.code == 1 && QByteArrayView(cell.data, qsizetype(cell.size)).isValidUtf8()) {
+        if (cell.code == 1 && (cell.isUtf8 || QByteArrayView(cell.data, qsizetype(cell.size)).isValidUtf8())) {
             batch.addText(cell.data, qsizetype(cell.size));
         } else {
             const QByteArray text = oracleCellText(cell).toUtf8();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct OracleBridgeCell;
+
 // The cursor over one result-set handle of the Oracle bridge, or, made with
 // affected rows only, the answer of a statement without rows. Cells are
 // read in place through the bridge's inner side: SQL NULL is QBNull(), text
@@ -40,5 +42,7 @@ private:
     QStringList m_columnNames;
     QVariantList m_columnTypes;
     qint64 m_affectedRows = 0;
-    bool m_hasRow = false;
+    // The current row's cells, in the bridge until the next step.
+    const OracleBridgeCell* m_cells = nullptr;
+    int32_t m_cellCount = 0;
 };

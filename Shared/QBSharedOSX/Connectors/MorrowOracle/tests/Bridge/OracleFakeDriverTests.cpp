@@ -1,6 +1,7 @@
 #include "OracleTestSupport.h"
 
 #include "bridge/OracleBridge.h"
+#include "core/NewOracleClientResultSet.h"
 
 #include <QJsonArray>
 #include <cstring>
@@ -79,6 +80,14 @@ TEST(OracleFakeDriver, TypeNamesGiveTheColumnCodes)
     EXPECT_EQ(fakeTaken(qbnx_oracle_column_value(rows, 4)), QStringLiteral("2024-03-05 14:07:09"))
         << "a DATE keeps its time";
     qbnx_oracle_close_result_set(rows);
+
+    // Raw bytes show as hex in the grid, also when they would read as text.
+    NewOracleClientResultSet cursor(qbnx_oracle_run_query_result_set(handle, "SELECT * FROM docs"));
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(cursor.objectForColumnIndex(0), QVariant(QStringLiteral("0xCAFE")));
+    EXPECT_EQ(cursor.objectForColumnIndex(1), QVariant(QStringLiteral("0x01AB")));
+    EXPECT_EQ(cursor.objectForColumnIndex(2), QVariant(QString(QLatin1String(""))));
+    EXPECT_EQ(cursor.columnTypes(), (QVariantList{0, 0, 0, 0, 0}));
     qbnx_oracle_free_cstring(qbnx_oracle_disconnect(handle));
 }
 

@@ -4,9 +4,16 @@
 #include "core/NewOracleClient.h"
 
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowLogCapture.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
+#include <MorrowTestSupport.h>
+
+#include <QCryptographicHash>
+#include <QFile>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -211,4 +218,44 @@ TEST(OracleClient, ACancelledStatementGetsNoSuccessMessage)
         for (const QString& message : OracleTest::messages(set))
             EXPECT_FALSE(message.startsWith(QStringLiteral("Statement completed successfully"))) << message.toStdString();
     }
+}
+
+// Through a tunnel the driver is pointed at the tunnel's end on this
+// computer, also when the host text carried a port of its own.
+TEST(OracleClient, ThroughSSHTheDriverGetsTheTunnelsEnd)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const QString ssh = MorrowTest::serverAddress("MORROW_TEST_SSH");
+    QFile hostKey(qEnvironmentVariable("MORROW_TEST_SSH_HOST_KEY"));
+    ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.at(1)), QCryptographicHash::Sha256);
+    MorrowSSHFingerprintHelper::SSHTunnelAddKey(QString::fromLatin1(fields.at(0)) + QStringLiteral(" sha256:") +
+                                                    QString::fromLatin1(digest.toHex(':')),
+                                                ssh.section(u':', 0, 0), ssh.section(u':', 1).toLongLong());
+    auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+    tunnel->setSshHost(ssh.section(u':', 0, 0));
+    tunnel->setSshPort(ssh.section(u':', 1).toLongLong());
+    tunnel->setSshUsername(qEnvironmentVariable("MORROW_TEST_SSH_USER"));
+    tunnel->setSshPrivateKeyPath(qEnvironmentVariable("MORROW_TEST_SSH_KEY"));
+
+    OracleTest::FakeDriver fake;
+    auto details = fake.details();
+    details->setHost(QStringLiteral("dbhost.invalid:1526"));
+    details->setSshTunnelModel(tunnel);
+    NewOracleClient client(details);
+    QBError error;
+    bool connected = false;
+    std::thread([&] { connected = client.connect(&error); }).join();
+    ASSERT_TRUE(connected) << error.localizedDescription().toStdString();
+    ASSERT_EQ(fake.connections().size(), 1);
+    const QString connection = fake.connections().first();
+    const qsizetype at = connection.indexOf(QStringLiteral("DBQ=//127.0.0.1:"));
+    ASSERT_GE(at, 0) << connection.toStdString();
+    const quint64 port = connection.mid(at + 16).section(u'/', 0, 0).toULongLong();
+    EXPECT_NE(port, 0u);
+    EXPECT_NE(port, 1526u);
+    client.disconnect();
+    // The pooled tunnel goes now, not after OpenSSL at the program's exit.
+    QBSSHTunnelPool::disconnectAll();
 }
