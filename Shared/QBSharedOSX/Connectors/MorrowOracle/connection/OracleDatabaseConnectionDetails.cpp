@@ -142,10 +142,10 @@ QString OracleDatabaseConnectionDetails::description() const
 {
     const auto tunnel = sshTunnelModel();
     const QString sid = SID();
+    // One arg() call: a name holding "%3" stays as it is.
     return QStringLiteral("%1@%2:%3/%4%5")
-        .arg(username(), host())
-        .arg(port())
-        .arg(sid.isNull() ? QStringLiteral("nil") : sid, tunnel ? tunnel->description() : QString());
+        .arg(username(), host(), QString::number(port()), sid.isNull() ? QStringLiteral("nil") : sid,
+             tunnel ? tunnel->description() : QString());
 }
 
 QString OracleDatabaseConnectionDetails::poolIdentifier() const
@@ -155,16 +155,14 @@ QString OracleDatabaseConnectionDetails::poolIdentifier() const
     digest.addData(QByteArrayView("\0", 1));
     digest.addData(password().toUtf8());
     return QStringLiteral("%1|role=%2|%3")
-        .arg(description())
-        .arg(databaseRole())
-        .arg(QString::fromLatin1(digest.result().toHex()));
+        .arg(description(), QString::number(databaseRole()), QString::fromLatin1(digest.result().toHex()));
 }
 
 std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
                                                                                         bool, quint64 limit)
 {
     const QString path = escaper()->escapeObjectPath(tablePath);
-    const QString query = limit ? QStringLiteral("SELECT * FROM %1 FETCH FIRST %2 ROWS ONLY").arg(path).arg(limit)
+    const QString query = limit ? QStringLiteral("SELECT * FROM %1 FETCH FIRST %2 ROWS ONLY").arg(path, QString::number(limit))
                                 : QStringLiteral("SELECT * FROM %1").arg(path);
     return std::make_shared<MorrowStaticQueryLoader>(query);
 }

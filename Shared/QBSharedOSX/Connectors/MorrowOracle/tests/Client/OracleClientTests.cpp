@@ -259,3 +259,32 @@ TEST(OracleClient, ThroughSSHTheDriverGetsTheTunnelsEnd)
     // The pooled tunnel goes now, not after OpenSSL at the program's exit.
     QBSSHTunnelPool::disconnectAll();
 }
+
+// The version and the default schemas are learnt once per connection:
+// later clients find them in the details and the schema cache.
+TEST(OracleClient, VersionAndDefaultSchemasAreLoadedOnce)
+{
+    OracleTest::FakeDriver fake;
+    const auto text = [](const char* name) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("type"), QStringLiteral("VARCHAR2")}};
+    };
+    fake.script({{QStringLiteral("rules"),
+                  QJsonArray{QJsonObject{{QStringLiteral("match"), QStringLiteral("v$version")},
+                                         {QStringLiteral("columns"), QJsonArray{text("BANNER")}},
+                                         {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral(" Oracle Database 19c \n")}}}},
+                             QJsonObject{{QStringLiteral("match"), QStringLiteral("CURRENT_SCHEMA")},
+                                         {QStringLiteral("columns"), QJsonArray{text("SCHEMA_NAME")}},
+                                         {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral("SCOTT")},
+                                                                             QJsonArray{QString()}}}}}}});
+    const auto details = fake.details();
+    NewOracleClient first(details);
+    ASSERT_TRUE(first.connect());
+    NewOracleClient second(details);
+    ASSERT_TRUE(second.connect());
+    EXPECT_EQ(details->serverVersion(), QStringLiteral("Oracle Database 19c"));
+    EXPECT_EQ(first.defaultSchemas(), QStringList{QStringLiteral("SCOTT")});
+    EXPECT_EQ(second.defaultSchemas(), QStringList{QStringLiteral("SCOTT")});
+    EXPECT_EQ(details->defaultSchemas(), QStringList{QStringLiteral("SCOTT")});
+    EXPECT_EQ(fake.statements().filter(QStringLiteral("v$version")).size(), 1);
+    EXPECT_EQ(fake.statements().filter(QStringLiteral("CURRENT_SCHEMA")).size(), 1);
+}
