@@ -4,11 +4,13 @@
 #include "core/NewOracleClient.h"
 
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
 #include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowLogCapture.h>
+#include <QBCore/Platform/QBNull.h>
 #include <QBCore/SSH/QBSSHTunnelPool.h>
 #include <MorrowTestSupport.h>
 
@@ -287,4 +289,36 @@ TEST(OracleClient, VersionAndDefaultSchemasAreLoadedOnce)
     EXPECT_EQ(details->defaultSchemas(), QStringList{QStringLiteral("SCOTT")});
     EXPECT_EQ(fake.statements().filter(QStringLiteral("v$version")).size(), 1);
     EXPECT_EQ(fake.statements().filter(QStringLiteral("CURRENT_SCHEMA")).size(), 1);
+}
+
+TEST(OracleClient, TheLastInsertedRowIsFoundByItsKey)
+{
+    OracleTest::FakeDriver fake;
+    const auto column = [](const char* name) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("type"), QStringLiteral("VARCHAR2")}};
+    };
+    fake.script({{QStringLiteral("rules"),
+                  QJsonArray{QJsonObject{{QStringLiteral("match"), QStringLiteral("SELECT MAX(ID)")},
+                                         {QStringLiteral("columns"), QJsonArray{column("ID"), column("NAME")}},
+                                         {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral("7"), QJsonValue()}}}}}}});
+    const auto details = fake.details();
+    NewOracleClient client(details);
+    ASSERT_TRUE(client.connect());
+    QBError error;
+    EXPECT_EQ(client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("EMP")}, &error), std::nullopt);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("No primary key for table"));
+
+    MorrowPrimaryKeyCache::sharedInstance().setPrimaryKeys({QStringLiteral("ID")}, details,
+                                                           {QStringLiteral("HR"), QStringLiteral("EMP")});
+    const auto row = client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("EMP")});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(QStringLiteral("ID")), QVariant(QStringLiteral("7")));
+    EXPECT_TRUE(isQBNull(row->value(QStringLiteral("NAME"))));
+    EXPECT_TRUE(fake.statements().contains(QStringLiteral("SELECT * FROM HR.EMP WHERE ID = (SELECT MAX(ID) FROM HR.EMP)")));
+
+    MorrowPrimaryKeyCache::sharedInstance().setPrimaryKeys({QStringLiteral("A"), QStringLiteral("B")}, details,
+                                                           {QStringLiteral("HR"), QStringLiteral("PAIRS")});
+    const qsizetype sent = fake.statements().size();
+    EXPECT_EQ(client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("PAIRS")}), QVariantMap());
+    EXPECT_EQ(fake.statements().size(), sent) << "a two-column key is not queried";
 }
