@@ -33,6 +33,8 @@ struct FakeColumn {
     std::string name;
     std::string type;
     bool binary = false;
+    // Described as a number, which the bridge reads as bytes.
+    bool numeric = false;
 };
 
 struct FakeRule {
@@ -176,7 +178,8 @@ FAKE_EXPORT void morrow_fake_odbc_script(const char* json)
             const QJsonObject c = column.toObject();
             rule.columns.push_back({c.value(QStringLiteral("name")).toString().toStdString(),
                                     c.value(QStringLiteral("type")).toString().toStdString(),
-                                    c.value(QStringLiteral("binary")).toBool()});
+                                    c.value(QStringLiteral("binary")).toBool(),
+                                    c.value(QStringLiteral("numeric")).toBool()});
         }
         for (const QJsonValue& row : object.value(QStringLiteral("rows")).toArray()) {
             std::vector<FakeCell> cells;
@@ -380,7 +383,7 @@ FAKE_EXPORT SQLRETURN SQLDescribeCol(SQLHSTMT handle, SQLUSMALLINT number, SQLCH
         *nameLength = SQLSMALLINT(column.name.size());
     // Long types: the bridge reads them cell by cell.
     if (type)
-        *type = column.binary ? SQL_LONGVARBINARY : SQL_LONGVARCHAR;
+        *type = column.binary ? SQL_LONGVARBINARY : column.numeric ? SQL_NUMERIC : SQL_LONGVARCHAR;
     if (size)
         *size = 0;
     if (digits)

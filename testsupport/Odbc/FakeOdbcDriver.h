@@ -14,9 +14,9 @@
 // The script:
 //   {"connectError": {"state": "28000", "message": "ORA-01017: ..."},
 //    "rules": [{"match": "FROM emp",              // a part of the SQL text
-//               "columns": [{"name": "ID", "type": "NUMBER"},
+//               "columns": [{"name": "ID", "type": "NUMBER", "numeric": true},
 //                           {"name": "DATA", "type": "BLOB", "binary": true}],
-//               "rows": [["1", {"hex": "01AB"}], [null, ""]],
+//               "rows": [["1", {"hex": "01AB"}], [null, ""]],  // hex: any bytes
 //               "rowCount": 3,                      // for statements without rows
 //               "error": {"state": "42S22", "native": 904, "message": "ORA-00904: ..."},
 //               "waitForCancel": true}],            // blocks until SQLCancel

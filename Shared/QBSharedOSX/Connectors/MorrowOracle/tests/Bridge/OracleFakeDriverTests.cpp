@@ -91,6 +91,29 @@ TEST(OracleFakeDriver, TypeNamesGiveTheColumnCodes)
     qbnx_oracle_free_cstring(qbnx_oracle_disconnect(handle));
 }
 
+// A driver that answers a number's text in another character set: the
+// bytes read as Latin-1, never as UTF-16.
+TEST(OracleFakeDriver, TextThatIsNotUtf8ReadsAsLatin1)
+{
+    OracleTest::FakeDriver fake;
+    QJsonObject amount = fakeColumn("AMOUNT", "NUMBER");
+    amount.insert(QStringLiteral("numeric"), true);
+    fake.script({{QStringLiteral("rules"),
+                  QJsonArray{QJsonObject{{QStringLiteral("match"), QStringLiteral("FROM prices")},
+                                         {QStringLiteral("columns"), QJsonArray{amount}},
+                                         {QStringLiteral("rows"),
+                                          QJsonArray{QJsonArray{QJsonObject{{QStringLiteral("hex"), QStringLiteral("31A035")}}},
+                                                     QJsonArray{QStringLiteral("2.5")}}}}}}});
+    const uintptr_t handle = qbnx_oracle_connect(fake.settings().constData(), nullptr);
+    ASSERT_NE(handle, 0u);
+    NewOracleClientResultSet cursor(qbnx_oracle_run_query_result_set(handle, "SELECT amount FROM prices"));
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(cursor.objectForColumnIndex(0), QVariant(QString::fromLatin1("1\xA0" "5")));
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(cursor.numberForColumnIndex(0).toString(), QStringLiteral("2.5")) << "read in the C locale";
+    qbnx_oracle_free_cstring(qbnx_oracle_disconnect(handle));
+}
+
 TEST(OracleFakeDriver, ServerErrorsReachTheLastError)
 {
     OracleTest::FakeDriver fake;
