@@ -96,6 +96,18 @@ inline bool continuesDollarTag(char16_t c)
     return startsDollarTag(c) || isDigit(c);
 }
 
+// Whether the word at p is REM or REMARK (any case) and nothing longer:
+// REMAINING_QTY at a line start is a name, not a remark.
+inline bool isOracleRemark(const char16_t* text, qint64 p, qint64 length)
+{
+    qint64 end = p;
+    while (end < length && (isLetter(text[end]) || isDigit(text[end]) || text[end] == u'_' || text[end] == u'$' ||
+                            text[end] == u'#'))
+        ++end;
+    const QStringView word(text + p, end - p);
+    return word.compare(u"REM", Qt::CaseInsensitive) == 0 || word.compare(u"REMARK", Qt::CaseInsensitive) == 0;
+}
+
 } // namespace SQLTokenizerWalk
 
 template <typename Emit>
@@ -230,11 +242,12 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
                 startAt(p, SQLParsingStateSingleLineCommentDashDash);
         } else if (current == u'/' && next == u'/' && slashSlash) {
             startAt(p, SQLParsingStateSingleLineCommentSlashSlash);
-        } else if (current == u'#' && hashComments) {
+        } else if (current == u'#' && hashComments && (!oracle || p == 0 || isLineBreak(text[p - 1]))) {
+            // In Oracle "#" is a name character (EMP#); only a line that
+            // starts with it is a comment.
             startAt(p, SQLParsingStateSingleLineCommentDashDash);
         } else if (oracle && (current == u'R' || current == u'r') && (next == u'E' || next == u'e')
-                   && (p == 0 || text[p - 1] == u'\n' || text[p - 1] == u'\r') && p + 3 <= textLength
-                   && QStringView(m_stringToParse).mid(p, 3).compare(u"REM", Qt::CaseInsensitive) == 0) {
+                   && (p == 0 || text[p - 1] == u'\n' || text[p - 1] == u'\r') && isOracleRemark(text, p, textLength)) {
             // A REM line is a comment without its line break.
             deliver(tokenKind, tokenLocation, p - tokenLocation);
             qint64 lineEnd = p + 3;

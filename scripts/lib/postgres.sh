@@ -84,6 +84,15 @@ HBA
     echo "postgres.sh: making the test roles failed, see $dir/roles.log" >&2
     return 1
   }
+  # The Oracle connector's tests read DBMS_OUTPUT through orafce's package.
+  if psql -X -q -h 127.0.0.1 -p "$port" -U morrow -d postgres -v ON_ERROR_STOP=1 \
+    -c "CREATE DATABASE orafce" >"$dir/orafce.log" 2>&1 &&
+    psql -X -q -h 127.0.0.1 -p "$port" -U morrow -d orafce -v ON_ERROR_STOP=1 \
+      -c "CREATE EXTENSION orafce" >>"$dir/orafce.log" 2>&1; then
+    export MORROW_TEST_PG_ORAFCE_DATABASE=orafce
+  else
+    echo "postgres.sh: the orafce database was not made, see $dir/orafce.log" >&2
+  fi
   export MORROW_TEST_PG="127.0.0.1:$port"
   export MORROW_TEST_PG_USER=morrow
   export MORROW_TEST_PG_LOG="$dir/server.log"

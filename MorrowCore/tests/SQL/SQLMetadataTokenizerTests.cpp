@@ -111,8 +111,16 @@ TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
         {"hash comment", QStringLiteral("a # b\nc"), hash, {t(Unknown, "a "), t(DashDash, "# b\n"), t(Unknown, "c")}},
         {"hash off", QStringLiteral("#tmp"), nullptr, {t(Unknown, "#tmp")}},
         {"REM line", QStringLiteral("REM note\nx"), oracleOptions(), {t(DashDash, "REM note"), t(Unknown, "\nx")}},
-        {"REMOVE line", QStringLiteral("a\nremove\n"), oracleOptions(),
-         {t(Unknown, "a\n"), t(DashDash, "remove"), t(Unknown, "\n")}},
+        {"REMARK line", QStringLiteral("a\nremark x\n"), oracleOptions(),
+         {t(Unknown, "a\n"), t(DashDash, "remark x"), t(Unknown, "\n")}},
+        // Only the whole word REM or REMARK starts a remark.
+        {"REMOVE line", QStringLiteral("a\nremove\n"), oracleOptions(), {t(Unknown, "a\nremove\n")}},
+        {"REMAINING_QTY line", QStringLiteral("SELECT\nREMAINING_QTY FROM t"), oracleOptions(),
+         {t(Unknown, "SELECT\nREMAINING_QTY FROM t")}},
+        // In Oracle "#" belongs to names; a comment only at a line start.
+        {"Oracle EMP#", QStringLiteral("SELECT EMP# FROM t"), oracleOptions(), {t(Unknown, "SELECT EMP# FROM t")}},
+        {"Oracle hash line", QStringLiteral("x\n# note\ny"), oracleOptions(),
+         {t(Unknown, "x\n"), t(DashDash, "# note\n"), t(Unknown, "y")}},
         {"indented REM", QStringLiteral(" REM x"), oracleOptions(), {t(Unknown, " REM x")}},
         {"unterminated string", QStringLiteral("x 'abc"), nullptr, {t(Unknown, "x "), t(Single, "'abc")}},
         {"non-ASCII text", QStringLiteral(u"SELECT 'é' AS ñ\u00A01"), nullptr,

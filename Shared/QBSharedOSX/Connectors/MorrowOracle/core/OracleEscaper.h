@@ -1,0 +1,31 @@
+#pragma once
+
+#include "MorrowOracleExport.h"
+#include <MorrowCore/Escaping/SQLEscaper.h>
+#include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
+
+// How names and texts are written into Oracle SQL. A name stays bare only
+// when Oracle reads it back as the same name: upper-case ASCII letters,
+// digits, "_", "$" and "#", starting with a letter, and no keyword. Every
+// other name goes in double quotes with inner double quotes doubled, so
+// "employees" keeps its case. A name that already is one well-formed quoted
+// identifier comes back as it is. Unquoted names read back in upper case.
+// Texts, the text NULL too, become single-quoted literals.
+class MORROWORACLE_EXPORT OracleEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
+public:
+    explicit OracleEscaper(const QStringList& keywords);
+    ~OracleEscaper() override;
+
+    QString escapeObject(const QString& name) const override;
+    QString unescapeObject(const QString& name) const override;
+    std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
+    QString escapeStringLiteral(const QString& text) const override;
+};
+
+// The type text shown for a column: character types with their length
+// ("VARCHAR2(50)"; NVARCHAR2 counts bytes, so its length is halved), other
+// types as they are.
+class MORROWORACLE_EXPORT OracleHelper {
+public:
+    static QString columnDataTypeDisplay(const QString& typeName, qint64 length);
+};

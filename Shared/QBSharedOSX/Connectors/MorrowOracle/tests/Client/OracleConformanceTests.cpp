@@ -1,0 +1,49 @@
+#include "Conformance/MorrowConnectorConformance.h"
+
+#include "OracleTestSupport.h"
+#include "connection/OracleDatabaseConnectionDetails.h"
+#include "core/NewOracleClient.h"
+
+#include <MorrowTestSupport.h>
+#include <QBCore/Platform/QBNull.h>
+
+namespace {
+
+// The Oracle client end to end over psqlODBC and the PostgreSQL test
+// server: the bridge, the driver layer, the run loop and the cursor. The
+// statements are PostgreSQL's; the named queries are Oracle's and are not
+// run here.
+MorrowConformanceTarget oracleOverPostgresTarget()
+{
+    MorrowConformanceTarget target;
+    target.name = "OracleBridgeOverPsqlODBC";
+    target.makeDetails = []() -> std::shared_ptr<MorrowDBC> {
+        // Pooled clients outlive a test; other tests choose other drivers.
+        static const OracleTest::PostgresDriver driverForProgram;
+        const OracleTest::PostgresDriver* driver = &driverForProgram;
+        OracleTest::PostgresDriver::useProfile();
+        if (!driver->available()) {
+            if (MorrowTest::runningInCI())
+                ADD_FAILURE() << "MORROW_TEST_PG and ODBCSYSINI are not set; scripts/test sets them up";
+            return nullptr;
+        }
+        return driver->details();
+    };
+    target.fillRule = NewOracleClient::fillRule();
+    target.rowsStatement = [](int rows) {
+        return QStringLiteral("SELECT g AS n, 'row ' || g AS name FROM generate_series(1, %1) g").arg(rows);
+    };
+    target.valuesStatement = QStringLiteral("SELECT 42, 'text', NULL, 2.5");
+    target.values = {QStringLiteral("42"), QStringLiteral("text"), QBNull(), QStringLiteral("2.5")};
+    target.failingStatement = QStringLiteral("SELECT * FROM no_such_table");
+    target.errorText = QStringLiteral("no_such_table");
+    target.endlessStatement = QStringLiteral("SELECT generate_series(1, 2000000000) AS n");
+    target.valuesAreText = true;
+    target.systemQueryTitles = {QStringLiteral("General_FindDefaultUserSchema"), QStringLiteral("Oracle_ListSchemas")};
+    return target;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Oracle, MorrowConnectorConformance, ::testing::Values(oracleOverPostgresTarget()),
+                         MorrowConnectorConformance::targetName);

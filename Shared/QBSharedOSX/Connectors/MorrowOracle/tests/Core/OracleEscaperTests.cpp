@@ -1,0 +1,57 @@
+#include "connection/OracleDatabaseConnectionDetails.h"
+#include "core/OracleEscaper.h"
+
+#include <QBCore/Platform/QBNull.h>
+
+#include <gtest/gtest.h>
+
+TEST(OracleEscaper, OnlyNamesOracleReadsBackUnchangedStayBare)
+{
+    const auto escaper = OracleDatabaseConnectionDetails::sharedEscaper();
+    struct Case {
+        QString name;
+        QString escaped;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("EMPLOYEES"), QStringLiteral("EMPLOYEES")},
+        {QStringLiteral("EMP#"), QStringLiteral("EMP#")},
+        {QStringLiteral("ABC$"), QStringLiteral("ABC$")},
+        {QStringLiteral("REMAINING_QTY"), QStringLiteral("REMAINING_QTY")},
+        {QStringLiteral("employees"), QStringLiteral("\"employees\"")},
+        {QStringLiteral("ORDER"), QStringLiteral("\"ORDER\"")},
+        {QStringLiteral("My Table"), QStringLiteral("\"My Table\"")},
+        {QStringLiteral("a\"b"), QStringLiteral("\"a\"\"b\"")},
+        {QStringLiteral("_TMP"), QStringLiteral("\"_TMP\"")},
+        {QStringLiteral("1ABC"), QStringLiteral("\"1ABC\"")},
+        {QStringLiteral(u"ÄRGER"), QStringLiteral(u"\"ÄRGER\"")},
+        {QStringLiteral("\"Quoted\""), QStringLiteral("\"Quoted\"")},
+        // Not one well-formed quoted name: quoted again, so nothing escapes.
+        {QStringLiteral("\"a\" x \""), QStringLiteral("\"\"\"a\"\" x \"\"\"")},
+        {QString(), QString()},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name.toStdString());
+        EXPECT_EQ(escaper->escapeObject(test.name), test.escaped);
+    }
+    EXPECT_EQ(escaper->escapeObjectPath({QStringLiteral("HR"), QStringLiteral("My Table")}), QStringLiteral("HR.\"My Table\""));
+    EXPECT_EQ(escaper->unescapeObject(QStringLiteral("hr.\"My \"\"T\"\"\"")), QStringLiteral("HR.My \"T\""));
+}
+
+TEST(OracleEscaper, TextsBecomeLiterals)
+{
+    const auto escaper = OracleDatabaseConnectionDetails::sharedEscaper();
+    EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(escaper->escapeColumnValue(QString(QLatin1String(""))), QStringLiteral("''"));
+    EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("NULL")), QStringLiteral("'NULL'"));
+    EXPECT_EQ(escaper->escapeColumnValueSpecial(QVariant(12)), std::nullopt);
+    EXPECT_EQ(escaper->escapeColumnValue(QBNull()), QStringLiteral("NULL"));
+}
+
+TEST(OracleHelper, ColumnTypeDisplay)
+{
+    EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("VARCHAR2"), 50), QStringLiteral("VARCHAR2(50)"));
+    EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("NVARCHAR2"), 200), QStringLiteral("NVARCHAR2(100)"));
+    EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("NVARCHAR2"), 201), QStringLiteral("NVARCHAR2(100)"));
+    EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("nchar"), 10), QStringLiteral("nchar(10)"));
+    EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("NUMBER"), 22), QStringLiteral("NUMBER"));
+}
