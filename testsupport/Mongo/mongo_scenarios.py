@@ -5,7 +5,8 @@
 
 Prints "port N" once the server listens, plays the scenario with the one
 client the test connects, then prints "report <JSON>" with what it saw and
-ends. Scenarios:
+goes on answering routine commands until its standard input closes.
+Scenarios:
 
   auth_refused   refuses saslStart with code 18 ("Authentication failed.")
   scram          a SCRAM-SHA-256 exchange whose server side is made from the
@@ -45,12 +46,34 @@ def handshake(request):
     return request.reply(reply)
 
 
+def answer_routine(request):
+    """Answers what every scenario sees; anything else waits in the queue.
+    (By the command's name: this mockupdb's matchers cannot compare the
+    driver's ordered documents.)"""
+    name = command(request)
+    if name in ('ismaster', 'hello'):
+        return handshake(request)
+    if name in ('ping', 'endsessions'):
+        return request.ok()
+    if name == 'buildinfo':
+        return request.ok(version='7.0.0')
+    return None
+
+
+def command(request):
+    return (getattr(request, 'command_name', None) or '').lower()
+
+
+def receive(server, name):
+    request = server.receives(timeout=TIMEOUT)
+    if command(request) != name.lower():
+        raise AssertionError('expected %s, got %r' % (name, request))
+    return request
+
+
 def start():
     server = MockupDB(request_timeout=TIMEOUT)
-    server.autoresponds(lambda request: request.matches('ismaster') or request.matches('hello'), handshake)
-    server.autoresponds('ping', ok=1)
-    server.autoresponds('buildInfo', version='7.0.0', ok=1)
-    server.autoresponds('endSessions', ok=1)
+    server.autoresponds(answer_routine)
     server.run()
     print('port %d' % server.port, flush=True)
     return server
@@ -73,7 +96,7 @@ def scram_user(name):
 
 
 def auth_refused(server):
-    request = server.receives('saslStart', timeout=TIMEOUT)
+    request = receive(server, 'saslStart')
     _, fields = client_first_fields(request['payload'])
     seen = {
         'mechanism': request['mechanism'],
@@ -85,7 +108,7 @@ def auth_refused(server):
 
 
 def scram(server, password):
-    request = server.receives('saslStart', timeout=TIMEOUT)
+    request = receive(server, 'saslStart')
     client_first_bare, fields = client_first_fields(request['payload'])
     seen = {'mechanism': request['mechanism'], 'user': scram_user(fields['n']), 'db': request.doc.get('$db')}
     salt = os.urandom(28)
@@ -94,7 +117,7 @@ def scram(server, password):
     server_first = 'r=%s,s=%s,i=%d' % (nonce, base64.b64encode(salt).decode(), iterations)
     request.reply(OpMsgReply(conversationId=1, done=False, payload=Binary(server_first.encode()), ok=1))
 
-    request = server.receives('saslContinue', timeout=TIMEOUT)
+    request = receive(server, 'saslContinue')
     client_final = bytes(request['payload']).decode()
     without_proof, proof = client_final.rsplit(',p=', 1)
     prepared = unicodedata.normalize('NFKC', password).encode('utf-8')
@@ -113,27 +136,27 @@ def scram(server, password):
     verifier = base64.b64encode(hmac.new(server_key, auth_message, hashlib.sha256).digest()).decode()
     request.reply(OpMsgReply(conversationId=1, done=False, payload=Binary(('v=' + verifier).encode()), ok=1))
     # Without skipEmptyExchange the driver ends with an empty saslContinue.
-    request = server.receives('saslContinue', timeout=TIMEOUT)
+    request = receive(server, 'saslContinue')
     request.reply(OpMsgReply(conversationId=1, done=True, payload=Binary(b''), ok=1))
     report(seen)
 
 
 def cancel(server):
-    request = server.receives('find', timeout=TIMEOUT)
+    request = receive(server, 'find')
     namespace = '%s.%s' % (request.doc.get('$db'), request['find'])
     batch = [{'_id': index, 'n': index} for index in range(150)]
     request.reply(OpMsgReply(cursor={'id': 4242, 'ns': namespace, 'firstBatch': batch}, ok=1))
     seen = {'getMore': False, 'killed': []}
     request = server.receives(timeout=TIMEOUT)
-    if request.matches('getMore'):
+    if command(request) == 'getmore':
         seen['getMore'] = True
         request.reply(OpMsgReply(cursor={'id': 0, 'ns': namespace, 'nextBatch': []}, ok=1))
         request = server.receives(timeout=TIMEOUT)
-    if request.matches('killCursors'):
+    if command(request) == 'killcursors':
         seen['killed'] = [int(cursor) for cursor in request['cursors']]
         request.reply(OpMsgReply(cursorsKilled=request['cursors'], ok=1))
     else:
-        seen['unexpected'] = request.command_name
+        seen['unexpected'] = command(request)
         request.command_err(errmsg='unexpected')
     report(seen)
 
@@ -155,6 +178,8 @@ def main():
         report({'error': repr(error)})
         return 1
     finally:
+        # The client may still ping or end its sessions.
+        sys.stdin.read()
         server.stop()
     return 0
 

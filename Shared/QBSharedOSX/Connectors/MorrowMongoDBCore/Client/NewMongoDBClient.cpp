@@ -33,10 +33,19 @@ QBError driverError(const bson_error_t& error)
     return clientError(QString::fromUtf8(error.message), qint64(error.code));
 }
 
+// The driver's own log goes to the application's log, warnings and worse only.
+void driverLog(mongoc_log_level_t level, const char* domain, const char* message, void*)
+{
+    if (level > MONGOC_LOG_LEVEL_WARNING)
+        return;
+    QBLog(QStringLiteral("libmongoc %1: %2").arg(QString::fromUtf8(domain), QString::fromUtf8(message)));
+}
+
 void initializeDriver()
 {
     static std::once_flag initialized;
     std::call_once(initialized, [] {
+        mongoc_log_set_handler(&driverLog, nullptr);
         mongoc_init();
         QBLog(QStringLiteral("libmongoc version: %1").arg(QString::fromLatin1(mongoc_get_version())));
     });
