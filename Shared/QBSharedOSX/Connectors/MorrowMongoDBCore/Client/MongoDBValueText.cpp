@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -369,26 +370,19 @@ void appendQuoted(std::string& out, const char* text, size_t length)
 
 std::string isoDate(qint64 milliseconds)
 {
-    // Days since 1970 to a civil date (proleptic Gregorian calendar).
     qint64 days = milliseconds / 86400000;
     qint64 rest = milliseconds % 86400000;
     if (rest < 0) {
         rest += 86400000;
         --days;
     }
-    days += 719468;
-    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
-    const qint64 dayOfEra = days - era * 146097;
-    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const qint64 monthIndex = (5 * dayOfYear + 2) / 153;
-    const qint64 day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    const qint64 month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    const long long year = int(date.year());
+    const long long month = unsigned(date.month());
+    const long long day = unsigned(date.day());
     char buffer[40];
     const int written = std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
-                                      static_cast<long long>(year), static_cast<long long>(month),
-                                      static_cast<long long>(day), static_cast<long long>(rest / 3600000),
+                                      year, month, day, static_cast<long long>(rest / 3600000),
                                       static_cast<long long>(rest / 60000 % 60), static_cast<long long>(rest / 1000 % 60),
                                       static_cast<long long>(rest % 1000));
     return std::string(buffer, size_t(std::max(written, 0)));

@@ -224,6 +224,14 @@ bool NewMongoDBClient::hasBeenCancelled()
     return m_cancelled.load();
 }
 
+mongoc_client_t* NewMongoDBClient::driverClient(QBError* error) const
+{
+    std::lock_guard lock(m_lock);
+    if (!m_driver)
+        QBSetError(error, clientError(QStringLiteral("Not connected to the server.")));
+    return m_driver ? m_driver->client : nullptr;
+}
+
 QString NewMongoDBClient::serverVersion() const
 {
     std::lock_guard lock(m_lock);
@@ -232,15 +240,9 @@ QString NewMongoDBClient::serverVersion() const
 
 std::shared_ptr<MongoDBCursor> NewMongoDBClient::runCommand(const QString& text, QBError* error)
 {
-    mongoc_client_t* client = nullptr;
-    {
-        std::lock_guard lock(m_lock);
-        client = m_driver ? m_driver->client : nullptr;
-    }
-    if (!client) {
-        QBSetError(error, clientError(QStringLiteral("Not connected to the server.")));
+    mongoc_client_t* client = driverClient(error);
+    if (!client)
         return nullptr;
-    }
     ScopedBson command;
     bson_destroy(command.get());
     bool given = false;
@@ -343,15 +345,9 @@ bool NewMongoDBClient::executeFilter(const QBNoSQLFilter& filter, std::shared_pt
         QBSetError(error, clientError(QStringLiteral("No collection selected.")));
         return false;
     }
-    mongoc_client_t* client = nullptr;
-    {
-        std::lock_guard lock(m_lock);
-        client = m_driver ? m_driver->client : nullptr;
-    }
-    if (!client) {
-        QBSetError(error, clientError(QStringLiteral("Not connected to the server.")));
+    mongoc_client_t* client = driverClient(error);
+    if (!client)
         return false;
-    }
     ScopedBson query;
     ScopedBson sort;
     ScopedBson projection;
@@ -418,15 +414,9 @@ std::optional<QList<MorrowDatabaseEntry>> NewMongoDBClient::listDatabases(QBErro
     const std::optional<QString> text = loader->queryByTitle(QStringLiteral("General_ListDatabases"), error);
     if (!text)
         return std::nullopt;
-    mongoc_client_t* client = nullptr;
-    {
-        std::lock_guard lock(m_lock);
-        client = m_driver ? m_driver->client : nullptr;
-    }
-    if (!client) {
-        QBSetError(error, clientError(QStringLiteral("Not connected to the server.")));
+    mongoc_client_t* client = driverClient(error);
+    if (!client)
         return std::nullopt;
-    }
     ScopedBson command;
     bson_destroy(command.get());
     bool given = false;
@@ -460,15 +450,9 @@ std::optional<QList<MorrowDatabaseEntry>> NewMongoDBClient::listDatabases(QBErro
 
 std::optional<QStringList> NewMongoDBClient::listCollections(QBError* error)
 {
-    mongoc_client_t* client = nullptr;
-    {
-        std::lock_guard lock(m_lock);
-        client = m_driver ? m_driver->client : nullptr;
-    }
-    if (!client) {
-        QBSetError(error, clientError(QStringLiteral("Not connected to the server.")));
+    mongoc_client_t* client = driverClient(error);
+    if (!client)
         return std::nullopt;
-    }
     const QByteArray name = commandDatabase().toUtf8();
     mongoc_database_t* database = mongoc_client_get_database(client, name.constData());
     bson_error_t failure{};
@@ -488,16 +472,13 @@ std::optional<QStringList> NewMongoDBClient::listCollections(QBError* error)
 std::optional<QVariantList> NewMongoDBClient::listColumnsWithTypesInCollection(const QStringList& collectionPath,
                                                                                QBError* error)
 {
-    mongoc_client_t* client = nullptr;
-    {
-        std::lock_guard lock(m_lock);
-        client = m_driver ? m_driver->client : nullptr;
-    }
-    if (!client || collectionPath.isEmpty()) {
-        QBSetError(error, clientError(client ? QStringLiteral("No collection selected.")
-                                             : QStringLiteral("Not connected to the server.")));
+    if (collectionPath.isEmpty()) {
+        QBSetError(error, clientError(QStringLiteral("No collection selected.")));
         return std::nullopt;
     }
+    mongoc_client_t* client = driverClient(error);
+    if (!client)
+        return std::nullopt;
     const QByteArray database =
         (collectionPath.size() >= 2 ? collectionPath.at(collectionPath.size() - 2) : commandDatabase()).toUtf8();
     const QByteArray name = collectionPath.last().toUtf8();

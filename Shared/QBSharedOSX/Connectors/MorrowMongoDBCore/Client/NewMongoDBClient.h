@@ -14,6 +14,7 @@ class MongoDBCursor;
 class MongoDBDatabaseConnectionDetails;
 class MongoDBResultSet;
 class QBChilkatSSHTunnelHelper;
+struct _mongoc_client_t;
 
 // The MongoDB client: one single-threaded driver client, directly or through
 // the details' SSH tunnel. Statements of a query tab are commands in
@@ -75,6 +76,8 @@ public:
 private:
     struct Driver;
     std::shared_ptr<MongoDBDatabaseConnectionDetails> mongoDbc() const;
+    // The driver's client; null with the error when not connected.
+    _mongoc_client_t* driverClient(QBError* error) const;
     // The database commands run in: the connection's, else "admin".
     QString commandDatabase() const;
     // Runs a command; its documents (a cursor reply) or its reply as a cursor.

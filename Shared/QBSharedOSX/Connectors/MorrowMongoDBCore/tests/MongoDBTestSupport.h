@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <memory>
 
 class MorrowDatabaseClient;
@@ -26,6 +27,11 @@ bool seed(const QString& database, const QString& collection, const QStringList&
 // Inserts count documents made by the block from their position (0, 1, ...),
 // in batches.
 bool seedMany(const QString& database, const QString& collection, int count, const std::function<QString(int)>& document);
+// For test failure messages.
+inline std::string text(const QString& value)
+{
+    return value.toStdString();
+}
 // A connected client of the details.
 std::shared_ptr<MorrowDatabaseClient> connectedClient(const std::shared_ptr<MongoDBDatabaseConnectionDetails>& details);
 

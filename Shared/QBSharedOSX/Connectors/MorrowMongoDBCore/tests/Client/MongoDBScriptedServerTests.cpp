@@ -3,6 +3,7 @@
 #include "Client/MongoDBResultSet.h"
 #include "Client/NewMongoDBClient.h"
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
+#include "MongoDBTestSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
@@ -21,11 +22,6 @@
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
-
-std::string text(const QString& value)
-{
-    return value.toStdString();
-}
 
 // One scenario of mongo_scenarios.py in its own process.
 class ScriptedMongo {
@@ -118,7 +114,7 @@ TEST_F(MongoDBScripted, ARefusedSaslStartFailsWithTheServersMessage)
     QBError error;
     EXPECT_FALSE(client->connect(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Authentication failed.")))
-        << text(error.localizedDescription());
+        << MongoTest::text(error.localizedDescription());
     EXPECT_FALSE(client->isConnected());
     const QJsonObject seen = server.report();
     EXPECT_EQ(seen.value(QStringLiteral("mechanism")).toString(), QStringLiteral("SCRAM-SHA-256"));
@@ -136,10 +132,10 @@ TEST_F(MongoDBScripted, AScramExchangeAcceptsAPasswordOfAwkwardCharacters)
     details->setPassword(password);
     const auto client = std::dynamic_pointer_cast<NewMongoDBClient>(details->createNewClient());
     QBError error;
-    EXPECT_TRUE(client->connect(&error)) << text(error.localizedDescription());
+    EXPECT_TRUE(client->connect(&error)) << MongoTest::text(error.localizedDescription());
     EXPECT_EQ(client->serverVersion(), QStringLiteral("MongoDB 7.0.0"));
     const QJsonObject seen = server.report();
-    EXPECT_TRUE(seen.value(QStringLiteral("proofAccepted")).toBool()) << text(QString::fromUtf8(QJsonDocument(seen).toJson()));
+    EXPECT_TRUE(seen.value(QStringLiteral("proofAccepted")).toBool()) << MongoTest::text(QString::fromUtf8(QJsonDocument(seen).toJson()));
     EXPECT_EQ(seen.value(QStringLiteral("user")).toString(), QStringLiteral("a@b"));
     // Without an authentication source the account's database is the connection's.
     EXPECT_EQ(seen.value(QStringLiteral("db")).toString(), QStringLiteral("shop"));
@@ -157,7 +153,7 @@ TEST_F(MongoDBScripted, ACancelIsSeenAtTheNextHandOverAndEndsTheCursor)
         ASSERT_TRUE(server.start({QStringLiteral("cancel")}));
         const auto client = std::dynamic_pointer_cast<NewMongoDBClient>(server.details()->createNewClient());
         QBError error;
-        ASSERT_TRUE(client->connect(&error)) << text(error.localizedDescription());
+        ASSERT_TRUE(client->connect(&error)) << MongoTest::text(error.localizedDescription());
 
         QBNoSQLFilter filter;
         filter.setCollectionPath({QStringLiteral("orders")});
@@ -170,7 +166,7 @@ TEST_F(MongoDBScripted, ACancelIsSeenAtTheNextHandOverAndEndsTheCursor)
                     holder->cancel();
             },
             {}, &error);
-        EXPECT_TRUE(succeeded) << text(error.localizedDescription());
+        EXPECT_TRUE(succeeded) << MongoTest::text(error.localizedDescription());
         const auto sets = holder->resultSets();
         ASSERT_EQ(sets.size(), 1);
         EXPECT_EQ(sets.first()->numberOfRows(), kept);

@@ -1,19 +1,16 @@
 #include "Client/MongoDBResultSet.h"
 #include "Client/NewMongoDBClient.h"
 #include "MongoDBTestSupport.h"
+#include "MorrowSSHTestTunnel.h"
 #include "MorrowTestSupport.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
-#include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
-#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,11 +20,6 @@
 #include <thread>
 
 namespace {
-
-std::string text(const QString& value)
-{
-    return value.toStdString();
-}
 
 std::shared_ptr<NewMongoDBClient> mongoClient(const std::shared_ptr<MongoDBDatabaseConnectionDetails>& details)
 {
@@ -104,14 +96,14 @@ TEST_F(MongoDBServer, KnowsItsServerListsDatabasesCollectionsAndFields)
     QStringList databases;
     for (const MorrowDatabaseEntry& entry : client->listDatabases(&error).value_or(QList<MorrowDatabaseEntry>()))
         databases.append(entry.databaseName);
-    EXPECT_TRUE(databases.contains(m_database)) << text(error.localizedDescription());
+    EXPECT_TRUE(databases.contains(m_database)) << MongoTest::text(error.localizedDescription());
 
     QStringList collections = client->listCollections(&error).value_or(QStringList());
     collections.sort();
     EXPECT_EQ(collections, (QStringList{QStringLiteral("empty_one"), QStringLiteral("people")}));
 
     const std::optional<QVariantList> columns = client->listColumnsWithTypesInCollection({QStringLiteral("people")}, &error);
-    ASSERT_TRUE(columns) << text(error.localizedDescription());
+    ASSERT_TRUE(columns) << MongoTest::text(error.localizedDescription());
     QStringList names;
     QList<bool> primary;
     for (const QVariant& column : *columns) {
@@ -135,7 +127,7 @@ TEST_F(MongoDBServer, AFindStreamsIntoOneFinishedSetInTheRulesHandOvers)
 
     const FilterRun run = runFilter(*client, filterOf(QStringLiteral("numbers"), QStringLiteral(R"({"n": {"$gte": 10}})"),
                                                       QStringLiteral(R"({"n": -1})"), QString(), 1, 120));
-    ASSERT_TRUE(run.succeeded) << text(run.error.localizedDescription());
+    ASSERT_TRUE(run.succeeded) << MongoTest::text(run.error.localizedDescription());
     const auto set = onlySet(run);
     ASSERT_TRUE(set);
     EXPECT_TRUE(set->finished());
@@ -155,19 +147,19 @@ TEST_F(MongoDBServer, AFindStreamsIntoOneFinishedSetInTheRulesHandOvers)
 
     const FilterRun projected = runFilter(*client, filterOf(QStringLiteral("numbers"), {}, QStringLiteral(R"({"n": 1})"),
                                                             QStringLiteral(R"({"b": 0})"), 0, 5));
-    ASSERT_TRUE(projected.succeeded) << text(projected.error.localizedDescription());
+    ASSERT_TRUE(projected.succeeded) << MongoTest::text(projected.error.localizedDescription());
     EXPECT_EQ(onlySet(projected)->columnNames(), (QStringList{QStringLiteral("_id"), QStringLiteral("n"), QStringLiteral("c")}));
 
     const FilterRun all = runFilter(*client, filterOf(QStringLiteral("numbers"), QStringLiteral("{}"), QStringLiteral("[]"),
                                                       QString(), 0, 0));
-    ASSERT_TRUE(all.succeeded) << text(all.error.localizedDescription());
+    ASSERT_TRUE(all.succeeded) << MongoTest::text(all.error.localizedDescription());
     EXPECT_EQ(onlySet(all)->numberOfRows(), 250u);
     EXPECT_EQ(all.holder->totalResultCount(), 250u);
 
     const FilterRun invalid = runFilter(*client, filterOf(QStringLiteral("numbers"), QStringLiteral("{n: }")));
     EXPECT_FALSE(invalid.succeeded);
     EXPECT_TRUE(invalid.error.localizedDescription().startsWith(QStringLiteral("Invalid JSON")))
-        << text(invalid.error.localizedDescription());
+        << MongoTest::text(invalid.error.localizedDescription());
 }
 
 TEST_F(MongoDBServer, ValuesReachTheGridAndTheJSONUnchanged)
@@ -180,7 +172,7 @@ TEST_F(MongoDBServer, ValuesReachTheGridAndTheJSONUnchanged)
     const auto client = mongoClient(m_details);
     ASSERT_TRUE(client);
     const FilterRun run = runFilter(*client, filterOf(QStringLiteral("values")));
-    ASSERT_TRUE(run.succeeded) << text(run.error.localizedDescription());
+    ASSERT_TRUE(run.succeeded) << MongoTest::text(run.error.localizedDescription());
     const auto set = onlySet(run);
     ASSERT_TRUE(set);
     ASSERT_EQ(set->numberOfRows(), 1u);
@@ -201,7 +193,7 @@ TEST_F(MongoDBServer, ValuesReachTheGridAndTheJSONUnchanged)
     const QString json = set->jsonForResultSet().value_or(QString());
     for (const char* part : {R"("big": 9007199254740993)", R"("$oid": "65e9d7a1c2b3a4f5e6d7c8b9")",
                              R"("$date": "2024-03-07T14:05:09.123Z")", R"("$numberDecimal": "12345678901234567890.0123456789")"})
-        EXPECT_TRUE(json.contains(QString::fromUtf8(part))) << part << "\n" << text(json);
+        EXPECT_TRUE(json.contains(QString::fromUtf8(part))) << part << "\n" << MongoTest::text(json);
 }
 
 TEST_F(MongoDBServer, ACommandGivesItsReplyOrItsCursor)
@@ -215,12 +207,12 @@ TEST_F(MongoDBServer, ACommandGivesItsReplyOrItsCursor)
         statements.append(QBQueryDetails::detailsWithQuery(command, 0, QBRange{0, qint64(command.size())}));
     QBError error;
     client->executeQueryDetails(statements, holder, MorrowRunCallbacks{}, &error);
-    ASSERT_TRUE(error.isNull()) << text(error.localizedDescription());
+    ASSERT_TRUE(error.isNull()) << MongoTest::text(error.localizedDescription());
     const auto sets = holder->resultSets();
     ASSERT_EQ(sets.size(), 2);
     ASSERT_EQ(sets.at(0)->numberOfRows(), 1u);
     const qsizetype n = sets.at(0)->columnNames().indexOf(QStringLiteral("n"));
-    ASSERT_GE(n, 0) << text(sets.at(0)->columnNames().join(u','));
+    ASSERT_GE(n, 0) << MongoTest::text(sets.at(0)->columnNames().join(u','));
     EXPECT_EQ(sets.at(0)->rows().first()->objectAtIndex(quint64(n)).toLongLong(), 3);
     ASSERT_EQ(sets.at(1)->numberOfRows(), 3u);
     EXPECT_EQ(sets.at(1)->columnNames(), (QStringList{QStringLiteral("_id"), QStringLiteral("n")}));
@@ -236,12 +228,12 @@ TEST_F(MongoDBServer, FieldsFirstSeenAfterTheSampleStayInTheDocumentsAndAreNamed
     const auto client = mongoClient(m_details);
     ASSERT_TRUE(client);
     const FilterRun run = runFilter(*client, filterOf(QStringLiteral("late"), {}, QStringLiteral(R"({"n": 1})")));
-    ASSERT_TRUE(run.succeeded) << text(run.error.localizedDescription());
+    ASSERT_TRUE(run.succeeded) << MongoTest::text(run.error.localizedDescription());
     const auto set = onlySet(run);
     EXPECT_EQ(set->columnNames(), (QStringList{QStringLiteral("_id"), QStringLiteral("n")}));
     EXPECT_EQ(set->numberOfRows(), 102u);
     EXPECT_TRUE(set->messages().last().string().contains(QStringLiteral("late100, late101")))
-        << text(set->messages().last().string());
+        << MongoTest::text(set->messages().last().string());
     EXPECT_TRUE(set->jsonForResultSet().value_or(QString()).contains(QStringLiteral(R"("late101": "yes")")));
 }
 
@@ -249,19 +241,8 @@ TEST_F(MongoDBServer, ThroughTheSSHTunnelTheClientReachesTheServer)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
     ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("tunnelled"), {R"({"_id": 7})"}));
-    const QString ssh = MorrowTest::serverAddress("MORROW_TEST_SSH");
-    QFile hostKey(qEnvironmentVariable("MORROW_TEST_SSH_HOST_KEY"));
-    ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
-    const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.at(1)), QCryptographicHash::Sha256);
-    MorrowSSHFingerprintHelper::SSHTunnelAddKey(QString::fromLatin1(fields.at(0)) + QStringLiteral(" sha256:")
-                                                    + QString::fromLatin1(digest.toHex(':')),
-                                                ssh.section(u':', 0, 0), ssh.section(u':', 1).toLongLong());
-    auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
-    tunnel->setSshHost(ssh.section(u':', 0, 0));
-    tunnel->setSshPort(ssh.section(u':', 1).toLongLong());
-    tunnel->setSshUsername(qEnvironmentVariable("MORROW_TEST_SSH_USER"));
-    tunnel->setSshPrivateKeyPath(qEnvironmentVariable("MORROW_TEST_SSH_KEY"));
+    const auto tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel) << "the SSH test server's host key cannot be read";
     m_details->setSshTunnelModel(tunnel);
 
     std::shared_ptr<NewMongoDBClient> client;
@@ -269,6 +250,6 @@ TEST_F(MongoDBServer, ThroughTheSSHTunnelTheClientReachesTheServer)
     ASSERT_TRUE(client);
     EXPECT_EQ(client->serverVersion(), QStringLiteral("MongoDB 7.0.0"));
     const FilterRun run = runFilter(*client, filterOf(QStringLiteral("tunnelled")));
-    ASSERT_TRUE(run.succeeded) << text(run.error.localizedDescription());
+    ASSERT_TRUE(run.succeeded) << MongoTest::text(run.error.localizedDescription());
     EXPECT_EQ(onlySet(run)->numberOfRows(), 1u);
 }

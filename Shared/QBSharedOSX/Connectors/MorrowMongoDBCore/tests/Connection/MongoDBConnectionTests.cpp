@@ -2,6 +2,7 @@
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
 #include "Connection/MongoDBDriverURI.h"
 #include "Connection/MongoDBRecentConnection.h"
+#include "MongoDBTestSupport.h"
 
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -34,11 +35,6 @@ std::shared_ptr<MongoDBDatabaseConnectionDetails> detailsOf(const DetailsCase& e
     return details;
 }
 
-std::string text(const QString& value)
-{
-    return value.toStdString();
-}
-
 } // namespace
 
 TEST(MongoDBConnection, TextsReachTheDriverExactlyAndTheShownStringMasksThePassword)
@@ -55,7 +51,7 @@ TEST(MongoDBConnection, TextsReachTheDriverExactlyAndTheShownStringMasksThePassw
     for (const DetailsCase& entry : cases) {
         SCOPED_TRACE(entry.display);
         const auto details = detailsOf(entry);
-        EXPECT_EQ(text(NewMongoDBClient::connectionStringForDBC(*details)), entry.display);
+        EXPECT_EQ(MongoTest::text(NewMongoDBClient::connectionStringForDBC(*details)), entry.display);
         EXPECT_EQ(details->description(), NewMongoDBClient::connectionStringForDBC(*details));
         if (*entry.password) {
             EXPECT_FALSE(details->poolIdentifier().contains(QString::fromUtf8(entry.password)));
@@ -63,7 +59,7 @@ TEST(MongoDBConnection, TextsReachTheDriverExactlyAndTheShownStringMasksThePassw
 
         QBError error;
         const auto uri = MongoDBDriverURI::make(*details, 0, &error);
-        ASSERT_TRUE(uri) << text(error.localizedDescription());
+        ASSERT_TRUE(uri) << MongoTest::text(error.localizedDescription());
         EXPECT_EQ(uri->username(), QString::fromUtf8(entry.user));
         EXPECT_EQ(uri->password(), *entry.user ? QString::fromUtf8(entry.password) : QString());
         EXPECT_EQ(uri->database(), QString::fromUtf8(entry.database));
@@ -78,7 +74,7 @@ TEST(MongoDBConnection, TextsReachTheDriverExactlyAndTheShownStringMasksThePassw
         QStringList options = uri->optionNames();
         options.sort();
         expected.sort();
-        EXPECT_EQ(options, expected) << text(options.join(u','));
+        EXPECT_EQ(options, expected) << MongoTest::text(options.join(u','));
     }
 }
 
@@ -96,7 +92,7 @@ TEST(MongoDBConnection, AHostThatIsNoHostIsRefusedBeforeConnecting)
         details->setUseSRV(srv);
         QBError error;
         EXPECT_FALSE(MongoDBDriverURI::make(*details, 0, &error));
-        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("host"))) << text(error.localizedDescription());
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("host"))) << MongoTest::text(error.localizedDescription());
         const auto client = details->createNewClient();
         QBError connectError;
         EXPECT_FALSE(client->connect(&connectError));
@@ -133,7 +129,7 @@ TEST(MongoDBConnection, AnUnresolvableSRVNameFailsWithItsLookupError)
     QBError error;
     EXPECT_FALSE(client->connect(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("SRV"), Qt::CaseInsensitive))
-        << text(error.localizedDescription());
+        << MongoTest::text(error.localizedDescription());
 }
 
 TEST(MongoDBConnection, SortEntriesComeInTheirOrder)
