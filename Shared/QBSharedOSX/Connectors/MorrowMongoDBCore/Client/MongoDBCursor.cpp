@@ -297,8 +297,13 @@ QVariant MongoDBCursor::objectForColumnIndex(quint64 index)
         return QBNull();
     case BSON_TYPE_OID:
         return oidText(iter);
-    case BSON_TYPE_DATE_TIME:
-        return QString::fromStdString(MongoDBValueText::isoDate(bson_iter_date_time(&iter)));
+    case BSON_TYPE_DATE_TIME: {
+        char text[24];
+        const qint64 milliseconds = bson_iter_date_time(&iter);
+        if (const int length = MongoDBValueText::isoDateChars(milliseconds, text))
+            return QString::fromLatin1(text, length);
+        return milliseconds;
+    }
     case BSON_TYPE_BINARY: {
         uint32_t length = 0;
         const uint8_t* bytes = nullptr;
@@ -356,8 +361,12 @@ void MongoDBCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
             break;
         }
         case BSON_TYPE_DATE_TIME: {
-            const std::string text = MongoDBValueText::isoDate(bson_iter_date_time(&iter));
-            batch.addText(text.data(), qsizetype(text.size()));
+            char text[24];
+            const qint64 milliseconds = bson_iter_date_time(&iter);
+            if (const int length = MongoDBValueText::isoDateChars(milliseconds, text))
+                batch.addText(text, length);
+            else
+                batch.addInteger(milliseconds);
             break;
         }
         case BSON_TYPE_BINARY: {

@@ -5,14 +5,29 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 #include <mutex>
 #include <shared_mutex>
 
 namespace {
 
-// Large enough that a million small documents take a few hundred blocks.
-constexpr size_t kBlockSize = size_t(1) << 20;
+// One transparent huge page: on a virtual machine every 4 KB page fault
+// costs microseconds, so a block is faulted in once.
+constexpr size_t kBlockSize = size_t(2) << 20;
+
+uint8_t* allocateBlock(size_t size)
+{
+    if (size != kBlockSize)
+        return static_cast<uint8_t*>(std::malloc(size));
+    void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+    if (memory)
+        madvise(memory, kBlockSize, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(memory);
+}
 
 } // namespace
 
@@ -34,7 +49,9 @@ void MongoDBResultSet::appendPendingDocument(const uint8_t* data, uint32_t lengt
     if (!last || last->capacity - m_writtenBytesInLast < length) {
         auto block = std::make_shared<Block>();
         block->capacity = std::max<size_t>(kBlockSize, length);
-        block->bytes.reset(new uint8_t[block->capacity]);
+        block->bytes.reset(allocateBlock(block->capacity));
+        if (!block->bytes)
+            throw std::bad_alloc();
         m_pendingBlocks.push_back(block);
         last = block;
         m_writtenBytesInLast = 0;

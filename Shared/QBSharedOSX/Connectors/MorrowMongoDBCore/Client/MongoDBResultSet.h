@@ -4,6 +4,7 @@
 #include <MorrowHelpers/ResultSet/QBNoSQLDatabaseResultSet.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,8 +34,11 @@ public:
     std::optional<QString> jsonForResultSet(QBError* error = nullptr) const override;
 
 private:
+    struct FreeBytes {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
     struct Block {
-        std::unique_ptr<uint8_t[]> bytes;
+        std::unique_ptr<uint8_t, FreeBytes> bytes;
         size_t capacity = 0;
     };
     // Documents visible to readers: whole blocks and the used part of the last.

@@ -368,7 +368,7 @@ void appendQuoted(std::string& out, const char* text, size_t length)
     out += '"';
 }
 
-std::string isoDate(qint64 milliseconds)
+int isoDateChars(qint64 milliseconds, char* out)
 {
     qint64 days = milliseconds / 86400000;
     qint64 rest = milliseconds % 86400000;
@@ -377,15 +377,40 @@ std::string isoDate(qint64 milliseconds)
         --days;
     }
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
-    const long long year = int(date.year());
-    const long long month = unsigned(date.month());
-    const long long day = unsigned(date.day());
-    char buffer[40];
-    const int written = std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
-                                      year, month, day, static_cast<long long>(rest / 3600000),
-                                      static_cast<long long>(rest / 60000 % 60), static_cast<long long>(rest / 1000 % 60),
-                                      static_cast<long long>(rest % 1000));
-    return std::string(buffer, size_t(std::max(written, 0)));
+    const int year = int(date.year());
+    if (year < 0 || year > 9999)
+        return 0;
+    // Written digit by digit: a grid fill formats one per document.
+    const auto put = [&out](int position, qint64 value, int width) {
+        for (int index = width - 1; index >= 0; --index) {
+            out[position + index] = char('0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, year, 4);
+    out[4] = '-';
+    put(5, unsigned(date.month()), 2);
+    out[7] = '-';
+    put(8, unsigned(date.day()), 2);
+    out[10] = 'T';
+    put(11, rest / 3600000, 2);
+    out[13] = ':';
+    put(14, rest / 60000 % 60, 2);
+    out[16] = ':';
+    put(17, rest / 1000 % 60, 2);
+    out[19] = '.';
+    put(20, rest % 1000, 3);
+    out[23] = 'Z';
+    return 24;
+}
+
+std::string isoDate(qint64 milliseconds)
+{
+    char text[24];
+    const int length = isoDateChars(milliseconds, text);
+    if (length == 0)
+        return std::to_string(milliseconds);
+    return std::string(text, size_t(length));
 }
 
 bool appendDocument(std::string& out, const uint8_t* data, size_t length, bool isArray, Layout layout, int indent)

@@ -28,8 +28,11 @@ MORROWMONGODBCORE_EXPORT bool appendDocument(std::string& out, const uint8_t* da
 // (as a BSON iterator reports it).
 MORROWMONGODBCORE_EXPORT bool appendElement(std::string& out, const uint8_t* data, size_t length, uint32_t offset, uint32_t keyLength,
                    Layout layout, int indent = 0);
-// "2024-03-07T14:05:09.123Z" for milliseconds since 1970 (UTC), years 0 to 9999.
+// "2024-03-07T14:05:09.123Z" for milliseconds since 1970 (UTC), years 0 to
+// 9999; other dates as their milliseconds.
 MORROWMONGODBCORE_EXPORT std::string isoDate(qint64 milliseconds);
+// The same into 24 characters of out, answering how many it wrote (0 outside those years).
+MORROWMONGODBCORE_EXPORT int isoDateChars(qint64 milliseconds, char* out);
 // A JSON string literal of UTF-8 text.
 MORROWMONGODBCORE_EXPORT void appendQuoted(std::string& out, const char* text, size_t length);
 
