@@ -7,7 +7,7 @@
 # the registry), so only its wire server (dist_ts/congodb) is used: its six
 # runtime dependencies are pinned in scripts/mongo-server/package.json with
 # a committed package-lock.json and installed with `npm ci --ignore-scripts`
-# into a cache keyed by the lock's hash; the package's tarball comes from
+# into a cache keyed by the hash of both files; the package's tarball comes from
 # `npm pack` and must match the checksum below.
 
 morrow_mongo_package="@push.rocks/smartmongo@2.2.0"
@@ -19,7 +19,7 @@ morrow_mongo_install() {
   local sources
   sources="$(cd "$(dirname "${BASH_SOURCE[0]}")/../mongo-server" && pwd)"
   local hash
-  hash="$( (cat "$sources/package-lock.json"; echo "$morrow_mongo_package $morrow_mongo_package_sha512") |
+  hash="$( (cat "$sources/package.json" "$sources/package-lock.json"; echo "$morrow_mongo_package $morrow_mongo_package_sha512") |
     sha256sum | cut -c1-16)"
   local cache="${MORROW_MONGO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morrow-bench/mongo-server}"
   local dir="$cache/$hash"
