@@ -51,10 +51,15 @@ void initializeDriver()
     });
 }
 
-// A BSON document destroyed with its scope.
+// A BSON document destroyed with its scope; made empty, or left for a call
+// that always initialises it (a command's reply, a JSON reading).
 struct ScopedBson {
     bson_t value;
-    ScopedBson() { bson_init(&value); }
+    explicit ScopedBson(bool initialize = true)
+    {
+        if (initialize)
+            bson_init(&value);
+    }
     ~ScopedBson() { bson_destroy(&value); }
     ScopedBson(const ScopedBson&) = delete;
     ScopedBson& operator=(const ScopedBson&) = delete;
@@ -158,8 +163,7 @@ bool NewMongoDBClient::connect(QBError* error, const std::shared_ptr<MorrowDatab
     // The driver connects lazily: the ping makes connecting fail here.
     ScopedBson ping;
     BSON_APPEND_INT32(ping.get(), "ping", 1);
-    ScopedBson reply;
-    bson_destroy(reply.get());
+    ScopedBson reply(false);
     if (!mongoc_client_command_simple(driver->client, "admin", ping.get(), nullptr, reply.get(), &failure)) {
         QBLog(QStringLiteral("Connection to MongoDB failed: %1").arg(QString::fromUtf8(failure.message)));
         QBSetError(error, driverError(failure));
@@ -168,8 +172,7 @@ bool NewMongoDBClient::connect(QBError* error, const std::shared_ptr<MorrowDatab
     QString version;
     ScopedBson buildInfo;
     BSON_APPEND_INT32(buildInfo.get(), "buildInfo", 1);
-    ScopedBson infoReply;
-    bson_destroy(infoReply.get());
+    ScopedBson infoReply(false);
     bson_iter_t iter;
     if (mongoc_client_command_simple(driver->client, "admin", buildInfo.get(), nullptr, infoReply.get(), &failure)
         && bson_iter_init_find(&iter, infoReply.get(), "version") && BSON_ITER_HOLDS_UTF8(&iter))
@@ -243,8 +246,7 @@ std::shared_ptr<MongoDBCursor> NewMongoDBClient::runCommand(const QString& text,
     mongoc_client_t* client = driverClient(error);
     if (!client)
         return nullptr;
-    ScopedBson command;
-    bson_destroy(command.get());
+    ScopedBson command(false);
     bool given = false;
     if (!MongoDBJson::read(text, command.get(), &given, error))
         return nullptr;
@@ -348,11 +350,9 @@ bool NewMongoDBClient::executeFilter(const QBNoSQLFilter& filter, std::shared_pt
     mongoc_client_t* client = driverClient(error);
     if (!client)
         return false;
-    ScopedBson query;
-    ScopedBson sort;
-    ScopedBson projection;
-    for (bson_t* document : {query.get(), sort.get(), projection.get()})
-        bson_destroy(document);
+    ScopedBson query(false);
+    ScopedBson sort(false);
+    ScopedBson projection(false);
     bool hasQuery = false;
     bool hasSort = false;
     bool hasProjection = false;
@@ -417,13 +417,11 @@ std::optional<QList<MorrowDatabaseEntry>> NewMongoDBClient::listDatabases(QBErro
     mongoc_client_t* client = driverClient(error);
     if (!client)
         return std::nullopt;
-    ScopedBson command;
-    bson_destroy(command.get());
+    ScopedBson command(false);
     bool given = false;
     if (!MongoDBJson::read(*text, command.get(), &given, error))
         return std::nullopt;
-    ScopedBson reply;
-    bson_destroy(reply.get());
+    ScopedBson reply(false);
     bson_error_t failure{};
     if (!mongoc_client_command_simple(client, "admin", command.get(), nullptr, reply.get(), &failure)) {
         QBSetError(error, driverError(failure));
