@@ -246,9 +246,13 @@ std::shared_ptr<MongoDBCursor> NewMongoDBClient::runCommand(const QString& text,
     mongoc_client_t* client = driverClient(error);
     if (!client)
         return nullptr;
+    // A statement of a tab ends at its ";", which is no part of the command.
+    QString statement = text.trimmed();
+    while (statement.endsWith(u';'))
+        statement = statement.chopped(1).trimmed();
     ScopedBson command(false);
     bool given = false;
-    if (!MongoDBJson::read(text, command.get(), &given, error))
+    if (!MongoDBJson::read(statement, command.get(), &given, error))
         return nullptr;
     if (!given) {
         QBSetError(error, clientError(QStringLiteral("The command is empty: write a command as a JSON object, "

@@ -7,6 +7,8 @@
 #include "Connection/MongoDBRecentConnection.h"
 
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <bson/bson.h>
@@ -58,6 +60,18 @@ std::shared_ptr<MorrowDBC> MongoDBDatabaseConnectionDetails::copyWithZone() cons
     copy->setUseSRV(useSRV());
     copy->setAuthenticationSource(authenticationSource());
     return copy;
+}
+
+std::shared_ptr<SQLMetadataTokenizerOptions> MongoDBDatabaseConnectionDetails::createPreParserOptions() const
+{
+    return std::make_shared<SQLMetadataTokenizerOptions>();
+}
+
+std::shared_ptr<QBQuerySplitter> MongoDBDatabaseConnectionDetails::createQuerySplitter(bool requiresFullSplit)
+{
+    auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
+    splitter->setRequiresFullSplit(requiresFullSplit);
+    return splitter;
 }
 
 bool MongoDBDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const

@@ -25,6 +25,9 @@ public:
     MorrowRecentConnectionClass recentConnectionClass() const override;
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
+    // Commands in a query tab are split at ";" outside strings, as statements are.
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
     // "General_ListDatabases" among them.
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;

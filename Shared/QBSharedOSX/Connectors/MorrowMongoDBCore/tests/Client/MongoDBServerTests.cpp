@@ -203,7 +203,7 @@ TEST_F(MongoDBServer, ACommandGivesItsReplyOrItsCursor)
     ASSERT_TRUE(client);
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     QList<std::shared_ptr<QBQueryDetails>> statements;
-    for (const QString& command : {QStringLiteral(R"({"count": "t"})"), QStringLiteral(R"({"find": "t", "sort": {"n": -1}})")})
+    for (const QString& command : {QStringLiteral(R"({"count": "t"};)"), QStringLiteral(R"({"find": "t", "sort": {"n": -1}})")})
         statements.append(QBQueryDetails::detailsWithQuery(command, 0, QBRange{0, qint64(command.size())}));
     QBError error;
     client->executeQueryDetails(statements, holder, MorrowRunCallbacks{}, &error);

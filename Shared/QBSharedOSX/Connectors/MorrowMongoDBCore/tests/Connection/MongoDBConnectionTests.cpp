@@ -4,7 +4,9 @@
 #include "Connection/MongoDBRecentConnection.h"
 #include "MongoDBTestSupport.h"
 
+#include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <gtest/gtest.h>
@@ -197,4 +199,18 @@ TEST(MongoDBConnection, SavedConnectionKeepsItsOwnFields)
     const std::optional<QString> listing = details->queryLoader()->queryByTitle(QStringLiteral("General_ListDatabases"));
     ASSERT_TRUE(listing);
     EXPECT_TRUE(listing->contains(QStringLiteral("authorizedDatabases")));
+}
+
+TEST(MongoDBConnection, CommandsOfATabAreSplitAtSemicolonsOutsideStrings)
+{
+    auto details = std::make_shared<MongoDBDatabaseConnectionDetails>();
+    const auto splitter = details->createQuerySplitter(true);
+    splitter->setQueryToSplit(QStringLiteral("{\"count\": \"t\"};\n{\"find\": \"x\", \"filter\": {\"a\": \"x;y\"}}"));
+    QStringList statements;
+    for (const auto& statement : splitter->splitQueries())
+        statements.append(statement->targetQuery().trimmed());
+    // The statement keeps its ";", which the client drops before reading the JSON.
+    EXPECT_EQ(statements, (QStringList{QStringLiteral("{\"count\": \"t\"};"),
+                                       QStringLiteral("{\"find\": \"x\", \"filter\": {\"a\": \"x;y\"}}")}))
+        << MongoTest::text(statements.join(u'|'));
 }
