@@ -12,7 +12,8 @@
 
 namespace {
 
-using MongoDBValueText::Layout;
+// Named for this file: a unity batch shares file-scope names.
+using ValueLayout = MongoDBValueText::Layout;
 
 void appendIndent(std::string& out, int indent)
 {
@@ -28,12 +29,12 @@ void appendInteger(std::string& out, qint64 value)
 
 // Relaxed extended JSON: a finite double as a number that still reads as a
 // double ("1.0"), the others as {"$numberDouble": ...}.
-void appendDouble(std::string& out, double value, Layout layout, int indent);
+void appendDouble(std::string& out, double value, ValueLayout layout, int indent);
 
 // A wrapper object of one member, {"$key": value}, value already written.
-void appendWrapper(std::string& out, std::string_view key, const std::string& value, Layout layout, int indent)
+void appendWrapper(std::string& out, std::string_view key, const std::string& value, ValueLayout layout, int indent)
 {
-    if (layout == Layout::Compact) {
+    if (layout == ValueLayout::Compact) {
         out += "{\"";
         out += key;
         out += "\":";
@@ -62,9 +63,9 @@ std::string quoted(std::string_view text)
 // An object of several members whose values are already written, in the
 // given order (sorted by the caller where the layout wants it).
 void appendMembers(std::string& out, const std::vector<std::pair<std::string_view, std::string>>& members,
-                   Layout layout, int indent)
+                   ValueLayout layout, int indent)
 {
-    if (layout == Layout::Compact) {
+    if (layout == ValueLayout::Compact) {
         out += '{';
         for (size_t index = 0; index < members.size(); ++index) {
             if (index)
@@ -88,7 +89,7 @@ void appendMembers(std::string& out, const std::vector<std::pair<std::string_vie
     out += '}';
 }
 
-void appendDouble(std::string& out, double value, Layout layout, int indent)
+void appendDouble(std::string& out, double value, ValueLayout layout, int indent)
 {
     if (std::isfinite(value)) {
         char buffer[40];
@@ -112,8 +113,8 @@ void appendHex(std::string& out, const uint8_t* bytes, size_t length)
     }
 }
 
-bool appendValue(std::string& out, const bson_iter_t& iter, Layout layout, int indent);
-bool appendChildren(std::string& out, bson_iter_t child, bool isArray, Layout layout, int indent);
+bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, int indent);
+bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayout layout, int indent);
 
 // Where a member lies in its document: iterators are over-aligned, so a list
 // keeps these and makes the iterator again.
@@ -124,7 +125,7 @@ struct MemberPosition {
 };
 
 // The members of a document or array, the iterator standing before the first.
-bool appendChildren(std::string& out, bson_iter_t child, bool isArray, Layout layout, int indent)
+bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayout layout, int indent)
 {
     const uint8_t* data = child.raw;
     const size_t length = child.len;
@@ -132,11 +133,11 @@ bool appendChildren(std::string& out, bson_iter_t child, bool isArray, Layout la
     while (bson_iter_next(&child))
         members.push_back({child.off, bson_iter_key_len(&child), std::string_view(bson_iter_key(&child), bson_iter_key_len(&child))});
     // Sorted by key, as the base result set's JSON writer sorts them.
-    if (!isArray && layout == Layout::Indented) {
+    if (!isArray && layout == ValueLayout::Indented) {
         std::stable_sort(members.begin(), members.end(),
                          [](const MemberPosition& a, const MemberPosition& b) { return a.key < b.key; });
     }
-    const bool indented = layout == Layout::Indented;
+    const bool indented = layout == ValueLayout::Indented;
     out += isArray ? '[' : '{';
     if (indented)
         out += '\n';
@@ -162,7 +163,7 @@ bool appendChildren(std::string& out, bson_iter_t child, bool isArray, Layout la
     return true;
 }
 
-bool appendContainer(std::string& out, const bson_iter_t& parent, bool isArray, Layout layout, int indent)
+bool appendContainer(std::string& out, const bson_iter_t& parent, bool isArray, ValueLayout layout, int indent)
 {
     bson_iter_t child;
     if (!bson_iter_recurse(&parent, &child))
@@ -170,7 +171,7 @@ bool appendContainer(std::string& out, const bson_iter_t& parent, bool isArray, 
     return appendChildren(out, child, isArray, layout, indent);
 }
 
-bool appendValue(std::string& out, const bson_iter_t& iter, Layout layout, int indent)
+bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, int indent)
 {
     switch (bson_iter_type(&iter)) {
     case BSON_TYPE_DOUBLE:
