@@ -9,6 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/mariadb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/clickhouse.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/odbc.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/mongo.sh"
 
 morrow_start_servers() {
   local base="$1"
@@ -20,6 +21,7 @@ morrow_start_servers() {
   morrow_start_mariadb "$base" || echo "servers.sh: the MariaDB test server did not start" >&2
   morrow_start_clickhouse "$base" || echo "servers.sh: the ClickHouse test server did not start" >&2
   morrow_start_odbc "$base" || echo "servers.sh: the ODBC drivers were not registered" >&2
+  morrow_start_mongo "$base" || echo "servers.sh: the MongoDB test server did not start" >&2
 }
 
 morrow_stop_servers() {

@@ -1,0 +1,3 @@
+#include "MorrowDBCCollection.h"
+
+MorrowDBCCollection::~MorrowDBCCollection() = default;

@@ -1,0 +1,141 @@
+#include "Client/MongoDBResultSet.h"
+
+#include "Client/MongoDBValueText.h"
+
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+#include <mutex>
+#include <shared_mutex>
+
+namespace {
+
+// One transparent huge page: on a virtual machine every 4 KB page fault
+// costs microseconds, so a block is faulted in once.
+constexpr size_t kBlockSize = size_t(2) << 20;
+
+uint8_t* allocateBlock(size_t size)
+{
+    if (size != kBlockSize)
+        return static_cast<uint8_t*>(std::malloc(size));
+    void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+    if (memory)
+        madvise(memory, kBlockSize, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(memory);
+}
+
+} // namespace
+
+MongoDBResultSet::MongoDBResultSet() = default;
+MongoDBResultSet::~MongoDBResultSet() = default;
+
+void MongoDBResultSet::appendPendingDocument(const uint8_t* data, uint32_t length)
+{
+    // Readers see the last visible block only up to its published size, so
+    // writing after it needs no lock; a full block is followed by a new one.
+    std::shared_ptr<Block> last;
+    if (!m_pendingBlocks.empty()) {
+        last = m_pendingBlocks.back();
+    } else {
+        std::shared_lock lock(resultsLock());
+        if (!m_blocks.empty())
+            last = m_blocks.back();
+    }
+    if (!last || last->capacity - m_writtenBytesInLast < length) {
+        auto block = std::make_shared<Block>();
+        block->capacity = std::max<size_t>(kBlockSize, length);
+        block->bytes.reset(allocateBlock(block->capacity));
+        if (!block->bytes)
+            throw std::bad_alloc();
+        m_pendingBlocks.push_back(block);
+        last = block;
+        m_writtenBytesInLast = 0;
+    }
+    std::memcpy(last->bytes.get() + m_writtenBytesInLast, data, length);
+    m_writtenBytesInLast += length;
+    ++m_writtenDocuments;
+}
+
+void MongoDBResultSet::publishPendingDocuments()
+{
+    std::unique_lock lock(resultsLock());
+    for (auto& block : m_pendingBlocks)
+        m_blocks.push_back(std::move(block));
+    m_pendingBlocks.clear();
+    m_publishedBytesInLast = m_writtenBytesInLast;
+    m_publishedDocuments = m_writtenDocuments;
+}
+
+void MongoDBResultSet::addRows(QList<QBDatabaseResultSetRowPtr> rows)
+{
+    publishPendingDocuments();
+    QBNoSQLDatabaseResultSet::addRows(std::move(rows));
+}
+
+quint64 MongoDBResultSet::documentCount() const
+{
+    std::shared_lock lock(resultsLock());
+    return m_publishedDocuments;
+}
+
+void MongoDBResultSet::forEachDocument(const std::function<void(const uint8_t* data, uint32_t length)>& block) const
+{
+    std::vector<std::shared_ptr<Block>> blocks;
+    size_t lastUsed = 0;
+    {
+        std::shared_lock lock(resultsLock());
+        blocks = m_blocks;
+        lastUsed = m_publishedBytesInLast;
+    }
+    for (size_t index = 0; index < blocks.size(); ++index) {
+        const uint8_t* bytes = blocks[index]->bytes.get();
+        // Every block but the last is full up to its final whole document.
+        const size_t used = index + 1 == blocks.size() ? lastUsed : blocks[index]->capacity;
+        size_t offset = 0;
+        while (used - offset >= 5) {
+            int32_t length = 0;
+            std::memcpy(&length, bytes + offset, sizeof length);
+            if (length < 5 || size_t(length) > used - offset)
+                break;
+            block(bytes + offset, uint32_t(length));
+            offset += size_t(length);
+        }
+    }
+}
+
+std::optional<QString> MongoDBResultSet::jsonForResultSet(QBError* error) const
+{
+    std::string text = "[";
+    bool first = true;
+    bool valid = true;
+    forEachDocument([&](const uint8_t* data, uint32_t length) {
+        if (!valid)
+            return;
+        text += first ? "\n    " : ",\n    ";
+        first = false;
+        valid = MongoDBValueText::appendDocument(text, data, length, false, MongoDBValueText::Layout::Indented, 1);
+    });
+    if (!valid) {
+        QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0,
+                                                   QStringLiteral("A document of the result is no valid BSON.")));
+        return std::nullopt;
+    }
+    // Documents added as maps (none from this connector's own runs).
+    const std::optional<QString> entries = QBNoSQLDatabaseResultSet::jsonForResultSet(error);
+    if (!entries)
+        return std::nullopt;
+    QString result = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QString inner = entries->mid(1, entries->size() - 2).trimmed();
+    if (!inner.isEmpty()) {
+        result += first ? QStringLiteral("\n    ") : QStringLiteral(",\n    ");
+        first = false;
+        result += inner;
+    }
+    result += QStringLiteral("\n]");
+    return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "MorrowMongoDBCoreExport.h"
+#include <MorrowHelpers/ResultSet/QBNoSQLDatabaseResultSet.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The result set of a document query or command: the grid's rows and
+// columns, and every document as the server sent it (BSON, in large shared
+// blocks), so the JSON text keeps 64-bit integers, ObjectIds, dates and
+// decimals exactly. The filling thread adds documents without a lock; they
+// become visible with the rows they belong to (addRows).
+class MORROWMONGODBCORE_EXPORT MongoDBResultSet : public QBNoSQLDatabaseResultSet {
+public:
+    MongoDBResultSet();
+    ~MongoDBResultSet() override;
+
+    // The filling thread only: a document for the rows handed over next.
+    void appendPendingDocument(const uint8_t* data, uint32_t length);
+    // Makes the pending documents visible, then hands the rows over.
+    void addRows(QList<QBDatabaseResultSetRowPtr> rows) override;
+    // Makes the pending documents visible (a set whose rows are all handed over).
+    void publishPendingDocuments();
+
+    quint64 documentCount() const;
+    // Calls the block with each visible document's bytes, in order.
+    void forEachDocument(const std::function<void(const uint8_t* data, uint32_t length)>& block) const;
+    // Relaxed extended JSON, keys sorted, in the base's layout; 64-bit
+    // integers exact. The base's documents (addJSONEntry) follow the BSON ones.
+    std::optional<QString> jsonForResultSet(QBError* error = nullptr) const override;
+
+private:
+    struct FreeBytes {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    struct Block {
+        std::unique_ptr<uint8_t, FreeBytes> bytes;
+        size_t capacity = 0;
+    };
+    // Documents visible to readers: whole blocks and the used part of the last.
+    std::vector<std::shared_ptr<Block>> m_blocks;
+    size_t m_publishedBytesInLast = 0;
+    quint64 m_publishedDocuments = 0;
+    // The filling thread's side: bytes written to the last block so far.
+    size_t m_writtenBytesInLast = 0;
+    quint64 m_writtenDocuments = 0;
+    std::vector<std::shared_ptr<Block>> m_pendingBlocks;
+};

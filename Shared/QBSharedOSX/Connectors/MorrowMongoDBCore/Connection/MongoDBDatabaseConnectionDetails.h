@@ -1,0 +1,49 @@
+#pragma once
+
+#include "MorrowMongoDBCoreExport.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCCollection.h>
+#include <MorrowCore/Client/MorrowGuardedField.h>
+
+// One MongoDB connection: a server (host and port, 27017 when 0) or an SRV
+// name (a DNS name whose records list the servers; TLS on, no port), the
+// account with its authentication source, and the database. The factory of
+// the connector's client and its named queries.
+class MORROWMONGODBCORE_EXPORT MongoDBDatabaseConnectionDetails : public MorrowDBC, public MorrowDBCCollection {
+public:
+    MongoDBDatabaseConnectionDetails();
+    ~MongoDBDatabaseConnectionDetails() override;
+
+    bool useSRV() const;
+    void setUseSRV(bool value);
+    // The database that holds the account; empty: the driver's default.
+    QString authenticationSource() const;
+    void setAuthenticationSource(const QString& value);
+
+    quint64 defaultPort() const override { return 27017; }
+    MorrowDatabaseClientClass databaseClientClass() const override;
+    MorrowRecentConnectionClass recentConnectionClass() const override;
+    std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
+    std::shared_ptr<MorrowDBC> copyWithZone() const override;
+    // Commands in a query tab are split at ";" outside strings, as statements are.
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+    // "General_ListDatabases" among them.
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
+    // Server, account, authentication source and database; never the password.
+    QString poolIdentifier() const override;
+    // The connection string with the password masked.
+    QString description() const override;
+    bool isDocumentStore() const override { return true; }
+
+    // A sort text's entries in its order: a JSON object read with its key
+    // order kept; each value's text (1, -1, "ASC", ...). Empty, "{}" and "[]"
+    // have none.
+    bool enumareSortEntries(const std::function<void(const QString& column, const QString& order)>& block,
+                            const QString& sortText, QBError* error = nullptr) const override;
+
+private:
+    MorrowGuardedField<bool> m_useSRV{false};
+    MorrowGuardedField<QString> m_authenticationSource;
+};

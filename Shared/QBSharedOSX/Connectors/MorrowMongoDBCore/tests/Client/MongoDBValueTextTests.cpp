@@ -1,0 +1,106 @@
+#include "Client/MongoDBResultSet.h"
+#include "Client/MongoDBValueText.h"
+
+#include <QJsonDocument>
+
+#include <bson/bson.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Document {
+    explicit Document(const char* json)
+    {
+        bson_error_t error;
+        EXPECT_TRUE(bson_init_from_json(&value, json, -1, &error)) << error.message;
+    }
+    ~Document() { bson_destroy(&value); }
+    bson_t value;
+};
+
+std::string compact(const char* json)
+{
+    Document document(json);
+    std::string text;
+    EXPECT_TRUE(MongoDBValueText::appendDocument(text, bson_get_data(&document.value), document.value.len, false,
+                                                 MongoDBValueText::Layout::Compact));
+    return text;
+}
+
+} // namespace
+
+TEST(MongoDBValueText, CompactTextIsRelaxedExtendedJSONInDocumentOrder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"x": [1, {"y": 2}]})", R"({"x":[1,{"y":2}]})"},
+        {R"({"b": 1, "a": {"$numberLong": "9007199254740993"}})", R"({"b":1,"a":9007199254740993})"},
+        {R"({"d": {"$date": "2024-03-07T14:05:09.123Z"}})", R"({"d":{"$date":"2024-03-07T14:05:09.123Z"}})"},
+        {R"({"o": {"$oid": "65e9d7a1c2b3a4f5e6d7c8b9"}})", R"({"o":{"$oid":"65e9d7a1c2b3a4f5e6d7c8b9"}})"},
+        {R"({"m": {"$numberDecimal": "1234567890.123456789012345678"}})",
+         R"({"m":{"$numberDecimal":"1234567890.123456789012345678"}})"},
+        {R"({"f": 1.0, "g": 0.1, "h": {"$numberDouble": "NaN"}})", R"({"f":1.0,"g":0.1,"h":{"$numberDouble":"NaN"}})"},
+        {R"({"s": "q\"\\\n\u0001é", "e": [], "n": null, "t": true})", R"({"s":"q\"\\\n\u0001é","e":[],"n":null,"t":true})"},
+        {R"({"bin": {"$binary": {"base64": "AQID", "subType": "04"}}})",
+         R"({"bin":{"$binary":{"base64":"AQID","subType":"04"}}})"},
+        {R"({"old": {"$date": {"$numberLong": "-1000"}}})", R"({"old":{"$date":{"$numberLong":"-1000"}}})"},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(compact(json), expected) << json;
+}
+
+TEST(MongoDBValueText, DatesAreISOTextsInUTCWithMilliseconds)
+{
+    EXPECT_EQ(MongoDBValueText::isoDate(1709820309123), "2024-03-07T14:05:09.123Z");
+    EXPECT_EQ(MongoDBValueText::isoDate(0), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(MongoDBValueText::isoDate(-1), "1969-12-31T23:59:59.999Z");
+    EXPECT_EQ(MongoDBValueText::isoDate(951782400000), "2000-02-29T00:00:00.000Z");
+    EXPECT_EQ(MongoDBValueText::isoDate(253402300799999), "9999-12-31T23:59:59.999Z");
+}
+
+TEST(MongoDBValueText, TheSetsJSONHasTheBaseLayoutWithSortedKeysAndExactNumbers)
+{
+    MongoDBResultSet set;
+    EXPECT_EQ(set.jsonForResultSet().value_or(QStringLiteral("none")), QStringLiteral("[\n]"));
+    Document first(R"({"z": {"$numberLong": "9007199254740993"}, "a": {"k": [1, {"y": 2}], "e": {}}, "_id": {"$oid": "65e9d7a1c2b3a4f5e6d7c8b9"}})");
+    Document second(R"({"b": "x", "a": []})");
+    set.appendPendingDocument(bson_get_data(&first.value), first.value.len);
+    EXPECT_EQ(set.documentCount(), 0u) << "visible only with their rows";
+    set.appendPendingDocument(bson_get_data(&second.value), second.value.len);
+    set.addRows({});
+    EXPECT_EQ(set.documentCount(), 2u);
+    const QString json = set.jsonForResultSet().value_or(QString());
+    const char* expected = R"([
+    {
+        "_id": {
+            "$oid": "65e9d7a1c2b3a4f5e6d7c8b9"
+        },
+        "a": {
+            "e": {
+            },
+            "k": [
+                1,
+                {
+                    "y": 2
+                }
+            ]
+        },
+        "z": 9007199254740993
+    },
+    {
+        "a": [
+        ],
+        "b": "x"
+    }
+])";
+    EXPECT_EQ(json.toStdString(), expected);
+    // Where the layouts can meet, it is the platform writer's own.
+    QJsonParseError error;
+    const QJsonDocument reparsed = QJsonDocument::fromJson(R"([{"b": "x", "a": {"c": [1, 2], "e": {}, "f": []}}])", &error);
+    MongoDBResultSet plain;
+    Document same(R"({"b": "x", "a": {"c": [1, 2], "e": {}, "f": []}})");
+    plain.appendPendingDocument(bson_get_data(&same.value), same.value.len);
+    plain.publishPendingDocuments();
+    QString platform = QString::fromUtf8(reparsed.toJson(QJsonDocument::Indented));
+    platform.chop(1);
+    EXPECT_EQ(plain.jsonForResultSet().value_or(QString()), platform);
+}

@@ -1,0 +1,121 @@
+#include "MongoDBTestSupport.h"
+
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowTestSupport.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+#include <mongoc/mongoc.h>
+
+#include <memory>
+
+namespace {
+
+// One driver client for seeding, made on first use.
+mongoc_client_t* seedingClient()
+{
+    static mongoc_client_t* client = [] {
+        mongoc_init();
+        const QByteArray uri = (QStringLiteral("mongodb://") + MorrowTest::serverAddress(MongoTest::kServerVariable)
+                                + QStringLiteral("/?directConnection=true"))
+                                   .toUtf8();
+        return mongoc_client_new(uri.constData());
+    }();
+    return client;
+}
+
+// Documents waiting to be inserted (a plain array: bson_t is over-aligned,
+// which a container's template argument would drop).
+struct Pending {
+    static constexpr size_t kCapacity = 5000;
+    const bson_t* documents[kCapacity];
+    size_t count = 0;
+};
+
+bool insert(const QString& database, const QString& collection, Pending& pending)
+{
+    if (pending.count == 0)
+        return true;
+    mongoc_collection_t* target = mongoc_client_get_collection(seedingClient(), database.toUtf8().constData(),
+                                                               collection.toUtf8().constData());
+    bson_error_t error;
+    const bool inserted = mongoc_collection_insert_many(target, pending.documents, pending.count, nullptr, nullptr, &error);
+    mongoc_collection_destroy(target);
+    for (size_t index = 0; index < pending.count; ++index)
+        bson_destroy(const_cast<bson_t*>(pending.documents[index]));
+    pending.count = 0;
+    EXPECT_TRUE(inserted) << error.message;
+    return inserted;
+}
+
+bson_t* parsed(const QString& json)
+{
+    const QByteArray text = json.toUtf8();
+    bson_error_t error;
+    bson_t* document = bson_new_from_json(reinterpret_cast<const uint8_t*>(text.constData()), text.size(), &error);
+    EXPECT_TRUE(document) << error.message << ": " << text.constData();
+    return document;
+}
+
+} // namespace
+
+namespace MongoTest {
+
+std::shared_ptr<MongoDBDatabaseConnectionDetails> details(const QString& database)
+{
+    auto result = std::make_shared<MongoDBDatabaseConnectionDetails>();
+    const QString address = MorrowTest::serverAddress(kServerVariable);
+    const qsizetype colon = address.lastIndexOf(u':');
+    result->setHost(address.left(colon));
+    result->setPort(address.mid(colon + 1).toULongLong());
+    result->setDatabase(database);
+    result->setConnectionId(QStringLiteral("mongo-test-") + database);
+    return result;
+}
+
+QString uniqueDatabase(const QString& prefix)
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddOrdered(1));
+}
+
+bool seed(const QString& database, const QString& collection, const QStringList& documents)
+{
+    auto pending = std::make_unique<Pending>();
+    for (const QString& json : documents) {
+        bson_t* document = parsed(json);
+        if (!document)
+            return false;
+        pending->documents[pending->count++] = document;
+        if (pending->count == Pending::kCapacity && !insert(database, collection, *pending))
+            return false;
+    }
+    return insert(database, collection, *pending);
+}
+
+bool seedMany(const QString& database, const QString& collection, int count, const std::function<QString(int)>& document)
+{
+    auto pending = std::make_unique<Pending>();
+    for (int index = 0; index < count; ++index) {
+        bson_t* made = parsed(document(index));
+        if (!made)
+            return false;
+        pending->documents[pending->count++] = made;
+        if (pending->count == Pending::kCapacity && !insert(database, collection, *pending))
+            return false;
+    }
+    return insert(database, collection, *pending);
+}
+
+std::shared_ptr<MorrowDatabaseClient> connectedClient(const std::shared_ptr<MongoDBDatabaseConnectionDetails>& details)
+{
+    auto client = details->createNewClient();
+    QBError error;
+    EXPECT_TRUE(client->connect(&error)) << error.localizedDescription().toStdString();
+    return error.isNull() ? client : nullptr;
+}
+
+} // namespace MongoTest
