@@ -66,7 +66,21 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, std::optional<QSslConfig
     m_acceptor = std::thread([this, &listening] {
         LoopbackHttpListener listener([this](qintptr descriptor) {
             std::lock_guard guard(m_lock);
-            m_workers.push_back(std::thread([this, descriptor] { serve(descriptor); }));
+            // A finished connection's thread goes now: a long run of requests keeps few.
+            for (auto it = m_workers.begin(); it != m_workers.end();) {
+                if (it->done->load()) {
+                    it->thread.join();
+                    it = m_workers.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            m_workers.push_back({std::thread([this, descriptor, done] {
+                                     serve(descriptor);
+                                     done->store(true);
+                                 }),
+                                 done});
         });
         const bool ok = listener.listen(QHostAddress::LocalHost, 0);
         listening.set_value(ok ? listener.serverPort() : 0);
@@ -80,13 +94,13 @@ LoopbackHttpServer::~LoopbackHttpServer()
 {
     m_stopping.store(true);
     m_acceptor.join();
-    std::vector<std::thread> workers;
+    std::vector<Worker> workers;
     {
         std::lock_guard guard(m_lock);
         workers.swap(m_workers);
     }
-    for (std::thread& worker : workers)
-        worker.join();
+    for (Worker& worker : workers)
+        worker.thread.join();
 }
 
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -71,5 +72,10 @@ private:
     std::thread m_acceptor;
     mutable std::mutex m_lock;
     QList<Request> m_requests;
-    std::vector<std::thread> m_workers;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    // Threads of connections; finished ones are joined as new ones come.
+    std::vector<Worker> m_workers;
 };

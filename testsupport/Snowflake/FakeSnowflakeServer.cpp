@@ -50,7 +50,7 @@ const TestCertificates& certificates()
         QFile ext(extensions);
         if (!ext.open(QIODevice::WriteOnly))
             return result;
-        ext.write("subjectAltName=DNS:" + FakeSnowflakeServer::host().toLatin1() +
+        ext.write("subjectAltName=DNS:" + FakeSnowflakeServer::host().toLatin1() + ",DNS:localhost" +
                   "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
         ext.close();
         const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
@@ -306,7 +306,8 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
         const QJsonObject data = body.value(QStringLiteral("data")).toObject();
         if (data.value(QStringLiteral("LOGIN_NAME")).toString() != user() ||
             data.value(QStringLiteral("PASSWORD")).toString() != password() ||
-            data.value(QStringLiteral("ACCOUNT_NAME")).toString() != account()) {
+            (data.value(QStringLiteral("ACCOUNT_NAME")).toString() != account() &&
+             data.value(QStringLiteral("ACCOUNT_NAME")).toString() != tunnelAccount())) {
             refuse(QStringLiteral("390100"), QStringLiteral("Incorrect username or password was specified."));
             return;
         }

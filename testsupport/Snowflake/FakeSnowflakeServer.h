@@ -75,6 +75,10 @@ public:
     bool ready() const;
     quint16 port() const;
     static QString account() { return QStringLiteral("testaccount"); }
+    // A second account, "local", whose host is "localhost" when the suffix
+    // setting is "host": the one name an SSH server here resolves, for
+    // tunnelled logins. The certificate names it too.
+    static QString tunnelAccount() { return QStringLiteral("local"); }
     // The account host (account and the default suffix).
     static QString host();
     // PEM of the throw-away CA that signed the server's certificate.

@@ -223,7 +223,10 @@ int sfHttpError(const SFHttpReply& reply, SFErrorRecord* error)
 
 QByteArray SFSession::host() const
 {
-    return attributes.value(int(SFAttribute::Account)) + SnowflakeLibrary::accountHostSuffix().toUtf8();
+    std::lock_guard guard(m_lock);
+    if (m_host.isEmpty())
+        m_host = attributes.value(int(SFAttribute::Account)) + SnowflakeLibrary::accountHostSuffix().toUtf8();
+    return m_host;
 }
 
 int SFSession::port() const
@@ -231,6 +234,14 @@ int SFSession::port() const
     bool ok = false;
     const int value = attributes.value(int(SFAttribute::Port)).toInt(&ok);
     return ok && value > 0 ? value : 443;
+}
+
+QByteArray SFSession::connectToEntry() const
+{
+    const QByteArray through = attributes.value(int(SFAttribute::ConnectTo));
+    if (through.isEmpty())
+        return {};
+    return host() + ':' + QByteArray::number(port()) + ':' + through;
 }
 
 QByteArray SFSession::url(const QByteArray& pathAndQuery) const
@@ -248,11 +259,7 @@ SFHttpReply SFSession::request(const char* method, const QByteArray& pathAndQuer
         std::lock_guard guard(m_lock);
         headers.append("Authorization: Snowflake Token=\"" + m_token + '"');
     }
-    QByteArray connectTo;
-    const QByteArray through = attributes.value(int(SFAttribute::ConnectTo));
-    if (!through.isEmpty())
-        connectTo = host() + ':' + QByteArray::number(port()) + ':' + through;
-    return perform(method, url(pathAndQuery), headers, body, interrupted, connectTo);
+    return perform(method, url(pathAndQuery), headers, body, interrupted, connectToEntry());
 }
 
 int SFSession::answerError(const SFHttpReply& reply, const QJsonObject& answer, SFErrorRecord* error)
@@ -406,11 +413,7 @@ bool SFSession::renew(SFErrorRecord* error)
     const SFHttpReply reply = perform("POST", url("/session/token-request?" + param("requestId", newRequestId())),
                                       {"Content-Type: application/json", "Accept: application/json",
                                        "Authorization: Snowflake Token=\"" + master + '"'},
-                                      body, nullptr,
-                                      attributes.value(int(SFAttribute::ConnectTo)).isEmpty()
-                                          ? QByteArray()
-                                          : host() + ':' + QByteArray::number(port()) + ':' +
-                                                attributes.value(int(SFAttribute::ConnectTo)));
+                                      body, nullptr, connectToEntry());
     const QJsonObject answer = parseAnswer(reply);
     if (reply.failure || !answer.value(QStringLiteral("success")).toBool()) {
         answerError(reply, answer, error);
@@ -536,11 +539,7 @@ SFHttpReply SFSession::download(const QByteArray& address, const QMap<QByteArray
     QList<QByteArray> lines;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         lines.append(it.key() + ": " + it.value());
-    QByteArray connectTo;
-    const QByteArray through = attributes.value(int(SFAttribute::ConnectTo));
-    if (!through.isEmpty())
-        connectTo = host() + ':' + QByteArray::number(port()) + ':' + through;
-    SFHttpReply reply = perform("GET", url(address), lines, {}, interrupted, connectTo);
+    SFHttpReply reply = perform("GET", url(address), lines, {}, interrupted, connectToEntry());
     if (!reply.failure && reply.status == 200 && isGzip(reply.body)) {
         QByteArray plain;
         if (!gunzip(reply.body, &plain)) {

@@ -26,7 +26,7 @@ class SFSession {
 public:
     QMap<int, QByteArray> attributes;
 
-    // The account host: the account and the suffix setting.
+    // The account host: the account and the suffix setting, fixed at first use.
     QByteArray host() const;
     int port() const;
 
@@ -58,12 +58,16 @@ private:
     SFHttpReply request(const char* method, const QByteArray& pathAndQuery, const QByteArray& body,
                         bool authorized, const std::atomic<bool>* interrupted, const QByteArray& accept);
     QByteArray url(const QByteArray& pathAndQuery) const;
+    // libcurl's connect-to entry sending the account host's requests through
+    // a tunnel's local end; empty without one.
+    QByteArray connectToEntry() const;
     // Renews the session token after the service said it expired.
     bool renew(SFErrorRecord* error);
     // An answer's code and message as an error record.
     static int answerError(const SFHttpReply& reply, const QJsonObject& answer, SFErrorRecord* error);
 
     mutable std::mutex m_lock;
+    mutable QByteArray m_host;
     QByteArray m_token;
     QByteArray m_masterToken;
     qint64 m_sessionId = 0;

@@ -4,10 +4,7 @@
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
 #include "Library/SnowflakeLibrary.h"
 
-#include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
-#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
-#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <Snowflake/FakeSnowflakeServer.h>
 
 #include <QUuid>
@@ -71,37 +68,6 @@ std::shared_ptr<SnowflakeClient> connectedClient(QBError* error)
         return nullptr;
     }
     return client;
-}
-
-TabRun run(SnowflakeClient& client, const QStringList& statements)
-{
-    TabRun result;
-    result.holder = std::make_shared<QBDatabaseResultSetHelper>();
-    MorrowQueryDetailsList list;
-    qint64 location = 0;
-    for (const QString& statement : statements) {
-        list.append(QBQueryDetails::detailsWithQuery(statement, 0, QBRange{location, qint64(statement.size())}));
-        location += statement.size() + 1;
-    }
-    quint64 handed = 0;
-    client.executeQueryDetails(list, result.holder,
-                               {nullptr,
-                                [&] {
-                                    const quint64 total = result.holder->totalResultCount();
-                                    result.handOvers.append(qint64(total - handed));
-                                    handed = total;
-                                },
-                                nullptr},
-                               &result.error);
-    return result;
-}
-
-QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set)
-{
-    QStringList texts;
-    for (const auto& message : set->messages())
-        texts.append(message.string());
-    return texts;
 }
 
 } // namespace SnowflakeTest

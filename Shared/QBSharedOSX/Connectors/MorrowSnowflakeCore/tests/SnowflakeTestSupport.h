@@ -8,8 +8,6 @@
 #include <memory>
 
 class FakeSnowflakeServer;
-class QBDatabaseResultSet;
-class QBDatabaseResultSetHelper;
 class SnowflakeClient;
 class SnowflakeDatabaseConnectionDetails;
 
@@ -21,14 +19,5 @@ FakeSnowflakeServer& server();
 // Details for the fake's test account.
 std::shared_ptr<SnowflakeDatabaseConnectionDetails> details();
 std::shared_ptr<SnowflakeClient> connectedClient(QBError* error = nullptr);
-
-// One run of a query tab.
-struct TabRun {
-    std::shared_ptr<QBDatabaseResultSetHelper> holder;
-    QBError error;
-    QList<qint64> handOvers;
-};
-TabRun run(SnowflakeClient& client, const QStringList& statements);
-QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
 
 } // namespace SnowflakeTest

@@ -7,7 +7,14 @@
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <Snowflake/FakeSnowflakeServer.h>
 
+#include <Connections/MorrowSSHTestTunnel.h>
+#include <MorrowTestSupport.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
+
 #include <QTcpServer>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +113,37 @@ TEST(SnowflakeClient, ListsDatabasesAndFollowsTheSessionsDatabaseAndSchema)
     EXPECT_EQ(client->dbc()->database(), QStringLiteral("TEST_DB"));
     EXPECT_EQ(std::dynamic_pointer_cast<SnowflakeDatabaseConnectionDetails>(pooled)->currentSchema(),
               QStringLiteral("STAGING"));
+}
+
+TEST(SnowflakeClient, ThroughAnSSHTunnelTheServiceIsReachedAtTheTunnelsPort)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const auto tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel) << "the SSH test server's host key cannot be read";
+    // The SSH server must resolve the account host: "local" and the suffix "host" make "localhost".
+    auto& defaults = QBUserDefaults::standardUserDefaults();
+    const QString suffixKey = QStringLiteral("SnowflakeAccountHostSuffix");
+    defaults.setObject(QStringLiteral("host"), suffixKey);
+    auto details = SnowflakeTest::details();
+    details->setHost(FakeSnowflakeServer::tunnelAccount());
+    details->setSshTunnelModel(tunnel);
+    SnowflakeTest::server().clearRequests();
+    std::shared_ptr<SnowflakeClient> client = std::make_shared<SnowflakeClient>(details);
+    QBError error;
+    bool connected = false;
+    // The tunnel is opened off the main thread, as connecting always is.
+    std::thread([&] { connected = client->connect(&error); }).join();
+    defaults.removeObjectForKey(suffixKey);
+    ASSERT_TRUE(connected) << error.localizedDescription().toStdString();
+    const std::optional<QByteArray> through = client->snowflakeClient()->attribute(SFAttribute::ConnectTo);
+    ASSERT_TRUE(through);
+    EXPECT_TRUE(through->startsWith("127.0.0.1:")) << through->toStdString();
+    EXPECT_NE(through->mid(10).toUShort(), SnowflakeTest::server().port());
+    const auto logins = SnowflakeTest::server().requests("/session/v1/login-request");
+    ASSERT_EQ(logins.size(), 1);
+    // Host and certificate are the account host's.
+    EXPECT_EQ(logins.first().headers.value("host"), "localhost:" + QByteArray::number(SnowflakeTest::server().port()));
+    client->disconnect();
+    client.reset();
+    QBSSHTunnelPool::disconnectAll();
 }

@@ -7,6 +7,7 @@
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <Connectors/MorrowTabRun.h>
 #include <MorrowLogCapture.h>
 #include <QBCore/Platform/QBDecimal.h>
 #include <Snowflake/FakeSnowflakeServer.h>
@@ -62,7 +63,7 @@ TEST_F(SnowflakeRunTest, EmptyStatementsAreSkippedAndCountsAreReported)
     insert.statementTypeId = 0x3100;
     m_answers.insert(QStringLiteral("insert into t select 5 rows"), insert);
 
-    const auto run = SnowflakeTest::run(*m_client, {QStringLiteral("select 1"), QStringLiteral(";"),
+    const auto run = MorrowTest::runInTab(*m_client, {QStringLiteral("select 1"), QStringLiteral(";"),
                                                     QStringLiteral("select three"),
                                                     QStringLiteral("insert into t select 5 rows")});
     EXPECT_TRUE(run.error.isNull()) << run.error.localizedDescription().toStdString();
@@ -70,9 +71,9 @@ TEST_F(SnowflakeRunTest, EmptyStatementsAreSkippedAndCountsAreReported)
               QStringList({"select 1", "select three", "insert into t select 5 rows"}));
     const auto sets = run.holder->resultSets();
     ASSERT_EQ(sets.size(), 3);
-    EXPECT_EQ(SnowflakeTest::messages(sets[0]).value(0), QStringLiteral("Statement completed successfully. (1 result)."));
-    EXPECT_EQ(SnowflakeTest::messages(sets[1]).value(0), QStringLiteral("Statement completed successfully. (3 results)."));
-    EXPECT_EQ(SnowflakeTest::messages(sets[2]).value(0),
+    EXPECT_EQ(MorrowTest::messageTexts(sets[0]).value(0), QStringLiteral("Statement completed successfully. (1 result)."));
+    EXPECT_EQ(MorrowTest::messageTexts(sets[1]).value(0), QStringLiteral("Statement completed successfully. (3 results)."));
+    EXPECT_EQ(MorrowTest::messageTexts(sets[2]).value(0),
               QStringLiteral("Statement completed successfully. (1 result), (5 rows affected)."));
     EXPECT_EQ(sets[2]->numberOfRowsAffected(), std::optional<qint64>(5));
     EXPECT_EQ(sets[1]->numberOfRowsAffected(), std::nullopt);
@@ -85,13 +86,13 @@ TEST_F(SnowflakeRunTest, AStatusRowIsAMessageWithoutColumns)
     Answer created = rowsAnswer({{QStringLiteral("status")}}, {{"Table T successfully created."}});
     created.statementTypeId = 0x6000;
     m_answers.insert(QStringLiteral("create table t (a int)"), created);
-    const auto run = SnowflakeTest::run(*m_client, {QStringLiteral("create table t (a int)")});
+    const auto run = MorrowTest::runInTab(*m_client, {QStringLiteral("create table t (a int)")});
     EXPECT_TRUE(run.error.isNull());
     const auto sets = run.holder->resultSets();
     ASSERT_EQ(sets.size(), 1);
     EXPECT_TRUE(sets[0]->columnNames().isEmpty());
     EXPECT_EQ(sets[0]->numberOfRows(), 0u);
-    EXPECT_EQ(SnowflakeTest::messages(sets[0]), QStringList({QStringLiteral("Table T successfully created.")}));
+    EXPECT_EQ(MorrowTest::messageTexts(sets[0]), QStringList({QStringLiteral("Table T successfully created.")}));
     EXPECT_TRUE(sets[0]->finished());
 
     QBError error;
@@ -108,7 +109,7 @@ TEST_F(SnowflakeRunTest, ErrorsMarkWhereTheServiceSaysAndEndTheRun)
     const QString first = QStringLiteral("select 1");
     m_answers.insert(first, rowsAnswer({{QStringLiteral("1"), QStringLiteral("fixed")}}, {{"1"}}));
     const QString broken = QStringLiteral("select FROM t");
-    const auto run = SnowflakeTest::run(*m_client, {first, broken, first});
+    const auto run = MorrowTest::runInTab(*m_client, {first, broken, first});
     EXPECT_EQ(run.error.code(), 1003);
     EXPECT_TRUE(run.error.localizedDescription().contains(QStringLiteral("unexpected 'FROM'")));
     const QVariantList ranges = run.error.userInfo().value(MorrowQueryErrorRangesKey()).toList();
@@ -138,7 +139,7 @@ TEST_F(SnowflakeRunTest, NumbersWithAScaleAndBeyond64BitsStayExact)
                                  {QStringLiteral("R"), QStringLiteral("real")}},
                                 {QJsonArray{"12345678901234567890123456789012345.10", "123456789012345678901234567890", "1.5"},
                                  QJsonArray{"-0.01", "42", QJsonValue()}}));
-    const auto run = SnowflakeTest::run(*m_client, {QStringLiteral("select amounts")});
+    const auto run = MorrowTest::runInTab(*m_client, {QStringLiteral("select amounts")});
     ASSERT_TRUE(run.error.isNull());
     const auto set = run.holder->resultSets().value(0);
     ASSERT_TRUE(set);
@@ -176,7 +177,7 @@ TEST_F(SnowflakeRunTest, ACancelThatTheServiceRefusesAbortsTheStatementHere)
 TEST_F(SnowflakeRunTest, ACancelWhileRowsArriveEndsTheRun)
 {
     auto result = std::async(std::launch::async, [this] {
-        return SnowflakeTest::run(*m_client, {QStringLiteral("SELECT n FROM TABLE(GENERATOR(TIMELIMIT => 60))"),
+        return MorrowTest::runInTab(*m_client, {QStringLiteral("SELECT n FROM TABLE(GENERATOR(TIMELIMIT => 60))"),
                                               QStringLiteral("select after")});
     });
     for (int i = 0; i < 200 && SnowflakeTest::server().requests("/chunks/").isEmpty(); ++i)
@@ -194,7 +195,7 @@ TEST_F(SnowflakeRunTest, ACancelWhileRowsArriveEndsTheRun)
 TEST_F(SnowflakeRunTest, ACancelOfARunningQueryGoesThroughTheService)
 {
     auto result = std::async(std::launch::async, [this] {
-        return SnowflakeTest::run(*m_client, {QStringLiteral("CALL SYSTEM$WAIT(60)")});
+        return MorrowTest::runInTab(*m_client, {QStringLiteral("CALL SYSTEM$WAIT(60)")});
     });
     for (int i = 0; i < 200 && SnowflakeTest::server().requests("/queries/").size() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
