@@ -541,6 +541,8 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
                 answer.inlineRows = 200;
                 answer.chunkRows = 500;
                 answer.chunkPauseMs = 50;
+            } else if (upper == QLatin1String("SELECT SYSTEM$ABORT_SESSION()")) {
+                answer.dropsConnection = true;
             } else if (upper.startsWith(QLatin1String("CALL SYSTEM$WAIT"))) {
                 answer = statusAnswer(QStringLiteral("waited"));
                 answer.runsUntilAborted = true;
@@ -583,6 +585,11 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
             scripted = answer;
         }
         const auto answer = std::make_shared<Answer>(*scripted);
+        if (answer->dropsConnection) {
+            std::lock_guard guard(d->lock);
+            d->sessions.erase(token);
+            return;
+        }
         const bool bookkeeping = sql.contains(QLatin1String("query_history"), Qt::CaseInsensitive) ||
                                  sql.contains(QLatin1String("system$cancel_query"), Qt::CaseInsensitive);
         {

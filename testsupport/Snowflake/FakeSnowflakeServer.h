@@ -25,7 +25,8 @@
 // => n)" (rows in chunks that keep coming), "CALL SYSTEM$WAIT(n)" (runs until
 // aborted), "select system$cancel_query('id')", the session's last query
 // from "query_history()", "SELECT ... FROM no_such_table" (object error) and
-// "select FROM ..." (syntax error at line 1 position 7).
+// "select FROM ..." (syntax error at line 1 position 7), and
+// "SELECT SYSTEM$ABORT_SESSION()", which ends the session without an answer.
 class FakeSnowflakeServer {
 public:
     struct Column {
@@ -60,6 +61,8 @@ public:
         QString sqlState;
         // Answered "still running" until aborted.
         bool runsUntilAborted = false;
+        // The session ends and the connection closes without an answer.
+        bool dropsConnection = false;
         // The session's database or schema after the statement (empty: unchanged).
         QString useDatabase;
         QString useSchema;

@@ -389,13 +389,13 @@ int SFStatement::fetch()
     while (result.nextChunk < result.chunks.size()) {
         const SFResult::Chunk chunk = result.chunks.at(result.nextChunk++);
         result.rows.clear();
-        const SFHttpReply reply = m_session->download(chunk.url, result.chunkHeaders, m_interrupted.get());
+        SFHttpReply reply = m_session->download(chunk.url, result.chunkHeaders, m_interrupted.get());
         if (reply.failure || reply.status != 200) {
             sfHttpError(reply, &m_error);
             return -1;
         }
         QByteArray parseError;
-        if (!result.rows.parse(reply.body.constData(), reply.body.size(), int(result.columns.size()), &parseError)) {
+        if (!result.rows.parse(std::move(reply.body), int(result.columns.size()), &parseError)) {
             m_error = {SFStatus::BadJson, parseError, {}};
             return -1;
         }

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -23,23 +24,25 @@ int hexDigit(char c)
     return -1;
 }
 
-void appendUtf8(std::string& out, char32_t code)
+// Writes the code point as UTF-8 at out; answers the end.
+char* putUtf8(char* out, char32_t code)
 {
     if (code < 0x80) {
-        out += char(code);
+        *out++ = char(code);
     } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
+        *out++ = char(0xC0 | (code >> 6));
+        *out++ = char(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
 // Reads four hex digits at p; -1 when they are not.
@@ -61,41 +64,30 @@ int readHex4(const char* p, const char* end)
 
 void SFRowset::clear()
 {
-    m_text.clear();
-    m_offsets.clear();
-    m_lengths.clear();
+    m_buffer.clear();
+    m_side.clear();
+    m_cells.clear();
     m_columns = 0;
 }
 
-void SFRowset::addNull()
+void SFRowset::addSide(const char* text, qsizetype length)
 {
-    m_offsets.push_back(-1);
-    m_lengths.push_back(0);
-}
-
-void SFRowset::beginText()
-{
-    m_start = qint64(m_text.size());
-}
-
-void SFRowset::endText()
-{
-    m_offsets.push_back(m_start);
-    m_lengths.push_back(qint64(m_text.size()) - m_start);
-    m_text += '\0';
+    m_cells.push_back({kSide | quint32(m_side.size()), qint32(length)});
+    m_side.append(text, size_t(length));
+    m_side += '\0';
 }
 
 const char* SFRowset::cell(qsizetype row, int column, qsizetype* length) const
 {
     const size_t index = size_t(row) * size_t(m_columns) + size_t(column);
-    if (column < 0 || column >= m_columns || row < 0 || index >= m_offsets.size())
+    if (column < 0 || column >= m_columns || row < 0 || index >= m_cells.size())
         return nullptr;
-    const qint64 offset = m_offsets[index];
-    if (offset < 0)
+    const Cell& found = m_cells[index];
+    if (found.length < 0)
         return nullptr;
     if (length)
-        *length = qsizetype(m_lengths[index]);
-    return m_text.data() + offset;
+        *length = found.length;
+    return (found.offset & kSide) ? m_side.data() + (found.offset & ~kSide) : m_buffer.constData() + found.offset;
 }
 
 bool SFRowset::assign(const QJsonArray& rows, int columns, QByteArray* error)
@@ -110,37 +102,40 @@ bool SFRowset::assign(const QJsonArray& rows, int columns, QByteArray* error)
         }
         for (const QJsonValue& value : cells) {
             if (value.isNull()) {
-                addNull();
-                continue;
-            }
-            beginText();
-            if (value.isString()) {
-                m_text += value.toString().toStdString();
+                m_cells.push_back({});
+            } else if (value.isString()) {
+                const QByteArray text = value.toString().toUtf8();
+                addSide(text.constData(), text.size());
             } else {
                 // Numbers and booleans as their JSON text.
                 const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-                m_text.append(json.constData() + 1, size_t(json.size() - 2));
+                addSide(json.constData() + 1, json.size() - 2);
             }
-            endText();
         }
     }
     return true;
 }
 
-bool SFRowset::parse(const char* data, qsizetype size, int columns, QByteArray* error)
+bool SFRowset::parse(QByteArray data, int columns, QByteArray* error)
 {
     clear();
     m_columns = columns;
-    m_text.reserve(size_t(size));
-    const char* p = data;
-    const char* const end = data + size;
+    if (data.size() >= qsizetype(kSide)) {
+        *error = "a result chunk is too large";
+        return false;
+    }
+    m_buffer = std::move(data);
+    char* const begin = m_buffer.data();
+    char* p = begin;
+    char* const end = begin + m_buffer.size();
+    m_cells.reserve(size_t(m_buffer.size() / 8));
     const auto skip = [&] {
         while (p < end && isJsonSpace(*p))
             ++p;
     };
     const auto fail = [&](const char* why) {
         *error = QByteArray("the result's rows are not valid JSON (") + why + " at byte " +
-                 QByteArray::number(qint64(p - data)) + ")";
+                 QByteArray::number(qint64(p - begin)) + ")";
         return false;
     };
     skip();
@@ -152,7 +147,7 @@ bool SFRowset::parse(const char* data, qsizetype size, int columns, QByteArray* 
             ++look;
         outer = look < end && (*look == '[' || *look == ']');
         if (outer)
-            p = look;
+            p = begin + (look - begin);
     }
     for (;;) {
         skip();
@@ -171,33 +166,35 @@ bool SFRowset::parse(const char* data, qsizetype size, int columns, QByteArray* 
                 if (p >= end)
                     return fail("the row ends early");
                 if (*p == '"') {
+                    // Unescaped in place: the text never grows, so w stays behind p.
                     ++p;
-                    beginText();
+                    char* const start = p;
+                    char* w = p;
                     for (;;) {
-                        const char* run = p;
+                        char* run = p;
                         while (p < end && *p != '"' && *p != '\\')
                             ++p;
-                        m_text.append(run, size_t(p - run));
+                        if (w != run)
+                            std::memmove(w, run, size_t(p - run));
+                        w += p - run;
                         if (p >= end)
                             return fail("a text does not end");
-                        if (*p == '"') {
-                            ++p;
+                        if (*p == '"')
                             break;
-                        }
                         ++p;
                         if (p >= end)
                             return fail("an escape does not end");
                         switch (*p++) {
-                        case '"': m_text += '"'; break;
-                        case '\\': m_text += '\\'; break;
-                        case '/': m_text += '/'; break;
-                        case 'b': m_text += '\b'; break;
-                        case 'f': m_text += '\f'; break;
-                        case 'n': m_text += '\n'; break;
-                        case 'r': m_text += '\r'; break;
-                        case 't': m_text += '\t'; break;
+                        case '"': *w++ = '"'; break;
+                        case '\\': *w++ = '\\'; break;
+                        case '/': *w++ = '/'; break;
+                        case 'b': *w++ = '\b'; break;
+                        case 'f': *w++ = '\f'; break;
+                        case 'n': *w++ = '\n'; break;
+                        case 'r': *w++ = '\r'; break;
+                        case 't': *w++ = '\t'; break;
                         case 'u': {
-                            int code = readHex4(p, end);
+                            const int code = readHex4(p, end);
                             if (code < 0)
                                 return fail("a \\u escape is not four hex digits");
                             p += 4;
@@ -209,27 +206,28 @@ bool SFRowset::parse(const char* data, qsizetype size, int columns, QByteArray* 
                                     p += 6;
                                 }
                             }
-                            appendUtf8(m_text, full);
+                            w = putUtf8(w, full);
                             break;
                         }
                         default:
                             return fail("an unknown escape");
                         }
                     }
-                    endText();
+                    // The closing quote (or a byte before it) becomes the text's end.
+                    *w = '\0';
+                    ++p;
+                    m_cells.push_back({quint32(start - begin), qint32(w - start)});
                 } else if (end - p >= 4 && std::string_view(p, 4) == "null") {
                     p += 4;
-                    addNull();
+                    m_cells.push_back({});
                 } else {
-                    // A number or a boolean: its text.
+                    // A number or a boolean: its text, kept aside with its own end.
                     const char* start = p;
                     while (p < end && *p != ',' && *p != ']' && !isJsonSpace(*p))
                         ++p;
                     if (p == start)
                         return fail("a value is missing");
-                    beginText();
-                    m_text.append(start, size_t(p - start));
-                    endText();
+                    addSide(start, p - start);
                 }
                 ++width;
                 skip();

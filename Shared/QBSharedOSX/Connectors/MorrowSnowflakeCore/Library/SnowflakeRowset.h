@@ -8,33 +8,39 @@
 #include <string>
 #include <vector>
 
-// Rows of a JSON result: every cell a text or null. Texts are kept unescaped,
-// one after the other, each followed by a NUL, so a cell reads as a C string
-// in place; a million rows cost no allocation per cell.
+// Rows of a JSON result: every cell a text or null. A chunk's texts are
+// unescaped in place inside its own buffer, each closed by a NUL, so a cell
+// reads as a C string where it stands; a million rows cost no allocation per
+// cell and no second copy of the chunk.
 class MORROWSNOWFLAKECORE_EXPORT SFRowset {
 public:
     // Parses "[[...],[...]]" or a result chunk's "[...],[...]" (rows without
-    // the outer brackets). Numbers and booleans keep their JSON text. False
-    // with the reason for anything else, or a row whose width is not columns.
-    bool parse(const char* data, qsizetype size, int columns, QByteArray* error);
+    // the outer brackets), taking the buffer over. Numbers and booleans keep
+    // their JSON text. False with the reason for anything else, or a row
+    // whose width is not columns.
+    bool parse(QByteArray data, int columns, QByteArray* error);
     // The first rows of a query answer.
     bool assign(const QJsonArray& rows, int columns, QByteArray* error);
 
-    qsizetype rowCount() const { return m_columns ? qsizetype(m_offsets.size()) / m_columns : 0; }
+    qsizetype rowCount() const { return m_columns ? qsizetype(m_cells.size()) / m_columns : 0; }
     int columnCount() const { return m_columns; }
     // Null for NULL; column from 0.
     const char* cell(qsizetype row, int column, qsizetype* length = nullptr) const;
     void clear();
 
 private:
-    void addNull();
-    void beginText();
-    void endText();
+    struct Cell {
+        // Start in the buffer, or with kSide set in the side storage.
+        quint32 offset = 0;
+        // -1 for NULL.
+        qint32 length = -1;
+    };
+    static constexpr quint32 kSide = 0x80000000u;
+    // A text of the side storage (values that are no JSON strings).
+    void addSide(const char* text, qsizetype length);
 
-    std::string m_text;
-    // Per cell: start in m_text, or -1 for NULL; the length follows in m_lengths.
-    std::vector<qint64> m_offsets;
-    std::vector<qint64> m_lengths;
-    qint64 m_start = 0;
+    QByteArray m_buffer;
+    std::string m_side;
+    std::vector<Cell> m_cells;
     int m_columns = 0;
 };

@@ -27,6 +27,7 @@ MorrowConformanceTarget snowflakeTarget()
     target.endlessStatement = QStringLiteral("SELECT SEQ4() AS N FROM TABLE(GENERATOR(TIMELIMIT => 3600))");
     target.databaseName = QStringLiteral("SALES");
     target.systemQueryTitles = {QStringLiteral("General_ListDatabases")};
+    target.losingStatement = QStringLiteral("SELECT SYSTEM$ABORT_SESSION()");
     return target;
 }
 

@@ -21,7 +21,7 @@ TEST(SnowflakeRowset, ReadsRowsWholeOrAsAChunk)
         SCOPED_TRACE(text.toStdString());
         SFRowset rows;
         QByteArray error;
-        ASSERT_TRUE(rows.parse(text.constData(), text.size(), 2, &error)) << error.toStdString();
+        ASSERT_TRUE(rows.parse(text, 2, &error)) << error.toStdString();
         ASSERT_EQ(rows.rowCount(), 2);
         EXPECT_EQ(cellText(rows, 0, 0), "1");
         EXPECT_EQ(cellText(rows, 0, 1), "a");
@@ -37,7 +37,7 @@ TEST(SnowflakeRowset, UnescapesTextsAndKeepsOtherValuesAsTheirJson)
     const QByteArray text = R"([["a\"b\\c\n\t\u00e9\ud83d\ude00", 12.5, true, "", "[1, \"x\"]"]])";
     SFRowset rows;
     QByteArray error;
-    ASSERT_TRUE(rows.parse(text.constData(), text.size(), 5, &error)) << error.toStdString();
+    ASSERT_TRUE(rows.parse(text, 5, &error)) << error.toStdString();
     EXPECT_EQ(cellText(rows, 0, 0), QByteArray("a\"b\\c\n\t\xc3\xa9\xf0\x9f\x98\x80"));
     EXPECT_EQ(cellText(rows, 0, 1), "12.5");
     EXPECT_EQ(cellText(rows, 0, 2), "true");
@@ -61,7 +61,7 @@ TEST(SnowflakeRowset, RefusesBrokenRows)
         SCOPED_TRACE(text.toStdString());
         SFRowset rows;
         QByteArray error;
-        EXPECT_FALSE(rows.parse(text.constData(), text.size(), 2, &error));
+        EXPECT_FALSE(rows.parse(text, 2, &error));
         EXPECT_FALSE(error.isEmpty());
     }
 }
