@@ -104,8 +104,13 @@ QList<QByteArray>& testResolve()
     return entries;
 }
 
+// Short requests (login, abort, heartbeat, session end) give up after this;
+// queries and chunks run as long as they take, until interrupted.
+constexpr long kShortRequestMs = 60000;
+
 SFHttpReply perform(const char* method, const QByteArray& url, const QList<QByteArray>& headers,
-                    const QByteArray& body, const std::atomic<bool>* interrupted, const QByteArray& connectTo)
+                    const QByteArray& body, const std::atomic<bool>* interrupted, const QByteArray& connectTo,
+                    long timeoutMs = 0)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -158,6 +163,8 @@ SFHttpReply perform(const char* method, const QByteArray& url, const QList<QByte
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    if (timeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "MorrowBench/1.0 (Linux)");
     const auto started = std::chrono::steady_clock::now();
@@ -252,14 +259,15 @@ QByteArray SFSession::url(const QByteArray& pathAndQuery) const
 }
 
 SFHttpReply SFSession::request(const char* method, const QByteArray& pathAndQuery, const QByteArray& body,
-                               bool authorized, const std::atomic<bool>* interrupted, const QByteArray& accept)
+                               bool authorized, const std::atomic<bool>* interrupted, const QByteArray& accept,
+                               long timeoutMs)
 {
     QList<QByteArray> headers{"Content-Type: application/json", "Accept: " + accept};
     if (authorized) {
         std::lock_guard guard(m_lock);
         headers.append("Authorization: Snowflake Token=\"" + m_token + '"');
     }
-    return perform(method, url(pathAndQuery), headers, body, interrupted, connectToEntry());
+    return perform(method, url(pathAndQuery), headers, body, interrupted, connectToEntry(), timeoutMs);
 }
 
 int SFSession::answerError(const SFHttpReply& reply, const QJsonObject& answer, SFErrorRecord* error)
@@ -326,7 +334,8 @@ int SFSession::login(SFErrorRecord* error)
 
     SnowflakeLibrary::log(1, "login to " + host() + " as a user (details not logged)");
     const SFHttpReply reply =
-        request("POST", "/session/v1/login-request?" + query.join('&'), body, false, nullptr, "application/json");
+        request("POST", "/session/v1/login-request?" + query.join('&'), body, false, nullptr, "application/json",
+                kShortRequestMs);
     if (reply.failure)
         return sfHttpError(reply, error);
     const QJsonObject answer = parseAnswer(reply);
@@ -413,7 +422,7 @@ bool SFSession::renew(SFErrorRecord* error)
     const SFHttpReply reply = perform("POST", url("/session/token-request?" + param("requestId", newRequestId())),
                                       {"Content-Type: application/json", "Accept: application/json",
                                        "Authorization: Snowflake Token=\"" + master + '"'},
-                                      body, nullptr, connectToEntry());
+                                      body, nullptr, connectToEntry(), kShortRequestMs);
     const QJsonObject answer = parseAnswer(reply);
     if (reply.failure || !answer.value(QStringLiteral("success")).toBool()) {
         answerError(reply, answer, error);
@@ -509,13 +518,13 @@ void SFSession::abort(const QByteArray& sqlText, const QByteArray& requestId)
                                                       {QStringLiteral("requestId"), QString::fromUtf8(requestId)}})
                                 .toJson(QJsonDocument::Compact);
     request("POST", "/queries/v1/abort-request?" + param("requestId", newRequestId()), body, true, nullptr,
-            "application/snowflake");
+            "application/snowflake", kShortRequestMs);
 }
 
 int SFSession::heartbeat(SFErrorRecord* error)
 {
     const SFHttpReply reply = request("POST", "/session/heartbeat?" + param("requestId", newRequestId()), "{}", true,
-                                      nullptr, "application/snowflake");
+                                      nullptr, "application/snowflake", kShortRequestMs);
     const QJsonObject answer = parseAnswer(reply);
     if (reply.failure || !answer.value(QStringLiteral("success")).toBool())
         return answerError(reply, answer, error);
@@ -527,7 +536,7 @@ void SFSession::close()
     if (!isOpen())
         return;
     request("POST", "/session?delete=true&" + param("requestId", newRequestId()), "{}", true, nullptr,
-            "application/snowflake");
+            "application/snowflake", kShortRequestMs);
     std::lock_guard guard(m_lock);
     m_token.clear();
     m_masterToken.clear();

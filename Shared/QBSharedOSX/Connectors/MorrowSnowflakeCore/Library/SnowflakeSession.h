@@ -55,8 +55,10 @@ public:
 
 private:
     // A request to the account host; path with its query string.
+    // timeoutMs 0: no time limit once connected.
     SFHttpReply request(const char* method, const QByteArray& pathAndQuery, const QByteArray& body,
-                        bool authorized, const std::atomic<bool>* interrupted, const QByteArray& accept);
+                        bool authorized, const std::atomic<bool>* interrupted, const QByteArray& accept,
+                        long timeoutMs = 0);
     QByteArray url(const QByteArray& pathAndQuery) const;
     // libcurl's connect-to entry sending the account host's requests through
     // a tunnel's local end; empty without one.
