@@ -159,7 +159,6 @@ struct FakeSnowflakeServer::State {
     std::map<QString, Query> queries;
     QStringList statements;
     QStringList queryIds;
-    quint16 port = 0;
 };
 
 FakeSnowflakeServer::FakeSnowflakeServer() : d(std::make_shared<State>())
@@ -176,7 +175,6 @@ FakeSnowflakeServer::FakeSnowflakeServer() : d(std::make_shared<State>())
             handle(request, writer);
         },
         tls);
-    d->port = m_server->port();
 }
 
 FakeSnowflakeServer::~FakeSnowflakeServer()
@@ -430,9 +428,8 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
         const QByteArray inlineText = generated ? answer->generate(0, inlineRows) : rowsText(answer->rows, 0, inlineRows);
         QJsonArray chunks;
         for (qint64 first = inlineRows, index = 0; first < total; first += answer->chunkRows, ++index)
-            chunks.append(QJsonObject{{QStringLiteral("url"), QStringLiteral("https://%1:%2/chunks/%3/%4?X-Sig=abc")
-                                                                  .arg(host())
-                                                                  .arg(d->port)
+            chunks.append(QJsonObject{{QStringLiteral("url"), QStringLiteral("https://%1/chunks/%2/%3?X-Sig=abc")
+                                                                  .arg(QString::fromUtf8(request.headers.value("host")))
                                                                   .arg(queryId)
                                                                   .arg(index)},
                                       {QStringLiteral("rowCount"), qMin(answer->chunkRows, total - first)}});
@@ -453,7 +450,7 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
         QJsonObject data{{QStringLiteral("rowtype"), rowtype},
                          {QStringLiteral("rowset"), QStringLiteral("@ROWSET@")},
                          {QStringLiteral("total"), total},
-                         {QStringLiteral("returned"), inlineRows},
+                         {QStringLiteral("returned"), total},
                          {QStringLiteral("queryId"), queryId},
                          {QStringLiteral("queryResultFormat"), QStringLiteral("json")},
                          {QStringLiteral("statementTypeId"), answer->statementTypeId},
@@ -688,7 +685,9 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
             std::lock_guard guard(d->lock);
             (answer->sharedChunks ? *answer->sharedChunks : d->queries[match.captured(1)].chunks)[index] = cached;
         }
-        if (writer.writeHead(200, "application/octet-stream", cached.size()))
+        // Labelled as cloud storage labels gzipped chunks.
+        if (writer.writeHead(200, "application/octet-stream", cached.size(),
+                             answer->gzipChunks ? QList<QByteArray>{"Content-Encoding: gzip"} : QList<QByteArray>()))
             writer.write(cached);
         return;
     }

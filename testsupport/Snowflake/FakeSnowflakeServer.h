@@ -12,8 +12,8 @@
 #include <optional>
 
 // A loopback HTTPS stand-in for Snowflake's session protocol: login,
-// query requests answered with JSON rows (inline, then in result chunks,
-// gzipped or plain), "still running" answers followed through their result
+// query requests answered with JSON rows (inline, then in result chunks on
+// the host the client asked, gzipped or plain), "still running" answers followed through their result
 // address, abort, heartbeat, token renewal and session delete. Its
 // certificate is made at start for the test account's host by a throw-away
 // CA; clients reach it through a resolve entry mapping that host to
