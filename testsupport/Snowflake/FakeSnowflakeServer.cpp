@@ -231,6 +231,12 @@ void FakeSnowflakeServer::expireTokenOnce()
     d->expireOnce = true;
 }
 
+void FakeSnowflakeServer::endSessions()
+{
+    std::lock_guard guard(d->lock);
+    d->sessions.clear();
+}
+
 QList<LoopbackHttpServer::Request> FakeSnowflakeServer::requests() const
 {
     return m_server ? m_server->requests() : QList<LoopbackHttpServer::Request>();

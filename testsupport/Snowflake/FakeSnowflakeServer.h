@@ -96,6 +96,8 @@ public:
     void setTimezone(const QString& zone);
     // The next query request is answered "session expired" once.
     void expireTokenOnce();
+    // Forgets every session, as a restarted service would.
+    void endSessions();
 
     QList<LoopbackHttpServer::Request> requests() const;
     // Requests whose path starts with the prefix.

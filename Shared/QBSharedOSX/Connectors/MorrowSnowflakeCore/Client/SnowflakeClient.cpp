@@ -286,7 +286,7 @@ void SnowflakeClient::disconnect()
 bool SnowflakeClient::isConnected()
 {
     std::lock_guard guard(m_lock);
-    if (!m_snowflakeClient)
+    if (!m_snowflakeClient || !m_snowflakeClient->isOpen())
         return false;
     return !lastError().localizedDescription().contains(QLatin1String("Request returned as being unsuccessful"),
                                                         Qt::CaseInsensitive);

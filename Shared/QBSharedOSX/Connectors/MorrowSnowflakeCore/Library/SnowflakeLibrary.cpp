@@ -179,13 +179,6 @@ void SnowflakeLibrary::unsetEnv(const QByteArray& name)
     }
 }
 
-QString SnowflakeLibrary::logFilePath()
-{
-    std::lock_guard guard(state().lock);
-    return state().logPath.isEmpty() ? QString()
-                                     : QString::fromLocal8Bit(state().logPath) + QStringLiteral("/snowflake_client.log");
-}
-
 void SnowflakeLibrary::log(int level, const QByteArray& line)
 {
     LibraryState& library = state();
@@ -261,6 +254,11 @@ QString SFConnect::timezone() const
 qint64 SFConnect::sessionId() const
 {
     return m_session->sessionId();
+}
+
+bool SFConnect::isOpen() const
+{
+    return m_session->isOpen();
 }
 
 int SFConnect::heartbeat()
@@ -510,10 +508,4 @@ void SFStatement::interrupt()
     }
     // The service stops the query too, not only our wait for it.
     m_session->abort(sqlText, requestId);
-}
-
-QByteArray SFStatement::requestId() const
-{
-    std::lock_guard guard(m_requestLock);
-    return m_requestId;
 }

@@ -114,8 +114,6 @@ MORROWSNOWFLAKECORE_EXPORT void logSetLevel(int level);
 // its file 0600); unset: no log file.
 MORROWSNOWFLAKECORE_EXPORT void setEnv(const QByteArray& name, const QByteArray& value);
 MORROWSNOWFLAKECORE_EXPORT void unsetEnv(const QByteArray& name);
-// The log file in use; empty without one.
-MORROWSNOWFLAKECORE_EXPORT QString logFilePath();
 // Writes one line to the log at a level (0 trace .. 3 warning); secrets never
 // reach it: callers pass no bodies or headers.
 void log(int level, const QByteArray& line);
@@ -148,6 +146,8 @@ public:
     QString currentSchema() const;
     QString timezone() const;
     qint64 sessionId() const;
+    // Logged in, and the service has not ended the session.
+    bool isOpen() const;
     // Keeps the session alive; 0 or a failure code.
     int heartbeat();
 
@@ -199,8 +199,6 @@ public:
     // service is aborted there, a chunk download stops. The statement then
     // fails its query or fetch.
     void interrupt();
-    // The request id of the running or last query.
-    QByteArray requestId() const;
 
 private:
     std::shared_ptr<SFSession> m_session;

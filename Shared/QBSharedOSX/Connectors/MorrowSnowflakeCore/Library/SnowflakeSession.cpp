@@ -21,6 +21,9 @@ constexpr const char* kQueryInProgress = "333333";
 constexpr const char* kQueryInProgressAsync = "333334";
 constexpr const char* kSessionExpired = "390112";
 constexpr int kCanceledCode = 604;
+// The session is gone: log in again, no such session, expired tokens.
+const QStringList kSessionGoneCodes{QStringLiteral("390104"), QStringLiteral("390111"), QStringLiteral("390112"),
+                                    QStringLiteral("390114")};
 
 struct CurlList {
     curl_slist* list = nullptr;
@@ -471,8 +474,10 @@ int SFSession::query(const QByteArray& sqlText, const QByteArray& requestId, con
         const QString code = answer.value(QStringLiteral("code")).toString();
         if (code == QLatin1String(kSessionExpired) && !renewed) {
             renewed = true;
-            if (!renew(error))
+            if (!renew(error)) {
+                sessionEnded(error);
                 return error->code;
+            }
             reply = request("POST", path, body, true, interrupted, "application/snowflake");
             continue;
         }
@@ -494,7 +499,10 @@ int SFSession::query(const QByteArray& sqlText, const QByteArray& requestId, con
         if (answer.isEmpty() || !answer.value(QStringLiteral("success")).toBool()) {
             if (!result.isEmpty())
                 noteSessionValues(result);
-            return answerError(reply, answer, error);
+            answerError(reply, answer, error);
+            if (kSessionGoneCodes.contains(code))
+                sessionEnded(error);
+            return error->code;
         }
         if (result.value(QStringLiteral("queryResultFormat")).toString().compare(QLatin1String("json"), Qt::CaseInsensitive) != 0
             && result.contains(QStringLiteral("queryResultFormat"))) {
@@ -508,6 +516,16 @@ int SFSession::query(const QByteArray& sqlText, const QByteArray& requestId, con
         *data = result;
         return 0;
     }
+}
+
+void SFSession::sessionEnded(SFErrorRecord* error)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_token.clear();
+        m_masterToken.clear();
+    }
+    error->message += "\nRequest returned as being unsuccessful: the service ended the session.";
 }
 
 void SFSession::abort(const QByteArray& sqlText, const QByteArray& requestId)

@@ -63,6 +63,9 @@ private:
     // libcurl's connect-to entry sending the account host's requests through
     // a tunnel's local end; empty without one.
     QByteArray connectToEntry() const;
+    // The service ended the session: told as a lost connection (the pool
+    // replaces the client), and no request goes out on it any more.
+    void sessionEnded(SFErrorRecord* error);
     // Renews the session token after the service said it expired.
     bool renew(SFErrorRecord* error);
     // An answer's code and message as an error record.

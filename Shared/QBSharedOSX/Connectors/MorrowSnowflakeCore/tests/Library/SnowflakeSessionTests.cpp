@@ -152,6 +152,19 @@ TEST(SnowflakeSession, AnExpiredSessionTokenIsRenewedOnce)
     EXPECT_EQ(client->snowflakeClient()->heartbeat(), 0);
 }
 
+TEST(SnowflakeSession, ASessionTheServiceEndedIsALostConnection)
+{
+    const auto client = SnowflakeTest::connectedClient();
+    ASSERT_TRUE(client);
+    SnowflakeTest::server().endSessions();
+    QBError error;
+    EXPECT_FALSE(client->executeQuery(QStringLiteral("SELECT CURRENT_SESSION()"), &error));
+    EXPECT_EQ(error.code(), 390104);
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("User must login again"))) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(MorrowDatabaseClient::shouldReconnectFromError(error));
+    EXPECT_FALSE(client->isConnected());
+}
+
 TEST(SnowflakeSession, ADisconnectEndsTheSessionWithTheService)
 {
     auto& fake = SnowflakeTest::server();
