@@ -32,14 +32,9 @@
 
 namespace {
 
-QString seconds(const MachTimer& timer)
+QString elapsedSeconds(const MachTimer& timer)
 {
     return QString::asprintf("%0.2f", timer.elapsedSeconds());
-}
-
-void logLine(const QString& text)
-{
-    QBLogHelper::sharedInstance().logMessage(text);
 }
 
 // White space, line ends and ";": what an empty statement is made of.
@@ -108,9 +103,9 @@ void SnowflakeClient::initializeLibrary()
         }
         const int result = SnowflakeLibrary::globalInit(level);
         if (result == 0)
-            logLine(QStringLiteral("libsnowflakeclient v%1 initialized.").arg(QLatin1String(SnowflakeLibrary::version())));
+            QBLog(QStringLiteral("libsnowflakeclient v%1 initialized.").arg(QLatin1String(SnowflakeLibrary::version())));
         else
-            logLine(QStringLiteral("libsnowflakeclient v%1 FAILED to initialize (%2).")
+            QBLog(QStringLiteral("libsnowflakeclient v%1 FAILED to initialize (%2).")
                         .arg(QLatin1String(SnowflakeLibrary::version()))
                         .arg(result));
         // Debug changes logging only: verification of the service stays on.
@@ -118,7 +113,7 @@ void SnowflakeClient::initializeLibrary()
         SnowflakeLibrary::logSetQuiet(!debug);
         SnowflakeLibrary::logSetLevel(level);
         if (result != 0)
-            logLine(QStringLiteral("Failure"));
+            QBLog(QStringLiteral("Failure"));
         SnowflakeLibrary::logSetQuiet(!debug);
         snowflakeSyntaxErrorRegex();
         snowflakeSyntaxObjectErrorRegex();
@@ -183,7 +178,7 @@ bool SnowflakeClient::connect(QBError* error, const std::shared_ptr<MorrowDataba
 {
     const MachTimer timer = MachTimer::startTimer();
     const bool connected = connect(error, sshDelegate, snowflakeDetails());
-    logLine(QStringLiteral("SnowflakeClient:connect:sshDelegate: took %1 seconds.").arg(seconds(timer)));
+    QBLog(QStringLiteral("SnowflakeClient:connect:sshDelegate: took %1 seconds.").arg(elapsedSeconds(timer)));
     return connected;
 }
 
@@ -258,12 +253,12 @@ SnowflakeClient::connectionAttributes(const SnowflakeDatabaseConnectionDetails& 
         attributes.append({SFAttribute::Passcode, extra.value(QStringLiteral("Passcode")).toString().toUtf8()});
     if (extra.contains(QStringLiteral("Authenticator"))) {
         const QString authenticator = extra.value(QStringLiteral("Authenticator")).toString();
-        logLine(QStringLiteral("Snowflake conn setting SF_CON_AUTHENTICATOR to be: %1").arg(authenticator));
+        QBLog(QStringLiteral("Snowflake conn setting SF_CON_AUTHENTICATOR to be: %1").arg(authenticator));
         attributes.append({SFAttribute::Authenticator, authenticator.toUtf8()});
     }
     if (extra.contains(QStringLiteral("Passcode in Password"))) {
         const QString flag = extra.value(QStringLiteral("Passcode in Password")).toString();
-        logLine(QStringLiteral("Snowflake conn setting SF_CON_PASSCODE_IN_PASSWORD to be: %1").arg(flag));
+        QBLog(QStringLiteral("Snowflake conn setting SF_CON_PASSCODE_IN_PASSWORD to be: %1").arg(flag));
         attributes.append({SFAttribute::PasscodeInPassword, flag.isEmpty() ? "false" : "true"});
     }
     return attributes;
@@ -275,12 +270,12 @@ void SnowflakeClient::disconnect()
     if (!m_snowflakeClient)
         return;
     const QString id = clientUUID();
-    logLine(id.isEmpty() ? QStringLiteral("SnowflakeClient::disconnect (no client id)")
+    QBLog(id.isEmpty() ? QStringLiteral("SnowflakeClient::disconnect (no client id)")
                          : QStringLiteral("SnowflakeClient::disconnect (client id: %1)").arg(id));
-    logLine(QStringLiteral("SnowflakeClient disconnect called."));
+    QBLog(QStringLiteral("SnowflakeClient disconnect called."));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_snowflakeClient.reset();
-    logLine(QStringLiteral("SnowflakeClient::disconnect finished snowflake_term"));
+    QBLog(QStringLiteral("SnowflakeClient::disconnect finished snowflake_term"));
 }
 
 bool SnowflakeClient::isConnected()
@@ -354,15 +349,15 @@ std::shared_ptr<DatabaseResultSet> SnowflakeClient::executeQuery(const QString& 
 {
     const MachTimer timer = MachTimer::startTimer();
     const auto took = qScopeGuard(
-        [&] { logLine(QStringLiteral("SnowflakeClient:executeQuery took %1 seconds.").arg(seconds(timer))); });
+        [&] { QBLog(QStringLiteral("SnowflakeClient:executeQuery took %1 seconds.").arg(elapsedSeconds(timer))); });
     const auto connection = snowflakeClient();
     if (!connection) {
-        logLine(QStringLiteral("Closed"));
+        QBLog(QStringLiteral("Closed"));
         QBSetError(error, lastError());
         return nullptr;
     }
     if (sql.isNull()) {
-        logLine(QStringLiteral("Warning - query to execute is null. NSString value was: <nil>"));
+        QBLog(QStringLiteral("Warning - query to execute is null. NSString value was: <nil>"));
         QBSetError(error, makeError(QStringLiteral("Query is empty.")));
         return nullptr;
     }
@@ -379,7 +374,7 @@ std::shared_ptr<DatabaseResultSet> SnowflakeClient::executeQuery(const QString& 
         std::lock_guard guard(m_lock);
         m_runningStatement.reset();
     }
-    logLine(QStringLiteral("SnowflakeClient:executeQuery:snowflake_query took %1 seconds.").arg(seconds(queryTimer)));
+    QBLog(QStringLiteral("SnowflakeClient:executeQuery:snowflake_query took %1 seconds.").arg(elapsedSeconds(queryTimer)));
     if (result != 0) {
         QBSetError(error, errorFromSnowflakeError(statement->error()));
         return nullptr;
@@ -446,7 +441,7 @@ bool SnowflakeClient::executeQueryDetails(const MorrowQueryDetailsList& queryDet
     if (callbacks.newMessages)
         callbacks.newMessages();
     const auto logFailure = [](const QBError& failure, const QString& text) {
-        logLine(QStringLiteral("Error: %1.\r\nQuery was: %2.")
+        QBLog(QStringLiteral("Error: %1.\r\nQuery was: %2.")
                     .arg(failure.localizedDescription(), MorrowQueryHistoryHelper::maskPasswords(text)));
     };
     const auto runOne = [&](QBQueryDetails& statement, QBError* failure) -> MorrowResultSetFiller::StatementResult {
@@ -500,7 +495,7 @@ bool SnowflakeClient::executeQueryDetails(const MorrowQueryDetailsList& queryDet
                 const std::optional<qint64> results =
                     names.isEmpty() ? std::nullopt : std::optional<qint64>(qint64(shown.numberOfRows()));
                 if (!results && !shown.numberOfRowsAffected())
-                    logLine(QStringLiteral("No items"));
+                    QBLog(QStringLiteral("No items"));
                 return MorrowResultMessages::completionText(results, shown.numberOfRowsAffected(),
                                                             MorrowCompletionForm::Combined);
             },
@@ -512,7 +507,7 @@ bool SnowflakeClient::executeQueryDetails(const MorrowQueryDetailsList& queryDet
         return {outcome, last};
     };
     filler.runStatements(queryDetails, [this] { return hasBeenCancelled(); }, runOne, error);
-    logLine(QStringLiteral("SnowflakeClient:executeQueryDetails took %1 seconds.").arg(seconds(timer)));
+    QBLog(QStringLiteral("SnowflakeClient:executeQueryDetails took %1 seconds.").arg(elapsedSeconds(timer)));
     return true;
 }
 
@@ -555,11 +550,11 @@ QBError SnowflakeClient::processErrorDetails(const QBError& error, const QString
 bool SnowflakeClient::cancelCurrentQuery(QBError*)
 {
     if (m_isCancelled.load()) {
-        logLine(QStringLiteral("Snowflake::cancelCurrentQuery already cancelled."));
+        QBLog(QStringLiteral("Snowflake::cancelCurrentQuery already cancelled."));
         return true;
     }
     if (!snowflakeClient()) {
-        logLine(QStringLiteral("Snowflake::cancelCurrentQuery no client. Nothing to do."));
+        QBLog(QStringLiteral("Snowflake::cancelCurrentQuery no client. Nothing to do."));
         return true;
     }
     m_isCancelled.store(true);
@@ -595,7 +590,7 @@ bool SnowflakeClient::killQuery(QBError* error)
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const auto escaper = details->escaper();
             if (queryId.isEmpty() && !sessionId.isEmpty()) {
-                logLine(QStringLiteral("No querySessionId. Need to look it up."));
+                QBLog(QStringLiteral("No querySessionId. Need to look it up."));
                 const auto history = client->executeQuery(
                     QStringLiteral("SELECT * FROM TABLE(information_schema.query_history()) WHERE SESSION_ID = %1 "
                                    "ORDER BY start_time DESC LIMIT 1")
@@ -604,7 +599,7 @@ bool SnowflakeClient::killQuery(QBError* error)
                 while (history && history->next(blockError))
                     queryId = history->stringForColumnIndex(0).value_or(QString());
             }
-            logLine(QStringLiteral("Snowflake::cancelCurrentQuery we have a sessionId. Going to call %1").arg(queryId));
+            QBLog(QStringLiteral("Snowflake::cancelCurrentQuery we have a sessionId. Going to call %1").arg(queryId));
             const auto cancel = client->executeQuery(
                 QStringLiteral("select system$cancel_query(%1);").arg(escaper->escapeStringLiteral(queryId)), blockError);
             while (cancel && cancel->next(blockError))
@@ -612,21 +607,21 @@ bool SnowflakeClient::killQuery(QBError* error)
         },
         QStringLiteral("SnowflakeClient:killQuery"), details, &failure);
     if (answer.compare(QLatin1String("Identified SQL statement is not currently executing."), Qt::CaseInsensitive) == 0) {
-        logLine(QStringLiteral("Snowflake:cancelCurrentQuery cancel_query cmd failed. statement is not currently "
+        QBLog(QStringLiteral("Snowflake:cancelCurrentQuery cancel_query cmd failed. statement is not currently "
                                "executing (%1).")
                     .arg(queryId));
         return false;
     }
     if (!failure.isNull()) {
-        logLine(QStringLiteral("Snowflake:cancelCurrentQuery failed via queryId (%1). Error: %2.")
+        QBLog(QStringLiteral("Snowflake:cancelCurrentQuery failed via queryId (%1). Error: %2.")
                     .arg(queryId, failure.localizedDescription()));
         QBSetError(error, failure);
         return false;
     }
     if (answer.isEmpty()) {
-        logLine(QStringLiteral("Snowflake:cancelCurrentQuery failed via queryId (%1). No error.").arg(queryId));
+        QBLog(QStringLiteral("Snowflake:cancelCurrentQuery failed via queryId (%1). No error.").arg(queryId));
         return false;
     }
-    logLine(QStringLiteral("Snowflake:cancelCurrentQuery success via queryId (%1).").arg(queryId));
+    QBLog(QStringLiteral("Snowflake:cancelCurrentQuery success via queryId (%1).").arg(queryId));
     return true;
 }

@@ -236,8 +236,7 @@ void SnowflakeDatabaseResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& ba
 
 void SnowflakeDatabaseResultSet::cancelExecution()
 {
-    auto& log = QBLogHelper::sharedInstance();
-    log.logMessage(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - cancelExecution entered"));
+    QBLog(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - cancelExecution entered"));
     // A chunk download in progress ends first, so the worker lets go of the lock soon.
     std::shared_ptr<SFStatement> running;
     {
@@ -248,20 +247,20 @@ void SnowflakeDatabaseResultSet::cancelExecution()
         running->interrupt();
     std::lock_guard guard(m_lock);
     if (m_isCancelled) {
-        log.logMessage(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - isCancelled. Exiting."));
+        QBLog(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - isCancelled. Exiting."));
         return;
     }
     m_isCancelled = true;
     if (!m_statement) {
-        log.logMessage(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - No statement. Exiting."));
+        QBLog(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - No statement. Exiting."));
         return;
     }
-    log.logMessage(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - calling snowflake_stmt_term"));
+    QBLog(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - calling snowflake_stmt_term"));
     {
         std::lock_guard handle(m_handleLock);
         m_statement.reset();
     }
-    log.logMessage(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - finished snowflake_stmt_term"));
+    QBLog(QStringLiteral("SnowflakeDatabaseResultSet:cancelExecution - finished snowflake_stmt_term"));
 }
 
 QByteArray SnowflakeDatabaseResultSet::timestampDisplay(const char* raw, qsizetype length, int databaseType,

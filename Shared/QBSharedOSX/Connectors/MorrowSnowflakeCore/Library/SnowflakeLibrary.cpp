@@ -32,7 +32,7 @@ struct LibraryState {
     QByteArray logPath;
 };
 
-LibraryState& state()
+LibraryState& libraryState()
 {
     static LibraryState value;
     return value;
@@ -145,28 +145,28 @@ int SnowflakeLibrary::globalInit(int logLevel)
 
 void SnowflakeLibrary::setDebug(bool on)
 {
-    std::lock_guard guard(state().lock);
-    state().debug = on;
+    std::lock_guard guard(libraryState().lock);
+    libraryState().debug = on;
 }
 
 void SnowflakeLibrary::logSetQuiet(bool quiet)
 {
-    std::lock_guard guard(state().lock);
-    state().quiet = quiet;
+    std::lock_guard guard(libraryState().lock);
+    libraryState().quiet = quiet;
 }
 
 void SnowflakeLibrary::logSetLevel(int level)
 {
-    std::lock_guard guard(state().lock);
-    state().level = level;
+    std::lock_guard guard(libraryState().lock);
+    libraryState().level = level;
 }
 
 void SnowflakeLibrary::setEnv(const QByteArray& name, const QByteArray& value)
 {
     qputenv(name.constData(), value);
     if (name == "SNOWFLAKE_LOG_PATH") {
-        std::lock_guard guard(state().lock);
-        state().logPath = value;
+        std::lock_guard guard(libraryState().lock);
+        libraryState().logPath = value;
     }
 }
 
@@ -174,14 +174,14 @@ void SnowflakeLibrary::unsetEnv(const QByteArray& name)
 {
     qunsetenv(name.constData());
     if (name == "SNOWFLAKE_LOG_PATH") {
-        std::lock_guard guard(state().lock);
-        state().logPath.clear();
+        std::lock_guard guard(libraryState().lock);
+        libraryState().logPath.clear();
     }
 }
 
 void SnowflakeLibrary::log(int level, const QByteArray& line)
 {
-    LibraryState& library = state();
+    LibraryState& library = libraryState();
     std::lock_guard guard(library.lock);
     if (library.quiet || library.logPath.isEmpty() || level < library.level)
         return;

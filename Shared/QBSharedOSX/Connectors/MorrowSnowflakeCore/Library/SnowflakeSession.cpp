@@ -54,13 +54,13 @@ QByteArray withoutQuery(const QByteArray& url)
     return question < 0 ? url : url.left(question);
 }
 
-bool isGzip(const QByteArray& data)
+bool isGzipData(const QByteArray& data)
 {
     return data.size() >= 2 && uchar(data[0]) == 0x1f && uchar(data[1]) == 0x8b;
 }
 
 // Every gzip member of the data, inflated; false when it is not gzip.
-bool gunzip(const QByteArray& data, QByteArray* out)
+bool gunzipChunk(const QByteArray& data, QByteArray* out)
 {
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
@@ -89,19 +89,19 @@ bool gunzip(const QByteArray& data, QByteArray* out)
     return result == Z_STREAM_END;
 }
 
-std::mutex& testLock()
+std::mutex& testTrustLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-QString& testCAFile()
+QString& testTrustedCAFile()
 {
     static QString path;
     return path;
 }
 
-QList<QByteArray>& testResolve()
+QList<QByteArray>& testResolveEntries()
 {
     static QList<QByteArray> entries;
     return entries;
@@ -111,7 +111,7 @@ QList<QByteArray>& testResolve()
 // queries and chunks run as long as they take, until interrupted.
 constexpr long kShortRequestMs = 60000;
 
-SFHttpReply perform(const char* method, const QByteArray& url, const QList<QByteArray>& headers,
+SFHttpReply performRequest(const char* method, const QByteArray& url, const QList<QByteArray>& headers,
                     const QByteArray& body, const std::atomic<bool>* interrupted, const QByteArray& connectTo,
                     long timeoutMs = 0)
 {
@@ -134,10 +134,10 @@ SFHttpReply perform(const char* method, const QByteArray& url, const QList<QByte
     CurlList resolveList;
     QByteArray caFile;
     {
-        std::lock_guard guard(testLock());
-        for (const QByteArray& entry : testResolve())
+        std::lock_guard guard(testTrustLock());
+        for (const QByteArray& entry : testResolveEntries())
             resolveList.append(entry);
-        caFile = testCAFile().toLocal8Bit();
+        caFile = testTrustedCAFile().toLocal8Bit();
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
@@ -190,12 +190,12 @@ SFHttpReply perform(const char* method, const QByteArray& url, const QList<QByte
     return reply;
 }
 
-QByteArray param(const char* name, const QByteArray& value)
+QByteArray queryParam(const char* name, const QByteArray& value)
 {
     return QByteArray(name) + '=' + QUrl::toPercentEncoding(QString::fromUtf8(value));
 }
 
-QJsonObject parseAnswer(const SFHttpReply& reply)
+QJsonObject parseServiceAnswer(const SFHttpReply& reply)
 {
     return QJsonDocument::fromJson(reply.body).object();
 }
@@ -204,14 +204,14 @@ QJsonObject parseAnswer(const SFHttpReply& reply)
 
 void SnowflakeLibrary::setTrustedCAFileForTests(const QString& path)
 {
-    std::lock_guard guard(testLock());
-    testCAFile() = path;
+    std::lock_guard guard(testTrustLock());
+    testTrustedCAFile() = path;
 }
 
 void SnowflakeLibrary::setResolveForTests(const QList<QByteArray>& entries)
 {
-    std::lock_guard guard(testLock());
-    testResolve() = entries;
+    std::lock_guard guard(testTrustLock());
+    testResolveEntries() = entries;
 }
 
 int sfHttpError(const SFHttpReply& reply, SFErrorRecord* error)
@@ -270,7 +270,7 @@ SFHttpReply SFSession::request(const char* method, const QByteArray& pathAndQuer
         std::lock_guard guard(m_lock);
         headers.append("Authorization: Snowflake Token=\"" + m_token + '"');
     }
-    return perform(method, url(pathAndQuery), headers, body, interrupted, connectToEntry(), timeoutMs);
+    return performRequest(method, url(pathAndQuery), headers, body, interrupted, connectToEntry(), timeoutMs);
 }
 
 int SFSession::answerError(const SFHttpReply& reply, const QJsonObject& answer, SFErrorRecord* error)
@@ -303,11 +303,11 @@ int SFSession::login(SFErrorRecord* error)
         error->message = "No account was given.";
         return error->code;
     }
-    QByteArrayList query{param("requestId", newRequestId()), param("request_guid", newRequestId())};
+    QByteArrayList query{queryParam("requestId", newRequestId()), queryParam("request_guid", newRequestId())};
     const auto addParam = [&](const char* name, SFAttribute attribute) {
         const QByteArray value = attributes.value(int(attribute));
         if (!value.isEmpty())
-            query.append(param(name, value));
+            query.append(queryParam(name, value));
     };
     addParam("databaseName", SFAttribute::Database);
     addParam("warehouse", SFAttribute::Warehouse);
@@ -341,7 +341,7 @@ int SFSession::login(SFErrorRecord* error)
                 kShortRequestMs);
     if (reply.failure)
         return sfHttpError(reply, error);
-    const QJsonObject answer = parseAnswer(reply);
+    const QJsonObject answer = parseServiceAnswer(reply);
     if (!answer.value(QStringLiteral("success")).toBool())
         return answerError(reply, answer, error);
     const QJsonObject result = answer.value(QStringLiteral("data")).toObject();
@@ -422,11 +422,11 @@ bool SFSession::renew(SFErrorRecord* error)
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("oldSessionToken"), QString::fromUtf8(token)},
                                                       {QStringLiteral("requestType"), QStringLiteral("RENEW")}})
                                 .toJson(QJsonDocument::Compact);
-    const SFHttpReply reply = perform("POST", url("/session/token-request?" + param("requestId", newRequestId())),
+    const SFHttpReply reply = performRequest("POST", url("/session/token-request?" + queryParam("requestId", newRequestId())),
                                       {"Content-Type: application/json", "Accept: application/json",
                                        "Authorization: Snowflake Token=\"" + master + '"'},
                                       body, nullptr, connectToEntry(), kShortRequestMs);
-    const QJsonObject answer = parseAnswer(reply);
+    const QJsonObject answer = parseServiceAnswer(reply);
     if (reply.failure || !answer.value(QStringLiteral("success")).toBool()) {
         answerError(reply, answer, error);
         return false;
@@ -457,8 +457,8 @@ int SFSession::query(const QByteArray& sqlText, const QByteArray& requestId, con
                                   {QStringLiteral("parameters"),
                                    QJsonObject{{QStringLiteral("C_API_QUERY_RESULT_FORMAT"), QStringLiteral("JSON")}}}})
             .toJson(QJsonDocument::Compact);
-    const QByteArray path = "/queries/v1/query-request?" + param("requestId", requestId) + '&' +
-                            param("request_guid", newRequestId());
+    const QByteArray path = "/queries/v1/query-request?" + queryParam("requestId", requestId) + '&' +
+                            queryParam("request_guid", newRequestId());
     SFHttpReply reply = request("POST", path, body, true, interrupted, "application/snowflake");
     bool renewed = false;
     int pause = 50;
@@ -470,7 +470,7 @@ int SFSession::query(const QByteArray& sqlText, const QByteArray& requestId, con
         }
         if (reply.failure)
             return sfHttpError(reply, error);
-        const QJsonObject answer = parseAnswer(reply);
+        const QJsonObject answer = parseServiceAnswer(reply);
         const QString code = answer.value(QStringLiteral("code")).toString();
         if (code == QLatin1String(kSessionExpired) && !renewed) {
             renewed = true;
@@ -535,15 +535,15 @@ void SFSession::abort(const QByteArray& sqlText, const QByteArray& requestId)
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("sqlText"), QString::fromUtf8(sqlText)},
                                                       {QStringLiteral("requestId"), QString::fromUtf8(requestId)}})
                                 .toJson(QJsonDocument::Compact);
-    request("POST", "/queries/v1/abort-request?" + param("requestId", newRequestId()), body, true, nullptr,
+    request("POST", "/queries/v1/abort-request?" + queryParam("requestId", newRequestId()), body, true, nullptr,
             "application/snowflake", kShortRequestMs);
 }
 
 int SFSession::heartbeat(SFErrorRecord* error)
 {
-    const SFHttpReply reply = request("POST", "/session/heartbeat?" + param("requestId", newRequestId()), "{}", true,
+    const SFHttpReply reply = request("POST", "/session/heartbeat?" + queryParam("requestId", newRequestId()), "{}", true,
                                       nullptr, "application/snowflake", kShortRequestMs);
-    const QJsonObject answer = parseAnswer(reply);
+    const QJsonObject answer = parseServiceAnswer(reply);
     if (reply.failure || !answer.value(QStringLiteral("success")).toBool())
         return answerError(reply, answer, error);
     return 0;
@@ -553,7 +553,7 @@ void SFSession::close()
 {
     if (!isOpen())
         return;
-    request("POST", "/session?delete=true&" + param("requestId", newRequestId()), "{}", true, nullptr,
+    request("POST", "/session?delete=true&" + queryParam("requestId", newRequestId()), "{}", true, nullptr,
             "application/snowflake", kShortRequestMs);
     std::lock_guard guard(m_lock);
     m_token.clear();
@@ -566,10 +566,10 @@ SFHttpReply SFSession::download(const QByteArray& address, const QMap<QByteArray
     QList<QByteArray> lines;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         lines.append(it.key() + ": " + it.value());
-    SFHttpReply reply = perform("GET", url(address), lines, {}, interrupted, connectToEntry());
-    if (!reply.failure && reply.status == 200 && isGzip(reply.body)) {
+    SFHttpReply reply = performRequest("GET", url(address), lines, {}, interrupted, connectToEntry());
+    if (!reply.failure && reply.status == 200 && isGzipData(reply.body)) {
         QByteArray plain;
-        if (!gunzip(reply.body, &plain)) {
+        if (!gunzipChunk(reply.body, &plain)) {
             reply.failure = SFStatus::BadResponse;
             reply.failureText = "a result chunk is not valid gzip data";
         } else {
