@@ -5,6 +5,7 @@
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <Connectors/MorrowTabRun.h>
@@ -30,7 +31,11 @@ protected:
     void SetUp() override
     {
         SnowflakeTest::server().setScript([this](const QString& sql) -> std::optional<Answer> {
-            const auto found = m_answers.constFind(sql);
+            // The service takes a statement with or without its closing ";".
+            QString statement = sql.trimmed();
+            while (statement.endsWith(u';'))
+                statement.chop(1);
+            const auto found = m_answers.constFind(statement);
             return found == m_answers.cend() ? std::nullopt : std::optional<Answer>(*found);
         });
         QBError error;
@@ -79,6 +84,17 @@ TEST_F(SnowflakeRunTest, EmptyStatementsAreSkippedAndCountsAreReported)
     EXPECT_EQ(sets[1]->numberOfRowsAffected(), std::nullopt);
     // Hand-overs by the rule: an empty one at the first row, then the rest.
     EXPECT_EQ(run.handOvers.mid(0, 2), QList<qint64>({0, 1}));
+
+    // The text a user types, split as the query tab splits it.
+    SnowflakeTest::server().clearRequests();
+    const auto splitter = m_client->dbc()->createQuerySplitter(true);
+    splitter->setQueryToSplit(QStringLiteral("select 1;;"));
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    QBError error;
+    m_client->executeQueryDetails(splitter->splitQueries(), holder, {}, &error);
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(SnowflakeTest::server().statements().size(), 1) << SnowflakeTest::server().statements().join(u'|').toStdString();
+    EXPECT_EQ(holder->resultSets().size(), 1);
 }
 
 TEST_F(SnowflakeRunTest, AStatusRowIsAMessageWithoutColumns)
