@@ -31,7 +31,7 @@ enum class SFAttribute : int {
     PasscodeInPassword = 12,
     Authenticator = 15,
     Autocommit = 21,
-    // Ours: "host:port" every request to the account host connects to instead
+    // "host:port" every request to the account host connects to instead
     // (an SSH tunnel's local end); Host header and certificate stay the account's.
     ConnectTo = 100,
 };
@@ -48,7 +48,7 @@ enum class SFCType : int {
     Boolean = 7,
     Binary = 8,
     Null = 9,
-    // Ours: an exact decimal (NUMBER with a scale), read as its text.
+    // An exact decimal (NUMBER with a scale), read as its text.
     Decimal = 10,
 };
 
