@@ -70,6 +70,19 @@ void QBConnectionLogHelper::setLogsDirectoryProvider(LogsDirectoryProvider provi
     helper.m_provider = std::move(provider);
 }
 
+std::optional<QString> QBConnectionLogHelper::logsDirectory()
+{
+    QBConnectionLogHelper& helper = sharedInstance();
+    LogsDirectoryProvider provider;
+    {
+        std::lock_guard<std::mutex> guard(helper.m_providerLock);
+        provider = helper.m_provider;
+    }
+    if (!provider)
+        return std::nullopt;
+    return provider();
+}
+
 void QBConnectionLogHelper::logMessage(const QString& message)
 {
     fc_executeOnMainThread([message] { sharedInstance().write(message); });

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +20,8 @@ public:
     // The application's logs folder, as the main program answers it; without
     // a provider, or with an empty answer, messages are dropped.
     static void setLogsDirectoryProvider(LogsDirectoryProvider provider);
+    // The provider's answer; none without a provider.
+    static std::optional<QString> logsDirectory();
     // Appends one line; the caller formats the message.
     static void logMessage(const QString& message);
 

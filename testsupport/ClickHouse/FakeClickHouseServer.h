@@ -1,17 +1,12 @@
 #pragma once
 
+#include "Http/LoopbackHttpServer.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-class QTcpServer;
 
 // A loopback stand-in for ClickHouse's HTTP interface, for what the real
 // test server cannot show: types newer than it, scripted refusals, an
@@ -21,16 +16,7 @@ class QTcpServer;
 // whole, so a test can check where a password travelled.
 class FakeClickHouseServer {
 public:
-    struct Request {
-        QByteArray method;
-        // The request target: path and query string.
-        QByteArray target;
-        // Header names in lower case.
-        QMap<QByteArray, QByteArray> headers;
-        QByteArray body;
-        // Everything the client sent.
-        QByteArray raw;
-    };
+    using Request = LoopbackHttpServer::Request;
     struct Reply {
         int status = 200;
         QList<QByteArray> pieces;
@@ -44,8 +30,8 @@ public:
     FakeClickHouseServer& operator=(const FakeClickHouseServer&) = delete;
 
     // The port on 127.0.0.1; 0 when it could not listen.
-    quint16 port() const { return m_port; }
-    QList<Request> requests() const;
+    quint16 port() const { return m_server->port(); }
+    QList<Request> requests() const { return m_server->requests(); }
 
     // A TabSeparatedWithNamesAndTypes body: the names line, the types line
     // and the rows (each field already escaped), every line ending in "\n".
@@ -53,13 +39,5 @@ public:
                               const QList<QList<QByteArray>>& rows);
 
 private:
-    void serve(qintptr descriptor);
-
-    Script m_script;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptor;
-    mutable std::mutex m_lock;
-    QList<Request> m_requests;
-    std::vector<std::thread> m_workers;
+    std::unique_ptr<LoopbackHttpServer> m_server;
 };

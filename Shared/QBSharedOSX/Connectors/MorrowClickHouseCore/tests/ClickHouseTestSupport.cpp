@@ -39,33 +39,12 @@ std::shared_ptr<ClickHouseClient> connectedClient(QBError* error)
 
 TabRun run(ClickHouseClient& client, const QStringList& statements)
 {
-    TabRun result;
-    result.holder = std::make_shared<QBDatabaseResultSetHelper>();
-    MorrowQueryDetailsList list;
-    qint64 location = 0;
-    for (const QString& statement : statements) {
-        list.append(QBQueryDetails::detailsWithQuery(statement, 0, QBRange{location, qint64(statement.size())}));
-        location += statement.size() + 1;
-    }
-    quint64 handed = 0;
-    client.executeQueryDetails(list, result.holder,
-                               {nullptr,
-                                [&] {
-                                    const quint64 total = result.holder->totalResultCount();
-                                    result.handOvers.append(qint64(total - handed));
-                                    handed = total;
-                                },
-                                nullptr},
-                               &result.error);
-    return result;
+    return MorrowTest::runInTab(client, statements);
 }
 
 QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set)
 {
-    QStringList texts;
-    for (const auto& message : set->messages())
-        texts.append(message.string());
-    return texts;
+    return MorrowTest::messageTexts(set);
 }
 
 } // namespace ClickHouseTest

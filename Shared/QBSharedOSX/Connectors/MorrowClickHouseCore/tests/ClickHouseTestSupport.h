@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Connectors/MorrowTabRun.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QStringList>
@@ -18,11 +19,7 @@ std::shared_ptr<ClickHouseDatabaseConnectionDetails> details();
 std::shared_ptr<ClickHouseClient> connectedClient(QBError* error = nullptr);
 
 // One run of a query tab.
-struct TabRun {
-    std::shared_ptr<QBDatabaseResultSetHelper> holder;
-    QBError error;
-    QList<qint64> handOvers;
-};
+using TabRun = MorrowTest::TabRun;
 TabRun run(ClickHouseClient& client, const QStringList& statements);
 QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "MorrowSnowflakeCoreExport.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowGuardedField.h>
+
+class MorrowKeywordsHelper;
+class SnowflakeEscaper;
+
+// One Snowflake connection and the factory of the connector's client,
+// escaper, splitter and loaders. The host is the account, with or without
+// the account-host suffix; port 0 stands for 443. The role, warehouse and
+// database go to the login; the current schema follows the session.
+class MORROWSNOWFLAKECORE_EXPORT SnowflakeDatabaseConnectionDetails : public MorrowDBC,
+                                                                       public MorrowDBCProtocol,
+                                                                       public MorrowDBCImportHelperProtocol {
+public:
+    SnowflakeDatabaseConnectionDetails();
+    ~SnowflakeDatabaseConnectionDetails() override;
+
+    QString role() const;
+    void setRole(const QString& value);
+    QString warehouse() const;
+    void setWarehouse(const QString& value);
+    QString cachedDatabaseVersion() const;
+    void setCachedDatabaseVersion(const QString& value);
+    QString currentSchema() const;
+    void setCurrentSchema(const QString& value);
+    // "Passcode", "Passcode in Password", "Authenticator".
+    QVariantMap extraParameters() const;
+    void setExtraParameters(const QVariantMap& value);
+
+    // The account: the host without the account-host suffix.
+    static QString accountForHost(const QString& host);
+    // The host with the suffix, unless it already ends with it.
+    static QString accountHostForHost(const QString& host);
+
+    static const MorrowKeywordsHelper& keywordsHelper();
+    static std::shared_ptr<SnowflakeEscaper> sharedEscaper();
+
+    quint64 defaultPort() const override { return 443; }
+    // The account host and the port (443 for 0): where an SSH tunnel forwards to.
+    void getHost(QString* host, quint64* port, const QString& server, quint64 userSpecifiedPort) const override;
+    std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
+    MorrowDatabaseClientClass databaseClientClass() const override;
+    MorrowRecentConnectionClass recentConnectionClass() const override;
+    std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
+    std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
+    std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
+    std::shared_ptr<MorrowDBC> copyWithZone() const override;
+    bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
+    QStringList sqlKeywords() const override;
+    QStringList sqlFunctions() const override;
+    QStringList functionsAndKeywords() const override;
+    QVariantMap connectedWithDetails() const override { return {}; }
+    QStringList defaultSchemas() const override;
+    qint32 databaseCaseSensitivityMode() const override { return 1; }
+    std::shared_ptr<QBPortTester> createPortTesterWithHost(const QString& host, qint64 port) override;
+    // "user@@host:port" and the tunnel's description; the role and warehouse
+    // follow when set, as a client logged in with one serves no other.
+    QString poolIdentifier() const override;
+    // "user@@host:port - database:schema:tunnel".
+    QString description() const override;
+
+    // PUBLIC and the current schema's tables complete without their schema.
+    bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const override;
+    // "SELECT * FROM path LIMIT n"; no LIMIT for 0.
+    std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
+                                                            quint64 limit) override;
+    // The script loaders come with the designer: none yet.
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override { return nullptr; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList&) override { return nullptr; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList&) override { return nullptr; }
+    std::optional<QVariantList> loadColumnsForTablePath(const QStringList&, QBError* = nullptr) override
+    {
+        return std::nullopt;
+    }
+    // Bulk insert comes with the importer: none yet.
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
+                                                                     const ImportHelperSettings&) override
+    {
+        return nullptr;
+    }
+    // Plain insert and insert-or-replace.
+    qint64 availableInsertModes() const override { return 3; }
+
+private:
+    MorrowGuardedField<QString> m_role;
+    MorrowGuardedField<QString> m_warehouse;
+    MorrowGuardedField<QString> m_cachedDatabaseVersion;
+    MorrowGuardedField<QString> m_currentSchema;
+    MorrowGuardedField<QVariantMap> m_extraParameters;
+};

@@ -1,0 +1,57 @@
+#include "Escaping/SnowflakeEscaper.h"
+
+#include <QTextStream>
+
+SnowflakeEscaper::SnowflakeEscaper(const QStringList& keywords)
+    : SQLEscaper(keywords)
+{
+    setPreEscape(QStringLiteral("\""));
+    setPostEscape(QStringLiteral("\""));
+}
+
+SnowflakeEscaper::~SnowflakeEscaper() = default;
+
+bool SnowflakeEscaper::isBareIdentifier(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || c == u'_';
+        const bool more = (c >= u'0' && c <= u'9') || c == u'$';
+        if (!letter && (i == 0 || !more))
+            return false;
+    }
+    return true;
+}
+
+QString SnowflakeEscaper::escapeObject(const QString& name) const
+{
+    if (name.isEmpty() || isQuotedIdentifier(name, QStringLiteral("\""), QStringLiteral("\"")))
+        return name;
+    if (isBareIdentifier(name) && !isKeyword(name))
+        return name;
+    QTextStream(stdout) << "SnowflakeClient is going to escape [" << name << "] ("
+                        << (isBareIdentifier(name) ? "keyword match" : "regex") << ").\n";
+    return quoteName(name);
+}
+
+QString SnowflakeEscaper::escapeStringLiteral(const QString& text) const
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + escaped + u'\'';
+}
+
+std::optional<QString> SnowflakeEscaper::escapeColumnValueSpecial(const QVariant& value) const
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return escapeStringLiteral(value.toString());
+    case QMetaType::QByteArray:
+        return QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex().toUpper());
+    default:
+        return std::nullopt;
+    }
+}
