@@ -5,6 +5,7 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 
+#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/Export/MSSQLExportLogic.h>
 #include <MorrowMSSQLCore/Grid/MSSQLEditRowHelper.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
@@ -325,6 +326,35 @@ void MSSQLDatabaseTreeContextHelper::executeStoredProcedure(const QVariant&)
             return;
         const std::shared_ptr<QBQueryLoader> loader = std::make_shared<MorrowStaticQueryLoader>(held->generatedQuery());
         self->addAndExecuteQueryTabWithQueryLoader(QVariant::fromValue(loader));
+    });
+}
+
+void MSSQLDatabaseTreeContextHelper::connectToFederatedMember(const QVariant&)
+{
+    QBLog(QStringLiteral("connectToFederatedMember"));
+    const auto federation = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryFederation>(selectedEntry());
+    if (!federation || !federation->dbc())
+        return;
+    QBLog(QStringLiteral("Want to connect to federated member"));
+    auto* window = new MSSQLFederationMemberConnectionWindowController;
+    window->setDbc(federation->dbc());
+    window->federationNameTextField()->setText(federation->displayName());
+    window->distributionNameTextField()->setText(federation->distributionName);
+    window->distributionTypeTextField()->setText(federation->distributionType);
+    window->distributionDataTypeTextField()->setText(federation->distributionDataType);
+    if (m_federationConnectionWindowController)
+        m_federationConnectionWindowController->deleteLater();
+    m_federationConnectionWindowController = window;
+    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
+    const QPointer<MSSQLFederationMemberConnectionWindowController> held(window);
+    window->beginSheetModalForWindow(targetWindow(), [self, held](int code) {
+        if (code != QBModalResponseOK || !self || !held || !held->dbc())
+            return;
+        const auto details = std::dynamic_pointer_cast<MSSQLDatabaseConnectionDetails>(held->dbc());
+        QBLog(QStringLiteral("Want to add our new entry. Connection federation string: %1")
+                  .arg(details ? details->federationStatement() : QString()));
+        if (QBDatabaseTreeViewController* panel = self->databaseTreeViewController())
+            panel->initializeWithConnectionDetails(held->dbc());
     });
 }
 

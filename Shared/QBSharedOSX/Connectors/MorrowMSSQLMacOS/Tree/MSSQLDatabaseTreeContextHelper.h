@@ -3,6 +3,7 @@
 #include "MorrowMSSQLMacOSExport.h"
 #include "Operations/MSSQLCreateDatabaseWindowController.h"
 #include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
+#include "Operations/MSSQLFederationMemberConnectionWindowController.h"
 #include "Operations/MSSQLRenameTableWindowController.h"
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
@@ -39,6 +40,7 @@ public:
     Q_INVOKABLE void exportDatabaseAsMSSQL(const QVariant& sender);
     Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
     Q_INVOKABLE void executeStoredProcedure(const QVariant& sender);
+    Q_INVOKABLE void connectToFederatedMember(const QVariant& sender);
     Q_INVOKABLE void SQLAgentCreateJob(const QVariant& sender);
     Q_INVOKABLE void startSQLAgentJob(const QVariant& sender);
     Q_INVOKABLE void stopSQLAgentJob(const QVariant& sender);
@@ -64,6 +66,10 @@ public:
     MSSQLRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
     QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
     MSSQLCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
+    MSSQLFederationMemberConnectionWindowController* federationConnectionWindowController() const
+    {
+        return m_federationConnectionWindowController;
+    }
     MSSQLExecuteStoredProcedureWindowController* executeStoredProcedureWindowController() const
     {
         return m_executeStoredProcedureWindowController;
@@ -81,4 +87,5 @@ private:
     QPointer<QBEditRowWindowController> m_editRowWindowController;
     QPointer<MSSQLCreateDatabaseWindowController> m_createDatabaseWindowController;
     QPointer<MSSQLExecuteStoredProcedureWindowController> m_executeStoredProcedureWindowController;
+    QPointer<MSSQLFederationMemberConnectionWindowController> m_federationConnectionWindowController;
 };

@@ -105,6 +105,9 @@ QString MSSQLDatabaseTreeEntryServer::displayName() const
     const std::shared_ptr<MorrowDBC> details = dbc();
     if (!details)
         return QBDatabaseTreeEntry::displayName();
+    // A federation member's root names the federation beside its host.
+    if (const auto mssql = MSSQLDatabaseTree::mssqlDetails(details); mssql && !mssql->federationName().isEmpty())
+        return QStringLiteral("%1: %2").arg(details->host(), mssql->federationName());
     return details->alias().isEmpty() ? details->host() : details->alias();
 }
 

@@ -5,6 +5,7 @@
 #include "MorrowMSSQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
 #include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
+#include "Operations/MSSQLFederationMemberConnectionWindowController.h"
 #include "Operations/MSSQLRenameTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
@@ -1019,6 +1020,71 @@ TEST_F(MSSQLDatabaseTreeTest, TheAgentFolderListsJobsThatStartAndStopAndAzureDat
     EXPECT_EQ(restored->distributionDataType, QStringLiteral("int"));
 }
 
+TEST(MSSQLFederationSheet, TheStatementTakesOnlyAValueOfTheKeysOwnForm)
+{
+    registerMorrowMSSQLCore();
+    MSSQLDatabaseConnectionDetails dbc;
+    struct Case {
+        QString federation, distribution, type, value;
+        QString statement; // empty: refused
+    };
+    const QList<Case> cases{
+        {"orders", "cid", "int", "42", "USE FEDERATION orders(cid=42) WITH RESET, FILTERING=OFF"},
+        {"orders", "cid", "bigint", " -7 ", "USE FEDERATION orders(cid=-7) WITH RESET, FILTERING=OFF"},
+        {"orders", "cid", "int", "42; DROP TABLE t", ""},
+        {"orders", "cid", "int", "", ""},
+        {"my fed", "c]d", "uniqueidentifier", "6F9619FF-8B86-D011-B42D-00C04FC964FF",
+         "USE FEDERATION [my fed]([c]]d]='6F9619FF-8B86-D011-B42D-00C04FC964FF') WITH RESET, FILTERING=OFF"},
+        {"orders", "cid", "uniqueidentifier", "x'); DROP", ""},
+        {"orders", "cid", "varbinary(900)", "0x01AB", "USE FEDERATION orders(cid=0x01AB) WITH RESET, FILTERING=OFF"},
+        {"orders", "cid", "varbinary", "01AB", ""},
+        {"orders", "cid", "nvarchar(20)", "a", ""},
+    };
+    for (const Case& test : cases) {
+        QBError error;
+        const std::optional<QString> made = MSSQLFederationMemberConnectionWindowController::federationStatement(
+            test.federation, test.distribution, test.type, test.value, dbc, &error);
+        if (test.statement.isEmpty()) {
+            EXPECT_FALSE(made) << test.value.toStdString();
+            EXPECT_FALSE(error.localizedDescription().isEmpty());
+        } else {
+            EXPECT_EQ(made.value_or(QString()), test.statement);
+        }
+    }
+}
+
+TEST_F(MSSQLDatabaseTreeTest, TheFederationSheetConnectsOnItsOwnCopyAndNamesTheNewRoot)
+{
+    MSSQLUITest::RecordingDialogs dialogs;
+    const auto opener = m_fixture.details(QStringLiteral("shop"));
+    MSSQLFederationMemberConnectionWindowController sheet;
+    sheet.setDbc(opener);
+    sheet.federationNameTextField()->setText(QStringLiteral("orders"));
+    sheet.distributionNameTextField()->setText(QStringLiteral("cid"));
+    sheet.distributionDataTypeTextField()->setText(QStringLiteral("int"));
+    int code = -1;
+    sheet.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+    sheet.distributionValueTextField()->setText(QStringLiteral("42; DROP"));
+    sheet.onAccept();
+    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(dialogs.alerts.isEmpty());
+
+    QSignalSpy finished(&sheet, &MSSQLFederationMemberConnectionWindowController::acceptFinished);
+    sheet.distributionValueTextField()->setText(QStringLiteral("42"));
+    sheet.onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(code, QBModalResponseOK);
+    const auto member = std::dynamic_pointer_cast<MSSQLDatabaseConnectionDetails>(sheet.dbc());
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->federationStatement(), QStringLiteral("USE FEDERATION orders(cid=42) WITH RESET, FILTERING=OFF"));
+    EXPECT_TRUE(opener->federationStatement().isEmpty());
+
+    auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(member);
+    m_keep.append(root);
+    EXPECT_EQ(root->displayName(), QStringLiteral("127.0.0.1: orders"));
+}
+
 TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
 {
     MSSQLDatabaseTreeContextHelper helper(nullptr);
@@ -1034,6 +1100,64 @@ TEST_F(MSSQLDatabaseTreeTest, ExportWindowGetsTheObjectExporters)
 class MSSQLTreeScreenshot : public ::testing::TestWithParam<bool> {};
 
 } // namespace
+
+TEST_P(MSSQLTreeScreenshot, TheActionSheets)
+{
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    registerMorrowMSSQLCore();
+    registerMorrowMSSQLUI();
+    MSSQLUITest::RecordingDialogs dialogs;
+    MSSQLTreeFixture fixture;
+    ASSERT_TRUE(fixture.started);
+    const auto shoot = [&](QWidget& sheet, const QString& name) {
+        sheet.show();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_TRUE(sheet.grab().save(MorrowTest::screenshotPath(name + theme.suffix())));
+    };
+
+    MSSQLRenameTableWindowController rename(QStringLiteral("Orders"));
+    rename.renameTableView()->setTableName(QStringLiteral("order items"));
+    shoot(rename, QStringLiteral("mssql-rename-table"));
+
+    MSSQLCreateDatabaseWindowController createDatabase;
+    createDatabase.setDbc(fixture.details());
+    createDatabase.databaseNameTextField()->setText(QStringLiteral("Sales archive"));
+    shoot(createDatabase, QStringLiteral("mssql-create-database"));
+
+    MSSQLExecuteStoredProcedureWindowController execute;
+    execute.setDbc(fixture.details(QStringLiteral("shop")));
+    execute.setSchema(QStringLiteral("dbo"));
+    execute.setProcedureName(QStringLiteral("GetOrders"));
+    QSignalSpy loaded(&execute, &MSSQLExecuteStoredProcedureWindowController::parametersLoaded);
+    execute.show();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !loaded.isEmpty(); }, std::chrono::seconds(20)));
+    execute.setObjectValue(QStringLiteral("42"), QStringLiteral("Parameter value"), 0);
+    execute.setObjectValue(true, QStringLiteral("Parameter pass null"), 1);
+    shoot(execute, QStringLiteral("mssql-execute-procedure"));
+
+    MSSQLFederationMemberConnectionWindowController federation;
+    federation.setDbc(fixture.details(QStringLiteral("shop")));
+    federation.federationNameTextField()->setText(QStringLiteral("orders"));
+    federation.distributionNameTextField()->setText(QStringLiteral("cid"));
+    federation.distributionTypeTextField()->setText(QStringLiteral("RANGE"));
+    federation.distributionDataTypeTextField()->setText(QStringLiteral("int"));
+    federation.distributionValueTextField()->setText(QStringLiteral("42"));
+    shoot(federation, QStringLiteral("mssql-federation-member"));
+
+    QBDatabaseTreeViewController panel;
+    MSSQLDatabaseTreeContextHelper helper(&panel, &panel);
+    auto table = MSSQLDatabaseTreeEntryDatabaseTable::create({QStringLiteral("dbo"), QStringLiteral("Orders")});
+    table->setDbc(fixture.details(QStringLiteral("shop")));
+    helper.confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    QBSQLPreviewSQLConfirmWindowController* drop = helper.sqlConfirmWindow();
+    ASSERT_TRUE(drop);
+    drop->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !drop->isLoading(); }));
+    drop->resize(720, 400);
+    shoot(*drop, QStringLiteral("mssql-drop-table"));
+    drop->onCancel();
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
 
 TEST_P(MSSQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnAServer)
 {
