@@ -12,8 +12,8 @@
 namespace MorrowTest {
 
 // Tunnel settings for the SSH test server (MORROW_TEST_SSH), logging in with
-// its key, its host key already trusted; none when the server's host key
-// cannot be read.
+// its key (the account's password is reset by every start of a test server),
+// its host key already trusted; none when the server's host key cannot be read.
 inline std::shared_ptr<MorrowSSHTunnelModel> sshTestTunnel()
 {
     const QString ssh = serverAddress("MORROW_TEST_SSH");
@@ -21,6 +21,8 @@ inline std::shared_ptr<MorrowSSHTunnelModel> sshTestTunnel()
     if (ssh.isEmpty() || !hostKey.open(QIODevice::ReadOnly))
         return nullptr;
     const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
+    if (fields.size() < 2)
+        return nullptr;
     const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.value(1)), QCryptographicHash::Sha256);
     MorrowSSHFingerprintHelper::SSHTunnelAddKey(QString::fromLatin1(fields.value(0)) + QStringLiteral(" sha256:") +
                                                     QString::fromLatin1(digest.toHex(':')),

@@ -1,7 +1,7 @@
 #include "Client/MongoDBResultSet.h"
 #include "Client/NewMongoDBClient.h"
 #include "MongoDBTestSupport.h"
-#include "MorrowSSHTestTunnel.h"
+#include <Connections/MorrowSSHTestTunnel.h>
 #include "MorrowTestSupport.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
