@@ -6,6 +6,9 @@
 #include "QBConfirmActionByNameWindowController.h"
 #include "QBDatabaseTreeViewController.h"
 
+#include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
+#include <QBSharedOSX/Sheets/MorrowCreateDatabaseWindowController.h>
+
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
@@ -179,6 +182,38 @@ void QBDatabaseTreeContextHelper::finishTableRename(const std::shared_ptr<Morrow
     if (panel)
         panel->reloadData();
     dbc->enqueueAutocompleteUpdate();
+}
+
+void QBDatabaseTreeContextHelper::showInsertRowSheet(const std::shared_ptr<QBEditRowHelper>& helper)
+{
+    auto* window = new QBEditRowWindowController;
+    window->setEditRowHelper(helper);
+    if (m_editRowWindowController)
+        m_editRowWindowController->deleteLater();
+    m_editRowWindowController = window;
+    window->beginSheetModalForWindow(targetWindow(), nullptr);
+}
+
+void QBDatabaseTreeContextHelper::showCreateDatabaseSheet(MorrowCreateDatabaseWindowController* window)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    if (!entry || !entry->dbc()) {
+        delete window;
+        return;
+    }
+    window->setDbc(entry->dbc());
+    if (m_createDatabaseWindowController)
+        m_createDatabaseWindowController->deleteLater();
+    m_createDatabaseWindowController = window;
+    const QPointer<QBDatabaseTreeContextHelper> self(this);
+    const std::weak_ptr<QBDatabaseTreeEntry> weakEntry = entry;
+    window->beginSheetModalForWindow(targetWindow(), [self, weakEntry](int code) {
+        if (code != QBModalResponseOK || !self)
+            return;
+        const QBDatabaseTreeEntryPointer selected = weakEntry.lock();
+        if (selected && self->databaseTreeViewController())
+            self->databaseTreeViewController()->doRefreshDatabaseTreeEntry(selected);
+    });
 }
 
 void QBDatabaseTreeContextHelper::showWorkProgress(const QString& label)

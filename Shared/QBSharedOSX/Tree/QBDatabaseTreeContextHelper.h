@@ -26,8 +26,11 @@
 #include <functional>
 #include <memory>
 
+class MorrowCreateDatabaseWindowController;
 class MorrowDBC;
 class MorrowDuplicateTableWindowController;
+class QBEditRowHelper;
+class QBEditRowWindowController;
 class QBConfirmActionByNameWindowController;
 class QBDatabaseTreeContextHelper;
 class QBDatabaseTreeViewController;
@@ -179,6 +182,8 @@ public:
     // A drop's confirmation and a statement's progress sheet while shown.
     QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
     QBProgressWindowController* workProgressWindowController() const { return m_workProgressWindowController; }
+    QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
+    MorrowCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
 
 Q_SIGNALS:
     // A background action (export, import, duplicate database) ended and
@@ -216,6 +221,11 @@ protected:
     // takes it (`renameEntry`) with nothing selected, the tree reloads.
     void finishTableRename(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& oldPath, const QStringList& newPath,
                            const std::function<void()>& renameEntry);
+    // The row-insert sheet over the engine's helper (its table and details set).
+    void showInsertRowSheet(const std::shared_ptr<QBEditRowHelper>& helper);
+    // The create-database sheet for the selected entry's connection; the
+    // entry reloads after a database was made.
+    void showCreateDatabaseSheet(MorrowCreateDatabaseWindowController* window);
     void showWorkProgress(const QString& label);
     void endWorkProgress();
 
@@ -236,6 +246,8 @@ private:
     QPointer<QBWindowController> m_exportObjectsWindowController;
     QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
     QPointer<QBProgressWindowController> m_workProgressWindowController;
+    QPointer<QBEditRowWindowController> m_editRowWindowController;
+    QPointer<MorrowCreateDatabaseWindowController> m_createDatabaseWindowController;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<MorrowPreviewQueryModel>)

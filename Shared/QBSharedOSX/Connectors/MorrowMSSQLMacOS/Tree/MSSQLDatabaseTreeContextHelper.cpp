@@ -272,12 +272,7 @@ void MSSQLDatabaseTreeContextHelper::displayInsertDialog(const QVariant&)
     auto helper = std::make_shared<MSSQLEditRowHelper>();
     helper->setTablePath(entry->path());
     helper->setDbc(entry->dbc());
-    auto* window = new QBEditRowWindowController;
-    window->setEditRowHelper(helper);
-    if (m_editRowWindowController)
-        m_editRowWindowController->deleteLater();
-    m_editRowWindowController = window;
-    window->beginSheetModalForWindow(targetWindow(), nullptr);
+    showInsertRowSheet(helper);
 }
 
 void MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL(const QVariant& sender)
@@ -287,23 +282,7 @@ void MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL(const QVariant& sende
 
 void MSSQLDatabaseTreeContextHelper::openCreateDatabaseDialog(const QVariant&)
 {
-    const QBDatabaseTreeEntryPointer entry = selectedEntry();
-    if (!entry || !entry->dbc())
-        return;
-    auto* window = new MSSQLCreateDatabaseWindowController;
-    window->setDbc(entry->dbc());
-    if (m_createDatabaseWindowController)
-        m_createDatabaseWindowController->deleteLater();
-    m_createDatabaseWindowController = window;
-    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
-    const std::weak_ptr<QBDatabaseTreeEntry> weakEntry = entry;
-    window->beginSheetModalForWindow(targetWindow(), [self, weakEntry](int code) {
-        if (code != QBModalResponseOK || !self)
-            return;
-        const QBDatabaseTreeEntryPointer selected = weakEntry.lock();
-        if (selected && self->databaseTreeViewController())
-            self->databaseTreeViewController()->doRefreshDatabaseTreeEntry(selected);
-    });
+    showCreateDatabaseSheet(new MSSQLCreateDatabaseWindowController);
 }
 
 void MSSQLDatabaseTreeContextHelper::executeStoredProcedure(const QVariant&)

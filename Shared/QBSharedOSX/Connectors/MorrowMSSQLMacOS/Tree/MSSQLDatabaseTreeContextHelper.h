@@ -64,8 +64,6 @@ public:
     // The sheets while they are shown.
     MSSQLCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
     MSSQLRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
-    QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
-    MSSQLCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
     MSSQLFederationMemberConnectionWindowController* federationConnectionWindowController() const
     {
         return m_federationConnectionWindowController;
@@ -84,8 +82,6 @@ private:
 
     QPointer<MSSQLCreateTableWindowController> m_createTableWindowController;
     QPointer<MSSQLRenameTableWindowController> m_renameTableWindowController;
-    QPointer<QBEditRowWindowController> m_editRowWindowController;
-    QPointer<MSSQLCreateDatabaseWindowController> m_createDatabaseWindowController;
     QPointer<MSSQLExecuteStoredProcedureWindowController> m_executeStoredProcedureWindowController;
     QPointer<MSSQLFederationMemberConnectionWindowController> m_federationConnectionWindowController;
 };

@@ -174,33 +174,12 @@ void PostgresDatabaseTreeContextHelper::displayInsertDialog(const QVariant&)
     auto helper = std::make_shared<PostgresEditRowHelper>();
     helper->setDbc(entry->dbc());
     helper->setTablePath(entry->tablePath().value_or(QStringList()));
-    auto* window = new QBEditRowWindowController;
-    window->setEditRowHelper(helper);
-    if (m_editRowWindowController)
-        m_editRowWindowController->deleteLater();
-    m_editRowWindowController = window;
-    window->beginSheetModalForWindow(targetWindow(), nullptr);
+    showInsertRowSheet(helper);
 }
 
 void PostgresDatabaseTreeContextHelper::openCreateDatabaseDialog(const QVariant&)
 {
-    const QBDatabaseTreeEntryPointer entry = selectedEntry();
-    if (!entry || !entry->dbc())
-        return;
-    auto* window = new PostgresCreateDatabaseWindowController;
-    window->setDbc(entry->dbc());
-    if (m_createDatabaseWindowController)
-        m_createDatabaseWindowController->deleteLater();
-    m_createDatabaseWindowController = window;
-    const QPointer<PostgresDatabaseTreeContextHelper> self(this);
-    const std::weak_ptr<QBDatabaseTreeEntry> weakEntry = entry;
-    window->beginSheetModalForWindow(targetWindow(), [self, weakEntry](int code) {
-        if (code != QBModalResponseOK || !self)
-            return;
-        const QBDatabaseTreeEntryPointer selected = weakEntry.lock();
-        if (selected && self->databaseTreeViewController())
-            self->databaseTreeViewController()->doRefreshDatabaseTreeEntry(selected);
-    });
+    showCreateDatabaseSheet(new PostgresCreateDatabaseWindowController);
 }
 
 void PostgresDatabaseTreeContextHelper::exportDatabaseAsPostgreSQL(const QVariant& sender)

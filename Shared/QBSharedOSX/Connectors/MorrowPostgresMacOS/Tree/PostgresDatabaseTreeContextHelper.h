@@ -55,15 +55,11 @@ public:
     // The sheets while they are shown.
     PostgresCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
     PostgresRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
-    QBEditRowWindowController* editRowWindowController() const { return m_editRowWindowController; }
-    PostgresCreateDatabaseWindowController* createDatabaseWindowController() const { return m_createDatabaseWindowController; }
     QBProgressWindowController* exportDatabaseProgressWindowController() const { return m_exportProgress; }
 
 private:
     QPointer<PostgresCreateTableWindowController> m_createTableWindowController;
     QPointer<PostgresRenameTableWindowController> m_renameTableWindowController;
-    QPointer<QBEditRowWindowController> m_editRowWindowController;
-    QPointer<PostgresCreateDatabaseWindowController> m_createDatabaseWindowController;
     // Not a QPointer: the sheet is deleted only after the export's worker is done with it.
     QBProgressWindowController* m_exportProgress = nullptr;
 };
