@@ -1,5 +1,8 @@
 #include "Tree/QBDatabaseTreeSearchCopy.h"
 
+#include "Tree/MorrowDatabaseTreeStandardEntries.h"
+#include "Tree/QBDatabaseTreeLoading.h"
+
 #include <algorithm>
 
 namespace QBDatabaseTreeSearchCopy {
@@ -50,6 +53,29 @@ QBDatabaseTreeEntryList childCopies(const QBDatabaseTreeEntryList& children, con
             copies.append(copy);
     }
     return copies;
+}
+
+QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEntryServerRoot& root,
+                                      const std::function<std::shared_ptr<MorrowDatabaseTreeEntryServerRoot>()>& make,
+                                      const QString& text, const QBDatabaseTreeSearchScopeList& scope, qint32 searchType,
+                                      bool ignoreCase)
+{
+    const QBDatabaseTreeEntryList databases =
+        childCopies(root.childTreeEntries().value_or(QBDatabaseTreeEntryList()), text, scope, searchType, ignoreCase);
+    if (databases.isEmpty())
+        return nullptr;
+    const std::shared_ptr<MorrowDatabaseTreeEntryServerRoot> copy = make();
+    copy->initWithSearchResults({});
+    copy->setDbc(QBDatabaseTreeLoading::copyOf(root.dbc()));
+    copy->setDetails(root.QBDatabaseTreeEntry::details());
+    copy->setDelegate(root.weakDelegate());
+    for (const QBDatabaseTreeEntryPointer& database : databases) {
+        database->setParent(copy);
+        database->setDelegate(root.weakDelegate());
+    }
+    copy->setChildTreeEntries(databases);
+    copy->setExpanded(true);
+    return copy;
 }
 
 } // namespace QBDatabaseTreeSearchCopy

@@ -11,6 +11,7 @@
 #include <memory>
 
 class MorrowDBC;
+class MorrowDatabaseTreeEntryServerRoot;
 
 // The reduced copies a server connection's tree answers to the tree search:
 // a database's hits come from the rows the database-search cache keeps for
@@ -34,5 +35,13 @@ QBSHARED_EXPORT QBDatabaseTreeEntryList entriesForRows(const QList<QVariantMap>&
 QBSHARED_EXPORT QBDatabaseTreeEntryList childCopies(const QBDatabaseTreeEntryList& children, const QString& text,
                                                     const QBDatabaseTreeSearchScopeList& scope, qint32 searchType,
                                                     bool ignoreCase);
+
+// A server root's copy: a new root of its class (`make`) holding the
+// databases' copies, with the root's details, version text and delegate,
+// expanded; null when no database found anything.
+QBSHARED_EXPORT QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEntryServerRoot& root,
+                                                      const std::function<std::shared_ptr<MorrowDatabaseTreeEntryServerRoot>()>& make,
+                                                      const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                      qint32 searchType, bool ignoreCase);
 
 } // namespace QBDatabaseTreeSearchCopy

@@ -317,22 +317,8 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithSearchResults(c
                                                                                const QBDatabaseTreeSearchScopeList& scope,
                                                                                qint32 searchType, bool ignoreCase)
 {
-    const QBDatabaseTreeEntryList databases = QBDatabaseTreeSearchCopy::childCopies(
-        childTreeEntries().value_or(QBDatabaseTreeEntryList()), text, scope, searchType, ignoreCase);
-    if (databases.isEmpty())
-        return nullptr;
-    auto made = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
-    made->initWithSearchResults({});
-    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    made->setDetails(QBDatabaseTreeEntry::details());
-    made->setDelegate(weakDelegate());
-    for (const QBDatabaseTreeEntryPointer& database : databases) {
-        database->setParent(made);
-        database->setDelegate(weakDelegate());
-    }
-    made->setChildTreeEntries(databases);
-    made->setExpanded(true);
-    return made;
+    return QBDatabaseTreeSearchCopy::serverCopy(
+        *this, [] { return QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
 }
 
 void MSSQLDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,

@@ -227,22 +227,8 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithSearchResult
                                                                                   const QBDatabaseTreeSearchScopeList& scope,
                                                                                   qint32 searchType, bool ignoreCase)
 {
-    const QBDatabaseTreeEntryList children = childTreeEntries().value_or(QBDatabaseTreeEntryList());
-    const QBDatabaseTreeEntryList databases = QBDatabaseTreeSearchCopy::childCopies(children, text, scope, searchType, ignoreCase);
-    if (databases.isEmpty())
-        return nullptr;
-    auto copy = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
-    copy->initWithSearchResults({});
-    copy->setDbc(PostgresDatabaseTree::copyOf(dbc()));
-    copy->setDetails(QBDatabaseTreeEntry::details());
-    copy->setDelegate(weakDelegate());
-    for (const QBDatabaseTreeEntryPointer& database : databases) {
-        database->setParent(copy);
-        database->setDelegate(weakDelegate());
-    }
-    copy->setChildTreeEntries(databases);
-    copy->setExpanded(true);
-    return copy;
+    return QBDatabaseTreeSearchCopy::serverCopy(
+        *this, [] { return QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
 }
 
 QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
