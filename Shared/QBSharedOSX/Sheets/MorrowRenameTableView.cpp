@@ -14,10 +14,14 @@
 MorrowRenameTableViewDelegate::~MorrowRenameTableViewDelegate() = default;
 
 MorrowRenameTableView::MorrowRenameTableView(const QString& tableName, NameRule isValidName,
-                                             MorrowRenameTableViewDelegate* viewDelegate, QWidget* parent)
+                                             MorrowRenameTableViewDelegate* viewDelegate, QWidget* parent, const QString& prompt,
+                                             const QString& invalidNameMessage)
     : QWidget(parent)
     , m_isValidName(std::move(isValidName))
+    , m_displayText(prompt.isEmpty() ? QStringLiteral("Enter new table name:") : prompt)
+    , m_invalidNameMessage(invalidNameMessage.isEmpty() ? QStringLiteral("The specified table name is invalid.") : invalidNameMessage)
     , m_viewDelegate(viewDelegate)
+    , m_promptLabel(new QLabel(m_displayText, this))
     , m_nameField(new QLineEdit(this))
     , m_cancelButton(new QPushButton(tr("Cancel"), this))
     , m_acceptButton(new QPushButton(tr("Accept"), this))
@@ -26,7 +30,7 @@ MorrowRenameTableView::MorrowRenameTableView(const QString& tableName, NameRule 
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("Enter new table name:"), this));
+    layout->addWidget(m_promptLabel);
     m_nameField->setText(tableName);
     m_nameField->setMinimumWidth(360);
     layout->addWidget(m_nameField);
@@ -79,7 +83,7 @@ void MorrowRenameTableView::accept()
     const QString trimmed = m_nameField->text().trimmed();
     // An empty name may pass an engine's character check but can only fail on the server.
     if (trimmed.isEmpty() || (m_isValidName && !m_isValidName(trimmed))) {
-        m_errorMessage = QStringLiteral("The specified table name is invalid.");
+        m_errorMessage = m_invalidNameMessage;
         showErrorAlert();
         return;
     }

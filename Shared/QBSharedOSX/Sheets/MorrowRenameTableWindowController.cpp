@@ -3,13 +3,14 @@
 #include <QVBoxLayout>
 
 MorrowRenameTableWindowController::MorrowRenameTableWindowController(const QString& initialTableName,
-                                                                     MorrowRenameTableView::NameRule isValidName, QWidget* parent)
+                                                                     MorrowRenameTableView::NameRule isValidName, QWidget* parent,
+                                                                     const QString& prompt, const QString& invalidNameMessage)
     : QBWindowController(parent)
     , m_userEnteredTableName(initialTableName)
-    , m_view(new MorrowRenameTableView(initialTableName, std::move(isValidName), this, this))
+    , m_view(new MorrowRenameTableView(initialTableName, std::move(isValidName), this, this, prompt, invalidNameMessage))
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    setWindowTitle(tr("Rename table"));
+    setWindowTitle(prompt.isEmpty() ? tr("Rename table") : prompt);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

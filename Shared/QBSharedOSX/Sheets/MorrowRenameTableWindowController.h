@@ -11,8 +11,10 @@ class QBSHARED_EXPORT MorrowRenameTableWindowController : public QBWindowControl
     Q_OBJECT
 
 public:
+    // The prompt doubles as the window's title when given.
     MorrowRenameTableWindowController(const QString& initialTableName, MorrowRenameTableView::NameRule isValidName,
-                                      QWidget* parent = nullptr);
+                                      QWidget* parent = nullptr, const QString& prompt = QString(),
+                                      const QString& invalidNameMessage = QString());
     ~MorrowRenameTableWindowController() override;
 
     const QString& userEnteredTableName() const { return m_userEnteredTableName; }
