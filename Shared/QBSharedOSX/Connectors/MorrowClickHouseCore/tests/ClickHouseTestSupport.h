@@ -24,6 +24,18 @@ struct TabRun {
     QList<qint64> handOvers;
 };
 TabRun run(ClickHouseClient& client, const QStringList& statements);
+// Runs each statement on a new client of the test server; the first
+// failure's text, empty when all ran.
+QString exec(const QStringList& statements);
+// The first cell of the query's first row, as text.
+QString scalar(const QString& query);
+
+// Two databases whose names differ from the sorted order in case only
+// (CH87_alpha, ch87_beta); in ch87_beta a keyed table "keyed" (key column
+// ID, a column id beside it), a table without key "plain" and a view
+// "recent"; in "default" a table "ch87_events". Made anew for each test
+// that asks.
+QString makeTreeFixture();
 QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
 
 } // namespace ClickHouseTest
