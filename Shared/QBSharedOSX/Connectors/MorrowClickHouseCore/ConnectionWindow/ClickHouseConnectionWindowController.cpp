@@ -23,6 +23,9 @@ MorrowConnectionFieldList fieldList()
                    {QStringLiteral("On (certificate verified)"), QStringLiteral("on")},
                    {QStringLiteral("Off"), QStringLiteral("off")}};
     list.insertFieldAfter(Key::rememberPassword, tls);
+    // The tree leaves its changing actions out for a read-only connection.
+    list.insertFieldAfter(ClickHouseRecentConnection::useTLSKey,
+                          {Key::readOnly, QStringLiteral("Read-only"), QString(), MorrowConnectionFieldKind::Check, false});
     return list;
 }
 

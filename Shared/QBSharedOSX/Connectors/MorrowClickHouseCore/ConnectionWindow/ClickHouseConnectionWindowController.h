@@ -11,7 +11,7 @@ class ClickHouseDatabaseConnectionDetails;
 namespace ClickHouseConnectionFields {
 // The shared server form's fields for ClickHouse: name, host, port (9000
 // when empty), user, password with "Remember password" and the TLS choice
-// ("useTLS"). No database (a saved connection opens "default"), no SSH
+// ("useTLS") and read-only. No database (a saved connection opens "default"), no SSH
 // (the client connects to the host itself) and no TLS files.
 MORROWCLICKHOUSECORE_EXPORT MorrowConnectionFieldList fieldList();
 } // namespace ClickHouseConnectionFields

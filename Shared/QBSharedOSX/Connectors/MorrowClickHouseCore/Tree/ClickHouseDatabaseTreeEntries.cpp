@@ -30,14 +30,6 @@ QBDatabaseTreeEntryList clickHouseLoadedAsIs(const QBDatabaseTreeEntryPointer&, 
     return loaded;
 }
 
-// A new child of the parent: its delegate, the parent and a copy of its details.
-void clickHouseAdopt(const QBDatabaseTreeEntryPointer& child, const QBDatabaseTreeEntryPointer& parent)
-{
-    child->setParent(parent);
-    child->setDelegate(parent->weakDelegate());
-    child->setDbc(QBDatabaseTreeLoading::copyOf(parent->dbc()));
-}
-
 // The details in the database (a copy; none stays none).
 std::shared_ptr<MorrowDBC> clickHouseDetailsIn(const std::shared_ptr<MorrowDBC>& dbc, const QString& database)
 {
@@ -155,7 +147,7 @@ bool ClickHouseDatabaseTreeEntryServerRoot::loadEntriesAsync(bool force)
             QBDatabaseTreeEntryList databases;
             for (const QString& name : std::as_const(*names)) {
                 auto database = QBDatabaseTreeEntry::create<ClickHouseDatabaseTreeEntryDatabase>();
-                clickHouseAdopt(database, self);
+                QBDatabaseTreeLoading::adoptChild(database, self);
                 database->setDatabaseName(name);
                 databases.append(database);
             }
@@ -207,7 +199,7 @@ bool ClickHouseDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
     for (const std::shared_ptr<ClickHouseDatabaseTreeEntrySection>& section :
          {std::static_pointer_cast<ClickHouseDatabaseTreeEntrySection>(tables),
           std::static_pointer_cast<ClickHouseDatabaseTreeEntrySection>(views)}) {
-        clickHouseAdopt(section, self);
+        QBDatabaseTreeLoading::adoptChild(section, self);
         section->setDatabaseName(m_databaseName);
     }
     QBDatabaseTreeLoading::setChildrenNow(*this, {tables, views});
@@ -456,7 +448,7 @@ QBDatabaseTreeEntryList ClickHouseTableEntry::loadColumns(const std::shared_ptr<
                 column->setColumnName(name);
                 column->setDetails(typed ? clickHouseText(*rows, 1) : QString());
                 column->setIsPrimaryKey(keys.contains(name));
-                clickHouseAdopt(column, self);
+                QBDatabaseTreeLoading::adoptChild(column, self);
                 columns.append(column);
             }
         },

@@ -15,6 +15,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -112,6 +113,7 @@ TEST(ClickHouseConnectionWindow, AFreshWindowHasEmptyDetailsAndTheFieldsOfTheCon
     EXPECT_FALSE(edited->useTLS().has_value());
     // The form shows the saved TLS choice; nothing set keeps the copied values.
     EXPECT_EQ(window.comboBox(ClickHouseRecentConnection::useTLSKey)->currentData().toString(), QStringLiteral("off"));
+    EXPECT_TRUE(window.checkBox(FormKey::readOnly)->isChecked());
     window.setRecentConnection(nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<ClickHouseDatabaseConnectionDetails>(window.dbc())->host(), QStringLiteral("ch.example"));
 }
@@ -136,6 +138,7 @@ TEST_F(ClickHouseConnectionWindowTest, ANewConnectionIsSavedListedAgainAndConnec
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->alias(), QStringLiteral("Events"));
     EXPECT_EQ(saved->useTLS(), std::optional<bool>(false));
+    EXPECT_FALSE(saved->readOnly());
     EXPECT_EQ(saved->password(), qEnvironmentVariable("MORROW_TEST_CLICKHOUSE_PASSWORD"));
     auto client = std::make_shared<ClickHouseClient>(saved->createDatabaseConnectionDetails());
     QBError error;
