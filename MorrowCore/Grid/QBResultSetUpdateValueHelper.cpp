@@ -35,7 +35,6 @@ qsizetype updateHelperColumnIndex(const QList<QBEditRowColumnPtr>& columns, cons
     return -1;
 }
 
-
 const QString kLineBreak = QStringLiteral("\r\n");
 
 // Errors of grid editing carry the application's domain and code 0.

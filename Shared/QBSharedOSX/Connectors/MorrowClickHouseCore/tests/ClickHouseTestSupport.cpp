@@ -9,6 +9,8 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowTestSupport.h>
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace ClickHouseTest {
@@ -68,8 +70,8 @@ QString exec(const QStringList& statements)
     if (!client)
         return error.localizedDescription();
     for (const QString& statement : statements) {
-        if (!client->executeNonQuery(statement, &error))
-            return statement + QStringLiteral(": ") + error.localizedDescription();
+        if (!client->executeNonQuery(named(statement), &error))
+            return named(statement) + QStringLiteral(": ") + error.localizedDescription();
     }
     return QString();
 }
@@ -78,18 +80,25 @@ QString scalar(const QString& query)
 {
     QBError error;
     const auto client = connectedClient(&error);
-    const auto rows = client ? client->executeQuery(query, &error) : nullptr;
+    const auto rows = client ? client->executeQuery(named(query), &error) : nullptr;
     if (!rows || !rows->next(&error))
         return QStringLiteral("error: ") + error.localizedDescription();
     return rows->stringForColumnIndex(0).value_or(QString());
+}
+
+QString named(const QString& text)
+{
+    static const QRegularExpression fixtureName(QStringLiteral("\\b(CH87_zeta|ch87_beta|ch87_events)\\b"));
+    QString result = text;
+    return result.replace(fixtureName, QStringLiteral("\\1_%1").arg(QCoreApplication::applicationPid()));
 }
 
 QString makeTreeFixture()
 {
     return exec({QStringLiteral("DROP TABLE IF EXISTS default.ch87_events"),
                  QStringLiteral("CREATE TABLE default.ch87_events (id UInt64) ENGINE = Log"),
-                 QStringLiteral("DROP DATABASE IF EXISTS CH87_alpha"), QStringLiteral("DROP DATABASE IF EXISTS ch87_beta"),
-                 QStringLiteral("CREATE DATABASE CH87_alpha"), QStringLiteral("CREATE DATABASE ch87_beta"),
+                 QStringLiteral("DROP DATABASE IF EXISTS CH87_zeta"), QStringLiteral("DROP DATABASE IF EXISTS ch87_beta"),
+                 QStringLiteral("CREATE DATABASE CH87_zeta"), QStringLiteral("CREATE DATABASE ch87_beta"),
                  QStringLiteral("CREATE TABLE ch87_beta.keyed (ID UInt32, id String, name Nullable(String), note String DEFAULT 'none') "
                                 "ENGINE = MergeTree ORDER BY ID"),
                  QStringLiteral("CREATE TABLE ch87_beta.plain (a Int64, b String) ENGINE = Log"),

@@ -78,16 +78,16 @@ TEST_F(ClickHouseCompletionTest, TheStoreHoldsEveryDatabaseAndTheCurrentOnesTabl
     ClickHouseMetadataLoader loader;
     QBError error;
     ASSERT_TRUE(loader.loadMetadataFor(details, *store, &error)) << error.localizedDescription().toStdString();
-    EXPECT_TRUE(clickHouseStoredNames(*store, QStringLiteral("default"), 4).contains(QStringLiteral("ch87_events")));
+    EXPECT_TRUE(clickHouseStoredNames(*store, QStringLiteral("default"), 4).contains(ClickHouseTest::named(QStringLiteral("ch87_events"))));
     EXPECT_EQ(store->objectCountForDatabase(QString()), 0);
 
     // A named database: every database as a schema, that database's tables only.
-    details->setDatabase(QStringLiteral("ch87_beta"));
+    details->setDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")));
     ASSERT_TRUE(loader.loadMetadataFor(details, *store, &error));
-    const QStringList schemas = clickHouseStoredNames(*store, QStringLiteral("ch87_beta"), 2);
-    EXPECT_TRUE(schemas.contains(QStringLiteral("CH87_alpha")) && schemas.contains(QStringLiteral("ch87_beta"))) << schemas.join(u',').toStdString();
-    EXPECT_EQ(clickHouseStoredNames(*store, QStringLiteral("ch87_beta"), 4), (QStringList{QStringLiteral("keyed"), QStringLiteral("plain")}));
-    const auto cache = store->buildAutocompleteCacheForDatabase(QStringLiteral("ch87_beta"), details->sqlKeywords(), details->sqlFunctions(),
+    const QStringList schemas = clickHouseStoredNames(*store, ClickHouseTest::named(QStringLiteral("ch87_beta")), 2);
+    EXPECT_TRUE(schemas.contains(ClickHouseTest::named(QStringLiteral("CH87_zeta"))) && schemas.contains(ClickHouseTest::named(QStringLiteral("ch87_beta")))) << schemas.join(u',').toStdString();
+    EXPECT_EQ(clickHouseStoredNames(*store, ClickHouseTest::named(QStringLiteral("ch87_beta")), 4), (QStringList{QStringLiteral("keyed"), QStringLiteral("plain")}));
+    const auto cache = store->buildAutocompleteCacheForDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")), details->sqlKeywords(), details->sqlFunctions(),
                                                                 std::nullopt);
     ASSERT_TRUE(cache);
     EXPECT_TRUE(clickHouseEntryNames(cache->tables()).contains(QStringLiteral("keyed")));
@@ -96,14 +96,14 @@ TEST_F(ClickHouseCompletionTest, TheStoreHoldsEveryDatabaseAndTheCurrentOnesTabl
     auto refused = std::static_pointer_cast<ClickHouseDatabaseConnectionDetails>(details->copyWithZone());
     refused->setUsername(QStringLiteral("nobody"));
     EXPECT_FALSE(loader.loadMetadataFor(refused, *store));
-    EXPECT_EQ(clickHouseStoredNames(*store, QStringLiteral("ch87_beta"), 4), (QStringList{QStringLiteral("keyed"), QStringLiteral("plain")}));
+    EXPECT_EQ(clickHouseStoredNames(*store, ClickHouseTest::named(QStringLiteral("ch87_beta")), 4), (QStringList{QStringLiteral("keyed"), QStringLiteral("plain")}));
 }
 
 TEST_F(ClickHouseCompletionTest, TheDirectLoadListsSchemasAndTheCurrentDatabasesTables)
 {
     auto helper = std::make_shared<ClickHouseAutocompleteHelper>();
     auto details = ClickHouseTest::details();
-    details->setDatabase(QStringLiteral("ch87_beta"));
+    details->setDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")));
     QBAutocompleteEntryCachePtr cache;
     std::optional<QStringList> defaults;
     helper->doLoadAutocompleteDetails(details, [&](const std::shared_ptr<MorrowDBC>&, const std::optional<QStringList>& schemas,
@@ -112,8 +112,8 @@ TEST_F(ClickHouseCompletionTest, TheDirectLoadListsSchemasAndTheCurrentDatabases
         cache = loaded;
     });
     ASSERT_TRUE(cache);
-    EXPECT_EQ(defaults, QStringList{QStringLiteral("ch87_beta")});
-    EXPECT_TRUE(clickHouseEntryNames(cache->schemas()).contains(QStringLiteral("CH87_alpha")));
+    EXPECT_EQ(defaults, QStringList{ClickHouseTest::named(QStringLiteral("ch87_beta"))});
+    EXPECT_TRUE(clickHouseEntryNames(cache->schemas()).contains(ClickHouseTest::named(QStringLiteral("CH87_zeta"))));
     EXPECT_EQ(clickHouseEntryNames(cache->tables()), (QStringList{QStringLiteral("keyed"), QStringLiteral("plain")}));
     EXPECT_EQ(cache->tables().first()->entryCompletionType(), 4);
 }

@@ -30,7 +30,7 @@ protected:
         const QString made = ClickHouseTest::makeTreeFixture();
         ASSERT_TRUE(made.isEmpty()) << made.toStdString();
         m_dbc = ClickHouseTest::details();
-        m_dbc->setDatabase(QStringLiteral("ch87_beta"));
+        m_dbc->setDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")));
     }
     void TearDown() override
     {
@@ -66,7 +66,7 @@ protected:
 TEST_F(ClickHouseGridTest, StatementsNameTheTableAsThePathDoesAndLeaveDefaultsOut)
 {
     const auto helper = editing({QStringLiteral("keyed")}, std::nullopt);
-    EXPECT_EQ(helper->databaseName(), QStringLiteral("ch87_beta"));
+    EXPECT_EQ(helper->databaseName(), ClickHouseTest::named(QStringLiteral("ch87_beta")));
     ASSERT_EQ(helper->tableColumns().size(), 4);
     EXPECT_TRUE(helper->tableColumns().first()->isPrimaryKey());
     EXPECT_FALSE(helper->tableColumns().at(1)->isPrimaryKey());
@@ -82,13 +82,13 @@ TEST_F(ClickHouseGridTest, StatementsNameTheTableAsThePathDoesAndLeaveDefaultsOu
 
     // A keyword as table name is quoted; the database is the path's.
     auto keyword = std::static_pointer_cast<ClickHouseEditRowHelper>(m_dbc->createEditRowHelper());
-    keyword->setTablePath({QStringLiteral("CH87_alpha"), QStringLiteral("select")});
-    EXPECT_EQ(keyword->tableReference(), QStringLiteral("CH87_alpha.`select`"));
+    keyword->setTablePath({ClickHouseTest::named(QStringLiteral("CH87_zeta")), QStringLiteral("select")});
+    EXPECT_EQ(keyword->tableReference(), ClickHouseTest::named(QStringLiteral("CH87_zeta.`select`")));
 }
 
 TEST_F(ClickHouseGridTest, AKeyedUpdateCountsFirstWaitsForTheMutationAndReadsTheRowBack)
 {
-    const auto helper = editing({QStringLiteral("ch87_beta"), QStringLiteral("keyed")},
+    const auto helper = editing({ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("keyed")},
                                 QVariantMap{{QStringLiteral("ID"), QStringLiteral("2")}, {QStringLiteral("id"), QStringLiteral("b")},
                                             {QStringLiteral("name"), QBNull()}, {QStringLiteral("note"), QStringLiteral("none")}});
     // Nothing modified: nothing to run.
@@ -96,7 +96,7 @@ TEST_F(ClickHouseGridTest, AKeyedUpdateCountsFirstWaitsForTheMutationAndReadsThe
     QBError error;
     EXPECT_TRUE(helper->applyChanges(&error));
     set(*helper, QStringLiteral("name"), QStringLiteral("two"));
-    EXPECT_EQ(helper->generateUpdate(), QStringLiteral("ALTER TABLE ch87_beta.keyed UPDATE\r\n\tname = 'two'\r\nWHERE\r\n\t`ID` = 2"));
+    EXPECT_EQ(helper->generateUpdate(), ClickHouseTest::named(QStringLiteral("ALTER TABLE ch87_beta.keyed UPDATE\r\n\tname = 'two'\r\nWHERE\r\n\t`ID` = 2")));
     ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(helper->tableColumns().at(2)->columnCurrentValue().toString(), QStringLiteral("two"));
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT name FROM ch87_beta.keyed WHERE ID = 2")), QStringLiteral("two"));
@@ -124,7 +124,7 @@ TEST_F(ClickHouseGridTest, WithoutAKeyTwoMatchingRowsAreRefusedAndTheTextNullIsA
 
 TEST_F(ClickHouseGridTest, KeysLoadForQueriesUpTo1000UnitsAreCachedWhenFoundAndNeverReachAReleasedHelper)
 {
-    const QStringList keyed{QStringLiteral("ch87_beta"), QStringLiteral("keyed")};
+    const QStringList keyed{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("keyed")};
     const auto recorder = std::make_shared<MorrowGridKeysRecorder>();
     const auto helperFor = [&](qsizetype length) {
         auto helper = std::static_pointer_cast<ClickHouseResultSetViewControllerHelper>(m_dbc->createResultSetViewControllerHelper());
@@ -146,7 +146,7 @@ TEST_F(ClickHouseGridTest, KeysLoadForQueriesUpTo1000UnitsAreCachedWhenFoundAndN
     EXPECT_EQ(helper->dataTypeForTableColumnIndex(0, QVariant()), MorrowGridDataTypeText);
 
     // No key: reported empty and asked again next time.
-    const QStringList plain{QStringLiteral("ch87_beta"), QStringLiteral("plain")};
+    const QStringList plain{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("plain")};
     const auto plainHelper = helperFor(10);
     plainHelper->beginLoadingPrimaryKeys(plain);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return recorder->keyReportCount() == 3; }, std::chrono::seconds(20)));
@@ -154,7 +154,7 @@ TEST_F(ClickHouseGridTest, KeysLoadForQueriesUpTo1000UnitsAreCachedWhenFoundAndN
     EXPECT_FALSE(MorrowPrimaryKeyCache::sharedInstance().primaryKeysForDBC(m_dbc, plain));
 
     // A helper released before the answer reports nothing.
-    const QStringList other{QStringLiteral("CH87_alpha"), QStringLiteral("nothing")};
+    const QStringList other{ClickHouseTest::named(QStringLiteral("CH87_zeta")), QStringLiteral("nothing")};
     helperFor(10)->beginLoadingPrimaryKeys(other);
     MorrowTest::pumpEvents(std::chrono::milliseconds(500));
     EXPECT_EQ(recorder->keyReportCount(), 3);
@@ -164,11 +164,11 @@ TEST_F(ClickHouseGridTest, KeysLoadForQueriesUpTo1000UnitsAreCachedWhenFoundAndN
 
 TEST_F(ClickHouseGridTest, DeletingRowsNeedsAKnownKeyAndRefusesWhenTheKeyMatchesMoreRows)
 {
-    const QStringList keyed{QStringLiteral("ch87_beta"), QStringLiteral("keyed")};
+    const QStringList keyed{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("keyed")};
     const auto helper = std::static_pointer_cast<ClickHouseResultSetViewControllerHelper>(m_dbc->createResultSetViewControllerHelper());
     MorrowPrimaryKeyCache::sharedInstance().setPrimaryKeys({}, m_dbc, keyed);
     QBError error;
-    const auto unknown = helper->createQueryLoaderForDeleteFromTablePath({QStringLiteral("ch87_beta"), QStringLiteral("plain")},
+    const auto unknown = helper->createQueryLoaderForDeleteFromTablePath({ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("plain")},
                                                                         {QStringLiteral("a")}, {{QStringLiteral("1")}});
     EXPECT_FALSE(unknown->loadQuery(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("without a known key")));
@@ -177,10 +177,10 @@ TEST_F(ClickHouseGridTest, DeletingRowsNeedsAKnownKeyAndRefusesWhenTheKeyMatches
     error = QBError();
     const auto one = helper->createQueryLoaderForDeleteFromTablePath(keyed, {QStringLiteral("ID"), QStringLiteral("id")},
                                                                     {{QStringLiteral("1"), QStringLiteral("a")}});
-    EXPECT_EQ(one->loadQuery(&error).value_or(QString()), QStringLiteral("ALTER TABLE ch87_beta.keyed DELETE WHERE (`ID` = 1)"))
+    EXPECT_EQ(one->loadQuery(&error).value_or(QString()), ClickHouseTest::named(QStringLiteral("ALTER TABLE ch87_beta.keyed DELETE WHERE (`ID` = 1)")))
         << error.localizedDescription().toStdString();
 
-    ASSERT_TRUE(ClickHouseTest::exec({QStringLiteral("INSERT INTO ch87_beta.keyed (ID, id) VALUES (1, 'again')")}).isEmpty());
+    ASSERT_TRUE(ClickHouseTest::exec({ClickHouseTest::named(QStringLiteral("INSERT INTO ch87_beta.keyed (ID, id) VALUES (1, 'again')"))}).isEmpty());
     error = QBError();
     EXPECT_FALSE(one->loadQuery(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("match 2 rows"))) << error.localizedDescription().toStdString();

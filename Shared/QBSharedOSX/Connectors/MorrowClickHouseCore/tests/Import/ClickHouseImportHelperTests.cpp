@@ -104,10 +104,10 @@ TEST(ClickHouseImportWindow, TwelveHundredCSVRowsGoThroughTheWindowIntoATable)
                                                      "ENGINE = MergeTree ORDER BY id")})
                     .isEmpty());
     auto dbc = ClickHouseTest::details();
-    dbc->setDatabase(QStringLiteral("ch87_beta"));
+    dbc->setDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")));
     // The listing as the import window shows it.
     const QStringList listed = clickHouseTableSummary(ClickHouseDatabaseImportHelper(dbc).tablesForImportMapper(QVariant()));
-    EXPECT_TRUE(listed.contains(QStringLiteral("ch87_beta.keyed: ID UInt32 key, id String, name Nullable(String) null, note String")))
+    EXPECT_TRUE(listed.contains(ClickHouseTest::named(QStringLiteral("ch87_beta.keyed: ID UInt32 key, id String, name Nullable(String) null, note String"))))
         << listed.join(u'\n').toStdString();
 
     QTemporaryDir folder;
@@ -127,7 +127,7 @@ TEST(ClickHouseImportWindow, TwelveHundredCSVRowsGoThroughTheWindowIntoATable)
     int finished = 0;
     bool success = false;
     QBError failure;
-    helper.showCSVImportDialogDefaultTablePath(QStringList{QStringLiteral("ch87_beta"), QStringLiteral("imported")},
+    helper.showCSVImportDialogDefaultTablePath(QStringList{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("imported")},
                                                [&](bool ok, const QString&, const QBError& returned) {
                                                    ++finished;
                                                    success = ok;

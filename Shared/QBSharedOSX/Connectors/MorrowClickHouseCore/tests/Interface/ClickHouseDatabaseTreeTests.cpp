@@ -142,13 +142,15 @@ TEST_F(ClickHouseDatabaseTreeTest, TheServerListsItsDatabasesIgnoringCaseWithIts
     ASSERT_TRUE(load(root));
     EXPECT_TRUE(root->details().startsWith(QStringLiteral("ClickHouse 18.16"))) << root->details().toStdString();
     const QStringList names = clickHouseNames(root);
-    ASSERT_GE(names.indexOf(QStringLiteral("ch87_beta")), 0);
-    EXPECT_EQ(names.indexOf(QStringLiteral("CH87_alpha")) + 1, names.indexOf(QStringLiteral("ch87_beta"))) << names.join(u',').toStdString();
-    EXPECT_LT(names.indexOf(QStringLiteral("ch87_beta")), names.indexOf(QStringLiteral("default")));
+    ASSERT_GE(names.indexOf(ClickHouseTest::named(QStringLiteral("ch87_beta"))), 0);
+    // Ignoring case ch87_beta comes before CH87_zeta, which an order by code points would turn round.
+    EXPECT_LT(names.indexOf(ClickHouseTest::named(QStringLiteral("ch87_beta"))), names.indexOf(ClickHouseTest::named(QStringLiteral("CH87_zeta"))))
+        << names.join(u',').toStdString();
+    EXPECT_LT(names.indexOf(ClickHouseTest::named(QStringLiteral("CH87_zeta"))), names.indexOf(QStringLiteral("default")));
     EXPECT_EQ(root->allDatabaseNames(), names);
     // Each database's details run in it; its folders are Tables, then Views.
-    const QBDatabaseTreeEntryPointer beta = clickHouseChild(root, QStringLiteral("ch87_beta"));
-    EXPECT_EQ(beta->dbc()->database(), QStringLiteral("ch87_beta"));
+    const QBDatabaseTreeEntryPointer beta = clickHouseChild(root, ClickHouseTest::named(QStringLiteral("ch87_beta")));
+    EXPECT_EQ(beta->dbc()->database(), ClickHouseTest::named(QStringLiteral("ch87_beta")));
     EXPECT_TRUE(m_dbc->database().isEmpty());
     ASSERT_TRUE(load(beta));
     EXPECT_EQ(clickHouseNames(beta), (QStringList{QStringLiteral("Tables"), QStringLiteral("Views")}));
@@ -168,7 +170,7 @@ TEST_F(ClickHouseDatabaseTreeTest, TheServerListsItsDatabasesIgnoringCaseWithIts
 
 TEST_F(ClickHouseDatabaseTreeTest, FoldersListTablesAndViewsAndTablesTheirColumnsWithExactKeyMarks)
 {
-    const QBDatabaseTreeEntryPointer tables = loadedFolder(QStringLiteral("ch87_beta"), QStringLiteral("Tables"));
+    const QBDatabaseTreeEntryPointer tables = loadedFolder(ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("Tables"));
     EXPECT_EQ(clickHouseNames(tables), (QStringList{QStringLiteral("keyed"), QStringLiteral("plain")}));
     const QBDatabaseTreeEntryPointer views = clickHouseChild(tables->parent(), QStringLiteral("Views"));
     ASSERT_TRUE(load(views));
@@ -176,7 +178,7 @@ TEST_F(ClickHouseDatabaseTreeTest, FoldersListTablesAndViewsAndTablesTheirColumn
     const auto view = std::static_pointer_cast<ClickHouseTableEntry>(clickHouseChildren(views).first());
     EXPECT_TRUE(view->isView());
     EXPECT_EQ(view->tablePath(), QStringList{QStringLiteral("recent")});
-    EXPECT_EQ(view->fullTablePath(), (QStringList{QStringLiteral("ch87_beta"), QStringLiteral("recent")}));
+    EXPECT_EQ(view->fullTablePath(), (QStringList{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("recent")}));
     // The view's drop is a DROP TABLE, which the server takes for a view, run in the node's database.
     {
         ClickHouseClient client(view->dbc());
@@ -226,7 +228,7 @@ TEST_F(ClickHouseDatabaseTreeTest, ALoadedNodeQueriesNothingOnExpandAndRefreshDu
 
 TEST_F(ClickHouseDatabaseTreeTest, TheMenusAsReadWriteAndReadOnlyConnectionsHaveThem)
 {
-    const QBDatabaseTreeEntryPointer tables = loadedFolder(QStringLiteral("ch87_beta"), QStringLiteral("Tables"));
+    const QBDatabaseTreeEntryPointer tables = loadedFolder(ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("Tables"));
     const QBDatabaseTreeEntryPointer database = tables->parent();
     const QBDatabaseTreeEntryPointer views = clickHouseChild(database, QStringLiteral("Views"));
     ASSERT_TRUE(load(views));
@@ -276,7 +278,7 @@ TEST_F(ClickHouseDatabaseTreeTest, TheMenusAsReadWriteAndReadOnlyConnectionsHave
 
 TEST_F(ClickHouseDatabaseTreeTest, RestoredNodesTakeTheirDatabaseBackAndWithoutOneListNothing)
 {
-    const QBDatabaseTreeEntryPointer tables = loadedFolder(QStringLiteral("ch87_beta"), QStringLiteral("Tables"));
+    const QBDatabaseTreeEntryPointer tables = loadedFolder(ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("Tables"));
     const QBDatabaseTreeEntryPointer database = tables->parent();
     const auto keyed = clickHouseChild(tables, QStringLiteral("keyed"));
     ASSERT_TRUE(load(keyed));
@@ -284,14 +286,14 @@ TEST_F(ClickHouseDatabaseTreeTest, RestoredNodesTakeTheirDatabaseBackAndWithoutO
     const QBDatabaseTreeEntryPointer restored = QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(stored, m_dbc);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->className(), QStringLiteral("ClickHouseDatabaseTreeEntryDatabase"));
-    EXPECT_EQ(restored->displayName(), QStringLiteral("ch87_beta"));
-    EXPECT_EQ(restored->dbc()->database(), QStringLiteral("ch87_beta"));
+    EXPECT_EQ(restored->displayName(), ClickHouseTest::named(QStringLiteral("ch87_beta")));
+    EXPECT_EQ(restored->dbc()->database(), ClickHouseTest::named(QStringLiteral("ch87_beta")));
     const QBDatabaseTreeEntryPointer restoredTables = clickHouseChild(restored, QStringLiteral("Tables"));
     ASSERT_TRUE(restoredTables);
-    EXPECT_EQ(restoredTables->dbc()->database(), QStringLiteral("ch87_beta"));
+    EXPECT_EQ(restoredTables->dbc()->database(), ClickHouseTest::named(QStringLiteral("ch87_beta")));
     const QBDatabaseTreeEntryPointer restoredKeyed = clickHouseChild(restoredTables, QStringLiteral("keyed"));
     ASSERT_TRUE(restoredKeyed);
-    EXPECT_EQ(restoredKeyed->dbc()->database(), QStringLiteral("ch87_beta"));
+    EXPECT_EQ(restoredKeyed->dbc()->database(), ClickHouseTest::named(QStringLiteral("ch87_beta")));
     ASSERT_TRUE(load(restoredKeyed, true));
     EXPECT_EQ(clickHouseChildren(restoredKeyed).size(), 4);
 

@@ -97,7 +97,7 @@ TEST_P(ClickHouseScreenshot, TheMainWindowWithTheTreeOpenOnTheTestServer)
     QBDocumentController controller;
     Document* document = controller.newDocument();
     document->openDBC(dbc);
-    document->addQueryTabWithText(QStringLiteral("SELECT ID, name\nFROM ch87_beta.keyed\nLIMIT 100"), QStringLiteral("Query 1"), dbc);
+    document->addQueryTabWithText(ClickHouseTest::named(QStringLiteral("SELECT ID, name\nFROM ch87_beta.keyed\nLIMIT 100")), QStringLiteral("Query 1"), dbc);
     document->window()->resize(1280, 800);
     document->window()->show();
     QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
@@ -124,7 +124,7 @@ TEST_P(ClickHouseScreenshot, TheMainWindowWithTheTreeOpenOnTheTestServer)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !treeModel->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
     const QBDatabaseTreeEntryPointer root = treeModel->rootEntries().first();
     ASSERT_TRUE(open(root));
-    const QBDatabaseTreeEntryPointer beta = named(root, QStringLiteral("ch87_beta"));
+    const QBDatabaseTreeEntryPointer beta = named(root, ClickHouseTest::named(QStringLiteral("ch87_beta")));
     ASSERT_TRUE(open(beta));
     const QBDatabaseTreeEntryPointer tables = named(beta, QStringLiteral("Tables"));
     ASSERT_TRUE(open(tables));
