@@ -18,6 +18,23 @@
 
 namespace {
 
+// The table column a result column stands for: the one of exactly that name,
+// else one that differs only in case. Engines with case-sensitive names
+// (ClickHouse) may have both "ID" and "id"; the first of them is not the
+// other.
+qsizetype updateHelperColumnIndex(const QList<QBEditRowColumnPtr>& columns, const QString& name)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns.at(i)->columnName() == name)
+            return i;
+    }
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns.at(i)->columnName().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 const QString kLineBreak = QStringLiteral("\r\n");
 
 // Errors of grid editing carry the application's domain and code 0.
@@ -266,13 +283,7 @@ bool QBResultSetUpdateValueHelper::initializeEditRowHelperForUpdateEntries(
     }
     const QList<QBEditRowColumnPtr> tableColumns = m_editRowHelper->tableColumns();
 
-    const auto findColumn = [&tableColumns](const QString& name) -> qsizetype {
-        for (qsizetype i = 0; i < tableColumns.size(); ++i) {
-            if (tableColumns.at(i)->columnName().compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        return -1;
-    };
+    const auto findColumn = [&tableColumns](const QString& name) { return updateHelperColumnIndex(tableColumns, name); };
 
     QStringList missing;
     for (const QBResultSetUpdateValueEntry& entry : entries) {
@@ -356,15 +367,14 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateInsertStatement(QBE
         m_editRowHelper->clearChanges();
         const QList<QBEditRowColumnPtr> tableColumns = m_editRowHelper->tableColumns();
         for (qsizetype i = 0; i < columnNames.size(); ++i) {
-            for (const QBEditRowColumnPtr& column : tableColumns) {
-                if (column->columnName().compare(columnNames.at(i), Qt::CaseInsensitive) != 0)
-                    continue;
-                const QVariant cell = row->objectAtIndex(i);
-                column->setHasBeenModified(true);
-                column->setInitialColumnValue(cell);
-                column->setColumnCurrentValue(cell);
-                break;
-            }
+            const qsizetype found = updateHelperColumnIndex(tableColumns, columnNames.at(i));
+            if (found < 0)
+                continue;
+            const QBEditRowColumnPtr& column = tableColumns.at(found);
+            const QVariant cell = row->objectAtIndex(i);
+            column->setHasBeenModified(true);
+            column->setInitialColumnValue(cell);
+            column->setColumnCurrentValue(cell);
         }
         statements.append(m_editRowHelper->generateInsert());
     }

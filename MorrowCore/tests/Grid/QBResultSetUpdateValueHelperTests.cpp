@@ -218,6 +218,20 @@ TEST_F(UpdateValueHelperTest, InsertsMatchColumnsIgnoringCaseAndStartFromCleanCo
                                            "INSERT INTO t (id, name) VALUES (10, 'ten');"));
 }
 
+TEST_F(UpdateValueHelperTest, AColumnOfTheExactNameWinsOverOneDifferingInCase)
+{
+    // Case-sensitive engines may hold both: the key "ID" and a text "id".
+    dbc->table = {{QStringLiteral("ID"), QStringLiteral("int"), true}, {QStringLiteral("id"), QStringLiteral("varchar")}};
+    resultSet->setColumnNames({QStringLiteral("ID"), QStringLiteral("id")});
+    QList<QBDatabaseResultSetRowPtr> rows{QBDatabaseResultSetRow::rowWithArray({1, QStringLiteral("a")})};
+    resultSet->setRows(rows);
+    helper->setCellValue(QStringLiteral("x"), QStringLiteral("a"), 1, 0);
+    addNewRow({2, QStringLiteral("b")});
+    QBError error;
+    EXPECT_EQ(load(&error), QStringLiteral("UPDATE t SET id = 'x' WHERE ID = 1;\r\n"
+                                           "INSERT INTO t (ID, id) VALUES (2, 'b');"));
+}
+
 TEST_F(UpdateValueHelperTest, RemovingAddedRowsRenumbersIndexesAndEntries)
 {
     for (int i = 10; i < 13; ++i)

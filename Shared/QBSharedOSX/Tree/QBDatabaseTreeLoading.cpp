@@ -90,6 +90,13 @@ QBDatabaseTreeEntryList errorWhenListEmpty(const QBDatabaseTreeEntryPointer& ent
     return loaded;
 }
 
+void adoptChild(const QBDatabaseTreeEntryPointer& child, const QBDatabaseTreeEntryPointer& parent)
+{
+    child->setParent(parent);
+    child->setDelegate(parent->weakDelegate());
+    child->setDbc(copyOf(parent->dbc()));
+}
+
 QString orEmpty(const QString& text)
 {
     return text.isNull() ? QString(QStringLiteral("")) : text;

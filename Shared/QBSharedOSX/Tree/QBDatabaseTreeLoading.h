@@ -74,6 +74,9 @@ bool loadWith(Entry& entry, QBSemaphore& semaphore, bool force,
 // asked for the rows before, is told to show them.
 QBSHARED_EXPORT void setChildrenNow(QBDatabaseTreeEntry& entry, const QBDatabaseTreeEntryList& children);
 
+// A new child of the parent: the parent, its delegate and a copy of its details.
+QBSHARED_EXPORT void adoptChild(const QBDatabaseTreeEntryPointer& child, const QBDatabaseTreeEntryPointer& parent);
+
 // An empty text for a null one, as the tree state stores texts.
 QBSHARED_EXPORT QString orEmpty(const QString& text);
 // A new query tab of the entry's connection holding the loader's script.

@@ -13,6 +13,7 @@
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Controls/About/QBNXAboutWindowController.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
+#include <MorrowClickHouseCore/MorrowClickHouseCoreRegistration.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
@@ -149,6 +150,7 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
         mySQLConnectionRegistration(),
         mssqlConnectionRegistration(),
         postgresConnectionRegistration(),
+        clickHouseConnectionRegistration(),
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
         std::make_shared<SQLiteConnectionRegistrationObject>(),
     };
@@ -187,6 +189,7 @@ void AppDelegate::initialize()
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();
         registerMorrowPostgresUI();
+        registerMorrowClickHouseCore();
         // SQLite files named on the command line open as documents of their own.
         MorrowDocumentController::setSQLiteDocumentOpener(
             [](const QUrl& url) { return SQLiteDocumentWindowController::openDocumentWithURL(url) != nullptr; });

@@ -1,9 +1,14 @@
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 
+#include "Autocomplete/ClickHouseAutocompleteHelper.h"
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseRecentConnection.h"
 #include "Escaping/ClickHouseEscaper.h"
+#include "Grid/ClickHouseEditRowHelper.h"
+#include "Grid/ClickHouseResultSetViewControllerHelper.h"
+#include "Import/ClickHouseDatabaseImportHelper.h"
 #include "Import/GenericSQLBulkInsertHelper.h"
+#include "Queries/ClickHouseSystemDatabaseQueries.h"
 
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -137,6 +142,34 @@ QString ClickHouseDatabaseConnectionDetails::poolIdentifier() const
 QString ClickHouseDatabaseConnectionDetails::description() const
 {
     return QStringLiteral("%1@%2:%3/%4").arg(username(), host()).arg(port()).arg(database());
+}
+
+std::shared_ptr<QBEditRowHelper> ClickHouseDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<ClickHouseEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> ClickHouseDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<ClickHouseResultSetViewControllerHelper>(copyWithZone());
+}
+
+std::shared_ptr<QBDatabaseImportHelper> ClickHouseDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<ClickHouseDatabaseImportHelper>(shared_from_this());
+}
+
+std::shared_ptr<QBAutocompleteHelper> ClickHouseDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<ClickHouseAutocompleteHelper>();
+    return helper;
+}
+
+std::shared_ptr<QBSystemDatabaseQueryHelper> ClickHouseDatabaseConnectionDetails::queryLoader()
+{
+    return std::make_shared<ClickHouseSystemDatabaseQueries>(shared_from_this());
 }
 
 std::shared_ptr<QBQueryLoader> ClickHouseDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,

@@ -46,6 +46,14 @@ public:
     // "user@host:port/database".
     QString description() const override;
 
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
+    // The one completion helper of the process.
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
+    // A new named-query helper over these details (not a copy).
+    std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
+
     bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return false; }
     // "SELECT * FROM db.table LIMIT n"; no LIMIT for 0.
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,

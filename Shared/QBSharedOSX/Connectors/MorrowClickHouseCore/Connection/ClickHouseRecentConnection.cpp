@@ -52,12 +52,15 @@ SQLRecentConnectionPointer ClickHouseRecentConnection::copy() const
 {
     auto copy = std::make_shared<ClickHouseRecentConnection>();
     copyBaseFieldsTo(*copy);
+    copy->m_useTLS = m_useTLS;
     return copy;
 }
 
 QVariantMap ClickHouseRecentConnection::dictionaryRepresention(QVariantMap* secureDetails) const
 {
     QVariantMap dictionary = sharedDictionaryRepresention();
+    if (m_useTLS)
+        dictionary.insert(useTLSKey, *m_useTLS ? QStringLiteral("on") : QStringLiteral("off"));
     takeOutSecureDetails(dictionary, secureDetails);
     return dictionary;
 }
@@ -72,6 +75,13 @@ std::shared_ptr<ClickHouseRecentConnection> ClickHouseRecentConnection::connecti
         connection->setConnectionId(createConnectionId());
     if (!connection->password())
         connection->setPassword(QString());
+    // "on"/"off" as the window writes them; a stored truth value too.
+    const QVariant tls = dictionary.value(useTLSKey);
+    const QString tlsText = tls.toString().toLower();
+    if (tlsText == u"on" || tlsText == u"true" || tlsText == u"1")
+        connection->m_useTLS = true;
+    else if (tlsText == u"off" || tlsText == u"false" || tlsText == u"0")
+        connection->m_useTLS = false;
     return connection;
 }
 
@@ -85,7 +95,19 @@ ClickHouseRecentConnection::recentConnectionFromDBC(const ClickHouseDatabaseConn
     connection->setServerPort(details.port());
     connection->setUsername(details.username());
     connection->setPassword(details.password());
+    connection->m_useTLS = details.useTLS();
     return connection;
+}
+
+std::shared_ptr<MorrowDBC> ClickHouseRecentConnection::createDatabaseConnectionDetails() const
+{
+    std::shared_ptr<MorrowDBC> details = SQLRecentConnection::createDatabaseConnectionDetails();
+    if (auto* clickHouse = dynamic_cast<ClickHouseDatabaseConnectionDetails*>(details.get()))
+        clickHouse->setUseTLS(m_useTLS);
+    // The database the server opens, named: the metadata store, the
+    // completion cache and the tabs then agree on it.
+    details->setDatabase(QStringLiteral("default"));
+    return details;
 }
 
 SQLRecentConnectionList ClickHouseRecentConnection::loadRecentConnectionsFromCloudKeychain(QBError*)

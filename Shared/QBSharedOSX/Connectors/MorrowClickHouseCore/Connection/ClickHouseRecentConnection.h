@@ -8,7 +8,9 @@ class ClickHouseDatabaseConnectionDetails;
 // A saved ClickHouse connection: the shared server fields (the password
 // only in the secure details). The list is JSON text under
 // "ClickHouseRecentConnections", read from this machine's keychain item
-// only. No database is kept: a saved connection opens "default".
+// only. No database is kept: a saved connection opens "default". "useTLS"
+// keeps the user's TLS choice ("on" or "off"); without it TLS is on unless
+// the host is this computer.
 class MORROWCLICKHOUSECORE_EXPORT ClickHouseRecentConnection : public SQLRecentConnection {
 public:
     ClickHouseRecentConnection();
@@ -16,12 +18,18 @@ public:
 
     static inline const QString className = QStringLiteral("ClickHouseRecentConnection");
     static inline const QString listKey = QStringLiteral("ClickHouseRecentConnections");
+    static inline const QString useTLSKey = QStringLiteral("useTLS");
 
     static QString connectionType() { return QStringLiteral("ClickHouse"); }
     static std::shared_ptr<MorrowDBC> dbcClass();
     static MorrowRecentConnectionClass recentConnectionClassReference();
     static void registerRecentConnectionClass();
     MorrowRecentConnectionClass recentConnectionClass() const override;
+
+    std::optional<bool> useTLS() const { return m_useTLS; }
+    void setUseTLS(std::optional<bool> value) { m_useTLS = value; }
+    // Details in the database "default", which the server opens.
+    std::shared_ptr<MorrowDBC> createDatabaseConnectionDetails() const override;
 
     QString iconName() const override { return QStringLiteral("ConnectionClickHouse"); }
     // The alias when it is not empty, else the host, else "ClickHouse".
@@ -40,4 +48,7 @@ public:
     static bool updateRecentConnection(const std::shared_ptr<ClickHouseRecentConnection>& connection,
                                        QBError* error = nullptr);
     static bool removeConnectionById(const QString& connectionId, QBError* error = nullptr);
+
+private:
+    std::optional<bool> m_useTLS;
 };

@@ -31,7 +31,8 @@ TEST(ClickHouseRecentConnection, ReadsItsDictionaryAndConnectsToTheNativeDefault
     sales.setDatabase(QStringLiteral("sales"));
     const auto fromDetails = ClickHouseRecentConnection::recentConnectionFromDBC(sales);
     EXPECT_FALSE(fromDetails->connectionId().isEmpty());
-    EXPECT_TRUE(fromDetails->createDatabaseConnectionDetails()->database().isEmpty());
+    // No database is kept: the details open "default", named.
+    EXPECT_EQ(fromDetails->createDatabaseConnectionDetails()->database(), QStringLiteral("default"));
 }
 
 namespace {

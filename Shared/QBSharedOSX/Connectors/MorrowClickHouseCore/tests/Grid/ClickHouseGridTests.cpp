@@ -1,0 +1,187 @@
+// The edit-row and result-grid helpers against the test server: statements,
+// the count before an update, the wait for the mutation, key loading and
+// the delete loader.
+#include "ClickHouseTestSupport.h"
+#include "Connection/ClickHouseDatabaseConnectionDetails.h"
+#include "Grid/ClickHouseEditRowHelper.h"
+#include "Grid/ClickHouseResultSetViewControllerHelper.h"
+#include "MorrowClickHouseCoreRegistration.h"
+
+#include "MorrowGridKeysRecorder.h"
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Grid/QBEditRowColumn.h>
+#include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
+#include <MorrowCore/Schema/QBDefaultValue.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClickHouseGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowClickHouseCore();
+        MORROW_REQUIRE_SERVER("MORROW_TEST_CLICKHOUSE");
+        const QString made = ClickHouseTest::makeTreeFixture();
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        m_dbc = ClickHouseTest::details();
+        m_dbc->setDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")));
+    }
+    void TearDown() override
+    {
+        MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(20));
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+    }
+
+    std::shared_ptr<ClickHouseEditRowHelper> editing(const QStringList& path, const std::optional<QVariantMap>& initial)
+    {
+        auto helper = std::static_pointer_cast<ClickHouseEditRowHelper>(m_dbc->createEditRowHelper());
+        helper->setTablePath(path);
+        helper->setInitialColumnValues(initial);
+        QBError error;
+        helper->loadTableColumns(std::nullopt, &error);
+        EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        return helper;
+    }
+    static void set(ClickHouseEditRowHelper& helper, const QString& column, const QVariant& value)
+    {
+        for (const QBEditRowColumnPtr& one : helper.tableColumns()) {
+            if (one->columnName() == column) {
+                one->setColumnCurrentValue(value);
+                one->setHasBeenModified(true);
+            }
+        }
+    }
+
+    std::shared_ptr<ClickHouseDatabaseConnectionDetails> m_dbc;
+};
+
+} // namespace
+
+TEST_F(ClickHouseGridTest, StatementsNameTheTableAsThePathDoesAndLeaveDefaultsOut)
+{
+    const auto helper = editing({QStringLiteral("keyed")}, std::nullopt);
+    EXPECT_EQ(helper->databaseName(), ClickHouseTest::named(QStringLiteral("ch87_beta")));
+    ASSERT_EQ(helper->tableColumns().size(), 4);
+    EXPECT_TRUE(helper->tableColumns().first()->isPrimaryKey());
+    EXPECT_FALSE(helper->tableColumns().at(1)->isPrimaryKey());
+    EXPECT_EQ(helper->tableColumns().at(3)->columnDefaultValue().toString(), QStringLiteral("'none'"));
+    EXPECT_EQ(helper->generateQuery(), QStringLiteral("INSERT INTO keyed DEFAULT VALUES;"));
+    set(*helper, QStringLiteral("ID"), QStringLiteral("9"));
+    set(*helper, QStringLiteral("id"), QStringLiteral("it's"));
+    set(*helper, QStringLiteral("note"), QBDefaultValue::defaultValueVariant());
+    EXPECT_EQ(helper->generateInsert(), QStringLiteral("INSERT INTO keyed (`ID`, `id`) VALUES (9, 'it\\'s');"));
+    QBError error;
+    ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT note FROM ch87_beta.keyed WHERE ID = 9")), QStringLiteral("none"));
+
+    // A keyword as table name is quoted; the database is the path's.
+    auto keyword = std::static_pointer_cast<ClickHouseEditRowHelper>(m_dbc->createEditRowHelper());
+    keyword->setTablePath({ClickHouseTest::named(QStringLiteral("CH87_zeta")), QStringLiteral("select")});
+    EXPECT_EQ(keyword->tableReference(), ClickHouseTest::named(QStringLiteral("CH87_zeta.`select`")));
+}
+
+TEST_F(ClickHouseGridTest, AKeyedUpdateCountsFirstWaitsForTheMutationAndReadsTheRowBack)
+{
+    const auto helper = editing({ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("keyed")},
+                                QVariantMap{{QStringLiteral("ID"), QStringLiteral("2")}, {QStringLiteral("id"), QStringLiteral("b")},
+                                            {QStringLiteral("name"), QBNull()}, {QStringLiteral("note"), QStringLiteral("none")}});
+    // Nothing modified: nothing to run.
+    EXPECT_TRUE(helper->generateUpdate().isEmpty());
+    QBError error;
+    EXPECT_TRUE(helper->applyChanges(&error));
+    set(*helper, QStringLiteral("name"), QStringLiteral("two"));
+    EXPECT_EQ(helper->generateUpdate(), ClickHouseTest::named(QStringLiteral("ALTER TABLE ch87_beta.keyed UPDATE\r\n\tname = 'two'\r\nWHERE\r\n\t`ID` = 2")));
+    ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(helper->tableColumns().at(2)->columnCurrentValue().toString(), QStringLiteral("two"));
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT name FROM ch87_beta.keyed WHERE ID = 2")), QStringLiteral("two"));
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT count() FROM ch87_beta.keyed WHERE name = 'two'")), QStringLiteral("1"));
+}
+
+TEST_F(ClickHouseGridTest, WithoutAKeyTwoMatchingRowsAreRefusedAndTheTextNullIsAValue)
+{
+    const auto twice = editing({QStringLiteral("plain")}, QVariantMap{{QStringLiteral("a"), QStringLiteral("1")},
+                                                                      {QStringLiteral("b"), QStringLiteral("x")}});
+    set(*twice, QStringLiteral("b"), QStringLiteral("y"));
+    EXPECT_EQ(twice->updateCondition(), QStringLiteral("a = 1 AND b = 'x'"));
+    QBError error;
+    EXPECT_FALSE(twice->applyChanges(&error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("match 2 rows"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT count() FROM ch87_beta.plain WHERE b = 'x'")), QStringLiteral("2"));
+
+    // "null" is a text here, NULL only when the value is absent or SQL NULL.
+    const auto text = editing({QStringLiteral("plain")}, QVariantMap{{QStringLiteral("a"), QStringLiteral("2")},
+                                                                     {QStringLiteral("b"), QStringLiteral("null")}});
+    EXPECT_EQ(text->updateCondition(), QStringLiteral("a = 2 AND b = 'null'"));
+    const auto absent = editing({QStringLiteral("plain")}, QVariantMap{{QStringLiteral("b"), QBNull()}});
+    EXPECT_EQ(absent->updateCondition(), QStringLiteral("a IS NULL AND b IS NULL"));
+}
+
+TEST_F(ClickHouseGridTest, KeysLoadForQueriesUpTo1000UnitsAreCachedWhenFoundAndNeverReachAReleasedHelper)
+{
+    const QStringList keyed{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("keyed")};
+    const auto recorder = std::make_shared<MorrowGridKeysRecorder>();
+    const auto helperFor = [&](qsizetype length) {
+        auto helper = std::static_pointer_cast<ClickHouseResultSetViewControllerHelper>(m_dbc->createResultSetViewControllerHelper());
+        helper->setExecutedQuery(QString(length, u'x'));
+        helper->setDelegate(recorder);
+        return helper;
+    };
+    const auto tooLong = helperFor(1001);
+    tooLong->beginLoadingPrimaryKeys(keyed);
+    const auto helper = helperFor(1000);
+    helper->beginLoadingPrimaryKeys(keyed);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return recorder->keyReportCount() == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(recorder->keys, QSet<QString>{QStringLiteral("ID")});
+    EXPECT_TRUE(recorder->keysOnMainThread);
+    // The second result of the table: from the cache, at once, on the main thread.
+    // (ID and id are keywords to the escaper, so they are quoted in statements.)
+    helperFor(10)->beginLoadingPrimaryKeys(keyed);
+    EXPECT_EQ(recorder->keyReportCount(), 2);
+    EXPECT_EQ(helper->dataTypeForTableColumnIndex(0, QVariant()), MorrowGridDataTypeText);
+
+    // No key: reported empty and asked again next time.
+    const QStringList plain{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("plain")};
+    const auto plainHelper = helperFor(10);
+    plainHelper->beginLoadingPrimaryKeys(plain);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return recorder->keyReportCount() == 3; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(recorder->keys.isEmpty());
+    EXPECT_FALSE(MorrowPrimaryKeyCache::sharedInstance().primaryKeysForDBC(m_dbc, plain));
+
+    // A helper released before the answer reports nothing.
+    const QStringList other{ClickHouseTest::named(QStringLiteral("CH87_zeta")), QStringLiteral("nothing")};
+    helperFor(10)->beginLoadingPrimaryKeys(other);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(recorder->keyReportCount(), 3);
+    EXPECT_EQ(ClickHouseResultSetViewControllerHelper::databaseAndTable(ClickHouseDatabaseConnectionDetails(), {QStringLiteral("t")}),
+              (QStringList{QStringLiteral("default"), QStringLiteral("t")}));
+}
+
+TEST_F(ClickHouseGridTest, DeletingRowsNeedsAKnownKeyAndRefusesWhenTheKeyMatchesMoreRows)
+{
+    const QStringList keyed{ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("keyed")};
+    const auto helper = std::static_pointer_cast<ClickHouseResultSetViewControllerHelper>(m_dbc->createResultSetViewControllerHelper());
+    MorrowPrimaryKeyCache::sharedInstance().setPrimaryKeys({}, m_dbc, keyed);
+    QBError error;
+    const auto unknown = helper->createQueryLoaderForDeleteFromTablePath({ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("plain")},
+                                                                        {QStringLiteral("a")}, {{QStringLiteral("1")}});
+    EXPECT_FALSE(unknown->loadQuery(&error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("without a known key")));
+
+    MorrowPrimaryKeyCache::sharedInstance().setPrimaryKeys({QStringLiteral("ID")}, m_dbc, keyed);
+    error = QBError();
+    const auto one = helper->createQueryLoaderForDeleteFromTablePath(keyed, {QStringLiteral("ID"), QStringLiteral("id")},
+                                                                    {{QStringLiteral("1"), QStringLiteral("a")}});
+    EXPECT_EQ(one->loadQuery(&error).value_or(QString()), ClickHouseTest::named(QStringLiteral("ALTER TABLE ch87_beta.keyed DELETE WHERE (`ID` = 1)")))
+        << error.localizedDescription().toStdString();
+
+    ASSERT_TRUE(ClickHouseTest::exec({ClickHouseTest::named(QStringLiteral("INSERT INTO ch87_beta.keyed (ID, id) VALUES (1, 'again')"))}).isEmpty());
+    error = QBError();
+    EXPECT_FALSE(one->loadQuery(&error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("match 2 rows"))) << error.localizedDescription().toStdString();
+}
