@@ -118,6 +118,18 @@ bool SnowflakeEditRowHelper::loadColumnDetails(const QList<QBEditRowColumnPtr>& 
     return true;
 }
 
+QString SnowflakeEditRowHelper::clauseForValue(const QVariant& value, const QBEditRowColumnPtr& column, bool isSet)
+{
+    static const QStringList numberTypes{QStringLiteral("NUMBER"), QStringLiteral("FLOAT"), QStringLiteral("DOUBLE")};
+    const QString type = column ? column->columnType() : QString();
+    const bool number = std::any_of(numberTypes.cbegin(), numberTypes.cend(), [&](const QString& name) {
+        return type.startsWith(name, Qt::CaseInsensitive);
+    });
+    if (number && value.metaType().id() == QMetaType::QString && isNumericLiteral(value.toString()))
+        return QStringLiteral("%1 = %2").arg(escaper()->escapeObject(column->columnName()), value.toString());
+    return QBEditRowHelper::clauseForValue(value, column, isSet);
+}
+
 QString SnowflakeEditRowHelper::generateInsert()
 {
     const auto escaping = escaper();

@@ -19,6 +19,10 @@ public:
     bool applyChanges(QBError* error = nullptr) override;
     QString generateInsert() override;
     QString generateUpdate() override;
+    using QBEditRowHelper::clauseForValue;
+    // Snowflake's NUMBER, FLOAT and DOUBLE columns take a typed numeric
+    // literal bare, as the base does for the usual numeric type names.
+    QString clauseForValue(const QVariant& value, const QBEditRowColumnPtr& column, bool isSet) override;
     // The UPDATE when initial values are given, else the INSERT; "" when an
     // edited row has nothing modified.
     QString generateQuery();
