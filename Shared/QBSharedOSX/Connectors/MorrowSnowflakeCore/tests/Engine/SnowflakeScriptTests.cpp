@@ -1,6 +1,7 @@
 #include "SnowflakeTestSupport.h"
 
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
+#include "Programmability/SnowflakeProgrammability.h"
 #include "Scripts/SnowflakeScriptQueryLoaders.h"
 
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
@@ -90,4 +91,61 @@ TEST(SnowflakeScriptLoaders, DeletesByKey)
                                                                                         c.rows, dbc)),
                   c.script);
     }
+}
+
+TEST(SnowflakeProgrammability, ListsCreatesAndDropsFunctions)
+{
+    const auto dbc = SnowflakeTest::details();
+    const SnowflakeProgrammabilityHelper helper(dbc);
+    EXPECT_EQ(helper.schemaClause(0, QStringLiteral("PUBLIC")), QStringLiteral("WHERE function_schema = 'PUBLIC'"));
+    EXPECT_EQ(helper.schemaClause(1, QStringLiteral("it's")), QStringLiteral("WHERE procedure_schema = 'it''s'"));
+    EXPECT_EQ(helper.schemaClause(0, QString()), QString());
+
+    ScriptedAnswers answers;
+    QString list = SnowflakeTest::namedQuery(QStringLiteral("DatabaseTree_ListFunctions"));
+    list.replace(QStringLiteral("{SCHEMA_CLAUSE}"), QStringLiteral("WHERE function_schema = 'PUBLIC'"));
+    const QStringList columns{"FUNCTION_SCHEMA", "FUNCTION_NAME", "ARGUMENT_SIGNATURE", "DATA_TYPE", "FUNCTION_LANGUAGE",
+                              "FUNCTION_DEFINITION"};
+    answers.add(list, ScriptedAnswers::rows(columns, {QJsonArray{"PUBLIC", "ADD_TAX", "(AMOUNT NUMBER(38,2), RATE FLOAT)", "",
+                                                                 "SQL", "\n\n  amount * (1 + rate)\n\n"}}));
+    QString details = SnowflakeTest::namedQuery(QStringLiteral("DatabaseTree_GetFunctionDetails"));
+    details.replace(QStringLiteral("{ENTRY_SCHEMA}"), QStringLiteral("'PUBLIC'")).replace(QStringLiteral("{ENTRY_NAME}"), QStringLiteral("'ADD_TAX'"));
+    answers.add(details, answers.rows(columns, {QJsonArray{"PUBLIC", "ADD_TAX", "(AMOUNT NUMBER(38,2), RATE FLOAT)", "", "SQL",
+                                                           "\n\n  amount * (1 + rate)\n\n"}}));
+    QBError error;
+    const auto functions = helper.loadProgrammabilityObjectsOfType(0, QStringLiteral("PUBLIC"), &error);
+    ASSERT_EQ(functions.size(), 1) << text(error.localizedDescription());
+    const SnowflakeProgrammabilityObject& function = functions.first();
+    EXPECT_EQ(function.objectPath(), QStringList({"PUBLIC", "ADD_TAX"}));
+    EXPECT_EQ(loaded(std::make_shared<SnowflakeScriptCreateProgrammabilityQueryLoader>(function, dbc)),
+              QStringLiteral("CREATE OR REPLACE FUNCTION PUBLIC.ADD_TAX(AMOUNT NUMBER(38,2), RATE FLOAT)\r\nLANGUAGE SQL\r\n"
+                             "AS\r\n$$\r\namount * (1 + rate)\r\n$$\r\n;"));
+    // Overloads differ by their argument types only.
+    EXPECT_EQ(loaded(std::make_shared<SnowflakeScriptDropProgrammabilityQueryLoader>(function, dbc)),
+              QStringLiteral("DROP FUNCTION IF EXISTS PUBLIC.ADD_TAX(NUMBER(38,2), FLOAT);\r\n"));
+
+    // A function the catalogue no longer has gives no script.
+    const SnowflakeProgrammabilityObject gone({"PUBLIC", "GONE"}, 1, "()", "", "SQL", "");
+    answers.add(QString(SnowflakeTest::namedQuery(QStringLiteral("DatabaseTree_GetProcedureDetails")))
+                    .replace(QStringLiteral("{ENTRY_SCHEMA}"), QStringLiteral("'PUBLIC'"))
+                    .replace(QStringLiteral("{ENTRY_NAME}"), QStringLiteral("'GONE'")),
+                ScriptedAnswers::rows(columns, {}));
+    EXPECT_FALSE(std::make_shared<SnowflakeScriptCreateProgrammabilityQueryLoader>(gone, dbc)->loadQuery(&error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Failed to load details."));
+    EXPECT_EQ(SnowflakeScriptDropProgrammabilityQueryLoader::scriptForDrop(gone, dbc),
+              QStringLiteral("DROP PROCEDURE IF EXISTS PUBLIC.GONE();\r\n"));
+}
+
+TEST(SnowflakeProgrammability, DictionaryFormFillsMissingTexts)
+{
+    const auto object = SnowflakeProgrammabilityObject::fromDictionaryRepresentation(
+        {{QStringLiteral("path"), QStringList{"S", "F"}}, {QStringLiteral("type"), 1u}});
+    EXPECT_EQ(object.type(), 1);
+    EXPECT_EQ(object.returns(), QString());
+    const QVariantMap written = object.dictionaryRepresentation();
+    EXPECT_TRUE(written.contains(QStringLiteral("dataType")));
+    EXPECT_EQ(written.value(QStringLiteral("dataType")).toString(), QString());
+    const auto body = SnowflakeProgrammabilityObject({"S", "F"}, 0, "()", "NUMBER", "JAVASCRIPT", "return '$$';");
+    EXPECT_EQ(SnowflakeScriptCreateProgrammabilityQueryLoader::scriptForObject(body, SnowflakeTest::details()),
+              QStringLiteral("CREATE OR REPLACE FUNCTION S.F()\r\nRETURNS NUMBER\r\nLANGUAGE JAVASCRIPT\r\nAS\r\n'return ''$$'';'\r\n;"));
 }
