@@ -92,8 +92,8 @@ bool SnowflakeAlterTableIndexAction::hasSameRepresentedObject(const MorrowSnowfl
 QStringList SnowflakeAlterTableAlterIndexAction::queriesForAction(bool) const
 {
     const SnowflakeIndexModel& loaded = *indexModel();
-    const std::shared_ptr<SnowflakeIndexModel>& modified = loaded.modifiedIndex;
-    if (!modified || (!modified->isNewIndex && loaded == *modified))
+    const std::shared_ptr<SnowflakeIndexModel> modified = loaded.isNewIndex ? indexModel() : loaded.modifiedIndex;
+    if (!modified || (!loaded.isNewIndex && loaded == *modified))
         return {};
     // Snowflake renames no index: a renamed or changed one is made again.
     QStringList statements;
@@ -138,7 +138,7 @@ QString SnowflakeAlterTableForeignKeyAction::dropStatement() const
 QStringList SnowflakeAlterTableAlterForeignKeyAction::queriesForAction(bool) const
 {
     const SnowflakeForeignKeyModel& loaded = *foreignKeyModel();
-    const std::shared_ptr<SnowflakeForeignKeyModel>& modified = loaded.modifiedKey;
+    const std::shared_ptr<SnowflakeForeignKeyModel> modified = loaded.isNewKey ? foreignKeyModel() : loaded.modifiedKey;
     if (!modified || (!loaded.isNewKey && loaded == *modified))
         return {};
     QStringList statements;
@@ -206,7 +206,8 @@ QString SnowflakeAlterTableLogic::generateAlterQuery(const QStringList& tablePat
     for (const auto& column : columns) {
         if (!column)
             continue;
-        const auto& modified = column->modifiedColumn;
+        // A new column is its own edit.
+        const std::shared_ptr<SnowflakeColumnModel> modified = column->isNewColumn ? column : column->modifiedColumn;
         if (modified && (modified->isPrimaryKey != column->isPrimaryKey || (column->isNewColumn && modified->isPrimaryKey)))
             keyChanged = true;
         if (modified ? modified->isPrimaryKey : column->isPrimaryKey)

@@ -7,10 +7,8 @@
 std::shared_ptr<SnowflakeColumnModel> SnowflakeColumnModel::copy() const
 {
     auto made = std::make_shared<SnowflakeColumnModel>(*this);
-    if (modifiedColumn && modifiedColumn.get() != this)
+    if (modifiedColumn)
         made->modifiedColumn = modifiedColumn->copy();
-    else if (modifiedColumn)
-        made->modifiedColumn = made;
     return made;
 }
 
@@ -86,10 +84,8 @@ bool SnowflakeIndexColumnEntry::operator==(const SnowflakeIndexColumnEntry& othe
 std::shared_ptr<SnowflakeIndexModel> SnowflakeIndexModel::copy() const
 {
     auto made = std::make_shared<SnowflakeIndexModel>(*this);
-    if (modifiedIndex && modifiedIndex.get() != this)
+    if (modifiedIndex)
         made->modifiedIndex = modifiedIndex->copy();
-    else if (modifiedIndex)
-        made->modifiedIndex = made;
     return made;
 }
 

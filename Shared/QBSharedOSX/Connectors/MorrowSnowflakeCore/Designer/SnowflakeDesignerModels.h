@@ -13,7 +13,8 @@ class MorrowDBC;
 
 // The value objects the Snowflake table designer edits. A loaded entry keeps
 // the model as loaded; its first edit stores a copy as the modified model
-// and edits that. A new entry is flagged new and is its own modified model.
+// and edits that. A new entry is flagged new and edited in place: its
+// modified model stays empty (a pointer to itself would never be freed).
 
 class MORROWSNOWFLAKECORE_EXPORT SnowflakeColumnModel {
 public:
@@ -34,7 +35,7 @@ public:
     QString rawColumnType;
     std::shared_ptr<SnowflakeColumnModel> modifiedColumn;
 
-    // A copy with a copy of the edited model (a new entry's own is not followed).
+    // A copy with a copy of the edited model.
     std::shared_ptr<SnowflakeColumnModel> copy() const;
     // Marks the type as changed when it differs, then keeps it.
     void updateColumnType(const QString& type);

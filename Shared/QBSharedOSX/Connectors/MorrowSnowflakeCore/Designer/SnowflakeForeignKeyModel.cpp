@@ -16,8 +16,7 @@ std::shared_ptr<MorrowForeignKeyModel> SnowflakeForeignKeyModel::copyWithZone() 
     copy->onUpdate = onUpdate;
     copy->onDelete = onDelete;
     copy->isNewKey = isNewKey;
-    // A new key's edited copy is the key itself: copying it would never end.
-    if (modifiedKey && modifiedKey.get() != this)
+    if (modifiedKey)
         copy->modifiedKey = std::static_pointer_cast<SnowflakeForeignKeyModel>(modifiedKey->copyWithZone());
     return copy;
 }

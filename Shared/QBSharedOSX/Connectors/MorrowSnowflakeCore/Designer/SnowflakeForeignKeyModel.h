@@ -16,7 +16,7 @@ public:
     QString onUpdate;
     QString onDelete;
     bool isNewKey = false;
-    // The edited copy; the key itself for a new key.
+    // The edited copy; none for a new key, which is edited in place.
     std::shared_ptr<SnowflakeForeignKeyModel> modifiedKey;
 
     std::shared_ptr<MorrowForeignKeyModel> copyWithZone() const override;

@@ -42,7 +42,6 @@ std::shared_ptr<SnowflakeColumnModel> added(const QString& name, const QString& 
 {
     auto made = column(name, type);
     made->isNewColumn = true;
-    made->modifiedColumn = made;
     return made;
 }
 
