@@ -13,7 +13,7 @@
 
 namespace {
 
-using Answer = FakeSnowflakeServer::Answer;
+using MadeTableAnswer = FakeSnowflakeServer::Answer;
 
 const QStringList decimalAmounts{QStringLiteral("1234567890123456789012345678.1234567890"), QStringLiteral("-0.0000000001"),
                                  QStringLiteral("0.0000000000")};
@@ -23,20 +23,20 @@ const QStringList decimalAmounts{QStringLiteral("1234567890123456789012345678.12
 // names the escaper writes; and a table of decimal amounts.
 class MadeTables {
 public:
-    std::optional<Answer> answer(const QString& sql)
+    std::optional<MadeTableAnswer> answer(const QString& sql)
     {
         std::lock_guard lock(m_mutex);
         const auto escaper = SnowflakeTest::details()->escaper();
         const QString table = escaper->escapeObjectPath({QStringLiteral("PUBLIC"), m_table});
         const QString column = escaper->escapeObject(m_column);
         const auto done = [] {
-            Answer answer;
+            MadeTableAnswer answer;
             answer.columns = {{QStringLiteral("status")}};
             answer.rows = {QJsonArray{"Statement executed successfully."}};
             return answer;
         };
         const auto value = [&](bool rows) {
-            Answer answer;
+            MadeTableAnswer answer;
             answer.columns = {{m_column}};
             if (rows)
                 answer.rows = {QJsonArray{m_value}};
@@ -61,7 +61,7 @@ public:
             return done();
         }
         if (sql == QLatin1String("SELECT ID, AMOUNT FROM PUBLIC.DECIMALS ORDER BY ID")) {
-            Answer answer;
+            MadeTableAnswer answer;
             answer.columns = {{QStringLiteral("ID"), QStringLiteral("fixed")}, {QStringLiteral("AMOUNT"), QStringLiteral("fixed"), 10}};
             for (qsizetype index = 0; index < decimalAmounts.size(); ++index)
                 answer.rows.append(QJsonArray{QString::number(index + 1), decimalAmounts.at(index)});
@@ -70,7 +70,7 @@ public:
         // The decimal table's columns, as the grid's edit asks them.
         if (sql == SnowflakeTest::namedQuery(QStringLiteral("ColumnsForTable")).replace(QStringLiteral("{ESCAPED_TABLE_PATH}"),
                                                                                           QStringLiteral("PUBLIC.DECIMALS"))) {
-            Answer answer;
+            MadeTableAnswer answer;
             for (const char* name : {"name", "type", "max_length", "precision", "scale", "null?", "primary key", "default"})
                 answer.columns.append({QString::fromLatin1(name)});
             answer.rows = {QJsonArray{"ID", "NUMBER(38,0)", QJsonValue(), QJsonValue(), QJsonValue(), "false", "true", QJsonValue()},
@@ -78,7 +78,7 @@ public:
             return answer;
         }
         if ((!m_table.isEmpty() && sql.contains(m_table)) || sql.contains(QLatin1String("DECIMALS"))) {
-            Answer answer;
+            MadeTableAnswer answer;
             answer.errorCode = QStringLiteral("002003");
             answer.errorMessage = QStringLiteral("SQL compilation error:\nObject does not exist or not authorized.");
             answer.sqlState = QStringLiteral("42S02");

@@ -20,16 +20,16 @@ using SnowflakeTest::ScriptedAnswers;
 
 namespace {
 
-struct Column {
+struct BulkColumn {
     QString name;
     bool allowsNull = true;
     bool isKey = false;
 };
 
-ImportHelperSettings settingsFor(const QList<Column>& columns, qint64 mode = 1, std::shared_ptr<QIODevice> file = nullptr)
+ImportHelperSettings bulkSettingsFor(const QList<BulkColumn>& columns, qint64 mode = 1, std::shared_ptr<QIODevice> file = nullptr)
 {
     QList<QBImportColumnMappingPtr> mappings;
-    for (const Column& column : columns) {
+    for (const BulkColumn& column : columns) {
         auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(column.name), column.name,
                                                                QStringLiteral("TEXT"), column.allowsNull, std::nullopt);
         mapping->setIsPrimaryKey(column.isKey);
@@ -40,7 +40,7 @@ ImportHelperSettings settingsFor(const QList<Column>& columns, qint64 mode = 1, 
     return ImportHelperSettings(nullptr, false, mappings, target, mode, 0, std::move(file));
 }
 
-QList<QVariantList> numbered(int count)
+QList<QVariantList> bulkNumberedRows(int count)
 {
     QList<QVariantList> rows;
     for (int index = 0; index < count; ++index)
@@ -49,7 +49,7 @@ QList<QVariantList> numbered(int count)
 }
 
 // The statements this test sent, the transaction's included.
-QStringList sentBy(const ScriptedAnswers& answers)
+QStringList bulkSentBy(const ScriptedAnswers& answers)
 {
     QStringList sent = answers.statements();
     sent.removeIf([](const QString& sql) { return sql.startsWith(QLatin1String("SHOW ")); });
@@ -71,11 +71,11 @@ TEST(SnowflakeBulkInsert, SendsBatchesInOneTransaction)
         answers.add(insertOf(first, count), ScriptedAnswers::changed(count));
     const auto client = SnowflakeTest::connectedClient();
     ASSERT_TRUE(client);
-    SnowflakeBulkInsertHelper inserter(client, settingsFor({{QStringLiteral("ID")}}));
+    SnowflakeBulkInsertHelper inserter(client, bulkSettingsFor({{QStringLiteral("ID")}}));
     QBError error;
-    ASSERT_TRUE(inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf(numbered(1001), 300), {}, &error))
+    ASSERT_TRUE(inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf(bulkNumberedRows(1001), 300), {}, &error))
         << error.localizedDescription().toStdString();
-    const QStringList sent = sentBy(answers);
+    const QStringList sent = bulkSentBy(answers);
     ASSERT_EQ(sent.size(), 5);
     EXPECT_EQ(sent.first(), QStringLiteral("START TRANSACTION"));
     EXPECT_EQ(sent.at(1).count(QStringLiteral("),\r\n(")), 499);
@@ -90,14 +90,14 @@ TEST(SnowflakeBulkInsert, AFailingBatchRollsBackAndNamesItsStatement)
     answers.add(QStringLiteral("INSERT INTO S.T (ID) VALUES (1);"), ScriptedAnswers::failure(QStringLiteral("Numeric value 'x' is not recognized")));
     const auto client = SnowflakeTest::connectedClient();
     ASSERT_TRUE(client);
-    SnowflakeBulkInsertHelper inserter(client, settingsFor({{QStringLiteral("ID")}}));
+    SnowflakeBulkInsertHelper inserter(client, bulkSettingsFor({{QStringLiteral("ID")}}));
     QBError error;
     EXPECT_FALSE(inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf({{1}}, 10), {}, &error));
     EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("Failed to perform insert with error: ")))
         << error.localizedDescription().toStdString();
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("is not recognized")));
     EXPECT_EQ(error.userInfo().value(SQLBulkInsertBase::insertStringKey).toString(), QStringLiteral("INSERT INTO S.T (ID) VALUES (1);"));
-    EXPECT_EQ(sentBy(answers).last(), QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(bulkSentBy(answers).last(), QStringLiteral("ROLLBACK"));
 }
 
 TEST(SnowflakeBulkInsert, WritesTheScriptToTheFileAndSendsNothing)
@@ -105,10 +105,10 @@ TEST(SnowflakeBulkInsert, WritesTheScriptToTheFileAndSendsNothing)
     ScriptedAnswers answers;
     const auto client = SnowflakeTest::connectedClient();
     ASSERT_TRUE(client);
-    const qsizetype before = sentBy(answers).size();
+    const qsizetype before = bulkSentBy(answers).size();
     auto file = std::make_shared<QBuffer>();
     ASSERT_TRUE(file->open(QIODevice::WriteOnly));
-    SnowflakeBulkInsertHelper inserter(client, settingsFor({{QStringLiteral("NAME")}, {QStringLiteral("CODE"), false}}, 1, file));
+    SnowflakeBulkInsertHelper inserter(client, bulkSettingsFor({{QStringLiteral("NAME")}, {QStringLiteral("CODE"), false}}, 1, file));
     const QVariant strict = QVariant::fromValue(QBNullPlaceholder::placeholderWithString(QStringLiteral("it's")));
     const QVariant loose = QVariant::fromValue(QBNullPlaceholder::placeholderWithString(QStringLiteral("(NULL)")));
     QBError error;
@@ -117,7 +117,7 @@ TEST(SnowflakeBulkInsert, WritesTheScriptToTheFileAndSendsNothing)
         << error.localizedDescription().toStdString();
     EXPECT_EQ(QString::fromUtf8(file->data()),
               QStringLiteral("START TRANSACTION\nINSERT INTO S.T (NAME,CODE) VALUES ('O''Brien','it''s'),\r\n(NULL,NULL);\nCOMMIT\n"));
-    EXPECT_EQ(sentBy(answers).size(), before);
+    EXPECT_EQ(bulkSentBy(answers).size(), before);
 }
 
 TEST(SnowflakeBulkInsert, InsertOrReplaceMergesOnTheKey)
@@ -136,10 +136,10 @@ TEST(SnowflakeBulkInsert, InsertOrReplaceMergesOnTheKey)
     ScriptedAnswers answers;
     const auto client = SnowflakeTest::connectedClient();
     ASSERT_TRUE(client);
-    const qsizetype before = sentBy(answers).size();
-    SnowflakeBulkInsertHelper inserter(client, settingsFor({{QStringLiteral("ID")}}, 2));
+    const qsizetype before = bulkSentBy(answers).size();
+    SnowflakeBulkInsertHelper inserter(client, bulkSettingsFor({{QStringLiteral("ID")}}, 2));
     QBError error;
     EXPECT_FALSE(inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf({{1}}, 10), {}, &error));
     EXPECT_EQ(error.domain(), SnowflakeBulkInsertHelper::ownErrorDomain);
-    EXPECT_EQ(sentBy(answers).size(), before);
+    EXPECT_EQ(bulkSentBy(answers).size(), before);
 }

@@ -27,20 +27,20 @@ using SnowflakeTest::ScriptedAnswers;
 
 namespace {
 
-std::string text(const QString& value)
+std::string catalogueText(const QString& value)
 {
     return value.toStdString();
 }
 
-const QStringList entryColumns{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
+const QStringList catalogueEntryColumns{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
                                QStringLiteral("DATA_TYPE")};
 
-QJsonArray entry(const char* schema, const char* table, const char* column)
+QJsonArray catalogueEntry(const char* schema, const char* table, const char* column)
 {
     return QJsonArray{schema, table, column, "NUMBER"};
 }
 
-QStringList namesOf(const QList<MorrowMetadataObject>& objects)
+QStringList catalogueNamesOf(const QList<MorrowMetadataObject>& objects)
 {
     QStringList names;
     for (const MorrowMetadataObject& object : objects)
@@ -48,7 +48,7 @@ QStringList namesOf(const QList<MorrowMetadataObject>& objects)
     return names;
 }
 
-const QStringList keyColumns{QStringLiteral("fk_name"),        QStringLiteral("fk_schema_name"), QStringLiteral("fk_table_name"),
+const QStringList importedKeyColumns{QStringLiteral("fk_name"),        QStringLiteral("fk_schema_name"), QStringLiteral("fk_table_name"),
                              QStringLiteral("pk_schema_name"), QStringLiteral("pk_table_name"),  QStringLiteral("update_rule"),
                              QStringLiteral("delete_rule"),    QStringLiteral("fk_column_name"), QStringLiteral("pk_column_name")};
 
@@ -108,11 +108,11 @@ TEST(SnowflakeQueries, EveryTitleTheCallersAskHasATextThatFills)
         {QStringLiteral("ENTRY_SCHEMA"), MorrowQueryTemplateValue::literal("S")},
         {QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(QString())}};
     for (const QString& title : titles) {
-        SCOPED_TRACE(text(title));
+        SCOPED_TRACE(catalogueText(title));
         const std::optional<QString> query = queries->queryByTitle(title);
         ASSERT_TRUE(query);
         QBError error;
-        EXPECT_TRUE(MorrowQueryTemplate::fill(*query, values, *dbc->escaper(), &error)) << text(error.localizedDescription());
+        EXPECT_TRUE(MorrowQueryTemplate::fill(*query, values, *dbc->escaper(), &error)) << catalogueText(error.localizedDescription());
     }
     // A name placed inside the scripting block cannot end it.
     QBError error;
@@ -127,17 +127,17 @@ TEST(SnowflakeMetadataLoader, GroupsRowsBySchemaAndTableIgnoringCase)
 {
     ScriptedAnswers answers;
     answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_EntriesForAutocomplete")),
-                ScriptedAnswers::rows(entryColumns, {entry("S1", "T1", "A"), entry("S1", "T1", "B"), entry("s1", "T2", "C"),
-                                                     entry("S2", "T1", "D")}));
+                ScriptedAnswers::rows(catalogueEntryColumns, {catalogueEntry("S1", "T1", "A"), catalogueEntry("S1", "T1", "B"), catalogueEntry("s1", "T2", "C"),
+                                                     catalogueEntry("S2", "T1", "D")}));
     const auto dbc = SnowflakeTest::details();
     const auto store = MorrowMetadataStore::storeForConnectionId(dbc->connectionId());
     ASSERT_TRUE(store);
     QBError error;
-    ASSERT_TRUE(SnowflakeMetadataLoader().loadMetadataFor(dbc, *store, &error)) << text(error.localizedDescription());
+    ASSERT_TRUE(SnowflakeMetadataLoader().loadMetadataFor(dbc, *store, &error)) << catalogueText(error.localizedDescription());
     const QString database;
-    EXPECT_EQ(namesOf(store->objectsWithDatabaseName(database, 2, std::nullopt, std::nullopt, std::nullopt, std::nullopt)),
+    EXPECT_EQ(catalogueNamesOf(store->objectsWithDatabaseName(database, 2, std::nullopt, std::nullopt, std::nullopt, std::nullopt)),
               QStringList({"S1.S1", "S2.S2"}));
-    EXPECT_EQ(namesOf(store->objectsWithDatabaseName(database, 4, std::nullopt, std::nullopt, std::nullopt, std::nullopt)),
+    EXPECT_EQ(catalogueNamesOf(store->objectsWithDatabaseName(database, 4, std::nullopt, std::nullopt, std::nullopt, std::nullopt)),
               QStringList({"S1.T1", "S2.T1", "s1.T2"}));
     EXPECT_EQ(store->objectsWithDatabaseName(database, 8, std::nullopt, std::nullopt, std::nullopt, std::nullopt).size(), 4);
     EXPECT_GT(store->lastLoadedTimestampForDatabase(database), 0);
@@ -151,7 +151,7 @@ TEST(SnowflakeMetadataLoader, GroupsRowsBySchemaAndTableIgnoringCase)
     bare->setPassword(dbc->password());
     const auto bareStore = MorrowMetadataStore::storeForConnectionId(bare->connectionId());
     ASSERT_TRUE(bareStore);
-    EXPECT_TRUE(SnowflakeMetadataLoader().loadMetadataFor(bare, *bareStore, &error)) << text(error.localizedDescription());
+    EXPECT_TRUE(SnowflakeMetadataLoader().loadMetadataFor(bare, *bareStore, &error)) << catalogueText(error.localizedDescription());
     EXPECT_EQ(bareStore->objectCountForDatabase(database), 0);
     EXPECT_GT(bareStore->lastLoadedTimestampForDatabase(database), 0);
     MorrowMetadataStore::removeStoreForConnectionId(dbc->connectionId());
@@ -162,9 +162,9 @@ TEST(SnowflakeAutocompleteHelper, BuildsTheCacheSchemasAndJoinKeys)
 {
     ScriptedAnswers answers;
     answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_EntriesForAutocomplete")),
-                ScriptedAnswers::rows(entryColumns, {entry("S1", "T1", "A"), entry("S1", "T1", "B"), entry("S1", "T2", "C"),
-                                                     entry("S2", "T1", "D")}));
-    answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_AllForeignKeys")), ScriptedAnswers::rows(keyColumns, twoKeysOfOneName()));
+                ScriptedAnswers::rows(catalogueEntryColumns, {catalogueEntry("S1", "T1", "A"), catalogueEntry("S1", "T1", "B"), catalogueEntry("S1", "T2", "C"),
+                                                     catalogueEntry("S2", "T1", "D")}));
+    answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_AllForeignKeys")), ScriptedAnswers::rows(importedKeyColumns, twoKeysOfOneName()));
     const auto dbc = SnowflakeTest::details();
     dbc->setDatabase(QStringLiteral("SA\"LES"));
     // The database's quote is doubled; no schema rows: "PUBLIC".

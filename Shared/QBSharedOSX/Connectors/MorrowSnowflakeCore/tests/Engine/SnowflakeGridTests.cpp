@@ -25,21 +25,21 @@ using SnowflakeTest::ScriptedAnswers;
 
 namespace {
 
-std::string text(const QString& value)
+std::string gridText(const QString& value)
 {
     return value.toStdString();
 }
 
-const QStringList describedColumns{"name", "type", "max_length", "precision", "scale", "null?", "primary key", "default"};
+const QStringList gridDescribedColumns{"name", "type", "max_length", "precision", "scale", "null?", "primary key", "default"};
 
-QString columnsQueryFor(const QString& path)
+QString gridColumnsQueryFor(const QString& path)
 {
     QString query = SnowflakeTest::namedQuery(QStringLiteral("ColumnsForTable"));
     query.replace(QStringLiteral("{ESCAPED_TABLE_PATH}"), path);
     return query;
 }
 
-std::shared_ptr<SnowflakeEditRowHelper> editRowHelper(const std::shared_ptr<SnowflakeDatabaseConnectionDetails>& dbc,
+std::shared_ptr<SnowflakeEditRowHelper> gridEditRowHelper(const std::shared_ptr<SnowflakeDatabaseConnectionDetails>& dbc,
                                                       const std::optional<QVariantMap>& initial)
 {
     auto helper = std::dynamic_pointer_cast<SnowflakeEditRowHelper>(dbc->createEditRowHelper());
@@ -48,7 +48,7 @@ std::shared_ptr<SnowflakeEditRowHelper> editRowHelper(const std::shared_ptr<Snow
     return helper;
 }
 
-void edit(SnowflakeEditRowHelper& helper, const QString& name, const QVariant& value)
+void gridEdit(SnowflakeEditRowHelper& helper, const QString& name, const QVariant& value)
 {
     for (const QBEditRowColumnPtr& column : helper.tableColumns()) {
         if (column->columnName() == name) {
@@ -63,8 +63,8 @@ void edit(SnowflakeEditRowHelper& helper, const QString& name, const QVariant& v
 TEST(SnowflakeEditRowHelper, AKeyedUpdateChangesOneRowAndReadsItBack)
 {
     ScriptedAnswers answers;
-    answers.add(columnsQueryFor(QStringLiteral("S.T")),
-                ScriptedAnswers::rows(describedColumns,
+    answers.add(gridColumnsQueryFor(QStringLiteral("S.T")),
+                ScriptedAnswers::rows(gridDescribedColumns,
                                       {QJsonArray{"ID", "NUMBER(38,0)", QJsonValue(), QJsonValue(), QJsonValue(), "false", "true", QJsonValue()},
                                        QJsonArray{"NAME", "VARCHAR(100)", QJsonValue(), QJsonValue(), QJsonValue(), "true", "false", QJsonValue()}}));
     const QString update = QStringLiteral("UPDATE\r\n\tS.T\r\nSET\r\n\tID = 5,\r\n\tNAME = 'null'\r\nWHERE\r\n\tID = 4");
@@ -72,10 +72,10 @@ TEST(SnowflakeEditRowHelper, AKeyedUpdateChangesOneRowAndReadsItBack)
     answers.add(QStringLiteral("SELECT ID, NAME FROM S.T WHERE ID = 5 LIMIT 1"),
                 ScriptedAnswers::rows({"ID", "NAME"}, {QJsonArray{"5", "from the server"}}));
     const auto dbc = SnowflakeTest::details();
-    const auto helper = editRowHelper(dbc, QVariantMap{{"ID", 4}, {"NAME", QStringLiteral("x")}});
+    const auto helper = gridEditRowHelper(dbc, QVariantMap{{"ID", 4}, {"NAME", QStringLiteral("x")}});
     QBError error;
     helper->loadTableColumns(std::nullopt, &error);
-    ASSERT_TRUE(error.isNull()) << text(error.localizedDescription());
+    ASSERT_TRUE(error.isNull()) << gridText(error.localizedDescription());
     ASSERT_EQ(helper->tableColumns().size(), 2);
     EXPECT_TRUE(helper->tableColumns().first()->isPrimaryKey());
     EXPECT_FALSE(helper->tableColumns().first()->isNullable());
@@ -84,20 +84,20 @@ TEST(SnowflakeEditRowHelper, AKeyedUpdateChangesOneRowAndReadsItBack)
     EXPECT_EQ(helper->generateQuery(), QString());
     EXPECT_TRUE(helper->applyChanges(&error));
 
-    edit(*helper, QStringLiteral("ID"), 5);
-    edit(*helper, QStringLiteral("NAME"), QStringLiteral("null"));
+    gridEdit(*helper, QStringLiteral("ID"), 5);
+    gridEdit(*helper, QStringLiteral("NAME"), QStringLiteral("null"));
     EXPECT_EQ(helper->generateQuery(), update);
-    ASSERT_TRUE(helper->applyChanges(&error)) << text(error.localizedDescription());
+    ASSERT_TRUE(helper->applyChanges(&error)) << gridText(error.localizedDescription());
     EXPECT_EQ(helper->tableColumns().last()->columnCurrentValue(), QVariant(QStringLiteral("from the server")));
     const QStringList sent = answers.statements();
-    EXPECT_TRUE(sent.contains(QStringLiteral("COMMIT"))) << text(sent.join(u'|'));
+    EXPECT_TRUE(sent.contains(QStringLiteral("COMMIT"))) << gridText(sent.join(u'|'));
 }
 
 TEST(SnowflakeEditRowHelper, AnUpdateOfOtherThanOneRowIsRolledBack)
 {
     ScriptedAnswers answers;
-    answers.add(columnsQueryFor(QStringLiteral("S.T")),
-                ScriptedAnswers::rows(describedColumns,
+    answers.add(gridColumnsQueryFor(QStringLiteral("S.T")),
+                ScriptedAnswers::rows(gridDescribedColumns,
                                       {QJsonArray{"A", "NUMBER(38,0)", QJsonValue(), QJsonValue(), QJsonValue(), "true", "false", QJsonValue()},
                                        QJsonArray{"B", "VARCHAR", QJsonValue(), QJsonValue(), QJsonValue(), "true", "false", QJsonValue()}}));
     const QString update = QStringLiteral("UPDATE\r\n\tS.T\r\nSET\r\n\tA = 2\r\nWHERE\r\n\tA = 1 AND B IS NULL");
@@ -105,9 +105,9 @@ TEST(SnowflakeEditRowHelper, AnUpdateOfOtherThanOneRowIsRolledBack)
     for (const qint64 changed : {2, 0}) {
         SCOPED_TRACE(changed);
         answers.add(update, ScriptedAnswers::changed(changed));
-        const auto helper = editRowHelper(dbc, QVariantMap{{"A", 1}, {"B", QBNull()}});
+        const auto helper = gridEditRowHelper(dbc, QVariantMap{{"A", 1}, {"B", QBNull()}});
         helper->loadTableColumns(std::nullopt);
-        edit(*helper, QStringLiteral("A"), 2);
+        gridEdit(*helper, QStringLiteral("A"), 2);
         ASSERT_EQ(helper->generateQuery(), update);
         QBError error;
         EXPECT_FALSE(helper->applyChanges(&error));
@@ -119,8 +119,8 @@ TEST(SnowflakeEditRowHelper, AnUpdateOfOtherThanOneRowIsRolledBack)
 TEST(SnowflakeEditRowHelper, InsertsLeaveOutGeneratedAndDefaultValues)
 {
     ScriptedAnswers answers;
-    answers.add(columnsQueryFor(QStringLiteral("S.T")),
-                ScriptedAnswers::rows(describedColumns,
+    answers.add(gridColumnsQueryFor(QStringLiteral("S.T")),
+                ScriptedAnswers::rows(gridDescribedColumns,
                                       {QJsonArray{"ID", "NUMBER(38,0)", QJsonValue(), QJsonValue(), QJsonValue(), "false", "true",
                                                   "IDENTITY START 1 INCREMENT 1 ORDER"},
                                        QJsonArray{"NAME", "VARCHAR", QJsonValue(), QJsonValue(), QJsonValue(), "true", "false", QJsonValue()},
@@ -128,19 +128,19 @@ TEST(SnowflakeEditRowHelper, InsertsLeaveOutGeneratedAndDefaultValues)
                                                   "CURRENT_TIMESTAMP()"}}));
     answers.add(QStringLiteral("INSERT INTO S.T (NAME) VALUES ('O''Brien');"), ScriptedAnswers::changed(1));
     const auto dbc = SnowflakeTest::details();
-    const auto helper = editRowHelper(dbc, std::nullopt);
+    const auto helper = gridEditRowHelper(dbc, std::nullopt);
     helper->loadColumnsForInsert();
     ASSERT_EQ(helper->tableColumns().size(), 3);
     EXPECT_TRUE(helper->tableColumns().first()->isIdentity());
     EXPECT_EQ(helper->generateInsert(), QStringLiteral("INSERT INTO S.T (ID, NAME, AT) VALUES (DEFAULT, DEFAULT, DEFAULT);"));
-    edit(*helper, QStringLiteral("ID"), QString());
-    edit(*helper, QStringLiteral("NAME"), QStringLiteral("O'Brien"));
-    edit(*helper, QStringLiteral("AT"), QBDefaultValue::defaultValueVariant());
+    gridEdit(*helper, QStringLiteral("ID"), QString());
+    gridEdit(*helper, QStringLiteral("NAME"), QStringLiteral("O'Brien"));
+    gridEdit(*helper, QStringLiteral("AT"), QBDefaultValue::defaultValueVariant());
     EXPECT_EQ(helper->generateInsert(), QStringLiteral("INSERT INTO S.T (NAME) VALUES ('O''Brien');"));
     // The key has no value: the row is not read back.
     EXPECT_EQ(helper->readBackQuery(), QString());
     QBError error;
-    EXPECT_TRUE(helper->applyChanges(&error)) << text(error.localizedDescription());
+    EXPECT_TRUE(helper->applyChanges(&error)) << gridText(error.localizedDescription());
     EXPECT_FALSE(answers.statements().last().startsWith(QStringLiteral("SELECT")));
 }
 

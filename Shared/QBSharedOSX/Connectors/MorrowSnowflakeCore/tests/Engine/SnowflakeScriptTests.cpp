@@ -14,16 +14,16 @@ using SnowflakeTest::ScriptedAnswers;
 
 namespace {
 
-std::string text(const QString& value)
+std::string scriptText(const QString& value)
 {
     return value.toStdString();
 }
 
-QString loaded(const std::shared_ptr<QBQueryLoader>& loader)
+QString loadedScript(const std::shared_ptr<QBQueryLoader>& loader)
 {
     QBError error;
     const std::optional<QString> script = loader->loadQuery(&error);
-    EXPECT_TRUE(error.isNull()) << text(error.localizedDescription());
+    EXPECT_TRUE(error.isNull()) << scriptText(error.localizedDescription());
     return script.value_or(QStringLiteral("<none>"));
 }
 
@@ -35,15 +35,15 @@ TEST(SnowflakeScriptLoaders, SelectNamesTheColumnsAndLimits)
     answers.add(QStringLiteral("SELECT * FROM S.T WHERE 1=2"),
                 ScriptedAnswers::rows({QStringLiteral("ID"), QStringLiteral("first name")}, {}));
     const auto dbc = SnowflakeTest::details();
-    EXPECT_EQ(loaded(dbc->queryLoaderForSelectFrom({"S", "T"}, true, 1000)),
+    EXPECT_EQ(loadedScript(dbc->queryLoaderForSelectFrom({"S", "T"}, true, 1000)),
               QStringLiteral("SELECT ID, \"first name\" FROM S.T LIMIT 1000;"));
-    EXPECT_EQ(loaded(dbc->queryLoaderForSelectFrom({"S", "T"}, false, 0)), QStringLiteral("SELECT * FROM S.T;"));
+    EXPECT_EQ(loadedScript(dbc->queryLoaderForSelectFrom({"S", "T"}, false, 0)), QStringLiteral("SELECT * FROM S.T;"));
 
     // A table the server does not know gives no script and its error.
     answers.add(QStringLiteral("SELECT * FROM S.GONE WHERE 1=2"), ScriptedAnswers::failure(QStringLiteral("Object 'S.GONE' does not exist")));
     QBError error;
     EXPECT_FALSE(dbc->queryLoaderForSelectFrom({"S", "GONE"}, true, 10)->loadQuery(&error));
-    EXPECT_TRUE(text(error.localizedDescription()).find("does not exist") != std::string::npos);
+    EXPECT_TRUE(scriptText(error.localizedDescription()).find("does not exist") != std::string::npos);
 }
 
 TEST(SnowflakeScriptLoaders, TableAndViewScriptsComeFromTheServersDDL)
@@ -54,17 +54,17 @@ TEST(SnowflakeScriptLoaders, TableAndViewScriptsComeFromTheServersDDL)
     answers.add(QStringLiteral("SELECT GET_DDL('view', 'S.V')"), ScriptedAnswers::failure(QStringLiteral("View 'S.V' does not exist")));
     const auto dbc = SnowflakeTest::details();
     const QString ddl = QStringLiteral("create or replace TABLE \"it's\" (\n\tID NUMBER(38,0)\n);");
-    EXPECT_EQ(loaded(dbc->queryLoaderForCreateTable({"S", "it's"})), ddl);
-    EXPECT_EQ(loaded(dbc->queryLoaderForDropAndCreateTable({"S", "it's"})), QStringLiteral("DROP TABLE S.\"it's\";\r\n\r\n") + ddl);
-    EXPECT_EQ(loaded(dbc->queryLoaderForDropTable({"S", "it's"})), QStringLiteral("DROP TABLE S.\"it's\";"));
+    EXPECT_EQ(loadedScript(dbc->queryLoaderForCreateTable({"S", "it's"})), ddl);
+    EXPECT_EQ(loadedScript(dbc->queryLoaderForDropAndCreateTable({"S", "it's"})), QStringLiteral("DROP TABLE S.\"it's\";\r\n\r\n") + ddl);
+    EXPECT_EQ(loadedScript(dbc->queryLoaderForDropTable({"S", "it's"})), QStringLiteral("DROP TABLE S.\"it's\";"));
 
-    const QString failed = loaded(std::make_shared<SnowflakeScriptCreateViewQueryLoader>("V", "S", dbc));
-    EXPECT_TRUE(failed.startsWith(QStringLiteral("/* Failed to load query for view V. Error was:\r\n"))) << text(failed);
-    EXPECT_TRUE(failed.contains(QStringLiteral("does not exist"))) << text(failed);
-    const QString dropAndCreate = loaded(std::make_shared<SnowflakeScriptDropAndCreateViewQueryLoader>("V", "S", dbc));
-    EXPECT_TRUE(dropAndCreate.startsWith(QStringLiteral("DROP VIEW S.V;\r\n\r\n/* Failed"))) << text(dropAndCreate);
+    const QString failed = loadedScript(std::make_shared<SnowflakeScriptCreateViewQueryLoader>("V", "S", dbc));
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("/* Failed to load query for view V. Error was:\r\n"))) << scriptText(failed);
+    EXPECT_TRUE(failed.contains(QStringLiteral("does not exist"))) << scriptText(failed);
+    const QString dropAndCreate = loadedScript(std::make_shared<SnowflakeScriptDropAndCreateViewQueryLoader>("V", "S", dbc));
+    EXPECT_TRUE(dropAndCreate.startsWith(QStringLiteral("DROP VIEW S.V;\r\n\r\n/* Failed"))) << scriptText(dropAndCreate);
     EXPECT_FALSE(dropAndCreate.contains(QStringLiteral("GO")));
-    EXPECT_EQ(loaded(std::make_shared<SnowflakeScriptDropColumnInTableQueryLoader>("a b", "T", "S", dbc)),
+    EXPECT_EQ(loadedScript(std::make_shared<SnowflakeScriptDropColumnInTableQueryLoader>("a b", "T", "S", dbc)),
               QStringLiteral("ALTER TABLE S.T DROP COLUMN \"a b\";"));
 }
 
@@ -87,7 +87,7 @@ TEST(SnowflakeScriptLoaders, DeletesByKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(loaded(std::make_shared<SnowflakeScriptDeleteDataFromTableQueryLoader>(QStringList{"S", "T"}, c.columns,
+        EXPECT_EQ(loadedScript(std::make_shared<SnowflakeScriptDeleteDataFromTableQueryLoader>(QStringList{"S", "T"}, c.columns,
                                                                                         c.rows, dbc)),
                   c.script);
     }
@@ -114,14 +114,14 @@ TEST(SnowflakeProgrammability, ListsCreatesAndDropsFunctions)
                                                            "\n\n  amount * (1 + rate)\n\n"}}));
     QBError error;
     const auto functions = helper.loadProgrammabilityObjectsOfType(0, QStringLiteral("PUBLIC"), &error);
-    ASSERT_EQ(functions.size(), 1) << text(error.localizedDescription());
+    ASSERT_EQ(functions.size(), 1) << scriptText(error.localizedDescription());
     const SnowflakeProgrammabilityObject& function = functions.first();
     EXPECT_EQ(function.objectPath(), QStringList({"PUBLIC", "ADD_TAX"}));
-    EXPECT_EQ(loaded(std::make_shared<SnowflakeScriptCreateProgrammabilityQueryLoader>(function, dbc)),
+    EXPECT_EQ(loadedScript(std::make_shared<SnowflakeScriptCreateProgrammabilityQueryLoader>(function, dbc)),
               QStringLiteral("CREATE OR REPLACE FUNCTION PUBLIC.ADD_TAX(AMOUNT NUMBER(38,2), RATE FLOAT)\r\nLANGUAGE SQL\r\n"
                              "AS\r\n$$\r\namount * (1 + rate)\r\n$$\r\n;"));
     // Overloads differ by their argument types only.
-    EXPECT_EQ(loaded(std::make_shared<SnowflakeScriptDropProgrammabilityQueryLoader>(function, dbc)),
+    EXPECT_EQ(loadedScript(std::make_shared<SnowflakeScriptDropProgrammabilityQueryLoader>(function, dbc)),
               QStringLiteral("DROP FUNCTION IF EXISTS PUBLIC.ADD_TAX(NUMBER(38,2), FLOAT);\r\n"));
 
     // A function the catalogue no longer has gives no script.
