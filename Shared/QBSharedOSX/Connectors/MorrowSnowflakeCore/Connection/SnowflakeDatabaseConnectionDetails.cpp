@@ -5,9 +5,13 @@
 #include "Escaping/SnowflakeEscaper.h"
 #include "Library/SnowflakeLibrary.h"
 #include "Queries/SnowflakeSystemDatabaseQueries.h"
+#include "Autocomplete/SnowflakeAutocompleteHelper.h"
+#include "Grid/SnowflakeEditRowHelper.h"
+#include "Grid/SnowflakeResultSetViewControllerHelper.h"
+#include "Import/SnowflakeBulkInsertHelper.h"
+#include "Scripts/SnowflakeScriptQueryLoaders.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
-#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
@@ -200,10 +204,51 @@ bool SnowflakeDatabaseConnectionDetails::doesCompletionNeedParent(const QBAutoco
 }
 
 std::shared_ptr<QBQueryLoader> SnowflakeDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
-                                                                                           bool, quint64 limit)
+                                                                                           bool includeColumnNames,
+                                                                                           quint64 limit)
 {
-    const QString path = escaper()->escapeObjectPath(tablePath);
-    const QString query = limit ? QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(path).arg(limit)
-                                : QStringLiteral("SELECT * FROM %1").arg(path);
-    return std::make_shared<MorrowStaticQueryLoader>(query);
+    return std::make_shared<SnowflakeScriptSelectQueryLoader>(tablePath, copyWithZone(), includeColumnNames, limit);
+}
+
+std::shared_ptr<QBQueryLoader> SnowflakeDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<SnowflakeScriptCreateTableQueryLoader>(tablePath.value(tablePath.size() - 1),
+                                                                   tablePath.value(0), copyWithZone());
+}
+
+std::shared_ptr<QBQueryLoader> SnowflakeDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<SnowflakeScriptDropAndCreateTableQueryLoader>(tablePath.value(tablePath.size() - 1),
+                                                                          tablePath.value(0), copyWithZone());
+}
+
+std::shared_ptr<QBQueryLoader> SnowflakeDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
+{
+    return std::make_shared<SnowflakeScriptDropTableQueryLoader>(tablePath.value(tablePath.size() - 1),
+                                                                 tablePath.value(0), copyWithZone());
+}
+
+std::shared_ptr<MorrowBulkInsertProtocol>
+SnowflakeDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                           const ImportHelperSettings& settings)
+{
+    return std::make_shared<SnowflakeBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> SnowflakeDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<SnowflakeResultSetViewControllerHelper>(copyWithZone());
+}
+
+std::shared_ptr<QBEditRowHelper> SnowflakeDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<SnowflakeEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
+}
+
+std::shared_ptr<QBAutocompleteHelper> SnowflakeDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<SnowflakeAutocompleteHelper>();
+    return helper;
 }

@@ -66,23 +66,22 @@ public:
 
     // PUBLIC and the current schema's tables complete without their schema.
     bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const override;
-    // "SELECT * FROM path LIMIT n"; no LIMIT for 0.
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
+    // "SELECT * FROM path" or its columns by name, " LIMIT n" unless 0, ";".
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
                                                             quint64 limit) override;
-    // The script loaders come with the designer: none yet.
-    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override { return nullptr; }
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList&) override { return nullptr; }
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList&) override { return nullptr; }
+    // The server's DDL (GET_DDL) and drops of the table [schema, table].
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) override;
     std::optional<QVariantList> loadColumnsForTablePath(const QStringList&, QBError* = nullptr) override
     {
         return std::nullopt;
     }
-    // Bulk insert comes with the importer: none yet.
-    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
-                                                                     const ImportHelperSettings&) override
-    {
-        return nullptr;
-    }
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                     const ImportHelperSettings& settings) override;
     // Plain insert and insert-or-replace.
     qint64 availableInsertModes() const override { return 3; }
 

@@ -50,7 +50,8 @@ std::optional<QString> SnowflakeEscaper::escapeColumnValueSpecial(const QVariant
     case QMetaType::QString:
         return escapeStringLiteral(value.toString());
     case QMetaType::QByteArray:
-        return QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex().toUpper());
+        // Snowflake's hex constant; "0x…" would read as 0 and a name.
+        return QStringLiteral("X'") + QString::fromLatin1(value.toByteArray().toHex().toUpper()) + u'\'';
     default:
         return std::nullopt;
     }

@@ -12,7 +12,7 @@
 // with escapeObjectPath. A name passes unchanged only when it is exactly one
 // well-formed double-quoted identifier. Texts are single-quoted with single
 // quotes and backslashes doubled (Snowflake reads backslash escapes), the
-// text "NULL" too; bytes are 0x and upper-case hex.
+// text "NULL" too; bytes are a hex constant, X'01AB'.
 class MORROWSNOWFLAKECORE_EXPORT SnowflakeEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
     explicit SnowflakeEscaper(const QStringList& keywords);

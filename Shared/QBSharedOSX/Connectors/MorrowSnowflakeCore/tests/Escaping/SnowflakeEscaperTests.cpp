@@ -33,7 +33,7 @@ TEST(SnowflakeEscaper, WritesValuesAsLiteralsSnowflakeReadsBack)
     EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("a\\")), QStringLiteral("'a\\\\'"));
     EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("NULL")), QStringLiteral("'NULL'"));
     EXPECT_EQ(escaper->escapeColumnValue(QStringLiteral("null")), QStringLiteral("'null'"));
-    EXPECT_EQ(escaper->escapeColumnValue(QByteArray::fromHex("01ab")), QStringLiteral("0x01AB"));
+    EXPECT_EQ(escaper->escapeColumnValue(QByteArray::fromHex("01ab")), QStringLiteral("X'01AB'"));
     EXPECT_EQ(escaper->escapeColumnValue(QVariant()), QStringLiteral("NULL"));
     EXPECT_EQ(escaper->escapeColumnValue(qint64(42)), QStringLiteral("42"));
     EXPECT_EQ(escaper->unescapeObject(QStringLiteral("SALES.\"my table\"")), QStringLiteral("SALES.my table"));

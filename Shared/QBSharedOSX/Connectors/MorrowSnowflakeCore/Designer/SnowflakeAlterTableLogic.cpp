@@ -1,0 +1,336 @@
+#include "Designer/SnowflakeAlterTableLogic.h"
+
+#include "Designer/SnowflakeAlterForeignKeysLogic.h"
+#include "Designer/SnowflakeForeignKeyModel.h"
+#include "Queries/SnowflakeScriptSupport.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+MorrowSnowflakeAlterTableAction::MorrowSnowflakeAlterTableAction(const QStringList& tablePath, std::shared_ptr<MorrowDBC> dbc)
+    : m_tablePath(tablePath), m_dbc(std::move(dbc))
+{
+}
+
+MorrowSnowflakeAlterTableAction::~MorrowSnowflakeAlterTableAction() = default;
+
+MorrowSnowflakeAlterTableColumnAction::MorrowSnowflakeAlterTableColumnAction(const QStringList& tablePath,
+                                                                             std::shared_ptr<SnowflakeColumnModel> column,
+                                                                             std::shared_ptr<MorrowDBC> dbc)
+    : MorrowSnowflakeAlterTableAction(tablePath, std::move(dbc)), m_column(std::move(column))
+{
+}
+
+bool MorrowSnowflakeAlterTableColumnAction::hasSameRepresentedObject(const MorrowSnowflakeAlterTableAction& other) const
+{
+    const auto* column = dynamic_cast<const MorrowSnowflakeAlterTableColumnAction*>(&other);
+    return column && column->m_column == m_column;
+}
+
+QStringList SnowflakeAlterTableAlterColumnAction::queriesForAction(bool) const
+{
+    const SnowflakeColumnModel& loaded = *columnModel();
+    const std::shared_ptr<SnowflakeColumnModel>& modified = loaded.modifiedColumn;
+    if (loaded.isNewColumn)
+        return {(modified ? *modified : loaded).queryForAddColumn(tablePath(), dbc())};
+    if (!modified || loaded.queryForAddColumn(tablePath(), dbc()).compare(modified->queryForAddColumn(tablePath(), dbc()),
+                                                                          Qt::CaseInsensitive) == 0)
+        return {};
+    const auto escaper = dbc()->escaper();
+    const QString path = escaper->escapeObjectPath(tablePath());
+    const QString name = escaper->escapeObject(modified->columnName);
+    QStringList statements;
+    if (modified->columnName != loaded.columnName)
+        statements.append(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                              .arg(path, escaper->escapeObject(loaded.columnName), name));
+    // Snowflake changes few types in place; what it cannot change it refuses, and says why.
+    if (modified->displayForColumnType().compare(loaded.displayForColumnType(), Qt::CaseInsensitive) != 0)
+        statements.append(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DATA TYPE %3").arg(path, name, modified->displayForColumnType()));
+    if (modified->isNullable != loaded.isNullable)
+        statements.append(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3 NOT NULL")
+                              .arg(path, name, modified->isNullable ? QStringLiteral("DROP") : QStringLiteral("SET")));
+    const std::optional<QString> oldDefault = SnowflakeColumnModel::stringForDefault(loaded.columnDefault, loaded.isNullable);
+    const std::optional<QString> newDefault = SnowflakeColumnModel::stringForDefault(modified->columnDefault, modified->isNullable);
+    const auto effective = [](const std::optional<QString>& text) {
+        return text && *text != QLatin1String("NULL") ? *text : QString();
+    };
+    if (effective(oldDefault) != effective(newDefault)) {
+        statements.append(effective(newDefault).isEmpty()
+                              ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(path, name)
+                              : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3").arg(path, name, effective(newDefault)));
+    }
+    return statements;
+}
+
+QStringList SnowflakeAlterTableDropColumnAction::queriesForAction(bool) const
+{
+    if (columnModel()->isNewColumn)
+        return {};
+    const auto escaper = dbc()->escaper();
+    return {QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                .arg(escaper->escapeObjectPath(tablePath()), escaper->escapeObject(columnModel()->columnName))};
+}
+
+SnowflakeAlterTableIndexAction::SnowflakeAlterTableIndexAction(const QStringList& tablePath,
+                                                               std::shared_ptr<SnowflakeIndexModel> index,
+                                                               std::shared_ptr<MorrowDBC> dbc)
+    : MorrowSnowflakeAlterTableAction(tablePath, std::move(dbc)), m_index(std::move(index))
+{
+}
+
+bool SnowflakeAlterTableIndexAction::hasSameRepresentedObject(const MorrowSnowflakeAlterTableAction& other) const
+{
+    const auto* index = dynamic_cast<const SnowflakeAlterTableIndexAction*>(&other);
+    return index && (index->m_index == m_index || *index->m_index == *m_index);
+}
+
+QStringList SnowflakeAlterTableAlterIndexAction::queriesForAction(bool) const
+{
+    const SnowflakeIndexModel& loaded = *indexModel();
+    const std::shared_ptr<SnowflakeIndexModel> modified = loaded.isNewIndex ? indexModel() : loaded.modifiedIndex;
+    if (!modified || (!loaded.isNewIndex && loaded == *modified))
+        return {};
+    // Snowflake renames no index: a renamed or changed one is made again.
+    QStringList statements;
+    if (!loaded.isNewIndex)
+        statements.append(loaded.dropQueryForTable(tablePath(), dbc()));
+    statements.append(modified->creationQueryForTable(tablePath(), dbc()));
+    return statements;
+}
+
+QStringList SnowflakeAlterTableDropIndexAction::queriesForAction(bool) const
+{
+    if (indexModel()->isNewIndex)
+        return {};
+    return {indexModel()->dropQueryForTable(tablePath(), dbc())};
+}
+
+SnowflakeAlterTableForeignKeyAction::SnowflakeAlterTableForeignKeyAction(const QStringList& tablePath,
+                                                                         std::shared_ptr<SnowflakeForeignKeyModel> key,
+                                                                         std::shared_ptr<MorrowDBC> dbc)
+    : MorrowSnowflakeAlterTableAction(tablePath, std::move(dbc)), m_key(std::move(key))
+{
+}
+
+bool SnowflakeAlterTableForeignKeyAction::isNewEntry() const
+{
+    return m_key->isNewKey;
+}
+
+bool SnowflakeAlterTableForeignKeyAction::hasSameRepresentedObject(const MorrowSnowflakeAlterTableAction& other) const
+{
+    const auto* key = dynamic_cast<const SnowflakeAlterTableForeignKeyAction*>(&other);
+    return key && (key->m_key == m_key || *key->m_key == *m_key);
+}
+
+QString SnowflakeAlterTableForeignKeyAction::dropStatement() const
+{
+    const auto escaper = dbc()->escaper();
+    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
+        .arg(escaper->escapeObjectPath(tablePath()), escaper->escapeObject(m_key->keyName));
+}
+
+QStringList SnowflakeAlterTableAlterForeignKeyAction::queriesForAction(bool) const
+{
+    const SnowflakeForeignKeyModel& loaded = *foreignKeyModel();
+    const std::shared_ptr<SnowflakeForeignKeyModel> modified = loaded.isNewKey ? foreignKeyModel() : loaded.modifiedKey;
+    if (!modified || (!loaded.isNewKey && loaded == *modified))
+        return {};
+    QStringList statements;
+    if (!loaded.isNewKey)
+        statements.append(dropStatement());
+    statements.append(QStringLiteral("ALTER TABLE %1 %2")
+                          .arg(dbc()->escaper()->escapeObjectPath(tablePath()),
+                               SnowflakeAlterForeignKeysLogic::creationQueryForForeignKey(*modified, dbc())));
+    return statements;
+}
+
+QStringList SnowflakeAlterTableDropForeignKeyAction::queriesForAction(bool) const
+{
+    if (foreignKeyModel()->isNewKey)
+        return {};
+    return {dropStatement()};
+}
+
+SnowflakeAlterTableLogic::SnowflakeAlterTableLogic(std::shared_ptr<MorrowDBC> dbc) : m_dbc(std::move(dbc))
+{
+}
+
+void SnowflakeAlterTableLogic::addAction(const std::shared_ptr<MorrowSnowflakeAlterTableAction>& action)
+{
+    if (!action)
+        return;
+    if (action->isDeleteAction()) {
+        const auto earlier = std::find_if(m_actions.begin(), m_actions.end(), [&](const auto& existing) {
+            return existing->hasSameRepresentedObject(*action);
+        });
+        if (earlier != m_actions.end())
+            m_actions.erase(earlier);
+    }
+    const bool deletesNewEntry = action->isDeleteAction() && action->isNewEntry();
+    const bool known = std::any_of(m_actions.cbegin(), m_actions.cend(),
+                                   [&](const auto& existing) { return existing->hasSameRepresentedObject(*action); });
+    if (known || deletesNewEntry)
+        return;
+    m_actions.append(action);
+}
+
+QString SnowflakeAlterTableLogic::generateAlterQuery(const QStringList& tablePath,
+                                                     const QList<std::shared_ptr<SnowflakeColumnModel>>& columns,
+                                                     bool tableContainsData) const
+{
+    QStringList statements;
+    bool keyChanged = false;
+    for (const auto& action : m_actions) {
+        for (const QString& query : action->queriesForAction(tableContainsData)) {
+            QString statement = query.trimmed();
+            if (statement.isEmpty())
+                continue;
+            if (!statement.endsWith(u';'))
+                statement += u';';
+            statements.append(statement);
+        }
+        if (const auto* column = dynamic_cast<const MorrowSnowflakeAlterTableColumnAction*>(action.get())) {
+            if (action->isDeleteAction() && column->columnModel()->isPrimaryKey && !column->columnModel()->isNewColumn)
+                keyChanged = true;
+        }
+    }
+    const auto escaper = m_dbc->escaper();
+    QStringList keyNames;
+    bool hadKey = false;
+    for (const auto& column : columns) {
+        if (!column)
+            continue;
+        // A new column is its own edit.
+        const std::shared_ptr<SnowflakeColumnModel> modified = column->isNewColumn ? column : column->modifiedColumn;
+        if (modified && (modified->isPrimaryKey != column->isPrimaryKey || (column->isNewColumn && modified->isPrimaryKey)))
+            keyChanged = true;
+        if (modified ? modified->isPrimaryKey : column->isPrimaryKey)
+            keyNames.append(escaper->escapeObject(modified ? modified->columnName : column->columnName));
+        if (column->isPrimaryKey && !column->isNewColumn)
+            hadKey = true;
+    }
+    if (keyChanged) {
+        const QString path = escaper->escapeObjectPath(tablePath);
+        // Snowflake names the key it drops by the table alone.
+        const QString drop = QStringLiteral("ALTER TABLE %1 DROP PRIMARY KEY;").arg(path);
+        if (keyNames.isEmpty() || hadKey)
+            statements.prepend(drop);
+        if (!keyNames.isEmpty())
+            statements.append(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY(%2);").arg(path, keyNames.join(QStringLiteral(", "))));
+    }
+    return statements.join(QStringLiteral("\r\n\r\n"));
+}
+
+QStringList SnowflakeAlterTableLogic::creationQueryForTable(const QStringList& tablePath,
+                                                            const QList<std::shared_ptr<SnowflakeColumnModel>>& columns,
+                                                            const QList<std::shared_ptr<SnowflakeForeignKeyModel>>& foreignKeys,
+                                                            const QList<std::shared_ptr<SnowflakeIndexModel>>& indexes) const
+{
+    const auto escaper = m_dbc->escaper();
+    const QString path = escaper->escapeObjectPath(tablePath);
+    QStringList keyNames;
+    for (const auto& column : columns) {
+        if (column && column->isPrimaryKey)
+            keyNames.append(escaper->escapeObject(column->columnName));
+    }
+    QStringList definitions;
+    for (const auto& column : columns) {
+        if (!column)
+            continue;
+        QString definition = QStringLiteral("  %1 %2").arg(escaper->escapeObject(column->columnName), column->columnType.toUpper());
+        if (column->columnSize.isValid() && !isQBNull(column->columnSize) && !column->columnType.contains(u'('))
+            definition += QStringLiteral("(%1)").arg(column->columnSize.toLongLong());
+        if (column->isAutoIncrement)
+            definition += QStringLiteral(" AUTOINCREMENT");
+        std::optional<QString> defaultText = SnowflakeColumnModel::stringForDefault(column->columnDefault, column->isNullable);
+        if (!column->isAutoIncrement && defaultText && *defaultText != QLatin1String("NULL")) {
+            QString text = *defaultText;
+            if (text.startsWith(u'(') && text.endsWith(u')'))
+                text = text.mid(1, text.size() - 2);
+            definition += QStringLiteral(" DEFAULT ") + text;
+        }
+        if (!column->isNullable)
+            definition += QStringLiteral(" NOT NULL");
+        if (column->isPrimaryKey && keyNames.size() == 1)
+            definition += QStringLiteral(" PRIMARY KEY");
+        definitions.append(definition);
+    }
+    QStringList statements{QStringLiteral("CREATE TABLE %1 (\r\n%2\r\n);").arg(path, definitions.join(QStringLiteral(",\r\n")))};
+    if (keyNames.size() > 1)
+        statements.append(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY(%2);").arg(path, keyNames.join(QStringLiteral(", "))));
+    for (const auto& key : foreignKeys) {
+        if (key)
+            statements.append(QStringLiteral("ALTER TABLE %1 %2").arg(path, SnowflakeAlterForeignKeysLogic::creationQueryForForeignKey(*key, m_dbc)));
+    }
+    for (const auto& index : indexes) {
+        if (index)
+            statements.append(index->creationQueryForTable(tablePath, m_dbc) + u';');
+    }
+    return statements;
+}
+
+QList<std::shared_ptr<SnowflakeColumnModel>> SnowflakeAlterTableLogic::loadColumns(const QStringList& tablePath,
+                                                                                   const std::shared_ptr<MorrowDBC>& dbc,
+                                                                                   QBError* error)
+{
+    QList<std::shared_ptr<SnowflakeColumnModel>> columns;
+    QString queryText;
+    QBError runError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            columns.clear();
+            const std::optional<QString> query = SnowflakeScript::namedQuery(
+                dbc, QStringLiteral("ColumnsForTable"),
+                {{QStringLiteral("ESCAPED_TABLE_PATH"), MorrowQueryTemplateValue::objectPath(tablePath)}}, blockError);
+            if (!query)
+                return;
+            queryText = *query;
+            const auto rows = SnowflakeScript::run(*client, *query, blockError);
+            while (rows && rows->next(blockError)) {
+                const QString name = rows->stringForColumnIndex(0).value_or(QString());
+                const bool known = std::any_of(columns.cbegin(), columns.cend(), [&](const auto& column) {
+                    return column->columnName.compare(name, Qt::CaseInsensitive) == 0;
+                });
+                if (known)
+                    continue;
+                auto column = std::make_shared<SnowflakeColumnModel>();
+                column->columnName = name;
+                const QString type = rows->stringForColumnIndex(1).value_or(QString()).toLower();
+                column->rawColumnType = type;
+                column->columnType = type;
+                QVariant defaultValue = rows->objectForColumnIndex(7);
+                if (defaultValue.metaType().id() == QMetaType::QString) {
+                    QString text = defaultValue.toString().trimmed();
+                    while (text.size() >= 2 && text.startsWith(u'(') && text.endsWith(u')'))
+                        text = text.mid(1, text.size() - 2);
+                    defaultValue = text;
+                }
+                column->columnDefault = defaultValue;
+                // A length is in characters; a type that names its own keeps it.
+                const QVariant length = rows->objectForColumnIndex(2);
+                if (length.isValid() && !isQBNull(length) && !type.contains(u'('))
+                    column->columnType = QStringLiteral("%1(%2)").arg(type, length.toString());
+                column->isNullable = rows->boolForColumnIndex(5).toBool();
+                column->isPrimaryKey = rows->boolForColumnIndex(6).toBool();
+                column->precision = rows->objectForColumnIndex(3);
+                column->scale = rows->objectForColumnIndex(4);
+                column->maxLength = length;
+                column->isAutoIncrement = defaultValue.toString().contains(QLatin1String("IDENTITY"), Qt::CaseInsensitive)
+                                       || defaultValue.toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+                columns.append(column);
+            }
+        },
+        QStringLiteral("SnowflakeAlterColumnsLogic:loadColumns"), dbc, &runError);
+    if (!runError.isNull()) {
+        dbc->reportSQLError(QBError(QStringLiteral("snowflake.tabledesigner.loadTable"), runError.code(), runError.userInfo()),
+                            {{QStringLiteral("Query"), queryText}, {QStringLiteral("tablePath"), tablePath}});
+        QBSetError(error, runError);
+    }
+    return columns;
+}
