@@ -108,18 +108,6 @@ QBQueryTabResultsViewController* resultsAreaOf(const QPointer<QObject>& tab)
     return controller && !controller->isClosed() ? controller->queryTabResultsViewController() : nullptr;
 }
 
-void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description)
-{
-    QString text = description.trimmed();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    QTextCharFormat format;
-    format.setForeground(QBQueryTabSupport::errorMessageColor());
-    auto set = holder.createAndAddResultSet();
-    set->addMessage(QBStyledText(text, format));
-    set->setFinished(true);
-}
-
 // The worker: chooses the statements, runs them through the pool on the
 // tab's dedicated client (twice after a lost connection), and fills the
 // holder. Runs on the run's own thread.
@@ -256,7 +244,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                 outputs.executionError.userInfo());
         if (request.holder->resultSets().isEmpty()) {
             QBLog(QStringLiteral("Error connecting to database: %1.").arg(outputs.executionError.localizedDescription()));
-            addErrorResultSet(*request.holder, outputs.executionError.localizedDescription());
+            QBQueryTabSupport::addErrorResultSet(*request.holder, outputs.executionError.localizedDescription());
         }
     }
 }

@@ -8,7 +8,11 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+
 #include <QLocale>
+#include <QTextCharFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +154,18 @@ bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>& statements, con
 QColor errorMessageColor()
 {
     return QBColor::colorNamed(QStringLiteral("MorrowResultsErrorMessageColor"), QColor(Qt::red));
+}
+
+void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description)
+{
+    QString text = description.trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    QTextCharFormat format;
+    format.setForeground(errorMessageColor());
+    auto set = holder.createAndAddResultSet();
+    set->addMessage(QBStyledText(text, format));
+    set->setFinished(true);
 }
 
 } // namespace QBQueryTabSupport

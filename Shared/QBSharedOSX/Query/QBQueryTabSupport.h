@@ -66,6 +66,9 @@ QBSHARED_EXPORT bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>&
 
 // The colour of error messages: the application's named colour, else red.
 QBSHARED_EXPORT QColor errorMessageColor();
+// A finished result set whose one message is the error, trimmed and ending
+// in ".", in the error colour: how a run that made no result set shows why.
+QBSHARED_EXPORT void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description);
 
 } // namespace QBQueryTabSupport
 
