@@ -313,6 +313,7 @@ void QBNoSQLTabViewController::setRecordCountText(const QString& text, bool warn
         return;
     m_recordCountWarningIcon->setVisible(warning);
     m_recordCountTextField->setText(text);
+    Q_EMIT recordCountTextChanged(text);
 }
 
 void QBNoSQLTabViewController::updateExecuteButtonTitle()

@@ -153,6 +153,8 @@ Q_SIGNALS:
     void queryExecutionDidFinish();
     // A cancel ended.
     void cancellationDidFinish();
+    // The record-count line shows a new text.
+    void recordCountTextChanged(const QString& text);
 
 protected:
     void loadView() override;

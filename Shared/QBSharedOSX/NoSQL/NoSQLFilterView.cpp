@@ -17,6 +17,24 @@
 
 namespace NoSQLBuilderStyle {
 
+QColor linkColor(const QPalette& palette)
+{
+    // The palette's link blue is too dark to read on a dark background.
+    if (palette.color(QPalette::Window).lightness() < 128)
+        return QColor(0x5A, 0xA9, 0xFF);
+    return palette.color(QPalette::Link);
+}
+
+void markSelected(QToolButton* button, bool selected)
+{
+    QPalette palette = button->parentWidget() ? button->parentWidget()->palette() : button->palette();
+    if (selected) {
+        palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    }
+    button->setPalette(palette);
+}
+
 QToolButton* addButton(const QString& title, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -24,7 +42,7 @@ QToolButton* addButton(const QString& title, QWidget* parent)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
+    palette.setColor(QPalette::ButtonText, linkColor(palette));
     button->setPalette(palette);
     return button;
 }
@@ -216,8 +234,12 @@ ProjectionPopoverView* NoSQLFilterView::projectionPopoverView() const
 void NoSQLFilterView::modelChanged(const QString& property)
 {
     const auto update = [](QLineEdit* field, const QString& text) {
-        if (field->text() != text)
-            field->setText(text);
+        if (field->text() == text)
+            return;
+        field->setText(text);
+        // A document written by a builder reads from its start.
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
     };
     if (property == QStringLiteral("skip"))
         update(m_skipField, m_model->skip());
@@ -363,10 +385,17 @@ FilterPopoverView::FilterPopoverView(NoSQLFilterViewModel* model, QWidget* paren
         if (property == QStringLiteral("filterEntries") || property == QStringLiteral("availableColumns"))
             rebuildRows();
         else if (property == QStringLiteral("filterMatchAll"))
-            (m_model->filterMatchAll() ? m_allButton : m_anyButton)->setChecked(true);
+            showMatch();
     });
-    (m_model->filterMatchAll() ? m_allButton : m_anyButton)->setChecked(true);
+    showMatch();
     rebuildRows();
+}
+
+void FilterPopoverView::showMatch()
+{
+    (m_model->filterMatchAll() ? m_allButton : m_anyButton)->setChecked(true);
+    NoSQLBuilderStyle::markSelected(m_allButton, m_model->filterMatchAll());
+    NoSQLBuilderStyle::markSelected(m_anyButton, !m_model->filterMatchAll());
 }
 
 void FilterPopoverView::rebuildRows()

@@ -127,6 +127,7 @@ public:
 
 private:
     void rebuildRows();
+    void showMatch();
 
     NoSQLFilterViewModel* m_model;
     QToolButton* m_allButton;
@@ -138,6 +139,10 @@ private:
 };
 
 namespace NoSQLBuilderStyle {
+// The builders' blue, readable on light and dark backgrounds.
+QColor linkColor(const QPalette& palette);
+// The chosen segment of a two-button switch in the highlight colours.
+void markSelected(QToolButton* button, bool selected);
 // A borderless blue button with a plus, as the builders' add buttons.
 QToolButton* addButton(const QString& title, QWidget* parent);
 // The red remove button of a builder row.

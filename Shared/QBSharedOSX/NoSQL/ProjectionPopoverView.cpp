@@ -177,7 +177,7 @@ void ProjectionPopoverView::refreshButtons()
         button->setEnabled(active);
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText,
-                         active ? palette.color(QPalette::Link) : palette.color(QPalette::PlaceholderText));
+                         active ? NoSQLBuilderStyle::linkColor(palette) : palette.color(QPalette::PlaceholderText));
         button->setPalette(palette);
     };
     style(m_allButton, anyOff);
