@@ -16,7 +16,6 @@
 #include <MorrowCore/Client/MorrowDBCCollection.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowNoSQLClient.h>
-#include <MorrowCore/Client/MorrowQueryCancelHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Concurrency/QBAutoreleaseWrapper.h>
@@ -245,7 +244,6 @@ void QBNoSQLTabViewController::loadView()
     footerLayout->addStretch(1);
     layout->addWidget(footer);
 
-    updateExecuteButtonTitle();
     updateServerDatabaseDisplay();
 }
 
@@ -389,6 +387,7 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
     m_queryTabResultsViewController->setResultSetHelper(m_resultSetHelper);
     m_jsonResultsViewController->setResultSetHelper(m_resultSetHelper);
     m_runState->lastResultSetCount = 0;
+    m_runState->setCurrentClient(nullptr);
     const bool expanding = !m_queryTabResultsViewController->areResultsVisible();
 
     QBNoSQLFilter filter = m_filterViewController->getFilter();
@@ -538,28 +537,16 @@ void QBNoSQLTabViewController::cancelExecution(const QVariant&)
         m_resultSetHelper->cancel();
     const QPointer<QBNoSQLTabViewController> tab(this);
     const std::shared_ptr<QBNoSQLTabRunState> state = m_runState;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state] {
-        if (const std::shared_ptr<MorrowDatabaseClient> client = state->currentClient()) {
-            MorrowQueryCancelHelper::beginCancellingClient(client, [](const QBError& error) {
-                if (error.isNull())
-                    QBLog(QStringLiteral("Finished cancelling without error."));
-                else
-                    QBLog(QStringLiteral("Finished cancelling with error: %1.").arg(error.localizedDescription()));
-            });
-        }
-        QThread::msleep(250);
-        fc_executeOnMainThread([tab, state] {
-            QBLog(QStringLiteral("Cancelling current query (finished)."));
-            state->cancelDispatchGroup->leave();
-            if (!tab)
-                return;
-            if (tab->m_serverDelegate)
-                tab->m_serverDelegate->noSQLTabModifyExecuteMenuString(tab, QStringLiteral("Run query"));
-            tab->m_serverAndDatabasePopupButton->setEnabled(true);
-            state->isRunning = false;
-            tab->updateExecuteButtonTitle();
-            Q_EMIT tab->cancellationDidFinish();
-        });
+    QBQueryTabSupport::cancelClientInBackground(state->currentClient(), [tab, state] {
+        state->cancelDispatchGroup->leave();
+        if (!tab)
+            return;
+        if (tab->m_serverDelegate)
+            tab->m_serverDelegate->noSQLTabModifyExecuteMenuString(tab, QStringLiteral("Run query"));
+        tab->m_serverAndDatabasePopupButton->setEnabled(true);
+        state->isRunning = false;
+        tab->updateExecuteButtonTitle();
+        Q_EMIT tab->cancellationDidFinish();
     });
 }
 

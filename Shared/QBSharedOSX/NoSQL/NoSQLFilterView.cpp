@@ -400,13 +400,7 @@ void FilterPopoverView::showMatch()
 
 void FilterPopoverView::rebuildRows()
 {
-    // Later: a row's own remove button may be the one reporting now.
-    for (FilterEntryRow* old : std::as_const(m_rows)) {
-        m_rowsLayout->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
-    m_rows.clear();
+    NoSQLBuilderStyle::discardRows(m_rowsLayout, m_rows);
     for (const FilterEntryPointer& entry : m_model->filterEntries()) {
         const QUuid id = entry->id();
         auto* row = new FilterEntryRow(entry, m_model->availableColumns(), [model = m_model, id] {

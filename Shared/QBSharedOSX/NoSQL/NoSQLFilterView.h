@@ -4,6 +4,7 @@
 #include <QBSharedOSX/NoSQL/NoSQLFilterViewModel.h>
 
 #include <QFrame>
+#include <QLayout>
 #include <QPointer>
 #include <QWidget>
 
@@ -150,5 +151,17 @@ QToolButton* removeButton(QWidget* parent);
 // A field menu: "Select column" for the empty name, then the names.
 void fillFieldMenu(QComboBox* menu, const QStringList& columns, const QString& selected);
 QWidget* divider(QWidget* parent);
+// Takes the rows out of the layout and deletes them later: a row's own
+// remove button may be the one reporting now.
+template <typename Row>
+void discardRows(QLayout* layout, QList<Row*>& rows)
+{
+    for (Row* row : std::as_const(rows)) {
+        layout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    rows.clear();
+}
 QLabel* secondaryLabel(const QString& text, QWidget* parent);
 } // namespace NoSQLBuilderStyle

@@ -80,12 +80,7 @@ SortPopoverView::SortPopoverView(NoSQLFilterViewModel* model, QWidget* parent)
 
 void SortPopoverView::rebuildRows()
 {
-    for (SortEntryRow* old : std::as_const(m_rows)) {
-        m_rowsLayout->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
-    m_rows.clear();
+    NoSQLBuilderStyle::discardRows(m_rowsLayout, m_rows);
     for (const SortEntryPointer& entry : m_model->sortEntries()) {
         const QUuid id = entry->id();
         auto* row = new SortEntryRow(entry, m_model->availableColumns(), [model = m_model, id] {

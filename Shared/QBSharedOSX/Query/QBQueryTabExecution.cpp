@@ -543,26 +543,16 @@ void QBQueryTabViewController::cancelExecution(const QVariant&)
         m_resultSetHelper->cancel();
     const QPointer<QObject> tab(this);
     const std::shared_ptr<QBQueryTabRunState> state = m_runState;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state, client] {
-        MorrowQueryCancelHelper::beginCancellingClient(client, [](const QBError& error) {
-            if (error.isNull())
-                QBLog(QStringLiteral("Finished cancelling without error."));
-            else
-                QBLog(QStringLiteral("Finished cancelling with error: %1.").arg(error.localizedDescription()));
-        });
-        QThread::msleep(250);
-        fc_executeOnMainThread([tab, state] {
-            QBLog(QStringLiteral("Cancelling current query (finished)."));
-            state->cancelDispatchGroup->leave();
-            auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
-            if (!controller || controller->isClosed())
-                return;
-            if (controller->m_serverDelegate)
-                controller->m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(controller,
-                                                                                           QStringLiteral("Run query"));
-            controller->m_serverAndDatabasePopupButton->setEnabled(true);
-            controller->m_isRunning = false;
-            controller->updateExecuteButtonTitle();
-        });
+    QBQueryTabSupport::cancelClientInBackground(client, [tab, state] {
+        state->cancelDispatchGroup->leave();
+        auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
+        if (!controller || controller->isClosed())
+            return;
+        if (controller->m_serverDelegate)
+            controller->m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(controller,
+                                                                                       QStringLiteral("Run query"));
+        controller->m_serverAndDatabasePopupButton->setEnabled(true);
+        controller->m_isRunning = false;
+        controller->updateExecuteButtonTitle();
     });
 }

@@ -317,6 +317,16 @@ TEST_F(NoSQLTabServer, PickerPathsSetConnectionAndCollection)
     const QString server = QStringLiteral("%1 - %2").arg(m_details->host(), m_database);
     EXPECT_EQ(m_tab->serverAndDatabasePopupButton()->text(), server + QStringLiteral(" (people)"));
 
+    m_tab->showServerDatabaseSelector();
+    QBServerDatabaseCollectionPickerViewController* picker = m_tab->serverDatabaseCollectionPickerViewController();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->selectedDBCId(), m_details->connectionId());
+    EXPECT_EQ(picker->selectedDatabaseName(), m_database);
+    EXPECT_EQ(picker->selectedCollectionName(), QStringLiteral("people"));
+    EXPECT_TRUE(picker->window()->isVisible());
+    m_tab->closeServerDatabasePicker(picker);
+    EXPECT_FALSE(m_tab->serverDatabaseCollectionPickerViewController());
+
     m_tab->changeServerByConnectionPath({m_details->connectionId(), m_database}, true);
     EXPECT_TRUE(m_tab->filter().collectionPath().isEmpty());
     EXPECT_EQ(m_tab->serverAndDatabasePopupButton()->text(), server + QStringLiteral(" (No collection selected)"));
