@@ -96,12 +96,12 @@ private:
     MachTimer m_timer = MachTimer::startTimer();
 };
 
-double secondsSince(qint64 startTicks)
+double noSQLSecondsSince(qint64 startTicks)
 {
     return std::abs(double(qint64(MachTimer::currentTicks()) - startTicks)) / 1e9;
 }
 
-bool isCollectionDBC(const MorrowDBC& dbc)
+bool isNoSQLCollectionDBC(const MorrowDBC& dbc)
 {
     return dynamic_cast<const MorrowDBCCollection*>(&dbc) != nullptr;
 }
@@ -396,7 +396,8 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
     const std::shared_ptr<QBDatabaseResultSetHelper> holder = m_resultSetHelper;
     const std::shared_ptr<MorrowDBC> tabDbc = dbc();
     const QPointer<QBNoSQLTabViewController> tab(this);
-    state->queryExecutionQueue->async([tab, state, holder, tabDbc, filter, expanding] {
+    const QPointer<QObject> promptOwner(this);
+    state->queryExecutionQueue->async([tab, promptOwner, state, holder, tabDbc, filter, expanding] {
         QBError error;
         std::shared_ptr<MorrowDBC> ranDbc;
         {
@@ -405,7 +406,7 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
             Q_ASSERT_X(tabDbc, "doExecute", "dbc cannot be nil.");
             QBLog(QStringLiteral("QueryViewController is going to begin executing user query."));
             const std::shared_ptr<MorrowDBC> copy = tabDbc->copyWithZone();
-            const auto prompts = QBQueryTabPromptDelegate::delegateForRun(copy, QPointer<QObject>(tab.data()));
+            const auto prompts = QBQueryTabPromptDelegate::delegateForRun(copy, promptOwner);
             std::shared_ptr<QBDatabaseResultSetHelper> slot = holder;
             const auto block = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 if (!client || (blockError && !blockError->isNull()))
@@ -477,7 +478,7 @@ void QBNoSQLTabViewController::updateResults(const QPointer<QBNoSQLTabViewContro
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state, holder] {
         const MachTimer timer = MachTimer::startTimer();
         const quint64 rows = holder->totalResultCount();
-        const double seconds = secondsSince(state->startTicks.load());
+        const double seconds = noSQLSecondsSince(state->startTicks.load());
         fc_executeOnMainThread([tab, state, holder, rows, seconds, timer] {
             if (tab && tab->m_resultSetHelper == holder) {
                 if (state->isRunning.load())
@@ -505,7 +506,7 @@ void QBNoSQLTabViewController::queryExecutionFinished(const QBError& error, cons
     }
     const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
     setRecordCountText(
-        QBQueryTabSupport::finishedStatusText(1, failed, rows, secondsSince(m_runState->startTicks.load())), failed);
+        QBQueryTabSupport::finishedStatusText(1, failed, rows, noSQLSecondsSince(m_runState->startTicks.load())), failed);
     const bool holderHasResults = hasResults();
     if (!holderHasResults)
         m_queryTabResultsViewController->selectTab(1);
@@ -560,7 +561,7 @@ void QBNoSQLTabViewController::showServerDatabaseSelector()
     popover->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_picker = new QBServerDatabaseCollectionPickerViewController(isCollectionDBC, popover);
+    m_picker = new QBServerDatabaseCollectionPickerViewController(isNoSQLCollectionDBC, popover);
     m_picker->setDelegate(this);
     m_picker->setSelectedDBCId(dbc() ? dbc()->connectionId() : QString());
     m_picker->setSelectedDatabaseName(dbc() ? dbc()->database() : QString());
@@ -617,7 +618,7 @@ std::shared_ptr<MorrowDBC> QBNoSQLTabViewController::dbcForConnectionId(const QS
         return nullptr;
     // The first open connection of the id wins.
     for (const std::shared_ptr<MorrowDBC>& connection : m_serverDelegate->allRootConnections()) {
-        if (connection && isCollectionDBC(*connection) && connection->connectionId() == connectionId)
+        if (connection && isNoSQLCollectionDBC(*connection) && connection->connectionId() == connectionId)
             return connection;
     }
     return nullptr;

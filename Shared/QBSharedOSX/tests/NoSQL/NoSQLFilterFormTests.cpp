@@ -23,7 +23,7 @@
 
 namespace {
 
-class ColumnsDelegate : public QObject, public QBNoSQLFilterViewControllerDelegate {
+class NoSQLColumnsDelegate : public QObject, public QBNoSQLFilterViewControllerDelegate {
 public:
     std::shared_ptr<MorrowDBC> dbcForFilterViewController(QBNoSQLFilterViewController*) override { return nullptr; }
     QStringList columnsForCurrentlySelectedCollection() override { return columns; }
@@ -57,7 +57,7 @@ protected:
         return error.userInfo().value(QBNoSQLFilterViewController::messageTextKey()).toString();
     }
 
-    ColumnsDelegate m_delegate;
+    NoSQLColumnsDelegate m_delegate;
     QBNoSQLFilterViewController m_controller;
     NoSQLFilterView* m_view = nullptr;
 };
@@ -261,7 +261,7 @@ class NoSQLBuilderScreenshots : public MorrowTest::ScreenshotTest {};
 
 TEST_P(NoSQLBuilderScreenshots, FilterSortAndProjectionBuilders)
 {
-    ColumnsDelegate delegate;
+    NoSQLColumnsDelegate delegate;
     delegate.columns = {QStringLiteral("_id"), QStringLiteral("name"), QStringLiteral("age"), QStringLiteral("status"),
                         QStringLiteral("address.city"), QStringLiteral("tags")};
     QBNoSQLFilterViewController controller;

@@ -6,7 +6,7 @@
 
 namespace {
 
-FilterEntryPointer condition(const QString& name, MongoFilterOperator op, const QString& value = QString(),
+FilterEntryPointer noSQLCondition(const QString& name, MongoFilterOperator op, const QString& value = QString(),
                              bool enabled = true)
 {
     auto entry = std::make_shared<FilterEntryModel>();
@@ -17,7 +17,7 @@ FilterEntryPointer condition(const QString& name, MongoFilterOperator op, const 
     return entry;
 }
 
-std::string text(const QString& value)
+std::string noSQLText(const QString& value)
 {
     return value.toStdString();
 }
@@ -102,27 +102,27 @@ TEST(NoSQLFilterViewModel, BuildsOneConditionPerOperatorAndValueKind)
     };
     for (const Case& c : cases) {
         const QString built = NoSQLFilterViewModel::filterJSON(
-            {condition(QString::fromUtf8(c.name), c.op, QString::fromUtf8(c.value))}, false);
-        EXPECT_EQ(text(built), std::string(c.expected)) << c.name << " " << c.value;
+            {noSQLCondition(QString::fromUtf8(c.name), c.op, QString::fromUtf8(c.value))}, false);
+        EXPECT_EQ(noSQLText(built), std::string(c.expected)) << c.name << " " << c.value;
     }
 }
 
 TEST(NoSQLFilterViewModel, CombinesSelectedConditionsInListOrder)
 {
-    const QList<FilterEntryPointer> three = {condition(QStringLiteral("status"), MongoFilterOperator::equals, QStringLiteral("A")),
-                                             condition(QStringLiteral("skipped"), MongoFilterOperator::equals, QStringLiteral("x"), false),
-                                             condition(QString(), MongoFilterOperator::equals, QStringLiteral("y")),
-                                             condition(QStringLiteral("qty"), MongoFilterOperator::lessThan, QStringLiteral("30")),
-                                             condition(QStringLiteral("tag"), MongoFilterOperator::exists)};
-    EXPECT_EQ(text(NoSQLFilterViewModel::filterJSON(three, true)),
+    const QList<FilterEntryPointer> three = {noSQLCondition(QStringLiteral("status"), MongoFilterOperator::equals, QStringLiteral("A")),
+                                             noSQLCondition(QStringLiteral("skipped"), MongoFilterOperator::equals, QStringLiteral("x"), false),
+                                             noSQLCondition(QString(), MongoFilterOperator::equals, QStringLiteral("y")),
+                                             noSQLCondition(QStringLiteral("qty"), MongoFilterOperator::lessThan, QStringLiteral("30")),
+                                             noSQLCondition(QStringLiteral("tag"), MongoFilterOperator::exists)};
+    EXPECT_EQ(noSQLText(NoSQLFilterViewModel::filterJSON(three, true)),
               R"({"$and": [{"status": "A"}, {"qty": {"$lt": 30}}, {"tag": {"$exists": true}}]})");
-    EXPECT_EQ(text(NoSQLFilterViewModel::filterJSON(three, false)),
+    EXPECT_EQ(noSQLText(NoSQLFilterViewModel::filterJSON(three, false)),
               R"({"$or": [{"status": "A"}, {"qty": {"$lt": 30}}, {"tag": {"$exists": true}}]})");
     // One selected condition stands alone whatever the switch says.
-    EXPECT_EQ(text(NoSQLFilterViewModel::filterJSON({three.at(0), three.at(1)}, true)), R"({"status": "A"})");
-    EXPECT_EQ(text(NoSQLFilterViewModel::filterJSON({three.at(1)}, true)), "{}");
-    EXPECT_EQ(text(NoSQLFilterViewModel::filterJSON({three.at(2)}, true)), "{}");
-    EXPECT_EQ(text(NoSQLFilterViewModel::filterJSON({}, false)), "{}");
+    EXPECT_EQ(noSQLText(NoSQLFilterViewModel::filterJSON({three.at(0), three.at(1)}, true)), R"({"status": "A"})");
+    EXPECT_EQ(noSQLText(NoSQLFilterViewModel::filterJSON({three.at(1)}, true)), "{}");
+    EXPECT_EQ(noSQLText(NoSQLFilterViewModel::filterJSON({three.at(2)}, true)), "{}");
+    EXPECT_EQ(noSQLText(NoSQLFilterViewModel::filterJSON({}, false)), "{}");
 
     NoSQLFilterViewModel model;
     model.setFilterEntries(three);
@@ -183,7 +183,7 @@ TEST(NoSQLFilterViewModel, SortBuilderOpensFromThePairsAndWritesThemBack)
     EXPECT_EQ(opened, (QStringList{QStringLiteral("name up"), QStringLiteral("age down"), QStringLiteral("x down"),
                                    QStringLiteral("y up")}));
     model.buildSortJSON();
-    EXPECT_EQ(text(model.sort()), R"({"name": 1, "age": -1, "x": -1, "y": 1})");
+    EXPECT_EQ(noSQLText(model.sort()), R"({"name": 1, "age": -1, "x": -1, "y": 1})");
 
     model.setSortEntries({std::make_shared<SortEntryModel>(QString(), true)});
     model.buildSortJSON();

@@ -61,14 +61,14 @@ public:
     int connectionChanges = 0;
 };
 
-QString count(quint64 value)
+QString noSQLCount(quint64 value)
 {
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     return locale.toString(qulonglong(value));
 }
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000)
+bool waitForTab(const std::function<bool()>& condition, int milliseconds = 30000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -101,7 +101,7 @@ protected:
     void TearDown() override
     {
         if (m_tab) {
-            waitFor([this] { return !m_tab->isRunning() && !m_tab->isCancelling(); });
+            waitForTab([this] { return !m_tab->isRunning() && !m_tab->isCancelling(); });
             delete m_tab;
         }
     }
@@ -117,7 +117,7 @@ protected:
     {
         QSignalSpy finished(m_tab, &QBNoSQLTabViewController::queryExecutionDidFinish);
         m_tab->setFilter(filter, true);
-        return waitFor([&] { return finished.count() > 0; });
+        return waitForTab([&] { return finished.count() > 0; });
     }
     QList<QBDatabaseResultSetPtr> sets() const { return m_tab->resultSetHelper()->resultSets(); }
 
@@ -159,7 +159,7 @@ TEST_F(NoSQLTabServer, RunsOnOpenWithTheLimitAndShowsTheCount)
     EXPECT_TRUE(std::any_of(m_labels.begin(), m_labels.end(),
                             [](const QString& text) { return text.startsWith(QStringLiteral("Running: ")); }))
         << m_labels.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(m_tab->recordCountText().startsWith(QStringLiteral("Finished with %1 records. ").arg(count(1000))))
+    EXPECT_TRUE(m_tab->recordCountText().startsWith(QStringLiteral("Finished with %1 records. ").arg(noSQLCount(1000))))
         << m_tab->recordCountText().toStdString();
     EXPECT_FALSE(m_tab->hasRecordCountWarning());
     EXPECT_EQ(m_tab->resultSetHelper()->totalResultCount(), 1000u);
@@ -260,7 +260,7 @@ TEST_F(NoSQLTabServer, ExecuteDuringARunCancelsIt)
     QSignalSpy cancelled(m_tab, &QBNoSQLTabViewController::cancellationDidFinish);
     LogCapture log;
     m_tab->setFilter(filter, true);
-    ASSERT_TRUE(waitFor([&] { return m_tab->resultSetHelper()->totalResultCount() > 0 || finished.count() > 0; }));
+    ASSERT_TRUE(waitForTab([&] { return m_tab->resultSetHelper()->totalResultCount() > 0 || finished.count() > 0; }));
     ASSERT_EQ(finished.count(), 0) << "the run ended before it could be cancelled";
     EXPECT_EQ(m_tab->executeButton()->text(), QStringLiteral("Cancel"));
     m_tab->onExecute(QVariant());
@@ -272,11 +272,11 @@ TEST_F(NoSQLTabServer, ExecuteDuringARunCancelsIt)
     // Execute while cancelling does nothing.
     m_tab->onExecute(QVariant());
     EXPECT_TRUE(log.hasMessage(QStringLiteral("onExecute - !executeButton.enabled. Not doing anything.")));
-    ASSERT_TRUE(waitFor([&] { return cancelled.count() > 0; }));
+    ASSERT_TRUE(waitForTab([&] { return cancelled.count() > 0; }));
     EXPECT_EQ(m_tab->executeButton()->text(), QStringLiteral("Run"));
     // Enabled again only by the run's own end.
     EXPECT_EQ(m_tab->executeButton()->isEnabled(), finished.count() > 0);
-    ASSERT_TRUE(waitFor([&] { return finished.count() > 0; }));
+    ASSERT_TRUE(waitForTab([&] { return finished.count() > 0; }));
     EXPECT_TRUE(m_tab->executeButton()->isEnabled());
     EXPECT_LT(m_tab->resultSetHelper()->totalResultCount(), 100000u);
 }
@@ -367,12 +367,12 @@ TEST_F(NoSQLTabServer, JsonPaneRendersOnlyOnceSelectedAndFollowsNewRuns)
     ASSERT_EQ(jsonTab, 1);
     m_tab->queryTabResultsViewController()->userSelectedTab(jsonTab);
     EXPECT_EQ(pane->text(), QStringLiteral("Loading."));
-    ASSERT_TRUE(waitFor([&] { return rendered.count() > 0; }));
+    ASSERT_TRUE(waitForTab([&] { return rendered.count() > 0; }));
     EXPECT_TRUE(pane->text().contains(QStringLiteral("9007199254740993"))) << pane->text().toStdString();
 
     rendered.clear();
     ASSERT_TRUE(runToEnd(collection(QStringLiteral("other"))));
-    ASSERT_TRUE(waitFor([&] { return rendered.count() > 0; }));
+    ASSERT_TRUE(waitForTab([&] { return rendered.count() > 0; }));
     EXPECT_TRUE(pane->text().contains(QStringLiteral("second")));
     EXPECT_FALSE(pane->text().contains(QStringLiteral("9007199254740993")));
 }
@@ -388,7 +388,7 @@ TEST_F(NoSQLTabServer, TwoRefreshRequestsDuringARefreshMakeOne)
     const int before = m_tab->gridRefreshCount();
     QBNoSQLTabViewController::updateResults(m_tab, state, holder);
     QBNoSQLTabViewController::updateResults(m_tab, state, holder);
-    ASSERT_TRUE(waitFor([&] { return m_tab->gridRefreshCount() > before; }));
+    ASSERT_TRUE(waitForTab([&] { return m_tab->gridRefreshCount() > before; }));
     QTest::qWait(100);
     EXPECT_EQ(m_tab->gridRefreshCount(), before + 1);
     EXPECT_EQ(state->lastResultSetCount.load(), 2u);
@@ -431,7 +431,7 @@ TEST_P(NoSQLTabScreenshots, GridAndJsonResults)
     QBNoSQLFilter filter;
     filter.setCollectionPath({QStringLiteral("customers")});
     tab->setFilter(filter, true);
-    ASSERT_TRUE(waitFor([&] { return finished.count() > 0; }));
+    ASSERT_TRUE(waitForTab([&] { return finished.count() > 0; }));
     QApplication::processEvents();
     ASSERT_TRUE(host.grab().save(MorrowTest::screenshotPath(QStringLiteral("nosql-tab-grid") + suffix)));
 
@@ -439,7 +439,7 @@ TEST_P(NoSQLTabScreenshots, GridAndJsonResults)
     QTabBar* bar = tab->queryTabResultsViewController()->tabBar();
     ASSERT_EQ(bar->tabToolTip(1), QStringLiteral("Results (JSON)"));
     tab->queryTabResultsViewController()->userSelectedTab(1);
-    ASSERT_TRUE(waitFor([&] { return rendered.count() > 0; }));
+    ASSERT_TRUE(waitForTab([&] { return rendered.count() > 0; }));
     QApplication::processEvents();
     ASSERT_TRUE(host.grab().save(MorrowTest::screenshotPath(QStringLiteral("nosql-tab-json") + suffix)));
 }
