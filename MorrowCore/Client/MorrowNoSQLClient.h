@@ -3,9 +3,11 @@
 #include "MorrowCoreExport.h"
 #include <MorrowCore/Client/MorrowClient.h>
 
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QBDatabaseResultSetHelper;
 class QBNoSQLFilter;
@@ -19,4 +21,9 @@ public:
                                const QVariantMap& parameters, const std::function<void()>& block,
                                const std::function<void()>& newResultsBlock,
                                const std::function<void()>& newMessagesBlock, QBError* error = nullptr) = 0;
+    // The collection names of the connection's database.
+    virtual std::optional<QStringList> listCollections(QBError* error = nullptr) = 0;
+    // The field names of the collection (the path's last part).
+    virtual std::optional<QStringList> listColumnsInCollection(const QStringList& collectionPath,
+                                                               QBError* error = nullptr) = 0;
 };

@@ -917,6 +917,10 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
     };
     if (action == "printDocument" || action == "customSaveDocument" || action == "customSaveDocumentAs")
         return type == QStringLiteral("SQLDocument");
+    if (NoSQLDocument::isResultCommand(action)) {
+        const auto* noSQL = qobject_cast<const NoSQLDocument*>(selected);
+        return !noSQL || noSQL->validateMenuItem(action, title);
+    }
     if (action == "onConnect")
         return canOpenConnectDialog();
     static const QSet<QByteArray> tabCommands = {"onFormatQueryMainMenuItem", "onShowHistoryMenuItem",

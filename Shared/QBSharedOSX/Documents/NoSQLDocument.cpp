@@ -41,4 +41,18 @@ void NoSQLDocument::showServerDatabaseSelector()
         controller->showServerDatabaseSelector();
 }
 
+bool NoSQLDocument::isResultCommand(const QByteArray& action)
+{
+    return action == "onCopySelectedResultsWithHeadersAsCSVMainMenuItem" || action == "onExportResultSetAsCSVMainMenuItem"
+        || action == "onExportResultSetAsJSONMainMenuItem" || action == "onExportResultSetAsXMLMainMenuItem";
+}
+
+bool NoSQLDocument::validateMenuItem(const QByteArray& action, const QString&) const
+{
+    if (!isResultCommand(action))
+        return true;
+    const QBNoSQLTabViewController* controller = noSQLTabViewController();
+    return controller && controller->hasResults();
+}
+
 #include "moc_NoSQLDocument.cpp"

@@ -1,25 +1,249 @@
 #include "QBNoSQLTabViewController.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <QBCore/Logging/QBLogHelper.h>
+#include "Controls/QBSharedImages.h"
+#include "Dialogs/QBDialogProvider.h"
+#include "Documents/Document.h"
+#include "Documents/MainTabViewController.h"
+#include "Documents/TabModel.h"
+#include "Documents/TabProtocol.h"
+#include "Query/QBNoSQLJsonResultsViewController.h"
+#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBQueryTabResultsViewController.h"
+#include "Query/QBQueryTabSupport.h"
+#include "Tree/QBDatabaseTreeViewController.h"
 
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCCollection.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowNoSQLClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Concurrency/QBAutoreleaseWrapper.h>
+#include <QBCore/Concurrency/QBDispatchGroup.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBPowerManagementHelper.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBCore/Timing/MachTimer.h>
+
+#include <QApplication>
+#include <QCollator>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
-QBNoSQLTabViewController::QBNoSQLTabViewController(QWidget* parent)
-    : TabViewController(parent)
+QBNoSQLTabViewControllerDelegate::~QBNoSQLTabViewControllerDelegate() = default;
+
+// The window's Document as a NoSQL tab's server delegate.
+class QBNoSQLTabViewController::DocumentAdapter : public QBNoSQLTabViewControllerDelegate {
+public:
+    explicit DocumentAdapter(Document* document) : m_document(document) {}
+    QList<std::shared_ptr<MorrowDBC>> allRootConnections() override
+    {
+        if (!m_document || !m_document->databaseTreeViewController())
+            return {};
+        return m_document->databaseTreeViewController()->connections();
+    }
+    QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override
+    {
+        if (!m_document || !m_document->databaseTreeViewController())
+            return {};
+        return m_document->databaseTreeViewController()->databasesForConnection(dbc).values();
+    }
+    void noSQLTabModifyExecuteMenuString(QBNoSQLTabViewController*, const QString& title) override
+    {
+        if (m_document)
+            m_document->queryTabModifyExecuteMenuString(title);
+    }
+    void noSQLTabDatabaseConnectionChanged(QBNoSQLTabViewController*) override
+    {
+        if (m_document && m_document->mainTabController())
+            m_document->mainTabController()->update();
+    }
+
+private:
+    QPointer<Document> m_document;
+};
+
+namespace {
+
+// Enter and exit lines of the traced operations, with the time taken.
+class NoSQLTabTrace {
+public:
+    explicit NoSQLTabTrace(const char* selector) : m_selector(selector)
+    {
+        QBLog(QStringLiteral("-- <Enter QBNoSQLTabViewController:%1>").arg(QString::fromLatin1(m_selector)));
+    }
+    ~NoSQLTabTrace()
+    {
+        const double seconds = m_timer.elapsedSeconds();
+        QBLog(QStringLiteral("-- <Exit QBNoSQLTabViewController:%1> took %2 seconds%3.")
+                  .arg(QString::fromLatin1(m_selector))
+                  .arg(seconds, 0, 'f', 2)
+                  .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
+    }
+
+private:
+    const char* m_selector;
+    MachTimer m_timer = MachTimer::startTimer();
+};
+
+double noSQLSecondsSince(qint64 startTicks)
+{
+    return std::abs(double(qint64(MachTimer::currentTicks()) - startTicks)) / 1e9;
+}
+
+bool isNoSQLCollectionDBC(const MorrowDBC& dbc)
+{
+    return dynamic_cast<const MorrowDBCCollection*>(&dbc) != nullptr;
+}
+
+} // namespace
+
+QBNoSQLTabRunState::QBNoSQLTabRunState()
+    : uiUpdateSemaphore(std::make_unique<QBSemaphore>(
+          QBApplicationIdentifier + QStringLiteral(".nosqlqueryexecution.uiUpdateSemaphore"), 1))
+    , cancelDispatchGroup(std::make_unique<QBDispatchGroup>(
+          QBApplicationIdentifier + QStringLiteral(".queryexecution.cancelDispatchGroup")))
+    , queryExecutionQueue(
+          QBDispatch::createSerialQueue(QBApplicationIdentifier + QStringLiteral(".nosqlqueryexecution")))
 {
 }
 
-QBNoSQLTabViewController::~QBNoSQLTabViewController() = default;
+QBNoSQLTabRunState::~QBNoSQLTabRunState() = default;
+
+std::shared_ptr<MorrowDatabaseClient> QBNoSQLTabRunState::currentClient() const
+{
+    std::lock_guard lock(mutex);
+    return client;
+}
+
+void QBNoSQLTabRunState::setCurrentClient(const std::shared_ptr<MorrowDatabaseClient>& value)
+{
+    std::lock_guard lock(mutex);
+    client = value;
+}
+
+QBNoSQLTabViewController::QBNoSQLTabViewController(QWidget* parent)
+    : TabViewController(parent)
+    , m_runState(std::make_shared<QBNoSQLTabRunState>())
+{
+}
+
+QBNoSQLTabViewController::~QBNoSQLTabViewController()
+{
+    if (m_resultSetHelper)
+        m_resultSetHelper->cancel();
+}
+
+void QBNoSQLTabViewController::cleanup()
+{
+    if (m_resultSetHelper)
+        m_resultSetHelper->cancel();
+}
+
+void QBNoSQLTabViewController::setServerDelegate(QObject* delegate)
+{
+    m_serverDelegateObject = delegate;
+    m_documentAdapter.reset();
+    m_serverDelegate = dynamic_cast<QBNoSQLTabViewControllerDelegate*>(delegate);
+    if (!m_serverDelegate) {
+        if (auto* document = qobject_cast<Document*>(delegate)) {
+            m_documentAdapter = std::make_unique<DocumentAdapter>(document);
+            m_serverDelegate = m_documentAdapter.get();
+        }
+    }
+}
+
+void QBNoSQLTabViewController::setServerDelegate(QBNoSQLTabViewControllerDelegate* delegate)
+{
+    m_serverDelegateObject = nullptr;
+    m_documentAdapter.reset();
+    m_serverDelegate = delegate;
+}
 
 void QBNoSQLTabViewController::loadView()
 {
     auto* layout = new QVBoxLayout(this);
-    m_serverLabel = new QLabel(this);
-    m_serverLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_serverLabel);
-    layout->addStretch(1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* topBar = new QFrame(this);
+    topBar->setObjectName(QStringLiteral("noSQLTopBar"));
+    topBar->setFixedHeight(32);
+    topBar->setAutoFillBackground(true);
+    auto* barLayout = new QHBoxLayout(topBar);
+    barLayout->setContentsMargins(10, 0, 10, 0);
+    m_serverAndDatabasePopupButton = new QPushButton(QStringLiteral("Server/Database"), topBar);
+    m_serverAndDatabasePopupButton->setObjectName(QStringLiteral("serverAndDatabasePopupButton"));
+    m_serverAndDatabasePopupButton->setFlat(true);
+    m_serverAndDatabasePopupButton->setMinimumWidth(15);
+    m_serverAndDatabasePopupButton->setLayoutDirection(Qt::RightToLeft);
+    const QPixmap pulldown = QBSharedImages::imageNamed(QStringLiteral("Pulldown"));
+    if (!pulldown.isNull())
+        m_serverAndDatabasePopupButton->setIcon(QIcon(pulldown));
+    connect(m_serverAndDatabasePopupButton, &QPushButton::clicked, this, [this] { showServerDatabaseSelector(); });
+    barLayout->addWidget(m_serverAndDatabasePopupButton, 0, Qt::AlignVCenter);
+    barLayout->addStretch(1);
+    m_executeButton = new QPushButton(QStringLiteral("Execute"), topBar);
+    m_executeButton->setObjectName(QStringLiteral("executeButton"));
+    m_executeButton->setFixedWidth(130);
+    connect(m_executeButton, &QPushButton::clicked, this, [this] { onExecute(QVariant()); });
+    barLayout->addWidget(m_executeButton, 0, Qt::AlignVCenter);
+    layout->addWidget(topBar);
+
+    m_filterViewController = new QBNoSQLFilterViewController(this);
+    m_filterViewController->setDelegate(this, this);
+    m_filterViewController->setFixedHeight(m_filterViewController->requiredHeightForView());
+    layout->addWidget(m_filterViewController);
+
+    m_queryTabResultsViewController = new QBQueryTabResultsViewController(this);
+    m_queryTabResultsViewController->setDelegate(this);
+    m_queryTabResultsViewController->loadViewIfNeeded();
+    m_queryTabResultsViewController->removeResizers();
+    layout->addWidget(m_queryTabResultsViewController, 1);
+    m_jsonResultsViewController = new QBNoSQLJsonResultsViewController();
+    // A template image takes the colour of the tab bar's text.
+    QPixmap image = QBSharedImages::imageNamed(QStringLiteral("QueryResultsJSON"));
+    if (!image.isNull()) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), m_queryTabResultsViewController->palette().color(QPalette::WindowText));
+    }
+    m_queryTabResultsViewController->addResultTabViewController(m_jsonResultsViewController,
+                                                                QStringLiteral("Results (JSON)"), QIcon(image), 0);
+
+    auto* footer = new QWidget(this);
+    footer->setFixedHeight(32);
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 7, 0, 8);
+    footerLayout->setSpacing(6);
+    footerLayout->addStretch(1);
+    m_recordCountWarningIcon = new QLabel(footer);
+    m_recordCountWarningIcon->setObjectName(QStringLiteral("recordCountWarningIcon"));
+    const QPixmap warningImage = QBSharedImages::imageNamed(QStringLiteral("QueryTabWarning"));
+    m_recordCountWarningIcon->setPixmap(
+        warningImage.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(10, 10)
+                              : warningImage.scaled(10, 10, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_recordCountWarningIcon->hide();
+    footerLayout->addWidget(m_recordCountWarningIcon);
+    m_recordCountTextField = new QLabel(QStringLiteral("0 records"), footer);
+    m_recordCountTextField->setObjectName(QStringLiteral("recordCountTextField"));
+    m_recordCountTextField->setAlignment(Qt::AlignCenter);
+    m_recordCountTextField->setFixedHeight(17);
+    m_recordCountTextField->setTextInteractionFlags(Qt::NoTextInteraction);
+    footerLayout->addWidget(m_recordCountTextField);
+    footerLayout->addStretch(1);
+    layout->addWidget(footer);
+
     updateServerDatabaseDisplay();
 }
 
@@ -31,38 +255,417 @@ void QBNoSQLTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 
 void QBNoSQLTabViewController::setFilter(const QBNoSQLFilter& filter, bool execute)
 {
-    m_filter = filter;
-    m_selectedCollection = filter.collectionPath().isEmpty() ? QString() : filter.collectionPath().last();
+    m_tempFilter = filter;
     updateServerDatabaseDisplay();
-    if (execute)
+    if (execute) {
+        loadViewIfNeeded();
         onExecute(QVariant());
+    }
+}
+
+QString QBNoSQLTabViewController::selectedCollection() const
+{
+    return m_tempFilter.collectionPath().isEmpty() ? QString() : m_tempFilter.collectionPath().last();
 }
 
 QString QBNoSQLTabViewController::serverDatabaseDisplay() const
 {
-    QStringList parts;
-    if (dbc()) {
-        parts.append(dbc()->alias().isEmpty() ? dbc()->host() : dbc()->alias());
-        if (!dbc()->database().isEmpty())
-            parts.append(dbc()->database());
-    }
-    if (!m_selectedCollection.isEmpty())
-        parts.append(m_selectedCollection);
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral(" — "));
-}
-
-void QBNoSQLTabViewController::onExecute(const QVariant&)
-{
-    QBLog(
-        QStringLiteral("NoSQL tab run requested for collection %1").arg(m_selectedCollection));
-    Q_EMIT executeRequested();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (!details)
+        return QStringLiteral("Not connected");
+    const QString server = QStringLiteral("%1 - %2").arg(
+        details->alias().isEmpty() ? details->host() : details->alias(),
+        details->database().isEmpty() ? QStringLiteral("No database selected") : details->database());
+    if (!selectedCollection().isEmpty())
+        return QStringLiteral("%1 (%2)").arg(server, selectedCollection());
+    return QStringLiteral("%1 (No collection selected)").arg(server);
 }
 
 void QBNoSQLTabViewController::updateServerDatabaseDisplay()
 {
-    if (m_serverLabel)
-        m_serverLabel->setText(serverDatabaseDisplay());
+    if (!m_serverAndDatabasePopupButton)
+        return;
+    m_serverAndDatabasePopupButton->setText(serverDatabaseDisplay());
+    m_serverAndDatabasePopupButton->adjustSize();
+}
+
+bool QBNoSQLTabViewController::hasResults() const
+{
+    return m_resultSetHelper && m_resultSetHelper->hasResults();
+}
+
+bool QBNoSQLTabViewController::isCancelling() const
+{
+    return m_runState->cancelDispatchGroup->isBusy();
+}
+
+QString QBNoSQLTabViewController::recordCountText() const
+{
+    return m_recordCountTextField ? m_recordCountTextField->text() : QString();
+}
+
+void QBNoSQLTabViewController::setRecordCountText(const QString& text, bool warning)
+{
+    m_recordCountWarning = warning;
+    if (!m_recordCountTextField)
+        return;
+    m_recordCountWarningIcon->setVisible(warning);
+    m_recordCountTextField->setText(text);
+    Q_EMIT recordCountTextChanged(text);
+}
+
+void QBNoSQLTabViewController::updateExecuteButtonTitle()
+{
+    if (!m_executeButton)
+        return;
+    if (isCancelling())
+        m_executeButton->setText(QStringLiteral("Cancelling"));
+    else if (isRunning())
+        m_executeButton->setText(QStringLiteral("Cancel"));
+    else
+        m_executeButton->setText(QStringLiteral("Run"));
+}
+
+void QBNoSQLTabViewController::showAlert(const QString& message, const QString& informative, bool critical)
+{
+    QBAlert alert;
+    alert.messageText = message;
+    alert.informativeText = informative;
+    alert.buttons = {QStringLiteral("OK")};
+    if (critical)
+        alert.style = QBAlert::Style::Critical;
+    QBDialogProvider::shared().beginAlert(window(), alert, [](int) {});
+}
+
+void QBNoSQLTabViewController::onExecute(const QVariant&)
+{
+    NoSQLTabTrace trace("onExecute:");
+    loadViewIfNeeded();
+    if (!dbc()) {
+        showAlert(QStringLiteral("No connection selected"),
+                  QStringLiteral("In order to execute a filter, you must first select a connection."), false);
+        return;
+    }
+    if (!m_executeButton->isEnabled()) {
+        QBLog(QStringLiteral("onExecute - !executeButton.enabled. Not doing anything."));
+        return;
+    }
+    if (isRunning()) {
+        cancelExecution(QVariant());
+        return;
+    }
+    QBError validationError;
+    if (!m_filterViewController->validate(&validationError)) {
+        if (validationError.domain() == QBNoSQLFilterViewController::filterErrorDomain())
+            showAlert(validationError.userInfo().value(QBNoSQLFilterViewController::messageTextKey()).toString(),
+                      validationError.userInfo().value(QBNoSQLFilterViewController::informativeTextKey()).toString(),
+                      true);
+        else
+            showAlert(validationError.localizedDescription(), QString(), true);
+        return;
+    }
+
+    m_serverAndDatabasePopupButton->setEnabled(false);
+    m_runState->isRunning = true;
+    if (m_serverDelegate)
+        m_serverDelegate->noSQLTabModifyExecuteMenuString(this, QStringLiteral("Cancel query"));
+    updateExecuteButtonTitle();
+    if (delegate() && tabModel())
+        delegate()->tabStartedProcess(tabModel());
+    setRecordCountText(QString(), false);
+    m_runState->startTicks = qint64(MachTimer::currentTicks());
+    m_queryTabResultsViewController->removeAllResultViews();
+    m_queryTabResultsViewController->prepareForNewQuery();
+    if (m_resultSetHelper) {
+        QBLog(QStringLiteral("QueryTabViewController is going to dealloc resultSet."));
+        // Freeing a large result's rows never costs the main thread.
+        std::shared_ptr<QBDatabaseResultSetHelper> old = std::move(m_resultSetHelper);
+        QBDispatch::globalQueue(QBDispatch::QualityOfService::Background)->async([old]() mutable { old.reset(); });
+    }
+    m_resultSetHelper = std::make_shared<QBDatabaseResultSetHelper>();
+    m_resultSetHelper->startQueryTimer();
+    m_queryTabResultsViewController->setResultSetHelper(m_resultSetHelper);
+    m_jsonResultsViewController->setResultSetHelper(m_resultSetHelper);
+    m_runState->lastResultSetCount = 0;
+    m_runState->setCurrentClient(nullptr);
+    const bool expanding = !m_queryTabResultsViewController->areResultsVisible();
+
+    QBNoSQLFilter filter = m_filterViewController->getFilter();
+    filter.setCollectionPath(m_tempFilter.collectionPath());
+    const std::shared_ptr<QBNoSQLTabRunState> state = m_runState;
+    const std::shared_ptr<QBDatabaseResultSetHelper> holder = m_resultSetHelper;
+    const std::shared_ptr<MorrowDBC> tabDbc = dbc();
+    const QPointer<QBNoSQLTabViewController> tab(this);
+    const QPointer<QObject> promptOwner(this);
+    state->queryExecutionQueue->async([tab, promptOwner, state, holder, tabDbc, filter, expanding] {
+        QBError error;
+        std::shared_ptr<MorrowDBC> ranDbc;
+        {
+            NoSQLTabTrace runTrace("doExecute:withFilter:dbcptr:");
+            Q_ASSERT_X(holder, "doExecute", "Result set helper cannot be nil");
+            Q_ASSERT_X(tabDbc, "doExecute", "dbc cannot be nil.");
+            QBLog(QStringLiteral("QueryViewController is going to begin executing user query."));
+            const std::shared_ptr<MorrowDBC> copy = tabDbc->copyWithZone();
+            const auto prompts = QBQueryTabPromptDelegate::delegateForRun(copy, promptOwner);
+            std::shared_ptr<QBDatabaseResultSetHelper> slot = holder;
+            const auto block = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                if (!client || (blockError && !blockError->isNull()))
+                    return;
+                state->setCurrentClient(client);
+                QBPowerManagementHelper::sharedInstance().increase();
+                QBError clientError;
+                QBAutoreleaseWrapper::performBlockInAutoreleasePool(
+                    [&] {
+                        auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get());
+                        if (!documents) {
+                            clientError = QBError::withDescription(
+                                QBApplicationIdentifier, 0,
+                                QStringLiteral("This connection does not run document filters."));
+                            return;
+                        }
+                        documents->executeFilter(
+                            filter, slot, {}, {}, [tab, state, holder] { updateResults(tab, state, holder); },
+                            [tab] {
+                                fc_executeOnMainThread([tab] {
+                                    if (tab && tab->m_queryTabResultsViewController)
+                                        tab->m_queryTabResultsViewController->updateQueryResultMessage(false);
+                                });
+                            },
+                            &clientError);
+                    },
+                    QBApplicationIdentifier + QStringLiteral(".QBNoSQLTabViewController.doExecute"));
+                if (blockError && !clientError.isNull())
+                    *blockError = clientError;
+                QBLog(QStringLiteral("Finished executing query. Going to decrease power management."));
+                QBPowerManagementHelper::sharedInstance().decrease();
+            };
+            MorrowDatabaseConnectionPool::executeQuery(
+                block, QStringLiteral("NoSQL user query"), copy, &error,
+                {.allowPooled = true, .isUserQuery = true, .clientUUID = {}, .sshDelegate = prompts});
+            ranDbc = copy;
+            if (!error.isNull() && holder->resultSets().isEmpty()) {
+                QBLog(QStringLiteral("Error connecting to database: %1.").arg(error.localizedDescription()));
+                QBQueryTabSupport::addErrorResultSet(*holder, error.localizedDescription());
+            }
+        }
+        holder->stopQueryTimer();
+        QBLog(QStringLiteral("Finished execution"));
+        fc_executeOnMainThread([tab, state, holder, error, ranDbc, expanding] {
+            updateResults(tab, state, holder);
+            if (!tab || tab->m_resultSetHelper != holder)
+                return;
+            tab->queryExecutionFinished(error, ranDbc);
+            QTimer::singleShot(expanding ? 300 : 0, tab.data(), [tab, holder] {
+                if (!tab || tab->m_resultSetHelper != holder)
+                    return;
+                tab->m_queryTabResultsViewController->updateResultDataSet();
+                tab->m_queryTabResultsViewController->updateQueryResultMessage(true);
+                tab->m_executeButton->setEnabled(true);
+                Q_EMIT tab->queryExecutionDidFinish();
+            });
+        });
+    });
+}
+
+void QBNoSQLTabViewController::updateResults(const QPointer<QBNoSQLTabViewController>& tab,
+                                             const std::shared_ptr<QBNoSQLTabRunState>& state,
+                                             const std::shared_ptr<QBDatabaseResultSetHelper>& holder)
+{
+    // Requests while one refresh is under way are dropped; the completion
+    // refreshes once more, so the end state always shows.
+    if (!holder || state->uiUpdateSemaphore->wait(QBDispatchTimeNow) != 0)
+        return;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state, holder] {
+        const MachTimer timer = MachTimer::startTimer();
+        const quint64 rows = holder->totalResultCount();
+        const double seconds = noSQLSecondsSince(state->startTicks.load());
+        fc_executeOnMainThread([tab, state, holder, rows, seconds, timer] {
+            if (tab && tab->m_resultSetHelper == holder) {
+                if (state->isRunning.load())
+                    tab->setRecordCountText(QBQueryTabSupport::runningStatusText(1, 1, rows, seconds), false);
+                if (rows != state->lastResultSetCount.load()) {
+                    state->lastResultSetCount = rows;
+                    ++tab->m_gridRefreshCount;
+                    tab->m_queryTabResultsViewController->updateResultDataSet();
+                }
+            }
+            if (timer.elapsedSeconds() > 0.25)
+                QBLog(QStringLiteral("doUpdateResults took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+            state->uiUpdateSemaphore->signal();
+        });
+    });
+}
+
+void QBNoSQLTabViewController::queryExecutionFinished(const QBError& error, const std::shared_ptr<MorrowDBC>& ranDbc)
+{
+    const bool failed = !error.isNull();
+    if (delegate() && tabModel()) {
+        delegate()->tabFinishedProcess(tabModel());
+        if (failed)
+            delegate()->tabSetWarning(tabModel(), error.localizedDescription());
+    }
+    const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
+    setRecordCountText(
+        QBQueryTabSupport::finishedStatusText(1, failed, rows, noSQLSecondsSince(m_runState->startTicks.load())), failed);
+    const bool holderHasResults = hasResults();
+    if (!holderHasResults)
+        m_queryTabResultsViewController->selectTab(1);
+    else if (!m_queryTabResultsViewController->hasUserSwitchTab())
+        m_queryTabResultsViewController->selectTab(0);
+    m_runState->isRunning = false;
+    updateExecuteButtonTitle();
+    if (m_serverDelegate)
+        m_serverDelegate->noSQLTabModifyExecuteMenuString(this, QStringLiteral("Run query"));
+    m_serverAndDatabasePopupButton->setEnabled(true);
+    // What the client learnt about the connection during the run is kept.
+    if (ranDbc)
+        setDbc(ranDbc);
+    if (QWidget* w = window())
+        QApplication::alert(w);
+}
+
+void QBNoSQLTabViewController::cancelExecution(const QVariant&)
+{
+    if (isCancelling()) {
+        QBLog(QStringLiteral("Already cancelling. Not doing anything."));
+        return;
+    }
+    m_runState->cancelDispatchGroup->enter();
+    QBLog(QStringLiteral("Cancelling current query (0x%1) (started).").arg(quintptr(this), 0, 16));
+    updateExecuteButtonTitle();
+    m_executeButton->setEnabled(false);
+    if (m_resultSetHelper)
+        m_resultSetHelper->cancel();
+    const QPointer<QBNoSQLTabViewController> tab(this);
+    const std::shared_ptr<QBNoSQLTabRunState> state = m_runState;
+    QBQueryTabSupport::cancelClientInBackground(state->currentClient(), [tab, state] {
+        state->cancelDispatchGroup->leave();
+        if (!tab)
+            return;
+        if (tab->m_serverDelegate)
+            tab->m_serverDelegate->noSQLTabModifyExecuteMenuString(tab, QStringLiteral("Run query"));
+        tab->m_serverAndDatabasePopupButton->setEnabled(true);
+        state->isRunning = false;
+        tab->updateExecuteButtonTitle();
+        Q_EMIT tab->cancellationDidFinish();
+    });
+}
+
+void QBNoSQLTabViewController::showServerDatabaseSelector()
+{
+    loadViewIfNeeded();
+    if (m_serverDatabasePopover)
+        m_serverDatabasePopover->close();
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_picker = new QBServerDatabaseCollectionPickerViewController(isNoSQLCollectionDBC, popover);
+    m_picker->setDelegate(this);
+    m_picker->setSelectedDBCId(dbc() ? dbc()->connectionId() : QString());
+    m_picker->setSelectedDatabaseName(dbc() ? dbc()->database() : QString());
+    m_picker->setSelectedCollectionName(selectedCollection());
+    layout->addWidget(m_picker);
+    m_serverDatabasePopover = popover;
+    popover->adjustSize();
+    popover->move(m_serverAndDatabasePopupButton->mapToGlobal(QPoint(0, m_serverAndDatabasePopupButton->height())));
+    popover->show();
+}
+
+QList<std::shared_ptr<MorrowDBC>> QBNoSQLTabViewController::allRootConnections(const QBDBCProtocolTest& protocol)
+{
+    QList<std::shared_ptr<MorrowDBC>> connections;
+    if (!m_serverDelegate)
+        return connections;
+    for (const std::shared_ptr<MorrowDBC>& connection : m_serverDelegate->allRootConnections()) {
+        if (connection && (!protocol || protocol(*connection)))
+            connections.append(connection);
+    }
+    return connections;
+}
+
+QStringList QBNoSQLTabViewController::databasesForDBC(const std::shared_ptr<MorrowDBC>& details)
+{
+    if (!details || !m_serverDelegate)
+        return {};
+    const std::shared_ptr<MorrowDBC> copy = details->copyWithZone();
+    copy->setDatabase(QString());
+    QStringList names = m_serverDelegate->databasesForConnectionDetails(copy);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    return names;
+}
+
+std::optional<QStringList> QBNoSQLTabViewController::collectionsForDBC(const std::shared_ptr<MorrowDBC>& details)
+{
+    QBLog(QStringLiteral("collectionsForDBC:"));
+    QStringList collections;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            if (auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get()))
+                collections = documents->listCollections(blockError).value_or(QStringList());
+        },
+        QStringLiteral("collectionsForDBC"), details, &error);
+    return error.isNull() ? collections : QStringList();
+}
+
+std::shared_ptr<MorrowDBC> QBNoSQLTabViewController::dbcForConnectionId(const QString& connectionId) const
+{
+    if (connectionId.isEmpty() || !m_serverDelegate)
+        return nullptr;
+    // The first open connection of the id wins.
+    for (const std::shared_ptr<MorrowDBC>& connection : m_serverDelegate->allRootConnections()) {
+        if (connection && isNoSQLCollectionDBC(*connection) && connection->connectionId() == connectionId)
+            return connection;
+    }
+    return nullptr;
+}
+
+void QBNoSQLTabViewController::changeServerByConnectionPath(const QStringList& connectionPath, bool)
+{
+    std::shared_ptr<MorrowDBC> chosen;
+    if (const std::shared_ptr<MorrowDBC> open = dbcForConnectionId(connectionPath.value(0))) {
+        chosen = open->copyWithZone();
+        chosen->setDatabase(connectionPath.size() > 1 ? connectionPath.at(1) : QString());
+    }
+    TabViewController::setDbc(chosen);
+    m_tempFilter.setCollectionPath(connectionPath.size() > 2 ? QStringList{connectionPath.at(2)} : QStringList());
+    if (m_serverDelegate)
+        m_serverDelegate->noSQLTabDatabaseConnectionChanged(this);
+    updateServerDatabaseDisplay();
+}
+
+void QBNoSQLTabViewController::closeServerDatabasePicker(QBServerDatabaseCollectionPickerViewController*)
+{
+    if (m_serverDatabasePopover)
+        m_serverDatabasePopover->close();
+    m_serverDatabasePopover = nullptr;
+    m_picker = nullptr;
+}
+
+std::shared_ptr<MorrowDBC> QBNoSQLTabViewController::dbcForFilterViewController(QBNoSQLFilterViewController*)
+{
+    return dbc();
+}
+
+QStringList QBNoSQLTabViewController::columnsForCurrentlySelectedCollection()
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (!details)
+        return {};
+    QStringList columns;
+    QBError error;
+    const QStringList path = m_tempFilter.collectionPath();
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            if (auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get()))
+                columns = documents->listColumnsInCollection(path, blockError).value_or(QStringList());
+        },
+        QStringLiteral("NoSQL:columnsForCurrentlySelectedCollection"), details, &error);
+    return error.isNull() ? columns : QStringList();
 }
 
 #include "moc_QBNoSQLTabViewController.cpp"

@@ -108,18 +108,6 @@ QBQueryTabResultsViewController* resultsAreaOf(const QPointer<QObject>& tab)
     return controller && !controller->isClosed() ? controller->queryTabResultsViewController() : nullptr;
 }
 
-void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description)
-{
-    QString text = description.trimmed();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    QTextCharFormat format;
-    format.setForeground(QBQueryTabSupport::errorMessageColor());
-    auto set = holder.createAndAddResultSet();
-    set->addMessage(QBStyledText(text, format));
-    set->setFinished(true);
-}
-
 // The worker: chooses the statements, runs them through the pool on the
 // tab's dedicated client (twice after a lost connection), and fills the
 // holder. Runs on the run's own thread.
@@ -256,7 +244,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                 outputs.executionError.userInfo());
         if (request.holder->resultSets().isEmpty()) {
             QBLog(QStringLiteral("Error connecting to database: %1.").arg(outputs.executionError.localizedDescription()));
-            addErrorResultSet(*request.holder, outputs.executionError.localizedDescription());
+            QBQueryTabSupport::addErrorResultSet(*request.holder, outputs.executionError.localizedDescription());
         }
     }
 }
@@ -555,26 +543,16 @@ void QBQueryTabViewController::cancelExecution(const QVariant&)
         m_resultSetHelper->cancel();
     const QPointer<QObject> tab(this);
     const std::shared_ptr<QBQueryTabRunState> state = m_runState;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state, client] {
-        MorrowQueryCancelHelper::beginCancellingClient(client, [](const QBError& error) {
-            if (error.isNull())
-                QBLog(QStringLiteral("Finished cancelling without error."));
-            else
-                QBLog(QStringLiteral("Finished cancelling with error: %1.").arg(error.localizedDescription()));
-        });
-        QThread::msleep(250);
-        fc_executeOnMainThread([tab, state] {
-            QBLog(QStringLiteral("Cancelling current query (finished)."));
-            state->cancelDispatchGroup->leave();
-            auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
-            if (!controller || controller->isClosed())
-                return;
-            if (controller->m_serverDelegate)
-                controller->m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(controller,
-                                                                                           QStringLiteral("Run query"));
-            controller->m_serverAndDatabasePopupButton->setEnabled(true);
-            controller->m_isRunning = false;
-            controller->updateExecuteButtonTitle();
-        });
+    QBQueryTabSupport::cancelClientInBackground(client, [tab, state] {
+        state->cancelDispatchGroup->leave();
+        auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
+        if (!controller || controller->isClosed())
+            return;
+        if (controller->m_serverDelegate)
+            controller->m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(controller,
+                                                                                       QStringLiteral("Run query"));
+        controller->m_serverAndDatabasePopupButton->setEnabled(true);
+        controller->m_isRunning = false;
+        controller->updateExecuteButtonTitle();
     });
 }

@@ -8,7 +8,17 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+
+#include <MorrowCore/Client/MorrowQueryCancelHelper.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+
 #include <QLocale>
+#include <QThread>
+#include <QTextCharFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +160,37 @@ bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>& statements, con
 QColor errorMessageColor()
 {
     return QBColor::colorNamed(QStringLiteral("MorrowResultsErrorMessageColor"), QColor(Qt::red));
+}
+
+void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description)
+{
+    QString text = description.trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    QTextCharFormat format;
+    format.setForeground(errorMessageColor());
+    auto set = holder.createAndAddResultSet();
+    set->addMessage(QBStyledText(text, format));
+    set->setFinished(true);
+}
+
+void cancelClientInBackground(const std::shared_ptr<MorrowDatabaseClient>& client, std::function<void()> finished)
+{
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([client, finished = std::move(finished)] {
+        if (client) {
+            MorrowQueryCancelHelper::beginCancellingClient(client, [](const QBError& error) {
+                if (error.isNull())
+                    QBLog(QStringLiteral("Finished cancelling without error."));
+                else
+                    QBLog(QStringLiteral("Finished cancelling with error: %1.").arg(error.localizedDescription()));
+            });
+        }
+        QThread::msleep(250);
+        fc_executeOnMainThread([finished] {
+            QBLog(QStringLiteral("Cancelling current query (finished)."));
+            finished();
+        });
+    });
 }
 
 } // namespace QBQueryTabSupport

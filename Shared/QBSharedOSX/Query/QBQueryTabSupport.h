@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "QBSharedExport.h"
 
 #include <QBCore/Platform/QBRange.h>
@@ -13,6 +16,7 @@
 class MorrowDBC;
 class QBError;
 class QBQueryDetails;
+class MorrowDatabaseClient;
 class QBDatabaseResultSetHelper;
 
 // Two texts (null taken as empty) of the same length that compare equal
@@ -66,6 +70,14 @@ QBSHARED_EXPORT bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>&
 
 // The colour of error messages: the application's named colour, else red.
 QBSHARED_EXPORT QColor errorMessageColor();
+// A finished result set whose one message is the error, trimmed and ending
+// in ".", in the error colour: how a run that made no result set shows why.
+QBSHARED_EXPORT void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description);
+// On a worker: asks the client (when there is one) to cancel, logging how
+// that went, pauses a quarter of a second, then runs finished on the main
+// thread after logging the cancel's end.
+QBSHARED_EXPORT void cancelClientInBackground(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                              std::function<void()> finished);
 
 } // namespace QBQueryTabSupport
 

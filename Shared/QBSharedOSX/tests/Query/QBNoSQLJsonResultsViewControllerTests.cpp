@@ -123,6 +123,11 @@ public:
     {
         return executeQueryDetails({}, resultSet, {block, newResultsBlock, newMessagesBlock}, error);
     }
+    std::optional<QStringList> listCollections(QBError*) override { return QStringList{QStringLiteral("orders")}; }
+    std::optional<QStringList> listColumnsInCollection(const QStringList&, QBError*) override
+    {
+        return QStringList{QStringLiteral("_id")};
+    }
 };
 
 class DocumentDBC : public ScriptedSQLDBC {

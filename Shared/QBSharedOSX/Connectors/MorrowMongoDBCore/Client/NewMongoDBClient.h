@@ -51,13 +51,13 @@ public:
     // The databases the user may see (nameOnly, authorizedDatabases).
     std::optional<QList<MorrowDatabaseEntry>> listDatabases(QBError* error = nullptr) override;
     // The collection names of the connection's database.
-    std::optional<QStringList> listCollections(QBError* error = nullptr);
+    std::optional<QStringList> listCollections(QBError* error = nullptr) override;
     // The columns of a collection (its path's last part): "_id" first and
     // primary, then the fields of its first 100 documents. Each a map of
     // "name" and "isPrimary".
     std::optional<QVariantList> listColumnsWithTypesInCollection(const QStringList& collectionPath,
                                                                  QBError* error = nullptr);
-    std::optional<QStringList> listColumnsInCollection(const QStringList& collectionPath, QBError* error = nullptr);
+    std::optional<QStringList> listColumnsInCollection(const QStringList& collectionPath, QBError* error = nullptr) override;
 
     // A command in extended JSON: its documents as a cursor.
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;

@@ -5,6 +5,7 @@
 #include "Client/NewMongoDBClient.h"
 #include "Connection/MongoDBDriverURI.h"
 #include "Connection/MongoDBRecentConnection.h"
+#include "Grid/MongoDBResultSetViewControllerHelper.h"
 
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -46,6 +47,11 @@ MorrowDatabaseClientClass MongoDBDatabaseConnectionDetails::databaseClientClass(
 MorrowRecentConnectionClass MongoDBDatabaseConnectionDetails::recentConnectionClass() const
 {
     return MongoDBRecentConnection::recentConnectionClassReference();
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> MongoDBDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<MongoDBResultSetViewControllerHelper>(copyWithZone());
 }
 
 std::shared_ptr<MorrowDatabaseClient> MongoDBDatabaseConnectionDetails::createNewClient()

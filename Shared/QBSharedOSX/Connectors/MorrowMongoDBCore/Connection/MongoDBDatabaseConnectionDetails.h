@@ -25,6 +25,8 @@ public:
     MorrowRecentConnectionClass recentConnectionClass() const override;
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
+    // Documents are shown in the grid, not edited in place.
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     // Commands in a query tab are split at ";" outside strings, as statements are.
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;

@@ -1,0 +1,51 @@
+#include "Grid/MongoDBResultSetViewControllerHelper.h"
+
+#include <QVariant>
+
+void MongoDBResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList&)
+{
+}
+
+qint64 MongoDBResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier,
+                                                                    const QVariant& value) const
+{
+    return dataTypeForTableColumnIndex(columnIdentifier.toLongLong(), value);
+}
+
+qint64 MongoDBResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64, const QVariant& value) const
+{
+    // Fields of one column may hold different types from document to document.
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return MorrowGridDataTypeInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return MorrowGridDataTypeDecimal;
+    case QMetaType::Bool:
+        return MorrowGridDataTypeBoolean;
+    case QMetaType::QString:
+        return MorrowGridDataTypeText;
+    default:
+        return MorrowGridDataTypeOther;
+    }
+}
+
+std::shared_ptr<MorrowQueryLoader> MongoDBResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
+    const QStringList&, const QStringList&, const QList<QVariantList>&)
+{
+    return nullptr;
+}
+
+QString MongoDBResultSetViewControllerHelper::updateQueryForTablePath(const QStringList&, const QString&,
+                                                                      const QString&) const
+{
+    return QString();
+}
+
+std::shared_ptr<QBEnumHelper> MongoDBResultSetViewControllerHelper::enumDetailsForColumn(const QString&) const
+{
+    return nullptr;
+}
