@@ -3,10 +3,11 @@
 #include "core/NewOracleClient.h"
 #include "core/OracleEscaper.h"
 #include "core/OracleQuerySplitter.h"
+#include "core/OracleSQLCopyAsInsertHelper.h"
 #include "core/OracleSchemaHelper.h"
 #include "core/OracleSystemDatabaseQueries.h"
+#include "scripts/OracleScriptTableQueryLoaders.h"
 
-#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
@@ -159,10 +160,29 @@ QString OracleDatabaseConnectionDetails::poolIdentifier() const
 }
 
 std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
-                                                                                        bool, quint64 limit)
+                                                                                        bool includeColumnNames,
+                                                                                        quint64 limit)
 {
-    const QString path = escaper()->escapeObjectPath(tablePath);
-    const QString query = limit ? QStringLiteral("SELECT * FROM %1 FETCH FIRST %2 ROWS ONLY").arg(path, QString::number(limit))
-                                : QStringLiteral("SELECT * FROM %1").arg(path);
-    return std::make_shared<MorrowStaticQueryLoader>(query);
+    return std::make_shared<OracleScriptSelectQueryLoader>(tablePath, shared_from_this(), includeColumnNames, limit);
+}
+
+std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<OracleScriptCreateTableQueryLoader>(tablePath, shared_from_this());
+}
+
+std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(
+    const QStringList& tablePath)
+{
+    return std::make_shared<OracleScriptDropAndCreateTableQueryLoader>(tablePath, shared_from_this());
+}
+
+std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
+{
+    return std::make_shared<OracleScriptDropTableQueryLoader>(tablePath, shared_from_this());
+}
+
+std::shared_ptr<SQLCopyAsInsertHelper> OracleDatabaseConnectionDetails::createCopyAsInsertHelper()
+{
+    return std::make_shared<OracleSQLCopyAsInsertHelper>();
 }

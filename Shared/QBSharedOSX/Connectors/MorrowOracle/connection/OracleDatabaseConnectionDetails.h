@@ -76,10 +76,11 @@ public:
     bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return false; }
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
                                                             quint64 limit) override;
-    // The script loaders come with the script generators.
-    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override { return nullptr; }
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList&) override { return nullptr; }
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList&) override { return nullptr; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) override;
+    // INSERT ALL batches.
+    std::shared_ptr<SQLCopyAsInsertHelper> createCopyAsInsertHelper() override;
     // None, and the error is left alone.
     std::optional<QVariantList> loadColumnsForTablePath(const QStringList&, QBError* = nullptr) override
     {
