@@ -5,6 +5,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowDeleteRowsScript.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
@@ -254,20 +255,11 @@ OracleScriptDeleteDataFromTableQueryLoader::~OracleScriptDeleteDataFromTableQuer
 
 std::optional<QString> OracleScriptDeleteDataFromTableQueryLoader::loadQuery(QBError*)
 {
-    const auto escaper = dbc()->escaper();
-    const QString path = escaper->escapeObjectPath(m_tablePath);
-    QStringList statements;
-    for (const QVariantList& row : m_data) {
-        QStringList conditions;
-        for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            const QString column = escaper->escapeObject(m_columns.at(i));
-            const QVariant value = row.value(i);
-            const bool isNull = !value.isValid() || isQBNull(value) ||
-                                (value.metaType().id() == QMetaType::QString && value.toString().isEmpty());
-            conditions.append(isNull ? QStringLiteral("%1 IS NULL").arg(column)
-                                     : QStringLiteral("%1 = %2").arg(column, escaper->escapeColumnValue(value)));
-        }
-        statements.append(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(path, conditions.join(QStringLiteral(" AND "))));
-    }
-    return statements.join(QStringLiteral("\r\n"));
+    // Oracle stores '' as NULL: an empty text matches only with IS NULL.
+    const auto isNull = [](const QVariant& value) {
+        return !value.isValid() || isQBNull(value) ||
+               (value.metaType().id() == QMetaType::QString && value.toString().isEmpty());
+    };
+    return MorrowDeleteRowsScript::statements(*dbc()->escaper(), m_tablePath, m_columns, m_data, isNull)
+        .join(QStringLiteral("\r\n"));
 }

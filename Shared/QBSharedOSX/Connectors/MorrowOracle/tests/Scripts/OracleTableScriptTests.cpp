@@ -2,13 +2,10 @@
 
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/NewOracleClient.h"
-#include "core/OracleSQLPlusPreprocessor.h"
 #include "scripts/OracleScriptTableQueryLoaders.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
-#include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
-#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -36,29 +33,9 @@ QJsonObject sourceRule(const char* match, const QStringList& pieces)
             {QStringLiteral("rows"), rows}};
 }
 
-// The text as a printable string; "(none)" for no text.
-std::string load(const std::shared_ptr<QBQueryLoader>& loader, QBError* error = nullptr)
-{
-    const std::optional<QString> text = loader->loadQuery(error);
-    return text ? text->toStdString() : std::string("(none)");
-}
-
 std::string printable(const QString& text)
 {
     return text.toStdString();
-}
-
-// The statements a query tab would send: split, then cleaned.
-QStringList sentStatements(const std::shared_ptr<OracleDatabaseConnectionDetails>& details, const QString& script)
-{
-    OracleSQLPlusPreprocessor preprocessor(details);
-    QStringList sent;
-    for (const auto& statement : details->createQuerySplitter(true)->doSplitQuery(script)) {
-        const QString text = preprocessor.processScript(statement->targetQuery()).trimmed();
-        if (!text.isEmpty())
-            sent.append(text);
-    }
-    return sent;
 }
 
 // Details whose named queries come from a file of the test's own.
@@ -123,7 +100,7 @@ TEST(OracleTableScripts, TextsWithoutTheServer)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         QBError error;
-        EXPECT_EQ(load(test.loader, &error), printable(test.text));
+        EXPECT_EQ(OracleTest::loadedText(test.loader, &error), printable(test.text));
         EXPECT_TRUE(error.isNull());
     }
     EXPECT_TRUE(fake.statements().isEmpty());
@@ -139,7 +116,7 @@ TEST(OracleTableScripts, ColumnNamesComeFromAnEmptyRead)
                                          {QStringLiteral("rows"), QJsonArray{}}}}}});
     const auto details = fake.details();
     QBError error;
-    EXPECT_EQ(load(details->queryLoaderForSelectFrom({QStringLiteral("HR"), QStringLiteral("EMPLOYEES")}, true, 10), &error),
+    EXPECT_EQ(OracleTest::loadedText(details->queryLoaderForSelectFrom({QStringLiteral("HR"), QStringLiteral("EMPLOYEES")}, true, 10), &error),
               "SELECT ID, \"First Name\" FROM HR.EMPLOYEES WHERE rownum <= 10;");
     EXPECT_TRUE(error.isNull());
     EXPECT_TRUE(fake.statements().contains(QStringLiteral("SELECT * FROM HR.EMPLOYEES WHERE 1=2")));
@@ -150,7 +127,7 @@ TEST(OracleTableScripts, ColumnNamesComeFromAnEmptyRead)
                                           QJsonObject{{QStringLiteral("state"), QStringLiteral("42S02")},
                                                       {QStringLiteral("message"),
                                                        QStringLiteral("ORA-00942: table or view does not exist")}}}}}}});
-    EXPECT_EQ(load(details->queryLoaderForSelectFrom({QStringLiteral("HR"), QStringLiteral("GONE")}, true, 0), &error),
+    EXPECT_EQ(OracleTest::loadedText(details->queryLoaderForSelectFrom({QStringLiteral("HR"), QStringLiteral("GONE")}, true, 0), &error),
               "(none)");
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORA-00942")));
 }
@@ -177,11 +154,11 @@ TEST(OracleTableScripts, ViewSourcesBecomeCompleteStatements)
         SCOPED_TRACE(test.name);
         fake.script({{QStringLiteral("rules"), QJsonArray{sourceRule("all_views", test.pieces)}}});
         QBError error;
-        EXPECT_EQ(load(std::make_shared<OracleScriptCreateViewQueryLoader>(view, details), &error), printable(test.create));
-        const std::string both = load(std::make_shared<OracleScriptDropAndCreateViewQueryLoader>(view, details), &error);
+        EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptCreateViewQueryLoader>(view, details), &error), printable(test.create));
+        const std::string both = OracleTest::loadedText(std::make_shared<OracleScriptDropAndCreateViewQueryLoader>(view, details), &error);
         EXPECT_EQ(both, printable(QStringLiteral("DROP VIEW HR.V;\r\n\r\n") + test.create + u';'));
         EXPECT_TRUE(error.isNull());
-        EXPECT_EQ(sentStatements(details, QString::fromStdString(both)),
+        EXPECT_EQ(OracleTest::sentStatements(details, QString::fromStdString(both)),
                   (QStringList{QStringLiteral("DROP VIEW HR.V;"), test.create + u';'}));
     }
     const QStringList sent = fake.statements();
@@ -199,17 +176,17 @@ TEST(OracleTableScripts, TableSourcesAndTheirDrops)
                                                             QStringLiteral("(\"ID\" NUMBER)\n")})}}});
     QBError error;
     const QString create = QStringLiteral("CREATE TABLE \"HR\".\"O'B\"(\"ID\" NUMBER)");
-    EXPECT_EQ(load(details->queryLoaderForCreateTable(table), &error), printable(create));
-    const std::string both = load(details->queryLoaderForDropAndCreateTable(table), &error);
+    EXPECT_EQ(OracleTest::loadedText(details->queryLoaderForCreateTable(table), &error), printable(create));
+    const std::string both = OracleTest::loadedText(details->queryLoaderForDropAndCreateTable(table), &error);
     EXPECT_EQ(both, printable(QStringLiteral("DROP TABLE HR.\"O'B\" CASCADE CONSTRAINTS;\r\n\r\n") + create + u';'));
     EXPECT_TRUE(error.isNull());
-    EXPECT_EQ(sentStatements(details, QString::fromStdString(both)).size(), 2);
+    EXPECT_EQ(OracleTest::sentStatements(details, QString::fromStdString(both)).size(), 2);
     EXPECT_TRUE(fake.statements().contains(
         QStringLiteral("SELECT DBMS_METADATA.GET_DDL('TABLE', 'O''B', 'HR') AS SOURCE FROM dual")));
 
     // Nothing is dropped that cannot be made again.
     fake.script({{QStringLiteral("rules"), QJsonArray{sourceRule("GET_DDL('TABLE'", {})}}});
-    EXPECT_EQ(load(details->queryLoaderForDropAndCreateTable(table), &error), "");
+    EXPECT_EQ(OracleTest::loadedText(details->queryLoaderForDropAndCreateTable(table), &error), "");
     EXPECT_TRUE(error.isNull());
     fake.script({{QStringLiteral("rules"),
                   QJsonArray{QJsonObject{{QStringLiteral("match"), QStringLiteral("GET_DDL('TABLE'")},
@@ -217,7 +194,7 @@ TEST(OracleTableScripts, TableSourcesAndTheirDrops)
                                           QJsonObject{{QStringLiteral("state"), QStringLiteral("HY000")},
                                                       {QStringLiteral("message"),
                                                        QStringLiteral("ORA-31603: object not found")}}}}}}});
-    EXPECT_EQ(load(details->queryLoaderForDropAndCreateTable(table), &error), "(none)");
+    EXPECT_EQ(OracleTest::loadedText(details->queryLoaderForDropAndCreateTable(table), &error), "(none)");
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORA-31603")));
 }
 
@@ -226,7 +203,7 @@ TEST(OracleTableScripts, DropColumnComesFromItsNamedQuery)
     const auto details = std::make_shared<OracleDatabaseConnectionDetails>();
     const QStringList table{QStringLiteral("HR"), QStringLiteral("EMPLOYEES")};
     QBError error;
-    EXPECT_EQ(load(std::make_shared<OracleScriptDropColumnInTableQueryLoader>(QStringLiteral("First Name"), table, details),
+    EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropColumnInTableQueryLoader>(QStringLiteral("First Name"), table, details),
                    &error),
               "ALTER TABLE HR.EMPLOYEES DROP COLUMN \"First Name\"");
     EXPECT_TRUE(error.isNull());
@@ -238,7 +215,7 @@ TEST(OracleTableScripts, DropColumnComesFromItsNamedQuery)
     file.write(R"({"Oracle_ListSchemas": "SELECT 1 FROM dual"})");
     file.close();
     const auto without = std::make_shared<QueriesFromFile>(file.fileName());
-    EXPECT_EQ(load(std::make_shared<OracleScriptDropColumnInTableQueryLoader>(QStringLiteral("ID"), table, without), &error),
+    EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropColumnInTableQueryLoader>(QStringLiteral("ID"), table, without), &error),
               "(none)");
     EXPECT_EQ(error.code(), 1001);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("Could not find Table_DropColumn query"));

@@ -1,12 +1,9 @@
 #include "OracleTestSupport.h"
 
 #include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleSQLPlusPreprocessor.h"
 #include "scripts/OracleScriptTableChildQueryLoaders.h"
 #include "scripts/OracleScriptUnitQueryLoaders.h"
 
-#include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowCore/SQL/QBQuerySplitter.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,25 +32,6 @@ QJsonObject unitErrorRule(const char* match)
             {QStringLiteral("error"), QJsonObject{{QStringLiteral("state"), QStringLiteral("HY000")},
                                                   {QStringLiteral("message"),
                                                    QStringLiteral("ORA-00942: table or view does not exist")}}}};
-}
-
-std::string unitText(const std::shared_ptr<QBQueryLoader>& loader, QBError* error = nullptr)
-{
-    const std::optional<QString> text = loader->loadQuery(error);
-    return text ? text->toStdString() : std::string("(none)");
-}
-
-// What a query tab sends of a script: split, cleaned, blanks dropped.
-QStringList unitSent(const std::shared_ptr<OracleDatabaseConnectionDetails>& details, const QString& script)
-{
-    OracleSQLPlusPreprocessor preprocessor(details);
-    QStringList sent;
-    for (const auto& statement : details->createQuerySplitter(true)->doSplitQuery(script)) {
-        const QString text = preprocessor.processScript(statement->targetQuery()).trimmed();
-        if (!text.isEmpty())
-            sent.append(text);
-    }
-    return sent;
 }
 
 struct UnitCase {
@@ -122,12 +100,12 @@ TEST(OracleUnitScripts, ScriptsFromTheSourcesAsOracleStoresThem)
     for (const UnitCase& test : cases) {
         SCOPED_TRACE(test.name);
         QBError error;
-        const std::string text = unitText(test.loader, &error);
+        const std::string text = OracleTest::loadedText(test.loader, &error);
         EXPECT_EQ(text, test.text.toStdString());
         EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
         // A drop and create script runs as the DROP and one whole CREATE.
         if (test.text.startsWith(QLatin1String("DROP"))) {
-            const QStringList sent = unitSent(details, QString::fromStdString(text));
+            const QStringList sent = OracleTest::sentStatements(details, QString::fromStdString(text));
             ASSERT_EQ(sent.size(), 2) << sent.join(QStringLiteral("\n----\n")).toStdString();
             EXPECT_TRUE(sent.at(0).startsWith(QLatin1String("DROP ")) && sent.at(0).endsWith(u';'));
             EXPECT_TRUE(sent.at(1).startsWith(QLatin1String("CREATE ")));
@@ -177,7 +155,7 @@ TEST(OracleUnitScripts, DropTextsWhileTheServerRefuses)
     for (const UnitCase& test : cases) {
         SCOPED_TRACE(test.name);
         QBError error;
-        EXPECT_EQ(unitText(test.loader, &error), test.text.toStdString());
+        EXPECT_EQ(OracleTest::loadedText(test.loader, &error), test.text.toStdString());
         EXPECT_TRUE(error.isNull());
     }
     EXPECT_TRUE(fake.connections().isEmpty());
@@ -189,8 +167,8 @@ TEST(OracleUnitScripts, NamesReachTheCatalogueAsLiterals)
     OracleTest::FakeDriver fake;
     fake.script({{QStringLiteral("rules"), QJsonArray{unitRule("all_source", {})}}});
     const auto details = fake.details();
-    unitText(std::make_shared<OracleScriptCreateFunctionQueryLoader>(QStringList{QStringLiteral("O'B"), QStringLiteral("O'B")}, details));
-    unitText(std::make_shared<OracleScriptCreateStoredProcedureQueryLoader>(QStringList{QStringLiteral("P")}, details));
+    OracleTest::loadedText(std::make_shared<OracleScriptCreateFunctionQueryLoader>(QStringList{QStringLiteral("O'B"), QStringLiteral("O'B")}, details));
+    OracleTest::loadedText(std::make_shared<OracleScriptCreateStoredProcedureQueryLoader>(QStringList{QStringLiteral("P")}, details));
     const QStringList sent = fake.statements();
     EXPECT_FALSE(sent.filter(QStringLiteral("OWNER = 'O''B'\n   AND NAME = 'O''B'")).isEmpty()) << sent.join(u'\n').toStdString();
     EXPECT_FALSE(sent.filter(QStringLiteral("OWNER = SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')\n   AND NAME = 'P'")).isEmpty())
@@ -223,20 +201,20 @@ TEST(OracleUnitScripts, NoSourceGivesNoScriptAndNoDrop)
     for (const UnitCase& test : cases) {
         SCOPED_TRACE(test.name);
         QBError error;
-        EXPECT_EQ(unitText(test.loader, &error), test.text.toStdString());
+        EXPECT_EQ(OracleTest::loadedText(test.loader, &error), test.text.toStdString());
         EXPECT_TRUE(error.isNull());
     }
 
     // A failed read is told, and still drops nothing.
     fake.script({{QStringLiteral("rules"), QJsonArray{unitErrorRule("all_source"), unitErrorRule("all_triggers")}}});
     QBError error;
-    EXPECT_EQ(unitText(std::make_shared<OracleScriptDropAndCreateTypeQueryLoader>(hr, details), &error),
+    EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropAndCreateTypeQueryLoader>(hr, details), &error),
               "-- Failed to retreive source for type HR.X");
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORA-00942")));
     error = QBError();
-    EXPECT_EQ(unitText(std::make_shared<OracleScriptDropAndCreateFunctionQueryLoader>(hr, details), &error), "(none)");
+    EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropAndCreateFunctionQueryLoader>(hr, details), &error), "(none)");
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORA-00942")));
     error = QBError();
-    EXPECT_EQ(unitText(std::make_shared<OracleScriptDropAndCreateTriggerQueryLoader>(hr, hr, details), &error), "(none)");
+    EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropAndCreateTriggerQueryLoader>(hr, hr, details), &error), "(none)");
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORA-00942")));
 }
