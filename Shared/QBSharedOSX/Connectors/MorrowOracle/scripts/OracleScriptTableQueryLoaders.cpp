@@ -13,8 +13,6 @@
 
 #include <QRegularExpression>
 
-using Value = MorrowQueryTemplateValue;
-
 OracleScriptSelectQueryLoader::OracleScriptSelectQueryLoader(const QStringList& tablePath,
                                                              std::shared_ptr<MorrowDBC> dbc, bool includeColumnNames,
                                                              quint64 limit)
@@ -90,8 +88,8 @@ std::optional<QString> OracleScriptCreateTableQueryLoader::creationQueryForTable
 {
     const std::optional<QString> source = OracleScriptSupport::readJoined(
         dbc, QStringLiteral("Table_ViewSourceByName"),
-        {{QStringLiteral("TABLE_SCHEMA"), Value::literal(tablePath.value(0))},
-         {QStringLiteral("TABLE_NAME"), Value::literal(OracleScriptSupport::nameOf(tablePath))}},
+        {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(tablePath.value(0))},
+         {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(OracleScriptSupport::nameOf(tablePath))}},
         QStringLiteral("OracleScriptCreateTableQueryLoader:creationQueryForTablePath:dbc:error:"), 1, error);
     if (!source)
         return std::nullopt;
@@ -160,7 +158,7 @@ std::optional<QString> OracleScriptCreateViewQueryLoader::creationQueryForPath(c
     const QString name = OracleScriptSupport::nameOf(path);
     const std::optional<QString> source = OracleScriptSupport::readJoined(
         dbc, QStringLiteral("View_ViewSourceByName"),
-        {{QStringLiteral("VIEW_SCHEMA"), Value::literal(schema)}, {QStringLiteral("VIEW_NAME"), Value::literal(name)}},
+        {{QStringLiteral("VIEW_SCHEMA"), MorrowQueryTemplateValue::literal(schema)}, {QStringLiteral("VIEW_NAME"), MorrowQueryTemplateValue::literal(name)}},
         QStringLiteral("OracleScriptCreateViewQueryLoader:creationQueryForPath:dbc:error:"), 1, error);
     if (!source)
         return std::nullopt;
@@ -235,8 +233,8 @@ std::optional<QString> OracleScriptDropColumnInTableQueryLoader::loadQuery(QBErr
         return std::nullopt;
     }
     return OracleScriptSupport::namedQuery(dbc(), title,
-                                           {{QStringLiteral("TABLE_PATH"), Value::objectPath(m_targetTablePath)},
-                                            {QStringLiteral("COLUMN_NAME"), Value::identifier(m_targetColumnName)}},
+                                           {{QStringLiteral("TABLE_PATH"), MorrowQueryTemplateValue::objectPath(m_targetTablePath)},
+                                            {QStringLiteral("COLUMN_NAME"), MorrowQueryTemplateValue::identifier(m_targetColumnName)}},
                                            error);
 }
 

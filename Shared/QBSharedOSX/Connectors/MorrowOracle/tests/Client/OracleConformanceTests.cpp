@@ -52,6 +52,10 @@ MorrowConformanceTarget oracleOverPostgresTarget()
         return script;
     };
     target.systemQueryTitles = {QStringLiteral("General_FindDefaultUserSchema"), QStringLiteral("Oracle_ListSchemas")};
+    for (const char* kind : {"Table", "View", "Function", "StoredProcedure", "PackageHeader", "PackageBody", "Type",
+                             "Trigger", "Index"})
+        target.systemQueryTitles.append(QLatin1String(kind) + QStringLiteral("_ViewSourceByName"));
+    target.systemQueryTitles.append(QStringLiteral("Table_DropColumn"));
     return target;
 }
 

@@ -221,9 +221,10 @@ TEST(OracleTableScripts, DropColumnComesFromItsNamedQuery)
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("Could not find Table_DropColumn query"));
 }
 
-// The DELETEs of two rows, one holding a NULL, remove exactly those rows
-// from a PostgreSQL table through psqlODBC.
-TEST(OracleTableScripts, DeletesRemoveExactlyTheirRowsOnPostgreSQL)
+// The column probe and the DELETEs of two rows, one holding a NULL, on a
+// PostgreSQL table through psqlODBC: the probe names the columns as the
+// escaper writes them, the DELETEs remove exactly their rows.
+TEST(OracleTableScripts, ColumnProbeAndDeletesOnPostgreSQL)
 {
     const OracleTest::PostgresDriver driver;
     ORACLE_NEEDS_POSTGRES(driver);
@@ -235,6 +236,13 @@ TEST(OracleTableScripts, DeletesRemoveExactlyTheirRowsOnPostgreSQL)
     ASSERT_TRUE(client.executeNonQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table), &error));
     ASSERT_TRUE(client.executeNonQuery(QStringLiteral("CREATE TABLE %1 (id integer, name text)").arg(table), &error))
         << error.localizedDescription().toStdString();
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("DROP TABLE IF EXISTS oracle_probe"), &error));
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("CREATE TABLE oracle_probe (\"ID\" integer, \"First Name\" text)"), &error));
+    EXPECT_EQ(OracleTest::loadedText(
+                  details->queryLoaderForSelectFrom({QStringLiteral("public"), QStringLiteral("oracle_probe")}, true, 0), &error),
+              "SELECT ID, \"First Name\" FROM \"public\".\"oracle_probe\";");
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    client.executeNonQuery(QStringLiteral("DROP TABLE oracle_probe"));
     ASSERT_TRUE(client.executeNonQuery(
         QStringLiteral("INSERT INTO %1 VALUES (1, 'a'), (2, NULL), (2, 'b'), (3, 'c')").arg(table), &error));
     const auto loader = std::make_shared<OracleScriptDeleteDataFromTableQueryLoader>(
