@@ -3,7 +3,12 @@
 #include "core/NewOracleClient.h"
 #include "core/OracleEscaper.h"
 #include "core/OracleQuerySplitter.h"
+#include "core/OracleAutocompleteHelper.h"
+#include "core/OracleBulkInsertHelper.h"
+#include "core/OracleDatabaseImportHelper.h"
+#include "core/OracleEditRowHelper.h"
 #include "core/OracleSQLCopyAsInsertHelper.h"
+#include "core/OrcaleResultSetViewControllerHelper.h"
 #include "core/OracleSchemaHelper.h"
 #include "core/OracleSystemDatabaseQueries.h"
 #include "scripts/OracleScriptTableQueryLoaders.h"
@@ -185,4 +190,33 @@ std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForDr
 std::shared_ptr<SQLCopyAsInsertHelper> OracleDatabaseConnectionDetails::createCopyAsInsertHelper()
 {
     return std::make_shared<OracleSQLCopyAsInsertHelper>();
+}
+
+std::shared_ptr<MorrowBulkInsertProtocol> OracleDatabaseConnectionDetails::bulkInserterWithClient(
+    const std::shared_ptr<MorrowDatabaseClient>& client, const ImportHelperSettings& settings)
+{
+    return std::make_shared<OracleBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<QBDatabaseImportHelper> OracleDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<OracleDatabaseImportHelper>(shared_from_this());
+}
+
+std::shared_ptr<QBEditRowHelper> OracleDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<OracleEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> OracleDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<OrcaleResultSetViewControllerHelper>(copyWithZone());
+}
+
+std::shared_ptr<QBAutocompleteHelper> OracleDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<OracleAutocompleteHelper>();
+    return helper;
 }

@@ -86,12 +86,14 @@ public:
     {
         return std::nullopt;
     }
-    // The bulk inserter comes with the import helper.
-    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
-                                                                     const ImportHelperSettings&) override
-    {
-        return nullptr;
-    }
+    // INSERT ALL or MERGE batches in one transaction.
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                     const ImportHelperSettings& settings) override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    // One for the process.
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // Both insert modes.
     qint64 availableInsertModes() const override { return 3; }
 
