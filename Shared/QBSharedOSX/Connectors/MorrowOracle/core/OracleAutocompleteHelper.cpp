@@ -116,25 +116,11 @@ void OracleAutocompleteHelper::doLoadAutocompleteDetails(const std::shared_ptr<M
             QBDatabaseAutocompleteEntryList tables;
             QBDatabaseAutocompleteEntryList columns;
             for (const OracleCompletionRow& row : oracleCompletionRows(*client, dbc, blockError)) {
-                QBDatabaseAutocompleteEntryPtr tableEntry = tables.isEmpty() ? nullptr : tables.last();
-                QBDatabaseAutocompleteEntryPtr schemaEntry = schemas.isEmpty() ? nullptr : schemas.last();
-                const bool sameSchema = schemaEntry && schemaEntry->entryName().compare(row.owner, Qt::CaseInsensitive) == 0;
-                if (!sameSchema || !tableEntry || tableEntry->entryName().compare(row.table, Qt::CaseInsensitive) != 0) {
-                    tableEntry = createEntryNamed(row.table, QString(), 4);
-                    if (row.isView)
-                        tableEntry->setEntryAdditionalTypeDetails(*row.isView ? QStringLiteral("View") : QStringLiteral("Table"));
-                    tables.append(tableEntry);
-                    if (!sameSchema) {
-                        schemaEntry = createEntryNamed(row.owner, QString(), 2);
-                        schemas.append(schemaEntry);
-                    }
-                    schemaEntry->addChild(tableEntry);
-                    tableEntry->setEntryParent(schemaEntry);
-                }
-                auto columnEntry = createEntryNamed(row.column, OracleHelper::columnDataTypeDisplay(row.typeName, row.length), 8);
-                columnEntry->setEntryParent(tableEntry);
-                tableEntry->addChild(columnEntry);
-                columns.append(columnEntry);
+                const std::optional<QString> kind =
+                    row.isView ? std::optional<QString>(*row.isView ? QStringLiteral("View") : QStringLiteral("Table"))
+                               : std::nullopt;
+                appendCompletionColumn(schemas, tables, columns, row.owner, row.table, kind, row.column,
+                                       OracleHelper::columnDataTypeDisplay(row.typeName, row.length));
             }
             cache->setSchemas(schemas);
             cache->setTables(tables);

@@ -67,23 +67,9 @@ QList<QBImportTableModelPtr> OracleDatabaseImportHelper::tablesForImportMapper(c
                 tables.clear();
                 const auto rows = client->executeQuery(*sql, blockError);
                 const auto text = [&rows](quint64 column) { return rows->stringForColumnIndex(column).value_or(QString()); };
-                while (rows && rows->next(blockError)) {
-                    const QString schema = text(0);
-                    const QString table = text(1);
-                    const QBImportTableModelPtr current = tables.isEmpty() ? nullptr : tables.last();
-                    if (!current || current->tablePath().value(0).compare(schema, Qt::CaseInsensitive) != 0 ||
-                        current->tablePath().value(1).compare(table, Qt::CaseInsensitive) != 0) {
-                        auto model = std::make_shared<QBImportTableModel>();
-                        model->setTablePath({schema, table});
-                        tables.append(model);
-                    }
-                    auto column = std::make_shared<QBImportTableColumnModel>();
-                    column->setName(text(2));
-                    column->setDataTypeDisplay(text(3));
-                    column->setAllowsNulls(text(4).toLongLong() != 0);
-                    column->setIsPrimaryKey(text(5).toLongLong() != 0);
-                    tables.last()->addColumn(column);
-                }
+                while (rows && rows->next(blockError))
+                    appendImportColumn(tables, text(0), text(1), text(2), text(3), text(4).toLongLong() != 0,
+                                       text(5).toLongLong() != 0);
             },
             QStringLiteral("OracleDatabaseImportHelper:tablesForImportMapper:"), m_dbc, &error);
     }

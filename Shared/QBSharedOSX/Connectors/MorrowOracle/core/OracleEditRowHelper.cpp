@@ -255,15 +255,11 @@ bool OracleEditRowHelper::applyChanges(QBError* error)
                 return fail(commitError);
             if (keyTerms.isEmpty())
                 return;
-            const auto rows = client->executeQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND rownum = 1")
-                                                       .arg(names.join(QStringLiteral(", ")),
-                                                            escaping->escapeObjectPath(tablePath()),
-                                                            keyTerms.join(QStringLiteral(" AND "))),
-                                                   blockError);
-            const QList<QBEditRowColumnPtr> columns = tableColumns();
-            while (rows && rows->next(blockError))
-                for (qsizetype i = 0; i < columns.size(); ++i)
-                    columns.at(i)->setColumnCurrentValue(rows->objectForColumnIndex(quint64(i)));
+            readBackRow(*client,
+                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND rownum = 1")
+                            .arg(names.join(QStringLiteral(", ")), escaping->escapeObjectPath(tablePath()),
+                                 keyTerms.join(QStringLiteral(" AND "))),
+                        blockError);
         },
         QStringLiteral("OracleEditRowHelper:applyChanges:"), dbc(), &runError);
     QBSetError(error, runError);

@@ -1,9 +1,12 @@
 #include "OracleTestSupport.h"
 
 #include "connection/OracleDatabaseConnectionDetails.h"
+#include "core/NewOracleClient.h"
 #include "core/OracleEditRowHelper.h"
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
+#include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -178,4 +181,47 @@ TEST(OracleEditRow, KeylessRowIsRefusedBeforeSending)
     EXPECT_FALSE(helper->applyChanges(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no primary key")));
     EXPECT_TRUE(statementsWith(fake, QStringLiteral("UPDATE")).isEmpty());
+}
+
+// On a real server through the same bridge: an UPDATE that would change two
+// rows is rolled back, so both keep their values.
+TEST(OracleEditRow, ChangeOfTwoRowsIsRolledBackOnPostgreSQL)
+{
+    const OracleTest::PostgresDriver driver;
+    ORACLE_NEEDS_POSTGRES(driver);
+    const auto details = driver.details();
+    NewOracleClient client(details);
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    // PUBLIC is an Oracle keyword the escaper quotes: the table lives in a schema of its own.
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("CREATE SCHEMA IF NOT EXISTS hr"), &error));
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("DROP TABLE IF EXISTS hr.oracle_edit_rows"), &error));
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("CREATE TABLE hr.oracle_edit_rows (id integer, name text)"), &error));
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("INSERT INTO hr.oracle_edit_rows VALUES (7, 'a'), (7, 'b')"), &error));
+
+    auto helper = std::dynamic_pointer_cast<OracleEditRowHelper>(details->createEditRowHelper());
+    helper->setTablePath({QStringLiteral("hr"), QStringLiteral("oracle_edit_rows")});
+    helper->setInitialColumnValues(QVariantMap{{QStringLiteral("ID"), QStringLiteral("7")}});
+    auto id = std::make_shared<QBEditRowColumn>();
+    id->setColumnName(QStringLiteral("ID"));
+    id->setColumnType(QStringLiteral("NUMBER"));
+    id->setIsPrimaryKey(true);
+    id->setInitialColumnValue(QStringLiteral("7"));
+    id->setColumnCurrentValue(QStringLiteral("7"));
+    auto name = std::make_shared<QBEditRowColumn>();
+    name->setColumnName(QStringLiteral("NAME"));
+    name->setColumnType(QStringLiteral("VARCHAR2(10)"));
+    name->setColumnCurrentValue(QStringLiteral("x"));
+    name->setHasBeenModified(true);
+    helper->setTableColumns({id, name});
+    EXPECT_FALSE(helper->applyChanges(&error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("2 rows"))) << error.localizedDescription().toStdString();
+
+    const auto rows = client.executeQuery(QStringLiteral("SELECT name FROM hr.oracle_edit_rows ORDER BY name"), &error);
+    ASSERT_TRUE(rows);
+    QStringList names;
+    while (rows->next(&error))
+        names.append(rows->stringForColumnIndex(0).value_or(QString()));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    client.executeNonQuery(QStringLiteral("DROP TABLE hr.oracle_edit_rows"));
 }

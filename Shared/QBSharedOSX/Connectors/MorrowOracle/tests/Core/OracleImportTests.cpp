@@ -2,8 +2,10 @@
 
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/OracleBulkInsertHelper.h"
+#include "core/NewOracleClient.h"
 #include "core/OracleDatabaseImportHelper.h"
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
@@ -11,6 +13,7 @@
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
 #include <MorrowLogCapture.h>
+#include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -263,4 +266,31 @@ TEST(OracleBulkInsert, GenerateOnlyFileHoldsEachStatement)
               QStringLiteral("INSERT ALL\nINTO HR.EMP (ID,NAME) VALUES (0,'n0')\nSELECT 1 FROM DUAL;\n"
                              "INSERT ALL\nINTO HR.EMP (ID,NAME) VALUES (1,'n1')\nSELECT 1 FROM DUAL;\n"));
     EXPECT_TRUE(client->calls.isEmpty());
+}
+
+// On a real server through the same bridge: the emptying runs inside the
+// import's transaction, so a batch the server refuses leaves the old rows.
+TEST(OracleBulkInsert, RefusedBatchKeepsTheOldRowsOnPostgreSQL)
+{
+    const OracleTest::PostgresDriver driver;
+    ORACLE_NEEDS_POSTGRES(driver);
+    auto client = std::make_shared<NewOracleClient>(driver.details());
+    QBError error;
+    ASSERT_TRUE(client->connect(&error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("DROP TABLE IF EXISTS emp_import"), &error));
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("CREATE TABLE emp_import (id integer, name text)"), &error));
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("INSERT INTO emp_import VALUES (1, 'kept')"), &error));
+    ImportHelperSettings settings = settingsFor(idAndName, 1, 1, true);
+    settings.targetTable()->setTablePath({QStringLiteral("EMP_IMPORT")});
+    OracleBulkInsertHelper inserter(client, settings);
+    // PostgreSQL has no INSERT ALL: the first batch fails after the DELETE.
+    EXPECT_FALSE(inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf(numberedRows(2), 2), nullptr, &error));
+    EXPECT_FALSE(error.isNull());
+    const auto rows = client->executeQuery(QStringLiteral("SELECT name FROM emp_import"), &error);
+    ASSERT_TRUE(rows);
+    QStringList names;
+    while (rows->next(&error))
+        names.append(rows->stringForColumnIndex(0).value_or(QString()));
+    EXPECT_EQ(names, QStringList{QStringLiteral("kept")});
+    client->executeNonQuery(QStringLiteral("DROP TABLE emp_import"));
 }
