@@ -96,7 +96,7 @@ bool QBEditRowHelper::isNumericLiteral(const QString& text)
     return QBDecimal::isValid(text);
 }
 
-void QBEditRowHelper::readBackRow(MorrowDatabaseClient& client, const QString& select, QBError* error)
+void QBEditRowHelper::readStoredRow(MorrowDatabaseClient& client, const QString& select, QBError* error)
 {
     const auto rows = client.executeQuery(select, error);
     const QList<QBEditRowColumnPtr> columns = tableColumns();

@@ -83,7 +83,7 @@ protected:
     std::shared_ptr<MorrowEscapingProtocol> escaper() const;
     // Runs the SELECT of the stored row (its columns in tableColumns order)
     // and takes its values as the columns' current values.
-    void readBackRow(MorrowDatabaseClient& client, const QString& select, QBError* error);
+    void readStoredRow(MorrowDatabaseClient& client, const QString& select, QBError* error);
 
 private:
     QList<QBEditRowColumnPtr> m_tableColumns;

@@ -172,7 +172,7 @@ bool MSSQLEditRowHelper::applyChanges(QBError* error)
             }
             if (keyTerms.isEmpty())
                 return;
-            readBackRow(*client,
+            readStoredRow(*client,
                         QStringLiteral("SELECT TOP(1) %1 FROM %2 WHERE %3")
                             .arg(names.join(QStringLiteral(", ")), escaping->escapeObjectPath(tablePath()),
                                  keyTerms.join(QStringLiteral(" AND "))),

@@ -255,7 +255,7 @@ bool OracleEditRowHelper::applyChanges(QBError* error)
                 return fail(commitError);
             if (keyTerms.isEmpty())
                 return;
-            readBackRow(*client,
+            readStoredRow(*client,
                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND rownum = 1")
                             .arg(names.join(QStringLiteral(", ")), escaping->escapeObjectPath(tablePath()),
                                  keyTerms.join(QStringLiteral(" AND "))),
