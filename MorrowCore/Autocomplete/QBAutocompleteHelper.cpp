@@ -111,6 +111,33 @@ QBDatabaseAutocompleteEntryPtr QBAutocompleteHelper::createEntryNamed(const QStr
     return entry;
 }
 
+void QBAutocompleteHelper::appendCompletionColumn(QBDatabaseAutocompleteEntryList& schemas,
+                                                  QBDatabaseAutocompleteEntryList& tables,
+                                                  QBDatabaseAutocompleteEntryList& columns, const QString& schema,
+                                                  const QString& table, const std::optional<QString>& tableDetails,
+                                                  const QString& column, const QString& columnDetails)
+{
+    QBDatabaseAutocompleteEntryPtr tableEntry = tables.isEmpty() ? nullptr : tables.last();
+    QBDatabaseAutocompleteEntryPtr schemaEntry = schemas.isEmpty() ? nullptr : schemas.last();
+    const bool sameSchema = schemaEntry && schemaEntry->entryName().compare(schema, Qt::CaseInsensitive) == 0;
+    if (!sameSchema || !tableEntry || tableEntry->entryName().compare(table, Qt::CaseInsensitive) != 0) {
+        tableEntry = createEntryNamed(table, QString(), 4);
+        if (tableDetails)
+            tableEntry->setEntryAdditionalTypeDetails(*tableDetails);
+        tables.append(tableEntry);
+        if (!sameSchema) {
+            schemaEntry = createEntryNamed(schema, QString(), 2);
+            schemas.append(schemaEntry);
+        }
+        schemaEntry->addChild(tableEntry);
+        tableEntry->setEntryParent(schemaEntry);
+    }
+    auto columnEntry = createEntryNamed(column, columnDetails, 8);
+    columnEntry->setEntryParent(tableEntry);
+    tableEntry->addChild(columnEntry);
+    columns.append(columnEntry);
+}
+
 void QBAutocompleteHelper::onObjectAddedOrAlteredOrRemoved(const QBNotification& notification)
 {
     const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);

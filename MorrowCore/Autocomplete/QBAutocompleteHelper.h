@@ -46,6 +46,14 @@ public:
     static bool isAutocompleteEnabled();
     static QBDatabaseAutocompleteEntryPtr createEntryNamed(const QString& name, const QString& details,
                                                            qint32 completionType);
+    // Appends one catalogue column to the lists of a cache being built from
+    // rows grouped by schema, then table: a new table entry (with the type
+    // details, when given) and, when the schema changes, a new schema entry,
+    // unless the row continues the last ones (names compared ignoring case).
+    static void appendCompletionColumn(QBDatabaseAutocompleteEntryList& schemas, QBDatabaseAutocompleteEntryList& tables,
+                                       QBDatabaseAutocompleteEntryList& columns, const QString& schema,
+                                       const QString& table, const std::optional<QString>& tableDetails,
+                                       const QString& column, const QString& columnDetails);
     // The observer of the object added, altered and removed notifications,
     // registered once per process by the first helper made: a debounced
     // refresh of the changed connection on its connector's shared helper.

@@ -1,6 +1,8 @@
 #include "QBEditRowHelper.h"
 
+#include "Client/DatabaseResultSet.h"
 #include "Client/MorrowDBC.h"
+#include "Client/MorrowDatabaseClient.h"
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLEscaper.h"
@@ -92,6 +94,15 @@ QString QBEditRowHelper::generateUpdate()
 bool QBEditRowHelper::isNumericLiteral(const QString& text)
 {
     return QBDecimal::isValid(text);
+}
+
+void QBEditRowHelper::readStoredRow(MorrowDatabaseClient& client, const QString& select, QBError* error)
+{
+    const auto rows = client.executeQuery(select, error);
+    const QList<QBEditRowColumnPtr> columns = tableColumns();
+    while (rows && rows->next(error))
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            columns.at(i)->setColumnCurrentValue(rows->objectForColumnIndex(quint64(i)));
 }
 
 std::shared_ptr<MorrowEscapingProtocol> QBEditRowHelper::escaper() const

@@ -13,6 +13,7 @@
 #include <optional>
 
 class MorrowDBC;
+class MorrowDatabaseClient;
 class MorrowEscapingProtocol;
 class QBError;
 
@@ -80,6 +81,9 @@ public:
 protected:
     // The escaper of dbc.
     std::shared_ptr<MorrowEscapingProtocol> escaper() const;
+    // Runs the SELECT of the stored row (its columns in tableColumns order)
+    // and takes its values as the columns' current values.
+    void readStoredRow(MorrowDatabaseClient& client, const QString& select, QBError* error);
 
 private:
     QList<QBEditRowColumnPtr> m_tableColumns;

@@ -464,3 +464,22 @@ QBImportTableModelPtr QBDatabaseImportHelper::createImportTableModelWithPath(con
 {
     QB_MUST_BE_OVERRIDDEN("createImportTableModelWithPath:");
 }
+
+void QBDatabaseImportHelper::appendImportColumn(QList<QBImportTableModelPtr>& tables, const QString& schema,
+                                                const QString& table, const QString& column,
+                                                const QString& typeDisplay, bool allowsNulls, bool isPrimaryKey)
+{
+    const QBImportTableModelPtr current = tables.isEmpty() ? nullptr : tables.last();
+    if (!current || current->tablePath().value(0).compare(schema, Qt::CaseInsensitive) != 0 ||
+        current->tablePath().value(1).compare(table, Qt::CaseInsensitive) != 0) {
+        auto model = std::make_shared<QBImportTableModel>();
+        model->setTablePath({schema, table});
+        tables.append(model);
+    }
+    auto model = std::make_shared<QBImportTableColumnModel>();
+    model->setName(column);
+    model->setDataTypeDisplay(typeDisplay);
+    model->setAllowsNulls(allowsNulls);
+    model->setIsPrimaryKey(isPrimaryKey);
+    tables.last()->addColumn(model);
+}

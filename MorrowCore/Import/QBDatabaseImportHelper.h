@@ -73,4 +73,12 @@ public:
     // One type name of the dialect per detected column, in order.
     virtual QStringList mapDataTypes(const QList<QBCSVDataTypeDetectorResult>& types);
     virtual QBImportTableModelPtr createImportTableModelWithPath(const QStringList& path);
+
+protected:
+    // Appends one catalogue column to tables read in rows grouped by table:
+    // a new [schema, table] model unless the row continues the last one
+    // (both compared ignoring case).
+    static void appendImportColumn(QList<QBImportTableModelPtr>& tables, const QString& schema, const QString& table,
+                                   const QString& column, const QString& typeDisplay, bool allowsNulls,
+                                   bool isPrimaryKey);
 };

@@ -192,10 +192,38 @@ bool SQLBulkInsertBase::runInTransaction(const QString& begin, const QString& co
                                          const QString& escapedTable, const std::function<bool(QBError*)>& body,
                                          QBError* error)
 {
-    if (!executeStatementDirectly(begin, error))
+    return runBetween([&](QBError* stepError) { return executeStatementDirectly(begin, stepError); },
+                      [&](QBError* stepError) { return executeStatementDirectly(commit, stepError); },
+                      [&](QBError*) { return executeStatementDirectly(rollback, nullptr); }, escapedTable, body, error);
+}
+
+bool SQLBulkInsertBase::runInClientTransaction(const QString& escapedTable, const std::function<bool(QBError*)>& body,
+                                               QBError* error)
+{
+    const bool toFile = bool(m_settings.generateOnlyFileHandle());
+    const auto step = [&](bool (MorrowDatabaseClient::*call)(QBError*), QBError* stepError) {
+        if (toFile)
+            return true;
+        QBError clientError;
+        if (m_client && (m_client.get()->*call)(&clientError))
+            return true;
+        QBSetError(stepError, makeErrorFromError(clientError, std::nullopt));
+        return false;
+    };
+    return runBetween([&](QBError* stepError) { return step(&MorrowDatabaseClient::beginTransaction, stepError); },
+                      [&](QBError* stepError) { return step(&MorrowDatabaseClient::commitTransaction, stepError); },
+                      [&](QBError* stepError) { return step(&MorrowDatabaseClient::rollbackTransaction, stepError); },
+                      escapedTable, body, error);
+}
+
+bool SQLBulkInsertBase::runBetween(const TransactionStep& begin, const TransactionStep& commit,
+                                   const TransactionStep& rollback, const QString& escapedTable,
+                                   const std::function<bool(QBError*)>& body, QBError* error)
+{
+    if (!begin(error))
         return false;
     const auto rollBack = [&](const QBError& failure) {
-        executeStatementDirectly(rollback, nullptr);
+        rollback(nullptr);
         QBSetError(error, failure);
         return false;
     };
@@ -209,7 +237,7 @@ bool SQLBulkInsertBase::runInTransaction(const QString& begin, const QString& co
     if (!body(&bodyError))
         return rollBack(bodyError);
     QBError commitError;
-    if (!executeStatementDirectly(commit, &commitError))
+    if (!commit(&commitError))
         return rollBack(commitError);
     return true;
 }

@@ -76,11 +76,20 @@ public:
     // after it failed.
     bool runInTransaction(const QString& begin, const QString& commit, const QString& rollback,
                           const QString& escapedTable, const std::function<bool(QBError* error)>& body, QBError* error);
+    // The same with the client's own transaction calls, for drivers where a
+    // transaction is a switch of the session rather than a statement. A
+    // generate-only file gets no transaction, as above.
+    bool runInClientTransaction(const QString& escapedTable, const std::function<bool(QBError* error)>& body,
+                                QBError* error);
     // The error for a failure that came without one.
     static QBError genericError();
     static bool isGenericError(const QBError& error);
 
 private:
+    using TransactionStep = std::function<bool(QBError* error)>;
+    bool runBetween(const TransactionStep& begin, const TransactionStep& commit, const TransactionStep& rollback,
+                    const QString& escapedTable, const std::function<bool(QBError* error)>& body, QBError* error);
+
     std::shared_ptr<MorrowDatabaseClient> m_client;
     std::shared_ptr<MorrowDBC> m_dbc;
     ImportHelperSettings m_settings;

@@ -408,14 +408,18 @@ TEST_P(MorrowConnectorConformance, NamesAndValuesGoThroughTheEscaper)
     auto* scripts = dynamic_cast<MorrowDBCProtocol*>(m_dbc.get());
     if (!scripts)
         return;
-    const std::optional<QString> select = scripts->queryLoaderForSelectFrom(path, true, 10)->loadQuery(&error);
+    const auto onServer = [this](const std::optional<QString>& script) {
+        return target().scriptOnServer ? target().scriptOnServer(*script) : *script;
+    };
+    std::optional<QString> select = scripts->queryLoaderForSelectFrom(path, true, 10)->loadQuery(&error);
     ASSERT_TRUE(select) << text(error.localizedDescription());
+    select = onServer(select);
     const TabRun selected = runStatements(m_dbc, {*select});
     EXPECT_TRUE(selected.error.isNull()) << text(selected.error.localizedDescription()) << " " << text(*select);
     EXPECT_EQ(selected.holder->totalResultCount(), 1u) << text(*select);
     const std::optional<QString> drop = scripts->queryLoaderForDropTable(path)->loadQuery(&error);
     ASSERT_TRUE(drop) << text(error.localizedDescription());
-    const TabRun dropped = runStatements(m_dbc, {*drop});
+    const TabRun dropped = runStatements(m_dbc, {onServer(drop)});
     EXPECT_TRUE(dropped.error.isNull()) << text(dropped.error.localizedDescription()) << " " << text(*drop);
     const TabRun gone = runStatements(m_dbc, {*select});
     EXPECT_FALSE(gone.error.isNull()) << "the table is still there after " << text(*drop);

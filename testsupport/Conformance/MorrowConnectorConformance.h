@@ -60,6 +60,10 @@ struct MorrowConformanceTarget {
     QString textColumnType;
     // The path of a table of that name in the details' database.
     std::function<QStringList(const QString& table)> tablePath;
+    // Where the test server speaks another dialect than the connector's
+    // scripts (Oracle's, run on PostgreSQL): the statement the server runs for
+    // a script loader's text. Unset, the text runs as it is.
+    std::function<QString(const QString& script)> scriptOnServer;
     // Catalogue queries the connector must have (QBSystemDatabaseQueryHelper).
     QStringList systemQueryTitles;
     // A statement that makes the client lose its connection.

@@ -165,26 +165,10 @@ void MSSQLAutocompleteHelper::doLoadAutocompleteDetails(const std::shared_ptr<Mo
             QBDatabaseAutocompleteEntryList schemas;
             QBDatabaseAutocompleteEntryList tables;
             QBDatabaseAutocompleteEntryList columns;
-            for (const MSSQLCompletionRow& row : mssqlCompletionRows(*client, dbc, blockError)) {
-                QBDatabaseAutocompleteEntryPtr tableEntry = tables.isEmpty() ? nullptr : tables.last();
-                QBDatabaseAutocompleteEntryPtr schemaEntry = schemas.isEmpty() ? nullptr : schemas.last();
-                const bool sameSchema = schemaEntry && schemaEntry->entryName().compare(row.schema, Qt::CaseInsensitive) == 0;
-                if (!sameSchema || !tableEntry || tableEntry->entryName().compare(row.table, Qt::CaseInsensitive) != 0) {
-                    tableEntry = createEntryNamed(row.table, QString(), 4);
-                    tableEntry->setEntryAdditionalTypeDetails(row.isView ? QStringLiteral("View") : QStringLiteral("Table"));
-                    tables.append(tableEntry);
-                    if (!sameSchema) {
-                        schemaEntry = createEntryNamed(row.schema, QString(), 2);
-                        schemas.append(schemaEntry);
-                    }
-                    schemaEntry->addChild(tableEntry);
-                    tableEntry->setEntryParent(schemaEntry);
-                }
-                auto columnEntry = createEntryNamed(row.column, row.typeDisplay, 8);
-                columnEntry->setEntryParent(tableEntry);
-                tableEntry->addChild(columnEntry);
-                columns.append(columnEntry);
-            }
+            for (const MSSQLCompletionRow& row : mssqlCompletionRows(*client, dbc, blockError))
+                appendCompletionColumn(schemas, tables, columns, row.schema, row.table,
+                                       row.isView ? QStringLiteral("View") : QStringLiteral("Table"), row.column,
+                                       row.typeDisplay);
             cache->setSchemas(schemas);
             cache->setTables(tables);
             cache->setColumns(columns);

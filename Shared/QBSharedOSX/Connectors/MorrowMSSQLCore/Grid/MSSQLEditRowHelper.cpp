@@ -172,15 +172,11 @@ bool MSSQLEditRowHelper::applyChanges(QBError* error)
             }
             if (keyTerms.isEmpty())
                 return;
-            const auto rows = client->executeQuery(QStringLiteral("SELECT TOP(1) %1 FROM %2 WHERE %3")
-                                                       .arg(names.join(QStringLiteral(", ")),
-                                                            escaping->escapeObjectPath(tablePath()),
-                                                            keyTerms.join(QStringLiteral(" AND "))),
-                                                   blockError);
-            const QList<QBEditRowColumnPtr> columns = tableColumns();
-            while (rows && rows->next(blockError))
-                for (qsizetype i = 0; i < columns.size(); ++i)
-                    columns.at(i)->setColumnCurrentValue(rows->objectForColumnIndex(quint64(i)));
+            readStoredRow(*client,
+                        QStringLiteral("SELECT TOP(1) %1 FROM %2 WHERE %3")
+                            .arg(names.join(QStringLiteral(", ")), escaping->escapeObjectPath(tablePath()),
+                                 keyTerms.join(QStringLiteral(" AND "))),
+                        blockError);
         },
         QStringLiteral("MSSQLEditRowHelper:applyChanges:"), dbc(), &runError);
     QBSetError(error, runError);

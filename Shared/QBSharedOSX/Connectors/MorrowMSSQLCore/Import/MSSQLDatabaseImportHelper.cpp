@@ -48,21 +48,8 @@ QList<QBImportTableModelPtr> MSSQLDatabaseImportHelper::tablesForImportMapper(co
         m_dbc, QStringLiteral("List_TablesAndColumnsForImport"), {},
         QStringLiteral("MSSQLDatabaseImportHelper:tablesForImportMapper"),
         [&tables](DatabaseResultSet& rows) {
-            const QString schema = MSSQLScript::text(rows, 0);
-            const QString table = MSSQLScript::text(rows, 1);
-            const QBImportTableModelPtr current = tables.isEmpty() ? nullptr : tables.last();
-            if (!current || current->tablePath().value(0).compare(schema, Qt::CaseInsensitive) != 0 ||
-                current->tablePath().value(1).compare(table, Qt::CaseInsensitive) != 0) {
-                auto model = std::make_shared<QBImportTableModel>();
-                model->setTablePath({schema, table});
-                tables.append(model);
-            }
-            auto column = std::make_shared<QBImportTableColumnModel>();
-            column->setName(MSSQLScript::text(rows, 2));
-            column->setDataTypeDisplay(MSSQLScript::text(rows, 3));
-            column->setAllowsNulls(MSSQLScript::flag(rows, 4));
-            column->setIsPrimaryKey(MSSQLScript::flag(rows, 5));
-            tables.last()->addColumn(column);
+            appendImportColumn(tables, MSSQLScript::text(rows, 0), MSSQLScript::text(rows, 1), MSSQLScript::text(rows, 2),
+                               MSSQLScript::text(rows, 3), MSSQLScript::flag(rows, 4), MSSQLScript::flag(rows, 5));
         },
         &error);
     if (!error.isNull())

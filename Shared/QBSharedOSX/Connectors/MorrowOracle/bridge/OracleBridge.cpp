@@ -52,8 +52,10 @@ struct OracleHandleTable {
 
 OracleHandleTable& oracleHandles()
 {
-    static OracleHandleTable table;
-    return table;
+    // Never destroyed: clients still pooled at exit close their handles after
+    // the statics of this library are gone.
+    static OracleHandleTable* table = new OracleHandleTable;
+    return *table;
 }
 
 uintptr_t oracleStore(OracleHandleRecord record)

@@ -3,10 +3,16 @@
 #include "core/NewOracleClient.h"
 #include "core/OracleEscaper.h"
 #include "core/OracleQuerySplitter.h"
+#include "core/OracleAutocompleteHelper.h"
+#include "core/OracleBulkInsertHelper.h"
+#include "core/OracleDatabaseImportHelper.h"
+#include "core/OracleEditRowHelper.h"
+#include "core/OracleSQLCopyAsInsertHelper.h"
+#include "core/OrcaleResultSetViewControllerHelper.h"
 #include "core/OracleSchemaHelper.h"
 #include "core/OracleSystemDatabaseQueries.h"
+#include "scripts/OracleScriptTableQueryLoaders.h"
 
-#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
@@ -159,10 +165,58 @@ QString OracleDatabaseConnectionDetails::poolIdentifier() const
 }
 
 std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForSelectFrom(const QStringList& tablePath,
-                                                                                        bool, quint64 limit)
+                                                                                        bool includeColumnNames,
+                                                                                        quint64 limit)
 {
-    const QString path = escaper()->escapeObjectPath(tablePath);
-    const QString query = limit ? QStringLiteral("SELECT * FROM %1 FETCH FIRST %2 ROWS ONLY").arg(path, QString::number(limit))
-                                : QStringLiteral("SELECT * FROM %1").arg(path);
-    return std::make_shared<MorrowStaticQueryLoader>(query);
+    return std::make_shared<OracleScriptSelectQueryLoader>(tablePath, shared_from_this(), includeColumnNames, limit);
+}
+
+std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForCreateTable(const QStringList& tablePath)
+{
+    return std::make_shared<OracleScriptCreateTableQueryLoader>(tablePath, shared_from_this());
+}
+
+std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(
+    const QStringList& tablePath)
+{
+    return std::make_shared<OracleScriptDropAndCreateTableQueryLoader>(tablePath, shared_from_this());
+}
+
+std::shared_ptr<QBQueryLoader> OracleDatabaseConnectionDetails::queryLoaderForDropTable(const QStringList& tablePath)
+{
+    return std::make_shared<OracleScriptDropTableQueryLoader>(tablePath, shared_from_this());
+}
+
+std::shared_ptr<SQLCopyAsInsertHelper> OracleDatabaseConnectionDetails::createCopyAsInsertHelper()
+{
+    return std::make_shared<OracleSQLCopyAsInsertHelper>();
+}
+
+std::shared_ptr<MorrowBulkInsertProtocol> OracleDatabaseConnectionDetails::bulkInserterWithClient(
+    const std::shared_ptr<MorrowDatabaseClient>& client, const ImportHelperSettings& settings)
+{
+    return std::make_shared<OracleBulkInsertHelper>(client, settings);
+}
+
+std::shared_ptr<QBDatabaseImportHelper> OracleDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<OracleDatabaseImportHelper>(shared_from_this());
+}
+
+std::shared_ptr<QBEditRowHelper> OracleDatabaseConnectionDetails::createEditRowHelper()
+{
+    auto helper = std::make_shared<OracleEditRowHelper>();
+    helper->setDbc(copyWithZone());
+    return helper;
+}
+
+std::shared_ptr<MorrowResultSetViewControllerHelper> OracleDatabaseConnectionDetails::createResultSetViewControllerHelper()
+{
+    return std::make_shared<OrcaleResultSetViewControllerHelper>(copyWithZone());
+}
+
+std::shared_ptr<QBAutocompleteHelper> OracleDatabaseConnectionDetails::sharedAutocompleteHelper() const
+{
+    static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<OracleAutocompleteHelper>();
+    return helper;
 }

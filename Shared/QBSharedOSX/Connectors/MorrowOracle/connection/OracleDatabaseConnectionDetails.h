@@ -76,21 +76,24 @@ public:
     bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return false; }
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
                                                             quint64 limit) override;
-    // The script loaders come with the script generators.
-    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList&) override { return nullptr; }
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList&) override { return nullptr; }
-    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList&) override { return nullptr; }
+    std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) override;
+    // INSERT ALL batches.
+    std::shared_ptr<SQLCopyAsInsertHelper> createCopyAsInsertHelper() override;
     // None, and the error is left alone.
     std::optional<QVariantList> loadColumnsForTablePath(const QStringList&, QBError* = nullptr) override
     {
         return std::nullopt;
     }
-    // The bulk inserter comes with the import helper.
-    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>&,
-                                                                     const ImportHelperSettings&) override
-    {
-        return nullptr;
-    }
+    // INSERT ALL or MERGE batches in one transaction.
+    std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
+                                                                     const ImportHelperSettings& settings) override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
+    std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    // One for the process.
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // Both insert modes.
     qint64 availableInsertModes() const override { return 3; }
 

@@ -4,8 +4,11 @@
 #include "bridge/OracleDriverProfile.h"
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/NewOracleClient.h"
+#include "core/OracleSQLPlusPreprocessor.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowTestSupport.h>
@@ -167,6 +170,24 @@ QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set)
     for (const auto& message : set->messages())
         texts.append(message.string());
     return texts;
+}
+
+std::string loadedText(const std::shared_ptr<QBQueryLoader>& loader, QBError* error)
+{
+    const std::optional<QString> text = loader->loadQuery(error);
+    return text ? text->toStdString() : std::string("(none)");
+}
+
+QStringList sentStatements(const std::shared_ptr<OracleDatabaseConnectionDetails>& details, const QString& script)
+{
+    OracleSQLPlusPreprocessor preprocessor(details);
+    QStringList sent;
+    for (const auto& statement : details->createQuerySplitter(true)->doSplitQuery(script)) {
+        const QString text = preprocessor.processScript(statement->targetQuery()).trimmed();
+        if (!text.isEmpty())
+            sent.append(text);
+    }
+    return sent;
 }
 
 } // namespace OracleTest

@@ -6,11 +6,13 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class NewOracleClient;
 class OracleDatabaseConnectionDetails;
 class QBDatabaseResultSet;
 class QBDatabaseResultSetHelper;
+class QBQueryLoader;
 
 namespace OracleTest {
 
@@ -58,6 +60,11 @@ struct TabRun {
 };
 TabRun run(NewOracleClient& client, const QStringList& statements, qint64 firstOffset = 0);
 QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
+// A loader's text, "(none)" when it gave none; printable by the test's checks.
+std::string loadedText(const std::shared_ptr<QBQueryLoader>& loader, QBError* error = nullptr);
+// What a query tab sends of a script: split by the Oracle splitter, cleaned
+// by the SQL*Plus preprocessor, trimmed; empty statements left out.
+QStringList sentStatements(const std::shared_ptr<OracleDatabaseConnectionDetails>& details, const QString& script);
 
 } // namespace OracleTest
 

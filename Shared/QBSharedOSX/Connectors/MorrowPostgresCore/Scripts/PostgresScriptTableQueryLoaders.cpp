@@ -6,6 +6,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowDeleteRowsScript.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -439,20 +440,6 @@ PostgresScriptDeleteDataFromTableQueryLoader::~PostgresScriptDeleteDataFromTable
 
 std::optional<QString> PostgresScriptDeleteDataFromTableQueryLoader::loadQuery(QBError*)
 {
-    const auto escaper = PostgresScript::escaper(dbc());
-    QStringList statements;
-    for (const QVariantList& row : m_data) {
-        QStringList conditions;
-        for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            const QString column = escaper->escapeObject(m_columns.at(i));
-            const QVariant value = row.value(i);
-            if (!value.isValid() || isQBNull(value))
-                conditions.append(QStringLiteral("%1 IS NULL").arg(column));
-            else
-                conditions.append(QStringLiteral("%1 = %2").arg(column, escaper->escapeColumnValue(value)));
-        }
-        statements.append(QStringLiteral("DELETE FROM %1 WHERE %2;")
-                              .arg(escaper->escapeObjectPath(m_tablePath), conditions.join(QStringLiteral(" AND "))));
-    }
-    return statements.join(QStringLiteral("\r\n"));
+    return MorrowDeleteRowsScript::statements(*PostgresScript::escaper(dbc()), m_tablePath, m_columns, m_data)
+        .join(QStringLiteral("\r\n"));
 }

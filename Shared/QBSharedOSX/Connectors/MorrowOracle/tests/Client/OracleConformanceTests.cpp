@@ -7,6 +7,8 @@
 #include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBNull.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 // The Oracle client end to end over psqlODBC and the PostgreSQL test
@@ -39,7 +41,21 @@ MorrowConformanceTarget oracleOverPostgresTarget()
     target.errorText = QStringLiteral("no_such_table");
     target.endlessStatement = QStringLiteral("SELECT generate_series(1, 2000000000) AS n");
     target.valuesAreText = true;
+    target.textColumnType = QStringLiteral("text");
+    target.tablePath = [](const QString& table) { return QStringList{QStringLiteral("public"), table}; };
+    // The two Oracle-only clauses of the table scripts, in PostgreSQL's words;
+    // the names and the column probe run as the loaders wrote them.
+    target.scriptOnServer = [](QString script) {
+        static const QRegularExpression rownum(QStringLiteral(" WHERE rownum <= (\\d+);$"));
+        script.replace(rownum, QStringLiteral(" LIMIT \\1;"));
+        script.replace(QStringLiteral(" CASCADE CONSTRAINTS"), QStringLiteral(" CASCADE"));
+        return script;
+    };
     target.systemQueryTitles = {QStringLiteral("General_FindDefaultUserSchema"), QStringLiteral("Oracle_ListSchemas")};
+    for (const char* kind : {"Table", "View", "Function", "StoredProcedure", "PackageHeader", "PackageBody", "Type",
+                             "Trigger", "Index"})
+        target.systemQueryTitles.append(QLatin1String(kind) + QStringLiteral("_ViewSourceByName"));
+    target.systemQueryTitles.append(QStringLiteral("Table_DropColumn"));
     return target;
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "MorrowOracleExport.h"
+#include <MorrowCore/Keys/MorrowForeignKeyModel.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DatabaseResultSet;
+class MorrowDBC;
+class QBError;
+
+// An Oracle foreign key as the grid and completion read it, with the fields
+// a key editor would use.
+class MORROWORACLE_EXPORT OracleForeignKeyModel : public MorrowForeignKeyModel {
+public:
+    OracleForeignKeyModel() = default;
+    ~OracleForeignKeyModel() override;
+
+    QString keyName;
+    QString onUpdate;
+    QString onDelete;
+    bool isNewKey = false;
+    std::shared_ptr<OracleForeignKeyModel> modifiedKey;
+
+    // Also copies the four fields and the modified key.
+    std::shared_ptr<MorrowForeignKeyModel> copyWithZone() const override;
+    // Name, rules and flag exactly; paths ignoring case; pairs in order.
+    // The modified key takes no part.
+    bool operator==(const OracleForeignKeyModel& other) const;
+
+protected:
+    std::shared_ptr<MorrowForeignKeyModel> makeInstance() const override;
+};
+
+using OracleForeignKeyList = QList<std::shared_ptr<OracleForeignKeyModel>>;
+
+// Reads foreign keys from the catalogue: those of one table for the result
+// grid, those of every non-system schema for completion. Rows of one key are
+// gathered by its owner and name, so keys of the same name in two schemas
+// stay apart.
+class MORROWORACLE_EXPORT OracleAlterForeignKeysLogic {
+public:
+    OracleAlterForeignKeysLogic(QStringList tablePath, std::shared_ptr<MorrowDBC> dbc);
+
+    // The keys of the table; a one-name path looks in every schema.
+    OracleForeignKeyList loadForeignKeys(QBError* error) const;
+    static OracleForeignKeyList loadAllForeignKeys(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // Keys from rows of the seven key columns, one row per column pair, in
+    // the order the keys first appear.
+    static OracleForeignKeyList populateResults(DatabaseResultSet& rows, QBError* error);
+    // The condition on the key's owner for a [schema, table] path: empty
+    // without a schema.
+    static QString schemaClause(const QStringList& tablePath);
+    // No key statements for Oracle.
+    static QString creationQueryForForeignKey(const OracleForeignKeyModel&, const QStringList&) { return {}; }
+
+    const QStringList& tablePath() const { return m_tablePath; }
+
+private:
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+};

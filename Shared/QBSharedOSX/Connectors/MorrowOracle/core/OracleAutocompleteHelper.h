@@ -1,0 +1,32 @@
+#pragma once
+
+#include "MorrowOracleExport.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Metadata/MorrowMetadataLoader.h>
+
+// Fills the metadata store with the schemas, tables, views and columns of
+// every non-system schema. Everything is read first; only a read that
+// succeeded replaces what the store held and stamps it.
+class MORROWORACLE_EXPORT OracleMetadataLoader : public MorrowMetadataLoader {
+public:
+    bool loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc, MorrowMetadataStore& store,
+                         QBError* error = nullptr) override;
+};
+
+// The Oracle completion loader, one per process: schemas, tables, views and
+// columns (and "rownum"), then the foreign keys of every non-system schema.
+class MORROWORACLE_EXPORT OracleAutocompleteHelper : public QBAutocompleteHelper {
+public:
+    OracleAutocompleteHelper();
+    ~OracleAutocompleteHelper() override;
+    std::shared_ptr<MorrowMetadataLoader> metadataLoaderForDBC(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // No database names to complete.
+    std::optional<QBDatabaseAutocompleteEntryList> databasesForDBC(const std::shared_ptr<MorrowDBC>&) override
+    {
+        return std::nullopt;
+    }
+    // Synchronous; the block is called once, then the foreign keys are refreshed.
+    void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override;
+    // Replaces the connection's foreign keys in the shared cache.
+    void loadForignKeys(const std::shared_ptr<MorrowDBC>& dbc) override;
+};
