@@ -1,0 +1,24 @@
+#include "MorrowMongoDBMacOSRegistration.h"
+
+#include "ConnectionWindow/MongoDBConnectionWindowController.h"
+#include <MorrowMongoDBCore/Connection/MongoDBDatabaseConnectionDetails.h>
+#include <MorrowMongoDBCore/Connection/MongoDBRecentConnection.h>
+#include <MorrowMongoDBCore/Connection/MongoDBSampleHelper.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
+
+void registerMorrowMongoDBUI()
+{
+    static const bool registered = [] {
+        MorrowDBCInterfaceFactories factories = MorrowServerConnectorRegistration::factories<MongoDBConnectionWindowController>();
+        factories.registerOn<MongoDBDatabaseConnectionDetails>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+std::shared_ptr<MorrowConnectionRegistrationObjectProtocol> mongoDBConnectionRegistration()
+{
+    return MorrowServerConnectorRegistration::registration<MongoDBConnectionWindowController>(
+        QStringLiteral("MongoDBConnectionWindowController"), MongoDBRecentConnection::recentConnectionClassReference(),
+        QStringLiteral("MongoDB"), MongoDBSampleHelper::sampleHelperClass());
+}
