@@ -1,6 +1,7 @@
 #include "MorrowMongoDBMacOSRegistration.h"
 
 #include "ConnectionWindow/MongoDBConnectionWindowController.h"
+#include "Tree/MongoDBDatabaseTreeEntries.h"
 #include <MorrowMongoDBCore/Connection/MongoDBDatabaseConnectionDetails.h>
 #include <MorrowMongoDBCore/Connection/MongoDBRecentConnection.h>
 #include <MorrowMongoDBCore/Connection/MongoDBSampleHelper.h>
@@ -10,6 +11,13 @@ void registerMorrowMongoDBUI()
 {
     static const bool registered = [] {
         MorrowDBCInterfaceFactories factories = MorrowServerConnectorRegistration::factories<MongoDBConnectionWindowController>();
+        MongoDBDatabaseTree::registerClasses();
+        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
+            return QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryServer>();
+        };
+        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
+            return static_cast<QBDatabaseTreeContextHelper*>(new MongoDBDatabaseTreeContextHelper(panel, panel));
+        };
         factories.registerOn<MongoDBDatabaseConnectionDetails>();
         return true;
     }();
