@@ -18,6 +18,13 @@ void registerMorrowMongoDBUI()
         factories.factory<MorrowInterfaceOperation::TreeContextHelper>() = [](MorrowDBC&, QBDatabaseTreeViewController* panel) {
             return static_cast<QBDatabaseTreeContextHelper*>(new MongoDBDatabaseTreeContextHelper(panel, panel));
         };
+        // Documents have no fixed columns: no create-table window and no designer.
+        factories.factory<MorrowInterfaceOperation::CreateTableWindow>() =
+            [](MorrowDBC&, const MorrowCreateTableWindowController::ColumnList&) -> MorrowCreateTableWindowController* {
+            return nullptr;
+        };
+        factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
+            [](MorrowDBC&, const QStringList&, bool, const QVariantMap&) -> QBWindowController* { return nullptr; };
         factories.registerOn<MongoDBDatabaseConnectionDetails>();
         return true;
     }();

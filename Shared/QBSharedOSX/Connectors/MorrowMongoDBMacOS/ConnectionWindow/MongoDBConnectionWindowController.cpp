@@ -21,7 +21,7 @@ MorrowConnectionFieldList fieldList()
     list.errorDomain = QStringLiteral("MongoDB");
     list.temporaryIdPrefix = QStringLiteral("mongodb");
     list.recentConnectionClass = MongoDBRecentConnection::recentConnectionClassReference();
-    // TLS goes in the host's options for now; the form's files would not reach the driver.
+    // The details carry no TLS files: the form's section would not reach the driver.
     list.tls.shown = false;
     MorrowConnectionField serverType{MongoDBRecentConnection::useSVRKey, QStringLiteral("Type:"), QString(),
                                      MorrowConnectionFieldKind::Choice, false};

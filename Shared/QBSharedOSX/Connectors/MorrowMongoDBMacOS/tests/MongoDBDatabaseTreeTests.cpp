@@ -4,13 +4,24 @@
 #include "Tree/MongoDBDatabaseTreeEntries.h"
 
 #include "MongoDBTestSupport.h"
+#include "MorrowEditorScreenshotTheme.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAction>
 #include <QMenu>
@@ -258,3 +269,59 @@ TEST_F(MongoDBDatabaseTreeTest, SearchCopiesComeFromTheCachedCollections)
     EXPECT_TRUE(hit->isSearchResult());
     EXPECT_EQ(hit->collectionPath(), QStringList{QStringLiteral("zeta")});
 }
+
+class MongoDBTreeScreenshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MongoDBTreeScreenshot, TheTreeOpenOnACollectionAndAServerWithoutDatabases)
+{
+    registerMorrowMongoDBCore();
+    registerMorrowMongoDBUI();
+    MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    const QString database = MongoTest::uniqueDatabase(QStringLiteral("shot"));
+    ASSERT_TRUE(MongoTest::seed(database, QStringLiteral("orders"), {QStringLiteral("{\"customer\": \"ann\", \"total\": 12.5}")}));
+    ASSERT_TRUE(MongoTest::seed(database, QStringLiteral("customers"), {QStringLiteral("{\"name\": \"ann\"}")}));
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    for (const QString& named : {database, QStringLiteral("no_such_database_here")}) {
+        auto dbc = MongoTest::details(named);
+        dbc->setAlias(QStringLiteral("Local MongoDB"));
+        dbc->setConnectionId(QStringLiteral("mongo-shot-") + named);
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(dbc);
+        document->window()->resize(1100, 640);
+        document->window()->show();
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        ASSERT_TRUE(tree);
+        QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
+            if (!entry)
+                return false;
+            tree->outlineView()->expand(model->indexForEntry(entry.get()));
+            return MorrowTest::waitUntil(
+                [&] {
+                    return entry->childTreeEntries() && !entry->isLoadingAsync()
+                           && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+                },
+                std::chrono::seconds(20));
+        };
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+        const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+        ASSERT_TRUE(open(root));
+        if (named == database) {
+            const QBDatabaseTreeEntryPointer shop = mongoChild(root, database);
+            ASSERT_TRUE(open(shop));
+            const QBDatabaseTreeEntryPointer collections = mongoChildren(shop).value(0);
+            ASSERT_TRUE(open(collections));
+            ASSERT_TRUE(open(mongoChild(collections, QStringLiteral("orders"))));
+        }
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        const QString name = named == database ? QStringLiteral("mongodb-tree-expanded") : QStringLiteral("mongodb-tree-no-databases");
+        EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(name + theme.suffix())));
+        document->window()->close();
+    }
+    MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(20));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MongoDBTreeScreenshot, ::testing::Bool());
