@@ -2,6 +2,7 @@
 
 #include "MorrowCoreExport.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -45,3 +46,6 @@ private:
     quint64 m_skip = 0;
     QString m_userSpecifiedFilter = QStringLiteral("");
 };
+
+// Menu items of the tree carry a filter as their represented object.
+Q_DECLARE_METATYPE(QBNoSQLFilter)

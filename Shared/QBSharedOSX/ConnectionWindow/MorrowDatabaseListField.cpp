@@ -56,7 +56,7 @@ void MorrowDatabaseListField::onPopUp()
     if (m_requested)
         return;
     const std::shared_ptr<MorrowDBC> details = m_form->connectionDetailsForCurrentState();
-    if (!details || details->host().isEmpty() || details->username().isEmpty()
+    if (!details || details->host().isEmpty() || (m_needsUser && details->username().isEmpty())
         || (m_needsPassword && details->password().isEmpty()))
         return;
     m_requested = true;
@@ -64,7 +64,7 @@ void MorrowDatabaseListField::onPopUp()
     m_warning->setVisible(false);
     const QPointer<QObject> context(this);
     const QString domain = m_form->fieldList().errorDomain;
-    QBDispatch::globalQueue()->async([details, context, lister = m_lister, domain] {
+    QBDispatch::globalQueue()->async([details, context, lister = m_lister, domain, sorted = m_sorted] {
         QStringList names;
         QBError error;
         std::shared_ptr<MorrowDatabaseClient> client = details->createNewClient();
@@ -76,7 +76,8 @@ void MorrowDatabaseListField::onPopUp()
         if (client)
             client->disconnect();
         client.reset();
-        names.sort(Qt::CaseInsensitive);
+        if (sorted)
+            names.sort(Qt::CaseInsensitive);
         fc_executeOnMainThread(context, [context, names, error] {
             auto* self = static_cast<MorrowDatabaseListField*>(context.data());
             self->m_listing = false;

@@ -37,6 +37,10 @@ public:
     QAction* warningAction() const { return m_warning; }
     // The warning sign with the text as its tool tip.
     void showWarning(const QString& text);
+    // For servers that list databases to anonymous logins.
+    void setNeedsUser(bool needsUser) { m_needsUser = needsUser; }
+    // Off: the names stay in the order the server gave them.
+    void setSorted(bool sorted) { m_sorted = sorted; }
 
 private:
     void show();
@@ -44,6 +48,8 @@ private:
     MorrowServerConnectionForm* m_form;
     Lister m_lister;
     bool m_needsPassword;
+    bool m_needsUser = true;
+    bool m_sorted = true;
     bool m_requested = false;
     bool m_listing = false;
     QStringListModel* m_model = nullptr;

@@ -109,6 +109,7 @@ public:
     // and only with host, user (and the password, when the lister needs it).
     void onDatabasePopUp();
     QStringList databaseItems() const;
+    MorrowDatabaseListField* databaseListField() const { return m_databaseList; }
     bool isListingDatabases() const;
     // The warning sign on the database field: a failed listing or a failed
     // Connect shows it with the error as its tool tip.

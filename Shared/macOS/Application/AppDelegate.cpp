@@ -18,6 +18,8 @@
 #include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <MorrowMSSQLMacOS/MorrowMSSQLMacOSRegistration.h>
+#include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
+#include <MorrowMongoDBMacOS/MorrowMongoDBMacOSRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -144,12 +146,13 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
 {
     // The other connectors take their places before the separator, in the
     // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
-    // Redshift, Snowflake, MongoDB, ClickHouse (Beta), once their libraries
+    // Redshift, Snowflake, ClickHouse (Beta), once their libraries
     // have every window the start-up check requires.
     return {
         mySQLConnectionRegistration(),
         mssqlConnectionRegistration(),
         postgresConnectionRegistration(),
+        mongoDBConnectionRegistration(),
         clickHouseConnectionRegistration(),
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
         std::make_shared<SQLiteConnectionRegistrationObject>(),
@@ -189,6 +192,8 @@ void AppDelegate::initialize()
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();
         registerMorrowPostgresUI();
+        registerMorrowMongoDBCore();
+        registerMorrowMongoDBUI();
         registerMorrowClickHouseCore();
         // SQLite files named on the command line open as documents of their own.
         MorrowDocumentController::setSQLiteDocumentOpener(

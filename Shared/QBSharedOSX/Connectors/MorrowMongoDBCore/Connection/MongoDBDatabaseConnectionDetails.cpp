@@ -106,6 +106,13 @@ QString MongoDBDatabaseConnectionDetails::description() const
     return MongoDBDriverURI::displayString(*this);
 }
 
+std::shared_ptr<QBPortTester> MongoDBDatabaseConnectionDetails::createPortTesterWithHost(const QString& host, qint64 port)
+{
+    if (useSRV())
+        return nullptr;
+    return MorrowDBC::createPortTesterWithHost(host, port);
+}
+
 bool MongoDBDatabaseConnectionDetails::enumareSortEntries(
     const std::function<void(const QString& column, const QString& order)>& block, const QString& sortText,
     QBError* error) const

@@ -38,6 +38,9 @@ public:
     // The connection string with the password masked.
     QString description() const override;
     bool isDocumentStore() const override { return true; }
+    // None for an SRV name: its servers and ports come from DNS, so a probe
+    // of the name itself would replace the driver's error with a wrong one.
+    std::shared_ptr<QBPortTester> createPortTesterWithHost(const QString& host, qint64 port) override;
 
     // A sort text's entries in its order: a JSON object read with its key
     // order kept; each value's text (1, -1, "ASC", ...). Empty, "{}" and "[]"

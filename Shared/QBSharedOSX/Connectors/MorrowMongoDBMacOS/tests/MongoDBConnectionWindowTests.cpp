@@ -1,0 +1,351 @@
+// The MongoDB connection window over the shared form: its registration, the
+// connection string's preview, its saves in the test keyring, and its trial
+// connections and database list against the JS test server.
+#include "ConnectionWindow/MongoDBConnectionWindowController.h"
+#include "MorrowMongoDBMacOSRegistration.h"
+
+#include "MongoDBTestSupport.h"
+#include "MorrowScreenshotSupport.h"
+#include "MorrowTestSupport.h"
+#include <Connections/MorrowConnectionFormTestSupport.h>
+#include <Connections/MorrowSSHTestTunnel.h>
+#include <Connections/MorrowTestConnectionStores.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseEntry.h>
+#include <MorrowMongoDBCore/Connection/MongoDBRecentConnection.h>
+#include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
+#include <QBColorPickerBar/QBColorPickerBar.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace FormKey = MorrowConnectionFieldKey;
+
+// Keeps each alert's message and informative text; answers with the first button.
+class MongoAlerts : public QBDialogProvider {
+public:
+    MongoAlerts() { QBDialogProvider::setShared(this); }
+    ~MongoAlerts() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert);
+        delete alert.accessoryView;
+        if (completion)
+            completion(QBAlertFirstButtonReturn);
+    }
+    QList<QBAlert> alerts;
+};
+
+class MongoDBConnectionWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowMongoDBCore();
+        registerMorrowMongoDBUI();
+        MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+        m_stores.emplace();
+    }
+
+    // The JS test server's address in the fields.
+    static void fillTestServer(MongoDBConnectionWindowController& window)
+    {
+        const QString address = MorrowTest::serverAddress(MongoTest::kServerVariable);
+        window.setValues({{FormKey::alias, QStringLiteral("Test Mongo")},
+                          {FormKey::host, address.section(u':', 0, 0)},
+                          {FormKey::port, address.section(u':', 1)}});
+    }
+
+    static int endedWith(MongoDBConnectionWindowController& window, const std::function<void()>& act,
+                         std::chrono::milliseconds wait = std::chrono::seconds(30))
+    {
+        return MorrowTest::sheetEndedWith(window, act, wait);
+    }
+
+    static std::shared_ptr<MongoDBRecentConnection> stored(const QString& id)
+    {
+        return MorrowTest::storedConnection<MongoDBRecentConnection>(id);
+    }
+
+    // The window's trial finished: the alert it showed, if any.
+    static void waitForTrial(MongoDBConnectionWindowController& window)
+    {
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(40)));
+    }
+
+    MongoAlerts m_dialogs;
+    std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
+};
+
+} // namespace
+
+TEST(MongoDBInterface, TheRegistrationNamesMongoDBAndMakesNewWindows)
+{
+    registerMorrowMongoDBCore();
+    registerMorrowMongoDBUI();
+    const auto registration = mongoDBConnectionRegistration();
+    EXPECT_EQ(registration->displayString(), QStringLiteral("MongoDB"));
+    EXPECT_EQ(registration->connectionType(), QStringLiteral("MongoDB"));
+    EXPECT_EQ(registration->recentConnectionClass().className, MongoDBRecentConnection::className);
+    ASSERT_TRUE(registration->sampleHelperClass());
+    EXPECT_EQ(registration->sampleHelperClass()->className, QStringLiteral("MongoDBSampleHelper"));
+
+    MongoDBDatabaseConnectionDetails details;
+    std::unique_ptr<ConnectionWindowController> first(
+        details.performClassOperation(QBSharedDBCOperations::createConnectionWindowController));
+    std::unique_ptr<ConnectionWindowController> second(
+        details.performClassOperation(QBSharedDBCOperations::createConnectionWindowController));
+    EXPECT_TRUE(qobject_cast<MongoDBConnectionWindowController*>(first.get()));
+    EXPECT_NE(first.get(), second.get());
+}
+
+TEST_F(MongoDBConnectionWindowTest, SaveWithoutAHostAlertsAndSavesNothing)
+{
+    MongoDBConnectionWindowController window;
+    window.lineEdit(FormKey::user)->setText(QStringLiteral("ann"));
+    EXPECT_EQ(endedWith(window, [&] { window.onSave(); }, std::chrono::milliseconds(100)), -1);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText,
+              QStringLiteral("Please enter a host. If you are not sure what to enter, please constact your database administrator."));
+    EXPECT_EQ(m_dialogs.alerts.first().informativeText, QStringLiteral("A host is required"));
+    EXPECT_TRUE(m_dialogs.alerts.first().buttons.isEmpty() || m_dialogs.alerts.first().buttons == QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
+}
+
+TEST_F(MongoDBConnectionWindowTest, ThePreviewFollowsEveryFieldAndNeverShowsThePassword)
+{
+    MongoDBConnectionWindowController window;
+    QLineEdit* preview = window.connectionStringTextField();
+    ASSERT_TRUE(preview->isReadOnly());
+    QString last = preview->text();
+    // The mask does not grow with the password: only its first keystroke shows.
+    const auto changed = [&](const char* what, bool shows = true) {
+        if (shows) {
+            EXPECT_NE(preview->text(), last) << what;
+        }
+        EXPECT_EQ(preview->toolTip(), preview->text()) << what;
+        EXPECT_FALSE(preview->text().contains(QStringLiteral("s3cret"))) << what;
+        last = preview->text();
+    };
+    const QStringList keys{FormKey::host, FormKey::port, FormKey::user, FormKey::password,
+                           MongoDBRecentConnection::authenticationSourceKey, FormKey::database};
+    const QStringList typed{QStringLiteral("db1"), QStringLiteral("27018"), QStringLiteral("ann"), QStringLiteral("s3cret"),
+                            QStringLiteral("accounts"), QStringLiteral("shop")};
+    for (qsizetype index = 0; index < keys.size(); ++index) {
+        // One keystroke at a time.
+        for (qsizetype position = 0; position < typed.at(index).size(); ++position) {
+            QTest::keyClicks(window.lineEdit(keys.at(index)), typed.at(index).mid(position, 1));
+            changed(keys.at(index).toUtf8().constData(), keys.at(index) != FormKey::password || position == 0);
+        }
+    }
+    window.serverTypeComboBox()->setCurrentIndex(1);
+    changed("SRV");
+    EXPECT_TRUE(preview->text().startsWith(QStringLiteral("mongodb+srv://"))) << preview->text().toStdString();
+}
+
+TEST_F(MongoDBConnectionWindowTest, SaveStoresTheFormsValuesAndThePasswordOnlyWhenRemembered)
+{
+    for (const bool remember : {false, true}) {
+        MongoDBConnectionWindowController window;
+        window.setValues({{FormKey::alias, QStringLiteral("Shop")},
+                          {FormKey::host, QStringLiteral("cluster.example.net")},
+                          {FormKey::user, QStringLiteral("ann")},
+                          {FormKey::password, QStringLiteral("s3cret")},
+                          {FormKey::rememberPassword, remember},
+                          {MongoDBRecentConnection::authenticationSourceKey, QStringLiteral("accounts")},
+                          {FormKey::database, QStringLiteral("shop")}});
+        window.serverTypeComboBox()->setCurrentIndex(1);
+        window.colorPickerBar()->setSelectedColor(QColor(QStringLiteral("#ff0000")), 0.1);
+        ASSERT_EQ(endedWith(window, [&] { window.onSave(); }), QBModalResponseSaveWithoutConnecting);
+        const QString id = window.recentConnectionForCurrentState()->connectionId();
+        EXPECT_FALSE(id.startsWith(QStringLiteral("mongodb.connectionWindow.temp-")));
+        const auto saved = stored(id);
+        ASSERT_TRUE(saved) << remember;
+        EXPECT_TRUE(saved->useSVR());
+        EXPECT_EQ(saved->authenticationSource(), QStringLiteral("accounts"));
+        EXPECT_EQ(saved->database(), QStringLiteral("shop"));
+        EXPECT_EQ(saved->serverPort(), 0u);
+        EXPECT_TRUE(saved->tabColorHex() && !saved->tabColorHex()->isEmpty());
+        EXPECT_EQ(saved->password().value_or(QString()), remember ? QStringLiteral("s3cret") : QString()) << remember;
+
+        // Edited: the same identifier, the values back, port 0 shown empty.
+        MongoDBConnectionWindowController edit;
+        edit.setRecentConnection(saved);
+        EXPECT_EQ(edit.serverTypeComboBox()->currentIndex(), 1);
+        EXPECT_TRUE(edit.lineEdit(FormKey::port)->text().isEmpty());
+        EXPECT_EQ(edit.lineEdit(MongoDBRecentConnection::authenticationSourceKey)->text(), QStringLiteral("accounts"));
+        EXPECT_FALSE(edit.connectionStringTextField()->text().isEmpty());
+        ASSERT_EQ(endedWith(edit, [&] { edit.onSave(); }), QBModalResponseSaveWithoutConnecting);
+        EXPECT_EQ(edit.recentConnectionForCurrentState()->connectionId(), id);
+    }
+}
+
+TEST_F(MongoDBConnectionWindowTest, ConnectTestsTheServerThenSavesUnderTheSavedIdentifier)
+{
+    MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+    MongoDBConnectionWindowController window;
+    fillTestServer(window);
+    ASSERT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }), QBModalResponseSaveAndConnect);
+    ASSERT_TRUE(window.dbc());
+    EXPECT_FALSE(window.dbc()->connectionId().startsWith(QStringLiteral("mongodb.connectionWindow.temp-")));
+    EXPECT_TRUE(stored(window.dbc()->connectionId()));
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+
+    // Edited, Connect keeps the connection's own identifier.
+    MongoDBConnectionWindowController edit;
+    edit.setRecentConnection(stored(window.dbc()->connectionId()));
+    ASSERT_EQ(endedWith(edit, [&] { edit.onConnectAndSave(); }), QBModalResponseSaveAndConnect);
+    EXPECT_EQ(edit.dbc()->connectionId(), window.dbc()->connectionId());
+    EXPECT_EQ(MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain().size(), 1);
+}
+
+TEST_F(MongoDBConnectionWindowTest, AFailedTestShowsTheProbesErrorOnlyForAPlainHost)
+{
+    // Nothing listens on 27017 of this address; an empty port probes it.
+    struct Case {
+        bool srv;
+        bool probed;
+    };
+    for (const Case test : {Case{false, true}, Case{true, false}}) {
+        m_dialogs.alerts.clear();
+        MongoDBConnectionWindowController window;
+        window.setValues({{FormKey::host, QStringLiteral("127.0.0.9")}, {FormKey::port, QString()}});
+        window.serverTypeComboBox()->setCurrentIndex(test.srv ? 1 : 0);
+        EXPECT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }, std::chrono::milliseconds(0)), -1);
+        waitForTrial(window);
+        ASSERT_EQ(m_dialogs.alerts.size(), 1) << test.srv;
+        const QString text = m_dialogs.alerts.first().informativeText;
+        // The probe names the port it tried; the driver's SRV lookup names the record.
+        EXPECT_EQ(text.contains(QStringLiteral("27017")), test.probed) << text.toStdString();
+        EXPECT_TRUE(window.databaseWarningAction()->isVisible());
+        EXPECT_EQ(window.databaseWarningAction()->toolTip(), text);
+        EXPECT_TRUE(window.fieldWidget(FormKey::host)->isEnabled());
+        EXPECT_TRUE(MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
+    }
+}
+
+TEST_F(MongoDBConnectionWindowTest, CancelDuringATestEndsOnceAndNoAlertFollows)
+{
+    MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+    MongoDBConnectionWindowController window;
+    fillTestServer(window);
+    int ends = 0;
+    int code = -1;
+    window.beginSheetModalForWindow(nullptr, [&](int returned) {
+        ++ends;
+        code = returned;
+    });
+    window.onConnectAndSave();
+    window.onCancel();
+    MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(code, QBModalResponseCancel);
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    EXPECT_TRUE(MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
+}
+
+TEST_F(MongoDBConnectionWindowTest, TheDatabaseListIsTheServersOnceWithAHostAndEmptiesForGood)
+{
+    MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+    const QString database = MongoTest::uniqueDatabase(QStringLiteral("zz_window"));
+    ASSERT_TRUE(MongoTest::seed(database, QStringLiteral("items"), {QStringLiteral("{\"a\": 1}")}));
+    QStringList expected;
+    {
+        const auto client = MongoTest::connectedClient(MongoTest::details(QString()));
+        ASSERT_TRUE(client);
+        for (const MorrowDatabaseEntry& entry : client->listDatabases().value_or(QList<MorrowDatabaseEntry>()))
+            expected.append(entry.databaseName);
+    }
+    ASSERT_TRUE(expected.contains(database));
+
+    MongoDBConnectionWindowController window;
+    window.onDatabasePopUp();
+    EXPECT_FALSE(window.isListingDatabases());
+    fillTestServer(window);
+    window.onDatabasePopUp();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isListingDatabases(); }, std::chrono::seconds(20)));
+    // The server's order, not sorted again.
+    EXPECT_EQ(window.databaseItems(), expected);
+    EXPECT_FALSE(window.databaseWarningAction()->isVisible());
+
+    window.lineEdit(MongoDBRecentConnection::authenticationSourceKey)->setText(QStringLiteral("admin"));
+    EXPECT_TRUE(window.databaseItems().isEmpty());
+    window.onDatabasePopUp();
+    EXPECT_FALSE(window.isListingDatabases());
+    EXPECT_TRUE(window.databaseItems().isEmpty());
+}
+
+TEST_F(MongoDBConnectionWindowTest, AFailedListingShowsTheWarningWithItsDescription)
+{
+    MongoDBConnectionWindowController window;
+    window.setValues({{FormKey::host, QStringLiteral("127.0.0.9")}, {FormKey::port, QStringLiteral("1")}});
+    window.onDatabasePopUp();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isListingDatabases(); }, std::chrono::seconds(40)));
+    EXPECT_TRUE(window.databaseItems().isEmpty());
+    ASSERT_TRUE(window.databaseWarningAction()->isVisible());
+    EXPECT_FALSE(window.databaseWarningAction()->toolTip().isEmpty());
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+}
+
+TEST_F(MongoDBConnectionWindowTest, ConnectThroughTheSSHTestServerSucceeds)
+{
+    MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const auto tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel);
+    MongoDBConnectionWindowController window;
+    fillTestServer(window);
+    window.setSshTunnelModel(tunnel);
+    ASSERT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }), QBModalResponseSaveAndConnect)
+        << (m_dialogs.alerts.isEmpty() ? std::string() : m_dialogs.alerts.first().informativeText.toStdString());
+    const auto saved = stored(window.dbc()->connectionId());
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->sshTunnelModel());
+}
+
+TEST(MongoDBScreenshots, TheConnectionWindowInBothPalettes)
+{
+    registerMorrowMongoDBCore();
+    MongoAlerts dialogs;
+    for (const bool dark : {false, true}) {
+        const MorrowTest::ScreenshotTheme theme(dark);
+        const auto shot = [&](const QString& name) { return MorrowTest::screenshotPath(name + theme.suffix()); };
+        MongoDBConnectionWindowController window;
+        window.setRecentConnection(nullptr);
+        window.resize(640, 520);
+        window.show();
+        QTest::qWait(100);
+        EXPECT_TRUE(window.grab().save(shot(QStringLiteral("mongodb-connection-new"))));
+
+        auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+        tunnel->setSshHost(QStringLiteral("jump.example.net"));
+        tunnel->setSshUsername(QStringLiteral("deploy"));
+        window.setValues({{FormKey::alias, QStringLiteral("Orders cluster")},
+                          {FormKey::host, QStringLiteral("cluster0.example.net")},
+                          {FormKey::user, QStringLiteral("ann")},
+                          {FormKey::password, QStringLiteral("s3cret")},
+                          {MongoDBRecentConnection::authenticationSourceKey, QStringLiteral("admin")},
+                          {FormKey::database, QStringLiteral("orders")}});
+        window.serverTypeComboBox()->setCurrentIndex(1);
+        window.setSshTunnelModel(tunnel);
+        QTest::qWait(100);
+        EXPECT_TRUE(window.grab().save(shot(QStringLiteral("mongodb-connection-srv-ssh"))));
+
+        window.setSshTunnelModel(nullptr);
+        window.serverTypeComboBox()->setCurrentIndex(0);
+        window.lineEdit(FormKey::host)->setText(QStringLiteral("127.0.0.9"));
+        window.onConnectAndSave();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(40)));
+        QTest::qWait(100);
+        EXPECT_TRUE(window.grab().save(shot(QStringLiteral("mongodb-connection-failed"))));
+    }
+}

@@ -1,0 +1,327 @@
+// The MongoDB database tree against the JS test server: databases,
+// collections and fields, the archive, menus and the search copies.
+#include "MorrowMongoDBMacOSRegistration.h"
+#include "Tree/MongoDBDatabaseTreeEntries.h"
+
+#include "MongoDBTestSupport.h"
+#include "MorrowEditorScreenshotTheme.h"
+#include "MorrowScreenshotSupport.h"
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
+#include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QBDatabaseTreeEntryList mongoChildren(const QBDatabaseTreeEntryPointer& entry)
+{
+    return entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()) : QBDatabaseTreeEntryList();
+}
+
+QStringList mongoNames(const QBDatabaseTreeEntryPointer& entry)
+{
+    QStringList names;
+    for (const QBDatabaseTreeEntryPointer& child : mongoChildren(entry))
+        names.append(child->displayName());
+    return names;
+}
+
+QBDatabaseTreeEntryPointer mongoChild(const QBDatabaseTreeEntryPointer& entry, const QString& name)
+{
+    for (const QBDatabaseTreeEntryPointer& child : mongoChildren(entry)) {
+        if (child->displayName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+// A forced load, waited for.
+bool mongoLoad(const QBDatabaseTreeEntryPointer& entry)
+{
+    entry->loadEntriesAsync(true);
+    return MorrowTest::waitUntil([&] { return !entry->isLoadingAsync() && entry->childTreeEntries(); }, std::chrono::seconds(30));
+}
+
+QStringList mongoMenuTitles(QMenu* menu)
+{
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    delete menu;
+    return titles;
+}
+
+class MongoDBDatabaseTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowMongoDBCore();
+        registerMorrowMongoDBUI();
+        MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+        m_database = MongoTest::uniqueDatabase(QStringLiteral("tree"));
+        ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("zeta"), {QStringLiteral("{\"b\": 1, \"a\": 2}")}));
+        ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("Alpha"), {QStringLiteral("{\"x\": 1}")}));
+        ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("beta"), {QStringLiteral("{\"y\": 1}")}));
+    }
+
+    void TearDown() override
+    {
+        // Search refreshes queued by the loads finish before the next test.
+        MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(20));
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+    }
+
+    // A loaded root of the test server whose details name the database.
+    std::shared_ptr<MongoDBDatabaseTreeEntryServer> loadedRoot(const QString& database)
+    {
+        auto details = MongoTest::details(database);
+        details->setConnectionId(QStringLiteral("mongo-tree-") + m_database);
+        details->setAlias(QStringLiteral("Local"));
+        auto root = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryServer>();
+        root->setDbc(details);
+        EXPECT_TRUE(mongoLoad(root));
+        return root;
+    }
+
+    QString m_database;
+};
+
+} // namespace
+
+TEST_F(MongoDBDatabaseTreeTest, TheServerListsTheNamedDatabaseOnlyAndExpandsItOnTheFirstLoad)
+{
+    // A neighbour whose name starts with the named one stays out.
+    ASSERT_TRUE(MongoTest::seed(m_database + QStringLiteral("2"), QStringLiteral("items"), {QStringLiteral("{\"v\": 1}")}));
+    auto details = MongoTest::details(m_database);
+    details->setAlias(QStringLiteral("Local"));
+    auto root = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryServer>();
+    root->setDbc(details);
+    EXPECT_EQ(root->displayName(), QStringLiteral("Local"));
+    details->setUsername(QStringLiteral("ann"));
+    EXPECT_EQ(root->displayName(), QStringLiteral("Local (ann)"));
+    // The test server has no accounts.
+    details->setUsername(QString());
+    EXPECT_EQ(root->details(), QStringLiteral("Loading version"));
+    ASSERT_TRUE(mongoLoad(root));
+    EXPECT_TRUE(root->details().startsWith(QStringLiteral("MongoDB "))) << root->details().toStdString();
+    ASSERT_EQ(mongoNames(root), QStringList{m_database});
+    EXPECT_TRUE(mongoChildren(root).first()->expanded());
+    EXPECT_EQ(root->allDatabaseNames(), QStringList{m_database});
+    EXPECT_EQ(mongoMenuTitles(root->menu(nullptr)),
+              (QStringList{QStringLiteral("New query"), QStringLiteral("-"), QStringLiteral("Connect..."), QStringLiteral("Disconnect"),
+                           QStringLiteral("Close open connections"), QStringLiteral("-"), QStringLiteral("Refresh")}));
+    // Later loads leave the expansion alone.
+    ASSERT_TRUE(mongoLoad(root));
+    EXPECT_FALSE(mongoChildren(root).first()->expanded());
+}
+
+TEST_F(MongoDBDatabaseTreeTest, AServerWithoutTheDatabaseShowsThePlaceholderWhichReloadsTheServer)
+{
+    const auto root = loadedRoot(QStringLiteral("no_such_database_here"));
+    ASSERT_EQ(mongoNames(root), QStringList{QStringLiteral("No databases")});
+    const QBDatabaseTreeEntryPointer none = mongoChildren(root).first();
+    EXPECT_EQ(none->details(), QStringLiteral("Double click to create a database"));
+    EXPECT_EQ(none->tableCellHeight(), 26);
+    none->onDoubleClicked();
+    EXPECT_TRUE(none->loadEntriesAsync(false));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return root->isLoadingAsync(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !root->isLoadingAsync(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(mongoNames(root), QStringList{QStringLiteral("No databases")});
+}
+
+TEST_F(MongoDBDatabaseTreeTest, CollectionsSortIgnoringCaseAndFieldsKeepTheCoresOrder)
+{
+    const auto root = loadedRoot(m_database);
+    const QBDatabaseTreeEntryPointer database = mongoChildren(root).value(0);
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->loadEntriesAsync(true));
+    ASSERT_EQ(mongoNames(database), QStringList{QStringLiteral("Collections")});
+    const QBDatabaseTreeEntryPointer collections = mongoChildren(database).first();
+    EXPECT_TRUE(collections->expanded());
+    EXPECT_EQ(collections->dbc()->database(), m_database);
+    ASSERT_TRUE(mongoLoad(collections));
+    EXPECT_EQ(mongoNames(collections), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta")}));
+
+    const auto zeta = std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryCollection>(mongoChild(collections, QStringLiteral("zeta")));
+    ASSERT_TRUE(zeta);
+    ASSERT_TRUE(mongoLoad(zeta));
+    EXPECT_EQ(mongoNames(zeta), (QStringList{QStringLiteral("_id"), QStringLiteral("b"), QStringLiteral("a")}));
+    const auto id = std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryColumn>(mongoChildren(zeta).first());
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(id->isPrimaryKey());
+    EXPECT_EQ(id->collectionPath(), QStringList{QStringLiteral("zeta")});
+
+    // The menu opens the first 1,000 documents and exports by path.
+    QMenu* menu = zeta->menu(nullptr);
+    QAction* select = nullptr;
+    QMenu* exportMenu = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Select top 1,000 rows"))
+            select = action;
+        if (action->menu())
+            exportMenu = action->menu();
+    }
+    ASSERT_TRUE(select);
+    const QBNoSQLFilter filter = select->data().value<QBNoSQLFilter>();
+    EXPECT_EQ(filter.collectionPath(), QStringList{QStringLiteral("zeta")});
+    EXPECT_EQ(filter.limit(), 1000u);
+    ASSERT_TRUE(exportMenu);
+    ASSERT_EQ(exportMenu->actions().size(), 2);
+    EXPECT_EQ(exportMenu->actions().at(0)->text(), QStringLiteral("CSV..."));
+    EXPECT_EQ(exportMenu->actions().at(1)->text(), QStringLiteral("JSON..."));
+    EXPECT_EQ(exportMenu->actions().at(0)->data().toStringList(), QStringList{QStringLiteral("zeta")});
+    delete menu;
+    EXPECT_EQ(zeta->dragDropString(), QStringLiteral("zeta"));
+}
+
+TEST_F(MongoDBDatabaseTreeTest, TheArchiveRoundTripsEveryClassAndKey)
+{
+    const auto root = loadedRoot(m_database);
+    const QBDatabaseTreeEntryPointer database = mongoChildren(root).value(0);
+    ASSERT_TRUE(database);
+    database->loadEntriesAsync(true);
+    const QBDatabaseTreeEntryPointer collections = mongoChildren(database).first();
+    ASSERT_TRUE(mongoLoad(collections));
+    ASSERT_TRUE(mongoLoad(mongoChild(collections, QStringLiteral("zeta"))));
+    // A stored tree may still name an indexes folder.
+    auto indexes = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEnteryCollectionIndexes>();
+    indexes->setDisplayName(QStringLiteral("Indexes"));
+    QBDatabaseTreeLoading::adoptChild(indexes, mongoChild(collections, QStringLiteral("zeta")));
+    auto zetaChildren = mongoChildren(mongoChild(collections, QStringLiteral("zeta")));
+    zetaChildren.append(indexes);
+    mongoChild(collections, QStringLiteral("zeta"))->setChildTreeEntries(zetaChildren);
+
+    const QVariantMap archive = root->dictionaryRepresentation();
+    const QBDatabaseTreeEntryPointer read = QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(archive, root->dbc());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->dictionaryRepresentation(), archive);
+    EXPECT_EQ(read->className(), QStringLiteral("MongoDBDatabaseTreeEntryServer"));
+    EXPECT_EQ(archive.value(QStringLiteral("internalDatabaseNames")).toStringList(), QStringList{m_database});
+    const QBDatabaseTreeEntryPointer readDatabase = mongoChildren(read).value(0);
+    ASSERT_TRUE(std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryDatabase>(readDatabase));
+    EXPECT_EQ(readDatabase->dbc()->database(), m_database);
+    const QBDatabaseTreeEntryPointer readZeta = mongoChild(mongoChildren(readDatabase).value(0), QStringLiteral("zeta"));
+    ASSERT_TRUE(std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryCollection>(readZeta));
+    const auto readId = std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryColumn>(mongoChildren(readZeta).value(0));
+    ASSERT_TRUE(readId);
+    EXPECT_TRUE(readId->isPrimaryKey());
+    EXPECT_EQ(readId->columnName(), QStringLiteral("_id"));
+    const QBDatabaseTreeEntryPointer readIndexes = mongoChildren(readZeta).last();
+    ASSERT_TRUE(std::dynamic_pointer_cast<MongoDBDatabaseTreeEnteryCollectionIndexes>(readIndexes));
+    EXPECT_EQ(readIndexes->dragDropString(), QStringLiteral("Indexes"));
+    EXPECT_FALSE(readIndexes->loadEntriesAsync(true));
+    EXPECT_FALSE(readIndexes->hasMenu());
+}
+
+TEST_F(MongoDBDatabaseTreeTest, SearchCopiesComeFromTheCachedCollections)
+{
+    for (const QString& name : {QStringLiteral("t10"), QStringLiteral("a.b"), QStringLiteral("t9"), QStringLiteral("zz")})
+        ASSERT_TRUE(MongoTest::seed(m_database, name, {QStringLiteral("{\"v\": 1}")}));
+    const auto root = loadedRoot(m_database);
+    const auto database = std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryDatabase>(mongoChildren(root).value(0));
+    ASSERT_TRUE(database);
+    QBError error;
+    EXPECT_GE(database->updateSearchResults(&error), 7);
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    // The cache writes on a queue of its own.
+    MorrowTest::waitUntil([&] { return database->searchResults().size() >= 7; }, std::chrono::seconds(10));
+    const QList<QVariantMap> cached = database->searchResults();
+    ASSERT_FALSE(cached.isEmpty());
+    EXPECT_EQ(cached.first().keys(), (QStringList{QStringLiteral("objectName"), QStringLiteral("type")}));
+    EXPECT_EQ(cached.first().value(QStringLiteral("type")).toString(), QStringLiteral("COLLECTION"));
+
+    const QBDatabaseTreeEntryPointer copy = database->copyWithSearchResults(QString(), {}, 1, true);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->expanded());
+    const QStringList names = mongoNames(copy);
+    EXPECT_EQ(names.last(), QStringLiteral("a.b"));
+    EXPECT_LT(names.indexOf(QStringLiteral("t9")), names.indexOf(QStringLiteral("t10")));
+    EXPECT_FALSE(database->copyWithSearchResults(QStringLiteral("nothing-like-this"), {}, 1, true));
+
+    const QBDatabaseTreeEntryPointer serverCopy = root->copyWithSearchResults(QStringLiteral("t1"), {}, 1, true);
+    ASSERT_TRUE(serverCopy);
+    EXPECT_EQ(mongoNames(mongoChildren(serverCopy).value(0)), QStringList{QStringLiteral("t10")});
+
+    MorrowMetadataObject column;
+    column.objectType = 8;
+    column.name = QStringLiteral("_id");
+    column.tableName = QStringLiteral("zeta");
+    const auto hit = std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryColumn>(root->treeEntryForMetadataObject(column));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isPrimaryKey());
+    EXPECT_TRUE(hit->isSearchResult());
+    EXPECT_EQ(hit->collectionPath(), QStringList{QStringLiteral("zeta")});
+}
+
+class MongoDBTreeScreenshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MongoDBTreeScreenshot, TheTreeOpenOnACollectionAndAServerWithoutDatabases)
+{
+    registerMorrowMongoDBCore();
+    registerMorrowMongoDBUI();
+    MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    const QString database = MongoTest::uniqueDatabase(QStringLiteral("shot"));
+    ASSERT_TRUE(MongoTest::seed(database, QStringLiteral("orders"), {QStringLiteral("{\"customer\": \"ann\", \"total\": 12.5}")}));
+    ASSERT_TRUE(MongoTest::seed(database, QStringLiteral("customers"), {QStringLiteral("{\"name\": \"ann\"}")}));
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    for (const QString& named : {database, QStringLiteral("no_such_database_here")}) {
+        auto dbc = MongoTest::details(named);
+        dbc->setAlias(QStringLiteral("Local MongoDB"));
+        dbc->setConnectionId(QStringLiteral("mongo-shot-") + named);
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(dbc);
+        document->window()->resize(1100, 640);
+        document->window()->show();
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        ASSERT_TRUE(tree);
+        QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
+            if (!entry)
+                return false;
+            tree->outlineView()->expand(model->indexForEntry(entry.get()));
+            return MorrowTest::waitUntil(
+                [&] {
+                    return entry->childTreeEntries() && !entry->isLoadingAsync()
+                           && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+                },
+                std::chrono::seconds(20));
+        };
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+        const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+        ASSERT_TRUE(open(root));
+        if (named == database) {
+            const QBDatabaseTreeEntryPointer shop = mongoChild(root, database);
+            ASSERT_TRUE(open(shop));
+            const QBDatabaseTreeEntryPointer collections = mongoChildren(shop).value(0);
+            ASSERT_TRUE(open(collections));
+            ASSERT_TRUE(open(mongoChild(collections, QStringLiteral("orders"))));
+        }
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        const QString name = named == database ? QStringLiteral("mongodb-tree-expanded") : QStringLiteral("mongodb-tree-no-databases");
+        EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(name + theme.suffix())));
+        document->window()->close();
+    }
+    MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(20));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MongoDBTreeScreenshot, ::testing::Bool());
