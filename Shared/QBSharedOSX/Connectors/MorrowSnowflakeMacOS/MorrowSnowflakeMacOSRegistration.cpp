@@ -2,6 +2,7 @@
 
 #include "ConnectionWindow/SnowflakeConnectionWindowController.h"
 #include "Registration/SnowflakeRecentConnection_macos.h"
+#include "Tree/SnowflakeDatabaseTreeEntries.h"
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Samples/SnowflakeSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
@@ -10,6 +11,10 @@ void registerMorrowSnowflakeUI()
 {
     static const bool registered = [] {
         MorrowDBCInterfaceFactories factories = MorrowServerConnectorRegistration::factories<SnowflakeConnectionWindowController>();
+        SnowflakeDatabaseTree::registerClasses();
+        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
+            return QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>();
+        };
         factories.registerOn<SnowflakeDatabaseConnectionDetails>();
         return true;
     }();

@@ -1,0 +1,196 @@
+// The Snowflake tree's server, database and schema entries against the
+// loopback test service's scripted catalogue answers.
+#include "MorrowSnowflakeMacOSRegistration.h"
+#include "SnowflakeTestSupport.h"
+#include "Tree/SnowflakeDatabaseTreeEntries.h"
+
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Client/MorrowConnectionHelper.h>
+#include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
+#include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SnowflakeTest::ScriptedAnswers;
+
+class SnowflakeTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowSnowflakeCore();
+        registerMorrowSnowflakeUI();
+        ASSERT_TRUE(SnowflakeTest::server().ready());
+        m_answers.add(QStringLiteral("SELECT CURRENT_VERSION()"),
+                      ScriptedAnswers::rows({QStringLiteral("CURRENT_VERSION()")}, {{QStringLiteral("8.43.1")}}));
+    }
+
+    void listDatabases(const QStringList& names)
+    {
+        QList<QJsonArray> rows;
+        for (const QString& name : names)
+            rows.append(QJsonArray{QStringLiteral("2024-01-01"), name});
+        m_answers.add(QStringLiteral("SHOW DATABASES"), ScriptedAnswers::rows({QStringLiteral("created_on"), QStringLiteral("name")}, rows));
+    }
+
+    void listSchemas(const QString& database, const QStringList& names)
+    {
+        QList<QJsonArray> rows;
+        for (const QString& name : names)
+            rows.append(QJsonArray{QStringLiteral("2024-01-01"), name});
+        m_answers.add(QStringLiteral("SHOW SCHEMAS IN DATABASE %1").arg(database),
+                      ScriptedAnswers::rows({QStringLiteral("created_on"), QStringLiteral("name")}, rows));
+    }
+
+    static std::shared_ptr<SnowflakeDatabaseTreeEntryServer> root(bool readOnly = false, const QString& alias = QString())
+    {
+        auto details = SnowflakeTest::details();
+        details->setReadOnly(readOnly);
+        details->setAlias(alias);
+        auto server = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>();
+        server->setDbc(details);
+        return server;
+    }
+
+    static QBDatabaseTreeEntryList loaded(const QBDatabaseTreeEntryPointer& entry, bool force = false)
+    {
+        entry->loadEntriesAsync(force);
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return entry->childTreeEntries() && !entry->isLoadingAsync(); },
+                                          std::chrono::seconds(20)));
+        return entry->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    }
+
+    static QStringList names(const QBDatabaseTreeEntryList& entries)
+    {
+        QStringList shown;
+        for (const auto& entry : entries)
+            shown.append(entry->displayName());
+        return shown;
+    }
+
+    static QStringList menuTitles(QBDatabaseTreeEntry& entry)
+    {
+        std::unique_ptr<QMenu> menu(entry.menu(nullptr));
+        QStringList titles;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                titles.append(action->menu() ? action->menu()->title() : action->text());
+        }
+        return titles;
+    }
+
+    ScriptedAnswers m_answers;
+};
+
+} // namespace
+
+TEST_F(SnowflakeTreeTest, TheRootListsDatabasesHidingSystemNamesAndShowsTheVersion)
+{
+    QBUserDefaults::standardUserDefaults().removeObjectForKey(SnowflakeDatabaseTree::displaySystemDatabasesKey);
+    listDatabases({QStringLiteral("master"), QStringLiteral("SALES"), QStringLiteral("tempdb"), QStringLiteral("MASTER"),
+                   QStringLiteral("analytics")});
+    const auto server = root(false, QStringLiteral("Warehouse"));
+    EXPECT_EQ(server->details(), QStringLiteral("Loading version"));
+    EXPECT_EQ(server->displayName(), QStringLiteral("Warehouse (%1)").arg(FakeSnowflakeServer::user()));
+    const QBDatabaseTreeEntryList databases = loaded(server);
+    EXPECT_EQ(names(databases), (QStringList{QStringLiteral("SALES"), QStringLiteral("MASTER"), QStringLiteral("analytics")}));
+    EXPECT_EQ(server->allDatabaseNames(),
+              (QStringList{QStringLiteral("analytics"), QStringLiteral("MASTER"), QStringLiteral("SALES")}));
+    EXPECT_EQ(server->details(), QStringLiteral("8.43.1"));
+    EXPECT_EQ(databases.first()->dbc()->database(), QStringLiteral("SALES"));
+    EXPECT_FALSE(databases.first()->expanded());
+    // Without an alias the host names the root.
+    EXPECT_EQ(root()->displayName(), QStringLiteral("%1 (%2)").arg(FakeSnowflakeServer::account(), FakeSnowflakeServer::user()));
+    // Null details are refused, not taken.
+    server->setDbc(nullptr);
+    EXPECT_TRUE(server->dbc());
+}
+
+TEST_F(SnowflakeTreeTest, NoDatabasesGivesThePlaceholderAndOneDatabaseIsExpanded)
+{
+    listDatabases({});
+    const QBDatabaseTreeEntryList none = loaded(root());
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_EQ(none.first()->displayName(), QStringLiteral("No databases"));
+    EXPECT_EQ(none.first()->details(), QStringLiteral("Double click to create a database"));
+
+    listDatabases({QStringLiteral("ONLY")});
+    const QBDatabaseTreeEntryList one = loaded(root());
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_TRUE(one.first()->expanded());
+}
+
+TEST_F(SnowflakeTreeTest, ARefreshDuringALoadStartsNothingAndAFailureGivesOneErrorEntry)
+{
+    listDatabases({QStringLiteral("A")});
+    const auto server = root();
+    EXPECT_TRUE(server->loadEntriesAsync(true));
+    EXPECT_TRUE(server->loadEntriesAsync(true));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return server->childTreeEntries() && !server->isLoadingAsync(); },
+                                      std::chrono::seconds(20)));
+    EXPECT_EQ(m_answers.statements().count(QStringLiteral("SHOW DATABASES")), 1);
+
+    m_answers.add(QStringLiteral("SHOW DATABASES"), ScriptedAnswers::failure(QStringLiteral("Insufficient privileges")));
+    const QBDatabaseTreeEntryList failed = loaded(root());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+}
+
+TEST_F(SnowflakeTreeTest, MenusLeaveOutChangesOnAReadOnlyConnection)
+{
+    EXPECT_TRUE(menuTitles(*root(false)).contains(QStringLiteral("Create database...")));
+    EXPECT_FALSE(menuTitles(*root(true)).contains(QStringLiteral("Create database...")));
+
+    auto database = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabase>();
+    auto details = SnowflakeTest::details();
+    details->setReadOnly(true);
+    database->setDbc(details);
+    EXPECT_EQ(menuTitles(*database), (QStringList{QStringLiteral("New query"), QStringLiteral("Refresh")}));
+    details->setReadOnly(false);
+    EXPECT_TRUE(menuTitles(*database).contains(QStringLiteral("Drop database...")));
+}
+
+TEST_F(SnowflakeTreeTest, TheSchemaGroupingChoosesSchemaNodesOrSections)
+{
+    const auto database = [&](const QString& name, qint64 grouping) {
+        auto details = SnowflakeTest::details();
+        details->setDatabase(name);
+        MorrowConnectionHelper::sharedInstance().setGroupBySchemaType(grouping, MorrowConnectionHelper::idForDBC(*details));
+        auto entry = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabase>();
+        entry->setDatabaseName(name);
+        entry->setDbc(details);
+        return entry;
+    };
+    const QStringList sections{QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("Functions"),
+                               QStringLiteral("Procedures")};
+    listSchemas(QStringLiteral("ONE"), {QStringLiteral("PUBLIC")});
+    listSchemas(QStringLiteral("TWO"), {QStringLiteral("RAW"), QStringLiteral("PUBLIC")});
+    // A name that needs quoting is quoted by the escaper.
+    listSchemas(QStringLiteral("\"odd\"\"name\""), {QStringLiteral("S1"), QStringLiteral("S2")});
+
+    const QBDatabaseTreeEntryList one = loaded(database(QStringLiteral("ONE"), 0), true);
+    EXPECT_EQ(names(one), sections);
+    EXPECT_EQ(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySection>(one.first())->parentSchema(), QStringLiteral("PUBLIC"));
+    EXPECT_EQ(names(loaded(database(QStringLiteral("TWO"), 0), true)), (QStringList{QStringLiteral("PUBLIC"), QStringLiteral("RAW")}));
+    const QBDatabaseTreeEntryList every = loaded(database(QStringLiteral("TWO"), 1), true);
+    EXPECT_EQ(names(every), sections);
+    EXPECT_FALSE(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySection>(every.first())->parentSchema());
+    const QBDatabaseTreeEntryList grouped = loaded(database(QStringLiteral("ONE"), 2), true);
+    ASSERT_EQ(names(grouped), QStringList{QStringLiteral("PUBLIC")});
+    EXPECT_TRUE(grouped.first()->expanded());
+    // The schema node's sections cover its schema, with the schema as the session's.
+    const QBDatabaseTreeEntryList schemaSections = loaded(grouped.first());
+    EXPECT_EQ(names(schemaSections), sections);
+    EXPECT_EQ(SnowflakeDatabaseTree::snowflakeDetails(schemaSections.first()->dbc())->currentSchema(), QStringLiteral("PUBLIC"));
+    EXPECT_EQ(names(loaded(database(QStringLiteral("odd\"name"), 0), true)), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+
+    // A failed schema list: sections for every schema.
+    m_answers.add(QStringLiteral("SHOW SCHEMAS IN DATABASE GONE"), ScriptedAnswers::failure(QStringLiteral("does not exist")));
+    EXPECT_EQ(names(loaded(database(QStringLiteral("GONE"), 0), true)), sections);
+}
