@@ -1,5 +1,7 @@
 #include "Tree/SnowflakeDatabaseTreeEntries.h"
 
+#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Version/SnowflakeVersionHelper.h>
 
@@ -35,6 +37,9 @@ void registerClasses()
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySchema);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryNoDatabases);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySection);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionTables);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabaseTable);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabaseTableColumn);
 #undef MORROW_SNOWFLAKE_TREE_CLASS
         return true;
     }();
@@ -600,8 +605,13 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySection::sectionsFor(const std
                                                                        const QBDatabaseTreeEntryPointer& parent,
                                                                        const std::shared_ptr<MorrowDBC>& details)
 {
-    QBDatabaseTreeEntryList sections;
-    for (const Kind kind : {Kind::Tables, Kind::Views, Kind::Functions, Kind::Procedures}) {
+    auto tables = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntrySectionTables>();
+    tables->setParentSchema(schema.value_or(QString()));
+    tables->setParent(parent);
+    tables->setDelegate(parent->weakDelegate());
+    tables->setDbc(QBDatabaseTreeLoading::copyOf(details));
+    QBDatabaseTreeEntryList sections{tables};
+    for (const Kind kind : {Kind::Views, Kind::Functions, Kind::Procedures}) {
         auto section = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntrySection>();
         section->setKind(kind);
         section->setParentSchema(schema);

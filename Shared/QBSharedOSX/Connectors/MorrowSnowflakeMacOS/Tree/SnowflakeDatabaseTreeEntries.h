@@ -134,8 +134,8 @@ public:
     bool loadEntriesAsync(bool force) override;
 };
 
-// A section of a database or schema (Tables, Views, Functions, Procedures):
-// its schema, none standing for every schema.
+// A section of a database or schema not listed yet (Views, Functions,
+// Procedures): its schema, none standing for every schema.
 class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySection : public QBDatabaseTreeFolderEntry {
 public:
     enum class Kind { Tables, Views, Functions, Procedures };
@@ -150,7 +150,8 @@ public:
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
 
-    // The four sections for the schema (none: every schema), below the parent.
+    // The four sections for the schema (none: every schema), below the parent:
+    // Tables, Views, Functions, Procedures.
     static QBDatabaseTreeEntryList sectionsFor(const std::optional<QString>& schema, const QBDatabaseTreeEntryPointer& parent,
                                                const std::shared_ptr<MorrowDBC>& details);
 

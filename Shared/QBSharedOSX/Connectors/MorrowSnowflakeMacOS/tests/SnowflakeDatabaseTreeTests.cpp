@@ -3,6 +3,7 @@
 #include "MorrowSnowflakeMacOSRegistration.h"
 #include "SnowflakeTestSupport.h"
 #include "Tree/SnowflakeDatabaseTreeEntries.h"
+#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
@@ -176,11 +177,12 @@ TEST_F(SnowflakeTreeTest, TheSchemaGroupingChoosesSchemaNodesOrSections)
 
     const QBDatabaseTreeEntryList one = loaded(database(QStringLiteral("ONE"), 0), true);
     EXPECT_EQ(names(one), sections);
-    EXPECT_EQ(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySection>(one.first())->parentSchema(), QStringLiteral("PUBLIC"));
+    EXPECT_EQ(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySectionTables>(one.first())->parentSchema(), QStringLiteral("PUBLIC"));
     EXPECT_EQ(names(loaded(database(QStringLiteral("TWO"), 0), true)), (QStringList{QStringLiteral("PUBLIC"), QStringLiteral("RAW")}));
     const QBDatabaseTreeEntryList every = loaded(database(QStringLiteral("TWO"), 1), true);
     EXPECT_EQ(names(every), sections);
-    EXPECT_FALSE(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySection>(every.first())->parentSchema());
+    EXPECT_EQ(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySectionTables>(every.first())->parentSchema(), QString());
+    EXPECT_FALSE(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySection>(every.at(1))->parentSchema());
     const QBDatabaseTreeEntryList grouped = loaded(database(QStringLiteral("ONE"), 2), true);
     ASSERT_EQ(names(grouped), QStringList{QStringLiteral("PUBLIC")});
     EXPECT_TRUE(grouped.first()->expanded());
@@ -193,4 +195,146 @@ TEST_F(SnowflakeTreeTest, TheSchemaGroupingChoosesSchemaNodesOrSections)
     // A failed schema list: sections for every schema.
     m_answers.add(QStringLiteral("SHOW SCHEMAS IN DATABASE GONE"), ScriptedAnswers::failure(QStringLiteral("does not exist")));
     EXPECT_EQ(names(loaded(database(QStringLiteral("GONE"), 0), true)), sections);
+}
+
+namespace {
+
+QString listTablesQuery(const QString& clause)
+{
+    return SnowflakeTest::namedQuery(QStringLiteral("DatabaseTree_ListTables")).replace(QStringLiteral("{SCHEMA_CLAUSE}"), clause);
+}
+
+std::shared_ptr<SnowflakeDatabaseTreeEntrySectionTables> tablesSection(const QString& schema)
+{
+    auto details = SnowflakeTest::details();
+    details->setDatabase(QStringLiteral("SALES"));
+    auto section = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntrySectionTables>();
+    section->setParentSchema(schema);
+    section->setDbc(details);
+    return section;
+}
+
+std::shared_ptr<SnowflakeDatabaseTreeEntryDatabaseTable> tableNode(const QString& schema, const QString& name,
+                                                                  const QString& defaultSchema = QString(), int mode = 0)
+{
+    auto table = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTable>();
+    table->initInSchema(schema, name, defaultSchema, mode);
+    table->setDbc(SnowflakeTest::details());
+    return table;
+}
+
+} // namespace
+
+TEST_F(SnowflakeTreeTest, TheTablesSectionQualifiesNamesAcrossSchemasAndQuotesTheSchemaLiteral)
+{
+    const QStringList columns{QStringLiteral("schema"), QStringLiteral("name")};
+    m_answers.add(listTablesQuery(QString()),
+                  ScriptedAnswers::rows(columns, {{QStringLiteral("RAW"), QStringLiteral("t10")},
+                                                  {QStringLiteral("PUBLIC"), QStringLiteral("T9")},
+                                                  {QStringLiteral("RAW"), QStringLiteral("a")}}));
+    EXPECT_EQ(names(loaded(tablesSection(QString()))),
+              (QStringList{QStringLiteral("PUBLIC.T9"), QStringLiteral("RAW.a"), QStringLiteral("RAW.t10")}));
+    m_answers.add(listTablesQuery(QStringLiteral("AND table_schema = 'it''s'")),
+                  ScriptedAnswers::rows(columns, {{QStringLiteral("it's"), QStringLiteral("ORDERS")}}));
+    const auto quoted = tablesSection(QStringLiteral("it's"));
+    EXPECT_EQ(names(loaded(quoted)), QStringList{QStringLiteral("ORDERS")});
+    // Expanded again without force: no second query.
+    const qsizetype asked = m_answers.statements().size();
+    EXPECT_FALSE(quoted->loadEntriesAsync(false));
+    EXPECT_EQ(m_answers.statements().size(), asked);
+
+    // An announced table joins in order once; another type or a known path adds nothing.
+    bool exists = true;
+    ASSERT_TRUE(quoted->addObject({QStringLiteral("it's"), QStringLiteral("ACCOUNTS")}, 2, &exists));
+    EXPECT_FALSE(exists);
+    // Named with its schema (no default schema is known), so after the bare names.
+    EXPECT_EQ(names(*quoted->childTreeEntries()), (QStringList{QStringLiteral("ORDERS"), QStringLiteral("it's.ACCOUNTS")}));
+    EXPECT_FALSE(quoted->addObject({QStringLiteral("it's"), QStringLiteral("ORDERS")}, 2, &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_FALSE(quoted->addObject({QStringLiteral("it's"), QStringLiteral("V")}, 4, nullptr));
+
+    // A failure shows one error entry, which a refresh after the fix replaces.
+    const QString failing = listTablesQuery(QStringLiteral("AND table_schema = 'GONE'"));
+    m_answers.add(failing, ScriptedAnswers::failure(QStringLiteral("Schema does not exist")));
+    const auto gone = tablesSection(QStringLiteral("GONE"));
+    const QBDatabaseTreeEntryList failed = loaded(gone);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+    m_answers.add(failing, ScriptedAnswers::rows(columns, {}));
+    EXPECT_TRUE(loaded(gone, true).isEmpty());
+}
+
+TEST(SnowflakeTreeOrder, TablesOfTheDefaultSchemaComeFirstThenSchemaAndNameIgnoringCase)
+{
+    registerMorrowSnowflakeCore();
+    const QBDatabaseTreeEntryList sorted = SnowflakeDatabaseTreeEntrySectionTables::sortTables(
+        {tableNode(QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("MAIN"), 1),
+         tableNode(QStringLiteral("MAIN"), QStringLiteral("y"), QStringLiteral("MAIN"), 1),
+         tableNode(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("MAIN"), 1),
+         tableNode(QStringLiteral("MAIN"), QStringLiteral("B"), QStringLiteral("MAIN"), 1),
+         tableNode(QStringLiteral("a"), QStringLiteral("W"), QStringLiteral("MAIN"), 1)});
+    QStringList shown;
+    for (const auto& entry : sorted)
+        shown.append(entry->displayName());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("MAIN.B"), QStringLiteral("MAIN.y"), QStringLiteral("a.W"), QStringLiteral("A.x"),
+                                  QStringLiteral("b.z")}));
+}
+
+TEST(SnowflakeTreeOrder, TheDisplayModeAndTheDragString)
+{
+    registerMorrowSnowflakeCore();
+    EXPECT_EQ(tableNode(QStringLiteral("S"), QStringLiteral("T"), QString(), 1)->displayName(), QStringLiteral("S.T"));
+    EXPECT_EQ(tableNode(QStringLiteral("S"), QStringLiteral("T"), QString(), 0)->displayName(), QStringLiteral("T"));
+    EXPECT_EQ(tableNode(QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("S"), -1)->displayName(), QStringLiteral("T"));
+    EXPECT_EQ(tableNode(QStringLiteral("S"), QStringLiteral("T"), QString(), -1)->displayName(), QStringLiteral("S.T"));
+    EXPECT_EQ(tableNode(QStringLiteral("S"), QStringLiteral("my table"))->dragDropString(), QStringLiteral("\"my table\""));
+    EXPECT_EQ(tableNode(QStringLiteral("S"), QStringLiteral("my table"), QStringLiteral("S"))->dragDropString(),
+              QStringLiteral("\"my table\""));
+    EXPECT_EQ(tableNode(QStringLiteral("S"), QStringLiteral("my table"), QStringLiteral("OTHER"))->dragDropString(),
+              QStringLiteral("S.\"my table\""));
+}
+
+TEST_F(SnowflakeTreeTest, ATableListsItsColumnsOnceWithTheirKeyMarks)
+{
+    const auto table = tableNode(QStringLiteral("PUBLIC"), QStringLiteral("ORDERS"));
+    const QString query = SnowflakeTest::namedQuery(QStringLiteral("ColumnsForTable"))
+                              .replace(QStringLiteral("{ESCAPED_TABLE_PATH}"), QStringLiteral("PUBLIC.ORDERS"));
+    const QStringList columns{QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("null?"), QStringLiteral("primary key")};
+    m_answers.add(query, ScriptedAnswers::rows(columns, {{QStringLiteral("ID"), QStringLiteral("NUMBER(38,0)"), QStringLiteral("false"),
+                                                          QStringLiteral("true")},
+                                                         {QStringLiteral("NOTE"), QStringLiteral("VARCHAR(100)"), QStringLiteral("true"),
+                                                          QStringLiteral("false")},
+                                                         {QStringLiteral("ID"), QStringLiteral("NUMBER(38,0)"), QStringLiteral("false"),
+                                                          QStringLiteral("true")}}));
+    const QBDatabaseTreeEntryList loadedColumns = loaded(table);
+    ASSERT_EQ(names(loadedColumns), (QStringList{QStringLiteral("ID"), QStringLiteral("NOTE")}));
+    EXPECT_EQ(loadedColumns.at(0)->details(), QStringLiteral("pk, number(38,0), not null"));
+    EXPECT_EQ(loadedColumns.at(1)->details(), QStringLiteral("varchar(100), null"));
+    EXPECT_TRUE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTableColumn>(loadedColumns.at(0))->isPrimaryKey);
+    EXPECT_FALSE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTableColumn>(loadedColumns.at(1))->isPrimaryKey);
+    EXPECT_TRUE(menuTitles(*loadedColumns.at(0)).contains(QStringLiteral("Drop column...")));
+
+    // A failed column query ends the list with an error entry.
+    m_answers.add(query, ScriptedAnswers::failure(QStringLiteral("Table does not exist")));
+    const QBDatabaseTreeEntryList failed = loaded(tableNode(QStringLiteral("PUBLIC"), QStringLiteral("ORDERS")));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+}
+
+TEST_F(SnowflakeTreeTest, AViewsMenuDropsTheViewAndReadOnlyHidesOnlyImport)
+{
+    const auto view = tableNode(QStringLiteral("S"), QStringLiteral("V"));
+    view->setIsView(true);
+    const QStringList viewItems = menuTitles(*view);
+    EXPECT_TRUE(viewItems.contains(QStringLiteral("Drop View")));
+    for (const char* item : {"New table...", "Rename table", "Drop Table", "Truncate Table"})
+        EXPECT_FALSE(viewItems.contains(QString::fromLatin1(item))) << item;
+
+    const auto table = tableNode(QStringLiteral("S"), QStringLiteral("T"));
+    QStringList writable = menuTitles(*table);
+    EXPECT_TRUE(writable.contains(QStringLiteral("Import")));
+    table->dbc()->setReadOnly(true);
+    QStringList readOnly = menuTitles(*table);
+    writable.removeAll(QStringLiteral("Import"));
+    EXPECT_EQ(readOnly, writable);
 }
