@@ -1,5 +1,6 @@
 #include "Tree/SnowflakeDatabaseTreeEntries.h"
 
+#include "Tree/SnowflakeDatabaseTreeSectionEntries.h"
 #include "Tree/SnowflakeDatabaseTreeTableEntries.h"
 
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
@@ -36,7 +37,9 @@ void registerClasses()
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabase);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySchema);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryNoDatabases);
-        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySection);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionViews);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionFunctions);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabaseFunction);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionTables);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabaseTable);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabaseTableColumn);
@@ -49,6 +52,16 @@ void registerClasses()
 std::shared_ptr<SnowflakeDatabaseConnectionDetails> snowflakeDetails(const std::shared_ptr<MorrowDBC>& dbc)
 {
     return std::dynamic_pointer_cast<SnowflakeDatabaseConnectionDetails>(dbc);
+}
+
+QString defaultSchemaOf(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return dbc ? SnowflakeDefaultSchemaHelper::sharedInstance().schemaForDBC(dbc) : QString();
+}
+
+int compareIgnoringCase(const QString& first, const QString& second)
+{
+    return QString::localeAwareCompare(first.toLower(), second.toLower());
 }
 
 } // namespace SnowflakeDatabaseTree
@@ -340,8 +353,8 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntryDatabase::loadEntriesForDataba
             nodes.first()->setExpanded(true);
         return nodes;
     }
-    const std::optional<QString> schema = schemas.size() == 1 ? std::optional<QString>(schemas.first()) : std::nullopt;
-    return SnowflakeDatabaseTreeEntrySection::sectionsFor(schema, self, details);
+    // One schema: the sections cover it; none or several: every schema.
+    return SnowflakeDatabaseTree::sectionsFor(schemas.size() == 1 ? schemas.first() : QString(), self, details);
 }
 
 QStringList SnowflakeDatabaseTreeEntryDatabase::loadSchemaNames(const std::shared_ptr<MorrowDBC>& details, bool force,
@@ -514,7 +527,7 @@ bool SnowflakeDatabaseTreeEntrySchema::loadEntriesAsync(bool force)
     std::shared_ptr<MorrowDBC> details = QBDatabaseTreeLoading::copyOf(dbc());
     if (const auto snowflake = SnowflakeDatabaseTree::snowflakeDetails(details))
         snowflake->setCurrentSchema(m_schema);
-    QBDatabaseTreeLoading::setChildrenNow(*this, SnowflakeDatabaseTreeEntrySection::sectionsFor(m_schema, shared_from_this(), details));
+    QBDatabaseTreeLoading::setChildrenNow(*this, SnowflakeDatabaseTree::sectionsFor(m_schema, shared_from_this(), details));
     return false;
 }
 
@@ -559,66 +572,4 @@ bool SnowflakeDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
         });
     });
     return true;
-}
-
-// The sections.
-
-QString SnowflakeDatabaseTreeEntrySection::displayName() const
-{
-    switch (m_kind) {
-    case Kind::Tables:
-        return QStringLiteral("Tables");
-    case Kind::Views:
-        return QStringLiteral("Views");
-    case Kind::Functions:
-        return QStringLiteral("Functions");
-    case Kind::Procedures:
-        return QStringLiteral("Procedures");
-    }
-    return QString();
-}
-
-bool SnowflakeDatabaseTreeEntrySection::loadEntriesAsync(bool)
-{
-    return false;
-}
-
-void SnowflakeDatabaseTreeEntrySection::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                         const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_kind = Kind(std::clamp(dictionary.value(QStringLiteral("kind")).toInt(), 0, 3));
-    const QVariant schema = dictionary.value(QStringLiteral("parentSchema"));
-    m_parentSchema = schema.isValid() ? std::optional<QString>(schema.toString()) : std::nullopt;
-}
-
-QVariantMap SnowflakeDatabaseTreeEntrySection::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("kind"), int(m_kind));
-    if (m_parentSchema)
-        dictionary.insert(QStringLiteral("parentSchema"), *m_parentSchema);
-    return dictionary;
-}
-
-QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySection::sectionsFor(const std::optional<QString>& schema,
-                                                                       const QBDatabaseTreeEntryPointer& parent,
-                                                                       const std::shared_ptr<MorrowDBC>& details)
-{
-    auto tables = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntrySectionTables>();
-    tables->setParentSchema(schema.value_or(QString()));
-    tables->setParent(parent);
-    tables->setDelegate(parent->weakDelegate());
-    tables->setDbc(QBDatabaseTreeLoading::copyOf(details));
-    QBDatabaseTreeEntryList sections{tables};
-    for (const Kind kind : {Kind::Views, Kind::Functions, Kind::Procedures}) {
-        auto section = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntrySection>();
-        section->setKind(kind);
-        section->setParentSchema(schema);
-        section->setParent(parent);
-        section->setDelegate(parent->weakDelegate());
-        section->setDbc(QBDatabaseTreeLoading::copyOf(details));
-        sections.append(section);
-    }
-    return sections;
 }

@@ -16,6 +16,10 @@ namespace SnowflakeDatabaseTree {
 // Adds every Snowflake entry class to the tree-state class table; later calls do nothing.
 MORROWSNOWFLAKEMACOS_EXPORT void registerClasses();
 MORROWSNOWFLAKEMACOS_EXPORT std::shared_ptr<SnowflakeDatabaseConnectionDetails> snowflakeDetails(const std::shared_ptr<MorrowDBC>& dbc);
+// The connection's default schema (empty when none is known).
+MORROWSNOWFLAKEMACOS_EXPORT QString defaultSchemaOf(const std::shared_ptr<MorrowDBC>& dbc);
+// A localized order of two names ignoring case: below, at or above 0.
+MORROWSNOWFLAKEMACOS_EXPORT int compareIgnoringCase(const QString& first, const QString& second);
 // The user default that shows the databases the tree hides ("model", "master", "msdb", "tempdb").
 inline const QString displaySystemDatabasesKey = QStringLiteral("ApplicationPreference-DisplaySnowflakeSystemDatabases");
 } // namespace SnowflakeDatabaseTree
@@ -132,30 +136,4 @@ public:
     void cmdDown() override { openCreateDatabase(); }
     // Reloads the server entry instead.
     bool loadEntriesAsync(bool force) override;
-};
-
-// A section of a database or schema not listed yet (Views, Functions,
-// Procedures): its schema, none standing for every schema.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySection : public QBDatabaseTreeFolderEntry {
-public:
-    enum class Kind { Tables, Views, Functions, Procedures };
-    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySection"); }
-    Kind kind() const { return m_kind; }
-    void setKind(Kind kind) { m_kind = kind; }
-    const std::optional<QString>& parentSchema() const { return m_parentSchema; }
-    void setParentSchema(const std::optional<QString>& schema) { m_parentSchema = schema; }
-    QString displayName() const override;
-    // The objects are listed by the next round of the tree; nothing loads yet.
-    bool loadEntriesAsync(bool force) override;
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-
-    // The four sections for the schema (none: every schema), below the parent:
-    // Tables, Views, Functions, Procedures.
-    static QBDatabaseTreeEntryList sectionsFor(const std::optional<QString>& schema, const QBDatabaseTreeEntryPointer& parent,
-                                               const std::shared_ptr<MorrowDBC>& details);
-
-private:
-    Kind m_kind = Kind::Tables;
-    std::optional<QString> m_parentSchema;
 };

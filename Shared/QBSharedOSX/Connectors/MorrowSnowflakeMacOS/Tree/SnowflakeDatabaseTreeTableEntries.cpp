@@ -1,5 +1,7 @@
 #include "Tree/SnowflakeDatabaseTreeTableEntries.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntries.h"
+
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>
 #include <MorrowSnowflakeCore/Scripts/SnowflakeScriptQueryLoaders.h>
@@ -17,19 +19,8 @@
 
 #include <algorithm>
 
-namespace {
-
-QString defaultSchemaOf(const std::shared_ptr<MorrowDBC>& details)
-{
-    return details ? SnowflakeDefaultSchemaHelper::sharedInstance().schemaForDBC(details) : QString();
-}
-
-int compareIgnoringCase(const QString& first, const QString& second)
-{
-    return QString::localeAwareCompare(first.toLower(), second.toLower());
-}
-
-} // namespace
+using SnowflakeDatabaseTree::compareIgnoringCase;
+using SnowflakeDatabaseTree::defaultSchemaOf;
 
 // The tables section.
 

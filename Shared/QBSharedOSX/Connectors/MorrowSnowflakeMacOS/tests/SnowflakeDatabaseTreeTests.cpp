@@ -3,6 +3,7 @@
 #include "MorrowSnowflakeMacOSRegistration.h"
 #include "SnowflakeTestSupport.h"
 #include "Tree/SnowflakeDatabaseTreeEntries.h"
+#include "Tree/SnowflakeDatabaseTreeSectionEntries.h"
 #include "Tree/SnowflakeDatabaseTreeTableEntries.h"
 
 #include "MorrowTestSupport.h"
@@ -182,7 +183,7 @@ TEST_F(SnowflakeTreeTest, TheSchemaGroupingChoosesSchemaNodesOrSections)
     const QBDatabaseTreeEntryList every = loaded(database(QStringLiteral("TWO"), 1), true);
     EXPECT_EQ(names(every), sections);
     EXPECT_EQ(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySectionTables>(every.first())->parentSchema(), QString());
-    EXPECT_FALSE(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySection>(every.at(1))->parentSchema());
+    EXPECT_EQ(std::static_pointer_cast<SnowflakeDatabaseTreeEntrySectionViews>(every.at(1))->parentSchema(), QString());
     const QBDatabaseTreeEntryList grouped = loaded(database(QStringLiteral("ONE"), 2), true);
     ASSERT_EQ(names(grouped), QStringList{QStringLiteral("PUBLIC")});
     EXPECT_TRUE(grouped.first()->expanded());
@@ -337,4 +338,78 @@ TEST_F(SnowflakeTreeTest, AViewsMenuDropsTheViewAndReadOnlyHidesOnlyImport)
     QStringList readOnly = menuTitles(*table);
     writable.removeAll(QStringLiteral("Import"));
     EXPECT_EQ(readOnly, writable);
+}
+
+TEST_F(SnowflakeTreeTest, TheViewsSectionListsViewsAndTakesAnnouncedOnesInOrder)
+{
+    const QString query = SnowflakeTest::namedQuery(QStringLiteral("List_ViewsInDatabase_NonSystem"));
+    const QStringList columns{QStringLiteral("schema"), QStringLiteral("name"), QStringLiteral("comment")};
+    const auto views = [&](const QString& schema) {
+        auto details = SnowflakeTest::details();
+        details->setDatabase(QStringLiteral("SALES"));
+        auto section = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntrySectionViews>();
+        section->setParentSchema(schema);
+        section->setDbc(details);
+        return section;
+    };
+    m_answers.add(QString(query).replace(QStringLiteral("{SCHEMA_CLAUSE}"), QString()),
+                  ScriptedAnswers::rows(columns, {{QStringLiteral("RAW"), QStringLiteral("V2"), QJsonValue()},
+                                                  {QStringLiteral("PUBLIC"), QStringLiteral("V1"), QJsonValue()}}));
+    const QBDatabaseTreeEntryList every = loaded(views(QString()));
+    EXPECT_EQ(names(every), (QStringList{QStringLiteral("PUBLIC.V1"), QStringLiteral("RAW.V2")}));
+    EXPECT_TRUE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTable>(every.first())->isView());
+
+    m_answers.add(QString(query).replace(QStringLiteral("{SCHEMA_CLAUSE}"), QStringLiteral("AND table_schema = 'o''k'")),
+                  ScriptedAnswers::rows(columns, {{QStringLiteral("o'k"), QStringLiteral("B"), QJsonValue()}}));
+    const auto quoted = views(QStringLiteral("o'k"));
+    EXPECT_EQ(names(loaded(quoted)), QStringList{QStringLiteral("B")});
+    ASSERT_TRUE(quoted->addView({QStringLiteral("o'k"), QStringLiteral("A")}));
+    EXPECT_EQ(names(*quoted->childTreeEntries()), (QStringList{QStringLiteral("o'k.A"), QStringLiteral("B")}));
+
+    // An empty schema gives an empty folder, not an error.
+    m_answers.add(QString(query).replace(QStringLiteral("{SCHEMA_CLAUSE}"), QStringLiteral("AND table_schema = 'EMPTY'")),
+                  ScriptedAnswers::rows(columns, {}));
+    EXPECT_TRUE(loaded(views(QStringLiteral("EMPTY"))).isEmpty());
+}
+
+TEST_F(SnowflakeTreeTest, TheFunctionsAndProceduresSectionsListTheirObjects)
+{
+    const QStringList columns{QStringLiteral("function_schema"), QStringLiteral("function_name"), QStringLiteral("argument_signature"),
+                              QStringLiteral("data_type"), QStringLiteral("function_language"), QStringLiteral("function_definition")};
+    const auto section = [&](const QString& schema, qint32 type) {
+        auto details = SnowflakeTest::details();
+        details->setDatabase(QStringLiteral("SALES"));
+        auto made = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntrySectionFunctions>();
+        made->setParentSchema(schema);
+        made->setProgrammabilityType(type);
+        made->setDbc(details);
+        return made;
+    };
+    const auto listing = [&](const QString& title, qint32 type, const QString& schema) {
+        const QString clause = SnowflakeProgrammabilityHelper(SnowflakeTest::details()).schemaClause(type, schema);
+        return SnowflakeTest::namedQuery(title).replace(QStringLiteral("{SCHEMA_CLAUSE}"), clause);
+    };
+    m_answers.add(listing(QStringLiteral("DatabaseTree_ListFunctions"), 0, QString()),
+                  ScriptedAnswers::rows(columns, {{QStringLiteral("RAW"), QStringLiteral("F2"), QStringLiteral("()"),
+                                                   QStringLiteral("NUMBER"), QStringLiteral("SQL"), QStringLiteral("1")},
+                                                  {QStringLiteral("PUBLIC"), QStringLiteral("F1"), QStringLiteral("(X NUMBER)"),
+                                                   QStringLiteral("NUMBER"), QStringLiteral("SQL"), QStringLiteral("X")}}));
+    const auto functions = section(QString(), 0);
+    EXPECT_EQ(functions->displayName(), QStringLiteral("Functions"));
+    const QBDatabaseTreeEntryList every = loaded(functions);
+    EXPECT_EQ(names(every), (QStringList{QStringLiteral("PUBLIC.F1"), QStringLiteral("RAW.F2")}));
+    EXPECT_EQ(every.first()->dragDropString(), QStringLiteral("PUBLIC.F1"));
+
+    m_answers.add(listing(QStringLiteral("DatabaseTree_ListProcedures"), 1, QStringLiteral("it's")),
+                  ScriptedAnswers::rows(columns, {{QStringLiteral("it's"), QStringLiteral("LOAD"), QStringLiteral("()"),
+                                                   QStringLiteral("VARCHAR"), QStringLiteral("SQL"), QStringLiteral("RETURN 1;")}}));
+    const auto procedures = section(QStringLiteral("it's"), 1);
+    EXPECT_EQ(procedures->displayName(), QStringLiteral("Procedures"));
+    EXPECT_EQ(names(loaded(procedures)), QStringList{QStringLiteral("LOAD")});
+
+    m_answers.add(listing(QStringLiteral("DatabaseTree_ListFunctions"), 0, QStringLiteral("GONE")),
+                  ScriptedAnswers::failure(QStringLiteral("Schema does not exist")));
+    const QBDatabaseTreeEntryList failed = loaded(section(QStringLiteral("GONE"), 0));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
 }
