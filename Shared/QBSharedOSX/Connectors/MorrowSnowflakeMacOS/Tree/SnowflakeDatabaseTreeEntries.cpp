@@ -11,6 +11,7 @@
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
@@ -305,6 +306,36 @@ QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithSearchResul
         *this, [] { return QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
 }
 
+QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
+{
+    QBDatabaseTreeEntryPointer made;
+    if (object.objectType == 4 || object.objectType == 512) {
+        auto table = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTable>();
+        table->initInSchema(object.schemaName.value_or(QString()), object.name, QString(), 0);
+        table->setIsView(object.objectType == 512);
+        table->setIsSearchResult(true);
+        made = table;
+    } else if (object.objectType == 8) {
+        auto column = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTableColumn>();
+        column->setColumnName(object.name);
+        column->setDisplayName(object.name);
+        QStringList parts;
+        if (object.details && !object.details->isEmpty())
+            parts.append(*object.details);
+        parts.append(object.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
+        column->setDetails(parts.join(QStringLiteral(", ")));
+        column->setIsSearchResult(true);
+        made = column;
+    } else {
+        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+        made->setDisplayName(object.name);
+    }
+    made->setParent(shared_from_this());
+    made->setDelegate(weakDelegate());
+    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
+    return made;
+}
+
 // A database.
 
 QIcon SnowflakeDatabaseTreeEntryDatabase::image() const
@@ -481,11 +512,43 @@ QList<QVariantMap> SnowflakeDatabaseTreeEntryDatabase::searchResults()
                                                                                     details->username());
 }
 
-QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryDatabase::copyWithSearchResults(const QString&, const QBDatabaseTreeSearchScopeList&,
-                                                                                   qint32, bool)
+QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
+                                                                                   const QBDatabaseTreeSearchScopeList& scope,
+                                                                                   qint32 searchType, bool ignoreCase)
 {
-    // The hits are table and view entries, which the tree does not make yet.
-    return nullptr;
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QString defaultSchema = SnowflakeDatabaseTree::defaultSchemaOf(details);
+    const std::weak_ptr<QBDatabaseTreeEntryProtocol> delegate = weakDelegate();
+    const QBDatabaseTreeEntryList hits = QBDatabaseTreeSearchCopy::entriesForRows(
+        searchResults(), text, scope, searchType, ignoreCase, details, [&](const QVariantMap& row) -> QBDatabaseTreeEntryPointer {
+            const QString type = row.value(QStringLiteral("type")).toString();
+            // The catalogue names tables "BASE TABLE".
+            const bool table = type.compare(QStringLiteral("TABLE"), Qt::CaseInsensitive) == 0
+                               || type.compare(QStringLiteral("BASE TABLE"), Qt::CaseInsensitive) == 0;
+            const bool view = type.compare(QStringLiteral("VIEW"), Qt::CaseInsensitive) == 0;
+            if (!table && !view) {
+                QBLog(QStringLiteral("Unknown"));
+                return nullptr;
+            }
+            auto made = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTable>();
+            made->initInSchema(row.value(QStringLiteral("schema")).toString(), row.value(QStringLiteral("objectName")).toString(),
+                               defaultSchema, 1);
+            made->setIsView(view);
+            made->setDelegate(delegate);
+            made->setDbc(QBDatabaseTreeLoading::copyOf(details));
+            return made;
+        });
+    if (hits.isEmpty())
+        return nullptr;
+    auto copy = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabase>();
+    copy->initWithSearchResults(hits);
+    copy->setDisplayName(displayName());
+    copy->setDatabaseName(m_databaseName);
+    copy->setDbc(QBDatabaseTreeLoading::copyOf(details));
+    copy->setExpanded(true);
+    for (const QBDatabaseTreeEntryPointer& hit : hits)
+        hit->setParent(copy);
+    return copy;
 }
 
 void SnowflakeDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTreeEntryList& entries)

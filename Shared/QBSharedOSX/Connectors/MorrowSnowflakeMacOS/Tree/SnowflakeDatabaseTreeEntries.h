@@ -10,6 +10,7 @@
 #include <memory>
 
 class QBSemaphore;
+struct MorrowMetadataObject;
 class SnowflakeDatabaseConnectionDetails;
 
 namespace SnowflakeDatabaseTree {
@@ -57,6 +58,9 @@ public:
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
+    bool answersTreeEntryForMetadataObject() const override { return true; }
+    // A table, view or column hit of the metadata store below this root.
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
     bool canRefresh() const { return m_canRefresh; }
 
 private:

@@ -7,6 +7,7 @@
 #include "Tree/SnowflakeDatabaseTreeTableEntries.h"
 
 #include "MorrowTestSupport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
@@ -412,4 +413,42 @@ TEST_F(SnowflakeTreeTest, TheFunctionsAndProceduresSectionsListTheirObjects)
     const QBDatabaseTreeEntryList failed = loaded(section(QStringLiteral("GONE"), 0));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+}
+
+TEST_F(SnowflakeTreeTest, SearchCopiesHoldTheMatchingTablesFewerDotsAndSmallerNumbersFirst)
+{
+    m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_SearchableDatabaseEntries")),
+                  ScriptedAnswers::rows({QStringLiteral("schema"), QStringLiteral("name"), QStringLiteral("type")},
+                                        {{QStringLiteral("PUBLIC"), QStringLiteral("t10"), QStringLiteral("BASE TABLE")},
+                                         {QStringLiteral("PUBLIC"), QStringLiteral("t9"), QStringLiteral("BASE TABLE")},
+                                         {QStringLiteral("PUBLIC"), QStringLiteral("tv"), QStringLiteral("VIEW")},
+                                         {QStringLiteral("PUBLIC"), QStringLiteral("tx"), QStringLiteral("EXTERNAL TABLE")},
+                                         {QStringLiteral("RAW"), QStringLiteral("other"), QStringLiteral("BASE TABLE")}}));
+    auto details = SnowflakeTest::details();
+    details->setDatabase(QStringLiteral("SALES"));
+    auto database = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabase>();
+    database->setDatabaseName(QStringLiteral("SALES"));
+    database->setDisplayName(QStringLiteral("SALES"));
+    database->setDbc(details);
+    QBError error;
+    EXPECT_EQ(database->updateSearchResults(&error), 5);
+    EXPECT_TRUE(error.isNull());
+    // The cache stores on a queue of its own.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return database->searchResults().size() == 5; }));
+
+    const QBDatabaseTreeEntryPointer copy = database->copyWithSearchResults(QStringLiteral("public.t"), {},
+                                                                            QBDatabaseTreeSearchType::Containing, true);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->expanded());
+    const QBDatabaseTreeEntryList hits = copy->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    EXPECT_EQ(names(hits), (QStringList{QStringLiteral("PUBLIC.t9"), QStringLiteral("PUBLIC.t10"), QStringLiteral("PUBLIC.tv")}));
+    EXPECT_TRUE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTable>(hits.last())->isView());
+    EXPECT_FALSE(database->copyWithSearchResults(QStringLiteral("nothing"), {}, QBDatabaseTreeSearchType::Containing, true));
+
+    // The root's copy holds only the databases that found something.
+    auto server = root();
+    database->setParent(server);
+    server->setChildTreeEntries(QBDatabaseTreeEntryList{database});
+    EXPECT_TRUE(server->copyWithSearchResults(QStringLiteral("t9"), {}, QBDatabaseTreeSearchType::Containing, true));
+    EXPECT_FALSE(server->copyWithSearchResults(QStringLiteral("nothing"), {}, QBDatabaseTreeSearchType::Containing, true));
 }
