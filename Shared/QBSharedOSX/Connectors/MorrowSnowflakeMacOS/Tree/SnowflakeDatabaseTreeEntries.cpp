@@ -44,6 +44,10 @@ void registerClasses()
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionTables);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabaseTable);
         MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryDatabaseTableColumn);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionTableColumns);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionTableKeys);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntrySectionTableIndexes);
+        MORROW_SNOWFLAKE_TREE_CLASS(SnowflakeDatabaseTreeEntryTableIndex);
 #undef MORROW_SNOWFLAKE_TREE_CLASS
         return true;
     }();

@@ -397,3 +397,178 @@ QVariantMap SnowflakeDatabaseTreeEntryDatabaseTableColumn::dictionaryRepresentat
     dictionary.insert(QStringLiteral("isPrimaryKey"), isPrimaryKey ? 1 : 0);
     return dictionary;
 }
+
+// The table's folders.
+
+QMenu* SnowflakeDatabaseTreeEntryTableSection::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(refreshMenuItem(made));
+    return made;
+}
+
+void SnowflakeDatabaseTreeEntryTableSection::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                              const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    schema = dictionary.value(QStringLiteral("schema")).toString();
+    tableName = dictionary.value(QStringLiteral("tableName")).toString();
+}
+
+QVariantMap SnowflakeDatabaseTreeEntryTableSection::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), schema);
+    dictionary.insert(QStringLiteral("tableName"), tableName);
+    return dictionary;
+}
+
+std::optional<QString> SnowflakeDatabaseTreeEntrySectionTableColumns::dragDropString() const
+{
+    QStringList parts;
+    for (const QBDatabaseTreeEntryPointer& child : childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+        parts.append(child->dragDropString().value_or(QString()));
+    return parts.join(QStringLiteral(", "));
+}
+
+bool SnowflakeDatabaseTreeEntrySectionTableColumns::loadEntriesAsync(bool)
+{
+    // The table entry lists the columns; a restored folder stays empty.
+    if (!childTreeEntries())
+        QBDatabaseTreeLoading::setChildrenNow(*this, {});
+    return false;
+}
+
+bool SnowflakeDatabaseTreeEntrySectionTableKeys::loadEntriesAsync(bool force)
+{
+    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &SnowflakeDatabaseTreeEntrySectionTableKeys::loadKeys,
+                                           &QBDatabaseTreeLoading::errorWhenListEmpty);
+}
+
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTableKeys::loadKeys(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    QBError failure;
+    const std::optional<QString> query = SnowflakeScript::namedQuery(
+        details, QStringLiteral("List_KeysForTable"),
+        {{QStringLiteral("ESCAPED_TABLE_PATH"), MorrowQueryTemplateValue::objectPath({schema, tableName})}}, &failure);
+    QBDatabaseTreeEntryList keys;
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    if (query) {
+        executeQueryBlock(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                keys.clear();
+                const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*query, blockError);
+                // SHOW PRIMARY KEYS names each key column; other forms give a name and a 1 for a key.
+                const QStringList columns = rows ? rows->columnNames() : QStringList();
+                const bool primaryKeys = columns.contains(QStringLiteral("column_name"));
+                while (rows && rows->next(blockError)) {
+                    auto key = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+                    key->setParent(self);
+                    key->setDelegate(weakDelegate());
+                    key->setDisplayName((primaryKeys ? rows->stringForColumn(QStringLiteral("column_name")) : rows->stringForColumnIndex(0))
+                                            .value_or(QString()));
+                    key->setDbc(QBDatabaseTreeLoading::copyOf(details));
+                    const bool isKey = primaryKeys || rows->numberForColumnIndex(1).toLongLong() == 1;
+                    key->setImage(databaseTreeImageNamed(isKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column")));
+                    keys.append(key);
+                }
+            },
+            QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadKeys:error:")), details, &failure);
+    }
+    if (!failure.isNull()) {
+        QBDatabaseTreeLoading::reportFailure(details, QStringLiteral("snowflake.databaseTree.loadTableKeys"), failure,
+                                             query.value_or(QString()));
+        QBSetError(error, failure);
+    }
+    return keys;
+}
+
+bool SnowflakeDatabaseTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
+{
+    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &SnowflakeDatabaseTreeEntrySectionTableIndexes::loadIndexes,
+                                           &QBDatabaseTreeLoading::errorWhenNothingShown);
+}
+
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details,
+                                                                                 QBError* error)
+{
+    QBError failure;
+    const std::optional<QString> query = SnowflakeScript::namedQuery(
+        details, isView ? QStringLiteral("List_IndexesForView") : QStringLiteral("List_IndexesForTable"),
+        {{QStringLiteral("ESCAPED_TABLE_PATH"), MorrowQueryTemplateValue::objectPath({schema, tableName})}}, &failure);
+    QBDatabaseTreeEntryList indexes;
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    if (query) {
+        executeQueryBlock(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                indexes.clear();
+                const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*query, blockError);
+                const bool named = rows && rows->columnNames().contains(QStringLiteral("name"));
+                while (rows && rows->next(blockError)) {
+                    const std::optional<QString> name =
+                        named ? rows->stringForColumn(QStringLiteral("name")) : rows->stringForColumnIndex(0);
+                    if (!name)
+                        continue;
+                    auto index = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryTableIndex>();
+                    index->setParent(self);
+                    index->setDelegate(weakDelegate());
+                    index->schema = schema;
+                    index->tableName = tableName;
+                    index->indexName = *name;
+                    index->setDisplayName(*name);
+                    index->setDbc(QBDatabaseTreeLoading::copyOf(details));
+                    indexes.append(index);
+                }
+            },
+            QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadKeys:error:")), details, &failure);
+    }
+    if (!failure.isNull()) {
+        QBDatabaseTreeLoading::reportFailure(details, QStringLiteral("snowflake.databaseTree.loadIndexes"), failure,
+                                             query.value_or(QString()));
+        QBSetError(error, failure);
+    }
+    return indexes;
+}
+
+void SnowflakeDatabaseTreeEntrySectionTableIndexes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                     const std::shared_ptr<MorrowDBC>& dbc)
+{
+    SnowflakeDatabaseTreeEntryTableSection::initWithDictionaryRepresentation(dictionary, dbc);
+    isView = dictionary.value(QStringLiteral("isView")).toBool();
+}
+
+QVariantMap SnowflakeDatabaseTreeEntrySectionTableIndexes::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = SnowflakeDatabaseTreeEntryTableSection::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("isView"), isView ? 1 : 0);
+    return dictionary;
+}
+
+QIcon SnowflakeDatabaseTreeEntryTableIndex::image() const
+{
+    static const QIcon icon = databaseTreeImageNamed(QStringLiteral("DatabaseTree-Index"));
+    return icon;
+}
+
+QMenu* SnowflakeDatabaseTreeEntryTableIndex::menu(QWidget* parent)
+{
+    return new QMenu(QStringLiteral("Root"), parent);
+}
+
+void SnowflakeDatabaseTreeEntryTableIndex::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                            const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    schema = dictionary.value(QStringLiteral("schema")).toString();
+    tableName = dictionary.value(QStringLiteral("tableName")).toString();
+    indexName = dictionary.value(QStringLiteral("indexName")).toString();
+}
+
+QVariantMap SnowflakeDatabaseTreeEntryTableIndex::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("schema"), schema);
+    dictionary.insert(QStringLiteral("tableName"), tableName);
+    dictionary.insert(QStringLiteral("indexName"), indexName);
+    return dictionary;
+}

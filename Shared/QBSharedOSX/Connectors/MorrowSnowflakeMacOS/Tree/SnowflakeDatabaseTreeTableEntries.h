@@ -89,3 +89,56 @@ public:
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
 };
+
+// The columns, keys and indexes folders of a table. No entry makes them
+// now; they come back from a saved tree state, so they load as stored.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryTableSection : public QBDatabaseTreeFolderEntry {
+public:
+    QString schema;
+    QString tableName;
+    QMenu* menu(QWidget* parent) override;
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+};
+
+// Its columns are the table entry's children: it lists none.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySectionTableColumns : public SnowflakeDatabaseTreeEntryTableSection {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableColumns"); }
+    QString displayName() const override { return QStringLiteral("Columns"); }
+    std::optional<QString> dragDropString() const override;
+    bool loadEntriesAsync(bool force) override;
+};
+
+// The key columns, the primary key's with the key image.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySectionTableKeys : public SnowflakeDatabaseTreeEntryTableSection {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableKeys"); }
+    QString displayName() const override { return QStringLiteral("Keys"); }
+    bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList loadKeys(const std::shared_ptr<MorrowDBC>& details, QBError* error);
+};
+
+// The indexes of a (hybrid) table; a view's query lists none.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySectionTableIndexes : public SnowflakeDatabaseTreeEntryTableSection {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableIndexes"); }
+    QString displayName() const override { return QStringLiteral("Indexes"); }
+    bool isView = false;
+    bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error);
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+};
+
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryTableIndex : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryTableIndex"); }
+    QIcon image() const override;
+    QMenu* menu(QWidget* parent) override;
+    QString schema;
+    QString tableName;
+    QString indexName;
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+};

@@ -452,3 +452,36 @@ TEST_F(SnowflakeTreeTest, SearchCopiesHoldTheMatchingTablesFewerDotsAndSmallerNu
     EXPECT_TRUE(server->copyWithSearchResults(QStringLiteral("t9"), {}, QBDatabaseTreeSearchType::Containing, true));
     EXPECT_FALSE(server->copyWithSearchResults(QStringLiteral("nothing"), {}, QBDatabaseTreeSearchType::Containing, true));
 }
+
+TEST_F(SnowflakeTreeTest, RestoredKeyIndexAndColumnFoldersLoadAsStored)
+{
+    const QVariantMap stored{{QStringLiteral("schema"), QStringLiteral("PUBLIC")}, {QStringLiteral("tableName"), QStringLiteral("T")}};
+    const auto restore = [&](const QString& className, QVariantMap dictionary) {
+        QBDatabaseTreeEntryPointer entry = QBDatabaseTreeEntry::createEntryOfClass(className);
+        EXPECT_TRUE(entry) << className.toStdString();
+        entry->initWithDictionaryRepresentation(dictionary, SnowflakeTest::details());
+        return entry;
+    };
+    const QString path = QStringLiteral("PUBLIC.T");
+    m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_KeysForTable")).replace(QStringLiteral("{ESCAPED_TABLE_PATH}"), path),
+                  ScriptedAnswers::rows({QStringLiteral("name"), QStringLiteral("kind")},
+                                        {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("CODE"), QStringLiteral("0")}}));
+    const QBDatabaseTreeEntryList keys = loaded(restore(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableKeys"), stored));
+    ASSERT_EQ(names(keys), (QStringList{QStringLiteral("ID"), QStringLiteral("CODE")}));
+
+    m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_IndexesForTable")).replace(QStringLiteral("{ESCAPED_TABLE_PATH}"), path),
+                  ScriptedAnswers::rows({QStringLiteral("name")}, {{QStringLiteral("IX_A")}, {QJsonValue()}}));
+    EXPECT_EQ(names(loaded(restore(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableIndexes"), stored))),
+              QStringList{QStringLiteral("IX_A")});
+    QVariantMap view = stored;
+    view.insert(QStringLiteral("isView"), 1);
+    m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_IndexesForView")), ScriptedAnswers::rows({QStringLiteral("name")}, {}));
+    const qsizetype asked = m_answers.statements().size();
+    EXPECT_TRUE(loaded(restore(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableIndexes"), view)).isEmpty());
+    EXPECT_TRUE(m_answers.statements().mid(asked).contains(SnowflakeTest::namedQuery(QStringLiteral("List_IndexesForView"))))
+        << m_answers.statements().mid(asked).join(QStringLiteral(" | ")).toStdString();
+
+    const QBDatabaseTreeEntryPointer columns = restore(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableColumns"), stored);
+    EXPECT_TRUE(loaded(columns).isEmpty());
+    EXPECT_TRUE(loaded(columns, true).isEmpty());
+}
