@@ -54,38 +54,13 @@ bool SnowflakeDatabaseTreeEntrySectionViews::loadEntriesAsync(bool force)
 
 QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionViews::loadViews(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const QString defaultSchema = SnowflakeDatabaseTree::defaultSchemaOf(details);
-    const int displayMode = m_parentSchema.isEmpty() ? 1 : 0;
-    const std::shared_ptr<MorrowEscapingProtocol> escaper = details ? details->escaper() : nullptr;
-    const QString clause = m_parentSchema.isEmpty() || !escaper
-                               ? QString()
-                               : QStringLiteral("AND table_schema = %1").arg(escaper->escapeStringLiteral(m_parentSchema));
+    QString query;
     QBError failure;
-    const std::optional<QString> query = SnowflakeScript::namedQuery(details, QStringLiteral("List_ViewsInDatabase_NonSystem"),
-                                                                     {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}},
-                                                                     &failure);
-    QBDatabaseTreeEntryList views;
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    if (query) {
-        executeQueryBlock(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                views.clear();
-                const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*query, blockError);
-                while (rows && rows->next(blockError)) {
-                    auto view = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTable>();
-                    view->initInSchema(rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString()),
-                                       defaultSchema, displayMode);
-                    view->setIsView(true);
-                    view->setParent(self);
-                    view->setDelegate(weakDelegate());
-                    view->setDbc(QBDatabaseTreeLoading::copyOf(details));
-                    views.append(view);
-                }
-            },
-            QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadViews:error:")), details, &failure);
-    }
+    const QBDatabaseTreeEntryList views =
+        SnowflakeDatabaseTreeEntrySectionTables::listObjects(*this, details, m_parentSchema, QStringLiteral("List_ViewsInDatabase_NonSystem"),
+                                                             true, QStringLiteral("loadViews:error:"), &query, &failure);
     if (!failure.isNull()) {
-        QBDatabaseTreeLoading::reportFailure(details, QStringLiteral("snowflake.databaseTree.loadViews"), failure, query.value_or(QString()));
+        QBDatabaseTreeLoading::reportFailure(details, QStringLiteral("snowflake.databaseTree.loadViews"), failure, query);
         QBSetError(error, failure);
         return {};
     }

@@ -35,48 +35,61 @@ bool SnowflakeDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
 
 QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const int displayMode = m_parentSchema.isEmpty() ? 1 : 0;
-    const QString defaultSchema = defaultSchemaOf(details);
-    const std::shared_ptr<MorrowEscapingProtocol> escaper = details ? details->escaper() : nullptr;
-    const QString clause = m_parentSchema.isEmpty() || !escaper
-                               ? QString()
-                               : QStringLiteral("AND table_schema = %1").arg(escaper->escapeStringLiteral(m_parentSchema));
-    QBError failure;
-    const std::optional<QString> query = SnowflakeScript::namedQuery(
-        details, QStringLiteral("DatabaseTree_ListTables"), {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}},
-        &failure);
     QElapsedTimer timer;
     timer.start();
-    QBDatabaseTreeEntryList tables;
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    if (query) {
-        executeQueryBlock(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                tables.clear();
-                const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*query, blockError);
-                while (rows && rows->next(blockError)) {
-                    auto table = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTable>();
-                    table->initInSchema(rows->stringForColumnIndex(0).value_or(QString()),
-                                        rows->stringForColumnIndex(1).value_or(QString()), defaultSchema, displayMode);
-                    table->setParent(self);
-                    table->setDelegate(weakDelegate());
-                    table->setDbc(QBDatabaseTreeLoading::copyOf(details));
-                    tables.append(table);
-                }
-            },
-            QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadTables:forceRefresh:error:")), details, &failure);
-    }
+    QString query;
+    QBError failure;
+    const QBDatabaseTreeEntryList tables = listObjects(*this, details, m_parentSchema, QStringLiteral("DatabaseTree_ListTables"), false,
+                                                       QStringLiteral("loadTables:forceRefresh:error:"), &query, &failure);
     if (!failure.isNull()) {
-        QBDatabaseTreeLoading::reportFailure(details, QStringLiteral("snowflake.databaseTree.loadTables"), failure,
-                                             query.value_or(QString()));
+        QBDatabaseTreeLoading::reportFailure(details, QStringLiteral("snowflake.databaseTree.loadTables"), failure, query);
         QBLog(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTables::loadTables has error:\r\n%1. Query was: %2")
-                  .arg(failure.localizedDescription(), query.value_or(QString())));
+                  .arg(failure.localizedDescription(), query));
         QBSetError(error, failure);
     }
     QBLog(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTables loadTables: took %1 seconds. (%2 entries).")
               .arg(timer.elapsed() / 1000.0, 0, 'f', 2)
               .arg(tables.size()));
     return sortTables(tables);
+}
+
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::listObjects(QBDatabaseTreeEntry& folder,
+                                                                             const std::shared_ptr<MorrowDBC>& details,
+                                                                             const QString& parentSchema, const QString& title,
+                                                                             bool views, const QString& operation, QString* queryText,
+                                                                             QBError* error)
+{
+    const int displayMode = parentSchema.isEmpty() ? 1 : 0;
+    const QString defaultSchema = defaultSchemaOf(details);
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = details ? details->escaper() : nullptr;
+    const QString clause = parentSchema.isEmpty() || !escaper
+                               ? QString()
+                               : QStringLiteral("AND table_schema = %1").arg(escaper->escapeStringLiteral(parentSchema));
+    const std::optional<QString> query =
+        SnowflakeScript::namedQuery(details, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, error);
+    if (queryText)
+        *queryText = query.value_or(QString());
+    QBDatabaseTreeEntryList entries;
+    if (!query)
+        return entries;
+    const QBDatabaseTreeEntryPointer parent = folder.shared_from_this();
+    folder.executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            entries.clear();
+            const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*query, blockError);
+            while (rows && rows->next(blockError)) {
+                auto table = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTable>();
+                table->initInSchema(rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString()),
+                                    defaultSchema, displayMode);
+                table->setIsView(views);
+                table->setParent(parent);
+                table->setDelegate(folder.weakDelegate());
+                table->setDbc(QBDatabaseTreeLoading::copyOf(details));
+                entries.append(table);
+            }
+        },
+        QBDatabaseTreeLoading::queryIdentifier(folder.className(), operation), details, error);
+    return entries;
 }
 
 QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::sortTables(const QBDatabaseTreeEntryList& tables)

@@ -19,6 +19,11 @@ public:
     bool loadEntriesAsync(bool force) override;
     QBDatabaseTreeEntryList loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error);
     static QBDatabaseTreeEntryList sortTables(const QBDatabaseTreeEntryList& tables);
+    // The folder's tables or views from the named query, its schema (none:
+    // every schema) written as a literal; the query text for reports.
+    static QBDatabaseTreeEntryList listObjects(QBDatabaseTreeEntry& folder, const std::shared_ptr<MorrowDBC>& details,
+                                               const QString& parentSchema, const QString& title, bool views,
+                                               const QString& operation, QString* queryText, QBError* error);
 
     bool objectExists(const QStringList& objectPath, qint32 objectType) override;
     QBDatabaseTreeEntryPointer addObject(const QStringList& objectPath, qint32 objectType, bool* alreadyExists) override;
