@@ -19,9 +19,6 @@
 
 #include <algorithm>
 
-using SnowflakeDatabaseTree::compareIgnoringCase;
-using SnowflakeDatabaseTree::defaultSchemaOf;
-
 // The tables section.
 
 bool SnowflakeDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
@@ -60,7 +57,7 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::listObjects(QBD
                                                                              QBError* error)
 {
     const int displayMode = parentSchema.isEmpty() ? 1 : 0;
-    const QString defaultSchema = defaultSchemaOf(details);
+    const QString defaultSchema = SnowflakeDatabaseTree::defaultSchemaOf(details);
     const std::shared_ptr<MorrowEscapingProtocol> escaper = details ? details->escaper() : nullptr;
     const QString clause = parentSchema.isEmpty() || !escaper
                                ? QString()
@@ -101,7 +98,7 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::sortTables(cons
     std::stable_sort(sorted.begin(), sorted.end(), [&](const QBDatabaseTreeEntryPointer& first, const QBDatabaseTreeEntryPointer& second) {
         const auto* a = table(first);
         const auto* b = table(second);
-        const int schemas = compareIgnoringCase(a->schema(), b->schema());
+        const int schemas = SnowflakeDatabaseTree::compareIgnoringCase(a->schema(), b->schema());
         if (schemas != 0) {
             const bool aDefault = !a->defaultSchema().isEmpty() && a->defaultSchema() == a->schema();
             const bool bDefault = !b->defaultSchema().isEmpty() && b->defaultSchema() == b->schema();
@@ -111,7 +108,7 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::sortTables(cons
                 return false;
             return schemas < 0;
         }
-        return compareIgnoringCase(a->tableName(), b->tableName()) < 0;
+        return SnowflakeDatabaseTree::compareIgnoringCase(a->tableName(), b->tableName()) < 0;
     });
     return sorted;
 }
@@ -135,7 +132,7 @@ QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntrySectionTables::addObject(co
     if (exists || objectType != 2 || objectPath.isEmpty())
         return nullptr;
     auto table = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabaseTable>();
-    table->initInSchema(objectPath.first(), objectPath.last(), defaultSchemaOf(dbc()), -1);
+    table->initInSchema(objectPath.first(), objectPath.last(), SnowflakeDatabaseTree::defaultSchemaOf(dbc()), -1);
     table->setParent(shared_from_this());
     table->setDelegate(weakDelegate());
     table->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));

@@ -28,7 +28,7 @@ using SnowflakeTest::ScriptedAnswers;
 
 class SnowflakeTreeScreenshot : public ::testing::TestWithParam<bool> {};
 
-QList<QJsonArray> named(const QStringList& names)
+QList<QJsonArray> snowflakeShotNameRows(const QStringList& names)
 {
     QList<QJsonArray> rows;
     for (const QString& name : names)
@@ -47,9 +47,9 @@ TEST_P(SnowflakeTreeScreenshot, TheMainWindowWithTheTreeOpenOnAnAccount)
     ScriptedAnswers answers;
     const QStringList nameColumns{QStringLiteral("created_on"), QStringLiteral("name")};
     answers.add(QStringLiteral("SELECT CURRENT_VERSION()"), ScriptedAnswers::rows({QStringLiteral("V")}, {{QStringLiteral("8.43.1")}}));
-    answers.add(QStringLiteral("SHOW DATABASES"), ScriptedAnswers::rows(nameColumns, named({QStringLiteral("ANALYTICS"), QStringLiteral("SALES")})));
+    answers.add(QStringLiteral("SHOW DATABASES"), ScriptedAnswers::rows(nameColumns, snowflakeShotNameRows({QStringLiteral("ANALYTICS"), QStringLiteral("SALES")})));
     answers.add(QStringLiteral("SHOW SCHEMAS IN DATABASE SALES"),
-                ScriptedAnswers::rows(nameColumns, named({QStringLiteral("PUBLIC"), QStringLiteral("RAW")})));
+                ScriptedAnswers::rows(nameColumns, snowflakeShotNameRows({QStringLiteral("PUBLIC"), QStringLiteral("RAW")})));
     answers.add(SnowflakeTest::namedQuery(QStringLiteral("DatabaseTree_ListTables"))
                     .replace(QStringLiteral("{SCHEMA_CLAUSE}"), QStringLiteral("AND table_schema = 'PUBLIC'")),
                 ScriptedAnswers::rows({QStringLiteral("schema"), QStringLiteral("name")},
