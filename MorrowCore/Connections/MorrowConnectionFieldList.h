@@ -152,6 +152,9 @@ public:
     // not verified), read from the connected client on the trial's thread;
     // empty says nothing.
     std::function<QString(MorrowDatabaseClient& client)> trialSessionNote;
+    // Whether Connect's trial that succeeds after Cancel still saves the
+    // connection (a failure after Cancel is never shown).
+    bool savesTrialAfterCancel = false;
     MorrowConnectionTLSSection tls;
 
     // Null when no field has the key.

@@ -636,7 +636,7 @@ void MorrowServerConnectionForm::onConnectAndSave()
         m_databaseList->warningAction()->setVisible(false);
     setConnecting(true, tr("Connecting..."));
     runTrialConnection(m_connectDetails, [this](const QBError& error) {
-        if (m_closed)
+        if (m_closed && (!error.isNull() || !m_fieldList.savesTrialAfterCancel))
             return;
         if (!error.isNull()) {
             setConnecting(false, error.localizedDescription());

@@ -41,7 +41,7 @@ class QPushButton;
 // window; when it succeeds it stores the connection and ends with
 // QBModalResponseSaveAndConnect, and the connection list opens it. Test makes
 // the same trial and only reports. Cancel ends with 0 and drops a trial still
-// running.
+// running (its success still saves when the field list says so).
 //
 // A connector's window is this form with its own fields in the list; state of
 // its own sheets goes through writeExtraValues and readExtraValues, and its

@@ -9,6 +9,7 @@
 #include "Grid/SnowflakeEditRowHelper.h"
 #include "Grid/SnowflakeResultSetViewControllerHelper.h"
 #include "Import/SnowflakeBulkInsertHelper.h"
+#include "Import/SnowflakeDatabaseImportHelper.h"
 #include "Scripts/SnowflakeScriptQueryLoaders.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
@@ -245,6 +246,11 @@ std::shared_ptr<QBEditRowHelper> SnowflakeDatabaseConnectionDetails::createEditR
     auto helper = std::make_shared<SnowflakeEditRowHelper>();
     helper->setDbc(copyWithZone());
     return helper;
+}
+
+std::shared_ptr<QBDatabaseImportHelper> SnowflakeDatabaseConnectionDetails::createDatabaseImportHelper()
+{
+    return std::make_shared<SnowflakeDatabaseImportHelper>(shared_from_this());
 }
 
 std::shared_ptr<QBAutocompleteHelper> SnowflakeDatabaseConnectionDetails::sharedAutocompleteHelper() const

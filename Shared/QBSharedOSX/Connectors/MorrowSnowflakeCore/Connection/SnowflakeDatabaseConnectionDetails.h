@@ -69,6 +69,7 @@ public:
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
+    std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
     // "SELECT * FROM path" or its columns by name, " LIMIT n" unless 0, ";".
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
                                                             quint64 limit) override;

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "MorrowSnowflakeMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+#include <QSet>
+
+#include <memory>
+
+class QBSemaphore;
+struct MorrowMetadataObject;
+class SnowflakeDatabaseConnectionDetails;
+
+namespace SnowflakeDatabaseTree {
+// Adds every Snowflake entry class to the tree-state class table; later calls do nothing.
+MORROWSNOWFLAKEMACOS_EXPORT void registerClasses();
+MORROWSNOWFLAKEMACOS_EXPORT std::shared_ptr<SnowflakeDatabaseConnectionDetails> snowflakeDetails(const std::shared_ptr<MorrowDBC>& dbc);
+// The connection's default schema (empty when none is known).
+MORROWSNOWFLAKEMACOS_EXPORT QString defaultSchemaOf(const std::shared_ptr<MorrowDBC>& dbc);
+// A localized order of two names ignoring case: below, at or above 0.
+MORROWSNOWFLAKEMACOS_EXPORT int compareIgnoringCase(const QString& first, const QString& second);
+// The user default that shows the databases the tree hides ("model", "master", "msdb", "tempdb").
+inline const QString displaySystemDatabasesKey = QStringLiteral("ApplicationPreference-DisplaySnowflakeSystemDatabases");
+} // namespace SnowflakeDatabaseTree
+
+// The root of one Snowflake connection: "alias (user)" with the service's
+// version as its detail line, and the account's databases.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
+                                                                     public QBDatabaseTreeSearchProtocol,
+                                                                     public QBDatabaseTreeEntryServerProtocol {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryServer"); }
+    void customInit() override;
+    QString displayName() const override;
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    double tableCellHeight() const override { return 34; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
+    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
+    // Null details are refused (logged): the root keeps the ones it has.
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
+
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread: the database entries and, in `names`, their names.
+    QBDatabaseTreeEntryList loadDatabases(const std::shared_ptr<MorrowDBC>& dbc, QSet<QString>* names, QBError* error);
+
+    // Refreshes the search caches of the database entries on a worker; a
+    // request while one runs is dropped.
+    void beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, bool forceRefresh);
+    bool updateSearchEntries(const QBDatabaseTreeEntryList& entries, bool forceRefresh, QBError* error);
+
+    QMenu* menu(QWidget* parent) override;
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
+    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    bool answersTreeEntryForMetadataObject() const override { return true; }
+    // A table, view or column hit of the metadata store below this root.
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
+    bool canRefresh() const { return m_canRefresh; }
+
+private:
+    QStringList m_internalDatabaseNames;
+    bool m_canRefresh = true;
+    std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
+};
+
+// One database: its schemas, or the four sections directly under it, as the
+// connection's schema grouping says.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
+                                                                       public QBDatabaseTreeEntryDatbaseProtocol,
+                                                                       public QBDatabaseTreeSearchProtocol {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryDatabase"); }
+    const QString& databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    bool hasMenu() override { return true; }
+
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread: the schema nodes or the sections.
+    QBDatabaseTreeEntryList loadEntriesForDatabase(const std::shared_ptr<MorrowDBC>& details, bool force);
+    // The database's schema names, sorted: the completion cache's unless
+    // forced, else SHOW SCHEMAS. A failure is reported and gives none.
+    static QStringList loadSchemaNames(const std::shared_ptr<MorrowDBC>& details, bool force, QBError* error,
+                                       QBDatabaseTreeEntry& runner);
+    QMenu* menu(QWidget* parent) override;
+
+    // The searchable objects of the database ({"display", "schema", "objectName", "type"}).
+    QList<QVariantMap> fetchSearchEntries(QBError* error);
+    qsizetype updateSearchResults(QBError* error);
+    QList<QVariantMap> searchResults();
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QString m_databaseName;
+    bool m_canRefresh = true;
+};
+
+// One schema of a grouped database: the four sections for it.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySchema : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySchema"); }
+    const QString& schema() const { return m_schema; }
+    void setSchema(const QString& schema) { m_schema = schema; }
+    QString displayName() const override { return m_schema; }
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    // Makes the sections at once; answers false.
+    bool loadEntriesAsync(bool force) override;
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QString m_schema;
+    QString m_defaultSchemaName;
+};
+
+// Shown when the account lists no database.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryNoDatabases"); }
+    QString displayName() const override { return QStringLiteral("No databases"); }
+    QString details() const override { return QStringLiteral("Double click to create a database"); }
+    QIcon image() const override;
+    double tableCellHeight() const override { return 26; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
+    void openCreateDatabase();
+    void onDoubleClicked() override { openCreateDatabase(); }
+    void cmdDown() override { openCreateDatabase(); }
+    // Reloads the server entry instead.
+    bool loadEntriesAsync(bool force) override;
+};
