@@ -5,6 +5,7 @@
 #include "Designer/MySQLTableDesignerViewController.h"
 #include "Designer/MySQLTableDesignerWindowController.h"
 #include "Registration/MySQLRecentConnection_macos.h"
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeEntryServer.h"
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/Samples/MySQLSampleHelper.h>
@@ -17,6 +18,10 @@ void registerMorrowMySQLUI()
         MySQLDatabaseTree::registerClasses();
         factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
             return QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
+        };
+        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() =
+            [](MorrowDBC&, QBDatabaseTreeViewController* panel) -> QBDatabaseTreeContextHelper* {
+            return new MySQLDatabaseTreeContextHelper(panel);
         };
         factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
             [](MorrowDBC& dbc, const QStringList& table, bool isNewTable, const QVariantMap& parameters) -> QBWindowController* {

@@ -1,6 +1,8 @@
 #include "MorrowLogCapture.h"
 #include "MorrowMySQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
+#include "MySQLUITestSupport.h"
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "MySQLTestSupport.h"
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MySQLDatabaseTreeEntryServer.h"
@@ -13,10 +15,15 @@
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -324,4 +331,128 @@ TEST_F(MySQLDatabaseTreeServer, AFailedListingShowsItsErrorAndASampleConnectionN
     const QBDatabaseTreeEntryList sample = loaded(makeRoot());
     ASSERT_EQ(sample.size(), 1);
     EXPECT_FALSE(std::dynamic_pointer_cast<MySQLDatabaseTreeEntrySectionUsers>(sample.first()));
+}
+
+namespace {
+
+// Accepts the helper's drop sheet once its statement is loaded; true when it ran.
+bool mySQLRunDropSheet(MySQLDatabaseTreeContextHelper& helper)
+{
+    QBSQLPreviewSQLConfirmWindowController* window = helper.sqlConfirmWindow();
+    if (!window)
+        return false;
+    window->windowDidLoad();
+    if (!MorrowTest::waitUntil([&] { return !window->isLoading(); }))
+        return false;
+    QSignalSpy ran(window, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    window->onAccept();
+    const bool finished = MorrowTest::waitUntil([&] { return !ran.isEmpty(); }, std::chrono::seconds(20));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    return finished;
+}
+
+} // namespace
+
+TEST(MySQLTreeActions, RenameRulesAndStatements)
+{
+    for (const QString& good : {QStringLiteral("orders"), QStringLiteral("ordrë_2"), QStringLiteral("select")})
+        EXPECT_TRUE(MySQLDatabaseTreeContextHelper::isValidRenameName(good)) << MySQLTest::text(good);
+    for (const QString& bad : {QStringLiteral("a-b"), QStringLiteral("a b"), QString(), QStringLiteral("a`b")})
+        EXPECT_FALSE(MySQLDatabaseTreeContextHelper::isValidRenameName(bad)) << MySQLTest::text(bad);
+    const auto details = offlineDetails(false);
+    EXPECT_EQ(MySQLDatabaseTreeContextHelper::renameTableStatement(*details, QStringLiteral("o`ld"), QStringLiteral("select")),
+              QStringLiteral("ALTER TABLE `o``ld` RENAME TO `select`"));
+    MySQLDatabaseTreeContextHelper helper(nullptr);
+    QStringList types;
+    for (const MorrowExportObjectMapping& mapping : helper.exportObjectMappers())
+        types.append(mapping.objectType);
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Table"), QStringLiteral("View"), QStringLiteral("Function"), QStringLiteral("Procedure")}));
+}
+
+TEST_F(MySQLDatabaseTreeServer, RenamesAndDropsRunOnTheServerAndFollowInTheTree)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    details->setDatabase(database);
+    const auto table = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("alpha"));
+    table->setDbc(details);
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+
+    // A rename to a reserved word is escaped; the node takes the new name.
+    helper.renameTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    ASSERT_TRUE(helper.renameTableWindowController());
+    helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral(" select "));
+    helper.renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(table->tableName(), QStringLiteral("select"));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << MySQLTest::text(dialogs.alerts.join(u','));
+
+    // A refused rename shows the server's error after at least a second and keeps the name.
+    finished.clear();
+    const auto started = std::chrono::steady_clock::now();
+    helper.renameTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral("Beta"));
+    helper.renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(table->tableName(), QStringLiteral("select"));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+
+    // Renaming a column keeps its definition; one dropped meanwhile cannot be loaded.
+    auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->setDbc(details);
+    column->setTableName(QStringLiteral("orders"));
+    column->setColumnName(QStringLiteral("note"));
+    finished.clear();
+    helper.renameColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    ASSERT_TRUE(helper.renameColumnWindowController());
+    helper.renameColumnWindowController()->renameTableView()->setTableName(QStringLiteral("remark"));
+    helper.renameColumnWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(column->columnName(), QStringLiteral("remark"));
+    const auto ordersNode = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    ordersNode->setDbc(details);
+    const QBDatabaseTreeEntryList orders = loaded(ordersNode);
+    ASSERT_GE(orders.size(), 2);
+    EXPECT_EQ(orders.at(1)->displayName(), QStringLiteral("remark"));
+    EXPECT_EQ(orders.at(1)->details(), QStringLiteral("varchar(255), not null"));
+    column->setColumnName(QStringLiteral("gone"));
+    finished.clear();
+    helper.renameColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    helper.renameColumnWindowController()->renameTableView()->setTableName(QStringLiteral("other"));
+    helper.renameColumnWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("Failed to load column"));
+
+    // Dropping a view uses DROP VIEW and posts the removal as a table.
+    QList<SQLObjectType> removedTypes;
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    const QBNotificationObservation observation(
+        center, center.addObserver(MorrowDatabaseNotificationHelper::objectRemovedNotificationName(), [&](const QBNotification& notification) {
+            if (const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object))
+                removedTypes.append(object->objectType());
+        }));
+    const auto view = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("recent"), true);
+    view->setDbc(details);
+    helper.confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(view)));
+    ASSERT_TRUE(helper.sqlConfirmWindow());
+    EXPECT_EQ(helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the view 'recent'?"));
+    ASSERT_TRUE(mySQLRunDropSheet(helper));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(removedTypes, QList<SQLObjectType>{SQLObjectTypeTable});
+
+    // A trigger leaves its section.
+    auto triggers = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionTriggers>();
+    triggers->setDbc(details);
+    triggers->setTablePath({QStringLiteral("orders")});
+    const QBDatabaseTreeEntryList listed = loaded(triggers);
+    ASSERT_EQ(listed.size(), 1);
+    helper.confirmDropTrigger(QVariant::fromValue(listed.first()));
+    ASSERT_TRUE(mySQLRunDropSheet(helper));
+    EXPECT_TRUE(triggers->childTreeEntries()->isEmpty());
+    triggers->loadEntriesAsync(true);
+    MorrowTest::waitUntil([&] { return !triggers->isLoadingAsync(); }, std::chrono::seconds(20));
+    EXPECT_TRUE(triggers->childTreeEntries()->isEmpty());
 }
