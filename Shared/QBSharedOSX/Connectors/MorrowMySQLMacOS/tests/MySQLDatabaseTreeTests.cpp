@@ -1,4 +1,6 @@
+#include "MorrowEditorScreenshotTheme.h"
 #include "MorrowLogCapture.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowMySQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
 #include "MySQLUITestSupport.h"
@@ -18,7 +20,15 @@
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QAction>
@@ -456,3 +466,60 @@ TEST_F(MySQLDatabaseTreeServer, RenamesAndDropsRunOnTheServerAndFollowInTheTree)
     MorrowTest::waitUntil([&] { return !triggers->isLoadingAsync(); }, std::chrono::seconds(20));
     EXPECT_TRUE(triggers->childTreeEntries()->isEmpty());
 }
+
+class MySQLTreeScreenshot : public MySQLDatabaseTreeServer, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MySQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnADatabase)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    details->setAlias(QStringLiteral("Shop"));
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(details);
+        document->addQueryTabWithText(QStringLiteral("SELECT id, note\nFROM orders\nORDER BY id;"), QStringLiteral("Query 1"), details);
+        document->window()->resize(1280, 900);
+        document->window()->show();
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        ASSERT_TRUE(tree);
+        QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
+            if (!entry)
+                return false;
+            tree->outlineView()->expand(model->indexForEntry(entry.get()));
+            return MorrowTest::waitUntil(
+                [&] {
+                    return entry->childTreeEntries() && !entry->isLoadingAsync()
+                           && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+                },
+                std::chrono::seconds(20));
+        };
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+        const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+        ASSERT_TRUE(open(root));
+        const QBDatabaseTreeEntryList top = *root->childTreeEntries();
+        ASSERT_EQ(top.size(), 2);
+        ASSERT_TRUE(open(top.first()));
+        ASSERT_TRUE(open(top.last()));
+        const QBDatabaseTreeEntryList sections = *top.last()->childTreeEntries();
+        for (const QBDatabaseTreeEntryPointer& section : sections)
+            ASSERT_TRUE(open(section)) << MySQLTest::text(section->displayName());
+        const QBDatabaseTreeEntryPointer orders = childOf<QBDatabaseTreeEntry>(*sections.first()->childTreeEntries(), QStringLiteral("orders"));
+        ASSERT_TRUE(open(orders));
+        for (const QBDatabaseTreeEntryPointer& child : *orders->childTreeEntries()) {
+            if (child->canHaveChildren()) {
+                ASSERT_TRUE(open(child)) << MySQLTest::text(child->displayName());
+            }
+        }
+        for (const QBDatabaseTreeEntryPointer& routines : *sections.last()->childTreeEntries())
+            ASSERT_TRUE(open(routines));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(QStringLiteral("mysql_tree") + theme.suffix())));
+        document->window()->close();
+    }
+    SQLDocument::setTabFactory({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MySQLTreeScreenshot, ::testing::Values(false, true));
