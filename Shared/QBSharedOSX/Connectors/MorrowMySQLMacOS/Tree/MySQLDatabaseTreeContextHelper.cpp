@@ -112,6 +112,8 @@ void MySQLDatabaseTreeContextHelper::addNewTable(const QVariant& sender)
     const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
     auto* window = new MySQLCreateTableWindowController;
     window->setDbc(dbc);
+    // The sheet only names the table; the designer creates it.
+    window->setActuallyCreatesTable(false);
     if (m_createTableWindowController)
         m_createTableWindowController->deleteLater();
     m_createTableWindowController = window;
