@@ -167,8 +167,8 @@ bool MySQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
                 none->setParent(entry);
                 children.append(none);
             }
-            // The search refresh reads the names taken here, on the main thread.
-            self->beginLoadingSearchResults(forced);
+            // The children are set after this returns: the refresh takes the new ones.
+            self->refreshSearchCache(databaseNamesOf(children), forced);
             return children;
         });
 }
@@ -347,13 +347,23 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::treeEntryForMetadataObj
 
 void MySQLDatabaseTreeEntryServer::beginLoadingSearchResults(bool forceRefresh)
 {
-    QBLog(QStringLiteral("MySQLDatabaseTreeEntryServer beginLoadingSearchResults (forceRefresh: %1)")
-              .arg(forceRefresh ? QStringLiteral("YES") : QStringLiteral("NO")));
     // The snapshot of the databases is taken here, on the main thread.
+    refreshSearchCache(databaseNamesOf(childTreeEntries().value_or(QBDatabaseTreeEntryList())), forceRefresh);
+}
+
+QStringList MySQLDatabaseTreeEntryServer::databaseNamesOf(const QBDatabaseTreeEntryList& children)
+{
     QStringList names;
-    for (const QBDatabaseTreeEntryPointer& child : childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+    for (const QBDatabaseTreeEntryPointer& child : children)
         if (const auto database = std::dynamic_pointer_cast<MySQLDatabaseTreeEntryDatabase>(child))
             names.append(database->databaseName());
+    return names;
+}
+
+void MySQLDatabaseTreeEntryServer::refreshSearchCache(const QStringList& names, bool forceRefresh)
+{
+    QBLog(QStringLiteral("MySQLDatabaseTreeEntryServer beginLoadingSearchResults (forceRefresh: %1)")
+              .arg(forceRefresh ? QStringLiteral("YES") : QStringLiteral("NO")));
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
     const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
     QBDispatch::globalQueue()->async([weakSelf, gate, names, forceRefresh] {

@@ -66,6 +66,10 @@ public:
     bool updateSearchEntries(const QStringList& databaseNames, bool forceRefresh, QBError* error);
 
 private:
+    static QStringList databaseNamesOf(const QBDatabaseTreeEntryList& children);
+    // The refresh of the named databases' cache on a worker.
+    void refreshSearchCache(const QStringList& names, bool forceRefresh);
+
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;

@@ -523,3 +523,21 @@ TEST_P(MySQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnADatabase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, MySQLTreeScreenshot, ::testing::Values(false, true));
+
+TEST_F(MySQLDatabaseTreeServer, TheSearchFindsTablesAndRoutinesFromTheRefreshedCache)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto root = makeRoot();
+    ASSERT_EQ(loaded(root).size(), 2);
+    QStringList found;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+            const QBDatabaseTreeEntryPointer copy = root->copyWithSearchResults(QStringLiteral("ORD"), {}, 0, true);
+            const QBDatabaseTreeEntryList databases = copy ? copy->childTreeEntries().value_or(QBDatabaseTreeEntryList()) : QBDatabaseTreeEntryList();
+            found = databases.isEmpty() ? QStringList() : namesOf(databases.first()->childTreeEntries().value_or(QBDatabaseTreeEntryList()));
+            return found.size() >= 2;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("list_orders"), QStringLiteral("orders")}));
+}
