@@ -25,6 +25,8 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QApplication>
+
+#include <thread>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -237,17 +239,21 @@ void QBDatabaseTreeContextHelper::endWorkProgress()
 
 void QBDatabaseTreeContextHelper::runStatementBehindProgress(const QString& label, const QString& statement,
                                                              const QString& queryIdentifier, const std::shared_ptr<MorrowDBC>& dbc,
-                                                             std::function<void(const QBError&)> finished)
+                                                             std::function<void(const QBError&)> finished,
+                                                             std::chrono::milliseconds minimumShown)
 {
     showWorkProgress(label);
     const QPointer<QBDatabaseTreeContextHelper> self(this);
-    QBDispatch::globalQueue()->async([self, statement, queryIdentifier, dbc, finished] {
+    QBDispatch::globalQueue()->async([self, statement, queryIdentifier, dbc, finished, minimumShown] {
+        const auto started = std::chrono::steady_clock::now();
         QBError error;
         MorrowDatabaseConnectionPool::executeQuery(
             [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 client->executeNonQuery(statement, blockError);
             },
             queryIdentifier, dbc, &error);
+        // A sheet that flashed by could not be read.
+        std::this_thread::sleep_until(started + minimumShown);
         fc_executeOnMainThread([self, error, finished] {
             if (!self)
                 return;

@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -214,11 +215,13 @@ protected:
     // reloads the tree; a toast says so when it has a title.
     void removeDroppedEntry(const QBDatabaseTreeEntryPointer& entry, const QString& toastTitle = QString(),
                             const QString& toastMessage = QString());
-    // One statement on a worker behind a progress sheet with the label;
-    // `finished` runs on the main thread after the sheet ended, with the
-    // error (null on success), which has been shown in an alert.
+    // One statement on a worker behind a progress sheet with the label,
+    // shown at least `minimumShown`; `finished` runs on the main thread after
+    // the sheet ended, with the error (null on success), which has been shown
+    // in an alert.
     void runStatementBehindProgress(const QString& label, const QString& statement, const QString& queryIdentifier,
-                                    const std::shared_ptr<MorrowDBC>& dbc, std::function<void(const QBError&)> finished);
+                                    const std::shared_ptr<MorrowDBC>& dbc, std::function<void(const QBError&)> finished,
+                                    std::chrono::milliseconds minimumShown = std::chrono::milliseconds(0));
     // After a table was renamed: completion learns the new path, the entry
     // takes it (`renameEntry`) with nothing selected, the tree reloads.
     void finishTableRename(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& oldPath, const QStringList& newPath,

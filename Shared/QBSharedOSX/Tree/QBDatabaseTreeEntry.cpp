@@ -170,6 +170,8 @@ QIcon drawnTreeImage(const QString& name)
         {QStringLiteral("DatabaseTree-UserEnumeration"), QColor(0x8b, 0x7d, 0x3a)},
         {QStringLiteral("DatabaseTree-UserEnumerationEntry"), QColor(0xa8, 0x9f, 0x6a)},
         {QStringLiteral("DatabaseTree-UserSequence"), QColor(0x4a, 0x7a, 0xb8)},
+        {QStringLiteral("DatabaseTree-Server-MySQL"), QColor(0x2f, 0x6f, 0x95)},
+        {QStringLiteral("DatabaseTree-User"), QColor(0x5d, 0x8a, 0xa8)},      {QStringLiteral("DatabaseTree-SuperUser"), QColor(0xc9, 0x5b, 0x41)},
     };
     if (!tints.contains(name))
         return QIcon();
@@ -180,7 +182,7 @@ QIcon drawnTreeImage(const QString& name)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tint.darker(130), 2));
     painter.setBrush(tint);
-    if (name == u"DatabaseTree-Database" || name == u"DatabaseTree-Server-Postgres") {
+    if (name == u"DatabaseTree-Database" || name == u"DatabaseTree-Server-Postgres" || name == u"DatabaseTree-Server-MySQL") {
         painter.drawRect(QRectF(6, 8, 20, 17));
         painter.drawEllipse(QRectF(6, 20, 20, 8));
         painter.setBrush(tint.lighter(130));
@@ -195,6 +197,9 @@ QIcon drawnTreeImage(const QString& name)
         painter.drawEllipse(QRectF(4, 9, 13, 13));
         painter.drawRect(QRectF(16, 14, 12, 4));
         painter.drawRect(QRectF(22, 18, 3, 5));
+    } else if (name == u"DatabaseTree-User" || name == u"DatabaseTree-SuperUser") {
+        painter.drawEllipse(QRectF(11, 4, 10, 10));
+        painter.drawChord(QRectF(5, 16, 22, 20), 0, 180 * 16);
     } else if (name == u"DatabaseTree-StoredProcedure") {
         painter.drawEllipse(QRectF(7, 7, 18, 18));
     } else if (name == u"DatabaseTree-UserEnumerationEntry") {

@@ -5,6 +5,8 @@
 #include "Designer/MySQLTableDesignerViewController.h"
 #include "Designer/MySQLTableDesignerWindowController.h"
 #include "Registration/MySQLRecentConnection_macos.h"
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
+#include "Tree/MySQLDatabaseTreeEntryServer.h"
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/Samples/MySQLSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
@@ -13,6 +15,14 @@ void registerMorrowMySQLUI()
 {
     static const bool registered = [] {
         MorrowDBCInterfaceFactories factories = MorrowServerConnectorRegistration::factories<MySQLConnectionWindowController>();
+        MySQLDatabaseTree::registerClasses();
+        factories.factory<MorrowInterfaceOperation::TreeRoot>() = [](MorrowDBC&) -> QBDatabaseTreeEntryPointer {
+            return QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
+        };
+        factories.factory<MorrowInterfaceOperation::TreeContextHelper>() =
+            [](MorrowDBC&, QBDatabaseTreeViewController* panel) -> QBDatabaseTreeContextHelper* {
+            return new MySQLDatabaseTreeContextHelper(panel);
+        };
         factories.factory<MorrowInterfaceOperation::TableDesignerWindow>() =
             [](MorrowDBC& dbc, const QStringList& table, bool isNewTable, const QVariantMap& parameters) -> QBWindowController* {
             return new MySQLTableDesignerWindowController(table, isNewTable, MySQLCreateTableParameters::fromMap(parameters),

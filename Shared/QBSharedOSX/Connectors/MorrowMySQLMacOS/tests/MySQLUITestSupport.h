@@ -20,3 +20,25 @@ inline void fillTestServer(MorrowServerConnectionForm& window, bool withUser = t
 }
 
 } // namespace MySQLUITest
+
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+
+namespace MySQLUITest {
+
+// Answers alerts with their first button and keeps their texts.
+class AnsweringDialogs : public QBDialogProvider {
+public:
+    AnsweringDialogs() { QBDialogProvider::setShared(this); }
+    ~AnsweringDialogs() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert.messageText);
+        delete alert.accessoryView;
+        if (completion)
+            completion(QBAlertFirstButtonReturn);
+    }
+    void beginSheet(QWidget*, QDialog*) override {}
+    QStringList alerts;
+};
+
+} // namespace MySQLUITest

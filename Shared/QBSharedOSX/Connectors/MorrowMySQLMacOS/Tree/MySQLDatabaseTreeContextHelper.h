@@ -1,0 +1,59 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include "CreateTable/MySQLCreateTableWindowController.h"
+#include <QBSharedOSX/Sheets/MorrowRenameTableWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+
+#include <QPointer>
+#include <QVariant>
+
+// The target of the MySQL entries' own menu items: new tables (the sheet,
+// then the designer), the designer for a table, renaming tables and
+// columns, drops after a preview of the statement, and the MySQL export.
+// The shared actions are the base's. One per tree panel; main thread, the
+// rename statements run on workers.
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeContextHelper : public QBDatabaseTreeContextHelper {
+    Q_OBJECT
+
+public:
+    explicit MySQLDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController);
+    ~MySQLDatabaseTreeContextHelper() override;
+
+    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    Q_INVOKABLE void alterTable(const QVariant& sender);
+    Q_INVOKABLE void renameTable(const QVariant& sender);
+    Q_INVOKABLE void renameColumn(const QVariant& sender);
+    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
+    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
+    Q_INVOKABLE void confirmDropProcedure(const QVariant& sender);
+    Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
+    Q_INVOKABLE void confirmDropIndex(const QVariant& sender);
+    Q_INVOKABLE void confirmDropTrigger(const QVariant& sender);
+    Q_INVOKABLE void exportDatabaseAsMySQL(const QVariant& sender);
+
+    // Tables, views, functions and procedures, scripted by the MySQL exporters.
+    QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const override;
+    QList<MorrowExportObjectMapping> exportObjectMappers() const override;
+
+    // "ALTER TABLE `old` RENAME TO `new`" with both names escaped.
+    static QString renameTableStatement(const MorrowDBC& dbc, const QString& oldName, const QString& newName);
+    // The statements that give the loaded column its new name and keep the rest of it.
+    static QString renameColumnStatements(const QString& tableName, const std::shared_ptr<class MySQLColumnModel>& column,
+                                          const QString& newName, const std::shared_ptr<MorrowDBC>& dbc);
+    // The name rules of the rename sheets: letters, marks, digits and "_".
+    static bool isValidRenameName(const QString& trimmedName);
+
+    // The sheets while they are shown.
+    MySQLCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    MorrowRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
+    MorrowRenameTableWindowController* renameColumnWindowController() const { return m_renameColumnWindowController; }
+
+private:
+    // The entry a menu item carries, else the selected one.
+    QBDatabaseTreeEntryPointer entryOf(const QVariant& sender) const;
+
+    QPointer<MySQLCreateTableWindowController> m_createTableWindowController;
+    QPointer<MorrowRenameTableWindowController> m_renameTableWindowController;
+    QPointer<MorrowRenameTableWindowController> m_renameColumnWindowController;
+};

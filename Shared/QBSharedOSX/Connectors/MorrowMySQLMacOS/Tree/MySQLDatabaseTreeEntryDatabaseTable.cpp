@@ -1,0 +1,341 @@
+#include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
+
+#include "Tree/MySQLDatabaseTreeEntryServer.h"
+#include "Tree/MySQLDatabaseTreeSections.h"
+
+#include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
+#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLIndexModel.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptObjectQueryLoaders.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptTableQueryLoaders.h>
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+// A table or view.
+
+std::shared_ptr<MySQLDatabaseTreeEntryDatabaseTable> MySQLDatabaseTreeEntryDatabaseTable::create(const QString& tableName, bool isView)
+{
+    auto table = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTable>();
+    table->setTableName(tableName);
+    table->setIsView(isView);
+    return table;
+}
+
+void MySQLDatabaseTreeEntryDatabaseTable::setTableName(const QString& name)
+{
+    m_tableName = name;
+    setTablePath(name.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{name}));
+}
+
+std::optional<QStringList> MySQLDatabaseTreeEntryDatabaseTable::fullTablePath() const
+{
+    std::optional<QStringList> path = tablePath();
+    if (path && dbc() && !dbc()->database().isEmpty())
+        path->prepend(dbc()->database());
+    return path;
+}
+
+QIcon MySQLDatabaseTreeEntryDatabaseTable::image() const
+{
+    return databaseTreeImageNamed(m_isView ? QStringLiteral("DatabaseTree-View") : QStringLiteral("DatabaseTree-Table"));
+}
+
+void MySQLDatabaseTreeEntryDatabaseTable::tableRenamed(const QString& newName)
+{
+    setTableName(newName);
+    for (const QBDatabaseTreeEntryPointer& child : childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+        if (const auto column = std::dynamic_pointer_cast<MySQLDatabaseTreeEntryDatabaseTableColumn>(child))
+            column->setTableName(newName);
+}
+
+void MySQLDatabaseTreeEntryDatabaseTable::cmdRight()
+{
+    QObject* helper = contextHelper();
+    if (!helper || !QMetaObject::invokeMethod(helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(shared_from_this()))))
+        QApplication::beep();
+}
+
+bool MySQLDatabaseTreeEntryDatabaseTable::loadEntriesAsync(bool force)
+{
+    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntryDatabaseTable::loadColumnEntries,
+                                           [](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) {
+                                               return loaded;
+                                           });
+}
+
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntryDatabaseTable::loadColumnEntries(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    const QStringList path{m_tableName};
+    QBError failure;
+    const QList<std::shared_ptr<MySQLColumnModel>> columns = MySQLAlterColumnsLogic(path, details).loadColumns(&failure);
+    QBDatabaseTreeEntryList children;
+    for (const std::shared_ptr<MySQLColumnModel>& model : columns) {
+        auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+        column->setParent(self);
+        column->setDelegate(weakDelegate());
+        column->setTableName(m_tableName);
+        column->setColumnName(model->columnName());
+        column->setDbc(details);
+        column->setIsPrimaryKey(model->isPrimaryKey());
+        column->setDetails(MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(model->columnType(), model->columnSize(),
+                                                                                  model->isNullable()));
+        children.append(column);
+    }
+    if (!failure.isNull()) {
+        if (details)
+            details->reportSQLError(QBError(QStringLiteral("mysql.databaseTree.loadColumnsForTable"), failure.code(), failure.userInfo()),
+                                    {});
+        children.append(createErrorDetailsTreeEntry(failure));
+        QBSetError(error, failure);
+    }
+    auto indexes = QBDatabaseTreeEntry::create<MySQLTreeEntrySectionTableIndexes>();
+    indexes->setTablePath(path);
+    indexes->setIsView(m_isView);
+    QBDatabaseTreeLoading::adoptChild(indexes, self);
+    children.append(indexes);
+    if (!MySQLDatabaseTree::isVersion4OrOlder(details)) {
+        auto triggers = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionTriggers>();
+        triggers->setTablePath(path);
+        QBDatabaseTreeLoading::adoptChild(triggers, self);
+        children.append(triggers);
+    }
+    return children;
+}
+
+QMenu* MySQLDatabaseTreeEntryDatabaseTable::createScriptAsMenu(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Script as"), parent);
+    const bool readOnly = QBDatabaseTreeLoading::isReadOnly(dbc());
+    const QString shown = displayName();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const auto add = [&](const QString& title, const QString& tab, const std::shared_ptr<QBQueryLoader>& loader) {
+        submenu->addMenu(createScriptToOptionsMenu(title, tab.arg(shown), loader, submenu));
+    };
+    if (m_isView) {
+        add(QObject::tr("CREATE to"), QStringLiteral("CREATE %1"), std::make_shared<MySQLScriptCreateViewQueryLoader>(m_tableName, details));
+        if (!readOnly) {
+            add(QObject::tr("ALTER to"), QStringLiteral("ALTER %1"), std::make_shared<MySQLScriptAlterViewQueryLoader>(m_tableName, details));
+            add(QObject::tr("DROP to"), QStringLiteral("DROP %1"), std::make_shared<MySQLScriptDropViewQueryLoader>(m_tableName, details));
+        }
+    } else {
+        add(QObject::tr("CREATE to"), QStringLiteral("CREATE %1"), std::make_shared<MySQLScriptCreateTableQueryLoader>(m_tableName, details));
+        if (!readOnly) {
+            add(QObject::tr("DROP to"), QStringLiteral("DROP %1"), std::make_shared<MySQLScriptDropTableQueryLoader>(m_tableName, details));
+            add(QObject::tr("DROP and CREATE to"), QStringLiteral("DROP AND CREATE %1"),
+                std::make_shared<MySQLScriptDropAndCreateTableQueryLoader>(m_tableName, details));
+        }
+    }
+    return submenu;
+}
+
+QMenu* MySQLDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* parent)
+{
+    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
+    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QStringList{m_tableName}, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", tablePath().value_or(QStringList()), submenu));
+    submenu->addSeparator();
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;
+    selection.selectionDisplay = QStringLiteral("Tables.%1").arg(m_tableName);
+    submenu->addAction(makeMenuItem(QStringLiteral("MySQL"), "exportDatabaseAsMySQL", QVariant::fromValue(selection), submenu));
+    return submenu;
+}
+
+QMenu* MySQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    const QVariant self = QVariant::fromValue(shared_from_this());
+    const bool readOnly = QBDatabaseTreeLoading::isReadOnly(dbc());
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    if (!readOnly) {
+        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable", self, made));
+        if (!m_isView) {
+            made->addAction(makeMenuItem(QObject::tr("Alter table..."), "alterTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Rename table..."), "renameTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."), "onDuplicateTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Truncate table..."), "confirmTruncateTable", self, made));
+        }
+        made->addAction(makeMenuItem(m_isView ? QObject::tr("Drop view...") : QObject::tr("Drop table..."), "confirmDropTable", self, made));
+        if (!m_isView)
+            made->addAction(makeMenuItem(QObject::tr("Insert..."), "addQueryTabWithQueryLoader",
+                                         QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
+                                             std::make_shared<MySQLScriptInsertPlaceholderForTableQueryLoader>(m_tableName, dbc()))),
+                                         made));
+    }
+    made->addSeparator();
+    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+                                 QVariant::fromValue(queryLoaderForSelectFromTree()), made));
+    made->addAction(makeMenuItem(QStringLiteral("Copy %1 name").arg(m_isView ? QStringLiteral("view") : QStringLiteral("table")),
+                                 "onCopyDisplayToClipboard", self, made));
+    made->addMenu(createScriptAsMenu(made));
+    if (!m_isView) {
+        made->addSeparator();
+        made->addMenu(createExportMenuItem(made));
+        if (!readOnly)
+            made->addMenu(importMenuItem(made));
+    }
+    made->addSeparator();
+    made->addAction(menuItemForRunCustomDefaultQuery(made));
+    made->addAction(menuItemForSetDefaultQuery(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+void MySQLDatabaseTreeEntryDatabaseTable::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                           const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryTable::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    setTableName(dictionary.value(QStringLiteral("tableName")).toString());
+    m_isView = dictionary.value(QStringLiteral("isView")).toBool();
+}
+
+QVariantMap MySQLDatabaseTreeEntryDatabaseTable::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryTable::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tableName"), QBDatabaseTreeLoading::orEmpty(m_tableName));
+    dictionary.insert(QStringLiteral("isView"), m_isView);
+    return dictionary;
+}
+
+// A column.
+
+QString MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(const QString& columnType, const QString& columnSize, bool isNullable)
+{
+    static const QStringList unsized{QStringLiteral("smallint"), QStringLiteral("tinyint"), QStringLiteral("mediumint"),
+                                     QStringLiteral("int"),      QStringLiteral("float"),   QStringLiteral("decimal"),
+                                     QStringLiteral("set"),      QStringLiteral("enum"),    QStringLiteral("longblob"),
+                                     QStringLiteral("blob"),     QStringLiteral("text"),    QStringLiteral("mediumtext"),
+                                     QStringLiteral("longtext")};
+    QString type = columnType;
+    if (!columnSize.isEmpty() && !unsized.contains(columnType, Qt::CaseInsensitive))
+        type = QStringLiteral("%1(%2)").arg(columnType, columnSize);
+    return QStringLiteral("%1, %2").arg(type, isNullable ? QStringLiteral("nullable") : QStringLiteral("not null"));
+}
+
+QIcon MySQLDatabaseTreeEntryDatabaseTableColumn::image() const
+{
+    return databaseTreeImageNamed(m_isPrimaryKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));
+}
+
+QMenu* MySQLDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    const QVariant self = QVariant::fromValue(shared_from_this());
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    made->addAction(makeMenuItem(QObject::tr("Copy column name"), "onCopyDisplayToClipboard", self, made));
+    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
+        made->addSeparator();
+        made->addAction(makeMenuItem(QObject::tr("Rename column..."), "renameColumn", self, made));
+        made->addAction(makeMenuItem(QObject::tr("Drop column..."), "confirmDropColumn", self, made));
+    }
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+void MySQLDatabaseTreeEntryDatabaseTableColumn::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                                 const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryColumn::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    m_tableName = dictionary.value(QStringLiteral("tableName")).toString();
+    m_isPrimaryKey = dictionary.value(QStringLiteral("isPrimaryKey")).toBool();
+}
+
+QVariantMap MySQLDatabaseTreeEntryDatabaseTableColumn::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryColumn::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tableName"), QBDatabaseTreeLoading::orEmpty(m_tableName));
+    dictionary.insert(QStringLiteral("isPrimaryKey"), m_isPrimaryKey);
+    return dictionary;
+}
+
+// Indexes.
+
+bool MySQLTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
+{
+    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLTreeEntrySectionTableIndexes::loadIndexes,
+                                           QBDatabaseTreeLoading::errorWhenNothingShown);
+}
+
+QBDatabaseTreeEntryList MySQLTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    QBError failure;
+    const QList<std::shared_ptr<MySQLIndexModel>> models = MySQLAlterIndexLogic(m_tablePath, details).loadIndexes(&failure);
+    if (!failure.isNull()) {
+        if (details)
+            details->reportSQLError(QBError(QStringLiteral("mysql.databaseTree.loadIndexes"), failure.code(), failure.userInfo()), {});
+        QBSetError(error, failure);
+    }
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList indexes;
+    for (const std::shared_ptr<MySQLIndexModel>& model : models) {
+        auto index = QBDatabaseTreeEntry::create<MySQLTreeEntryTableIndex>();
+        index->setParent(self);
+        index->setDelegate(weakDelegate());
+        index->setTablePath(m_tablePath);
+        index->setIndexName(model->indexName);
+        index->setDbc(details);
+        indexes.append(index);
+    }
+    return indexes;
+}
+
+QMenu* MySQLTreeEntrySectionTableIndexes::menu(QWidget* parent)
+{
+    return QBDatabaseTreeLoading::queryAndRefreshMenu(*this, parent);
+}
+
+void MySQLTreeEntrySectionTableIndexes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                         const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeFolderEntry::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
+    m_isView = dictionary.value(QStringLiteral("isView")).toBool();
+}
+
+QVariantMap MySQLTreeEntrySectionTableIndexes::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeFolderEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
+    dictionary.insert(QStringLiteral("isView"), m_isView);
+    return dictionary;
+}
+
+QIcon MySQLTreeEntryTableIndex::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Index"));
+}
+
+QMenu* MySQLTreeEntryTableIndex::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    if (!QBDatabaseTreeLoading::isReadOnly(dbc()))
+        made->addAction(makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+void MySQLTreeEntryTableIndex::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
+    m_indexName = dictionary.value(QStringLiteral("indexName")).toString();
+}
+
+QVariantMap MySQLTreeEntryTableIndex::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
+    dictionary.insert(QStringLiteral("indexName"), QBDatabaseTreeLoading::orEmpty(m_indexName));
+    return dictionary;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+// A MySQL table or view and what stands below it: its columns, then the
+// "Indexes" and "Triggers" sections (no triggers on MySQL 4 servers).
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryDatabaseTable : public MorrowDatabaseTreeEntryTable {
+public:
+    QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryDatabaseTable"); }
+    static std::shared_ptr<MySQLDatabaseTreeEntryDatabaseTable> create(const QString& tableName, bool isView = false);
+
+    QString tableName() const { return m_tableName; }
+    void setTableName(const QString& name);
+    bool isView() const { return m_isView; }
+    void setIsView(bool value) { m_isView = value; }
+    // The connection's database in front of the table's path, when it names one.
+    std::optional<QStringList> fullTablePath() const override;
+
+    QString displayName() const override { return m_tableName; }
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    bool hasMenu() override { return true; }
+    qint32 SQLObjectType() const override { return m_isView ? 4 : 2; }
+    void tableRenamed(const QString& newName) override;
+    void cmdRight() override;
+
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread: the columns, an error entry after them when the
+    // listing failed, "Indexes" and (not on MySQL 4) "Triggers".
+    QBDatabaseTreeEntryList loadColumnEntries(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+
+    QMenu* menu(QWidget* parent) override;
+    QMenu* createScriptAsMenu(QWidget* parent);
+    QMenu* createExportMenuItem(QWidget* parent);
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QString m_tableName;
+    bool m_isView = false;
+};
+
+// A column of a table; its details read "type, nullable" or "type, not null".
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryDatabaseTableColumn : public MorrowDatabaseTreeEntryColumn {
+public:
+    QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryDatabaseTableColumn"); }
+    const QString& tableName() const { return m_tableName; }
+    void setTableName(const QString& name) { m_tableName = name; }
+    bool isPrimaryKey() const { return m_isPrimaryKey; }
+    void setIsPrimaryKey(bool value) { m_isPrimaryKey = value; }
+
+    QString displayName() const override { return columnName(); }
+    QIcon image() const override;
+    double tableCellHeight() const override { return 26; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
+    QMenu* menu(QWidget* parent) override;
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+    // "varchar(255), not null": the size only for types that show one.
+    static QString detailsFor(const QString& columnType, const QString& columnSize, bool isNullable);
+
+private:
+    QString m_tableName;
+    bool m_isPrimaryKey = false;
+};
+
+class MORROWMYSQLMACOS_EXPORT MySQLTreeEntrySectionTableIndexes : public QBDatabaseTreeFolderEntry {
+public:
+    QString className() const override { return QStringLiteral("MySQLTreeEntrySectionTableIndexes"); }
+    QString displayName() const override { return QObject::tr("Indexes"); }
+    const QStringList& tablePath() const { return m_tablePath; }
+    void setTablePath(const QStringList& path) { m_tablePath = path; }
+    bool isView() const { return m_isView; }
+    void setIsView(bool value) { m_isView = value; }
+
+    bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList loadIndexes(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QMenu* menu(QWidget* parent) override;
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QStringList m_tablePath;
+    bool m_isView = false;
+};
+
+class MORROWMYSQLMACOS_EXPORT MySQLTreeEntryTableIndex : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("MySQLTreeEntryTableIndex"); }
+    const QStringList& tablePath() const { return m_tablePath; }
+    void setTablePath(const QStringList& path) { m_tablePath = path; }
+    const QString& indexName() const { return m_indexName; }
+    void setIndexName(const QString& name) { m_indexName = name; }
+    QString displayName() const override { return m_indexName; }
+    QIcon image() const override;
+    QMenu* menu(QWidget* parent) override;
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QStringList m_tablePath;
+    QString m_indexName;
+};

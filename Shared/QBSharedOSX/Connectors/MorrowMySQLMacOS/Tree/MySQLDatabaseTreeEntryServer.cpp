@@ -1,0 +1,604 @@
+#include "Tree/MySQLDatabaseTreeEntryServer.h"
+
+#include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MySQLDatabaseTreeLeaves.h"
+#include "Tree/MySQLDatabaseTreeSections.h"
+
+#include <MorrowMySQLCore/Client/MySQLClient.h>
+#include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
+
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Extensions/DateQBNX.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace MySQLDatabaseTree {
+
+void registerClasses()
+{
+    static const bool registered = [] {
+#define MORROW_MYSQL_TREE_CLASS(Class) \
+    QBDatabaseTreeEntry::registerEntryClass(QStringLiteral(#Class), [] { return QBDatabaseTreeEntry::create<Class>(); })
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryServer);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryDatabase);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryNoDatabases);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntrySectionTables);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntrySectionViews);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntrySectionProgrammability);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntrySectionStoredProcedures);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntrySectionFunctions);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntrySectionTriggers);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntrySectionUsers);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryDatabaseTable);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryDatabaseTableColumn);
+        MORROW_MYSQL_TREE_CLASS(MySQLTreeEntrySectionTableIndexes);
+        MORROW_MYSQL_TREE_CLASS(MySQLTreeEntryTableIndex);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryStoredProcedure);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryFunction);
+        MORROW_MYSQL_TREE_CLASS(MySQLTreeEntryTriggerIndex);
+        MORROW_MYSQL_TREE_CLASS(MySQLDatabaseTreeEntryUser);
+#undef MORROW_MYSQL_TREE_CLASS
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+QString versionText(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    const std::optional<QString> version =
+        dbc ? MySQLVersionHelper::sharedInstance().versionForIdentifier(dbc->connectionId()) : std::nullopt;
+    return QStringLiteral("MySQL %1").arg(version && !version->isEmpty() ? *version : QStringLiteral("Unknown version"));
+}
+
+bool isVersion4OrOlder(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return dbc && MySQLVersionHelper::sharedInstance().isVersion4OrOlder(dbc->connectionId());
+}
+
+} // namespace MySQLDatabaseTree
+
+// The server.
+
+void MySQLDatabaseTreeEntryServer::customInit()
+{
+    setDetails(QObject::tr("Loading version"));
+    m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("MySQLDatabaseTreeEntryServer.search"), 1);
+}
+
+QString MySQLDatabaseTreeEntryServer::displayName() const
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (!details)
+        return QBDatabaseTreeEntry::displayName();
+    const QString name = details->alias().isEmpty() ? details->host() : details->alias();
+    return QStringLiteral("%1 (%2)").arg(name, details->username());
+}
+
+QIcon MySQLDatabaseTreeEntryServer::image() const
+{
+    const QIcon own = databaseTreeImageNamed(QStringLiteral("DatabaseTree-Server-MySQL"));
+    return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")) : own;
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntryServer::searchScope()
+{
+    if (!m_searchScope) {
+        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
+        const QBDatabaseTreeEntryPointer up = parent();
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            0, connectionId, up ? up->searchScope() : nullptr, true,
+            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return (details ? details->connectionId() : QString()) == connectionId;
+            });
+    }
+    return m_searchScope;
+}
+
+std::shared_ptr<QBDatabaseTreeEntry> MySQLDatabaseTreeEntryServer::createUsersSection()
+{
+    auto users = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionUsers>();
+    QBDatabaseTreeLoading::adoptChild(users, shared_from_this());
+    return users;
+}
+
+bool MySQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
+{
+    if (!m_canRefresh)
+        return false;
+    // The database the details name, once, limits what the tree shows.
+    if (!m_allowedDatabaseNames && dbc() && !dbc()->database().isEmpty())
+        m_allowedDatabaseNames = QStringList{dbc()->database()};
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const std::optional<QStringList> allowed = m_allowedDatabaseNames;
+    // Written on the worker, read on the main thread after it.
+    const auto names = std::make_shared<QSet<QString>>();
+    const auto version = std::make_shared<QString>();
+    return QBDatabaseTreeLoading::loadCycle(
+        shared_from_this(), loadSemaphore(), force,
+        [weakSelf, details, allowed, names, version](QBError* error) {
+            const auto self = std::static_pointer_cast<MySQLDatabaseTreeEntryServer>(weakSelf.lock());
+            return self ? self->loadDatabases(details, allowed, names.get(), version.get(), error) : QBDatabaseTreeEntryList();
+        },
+        [names, version, forced = force](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                          const QBError& error) {
+            auto* self = static_cast<MySQLDatabaseTreeEntryServer*>(entry.get());
+            if (!version->isEmpty())
+                self->setDetails(*version);
+            const bool sample = self->dbc() && self->dbc()->isSampleDBC();
+            QBDatabaseTreeEntryList children;
+            if (!sample)
+                children.append(self->createUsersSection());
+            if (!error.isNull()) {
+                QBLog(QStringLiteral("Load databases failed with error: %1.").arg(error.localizedDescription()));
+                self->m_internalDatabaseNames.clear();
+                children.append(self->createErrorDetailsTreeEntry(error));
+            } else if (!loaded.isEmpty()) {
+                children.append(loaded);
+                QStringList sorted(names->cbegin(), names->cend());
+                std::sort(sorted.begin(), sorted.end(), QBDatabaseTreeLoading::localizedLessThan);
+                self->m_internalDatabaseNames = sorted;
+                if (self->m_firstLoad) {
+                    self->m_firstLoad = false;
+                    if (loaded.size() == 1)
+                        loaded.last()->setExpanded(true);
+                }
+            } else {
+                auto none = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryNoDatabases>();
+                none->setDbc(self->dbc());
+                none->setDelegate(self->weakDelegate());
+                none->setParent(entry);
+                children.append(none);
+            }
+            // The children are set after this returns: the refresh takes the new ones.
+            self->refreshSearchCache(databaseNamesOf(children), forced);
+            return children;
+        });
+}
+
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntryServer::loadDatabases(const std::shared_ptr<MorrowDBC>& details,
+                                                                    const std::optional<QStringList>& allowed,
+                                                                    QSet<QString>* allDatabaseNames, QString* version, QBError* error)
+{
+    const std::optional<QString> listing = QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("General_ListDatabases"));
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    const std::weak_ptr<QBDatabaseTreeEntryProtocol> delegate = weakDelegate();
+    QBDatabaseTreeEntryList databases;
+    QStringList shown;
+    QBError failure;
+    executeQueryBlock(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            allDatabaseNames->clear();
+            databases.clear();
+            shown.clear();
+            *version = MySQLDatabaseTree::versionText(client->dbc());
+            const auto rows = client->executeQuery(listing.value_or(QString()), blockError);
+            while (rows && rows->next(blockError)) {
+                const QString name = rows->stringForColumnIndex(0).value_or(QString());
+                allDatabaseNames->insert(name);
+                const bool permitted = !allowed || allowed->isEmpty()
+                                       || std::any_of(allowed->cbegin(), allowed->cend(), [&](const QString& one) {
+                                              return one.compare(name, Qt::CaseInsensitive) == 0;
+                                          });
+                if (!permitted)
+                    continue;
+                shown.append(name);
+                auto database = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabase>();
+                database->setDatabaseName(name);
+                database->setParent(self);
+                database->setDelegate(delegate);
+                std::shared_ptr<MorrowDBC> bound = QBDatabaseTreeLoading::copyOf(details);
+                if (bound)
+                    bound->setDatabase(name);
+                database->setDbc(bound);
+                databases.append(database);
+            }
+        },
+        QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadDatabases:allDatabaseNames:error:")), details, &failure);
+    if (!failure.isNull()) {
+        MySQLClient::reportError(QBError(QStringLiteral("mysqsql.databaseTree.loadDatabases"), failure.code(), failure.userInfo()),
+                                 {{QStringLiteral("Query"), listing.value_or(QString())}});
+        QBSetError(error, failure);
+        return {};
+    }
+    std::stable_sort(databases.begin(), databases.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+        return QBDatabaseTreeLoading::localizedLessThan(a->displayName(), b->displayName());
+    });
+    if (details) {
+        if (const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper())
+            completion->requestEntriesForDBC(details->copyWithZone(), shown, QBDate::yesterdayTimestamp());
+    }
+    return databases;
+}
+
+QMenu* MySQLDatabaseTreeEntryServer::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(makeMenuItem(QStringLiteral("Connect..."), "openConnectionDialog", QVariant(), made));
+    made->addAction(disconnectMenuItem(made));
+    made->addAction(closeConnectionsMenuItem(made));
+    made->addSeparator();
+    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
+        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
+                                     QVariant::fromValue(shared_from_this()), made));
+        made->addSeparator();
+    }
+    const auto flush = [&](const QString& item, const QString& title, const QString& query) {
+        made->addAction(makeMenuItem(item, "executeQueryTab",
+                                     QVariantMap{{QBApplicationIdentifier + QStringLiteral(".executeQueryTitle"), title},
+                                                 {QBApplicationIdentifier + QStringLiteral(".executeQueryQuery"), query}},
+                                     made));
+    };
+    flush(QStringLiteral("Flush Hosts"), QStringLiteral("Flush hosts"), QStringLiteral("FLUSH HOSTS;"));
+    flush(QStringLiteral("Flush Tables"), QStringLiteral("Flush tables"), QStringLiteral("FLUSH TABLES;"));
+    flush(QStringLiteral("Flush logs"), QStringLiteral("Flush logs"), QStringLiteral("FLUSH LOGS;"));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+void MySQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                    const std::shared_ptr<MorrowDBC>& dbc)
+{
+    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    m_canRefresh = true;
+    m_internalDatabaseNames = dictionary.value(QStringLiteral("databaseNames")).toStringList();
+    setDetails(dictionary.value(QStringLiteral("mysqlVersion")).toString());
+    beginLoadingSearchResults(false);
+}
+
+QVariantMap MySQLDatabaseTreeEntryServer::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("databaseNames"), m_internalDatabaseNames);
+    const QString version = QBDatabaseTreeEntry::details();
+    if (version.compare(QStringLiteral("Loading version"), Qt::CaseInsensitive) != 0
+        && version.compare(QStringLiteral("Unknown version"), Qt::CaseInsensitive) != 0)
+        dictionary.insert(QStringLiteral("mysqlVersion"), version);
+    return dictionary;
+}
+
+void MySQLDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
+{
+    m_canRefresh = false;
+    m_internalDatabaseNames.clear();
+    setChildTreeEntries(entries);
+}
+
+QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
+                                                                               const QBDatabaseTreeSearchScopeList& scope,
+                                                                               qint32 searchType, bool ignoreCase)
+{
+    return QBDatabaseTreeSearchCopy::serverCopy(
+        *this, [] { return QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
+}
+
+QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
+{
+    auto copy = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
+    copy->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
+    copy->setDetails(QBDatabaseTreeEntry::details());
+    copy->setDelegate(weakDelegate());
+    for (const QBDatabaseTreeEntryPointer& node : nodes)
+        node->setParent(copy);
+    copy->setChildTreeEntries(nodes);
+    return copy;
+}
+
+QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
+{
+    QBDatabaseTreeEntryPointer made;
+    bool hit = true;
+    switch (object.objectType) {
+    case 4:
+    case 512:
+        made = MySQLDatabaseTreeEntryDatabaseTable::create(object.name, object.objectType == 512);
+        break;
+    case 256:
+        made = MySQLDatabaseTreeEntryStoredProcedure::create(object.name, object.name);
+        break;
+    case 32:
+        made = MySQLDatabaseTreeEntryFunction::create(object.name, object.name);
+        break;
+    case 8: {
+        auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+        column->setColumnName(object.name);
+        column->setTableName(object.tableName.value_or(QString()));
+        column->setIsPrimaryKey(object.isPrimaryKey);
+        QStringList parts;
+        if (object.isPrimaryKey)
+            parts.append(QStringLiteral("PK"));
+        if (!object.details.value_or(QString()).isEmpty())
+            parts.append(*object.details);
+        parts.append(object.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
+        column->setDetails(parts.join(QStringLiteral(", ")));
+        made = column;
+        break;
+    }
+    default:
+        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+        made->setDisplayName(object.name);
+        hit = false;
+        break;
+    }
+    QBDatabaseTreeLoading::adoptChild(made, shared_from_this());
+    if (hit)
+        made->setIsSearchResult(true);
+    return made;
+}
+
+void MySQLDatabaseTreeEntryServer::beginLoadingSearchResults(bool forceRefresh)
+{
+    // The snapshot of the databases is taken here, on the main thread.
+    refreshSearchCache(databaseNamesOf(childTreeEntries().value_or(QBDatabaseTreeEntryList())), forceRefresh);
+}
+
+QStringList MySQLDatabaseTreeEntryServer::databaseNamesOf(const QBDatabaseTreeEntryList& children)
+{
+    QStringList names;
+    for (const QBDatabaseTreeEntryPointer& child : children)
+        if (const auto database = std::dynamic_pointer_cast<MySQLDatabaseTreeEntryDatabase>(child))
+            names.append(database->databaseName());
+    return names;
+}
+
+void MySQLDatabaseTreeEntryServer::refreshSearchCache(const QStringList& names, bool forceRefresh)
+{
+    QBLog(QStringLiteral("MySQLDatabaseTreeEntryServer beginLoadingSearchResults (forceRefresh: %1)")
+              .arg(forceRefresh ? QStringLiteral("YES") : QStringLiteral("NO")));
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
+    QBDispatch::globalQueue()->async([weakSelf, gate, names, forceRefresh] {
+        const auto self = std::static_pointer_cast<MySQLDatabaseTreeEntryServer>(weakSelf.lock());
+        if (!self || !gate || gate->wait(QBDispatchTimeNow) != 0)
+            return;
+        QBError error;
+        self->updateSearchEntries(names, forceRefresh, &error);
+        gate->signal();
+    });
+}
+
+bool MySQLDatabaseTreeEntryServer::updateSearchEntries(const QStringList& databaseNames, bool forceRefresh, QBError*)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    if (MySQLDatabaseTree::isVersion4OrOlder(details))
+        return false;
+    if (databaseNames.isEmpty() || !details)
+        return true;
+    QElapsedTimer timer;
+    timer.start();
+    const QString query = QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("List_SearchableDatabaseEntries")).value_or(QString());
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    MorrowSearchDatabaseHelper::sharedInstance().refreshBulkForConnectionId(
+        details->connectionId(), details->username(), forceRefresh,
+        [&](const QString&, const QString&, QBError*) -> std::optional<QHash<QString, QList<QVariantMap>>> {
+            QHash<QString, QList<QVariantMap>> byDatabase;
+            QBError failure;
+            self->executeQueryBlock(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    byDatabase.clear();
+                    const auto rows = client->executeQuery(query, blockError);
+                    while (rows && rows->next(blockError)) {
+                        const QString name = rows->stringForColumnIndex(1).value_or(QString());
+                        // The tree's scopes know the types in capitals.
+                        byDatabase[rows->stringForColumnIndex(0).value_or(QString())].append(
+                            QVariantMap{{QStringLiteral("display"), name},
+                                        {QStringLiteral("objectName"), name},
+                                        {QStringLiteral("type"), rows->stringForColumnIndex(2).value_or(QString()).toUpper()}});
+                    }
+                },
+                QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("updateSearchEntriesModern:forceRefresh:error:")),
+                details, &failure);
+            if (!failure.isNull()) {
+                details->reportSQLError(failure, {{QStringLiteral("Query"), query}});
+                return std::nullopt;
+            }
+            return byDatabase;
+        },
+        [timer] {
+            QBLogHelper::sharedInstance().logErrorMessage(QStringLiteral("slow"), QStringLiteral("mysqsql.databaseTree.updateSearchEntries.slow"),
+                                                          QVariantMap(), double(timer.elapsed()) / 1000.0, 5.0);
+        });
+    return true;
+}
+
+// A database.
+
+QIcon MySQLDatabaseTreeEntryDatabase::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntryDatabase::searchScope()
+{
+    if (!m_searchScope) {
+        const QBDatabaseTreeEntryPointer up = parent();
+        const QString name = dbc() ? dbc()->database() : QString();
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            1, name, up ? up->searchScope() : nullptr, true,
+            [name](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return (details ? details->database() : QString()) == name;
+            });
+    }
+    return m_searchScope;
+}
+
+bool MySQLDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
+{
+    if (!m_canRefresh)
+        return false;
+    if (childTreeEntries() && !force)
+        return false;
+    if (MySQLDatabaseTree::isVersion4OrOlder(dbc())) {
+        const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+        const std::shared_ptr<MorrowDBC> details = dbc();
+        return QBDatabaseTreeLoading::loadCycle(
+            shared_from_this(), loadSemaphore(), true,
+            [weakSelf, details](QBError* error) {
+                const auto self = weakSelf.lock();
+                return self ? MySQLDatabaseTreeEntrySectionTables::loadTablesWithDBC(details, *self, error) : QBDatabaseTreeEntryList();
+            },
+            QBDatabaseTreeLoading::errorReplacesList);
+    }
+    const QBDatabaseTreeEntryPointer self = shared_from_this();
+    QBDatabaseTreeEntryList sections{QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionTables>(),
+                                     QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionViews>(),
+                                     QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionProgrammability>()};
+    for (const QBDatabaseTreeEntryPointer& section : sections)
+        QBDatabaseTreeLoading::adoptChild(section, self);
+    QBDatabaseTreeLoading::setChildrenNow(*this, sections);
+    return false;
+}
+
+QAction* MySQLDatabaseTreeEntryDatabase::createExportMenuItem(QObject* parent)
+{
+    MorrowExportWizardDefaultSelectionObject selection;
+    selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectAll;
+    return makeMenuItem(QStringLiteral("MySQL"), "exportDatabaseAsMySQL", QVariant::fromValue(selection), parent);
+}
+
+QMenu* MySQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    const bool readOnly = QBDatabaseTreeLoading::isReadOnly(dbc());
+    const QVariant self = QVariant::fromValue(shared_from_this());
+    made->addAction(newQueryMenuItem(made));
+    made->addSeparator();
+    if (!readOnly) {
+        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable", self, made));
+        made->addSeparator();
+        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Alter database..."), "openAlterDatabaseDialog", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Duplicate database..."), "confirmDuplicateDatabase", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop database..."), "confirmDeleteDatabase", self, made));
+        made->addSeparator();
+    }
+    auto* exportMenu = made->addMenu(QStringLiteral("Export"));
+    exportMenu->addAction(createExportMenuItem(exportMenu));
+    if (!readOnly)
+        made->addMenu(importMenuItem(made));
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+void MySQLDatabaseTreeEntryDatabase::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                      const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    m_databaseName = dictionary.value(QStringLiteral("databaseName")).toString();
+    if (const std::shared_ptr<MorrowDBC> details = this->dbc())
+        details->setDatabase(m_databaseName);
+}
+
+QVariantMap MySQLDatabaseTreeEntryDatabase::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("databaseName"), m_databaseName);
+    return dictionary;
+}
+
+void MySQLDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
+{
+    m_canRefresh = false;
+    setChildTreeEntries(entries);
+}
+
+QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryDatabase::entryForSearchRow(const QVariantMap& row)
+{
+    const QString type = row.value(QStringLiteral("type")).toString().toUpper();
+    const QString display = row.value(QStringLiteral("display")).toString();
+    const QString name = row.value(QStringLiteral("objectName")).toString();
+    if (type == QStringLiteral("TABLE") || type == QStringLiteral("VIEW"))
+        return MySQLDatabaseTreeEntryDatabaseTable::create(name, type == QStringLiteral("VIEW"));
+    if (type == QStringLiteral("FUNCTION"))
+        return MySQLDatabaseTreeEntryFunction::create(display, name);
+    if (type == QStringLiteral("PROCEDURE"))
+        return MySQLDatabaseTreeEntryStoredProcedure::create(display, name);
+    QBLog(QStringLiteral("Unknown: %1").arg(row.value(QStringLiteral("type")).toString()));
+    return nullptr;
+}
+
+QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
+                                                                                 const QBDatabaseTreeSearchScopeList& scope,
+                                                                                 qint32 searchType, bool ignoreCase)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QList<QVariantMap> rows =
+        details ? MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), m_databaseName,
+                                                                                           details->username())
+                : QList<QVariantMap>();
+    QBDatabaseTreeEntryList hits;
+    for (const QVariantMap& row : rows) {
+        const QString type = row.value(QStringLiteral("type")).toString();
+        if (!scope.isEmpty()
+            && std::none_of(scope.cbegin(), scope.cend(), [&](const std::shared_ptr<QBDatabaseTreeSearchScope>& one) {
+                   return one && one->validateEntryType(type, details, QStringList{type});
+               }))
+            continue;
+        std::shared_ptr<QBDatabaseTreeEntrySearchResult> match;
+        if (!text.isEmpty()) {
+            match = QBDatabaseTreeSearchMatches(row.value(QStringLiteral("display")).toString(), text, searchType, ignoreCase);
+            if (!match)
+                continue;
+        }
+        const QBDatabaseTreeEntryPointer entry = entryForSearchRow(row);
+        if (!entry)
+            continue;
+        entry->setDelegate(weakDelegate());
+        entry->setDbc(QBDatabaseTreeLoading::copyOf(details));
+        entry->setSearchResult(match);
+        hits.append(entry);
+    }
+    if (hits.isEmpty())
+        return nullptr;
+    auto copy = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabase>();
+    copy->setDatabaseName(m_databaseName);
+    copy->setDbc(QBDatabaseTreeLoading::copyOf(details));
+    copy->setDelegate(weakDelegate());
+    hits = sortEntries(hits);
+    for (const QBDatabaseTreeEntryPointer& hit : hits)
+        hit->setParent(copy);
+    copy->initWithSearchResults(hits);
+    copy->setExpanded(true);
+    return copy;
+}
+
+// The placeholder of a server without a database shown.
+
+QIcon MySQLDatabaseTreeEntryNoDatabases::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+void MySQLDatabaseTreeEntryNoDatabases::onDoubleClicked()
+{
+    if (QObject* helper = contextHelper())
+        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
+}
+
+bool MySQLDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
+{
+    if (const QBDatabaseTreeEntryPointer server = parent())
+        server->loadEntriesAsync(true);
+    return true;
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+class QBSemaphore;
+
+namespace MySQLDatabaseTree {
+// Adds the MySQL tree's classes to the tree-state class table once.
+MORROWMYSQLMACOS_EXPORT void registerClasses();
+// "MySQL <version>" from the version cache, or "MySQL Unknown version".
+MORROWMYSQLMACOS_EXPORT QString versionText(const std::shared_ptr<MorrowDBC>& dbc);
+// Whether the version cache knows the connection's server as MySQL 4 or older.
+MORROWMYSQLMACOS_EXPORT bool isVersion4OrOlder(const std::shared_ptr<MorrowDBC>& dbc);
+} // namespace MySQLDatabaseTree
+
+// The top of a MySQL or MariaDB connection's tree: the "Users" section (not
+// for sample connections) and one node per database the connection shows.
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
+                                                             public QBDatabaseTreeSearchProtocol,
+                                                             public QBDatabaseTreeEntryServerProtocol {
+public:
+    QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryServer"); }
+    void customInit() override;
+
+    // "alias (user)", else "host (user)".
+    QString displayName() const override;
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    double tableCellHeight() const override { return 34; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
+    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread: the shown databases, sorted ignoring case; every
+    // listed name goes into `allDatabaseNames`, the version text into `version`.
+    QBDatabaseTreeEntryList loadDatabases(const std::shared_ptr<MorrowDBC>& dbc, const std::optional<QStringList>& allowed,
+                                          QSet<QString>* allDatabaseNames, QString* version, QBError* error);
+    std::shared_ptr<QBDatabaseTreeEntry> createUsersSection();
+
+    QMenu* menu(QWidget* parent) override;
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
+    bool canRefresh() const { return m_canRefresh; }
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
+    bool answersTreeEntryForMetadataObject() const override { return true; }
+
+    // Refreshes the connection's object-search cache on a worker; a request
+    // while one runs is dropped.
+    void beginLoadingSearchResults(bool forceRefresh);
+    // On the worker: nothing for MySQL 4 servers (false), else the cache
+    // refresh of the given databases (true).
+    bool updateSearchEntries(const QStringList& databaseNames, bool forceRefresh, QBError* error);
+
+private:
+    static QStringList databaseNamesOf(const QBDatabaseTreeEntryList& children);
+    // The refresh of the named databases' cache on a worker.
+    void refreshSearchCache(const QStringList& names, bool forceRefresh);
+
+    std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
+    QStringList m_internalDatabaseNames;
+    std::optional<QStringList> m_allowedDatabaseNames;
+    bool m_canRefresh = true;
+    bool m_firstLoad = true;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+};
+
+// One database: "Tables", "Views" and "Programmability", made at once; on a
+// MySQL 4 server its tables directly, listed in the background.
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
+                                                               public QBDatabaseTreeEntryDatbaseProtocol,
+                                                               public QBDatabaseTreeSearchProtocol {
+public:
+    QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryDatabase"); }
+    const QString& databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+    QString displayName() const override { return m_databaseName; }
+    QIcon image() const override;
+    bool canHaveChildren() const override { return true; }
+    bool hasMenu() override { return true; }
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+    bool loadEntriesAsync(bool force) override;
+    QMenu* menu(QWidget* parent) override;
+    QAction* createExportMenuItem(QObject* parent);
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
+    bool canRefresh() const { return m_canRefresh; }
+
+    // The database's hits from the search cache, below a copy of it; null when none.
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    // A cached search row as a tree entry; null (logged) for a type the tree does not show.
+    static QBDatabaseTreeEntryPointer entryForSearchRow(const QVariantMap& row);
+
+private:
+    QString m_databaseName;
+    bool m_canRefresh = true;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+};
+
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+public:
+    QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryNoDatabases"); }
+    QString displayName() const override { return QStringLiteral("No databases"); }
+    QString details() const override { return QStringLiteral("Double click to create a database"); }
+    QIcon image() const override;
+    double tableCellHeight() const override { return 26; }
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
+    void onDoubleClicked() override;
+    void cmdDown() override { onDoubleClicked(); }
+    // Reloads the server entry instead.
+    bool loadEntriesAsync(bool force) override;
+};

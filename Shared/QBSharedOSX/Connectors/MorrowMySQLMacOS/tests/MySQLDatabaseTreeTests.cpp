@@ -1,0 +1,543 @@
+#include "MorrowEditorScreenshotTheme.h"
+#include "MorrowLogCapture.h"
+#include "MorrowScreenshotSupport.h"
+#include "MorrowMySQLMacOSRegistration.h"
+#include "MorrowTestSupport.h"
+#include "MySQLUITestSupport.h"
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
+#include "MySQLTestSupport.h"
+#include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MySQLDatabaseTreeEntryServer.h"
+#include "Tree/MySQLDatabaseTreeLeaves.h"
+#include "Tree/MySQLDatabaseTreeSections.h"
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
+#include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
+
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBError.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+class MySQLTreeDelegate : public QBDatabaseTreeEntryProtocol {
+public:
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegateForDBC(const std::shared_ptr<MorrowDBC>&) override { return nullptr; }
+    void toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer&) override { ++began; }
+    void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer&) override { ++finished; }
+    void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) override {}
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer&) override { return nullptr; }
+    std::atomic<int> began{0};
+    std::atomic<int> finished{0};
+};
+
+QStringList itemTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QStringList namesOf(const QBDatabaseTreeEntryList& entries)
+{
+    QStringList names;
+    for (const QBDatabaseTreeEntryPointer& entry : entries)
+        names.append(entry->displayName());
+    return names;
+}
+
+// Loads the entry and waits for its children.
+QBDatabaseTreeEntryList loaded(const QBDatabaseTreeEntryPointer& entry)
+{
+    entry->loadEntriesAsync(false);
+    MorrowTest::waitUntil([&] { return entry->childTreeEntries().has_value() && !entry->isLoadingAsync(); },
+                          std::chrono::seconds(20));
+    return entry->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+}
+
+template <class Entry>
+std::shared_ptr<Entry> childOf(const QBDatabaseTreeEntryList& children, const QString& name)
+{
+    for (const QBDatabaseTreeEntryPointer& child : children)
+        if (child->displayName() == name)
+            return std::dynamic_pointer_cast<Entry>(child);
+    return nullptr;
+}
+
+std::shared_ptr<MySQLDatabaseConnectionDetails> offlineDetails(bool readOnly)
+{
+    registerMorrowMySQLCore();
+    auto details = std::make_shared<MySQLDatabaseConnectionDetails>();
+    details->setConnectionId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    details->setHost(QStringLiteral("db.example"));
+    details->setUsername(QStringLiteral("ann"));
+    details->setDatabase(QStringLiteral("shop"));
+    details->setReadOnly(readOnly ? 1 : 0);
+    return details;
+}
+
+} // namespace
+
+TEST(MySQLDatabaseTree, ColumnDetailsShowASizeOnlyForTypesThatTakeOne)
+{
+    struct Case {
+        QString type, size;
+        bool nullable;
+        QString details;
+    };
+    const QList<Case> cases{{QStringLiteral("varchar"), QStringLiteral("255"), false, QStringLiteral("varchar(255), not null")},
+                            {QStringLiteral("int"), QStringLiteral("11"), true, QStringLiteral("int, nullable")},
+                            {QStringLiteral("ENUM"), QStringLiteral("'a','b'"), true, QStringLiteral("ENUM, nullable")},
+                            {QStringLiteral("datetime"), QString(), false, QStringLiteral("datetime, not null")}};
+    for (const Case& one : cases)
+        EXPECT_EQ(MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(one.type, one.size, one.nullable), one.details);
+}
+
+TEST(MySQLDatabaseTree, ReadOnlyMenusKeepOnlyWhatReads)
+{
+    const auto details = offlineDetails(true);
+    const auto table = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    const auto view = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("v"), true);
+    const auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+    const auto trigger = MySQLTreeEntryTriggerIndex::create(QStringLiteral("trg_audit"), {QStringLiteral("orders")});
+    const auto user = MySQLDatabaseTreeEntryUser::create(QStringLiteral("ann"), QStringLiteral("%"));
+    const auto procedure = MySQLDatabaseTreeEntryStoredProcedure::create(QStringLiteral("p"), QStringLiteral("p"));
+    const auto procedures = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionStoredProcedures>();
+    for (const QBDatabaseTreeEntryPointer& entry : QBDatabaseTreeEntryList{table, view, column, trigger, user, procedure, procedures})
+        entry->setDbc(details);
+
+    QWidget parent;
+    const QStringList tableItems = itemTexts(table->menu(&parent));
+    for (const QString& gone : {QStringLiteral("Alter table..."), QStringLiteral("Drop table..."), QStringLiteral("Insert...")})
+        EXPECT_FALSE(tableItems.contains(gone)) << MySQLTest::text(gone);
+    EXPECT_TRUE(tableItems.contains(QStringLiteral("Select top 1,000 rows")));
+    QMenu* script = table->createScriptAsMenu(&parent);
+    EXPECT_EQ(itemTexts(script), QStringList{QStringLiteral("CREATE to")});
+    EXPECT_FALSE(itemTexts(view->menu(&parent)).contains(QStringLiteral("Export")));
+    EXPECT_EQ(itemTexts(column->menu(&parent)).last(), QStringLiteral("Copy column name"));
+    EXPECT_TRUE(itemTexts(user->menu(&parent)).isEmpty());
+    EXPECT_TRUE(itemTexts(procedure->menu(&parent)).isEmpty());
+    EXPECT_EQ(itemTexts(trigger->menu(&parent)), (QStringList{QStringLiteral("New query"), QStringLiteral("-"), QStringLiteral("Script as")}));
+    EXPECT_EQ(itemTexts(trigger->createScriptAsMenu(&parent)), QStringList{QStringLiteral("CREATE to")});
+    EXPECT_TRUE(itemTexts(procedures->menu(&parent)).contains(QStringLiteral("New Stored Procedure")));
+
+    // A writable connection's view offers the view's items, never the table's.
+    details->setReadOnly(0);
+    const QStringList viewItems = itemTexts(view->menu(&parent));
+    EXPECT_TRUE(viewItems.contains(QStringLiteral("Drop view...")));
+    EXPECT_FALSE(viewItems.contains(QStringLiteral("Rename table...")));
+    EXPECT_FALSE(viewItems.contains(QStringLiteral("Import")));
+}
+
+TEST(MySQLDatabaseTree, ProgrammabilityScopeTakesRoutineTypesInCapitalsOnly)
+{
+    const auto programmability = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionProgrammability>();
+    const auto scope = programmability->searchScope();
+    EXPECT_TRUE(scope->validateEntryType(QStringLiteral("FUNCTION"), nullptr, {}));
+    EXPECT_TRUE(scope->validateEntryType(QStringLiteral("PROCEDURE"), nullptr, {}));
+    EXPECT_FALSE(scope->validateEntryType(QStringLiteral("function"), nullptr, {}));
+    EXPECT_FALSE(scope->validateEntryType(QStringLiteral("TABLE"), nullptr, {}));
+    // Refreshing it keeps its two sections.
+    programmability->loadEntriesAsync(false);
+    const QBDatabaseTreeEntryList before = programmability->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    programmability->loadEntriesAsync(true);
+    EXPECT_EQ(namesOf(before), (QStringList{QStringLiteral("Stored Procedures"), QStringLiteral("Functions")}));
+    EXPECT_EQ(programmability->childTreeEntries().value_or(QBDatabaseTreeEntryList()), before);
+}
+
+TEST(MySQLDatabaseTree, ACreatedTableTakesItsSortedPlaceOnce)
+{
+    const auto tables = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionTables>();
+    tables->setDbc(offlineDetails(false));
+    tables->setChildTreeEntries(QBDatabaseTreeEntryList{MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("alpha")),
+                                                        MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("gamma"))});
+    bool exists = true;
+    EXPECT_TRUE(tables->addObject({QStringLiteral("Beta")}, 2, &exists));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(namesOf(*tables->childTreeEntries()), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("gamma")}));
+    EXPECT_FALSE(tables->addObject({QStringLiteral("Beta")}, 2, &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_FALSE(tables->addObject({QStringLiteral("v")}, 4, &exists));
+    EXPECT_EQ(tables->childTreeEntries()->size(), 3);
+}
+
+TEST(MySQLDatabaseTree, SearchCopiesMatchTheCachedRowsAndSortByParts)
+{
+    const auto details = offlineDetails(false);
+    const auto row = [](const QString& name, const QString& type) {
+        return QVariantMap{{QStringLiteral("display"), name}, {QStringLiteral("objectName"), name}, {QStringLiteral("type"), type}};
+    };
+    MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(
+        QList<QVariantMap>{row(QStringLiteral("Orders"), QStringLiteral("TABLE")), row(QStringLiteral("reorder"), QStringLiteral("TABLE")),
+                           row(QStringLiteral("a.b"), QStringLiteral("TABLE")), row(QStringLiteral("c"), QStringLiteral("view")),
+                           row(QStringLiteral("t10"), QStringLiteral("FUNCTION")), row(QStringLiteral("t9"), QStringLiteral("PROCEDURE")),
+                           row(QStringLiteral("nightly"), QStringLiteral("EVENT"))},
+        details->connectionId(), QStringLiteral("shop"), details->username());
+    MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+    const auto database = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabase>();
+    database->setDatabaseName(QStringLiteral("shop"));
+    database->setDbc(details);
+
+    const auto hits = [&](const QString& text, qint32 type, bool ignoreCase) {
+        const QBDatabaseTreeEntryPointer copy = database->copyWithSearchResults(text, {}, type, ignoreCase);
+        return copy ? namesOf(copy->childTreeEntries().value_or(QBDatabaseTreeEntryList())) : QStringList();
+    };
+    EXPECT_EQ(hits(QStringLiteral("ord"), 3, true), QStringList{QStringLiteral("Orders")});
+    EXPECT_TRUE(hits(QStringLiteral("ord"), 3, false).isEmpty());
+    MorrowTest::LogCapture log;
+    EXPECT_EQ(hits(QString(), 3, true), (QStringList{QStringLiteral("c"), QStringLiteral("Orders"), QStringLiteral("reorder"),
+                                                     QStringLiteral("t9"), QStringLiteral("t10"), QStringLiteral("a.b")}));
+    EXPECT_EQ(log.count(QStringLiteral("Unknown: EVENT")), 1);
+    // A lower-case view type still makes a view.
+    const QBDatabaseTreeEntryPointer copy = database->copyWithSearchResults(QStringLiteral("c"), {}, 0, false);
+    ASSERT_TRUE(copy);
+    const auto view = childOf<MySQLDatabaseTreeEntryDatabaseTable>(*copy->childTreeEntries(), QStringLiteral("c"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isView());
+}
+
+// Against the MariaDB test server: a database of its own with tables, a
+// view, routines and a trigger.
+class MySQLDatabaseTreeServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowMySQLCore();
+        registerMorrowMySQLUI();
+        if (qEnvironmentVariableIsEmpty("MORROW_TEST_MYSQL"))
+            return;
+        database = MySQLTest::uniqueName(QStringLiteral("tree"));
+        const QString use = QStringLiteral("`%1`.").arg(database);
+        const QBError error = MySQLTest::runAsAdmin(
+            {QStringLiteral("CREATE DATABASE `%1`").arg(database),
+             QStringLiteral("CREATE TABLE %1orders (id INT PRIMARY KEY, note VARCHAR(255) NOT NULL, KEY note_key (note))").arg(use),
+             QStringLiteral("CREATE TABLE %1Beta (n INT)").arg(use), QStringLiteral("CREATE TABLE %1alpha (n INT)").arg(use),
+             QStringLiteral("CREATE VIEW %1recent AS SELECT id FROM %1orders").arg(use),
+             QStringLiteral("CREATE PROCEDURE %1list_orders() SELECT 1").arg(use),
+             QStringLiteral("CREATE FUNCTION %1one() RETURNS INT DETERMINISTIC RETURN 1").arg(use),
+             QStringLiteral("CREATE TRIGGER %1trg_audit BEFORE INSERT ON %1orders FOR EACH ROW SET NEW.note = NEW.note").arg(use)});
+        ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
+        details = MySQLTest::serverDetails(false);
+        details->setDatabase(database);
+    }
+
+    void TearDown() override
+    {
+        if (!database.isEmpty())
+            MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE `%1`").arg(database)});
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+    }
+
+    std::shared_ptr<MySQLDatabaseTreeEntryServer> makeRoot()
+    {
+        auto root = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
+        root->setDbc(details);
+        root->setDelegate(delegate);
+        return root;
+    }
+
+    QString database;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> details;
+    std::shared_ptr<MySQLTreeDelegate> delegate = std::make_shared<MySQLTreeDelegate>();
+};
+
+TEST_F(MySQLDatabaseTreeServer, ShowsTheNamedDatabaseWithItsObjects)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto root = makeRoot();
+    const QBDatabaseTreeEntryList top = loaded(root);
+    ASSERT_EQ(namesOf(top), (QStringList{QStringLiteral("Users"), database}));
+    EXPECT_TRUE(top.last()->expanded());
+    EXPECT_TRUE(root->allDatabaseNames().contains(database));
+    EXPECT_TRUE(root->allDatabaseNames().contains(QStringLiteral("mysql")));
+    EXPECT_TRUE(root->details().startsWith(QStringLiteral("MySQL 10."))) << MySQLTest::text(root->details());
+    // Refresh during a listing starts nothing.
+    const int began = delegate->began;
+    EXPECT_TRUE(root->loadEntriesAsync(true));
+    EXPECT_TRUE(root->loadEntriesAsync(true));
+    MorrowTest::waitUntil([&] { return !root->isLoadingAsync(); }, std::chrono::seconds(20));
+    EXPECT_EQ(delegate->began - began, 1);
+
+    const QBDatabaseTreeEntryPointer node = root->childTreeEntries()->last();
+    const int beforeSections = delegate->began;
+    const QBDatabaseTreeEntryList sections = loaded(node);
+    EXPECT_EQ(namesOf(sections), (QStringList{QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("Programmability")}));
+    EXPECT_EQ(delegate->began, beforeSections);
+
+    const QBDatabaseTreeEntryPointer tables = sections.at(0);
+    EXPECT_TRUE(tables->loadEntriesAsync(false));
+    EXPECT_TRUE(tables->loadEntriesAsync(false));
+    const QBDatabaseTreeEntryList tableNodes = loaded(tables);
+    EXPECT_EQ(delegate->began - beforeSections, 1);
+    EXPECT_EQ(namesOf(tableNodes), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("orders")}));
+
+    const QBDatabaseTreeEntryList orders = loaded(tableNodes.last());
+    EXPECT_EQ(namesOf(orders), (QStringList{QStringLiteral("id"), QStringLiteral("note"), QStringLiteral("Indexes"), QStringLiteral("Triggers")}));
+    EXPECT_EQ(orders.at(1)->details(), QStringLiteral("varchar(255), not null"));
+    EXPECT_EQ(orders.at(0)->details(), QStringLiteral("int, not null"));
+    EXPECT_EQ(namesOf(loaded(orders.at(2))), (QStringList{QStringLiteral("PRIMARY"), QStringLiteral("note_key")}));
+    EXPECT_EQ(namesOf(loaded(orders.at(3))), QStringList{QStringLiteral("trg_audit")});
+
+    EXPECT_EQ(namesOf(loaded(sections.at(1))), QStringList{QStringLiteral("recent")});
+    const QBDatabaseTreeEntryList routines = loaded(sections.at(2));
+    EXPECT_EQ(namesOf(loaded(routines.at(0))), QStringList{QStringLiteral("list_orders")});
+    EXPECT_EQ(namesOf(loaded(routines.at(1))), QStringList{QStringLiteral("one")});
+
+    const QStringList users = namesOf(loaded(top.first()));
+    EXPECT_TRUE(users.contains(QStringLiteral("morrow"))) << MySQLTest::text(users.join(u','));
+}
+
+TEST_F(MySQLDatabaseTreeServer, AMySQL4ServerListsTablesDirectlyWithoutTriggers)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLVersionHelper::sharedInstance().setVersion(QStringLiteral("4.1.22"), details->connectionId());
+    const auto root = makeRoot();
+    const QBDatabaseTreeEntryList top = loaded(root);
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(root->details(), QStringLiteral("MySQL 4.1.22"));
+    const QBDatabaseTreeEntryList tables = loaded(top.last());
+    EXPECT_EQ(namesOf(tables), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("orders")}));
+    const QBDatabaseTreeEntryList orders = loaded(tables.last());
+    EXPECT_EQ(namesOf(orders).last(), QStringLiteral("Indexes"));
+}
+
+TEST_F(MySQLDatabaseTreeServer, AFailedListingShowsItsErrorAndASampleConnectionNoUsers)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    details->setDatabase(QStringLiteral("no_such_database_here"));
+    const auto root = makeRoot();
+    const QBDatabaseTreeEntryList top = loaded(root);
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MySQLDatabaseTreeEntrySectionUsers>(top.first()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(top.last()));
+    EXPECT_TRUE(root->allDatabaseNames().isEmpty());
+    details->setIsSampleDBC(true);
+    const QBDatabaseTreeEntryList sample = loaded(makeRoot());
+    ASSERT_EQ(sample.size(), 1);
+    EXPECT_FALSE(std::dynamic_pointer_cast<MySQLDatabaseTreeEntrySectionUsers>(sample.first()));
+}
+
+namespace {
+
+// Accepts the helper's drop sheet once its statement is loaded; true when it ran.
+bool mySQLRunDropSheet(MySQLDatabaseTreeContextHelper& helper)
+{
+    QBSQLPreviewSQLConfirmWindowController* window = helper.sqlConfirmWindow();
+    if (!window)
+        return false;
+    window->windowDidLoad();
+    if (!MorrowTest::waitUntil([&] { return !window->isLoading(); }))
+        return false;
+    QSignalSpy ran(window, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    window->onAccept();
+    const bool finished = MorrowTest::waitUntil([&] { return !ran.isEmpty(); }, std::chrono::seconds(20));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    return finished;
+}
+
+} // namespace
+
+TEST(MySQLTreeActions, RenameRulesAndStatements)
+{
+    for (const QString& good : {QStringLiteral("orders"), QStringLiteral("ordrë_2"), QStringLiteral("select")})
+        EXPECT_TRUE(MySQLDatabaseTreeContextHelper::isValidRenameName(good)) << MySQLTest::text(good);
+    for (const QString& bad : {QStringLiteral("a-b"), QStringLiteral("a b"), QString(), QStringLiteral("a`b")})
+        EXPECT_FALSE(MySQLDatabaseTreeContextHelper::isValidRenameName(bad)) << MySQLTest::text(bad);
+    const auto details = offlineDetails(false);
+    EXPECT_EQ(MySQLDatabaseTreeContextHelper::renameTableStatement(*details, QStringLiteral("o`ld"), QStringLiteral("select")),
+              QStringLiteral("ALTER TABLE `o``ld` RENAME TO `select`"));
+    MySQLDatabaseTreeContextHelper helper(nullptr);
+    QStringList types;
+    for (const MorrowExportObjectMapping& mapping : helper.exportObjectMappers())
+        types.append(mapping.objectType);
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Table"), QStringLiteral("View"), QStringLiteral("Function"), QStringLiteral("Procedure")}));
+}
+
+TEST_F(MySQLDatabaseTreeServer, RenamesAndDropsRunOnTheServerAndFollowInTheTree)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    details->setDatabase(database);
+    const auto table = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("alpha"));
+    table->setDbc(details);
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+
+    // A rename to a reserved word is escaped; the node takes the new name.
+    helper.renameTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    ASSERT_TRUE(helper.renameTableWindowController());
+    helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral(" select "));
+    helper.renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(table->tableName(), QStringLiteral("select"));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << MySQLTest::text(dialogs.alerts.join(u','));
+
+    // A refused rename shows the server's error after at least a second and keeps the name.
+    finished.clear();
+    const auto started = std::chrono::steady_clock::now();
+    helper.renameTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral("Beta"));
+    helper.renameTableWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(table->tableName(), QStringLiteral("select"));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+
+    // Renaming a column keeps its definition; one dropped meanwhile cannot be loaded.
+    auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->setDbc(details);
+    column->setTableName(QStringLiteral("orders"));
+    column->setColumnName(QStringLiteral("note"));
+    finished.clear();
+    helper.renameColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    ASSERT_TRUE(helper.renameColumnWindowController());
+    helper.renameColumnWindowController()->renameTableView()->setTableName(QStringLiteral("remark"));
+    helper.renameColumnWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(column->columnName(), QStringLiteral("remark"));
+    const auto ordersNode = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    ordersNode->setDbc(details);
+    const QBDatabaseTreeEntryList orders = loaded(ordersNode);
+    ASSERT_GE(orders.size(), 2);
+    EXPECT_EQ(orders.at(1)->displayName(), QStringLiteral("remark"));
+    EXPECT_EQ(orders.at(1)->details(), QStringLiteral("varchar(255), not null"));
+    column->setColumnName(QStringLiteral("gone"));
+    finished.clear();
+    helper.renameColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    helper.renameColumnWindowController()->renameTableView()->setTableName(QStringLiteral("other"));
+    helper.renameColumnWindowController()->renameTableView()->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("Failed to load column"));
+
+    // Dropping a view uses DROP VIEW and posts the removal as a table.
+    QList<SQLObjectType> removedTypes;
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    const QBNotificationObservation observation(
+        center, center.addObserver(MorrowDatabaseNotificationHelper::objectRemovedNotificationName(), [&](const QBNotification& notification) {
+            if (const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object))
+                removedTypes.append(object->objectType());
+        }));
+    const auto view = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("recent"), true);
+    view->setDbc(details);
+    helper.confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(view)));
+    ASSERT_TRUE(helper.sqlConfirmWindow());
+    EXPECT_EQ(helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the view 'recent'?"));
+    ASSERT_TRUE(mySQLRunDropSheet(helper));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(removedTypes, QList<SQLObjectType>{SQLObjectTypeTable});
+
+    // A trigger leaves its section.
+    auto triggers = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionTriggers>();
+    triggers->setDbc(details);
+    triggers->setTablePath({QStringLiteral("orders")});
+    const QBDatabaseTreeEntryList listed = loaded(triggers);
+    ASSERT_EQ(listed.size(), 1);
+    helper.confirmDropTrigger(QVariant::fromValue(listed.first()));
+    ASSERT_TRUE(mySQLRunDropSheet(helper));
+    EXPECT_TRUE(triggers->childTreeEntries()->isEmpty());
+    triggers->loadEntriesAsync(true);
+    MorrowTest::waitUntil([&] { return !triggers->isLoadingAsync(); }, std::chrono::seconds(20));
+    EXPECT_TRUE(triggers->childTreeEntries()->isEmpty());
+}
+
+class MySQLTreeScreenshot : public MySQLDatabaseTreeServer, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MySQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnADatabase)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    details->setAlias(QStringLiteral("Shop"));
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(details);
+        document->addQueryTabWithText(QStringLiteral("SELECT id, note\nFROM orders\nORDER BY id;"), QStringLiteral("Query 1"), details);
+        document->window()->resize(1280, 900);
+        document->window()->show();
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        ASSERT_TRUE(tree);
+        QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
+            if (!entry)
+                return false;
+            tree->outlineView()->expand(model->indexForEntry(entry.get()));
+            return MorrowTest::waitUntil(
+                [&] {
+                    return entry->childTreeEntries() && !entry->isLoadingAsync()
+                           && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+                },
+                std::chrono::seconds(20));
+        };
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+        const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+        ASSERT_TRUE(open(root));
+        const QBDatabaseTreeEntryList top = *root->childTreeEntries();
+        ASSERT_EQ(top.size(), 2);
+        ASSERT_TRUE(open(top.first()));
+        ASSERT_TRUE(open(top.last()));
+        const QBDatabaseTreeEntryList sections = *top.last()->childTreeEntries();
+        for (const QBDatabaseTreeEntryPointer& section : sections)
+            ASSERT_TRUE(open(section)) << MySQLTest::text(section->displayName());
+        const QBDatabaseTreeEntryPointer orders = childOf<QBDatabaseTreeEntry>(*sections.first()->childTreeEntries(), QStringLiteral("orders"));
+        ASSERT_TRUE(open(orders));
+        for (const QBDatabaseTreeEntryPointer& child : *orders->childTreeEntries()) {
+            if (child->canHaveChildren()) {
+                ASSERT_TRUE(open(child)) << MySQLTest::text(child->displayName());
+            }
+        }
+        for (const QBDatabaseTreeEntryPointer& routines : *sections.last()->childTreeEntries())
+            ASSERT_TRUE(open(routines));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(150));
+        EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(QStringLiteral("mysql_tree") + theme.suffix())));
+        document->window()->close();
+    }
+    SQLDocument::setTabFactory({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MySQLTreeScreenshot, ::testing::Values(false, true));
+
+TEST_F(MySQLDatabaseTreeServer, TheSearchFindsTablesAndRoutinesFromTheRefreshedCache)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto root = makeRoot();
+    ASSERT_EQ(loaded(root).size(), 2);
+    QStringList found;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+            const QBDatabaseTreeEntryPointer copy = root->copyWithSearchResults(QStringLiteral("ORD"), {}, 0, true);
+            const QBDatabaseTreeEntryList databases = copy ? copy->childTreeEntries().value_or(QBDatabaseTreeEntryList()) : QBDatabaseTreeEntryList();
+            found = databases.isEmpty() ? QStringList() : namesOf(databases.first()->childTreeEntries().value_or(QBDatabaseTreeEntryList()));
+            return found.size() >= 2;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("list_orders"), QStringLiteral("orders")}));
+}
