@@ -100,6 +100,12 @@ MorrowSearchDatabaseHelper::MorrowSearchDatabaseHelper(const QString& filePath, 
     m_connection->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_lookup ON search_entries(connection_id, database_name, username);"));
     m_connection->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cache_timestamps (  identifier TEXT PRIMARY KEY,  "
                                       "last_updated REAL NOT NULL);"));
+    // Readers get a connection of their own: on the writer's they would see a list half replaced.
+    m_readConnection = LocalSQLite::Connection::open(filePath, &message);
+    if (m_readConnection)
+        m_readConnection->exec(QStringLiteral("PRAGMA busy_timeout=5000;"));
+    else
+        m_readConnection = m_connection;
 
     // What earlier versions kept beside the file.
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)->async([folder] {
@@ -180,7 +186,7 @@ MorrowSearchDatabaseHelper::Entries MorrowSearchDatabaseHelper::cachedEntriesFor
     if (!m_connection)
         return entries;
     LocalSQLite::Statement statement(
-        *m_connection,
+        *m_readConnection,
         QStringLiteral("SELECT entry_json FROM search_entries WHERE connection_id=? AND database_name=? AND username=?;"));
     if (!statement.isValid())
         return entries;
@@ -202,7 +208,7 @@ bool MorrowSearchDatabaseHelper::areCachedEntriesOldForConnectionId(const QStrin
 {
     if (!m_connection)
         return true;
-    LocalSQLite::Statement statement(*m_connection,
+    LocalSQLite::Statement statement(*m_readConnection,
                                       QStringLiteral("SELECT last_updated FROM cache_timestamps WHERE identifier=?;"));
     if (!statement.isValid())
         return true;

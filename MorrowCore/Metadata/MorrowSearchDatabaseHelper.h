@@ -81,4 +81,5 @@ private:
     Clock m_clock;
     std::shared_ptr<QBDispatch::Queue> m_writeQueue;
     std::shared_ptr<LocalSQLite::Connection> m_connection;
+    std::shared_ptr<LocalSQLite::Connection> m_readConnection;
 };

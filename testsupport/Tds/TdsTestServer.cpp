@@ -796,8 +796,9 @@ public:
     {
         m_listener = new QTcpServer(this);
         connect(m_listener, &QTcpServer::newConnection, this, [this] {
+            // Owned by the worker so a client still connected when the server stops is closed with it.
             while (QTcpSocket* socket = m_listener->nextPendingConnection())
-                new TdsConnection(m_server, socket);
+                (new TdsConnection(m_server, socket))->setParent(this);
         });
         return m_listener->listen(QHostAddress::LocalHost, 0) ? m_listener->serverPort() : 0;
     }

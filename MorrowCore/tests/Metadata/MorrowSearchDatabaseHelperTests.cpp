@@ -51,6 +51,19 @@ TEST_F(MorrowSearchDatabaseHelperTest, ListsAreReplacedAndKeptApartByUser)
     EXPECT_TRUE(m_cache.areCachedEntriesOldForConnectionId(c, d, QStringLiteral("v")));
 }
 
+TEST_F(MorrowSearchDatabaseHelperTest, AReaderNeverSeesAListHalfReplaced)
+{
+    const QString c = QStringLiteral("c"), d = QStringLiteral("d"), u = QStringLiteral("u");
+    m_cache.cacheEntries(entries(2000), c, d, u);
+    m_cache.waitForPendingWrites();
+    for (int i = 0; i < 20; ++i)
+        m_cache.cacheEntries(entries(2000), c, d, u);
+    // Reads while the writer deletes and re-inserts: each sees a whole committed list.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(m_cache.cachedEntriesForConnectionId(c, d, u).size(), 2000) << "read " << i;
+    m_cache.waitForPendingWrites();
+}
+
 TEST_F(MorrowSearchDatabaseHelperTest, EntriesJSONCannotHoldAreLeftOut)
 {
     auto list = entries(3);

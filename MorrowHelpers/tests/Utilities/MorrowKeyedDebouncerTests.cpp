@@ -59,7 +59,8 @@ TEST(MorrowKeyedDebouncer, ABurstOfOneKeyRunsItsLastActionOnceAfterTheInterval)
     MorrowTest::pumpEvents(std::chrono::milliseconds(250));
     ASSERT_EQ(log.runs.size(), 1);
     EXPECT_EQ(log.runs[0].id, QStringLiteral("a2"));
-    EXPECT_GE(log.runs[0].milliseconds - lastRequest, 95);
+    // Coarse timers may fire 5% early, and the clock counts whole milliseconds.
+    EXPECT_GE(log.runs[0].milliseconds - lastRequest, 90);
     EXPECT_EQ(debouncer.pendingCount(), 0);
 
     // A later request starts a burst of its own.
