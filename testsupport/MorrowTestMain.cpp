@@ -1,3 +1,5 @@
+#include <QBCore/Platform/QBDispatch.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -29,5 +31,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Same identity as the application, so paths resolve the same way (under test mode).
     QCoreApplication::setApplicationName(QStringLiteral("com.morrow.bench"));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Background work a test started (a tree's search refresh, say) ends
+    // before static objects such as the connection pool are destroyed.
+    QBDispatch::waitForWorkers(10000);
+    return result;
 }

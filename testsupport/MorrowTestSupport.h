@@ -10,7 +10,8 @@
 namespace MorrowTest {
 
 // Pumps the main event loop until the predicate holds or the time runs out.
-bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Generous: under a loaded CI machine server round trips slow down many times.
+bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 // Pumps the main event loop for the given time.
 void pumpEvents(std::chrono::milliseconds duration);

@@ -37,7 +37,9 @@ std::optional<QByteArray> readSampleFile(const QString& path)
 
 QNetworkAccessManager& sampleNetwork()
 {
-    static QNetworkAccessManager* network = new QNetworkAccessManager(qApp);
+    // Lives as long as the process: destroyed with the application while a
+    // download is still pending, its lookup thread's objects would be left behind.
+    static QNetworkAccessManager* network = new QNetworkAccessManager();
     return *network;
 }
 

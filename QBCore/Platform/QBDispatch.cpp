@@ -314,6 +314,11 @@ QueuePtr mainQueue()
     return queue;
 }
 
+bool waitForWorkers(int milliseconds)
+{
+    return workerPool().waitForDone(std::max(0, milliseconds));
+}
+
 QueuePtr globalQueue(QualityOfService qos)
 {
     static const QueuePtr queues[] = {

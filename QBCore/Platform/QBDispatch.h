@@ -57,6 +57,9 @@ QBCORE_EXPORT QueuePtr mainQueue();
 QBCORE_EXPORT QueuePtr globalQueue(QualityOfService qos = QualityOfService::Default);
 QBCORE_EXPORT QueuePtr createSerialQueue(const QString& label, QualityOfService qos = QualityOfService::Default);
 QBCORE_EXPORT QueuePtr createConcurrentQueue(const QString& label, QualityOfService qos = QualityOfService::Default);
+// Waits up to the given time for the work of every queue to finish; false
+// when some still runs. For the end of a process: static objects go after it.
+QBCORE_EXPORT bool waitForWorkers(int milliseconds);
 // The queue the calling code runs on, or null on a thread of its own.
 QBCORE_EXPORT Queue* currentQueue();
 

@@ -56,6 +56,8 @@ CurrentTestConnectionStores::~CurrentTestConnectionStores()
     m_stores.removeKeychainItems();
     MorrowConnectionStores::setCurrent(m_previous);
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
+    // A debounced change stamp may still be writing to them from a worker.
+    m_stores.retire();
 }
 
 void TestConnectionStores::removeKeychainItems() const

@@ -111,6 +111,8 @@ TestStores::~TestStores()
     m_stores.removeKeychainItems();
     MorrowConnectionStores::setCurrent(MorrowTest::parkedConnectionStores());
     MorrowConnectionPersistance::sharedInstance().setConnectionsNeedsReload(true);
+    // A debounced change stamp may still be writing to them from a worker.
+    m_stores.retire();
 }
 
 } // namespace ConnectionsTest
