@@ -3,6 +3,14 @@
 #include "Tree/MorrowDatabaseTreeStandardEntries.h"
 #include "Tree/QBDatabaseTreeLoading.h"
 
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
+#include <QBCore/Concurrency/QBSemaphore.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace QBDatabaseTreeSearchCopy {
@@ -76,6 +84,38 @@ QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEntryServerRoot& r
     copy->setChildTreeEntries(databases);
     copy->setExpanded(true);
     return copy;
+}
+
+void refreshInBackground(std::shared_ptr<QBSemaphore>* gate, const QString& gateName, std::function<void()> refresh,
+                         QBDispatch::QualityOfService qos)
+{
+    if (!*gate)
+        *gate = std::make_shared<QBSemaphore>(gateName, 1);
+    QBDispatch::globalQueue(qos)->async([held = *gate, refresh = std::move(refresh)] {
+        if (held->wait(QBDispatchTimeNow) != 0)
+            return;
+        refresh();
+        held->signal();
+    });
+}
+
+void refreshDatabases(const std::shared_ptr<MorrowDBC>& details, const QStringList& names, bool force,
+                      const DatabaseFetch& fetch, const QString& label)
+{
+    if (names.isEmpty())
+        return;
+    QBLog(QStringLiteral("Want to filter %1 search results.").arg(names.size()));
+    QElapsedTimer timer;
+    timer.start();
+    MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
+        details ? details->connectionId() : QString(), details ? details->username() : QString(), names, force,
+        [&fetch](const QString&, const QString& databaseName, const QString&, QBError* error) {
+            return fetch(databaseName, error);
+        });
+    QBLog(QStringLiteral("%1 updateSearchEntries (%2 databases) took: %3 seconds.")
+              .arg(label)
+              .arg(names.size())
+              .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
 }
 
 } // namespace QBDatabaseTreeSearchCopy

@@ -4,13 +4,19 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
+#include <QBCore/Platform/QBDispatch.h>
+
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MorrowDBC;
+class QBError;
+class QBSemaphore;
 class MorrowDatabaseTreeEntryServerRoot;
 
 // The reduced copies a server connection's tree answers to the tree search:
@@ -43,5 +49,22 @@ QBSHARED_EXPORT QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEn
                                                       const std::function<std::shared_ptr<MorrowDatabaseTreeEntryServerRoot>()>& make,
                                                       const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                       qint32 searchType, bool ignoreCase);
+
+// Runs a refresh of a server's search cache on a background queue, unless
+// one of the same server still runs: `gate` is the server's, made (with
+// `gateName`) on first use and tried without waiting.
+QBSHARED_EXPORT void refreshInBackground(std::shared_ptr<QBSemaphore>* gate, const QString& gateName,
+                                         std::function<void()> refresh,
+                                         QBDispatch::QualityOfService qos = QBDispatch::QualityOfService::Default);
+
+// One database's rows for the cache; nullopt (with the error) keeps the rows
+// cached before.
+using DatabaseFetch = std::function<std::optional<QList<QVariantMap>>(const QString& databaseName, QBError* error)>;
+
+// Fetches the rows of each named database whose cached rows are old (every
+// one when forced) and caches them; the time is logged under `label`. Runs
+// on the caller's (background) thread.
+QBSHARED_EXPORT void refreshDatabases(const std::shared_ptr<MorrowDBC>& details, const QStringList& names, bool force,
+                                      const DatabaseFetch& fetch, const QString& label);
 
 } // namespace QBDatabaseTreeSearchCopy

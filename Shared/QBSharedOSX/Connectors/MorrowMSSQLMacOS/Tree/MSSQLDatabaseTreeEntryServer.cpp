@@ -324,18 +324,15 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithSearchResults(c
 void MSSQLDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,
                                                              bool forceRefresh)
 {
-    if (!m_searchLoadSemaphore)
-        m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("MSSQLDatabaseTreeEntryServer::searchLoad"), 1);
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)->async([weakSelf, gate, entries, specificDatabase, forceRefresh] {
-        const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryServer>(weakSelf.lock());
-        if (!self || gate->wait(QBDispatchTimeNow) != 0)
-            return;
-        QBError error;
-        self->updateSearchEntries(entries, specificDatabase, forceRefresh, &error);
-        gate->signal();
-    });
+    QBDatabaseTreeSearchCopy::refreshInBackground(
+        &m_searchLoadSemaphore, QStringLiteral("MSSQLDatabaseTreeEntryServer::searchLoad"),
+        [weakSelf, entries, specificDatabase, forceRefresh] {
+            QBError error;
+            if (const auto self = std::static_pointer_cast<MSSQLDatabaseTreeEntryServer>(weakSelf.lock()))
+                self->updateSearchEntries(entries, specificDatabase, forceRefresh, &error);
+        },
+        QBDispatch::QualityOfService::Utility);
 }
 
 bool MSSQLDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,
@@ -365,11 +362,9 @@ bool MSSQLDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntry
         byName.insert(name, database);
         names.append(name);
     }
-    QElapsedTimer timer;
-    timer.start();
-    MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
-        details ? details->connectionId() : QString(), details ? details->username() : QString(), names, forceRefresh,
-        [byName](const QString&, const QString& databaseName, const QString&, QBError* blockError) -> std::optional<QList<QVariantMap>> {
+    QBDatabaseTreeSearchCopy::refreshDatabases(
+        details, names, forceRefresh,
+        [byName](const QString& databaseName, QBError* blockError) -> std::optional<QList<QVariantMap>> {
             const auto database = byName.value(databaseName);
             if (!database)
                 return std::nullopt;
@@ -380,9 +375,8 @@ bool MSSQLDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntry
                 return std::nullopt;
             }
             return found;
-        });
-    const double seconds = timer.elapsed() / 1000.0;
-    QBLog(QStringLiteral("MSSQL updateSearchEntries took: %1 (%2 databases).").arg(seconds).arg(names.size()));
+        },
+        QStringLiteral("MSSQL"));
     return true;
 }
 

@@ -203,44 +203,33 @@ QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryServer::loadDatabases(const std:
 
 void MongoDBDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& databases, bool force)
 {
-    if (!m_searchLoadSemaphore)
-        m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("MongoDBDatabaseTreeEntryServer::searchLoad"), 1);
     const std::shared_ptr<MorrowDBC> details = dbc();
-    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
     QHash<QString, std::shared_ptr<MongoDBDatabaseTreeEntryDatabase>> byName;
     for (const QBDatabaseTreeEntryPointer& entry : databases) {
         if (const auto database = std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryDatabase>(entry))
             byName.insert(database->databaseName(), database);
     }
-    QStringList names = byName.keys();
+    const QStringList names = byName.keys();
     if (names.isEmpty() || !details)
         return;
-    QBDispatch::globalQueue()->async([gate, details, byName, names, force] {
-        if (gate->wait(QBDispatchTimeNow) != 0)
-            return;
-        QBLog(QStringLiteral("Want to filter %1 search results.").arg(names.size()));
-        QElapsedTimer timer;
-        timer.start();
-        MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
-            details->connectionId(), details->username(), names, force,
-            [byName](const QString&, const QString& databaseName, const QString&, QBError* blockError)
-                -> std::optional<QList<QVariantMap>> {
-                const auto database = byName.value(databaseName);
-                if (!database)
-                    return std::nullopt;
-                QBError failure;
-                QList<QVariantMap> found = database->fetchSearchEntries(&failure);
-                if (!failure.isNull()) {
-                    QBSetError(blockError, failure);
-                    return std::nullopt;
-                }
-                return found;
-            });
-        QBLog(QStringLiteral("MongoDB updateSearchEntries (%1 databases) took: %2 seconds.")
-                  .arg(names.size())
-                  .arg(timer.elapsed() / 1000.0, 0, 'f', 2));
-        gate->signal();
-    });
+    QBDatabaseTreeSearchCopy::refreshInBackground(
+        &m_searchLoadSemaphore, QStringLiteral("MongoDBDatabaseTreeEntryServer::searchLoad"), [details, byName, names, force] {
+            QBDatabaseTreeSearchCopy::refreshDatabases(
+                details, names, force,
+                [byName](const QString& databaseName, QBError* blockError) -> std::optional<QList<QVariantMap>> {
+                    const auto database = byName.value(databaseName);
+                    if (!database)
+                        return std::nullopt;
+                    QBError failure;
+                    QList<QVariantMap> found = database->fetchSearchEntries(&failure);
+                    if (!failure.isNull()) {
+                        QBSetError(blockError, failure);
+                        return std::nullopt;
+                    }
+                    return found;
+                },
+                QStringLiteral("MongoDB"));
+        });
 }
 
 void MongoDBDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,

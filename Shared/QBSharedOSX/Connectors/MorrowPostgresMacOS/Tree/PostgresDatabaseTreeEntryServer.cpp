@@ -289,27 +289,17 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadata
 
 void PostgresDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& databases, bool forceRefresh)
 {
-    if (!m_searchLoadSemaphore)
-        m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("PostgresDatabaseTreeEntryServer::searchLoad"), 1);
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
-    QBDispatch::globalQueue()->async([weakSelf, gate, databases, forceRefresh] {
-        const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryServer>(weakSelf.lock());
-        if (!self || gate->wait(QBDispatchTimeNow) != 0)
-            return;
-        QBError error;
-        self->updateSearchEntries(databases, forceRefresh, &error);
-        gate->signal();
-    });
+    QBDatabaseTreeSearchCopy::refreshInBackground(&m_searchLoadSemaphore, QStringLiteral("PostgresDatabaseTreeEntryServer::searchLoad"),
+                                                  [weakSelf, databases, forceRefresh] {
+                                                      QBError error;
+                                                      if (const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntryServer>(weakSelf.lock()))
+                                                          self->updateSearchEntries(databases, forceRefresh, &error);
+                                                  });
 }
 
 bool PostgresDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntryList& databases, bool forceRefresh, QBError*)
 {
-    if (databases.isEmpty())
-        return true;
-    QBLog(QStringLiteral("Want to filter %1 search results.").arg(databases.size()));
-    QElapsedTimer timer;
-    timer.start();
     QHash<QString, std::shared_ptr<PostgresDatabaseTreeEntryDatabase>> byName;
     QStringList names;
     for (const QBDatabaseTreeEntryPointer& entry : databases) {
@@ -320,16 +310,13 @@ bool PostgresDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEn
         byName.insert(name, database);
         names.append(name);
     }
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
-        details ? details->connectionId() : QString(), details ? details->username() : QString(), names, forceRefresh,
-        [byName](const QString&, const QString& databaseName, const QString&, QBError* error) -> std::optional<QList<QVariantMap>> {
+    QBDatabaseTreeSearchCopy::refreshDatabases(
+        dbc(), names, forceRefresh,
+        [byName](const QString& databaseName, QBError* error) -> std::optional<QList<QVariantMap>> {
             const auto database = byName.value(databaseName);
             return database ? database->fetchSearchEntries(error) : std::nullopt;
-        });
-    QBLog(QStringLiteral("Postgres updateSearchEntries (%1 databases) took: %2 seconds.")
-              .arg(names.size())
-              .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+        },
+        QStringLiteral("Postgres"));
     return true;
 }
 

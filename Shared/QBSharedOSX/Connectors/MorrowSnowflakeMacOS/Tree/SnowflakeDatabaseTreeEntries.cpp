@@ -200,26 +200,19 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntryServer::loadDatabases(const st
 
 void SnowflakeDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, bool forceRefresh)
 {
-    if (!m_searchLoadSemaphore)
-        m_searchLoadSemaphore = std::make_shared<QBSemaphore>(QStringLiteral("SnowflakeDatabaseTreeEntryServer::searchLoad"), 1);
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)->async([weakSelf, gate, entries, forceRefresh] {
-        const auto self = std::static_pointer_cast<SnowflakeDatabaseTreeEntryServer>(weakSelf.lock());
-        if (!self || gate->wait(QBDispatchTimeNow) != 0)
-            return;
-        QBError error;
-        self->updateSearchEntries(entries, forceRefresh, &error);
-        gate->signal();
-    });
+    QBDatabaseTreeSearchCopy::refreshInBackground(
+        &m_searchLoadSemaphore, QStringLiteral("SnowflakeDatabaseTreeEntryServer::searchLoad"),
+        [weakSelf, entries, forceRefresh] {
+            QBError error;
+            if (const auto self = std::static_pointer_cast<SnowflakeDatabaseTreeEntryServer>(weakSelf.lock()))
+                self->updateSearchEntries(entries, forceRefresh, &error);
+        },
+        QBDispatch::QualityOfService::Utility);
 }
 
 bool SnowflakeDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntryList& entries, bool forceRefresh, QBError*)
 {
-    if (entries.isEmpty())
-        return true;
-    QBLog(QStringLiteral("Want to filter %1 search results.").arg(entries.size()));
-    const std::shared_ptr<MorrowDBC> details = dbc();
     QHash<QString, std::shared_ptr<SnowflakeDatabaseTreeEntryDatabase>> byName;
     QStringList names;
     for (const QBDatabaseTreeEntryPointer& entry : entries) {
@@ -230,18 +223,16 @@ bool SnowflakeDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeE
         byName.insert(name, database);
         names.append(name);
     }
-    QElapsedTimer timer;
-    timer.start();
-    MorrowSearchDatabaseHelper::sharedInstance().refreshForConnectionId(
-        details ? details->connectionId() : QString(), details ? details->username() : QString(), names, forceRefresh,
-        [byName](const QString&, const QString& databaseName, const QString&, QBError* blockError) -> std::optional<QList<QVariantMap>> {
+    QBDatabaseTreeSearchCopy::refreshDatabases(
+        dbc(), names, forceRefresh,
+        [byName](const QString& databaseName, QBError* blockError) -> std::optional<QList<QVariantMap>> {
             const auto database = byName.value(databaseName);
             if (!database)
                 return std::nullopt;
             // A failed fetch still stores its (empty) list: the database's old hits go.
             return database->fetchSearchEntries(blockError);
-        });
-    QBLog(QStringLiteral("Snowflake updateSearchEntries took: %1 (%2 databases).").arg(timer.elapsed() / 1000.0).arg(names.size()));
+        },
+        QStringLiteral("Snowflake"));
     return true;
 }
 
