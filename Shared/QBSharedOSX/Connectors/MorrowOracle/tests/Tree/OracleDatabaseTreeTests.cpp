@@ -11,6 +11,7 @@
 #include "tree/OracleDatabaseTreeSupport.h"
 #include "tree/OracleDatabaseTreeTableEntries.h"
 
+#include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -126,7 +127,7 @@ protected:
     std::shared_ptr<OracleTreeDelegate> m_delegate;
 };
 
-const QStringList kSections{QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("Programmability"), QStringLiteral("Types")};
+const QStringList kOracleTreeSections{QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("Programmability"), QStringLiteral("Types")};
 
 } // namespace
 
@@ -139,26 +140,26 @@ TEST_F(OracleTree, TheRootShowsSchemasOrSectionsByTheGrouping)
         bool firstExpanded;
     };
     const QStringList two{QStringLiteral("HR"), QStringLiteral("SCOTT")};
-    const QList<Case> cases{{0, {QStringLiteral("HR")}, kSections, false},
+    const QList<Case> cases{{0, {QStringLiteral("HR")}, kOracleTreeSections, false},
                             {0, two, two, false},
                             {2, {QStringLiteral("HR")}, {QStringLiteral("HR")}, true},
-                            {2, {}, kSections, false},
-                            {1, two, kSections, false}};
+                            {2, {}, kOracleTreeSections, false},
+                            {1, two, kOracleTreeSections, false}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.grouping);
         QList<QStringList> schemaRows;
         for (const QString& schema : test.schemas)
             schemaRows.append({schema});
-        script({rows(QStringLiteral("DISTINCT OWNER"), schemaRows, 1)});
+        script({treeRows(QStringLiteral("DISTINCT OWNER"), schemaRows, 1)});
         auto root = node<OracleDatabaseTreeEntryServer>();
         MorrowConnectionHelper::sharedInstance().setGroupBySchemaType(test.grouping, *root->dbc());
-        const QBDatabaseTreeEntryList children = loaded(root);
-        EXPECT_EQ(names(children), test.shown);
+        const QBDatabaseTreeEntryList children = loadedChildren(root);
+        EXPECT_EQ(entryNames(children), test.shown);
         EXPECT_EQ(!children.isEmpty() && children.first()->expanded(), test.firstExpanded);
         if (test.grouping == 1)
-            EXPECT_TRUE(holding(sent(), QStringLiteral("DISTINCT OWNER")).isEmpty());
+            EXPECT_TRUE(sentHolding(sent(), QStringLiteral("DISTINCT OWNER")).isEmpty());
         else
-            EXPECT_EQ(holding(sent(), QStringLiteral("DISTINCT OWNER")).size(), 1);
+            EXPECT_EQ(sentHolding(sent(), QStringLiteral("DISTINCT OWNER")).size(), 1);
     }
 }
 
@@ -175,18 +176,18 @@ TEST_F(OracleTree, TheRootNamesItsConnectionAndARefreshDuringALoadSendsNothing)
     EXPECT_EQ(root->details(), QStringLiteral("Oracle Database 19c"));
     EXPECT_EQ(root->displayName(), QStringLiteral("Payroll (scott)"));
 
-    script({rows(QStringLiteral("DISTINCT OWNER"), {{QStringLiteral("HR")}, {QStringLiteral("SCOTT")}})});
+    script({treeRows(QStringLiteral("DISTINCT OWNER"), {{QStringLiteral("HR")}, {QStringLiteral("SCOTT")}})});
     // A load that starts answers false (the outline opens the root at once); one asked for meanwhile answers true.
     EXPECT_FALSE(root->loadEntriesAsync(true));
     EXPECT_TRUE(root->loadEntriesAsync(true));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return root->childTreeEntries() && !root->isLoadingAsync(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(holding(sent(), QStringLiteral("DISTINCT OWNER")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("DISTINCT OWNER")).size(), 1);
     EXPECT_EQ(root->allDatabaseNames(), QStringList{root->dbc()->database()});
 }
 
 TEST_F(OracleTree, SearchFindsCachedObjectsByScopeInNaturalOrder)
 {
-    script({rows(QStringLiteral("OBJECT_TYPE IN ('TABLE'"),
+    script({treeRows(QStringLiteral("OBJECT_TYPE IN ('TABLE'"),
                  {{QStringLiteral("HR"), QStringLiteral("EMP10"), QStringLiteral("TABLE")},
                   {QStringLiteral("HR"), QStringLiteral("EMP2"), QStringLiteral("TABLE")},
                   {QStringLiteral("HR"), QStringLiteral("EMP_V"), QStringLiteral("VIEW")},
@@ -201,13 +202,15 @@ TEST_F(OracleTree, SearchFindsCachedObjectsByScopeInNaturalOrder)
     ASSERT_EQ(root->searchResults().size(), 6);
     EXPECT_EQ(root->searchResults().first().value(QStringLiteral("objectSchema")).toString(), QStringLiteral("HR"));
     // The system schemas are left out of what is cached.
-    EXPECT_EQ(holding(sent(), QStringLiteral("OWNER NOT IN")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("OWNER NOT IN")).size(), 1);
 
     // An empty text without scopes: every table, view, function and procedure; the sequence is left out.
+    const MorrowTest::LogCapture log;
     const QBDatabaseTreeEntryPointer all = root->copyWithSearchResults(QString(), {}, 0, true);
+    EXPECT_EQ(log.count(QStringLiteral("Unknown: SEQUENCE")), 1);
     ASSERT_TRUE(all);
     EXPECT_TRUE(all->expanded());
-    EXPECT_EQ(names(*all->childTreeEntries()), (QStringList{QStringLiteral("HR.EMP2"), QStringLiteral("HR.EMP10"), QStringLiteral("HR.EMP_V"),
+    EXPECT_EQ(entryNames(*all->childTreeEntries()), (QStringList{QStringLiteral("HR.EMP2"), QStringLiteral("HR.EMP10"), QStringLiteral("HR.EMP_V"),
                                                             QStringLiteral("HR.F"), QStringLiteral("HR.P")}));
     EXPECT_EQ(all->childTreeEntries()->first()->parent(), all);
     EXPECT_FALSE(root->copyWithSearchResults(QStringLiteral("nothing-like-it"), {}, 1, true));
@@ -215,13 +218,13 @@ TEST_F(OracleTree, SearchFindsCachedObjectsByScopeInNaturalOrder)
     // The Stored Procedures scope under Programmability keeps the procedures only.
     auto programmability = node<OracleDatabaseTreeEntrySectionProgrammability>();
     programmability->setParent(root);
-    const QBDatabaseTreeEntryList inside = loaded(programmability);
-    ASSERT_EQ(names(inside), (QStringList{QStringLiteral("Packages"), QStringLiteral("Stored Procedures"), QStringLiteral("Functions")}));
+    const QBDatabaseTreeEntryList inside = loadedChildren(programmability);
+    ASSERT_EQ(entryNames(inside), (QStringList{QStringLiteral("Packages"), QStringLiteral("Stored Procedures"), QStringLiteral("Functions")}));
     const QBDatabaseTreeEntryPointer procedures = root->copyWithSearchResults(QString(), {inside.at(1)->searchScope()}, 0, true);
     ASSERT_TRUE(procedures);
-    EXPECT_EQ(names(*procedures->childTreeEntries()), QStringList{QStringLiteral("HR.P")});
+    EXPECT_EQ(entryNames(*procedures->childTreeEntries()), QStringList{QStringLiteral("HR.P")});
     const QBDatabaseTreeEntryPointer units = root->copyWithSearchResults(QString(), {programmability->searchScope()}, 0, true);
-    EXPECT_EQ(names(*units->childTreeEntries()), (QStringList{QStringLiteral("HR.F"), QStringLiteral("HR.P")}));
+    EXPECT_EQ(entryNames(*units->childTreeEntries()), (QStringList{QStringLiteral("HR.F"), QStringLiteral("HR.P")}));
 
     // A column of the metadata store.
     MorrowMetadataObject column;
@@ -242,18 +245,18 @@ TEST_F(OracleTree, SearchFindsCachedObjectsByScopeInNaturalOrder)
 TEST_F(OracleTree, TablesShowOwnersOnlyWhenMixedAndQuoteTheSchema)
 {
     auto all = node<OracleDatabaseTreeEntrySectionTables>();
-    script({rows(QStringLiteral("FROM all_tables"), {{QStringLiteral("HR"), QStringLiteral("EMP")}, {QStringLiteral("SCOTT"), QStringLiteral("DEPT")}})});
-    EXPECT_EQ(names(loaded(all)), (QStringList{QStringLiteral("HR.EMP"), QStringLiteral("SCOTT.DEPT")}));
-    EXPECT_EQ(holding(sent(), QStringLiteral("OWNER NOT IN")).size(), 1);
+    script({treeRows(QStringLiteral("FROM all_tables"), {{QStringLiteral("HR"), QStringLiteral("EMP")}, {QStringLiteral("SCOTT"), QStringLiteral("DEPT")}})});
+    EXPECT_EQ(entryNames(loadedChildren(all)), (QStringList{QStringLiteral("HR.EMP"), QStringLiteral("SCOTT.DEPT")}));
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("OWNER NOT IN")).size(), 1);
 
-    script({rows(QStringLiteral("FROM all_tables"), {{QStringLiteral("HR"), QStringLiteral("EMP")}})});
-    EXPECT_EQ(names(loaded(all, true)), QStringList{QStringLiteral("EMP")});
+    script({treeRows(QStringLiteral("FROM all_tables"), {{QStringLiteral("HR"), QStringLiteral("EMP")}})});
+    EXPECT_EQ(entryNames(loadedChildren(all, true)), QStringList{QStringLiteral("EMP")});
 
     auto quoted = node<OracleDatabaseTreeEntrySectionTables>();
     quoted->initWithParentSchema(QStringLiteral("O'HARA"));
     script({});
-    loaded(quoted);
-    EXPECT_EQ(holding(sent(), QStringLiteral("OWNER = 'O''HARA'")).size(), 1);
+    loadedChildren(quoted);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("OWNER = 'O''HARA'")).size(), 1);
 
     // A table made elsewhere joins once, in capitals; a view is not a table.
     bool exists = true;
@@ -270,41 +273,42 @@ TEST_F(OracleTree, TablesShowOwnersOnlyWhenMixedAndQuoteTheSchema)
 TEST_F(OracleTree, ATableListsItsColumnsThenItsSections)
 {
     // NAME, TYPE, LENGTH, ID, NULLABLE, PRIMARY KEY
-    script({rows(QStringLiteral("all_tab_columns"),
+    script({treeRows(QStringLiteral("all_tab_columns"),
                  {{QStringLiteral("CODE"), QStringLiteral("VARCHAR2"), QStringLiteral("50"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")},
                   {QStringLiteral("NOTE"), QStringLiteral("CLOB"), QStringLiteral("4000"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0")}})});
     auto emp = table({QStringLiteral("HR"), QStringLiteral("EMP")});
-    const QBDatabaseTreeEntryList children = loaded(emp);
-    ASSERT_EQ(names(children), (QStringList{QStringLiteral("CODE"), QStringLiteral("NOTE"), QStringLiteral("Triggers"), QStringLiteral("Indexes"),
+    const QBDatabaseTreeEntryList children = loadedChildren(emp);
+    ASSERT_EQ(entryNames(children), (QStringList{QStringLiteral("CODE"), QStringLiteral("NOTE"), QStringLiteral("Triggers"), QStringLiteral("Indexes"),
                                             QStringLiteral("Foreign keys")}));
     const auto& code = static_cast<OracleDatabaseTreeEntryDatabaseTableColumn&>(*children.first());
     EXPECT_EQ(code.details(), QStringLiteral("VARCHAR2(50) NOT NULL"));
     EXPECT_TRUE(code.isPrimaryKey());
+    EXPECT_EQ(code.image().cacheKey(), QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-PK")).cacheKey());
     EXPECT_FALSE(static_cast<OracleDatabaseTreeEntryDatabaseTableColumn&>(*children.at(1)).isPrimaryKey());
     EXPECT_TRUE(children.at(1)->details().endsWith(QStringLiteral(" NULLABLE")));
-    EXPECT_EQ(holding(sent(), QStringLiteral("c.OWNER = 'HR'")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("c.OWNER = 'HR'")).size(), 1);
     EXPECT_EQ(static_cast<OracleDatabaseTreeEntrySectionIndexes&>(*children.at(3)).tableOwner(), QStringLiteral("HR"));
 
     // A failed first load shows one error entry, the sections too are left out.
-    script({failure(QStringLiteral("all_tab_columns"))});
-    const QBDatabaseTreeEntryList failed = loaded(table({QStringLiteral("HR"), QStringLiteral("GONE")}));
+    script({treeFailure(QStringLiteral("all_tab_columns"))});
+    const QBDatabaseTreeEntryList failed = loadedChildren(table({QStringLiteral("HR"), QStringLiteral("GONE")}));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
 }
 
 TEST_F(OracleTree, MenusFollowTheKindAndTheReadOnlyFlag)
 {
-    const QStringList tableMenu = titles(std::unique_ptr<QMenu>(table({QStringLiteral("HR"), QStringLiteral("EMP")})->menu(nullptr)).get());
+    const QStringList tableMenu = menuTitles(std::unique_ptr<QMenu>(table({QStringLiteral("HR"), QStringLiteral("EMP")})->menu(nullptr)).get());
     EXPECT_TRUE(tableMenu.contains(QStringLiteral("Duplicate table...")));
     EXPECT_TRUE(tableMenu.contains(QStringLiteral("Drop table...")));
     EXPECT_TRUE(tableMenu.contains(QStringLiteral("Import")));
     EXPECT_TRUE(tableMenu.contains(QStringLiteral("Export")));
-    const QStringList readOnly = titles(std::unique_ptr<QMenu>(table({QStringLiteral("HR"), QStringLiteral("EMP")}, true)->menu(nullptr)).get());
+    const QStringList readOnly = menuTitles(std::unique_ptr<QMenu>(table({QStringLiteral("HR"), QStringLiteral("EMP")}, true)->menu(nullptr)).get());
     for (const char* title : {"Duplicate table...", "Drop table...", "Import"})
         EXPECT_FALSE(readOnly.contains(QLatin1String(title))) << title;
     auto view = table({QStringLiteral("HR"), QStringLiteral("V")});
     view->setIsView(true);
-    const QStringList viewMenu = titles(std::unique_ptr<QMenu>(view->menu(nullptr)).get());
+    const QStringList viewMenu = menuTitles(std::unique_ptr<QMenu>(view->menu(nullptr)).get());
     EXPECT_TRUE(viewMenu.contains(QStringLiteral("Drop view...")));
     EXPECT_FALSE(viewMenu.contains(QStringLiteral("Duplicate table...")));
     EXPECT_FALSE(viewMenu.contains(QStringLiteral("Export")));
@@ -320,9 +324,9 @@ TEST_F(OracleTree, MenusFollowTheKindAndTheReadOnlyFlag)
     ASSERT_TRUE(newFunction);
     EXPECT_EQ(newFunction->property("action").toByteArray(), QByteArray("addQueryTab"));
     EXPECT_TRUE(newFunction->data().toString().startsWith(QStringLiteral("CREATE OR REPLACE FUNCTION")));
-    EXPECT_FALSE(titles(std::unique_ptr<QMenu>(node<OracleDatabaseTreeEntrySectionFunctions>(true)->menu(nullptr)).get())
+    EXPECT_FALSE(menuTitles(std::unique_ptr<QMenu>(node<OracleDatabaseTreeEntrySectionFunctions>(true)->menu(nullptr)).get())
                      .contains(QStringLiteral("New Function")));
-    EXPECT_TRUE(titles(std::unique_ptr<QMenu>(node<OracleDatabaseTreeEntrySectionStoredProcedures>(true)->menu(nullptr)).get())
+    EXPECT_TRUE(menuTitles(std::unique_ptr<QMenu>(node<OracleDatabaseTreeEntrySectionStoredProcedures>(true)->menu(nullptr)).get())
                     .contains(QStringLiteral("New Stored Procedure")));
 
     // A key: "New query", a separator and its drop; read-only drops no type, trigger, index or key.
@@ -334,7 +338,7 @@ TEST_F(OracleTree, MenusFollowTheKindAndTheReadOnlyFlag)
     auto readOnlyIndex = node<OracleDatabaseTreeEntryTableIndex>(true);
     auto readOnlyType = node<OracleDatabaseTreeEntryDatabaseType>(true);
     for (const QBDatabaseTreeEntryPointer& entry : QBDatabaseTreeEntryList{readOnlyKey, readOnlyTrigger, readOnlyIndex, readOnlyType}) {
-        for (const QString& title : titles(std::unique_ptr<QMenu>(entry->menu(nullptr)).get()))
+        for (const QString& title : menuTitles(std::unique_ptr<QMenu>(entry->menu(nullptr)).get()))
             EXPECT_FALSE(title.startsWith(QStringLiteral("Drop"))) << entry->className().toStdString() << " " << title.toStdString();
     }
 }
@@ -342,20 +346,20 @@ TEST_F(OracleTree, MenusFollowTheKindAndTheReadOnlyFlag)
 TEST_F(OracleTree, SectionsGroupTheirRowsAndLoadOnce)
 {
     // Functions: arguments and the return of one function in one row text.
-    script({rows(QStringLiteral("OBJECT_TYPE = 'FUNCTION'"),
+    script({treeRows(QStringLiteral("OBJECT_TYPE = 'FUNCTION'"),
                  {{QStringLiteral("HR"), QStringLiteral("F"), QStringLiteral("A"), QStringLiteral("NUMBER"), QStringLiteral("IN")},
                   {QStringLiteral("HR"), QStringLiteral("F"), QString(), QStringLiteral("VARCHAR2"), QStringLiteral("out")}})});
-    const QBDatabaseTreeEntryList functions = loaded(node<OracleDatabaseTreeEntrySectionFunctions>());
+    const QBDatabaseTreeEntryList functions = loadedChildren(node<OracleDatabaseTreeEntrySectionFunctions>());
     ASSERT_EQ(functions.size(), 1);
     EXPECT_EQ(functions.first()->details(), QStringLiteral("(A NUMBER, RETURNS VARCHAR2)"));
     EXPECT_EQ(static_cast<OracleDatabaseTreeEntryFunction&>(*functions.first()).path(), (QStringList{QStringLiteral("HR"), QStringLiteral("F")}));
 
     // Procedures: one node per key; without arguments "(no arguments)".
-    script({rows(QStringLiteral("OBJECT_TYPE = 'PROCEDURE'"),
+    script({treeRows(QStringLiteral("OBJECT_TYPE = 'PROCEDURE'"),
                  {{QStringLiteral("HR"), QStringLiteral("K1"), QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("NUMBER")},
                   {QStringLiteral("HR"), QStringLiteral("K1"), QStringLiteral("P"), QStringLiteral("B"), QStringLiteral("DATE")},
                   {QStringLiteral("HR"), QStringLiteral("K2"), QStringLiteral("P"), QString(), QString()}})});
-    const QBDatabaseTreeEntryList procedures = loaded(node<OracleDatabaseTreeEntrySectionStoredProcedures>());
+    const QBDatabaseTreeEntryList procedures = loadedChildren(node<OracleDatabaseTreeEntrySectionStoredProcedures>());
     ASSERT_EQ(procedures.size(), 2);
     QVariantMap cell{{QStringLiteral("cellIdentifier"), QStringLiteral("MorrowColumnDetailsTableCellView")}};
     ASSERT_TRUE(procedures.first()->prepareCell(&cell));
@@ -364,87 +368,95 @@ TEST_F(OracleTree, SectionsGroupTheirRowsAndLoadOnce)
     EXPECT_EQ(cell.value(QStringLiteral("columnDetailsTextField")).toString(), QStringLiteral("(no arguments)"));
 
     // Two expansions during one load run one query.
-    script({rows(QStringLiteral("FROM all_views"), {{QStringLiteral("HR"), QStringLiteral("V1")}})});
+    script({treeRows(QStringLiteral("FROM all_views"), {{QStringLiteral("HR"), QStringLiteral("V1")}})});
     auto views = node<OracleDatabaseTreeEntrySectionViews>();
     EXPECT_TRUE(views->loadEntriesAsync(false));
     EXPECT_TRUE(views->loadEntriesAsync(false));
-    EXPECT_EQ(names(loaded(views)), QStringList{QStringLiteral("V1")});
-    EXPECT_EQ(holding(sent(), QStringLiteral("FROM all_views")).size(), 1);
+    EXPECT_EQ(entryNames(loadedChildren(views)), QStringList{QStringLiteral("V1")});
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("FROM all_views")).size(), 1);
 
     // Views report a failed first load with an error entry.
-    script({failure(QStringLiteral("FROM all_views"))});
-    const QBDatabaseTreeEntryList failed = loaded(node<OracleDatabaseTreeEntrySectionViews>());
+    script({treeFailure(QStringLiteral("FROM all_views"))});
+    const QBDatabaseTreeEntryList failed = loadedChildren(node<OracleDatabaseTreeEntrySectionViews>());
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
 
     // Programmability makes its sections once; its refresh sends nothing.
     script({});
     auto programmability = node<OracleDatabaseTreeEntrySectionProgrammability>();
-    const QBDatabaseTreeEntryList inside = loaded(programmability);
-    EXPECT_EQ(names(inside), (QStringList{QStringLiteral("Packages"), QStringLiteral("Stored Procedures"), QStringLiteral("Functions")}));
+    const QBDatabaseTreeEntryList inside = loadedChildren(programmability);
+    EXPECT_EQ(entryNames(inside), (QStringList{QStringLiteral("Packages"), QStringLiteral("Stored Procedures"), QStringLiteral("Functions")}));
     EXPECT_FALSE(programmability->loadEntriesAsync(true));
     EXPECT_EQ(programmability->childTreeEntries()->first(), inside.first());
     EXPECT_TRUE(sent().isEmpty());
 
     // A package, its owner kept, lists its units by a quoted name.
-    script({rows(QStringLiteral("FROM all_packages_never"), {}),
-            rows(QStringLiteral("OBJECT_TYPE = 'PACKAGE'"), {{QStringLiteral("HR"), QStringLiteral("O'B")}}),
-            rows(QStringLiteral("all_procedures p"), {{QStringLiteral("RUN"), QStringLiteral("PROCEDURE")}, {QStringLiteral("TOTAL"), QStringLiteral("FUNCTION")}})});
-    const QBDatabaseTreeEntryList packages = loaded(node<OracleDatabaseTreeEntrySectionPackages>());
-    ASSERT_EQ(names(packages), QStringList{QStringLiteral("O'B")});
+    script({treeRows(QStringLiteral("FROM all_packages_never"), {}),
+            treeRows(QStringLiteral("OBJECT_TYPE = 'PACKAGE'"), {{QStringLiteral("HR"), QStringLiteral("O'B")}}),
+            treeRows(QStringLiteral("all_procedures p"), {{QStringLiteral("RUN"), QStringLiteral("PROCEDURE")}, {QStringLiteral("TOTAL"), QStringLiteral("FUNCTION")}})});
+    const QBDatabaseTreeEntryList packages = loadedChildren(node<OracleDatabaseTreeEntrySectionPackages>());
+    ASSERT_EQ(entryNames(packages), QStringList{QStringLiteral("O'B")});
     EXPECT_EQ(static_cast<OracleDatabaseTreeEntrySectionPackage&>(*packages.first()).path(), (QStringList{QStringLiteral("HR"), QStringLiteral("O'B")}));
-    EXPECT_EQ(names(loaded(packages.first())), (QStringList{QStringLiteral("RUN"), QStringLiteral("TOTAL")}));
-    EXPECT_EQ(holding(sent(), QStringLiteral("p.OBJECT_NAME = 'O''B'")).size(), 1);
-    EXPECT_EQ(holding(sent(), QStringLiteral("p.OWNER = 'HR'")).size(), 1);
+    EXPECT_EQ(entryNames(loadedChildren(packages.first())), (QStringList{QStringLiteral("RUN"), QStringLiteral("TOTAL")}));
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("p.OBJECT_NAME = 'O''B'")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("p.OWNER = 'HR'")).size(), 1);
+
+    // A package whose first load fails says why.
+    script({treeFailure(QStringLiteral("all_procedures p"))});
+    auto broken = node<OracleDatabaseTreeEntrySectionPackage>();
+    broken->setDisplayName(QStringLiteral("PKG"));
+    const QBDatabaseTreeEntryList failedUnits = loadedChildren(broken);
+    ASSERT_EQ(failedUnits.size(), 1);
+    EXPECT_EQ(failedUnits.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
 }
 
 TEST_F(OracleTree, TableSectionsFilterByTheOwnerAndKeepTheirRows)
 {
-    script({rows(QStringLiteral("all_triggers"), {{QStringLiteral("HR"), QStringLiteral("TRG1"), QStringLiteral("X")}})});
+    script({treeRows(QStringLiteral("all_triggers"), {{QStringLiteral("HR"), QStringLiteral("TRG1"), QStringLiteral("X")}})});
     auto triggers = node<OracleDatabaseTreeEntrySectionTriggers>();
     triggers->setTablePath({QStringLiteral("HR"), QStringLiteral("EMP")});
-    const QBDatabaseTreeEntryList found = loaded(triggers);
+    const QBDatabaseTreeEntryList found = loadedChildren(triggers);
     ASSERT_EQ(found.size(), 1);
     const auto& trigger = static_cast<OracleDatabaseTreeEntryTableTrigger&>(*found.first());
     EXPECT_EQ(trigger.trigger(), (QStringList{QStringLiteral("HR"), QStringLiteral("TRG1")}));
     EXPECT_EQ(trigger.displayName(), QStringLiteral("TRG1"));
     EXPECT_EQ(trigger.details(), QStringLiteral("X"));
-    EXPECT_EQ(holding(sent(), QStringLiteral("TABLE_OWNER = 'HR'")).size(), 1);
-    EXPECT_EQ(holding(sent(), QStringLiteral("TABLE_NAME = 'EMP'")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("TABLE_OWNER = 'HR'")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("TABLE_NAME = 'EMP'")).size(), 1);
 
     script({});
     auto keys = node<OracleDatabaseTreeSectionForeignKeys>();
     keys->initWithTablePath({QStringLiteral("HR"), QStringLiteral("O'BRIEN")});
-    loaded(keys);
-    EXPECT_EQ(holding(sent(), QStringLiteral("a.OWNER = 'HR'")).size(), 1);
-    EXPECT_EQ(holding(sent(), QStringLiteral("'O''BRIEN'")).size(), 1);
+    loadedChildren(keys);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("a.OWNER = 'HR'")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("'O''BRIEN'")).size(), 1);
 
     // One name only: the system schemas are excluded instead.
     script({});
     auto oneName = node<OracleDatabaseTreeEntrySectionTriggers>();
     oneName->setTablePath({QStringLiteral("EMP")});
-    loaded(oneName);
+    loadedChildren(oneName);
     auto oneNameKeys = node<OracleDatabaseTreeSectionForeignKeys>();
     oneNameKeys->initWithTablePath({QStringLiteral("EMP")});
-    loaded(oneNameKeys);
-    EXPECT_EQ(holding(sent(), QStringLiteral("TABLE_OWNER NOT IN")).size(), 2);
+    loadedChildren(oneNameKeys);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("TABLE_OWNER NOT IN")).size(), 2);
 
     // Indexes by owner and table; the index keeps its table's owner for its scripts.
-    script({rows(QStringLiteral("all_indexes"), {{QStringLiteral("idx_lower"), QStringLiteral("HR"), QStringLiteral("NORMAL")}})});
+    script({treeRows(QStringLiteral("all_indexes"), {{QStringLiteral("idx_lower"), QStringLiteral("HR"), QStringLiteral("NORMAL")}})});
     auto indexes = node<OracleDatabaseTreeEntrySectionIndexes>();
     indexes->setTableName(QStringLiteral("EMP"));
     indexes->setTableOwner(QStringLiteral("HR"));
-    const QBDatabaseTreeEntryList indexList = loaded(indexes);
+    const QBDatabaseTreeEntryList indexList = loadedChildren(indexes);
     ASSERT_EQ(indexList.size(), 1);
-    EXPECT_EQ(holding(sent(), QStringLiteral("TABLE_OWNER = 'HR'")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("TABLE_OWNER = 'HR'")).size(), 1);
     const auto& index = static_cast<OracleDatabaseTreeEntryTableIndex&>(*indexList.first());
     EXPECT_EQ(index.indexPath(), (QStringList{QStringLiteral("HR"), QStringLiteral("idx_lower")}));
     EXPECT_EQ(index.details(), QStringLiteral("NORMAL"));
     EXPECT_EQ(index.dragDropString().value_or(QString()), QStringLiteral("\"idx_lower\""));
 
     // A refresh that fails keeps what it read (nothing) and shows no error entry.
-    script({failure(QStringLiteral("all_triggers"))});
-    EXPECT_TRUE(loaded(triggers, true).isEmpty());
+    script({treeFailure(QStringLiteral("all_triggers"))});
+    EXPECT_TRUE(loadedChildren(triggers, true).isEmpty());
 }
 
 TEST_F(OracleTree, NodesLookAndScriptByTheirOwnerAndName)
@@ -453,7 +465,7 @@ TEST_F(OracleTree, NodesLookAndScriptByTheirOwnerAndName)
     type->initWithTypePath({QStringLiteral("HR"), QStringLiteral("ADDRESS_T")});
     EXPECT_EQ(type->displayName(), QStringLiteral("ADDRESS_T"));
     std::unique_ptr<QMenu> typeMenu(type->menu(nullptr));
-    QMenu* create = submenu(typeMenu.get(), QStringLiteral("CREATE to"));
+    QMenu* create = findSubmenu(typeMenu.get(), QStringLiteral("CREATE to"));
     ASSERT_TRUE(create);
     const auto model = create->actions().first()->data().value<std::shared_ptr<QBDatabaseTreeNewTableQueryLoaderModel>>();
     ASSERT_TRUE(model);
@@ -472,7 +484,7 @@ TEST_F(OracleTree, NodesLookAndScriptByTheirOwnerAndName)
     procedure->initWithDisplayName(QStringLiteral("HR.P"), QStringLiteral("P"), QString());
     procedure->setOwner(QStringLiteral("HR"));
     std::unique_ptr<QMenu> procedureMenu(procedure->menu(nullptr));
-    QMenu* drop = submenu(procedureMenu.get(), QStringLiteral("DROP to"));
+    QMenu* drop = findSubmenu(procedureMenu.get(), QStringLiteral("DROP to"));
     ASSERT_TRUE(drop);
     const auto dropModel = drop->actions().first()->data().value<std::shared_ptr<QBDatabaseTreeNewTableQueryLoaderModel>>();
     EXPECT_EQ(OracleTest::loadedText(dropModel->queryLoader), "DROP PROCEDURE HR.P;");
@@ -515,9 +527,22 @@ TEST_F(OracleTree, EveryNodeRoundTripsThroughTheSavedTree)
     auto schema = node<OracleDatabaseTreeEntrySchema>();
     schema->initWithParentSchema(QStringLiteral("HR"));
     auto root = node<OracleDatabaseTreeEntryServer>();
+    auto tables = node<OracleDatabaseTreeEntrySectionTables>();
+    tables->initWithParentSchema(QStringLiteral("HR"));
+    auto keys = node<OracleDatabaseTreeSectionForeignKeys>();
+    keys->initWithTablePath({QStringLiteral("HR"), QStringLiteral("EMP")});
+    // A section's loaded children come back with it.
+    auto types = node<OracleDatabaseTreeEntrySectionTypes>();
+    auto loadedType = node<OracleDatabaseTreeEntryDatabaseType>();
+    loadedType->initWithTypePath({QStringLiteral("HR"), QStringLiteral("T2")});
+    types->setChildTreeEntries(QBDatabaseTreeEntryList{loadedType});
 
     for (const QBDatabaseTreeEntryPointer& entry : QBDatabaseTreeEntryList{function, procedure, package, type, trigger, index, key, emp,
-                                                                          column, views, triggers, indexes, schema, root}) {
+                                                                          column, views, triggers, indexes, schema, root, tables, keys,
+                                                                          types, node<OracleDatabaseTreeEntrySectionProgrammability>(),
+                                                                          node<OracleDatabaseTreeEntrySectionPackages>(),
+                                                                          node<OracleDatabaseTreeEntrySectionStoredProcedures>(),
+                                                                          node<OracleDatabaseTreeEntrySectionFunctions>()}) {
         SCOPED_TRACE(entry->className().toStdString());
         const QVariantMap saved = entry->dictionaryRepresentation();
         const QBDatabaseTreeEntryPointer restored = QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(saved, m_dbc);
@@ -554,10 +579,10 @@ TEST_F(OracleTree, ADamagedSavedTreeAsksNothingAndOffersNoScriptOrDrop)
         QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(damaged, m_dbc));
     section->setDelegate(m_delegate);
     script({});
-    const QBDatabaseTreeEntryList shown = loaded(section);
+    const QBDatabaseTreeEntryList shown = loadedChildren(section);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
-    EXPECT_TRUE(holding(sent(), QStringLiteral("all_triggers")).isEmpty());
+    EXPECT_TRUE(sentHolding(sent(), QStringLiteral("all_triggers")).isEmpty());
 
     auto lost = node<OracleDatabaseTreeEntryTableTrigger>();
     std::unique_ptr<QMenu> menu(lost->menu(nullptr));
@@ -571,7 +596,7 @@ TEST_F(OracleTree, ADamagedSavedTreeAsksNothingAndOffersNoScriptOrDrop)
     auto named = node<OracleDatabaseTreeEntryTableTrigger>();
     named->initWithTrigger({QStringLiteral("HR"), QStringLiteral("TRG")}, {QStringLiteral("HR"), QStringLiteral("EMP")});
     std::unique_ptr<QMenu> namedMenu(named->menu(nullptr));
-    EXPECT_TRUE(submenu(namedMenu.get(), QStringLiteral("CREATE to"))->isEnabled());
+    EXPECT_TRUE(findSubmenu(namedMenu.get(), QStringLiteral("CREATE to"))->isEnabled());
 }
 
 TEST_F(OracleTree, DropsRunOnlyWhenAcceptedAndUpdateTheTree)
@@ -597,21 +622,21 @@ TEST_F(OracleTree, DropsRunOnlyWhenAcceptedAndUpdateTheTree)
     ASSERT_TRUE(m_helper.sqlConfirmWindow());
     EXPECT_EQ(m_helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the column 'NOTE'?"));
     ASSERT_TRUE(runDrop(false));
-    EXPECT_TRUE(holding(sent(), QStringLiteral("DROP")).isEmpty());
+    EXPECT_TRUE(sentHolding(sent(), QStringLiteral("DROP")).isEmpty());
     EXPECT_EQ(emp->childTreeEntries()->size(), 3);
 
     // Accepted: only that column goes.
     m_helper.confirmDropColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
     ASSERT_TRUE(runDrop(true));
-    EXPECT_EQ(holding(sent(), QStringLiteral("DROP COLUMN")).size(), 1);
-    EXPECT_EQ(names(*emp->childTreeEntries()), (QStringList{QStringLiteral("ID"), QStringLiteral("ADDRESS_T")}));
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("DROP COLUMN")).size(), 1);
+    EXPECT_EQ(entryNames(*emp->childTreeEntries()), (QStringList{QStringLiteral("ID"), QStringLiteral("ADDRESS_T")}));
 
     // A type's progress names its last part, its title the whole path.
     m_helper.confirmDropType(QVariant::fromValue(QBDatabaseTreeEntryPointer(type)));
     EXPECT_EQ(m_helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the type 'HR.ADDRESS_T'?"));
     EXPECT_EQ(m_helper.sqlConfirmWindow()->progressTitle(), QStringLiteral("Dropping type 'ADDRESS_T'"));
     ASSERT_TRUE(runDrop(true));
-    EXPECT_EQ(holding(sent(), QStringLiteral("DROP TYPE HR.ADDRESS_T")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("DROP TYPE HR.ADDRESS_T")).size(), 1);
 
     // A function of a search copy drops by its owner and name.
     auto function = node<OracleDatabaseTreeEntryFunction>();
@@ -621,7 +646,7 @@ TEST_F(OracleTree, DropsRunOnlyWhenAcceptedAndUpdateTheTree)
     EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropFunctionQueryLoader>(function->path(), function->dbc())),
               "DROP FUNCTION HR.F;");
     ASSERT_TRUE(runDrop(true));
-    EXPECT_EQ(holding(sent(), QStringLiteral("DROP FUNCTION HR.F")).size(), 1);
+    EXPECT_EQ(sentHolding(sent(), QStringLiteral("DROP FUNCTION HR.F")).size(), 1);
 
     // Tables and views leave every tree of the connection, with a toast.
     QList<std::pair<QString, quint32>> removed;

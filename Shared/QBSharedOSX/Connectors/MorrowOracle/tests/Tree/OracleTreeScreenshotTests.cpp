@@ -36,27 +36,27 @@ class OracleTreeScreenshot : public MorrowTest::ScreenshotTest {};
 QJsonArray oracleShotCatalogue()
 {
     const auto s = [](const char* text) { return QString::fromLatin1(text); };
-    return {rows(s("OBJECT_TYPE IN ('TABLE'"), {{s("HR"), s("DEPARTMENTS"), s("TABLE")}, {s("HR"), s("EMPLOYEES"), s("TABLE")},
+    return {treeRows(s("OBJECT_TYPE IN ('TABLE'"), {{s("HR"), s("DEPARTMENTS"), s("TABLE")}, {s("HR"), s("EMPLOYEES"), s("TABLE")},
                                                 {s("HR"), s("EMP_DETAILS_VIEW"), s("VIEW")}, {s("HR"), s("GET_SALARY"), s("FUNCTION")},
                                                 {s("HR"), s("ADD_JOB_HISTORY"), s("PROCEDURE")}}),
-            rows(s("DISTINCT OWNER"), {{s("HR")}}),
-            rows(s("FROM all_tables"), {{s("HR"), s("DEPARTMENTS")}, {s("HR"), s("EMPLOYEES")}}),
-            rows(s("all_tab_columns"), {{s("EMPLOYEE_ID"), s("NUMBER"), s("22"), s("1"), s("0"), s("1")},
+            treeRows(s("DISTINCT OWNER"), {{s("HR")}}),
+            treeRows(s("FROM all_tables"), {{s("HR"), s("DEPARTMENTS")}, {s("HR"), s("EMPLOYEES")}}),
+            treeRows(s("all_tab_columns"), {{s("EMPLOYEE_ID"), s("NUMBER"), s("22"), s("1"), s("0"), s("1")},
                                         {s("LAST_NAME"), s("VARCHAR2"), s("25"), s("2"), s("0"), s("0")},
                                         {s("EMAIL"), s("VARCHAR2"), s("25"), s("3"), s("0"), s("0")},
                                         {s("MANAGER_ID"), s("NUMBER"), s("22"), s("4"), s("1"), s("0")}}),
-            rows(s("all_triggers"), {{s("HR"), s("EMP_AUDIT_TRG"), s("BEFORE EACH ROW INSERT OR UPDATE")}}),
-            rows(s("all_indexes"), {{s("EMP_EMAIL_UK"), s("HR"), s("NORMAL, unique")}, {s("EMP_MANAGER_IX"), s("HR"), s("NORMAL")}}),
-            rows(s("CONSTRAINT_TYPE = 'R') a"), {{s("HR"), s("EMP_DEPT_FK")}, {s("HR"), s("EMP_MANAGER_FK")}}),
-            rows(s("FROM all_views"), {{s("HR"), s("EMP_DETAILS_VIEW")}}),
-            rows(s("all_procedures p"), {{s("CALCULATE_BONUS"), s("FUNCTION")}, {s("RUN_MONTH_END"), s("PROCEDURE")}}),
-            rows(s("OBJECT_TYPE = 'PACKAGE'"), {{s("HR"), s("PAYROLL")}}),
-            rows(s("OBJECT_TYPE = 'PROCEDURE'"), {{s("HR"), s("101"), s("ADD_JOB_HISTORY"), s("P_EMP_ID"), s("NUMBER")},
+            treeRows(s("all_triggers"), {{s("HR"), s("EMP_AUDIT_TRG"), s("BEFORE EACH ROW INSERT OR UPDATE")}}),
+            treeRows(s("all_indexes"), {{s("EMP_EMAIL_UK"), s("HR"), s("NORMAL, unique")}, {s("EMP_MANAGER_IX"), s("HR"), s("NORMAL")}}),
+            treeRows(s("CONSTRAINT_TYPE = 'R') a"), {{s("HR"), s("EMP_DEPT_FK")}, {s("HR"), s("EMP_MANAGER_FK")}}),
+            treeRows(s("FROM all_views"), {{s("HR"), s("EMP_DETAILS_VIEW")}}),
+            treeRows(s("all_procedures p"), {{s("CALCULATE_BONUS"), s("FUNCTION")}, {s("RUN_MONTH_END"), s("PROCEDURE")}}),
+            treeRows(s("OBJECT_TYPE = 'PACKAGE'"), {{s("HR"), s("PAYROLL")}}),
+            treeRows(s("OBJECT_TYPE = 'PROCEDURE'"), {{s("HR"), s("101"), s("ADD_JOB_HISTORY"), s("P_EMP_ID"), s("NUMBER")},
                                                   {s("HR"), s("101"), s("ADD_JOB_HISTORY"), s("P_START_DATE"), s("DATE")},
                                                   {s("HR"), s("102"), s("SECURE_DML"), QString(), QString()}}),
-            rows(s("OBJECT_TYPE = 'FUNCTION'"), {{s("HR"), s("GET_SALARY"), s("P_EMP_ID"), s("NUMBER"), s("IN")},
+            treeRows(s("OBJECT_TYPE = 'FUNCTION'"), {{s("HR"), s("GET_SALARY"), s("P_EMP_ID"), s("NUMBER"), s("IN")},
                                                  {s("HR"), s("GET_SALARY"), QString(), s("NUMBER"), s("OUT")}}),
-            rows(s("FROM all_types"), {{s("HR"), s("ADDRESS_T")}, {s("HR"), s("PHONE_LIST_T")}})};
+            treeRows(s("FROM all_types"), {{s("HR"), s("ADDRESS_T")}, {s("HR"), s("PHONE_LIST_T")}})};
 }
 
 QBDatabaseTreeEntryPointer oracleShotChild(const QBDatabaseTreeEntryPointer& entry, const QString& name)

@@ -10,7 +10,7 @@
 
 namespace OracleTreeTest {
 
-QJsonObject rows(const QString& match, const QList<QStringList>& values, qsizetype width)
+QJsonObject treeRows(const QString& match, const QList<QStringList>& values, qsizetype width)
 {
     QJsonArray list;
     for (const QStringList& row : values) {
@@ -27,21 +27,21 @@ QJsonObject rows(const QString& match, const QList<QStringList>& values, qsizety
     return {{QStringLiteral("match"), match}, {QStringLiteral("columns"), columns}, {QStringLiteral("rows"), list}};
 }
 
-QJsonObject failure(const QString& match)
+QJsonObject treeFailure(const QString& match)
 {
     return {{QStringLiteral("match"), match},
             {QStringLiteral("error"), QJsonObject{{QStringLiteral("state"), QStringLiteral("HY000")},
                                                   {QStringLiteral("message"), QStringLiteral("ORA-00942: table or view does not exist")}}}};
 }
 
-QBDatabaseTreeEntryList loaded(const QBDatabaseTreeEntryPointer& entry, bool force)
+QBDatabaseTreeEntryList loadedChildren(const QBDatabaseTreeEntryPointer& entry, bool force)
 {
     entry->loadEntriesAsync(force);
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return entry->childTreeEntries() && !entry->isLoadingAsync(); }, std::chrono::seconds(20)));
     return entry->childTreeEntries().value_or(QBDatabaseTreeEntryList());
 }
 
-QStringList names(const QBDatabaseTreeEntryList& entries)
+QStringList entryNames(const QBDatabaseTreeEntryList& entries)
 {
     QStringList shown;
     for (const QBDatabaseTreeEntryPointer& entry : entries)
@@ -49,7 +49,7 @@ QStringList names(const QBDatabaseTreeEntryList& entries)
     return shown;
 }
 
-QStringList titles(QMenu* menu)
+QStringList menuTitles(QMenu* menu)
 {
     QStringList shown;
     for (QAction* action : menu->actions()) {
@@ -59,20 +59,20 @@ QStringList titles(QMenu* menu)
     return shown;
 }
 
-QMenu* submenu(QMenu* menu, const QString& title)
+QMenu* findSubmenu(QMenu* menu, const QString& title)
 {
     for (QAction* action : menu->actions()) {
         if (QMenu* inner = action->menu()) {
             if (inner->title() == title)
                 return inner;
-            if (QMenu* found = submenu(inner, title))
+            if (QMenu* found = findSubmenu(inner, title))
                 return found;
         }
     }
     return nullptr;
 }
 
-QStringList holding(const QStringList& statements, const QString& text)
+QStringList sentHolding(const QStringList& statements, const QString& text)
 {
     QStringList found;
     for (const QString& statement : statements) {

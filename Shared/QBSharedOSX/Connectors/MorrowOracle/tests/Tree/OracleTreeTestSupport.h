@@ -13,17 +13,17 @@ class QMenu;
 namespace OracleTreeTest {
 
 // A rule answering SQL that holds `match` with text columns C0, C1, ...
-QJsonObject rows(const QString& match, const QList<QStringList>& values, qsizetype width = 0);
+QJsonObject treeRows(const QString& match, const QList<QStringList>& values, qsizetype width = 0);
 // A rule failing SQL that holds `match` with an ORA- error.
-QJsonObject failure(const QString& match);
+QJsonObject treeFailure(const QString& match);
 // The children once the load the call started has ended.
-QBDatabaseTreeEntryList loaded(const QBDatabaseTreeEntryPointer& entry, bool force = false);
-QStringList names(const QBDatabaseTreeEntryList& entries);
+QBDatabaseTreeEntryList loadedChildren(const QBDatabaseTreeEntryPointer& entry, bool force = false);
+QStringList entryNames(const QBDatabaseTreeEntryList& entries);
 // The titles of a menu's items (a submenu by its title), separators left out.
-QStringList titles(QMenu* menu);
+QStringList menuTitles(QMenu* menu);
 // The submenu or item of that title, depth first; null when none.
-QMenu* submenu(QMenu* menu, const QString& title);
+QMenu* findSubmenu(QMenu* menu, const QString& title);
 // The sent statements holding the text.
-QStringList holding(const QStringList& statements, const QString& text);
+QStringList sentHolding(const QStringList& statements, const QString& text);
 
 } // namespace OracleTreeTest
