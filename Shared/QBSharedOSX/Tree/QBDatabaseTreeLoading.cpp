@@ -165,6 +165,16 @@ std::shared_ptr<QBDatabaseTreeSearchScope> folderSearchScope(QBDatabaseTreeEntry
         });
 }
 
+std::shared_ptr<QBDatabaseTreeSearchScope> schemaSearchScope(QBDatabaseTreeEntry& schemaEntry, const QString& schema)
+{
+    const QBDatabaseTreeEntryPointer up = schemaEntry.parent();
+    return std::make_shared<QBDatabaseTreeSearchScope>(
+        3, schemaEntry.displayName(), up ? up->searchScope() : nullptr, true,
+        [schema](const QString&, const std::shared_ptr<MorrowDBC>&, const QStringList& path) {
+            return !path.isEmpty() && path.first().compare(schema, Qt::CaseInsensitive) == 0;
+        });
+}
+
 QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);

@@ -103,6 +103,8 @@ QBSHARED_EXPORT QBDatabaseTreeEntryList entriesForRows(QBDatabaseTreeEntry& entr
 // The search scope of a folder: its hits are entries of the given type (ignoring case), below the parent's scope.
 QBSHARED_EXPORT std::shared_ptr<QBDatabaseTreeSearchScope> folderSearchScope(QBDatabaseTreeEntry& folder, const QString& name,
                                                                              const QString& entryType, bool canHaveChildren = false);
+// The search scope of a schema's entry: its hits are the paths whose first part is the schema (ignoring case).
+QBSHARED_EXPORT std::shared_ptr<QBDatabaseTreeSearchScope> schemaSearchScope(QBDatabaseTreeEntry& schemaEntry, const QString& schema);
 // "New query", a separator and "Refresh": the menu of most folders.
 QBSHARED_EXPORT QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent);
 

@@ -67,6 +67,16 @@ QBDatabaseTreeEntryList OracleSchemaSection::listObjects(const std::shared_ptr<M
         operation, domain, make, error, beginRun);
 }
 
+void OracleSchemaSection::logListing(const QString& operation, const QString& noun, const QString& title,
+                                     const std::shared_ptr<MorrowDBC>& dbc, const QBError& failure, qsizetype count)
+{
+    if (failure.isNull())
+        QBLog(QStringLiteral("%1 success with %2 entries.").arg(operation).arg(count));
+    else
+        QBLog(QStringLiteral("%1 - Failed to load %2 with error: %3.\r\nQuery was:%4")
+                  .arg(operation, noun, failure.localizedDescription(), QBDatabaseTreeLoading::storedQuery(dbc, title).value_or(QString())));
+}
+
 // Views.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionViews::searchScope()
@@ -78,26 +88,36 @@ std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionViews::
 
 QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionViews::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
+    return listTables(dbc, QStringLiteral("DatabaseTree_ListViews"), QStringLiteral("loadViews:"), QStringLiteral("oracle.databaseTree.loadViews"),
+                      error);
+}
+
+// Tables and views.
+
+QBDatabaseTreeEntryList OracleTableListSection::listTables(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
+                                                           const QString& operation, const QString& domain, QBError* error)
+{
+    const bool views = listsViews();
     QSet<QString> owners;
-    QBDatabaseTreeEntryList views = listObjects(
-        dbc, QStringLiteral("DatabaseTree_ListViews"), QStringLiteral("OWNER"), QStringLiteral("loadViews:"),
-        QStringLiteral("oracle.databaseTree.loadViews"),
+    QBDatabaseTreeEntryList tables = listObjects(
+        dbc, title, QStringLiteral("OWNER"), operation, domain,
         [&](DatabaseResultSet& row) -> QBDatabaseTreeEntryPointer {
             const QString owner = OracleDatabaseTree::text(row, 0);
             owners.insert(owner);
-            auto view = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryDatabaseTable>();
-            view->initWithTablePath({owner, OracleDatabaseTree::text(row, 1)});
-            view->setIsView(true);
-            view->setDbc(dbc);
-            return view;
+            auto table = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryDatabaseTable>();
+            table->initWithTablePath({owner, OracleDatabaseTree::text(row, 1)});
+            table->setIsView(views);
+            table->setDbc(dbc);
+            return table;
         },
         error, [&] { owners.clear(); });
-    for (const QBDatabaseTreeEntryPointer& view : views)
-        static_cast<OracleDatabaseTreeEntryDatabaseTable&>(*view).setDisplaySchema(owners.size() != 1);
-    return views;
+    // Owners show only when the list mixes them.
+    for (const QBDatabaseTreeEntryPointer& table : tables)
+        static_cast<OracleDatabaseTreeEntryDatabaseTable&>(*table).setDisplaySchema(owners.size() != 1);
+    return tables;
 }
 
-bool OracleDatabaseTreeEntrySectionViews::objectExists(const QStringList& path, qint32)
+bool OracleTableListSection::objectExists(const QStringList& path, qint32)
 {
     for (const QBDatabaseTreeEntryPointer& child : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
         const auto table = std::dynamic_pointer_cast<OracleDatabaseTreeEntryDatabaseTable>(child);
@@ -107,24 +127,23 @@ bool OracleDatabaseTreeEntrySectionViews::objectExists(const QStringList& path, 
     return false;
 }
 
-QBDatabaseTreeEntryPointer OracleDatabaseTreeEntrySectionViews::addObject(const QStringList& path, qint32 objectType,
-                                                                          bool* alreadyExists)
+QBDatabaseTreeEntryPointer OracleTableListSection::addObject(const QStringList& path, qint32 objectType, bool* alreadyExists)
 {
     const bool exists = objectExists(path, objectType);
     if (alreadyExists)
         *alreadyExists = exists;
-    if (exists || objectType != 4)
+    if (exists || objectType != (listsViews() ? 4 : 2))
         return nullptr;
-    auto view = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryDatabaseTable>();
-    view->initWithTablePath(path);
-    view->setIsView(true);
-    view->setParent(shared_from_this());
-    view->setDelegate(weakDelegate());
-    view->setDbc(dbc());
+    auto table = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryDatabaseTable>();
+    table->initWithTablePath(path);
+    table->setIsView(listsViews());
+    table->setParent(shared_from_this());
+    table->setDelegate(weakDelegate());
+    table->setDbc(dbc());
     QBDatabaseTreeEntryList children = childTreeEntries().value_or(QBDatabaseTreeEntryList());
-    children.append(view);
+    children.append(table);
     setChildTreeEntries(sortEntries(children));
-    return view;
+    return table;
 }
 
 // Programmability.
@@ -232,13 +251,11 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionStoredProcedures::load(con
             current.reset();
             arguments.clear();
         });
+    logListing(QStringLiteral("OracleDatabaseTreeEntrySectionStoredProcedures:loadProcedures"), QStringLiteral("procedures"),
+               QStringLiteral("DatabaseTree_ListProcedures"), dbc, failure, procedures.size());
     if (!failure.isNull()) {
-        QBLog(QStringLiteral("OracleDatabaseTreeEntrySectionStoredProcedures:loadProcedures - Failed to load procedures with error: %1.\r\nQuery was:%2")
-                  .arg(failure.localizedDescription(),
-                       QBDatabaseTreeLoading::storedQuery(dbc, QStringLiteral("DatabaseTree_ListProcedures")).value_or(QString())));
         QBSetError(error, failure);
     } else {
-        QBLog(QStringLiteral("OracleDatabaseTreeEntrySectionStoredProcedures:loadProcedures success with %1 entries.").arg(procedures.size()));
         QBLogHelper::sharedInstance().logErrorMessage(QStringLiteral("loadProcedures"),
                                                       QBApplicationIdentifier + QStringLiteral(".oracle.slow.loadProcedures"),
                                                       QVariantMap{{QStringLiteral("Count"), procedures.size()}}, timer.elapsedSeconds(), 5);
@@ -316,14 +333,9 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionFunctions::load(const std:
             current.reset();
             arguments.clear();
         });
-    if (!failure.isNull()) {
-        QBLog(QStringLiteral("OracleDatabaseTreeEntrySectionFunctions:loadFunctions - Failed to load functions with error: %1.\r\nQuery was:%2")
-                  .arg(failure.localizedDescription(),
-                       QBDatabaseTreeLoading::storedQuery(dbc, QStringLiteral("DatabaseTree_ListFunctions")).value_or(QString())));
-        QBSetError(error, failure);
-    } else {
-        QBLog(QStringLiteral("OracleDatabaseTreeEntrySectionFunctions:loadFunctions success with %1 entries.").arg(functions.size()));
-    }
+    logListing(QStringLiteral("OracleDatabaseTreeEntrySectionFunctions:loadFunctions"), QStringLiteral("functions"),
+               QStringLiteral("DatabaseTree_ListFunctions"), dbc, failure, functions.size());
+    QBSetError(error, failure);
     return functions;
 }
 
@@ -592,6 +604,32 @@ QVariantMap OracleDatabaseTreeEntrySectionPackage::dictionaryRepresentation() co
     return dictionary;
 }
 
+// Leaves that drop and script.
+
+QMenu* OracleObjectEntry::objectMenu(QWidget* parent, const QString& dropTitle, const QByteArray& dropAction, bool named,
+                                     const std::optional<Scripts>& scripts)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
+        made->addSeparator();
+        QAction* drop = makeMenuItem(dropTitle, dropAction, QVariant::fromValue(shared_from_this()), made);
+        drop->setEnabled(named);
+        made->addAction(drop);
+    }
+    if (scripts) {
+        made->addSeparator();
+        auto* script = new QMenu(QStringLiteral("Script as"), made);
+        using OracleDatabaseTree::addScriptItem;
+        addScriptItem(*this, script, QStringLiteral("CREATE to"), QStringLiteral("CREATE %1"), scripts->create, named);
+        addScriptItem(*this, script, QStringLiteral("DROP to"), QStringLiteral("DROP %1"), scripts->drop, named);
+        addScriptItem(*this, script, QStringLiteral("DROP AND CREATE to"), QStringLiteral("DROP AND CREATE %1"), scripts->dropAndCreate, named);
+        made->addMenu(script);
+    }
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
 // A type.
 
 QString OracleDatabaseTreeEntryDatabaseType::displayName() const
@@ -613,40 +651,23 @@ std::optional<QString> OracleDatabaseTreeEntryDatabaseType::dragDropString() con
 QMenu* OracleDatabaseTreeEntryDatabaseType::menu(QWidget* parent)
 {
     const QStringList path = m_typePath.value_or(QStringList());
-    const bool named = !displayName().isEmpty();
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addSeparator();
-        QAction* drop = makeMenuItem(QObject::tr("Drop type"), "confirmDropType", QVariant::fromValue(shared_from_this()), made);
-        drop->setEnabled(named);
-        made->addAction(drop);
-    }
-    made->addSeparator();
-    auto* script = new QMenu(QStringLiteral("Script as"), made);
-    using OracleDatabaseTree::addScriptItem;
-    addScriptItem(*this, script, QStringLiteral("CREATE to"), QStringLiteral("CREATE %1"),
-                  std::make_shared<OracleScriptCreateTypeQueryLoader>(path, dbc()), named);
-    addScriptItem(*this, script, QStringLiteral("DROP to"), QStringLiteral("DROP %1"),
-                  std::make_shared<OracleScriptDropTypeQueryLoader>(path, dbc()), named);
-    addScriptItem(*this, script, QStringLiteral("DROP AND CREATE to"), QStringLiteral("DROP AND CREATE %1"),
-                  std::make_shared<OracleScriptDropAndCreateTypeQueryLoader>(path, dbc()), named);
-    made->addMenu(script);
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    return objectMenu(parent, QObject::tr("Drop type"), "confirmDropType", !displayName().isEmpty(),
+                      Scripts{std::make_shared<OracleScriptCreateTypeQueryLoader>(path, dbc()),
+                              std::make_shared<OracleScriptDropTypeQueryLoader>(path, dbc()),
+                              std::make_shared<OracleScriptDropAndCreateTypeQueryLoader>(path, dbc())});
 }
 
 void OracleDatabaseTreeEntryDatabaseType::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                            const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    OracleObjectEntry::initWithDictionaryRepresentation(dictionary, dbc);
     if (dictionary.contains(QStringLiteral("typePath")))
         m_typePath = dictionary.value(QStringLiteral("typePath")).toStringList();
 }
 
 QVariantMap OracleDatabaseTreeEntryDatabaseType::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    QVariantMap dictionary = OracleObjectEntry::dictionaryRepresentation();
     if (m_typePath)
         dictionary.insert(QStringLiteral("typePath"), *m_typePath);
     return dictionary;

@@ -39,21 +39,37 @@ protected:
                                         const QString& operation, const QString& domain,
                                         const QBDatabaseTreeLoading::RowEntryMaker& make, QBError* error,
                                         const std::function<void()>& beginRun = {});
+    // "<operation> - Failed to load <noun> ..." with the query, or "<operation> success with <count> entries.".
+    static void logListing(const QString& operation, const QString& noun, const QString& title, const std::shared_ptr<MorrowDBC>& dbc,
+                           const QBError& failure, qsizetype count);
 
 private:
     QString m_parentSchema;
 };
 
+// The tables or the views of a schema as table entries, owners shown only
+// when the list mixes them; objects created elsewhere join it.
+class MORROWORACLE_EXPORT OracleTableListSection : public OracleSchemaSection, public MorrowDatabaseTreeEntryAddsObjectProtocol {
+public:
+    virtual bool listsViews() const = 0;
+    // The type is not compared; paths are, letter case included.
+    bool objectExists(const QStringList& path, qint32 objectType) override;
+    // A new entry for the path when the type is the list's and none has it.
+    QBDatabaseTreeEntryPointer addObject(const QStringList& path, qint32 objectType, bool* alreadyExists) override;
+
+protected:
+    QBDatabaseTreeEntryList listTables(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const QString& operation,
+                                       const QString& domain, QBError* error);
+};
+
 // The views, as table entries marked as views; views created in a query tab join it.
-class MORROWORACLE_EXPORT OracleDatabaseTreeEntrySectionViews : public OracleSchemaSection,
-                                                                public MorrowDatabaseTreeEntryAddsObjectProtocol {
+class MORROWORACLE_EXPORT OracleDatabaseTreeEntrySectionViews : public OracleTableListSection {
 public:
     QString className() const override { return QStringLiteral("OracleDatabaseTreeEntrySectionViews"); }
     QString displayName() const override { return QStringLiteral("Views"); }
+    bool listsViews() const override { return true; }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
-    QBDatabaseTreeEntryPointer addObject(const QStringList& path, qint32 objectType, bool* alreadyExists) override;
-    bool objectExists(const QStringList& path, qint32 objectType) override;
 
 private:
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
@@ -195,8 +211,22 @@ private:
     QString m_owner;
 };
 
+// A leaf that can be dropped and scripted: "New query", its drop (none on a
+// read-only connection) and, when it has scripts, "Script as".
+class MORROWORACLE_EXPORT OracleObjectEntry : public QBDatabaseTreeEntry {
+protected:
+    struct Scripts {
+        std::shared_ptr<QBQueryLoader> create;
+        std::shared_ptr<QBQueryLoader> drop;
+        std::shared_ptr<QBQueryLoader> dropAndCreate;
+    };
+    // Without its name (a damaged saved tree) the drop and the scripts are disabled.
+    QMenu* objectMenu(QWidget* parent, const QString& dropTitle, const QByteArray& dropAction, bool named,
+                      const std::optional<Scripts>& scripts);
+};
+
 // A user-defined type [owner, name], shown by its name.
-class MORROWORACLE_EXPORT OracleDatabaseTreeEntryDatabaseType : public QBDatabaseTreeEntry {
+class MORROWORACLE_EXPORT OracleDatabaseTreeEntryDatabaseType : public OracleObjectEntry {
 public:
     QString className() const override { return QStringLiteral("OracleDatabaseTreeEntryDatabaseType"); }
     void initWithTypePath(const QStringList& path) { m_typePath = path; }

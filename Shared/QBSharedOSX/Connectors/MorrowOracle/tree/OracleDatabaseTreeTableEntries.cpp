@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QSet>
 
 // Tables section.
 
@@ -25,56 +24,17 @@ std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionTables:
 
 QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionTables::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
-    QSet<QString> owners;
-    QBDatabaseTreeEntryList tables = listObjects(
-        dbc, QStringLiteral("DatabaseTree_ListTables"), QStringLiteral("OWNER"), QStringLiteral("loadTables:error:"),
-        QStringLiteral("oracle.databaseTree.loadTables"),
-        [&](DatabaseResultSet& row) -> QBDatabaseTreeEntryPointer {
-            const QString owner = OracleDatabaseTree::text(row, 0);
-            owners.insert(owner);
-            auto table = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryDatabaseTable>();
-            table->initWithTablePath({owner, OracleDatabaseTree::text(row, 1)});
-            table->setDbc(dbc);
-            return table;
-        },
-        error, [&] { owners.clear(); });
-    // Owners show only when the list mixes them.
-    for (const QBDatabaseTreeEntryPointer& table : tables)
-        static_cast<OracleDatabaseTreeEntryDatabaseTable&>(*table).setDisplaySchema(owners.size() != 1);
-    return tables;
-}
-
-bool OracleDatabaseTreeEntrySectionTables::objectExists(const QStringList& path, qint32)
-{
-    for (const QBDatabaseTreeEntryPointer& child : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
-        const auto table = std::dynamic_pointer_cast<OracleDatabaseTreeEntryDatabaseTable>(child);
-        if (table && table->path() == path)
-            return true;
-    }
-    return false;
+    return listTables(dbc, QStringLiteral("DatabaseTree_ListTables"), QStringLiteral("loadTables:error:"),
+                      QStringLiteral("oracle.databaseTree.loadTables"), error);
 }
 
 QBDatabaseTreeEntryPointer OracleDatabaseTreeEntrySectionTables::addObject(const QStringList& objectPath, qint32 objectType,
                                                                            bool* alreadyExists)
 {
-    // Oracle keeps unquoted names in capitals.
     QStringList path;
     for (const QString& part : objectPath)
         path.append(part.toUpper());
-    const bool exists = objectExists(path, objectType);
-    if (alreadyExists)
-        *alreadyExists = exists;
-    if (exists || objectType != 2)
-        return nullptr;
-    auto table = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryDatabaseTable>();
-    table->initWithTablePath(path);
-    table->setParent(shared_from_this());
-    table->setDelegate(weakDelegate());
-    table->setDbc(dbc());
-    QBDatabaseTreeEntryList children = childTreeEntries().value_or(QBDatabaseTreeEntryList());
-    children.append(table);
-    setChildTreeEntries(sortEntries(children));
-    return table;
+    return OracleTableListSection::addObject(path, objectType, alreadyExists);
 }
 
 QMenu* OracleDatabaseTreeEntrySectionTables::menu(QWidget* parent)
@@ -337,15 +297,30 @@ QVariantMap OracleDatabaseTreeEntryDatabaseTableColumn::dictionaryRepresentation
     return dictionary;
 }
 
+// Sections of a table's path.
+
+void OracleTablePathSection::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    OracleCatalogSection::initWithDictionaryRepresentation(dictionary, dbc);
+    m_tablePath = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("tablePath")));
+}
+
+QVariantMap OracleTablePathSection::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = OracleCatalogSection::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("tablePath"), OracleDatabaseTree::storedPath(m_tablePath));
+    return dictionary;
+}
+
 // Triggers.
 
 QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionTriggers::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
-    if (m_tablePath.isEmpty()) {
+    const QStringList table = tablePath();
+    if (table.isEmpty()) {
         QBSetError(error, OracleDatabaseTree::missingNameError());
         return {};
     }
-    const QStringList table = m_tablePath;
     return OracleDatabaseTree::catalogEntries(
         *this, dbc, QStringLiteral("DatabaseTree_ListTriggersForTable"),
         {{QStringLiteral("SCHEMA_CLAUSE"),
@@ -363,19 +338,6 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionTriggers::load(const std::
         error);
 }
 
-void OracleDatabaseTreeEntrySectionTriggers::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                              const std::shared_ptr<MorrowDBC>& dbc)
-{
-    OracleCatalogSection::initWithDictionaryRepresentation(dictionary, dbc);
-    m_tablePath = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("tablePath")));
-}
-
-QVariantMap OracleDatabaseTreeEntrySectionTriggers::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = OracleCatalogSection::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("tablePath"), OracleDatabaseTree::storedPath(m_tablePath));
-    return dictionary;
-}
 
 // Indexes.
 
@@ -424,11 +386,11 @@ QVariantMap OracleDatabaseTreeEntrySectionIndexes::dictionaryRepresentation() co
 
 QBDatabaseTreeEntryList OracleDatabaseTreeSectionForeignKeys::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
-    if (m_tablePath.isEmpty()) {
+    const QStringList table = tablePath();
+    if (table.isEmpty()) {
         QBSetError(error, OracleDatabaseTree::missingNameError());
         return {};
     }
-    const QStringList table = m_tablePath;
     // A known owner filters the keys' own owner; otherwise the system schemas are left out.
     const MorrowQueryTemplateValue clause = table.size() == 2
                                                 ? OracleDatabaseTree::schemaClause(dbc, table.first(), QStringLiteral("a.OWNER"))
@@ -447,27 +409,31 @@ QBDatabaseTreeEntryList OracleDatabaseTreeSectionForeignKeys::load(const std::sh
         error);
 }
 
-void OracleDatabaseTreeSectionForeignKeys::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                            const std::shared_ptr<MorrowDBC>& dbc)
+
+// Objects of a table.
+
+void OracleTableObjectEntry::setPaths(const QStringList& objectPath, const QStringList& tablePath)
 {
-    OracleCatalogSection::initWithDictionaryRepresentation(dictionary, dbc);
-    m_tablePath = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("tablePath")));
+    m_objectPath = objectPath;
+    m_tablePath = tablePath;
 }
 
-QVariantMap OracleDatabaseTreeSectionForeignKeys::dictionaryRepresentation() const
+void OracleTableObjectEntry::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QVariantMap dictionary = OracleCatalogSection::dictionaryRepresentation();
+    OracleObjectEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_tablePath = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("tablePath")));
+    m_objectPath = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("triggerPath")));
+}
+
+QVariantMap OracleTableObjectEntry::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = OracleObjectEntry::dictionaryRepresentation();
     dictionary.insert(QStringLiteral("tablePath"), OracleDatabaseTree::storedPath(m_tablePath));
+    dictionary.insert(QStringLiteral("triggerPath"), OracleDatabaseTree::storedPath(m_objectPath));
     return dictionary;
 }
 
 // A trigger.
-
-void OracleDatabaseTreeEntryTableTrigger::initWithTrigger(const QStringList& trigger, const QStringList& tablePath)
-{
-    m_trigger = trigger;
-    m_tablePath = tablePath;
-}
 
 QIcon OracleDatabaseTreeEntryTableTrigger::image() const
 {
@@ -476,43 +442,11 @@ QIcon OracleDatabaseTreeEntryTableTrigger::image() const
 
 QMenu* OracleDatabaseTreeEntryTableTrigger::menu(QWidget* parent)
 {
-    const bool named = !m_trigger.isEmpty();
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        QAction* drop = makeMenuItem(QObject::tr("Drop trigger"), "confirmDropTrigger", QVariant::fromValue(shared_from_this()), made);
-        drop->setEnabled(named);
-        made->addAction(drop);
-        made->addSeparator();
-    }
-    auto* script = new QMenu(QStringLiteral("Script as"), made);
-    using OracleDatabaseTree::addScriptItem;
-    addScriptItem(*this, script, QStringLiteral("CREATE to"), QStringLiteral("CREATE %1"),
-                  std::make_shared<OracleScriptCreateTriggerQueryLoader>(m_trigger, m_tablePath, dbc()), named);
-    addScriptItem(*this, script, QStringLiteral("DROP to"), QStringLiteral("DROP %1"),
-                  std::make_shared<OracleScriptDropTriggerQueryLoader>(m_trigger, m_tablePath, dbc()), named);
-    addScriptItem(*this, script, QStringLiteral("DROP AND CREATE to"), QStringLiteral("DROP AND CREATE %1"),
-                  std::make_shared<OracleScriptDropAndCreateTriggerQueryLoader>(m_trigger, m_tablePath, dbc()), named);
-    made->addMenu(script);
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
-}
-
-void OracleDatabaseTreeEntryTableTrigger::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                           const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_tablePath = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("tablePath")));
-    m_trigger = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("triggerPath")));
-}
-
-QVariantMap OracleDatabaseTreeEntryTableTrigger::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("tablePath"), OracleDatabaseTree::storedPath(m_tablePath));
-    dictionary.insert(QStringLiteral("triggerPath"), OracleDatabaseTree::storedPath(m_trigger));
-    return dictionary;
+    const QStringList table = tablePath();
+    return objectMenu(parent, QObject::tr("Drop trigger"), "confirmDropTrigger", !trigger().isEmpty(),
+                      Scripts{std::make_shared<OracleScriptCreateTriggerQueryLoader>(trigger(), table, dbc()),
+                              std::make_shared<OracleScriptDropTriggerQueryLoader>(trigger(), table, dbc()),
+                              std::make_shared<OracleScriptDropAndCreateTriggerQueryLoader>(trigger(), table, dbc())});
 }
 
 // An index.
@@ -541,33 +475,16 @@ std::optional<QString> OracleDatabaseTreeEntryTableIndex::dragDropString() const
 
 QMenu* OracleDatabaseTreeEntryTableIndex::menu(QWidget* parent)
 {
-    const bool named = !m_indexName.isEmpty();
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        QAction* drop = makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made);
-        drop->setEnabled(named);
-        made->addAction(drop);
-        made->addSeparator();
-    }
-    auto* script = new QMenu(QStringLiteral("Script as"), made);
-    using OracleDatabaseTree::addScriptItem;
-    addScriptItem(*this, script, QStringLiteral("CREATE to"), QStringLiteral("CREATE %1"),
-                  std::make_shared<OracleScriptCreateIndexQueryLoader>(indexPath(), dbc()), named);
-    addScriptItem(*this, script, QStringLiteral("DROP to"), QStringLiteral("DROP %1"),
-                  std::make_shared<OracleScriptDropIndexQueryLoader>(indexPath(), dbc()), named);
-    addScriptItem(*this, script, QStringLiteral("DROP AND CREATE to"), QStringLiteral("DROP AND CREATE %1"),
-                  std::make_shared<OracleScriptDropAndCreateIndexQueryLoader>(indexPath(), dbc()), named);
-    made->addMenu(script);
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    return objectMenu(parent, QObject::tr("Drop index"), "confirmDropIndex", !m_indexName.isEmpty(),
+                      Scripts{std::make_shared<OracleScriptCreateIndexQueryLoader>(indexPath(), dbc()),
+                              std::make_shared<OracleScriptDropIndexQueryLoader>(indexPath(), dbc()),
+                              std::make_shared<OracleScriptDropAndCreateIndexQueryLoader>(indexPath(), dbc())});
 }
 
 void OracleDatabaseTreeEntryTableIndex::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                          const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    OracleObjectEntry::initWithDictionaryRepresentation(dictionary, dbc);
     m_tableName = dictionary.value(QStringLiteral("tableName")).toString();
     m_indexName = dictionary.value(QStringLiteral("indexName")).toString();
     m_tableOwner = dictionary.value(QStringLiteral("tableOwner")).toString();
@@ -575,7 +492,7 @@ void OracleDatabaseTreeEntryTableIndex::initWithDictionaryRepresentation(const Q
 
 QVariantMap OracleDatabaseTreeEntryTableIndex::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    QVariantMap dictionary = OracleObjectEntry::dictionaryRepresentation();
     dictionary.insert(QStringLiteral("tableName"), QBDatabaseTreeLoading::orEmpty(m_tableName));
     dictionary.insert(QStringLiteral("indexName"), QBDatabaseTreeLoading::orEmpty(m_indexName));
     dictionary.insert(QStringLiteral("tableOwner"), QBDatabaseTreeLoading::orEmpty(m_tableOwner));
@@ -584,12 +501,6 @@ QVariantMap OracleDatabaseTreeEntryTableIndex::dictionaryRepresentation() const
 
 // A foreign key.
 
-void OracleDatabaseTreeEntryTableForeignKey::initWithKey(const QStringList& key, const QStringList& tablePath)
-{
-    m_key = key;
-    m_tablePath = tablePath;
-}
-
 QIcon OracleDatabaseTreeEntryTableForeignKey::image() const
 {
     return databaseTreeImageNamed(QStringLiteral("DatabaseTree-FK"));
@@ -597,31 +508,5 @@ QIcon OracleDatabaseTreeEntryTableForeignKey::image() const
 
 QMenu* OracleDatabaseTreeEntryTableForeignKey::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addSeparator();
-        QAction* drop = makeMenuItem(QObject::tr("Drop key"), "confirmDropForeignKey", QVariant::fromValue(shared_from_this()), made);
-        drop->setEnabled(!m_key.isEmpty() && !m_tablePath.isEmpty());
-        made->addAction(drop);
-    }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
-}
-
-void OracleDatabaseTreeEntryTableForeignKey::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                              const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_tablePath = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("tablePath")));
-    // Saved trees keep the key under the trigger's name.
-    m_key = OracleDatabaseTree::pathFromStore(dictionary.value(QStringLiteral("triggerPath")));
-}
-
-QVariantMap OracleDatabaseTreeEntryTableForeignKey::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("tablePath"), OracleDatabaseTree::storedPath(m_tablePath));
-    dictionary.insert(QStringLiteral("triggerPath"), OracleDatabaseTree::storedPath(m_key));
-    return dictionary;
+    return objectMenu(parent, QObject::tr("Drop key"), "confirmDropForeignKey", !key().isEmpty() && !tablePath().isEmpty(), std::nullopt);
 }

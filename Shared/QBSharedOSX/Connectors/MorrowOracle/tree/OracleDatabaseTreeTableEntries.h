@@ -6,15 +6,15 @@
 
 // The tables of a schema (or of every non-system schema); tables created
 // elsewhere join it through the object-added notification.
-class MORROWORACLE_EXPORT OracleDatabaseTreeEntrySectionTables : public OracleSchemaSection,
-                                                                 public MorrowDatabaseTreeEntryAddsObjectProtocol {
+class MORROWORACLE_EXPORT OracleDatabaseTreeEntrySectionTables : public OracleTableListSection {
 public:
     QString className() const override { return QStringLiteral("OracleDatabaseTreeEntrySectionTables"); }
     QString displayName() const override { return QStringLiteral("Tables"); }
+    bool listsViews() const override { return false; }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
+    // The path in capitals, as Oracle keeps unquoted names.
     QBDatabaseTreeEntryPointer addObject(const QStringList& path, qint32 objectType, bool* alreadyExists) override;
-    bool objectExists(const QStringList& path, qint32 objectType) override;
     QMenu* menu(QWidget* parent) override;
 
 private:
@@ -80,18 +80,23 @@ private:
 
 // The sections below a table.
 
-class MORROWORACLE_EXPORT OracleDatabaseTreeEntrySectionTriggers : public OracleCatalogSection {
+// A section of one table's objects, by the table's path.
+class MORROWORACLE_EXPORT OracleTablePathSection : public OracleCatalogSection {
 public:
-    QString className() const override { return QStringLiteral("OracleDatabaseTreeEntrySectionTriggers"); }
-    QString displayName() const override { return QObject::tr("Triggers"); }
     const QStringList& tablePath() const { return m_tablePath; }
     void setTablePath(const QStringList& path) { m_tablePath = path; }
-    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
 
 private:
     QStringList m_tablePath;
+};
+
+class MORROWORACLE_EXPORT OracleDatabaseTreeEntrySectionTriggers : public OracleTablePathSection {
+public:
+    QString className() const override { return QStringLiteral("OracleDatabaseTreeEntrySectionTriggers"); }
+    QString displayName() const override { return QObject::tr("Triggers"); }
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
 };
 
 class MORROWORACLE_EXPORT OracleDatabaseTreeEntrySectionIndexes : public OracleCatalogSection {
@@ -112,41 +117,45 @@ private:
     QString m_tableOwner;
 };
 
-class MORROWORACLE_EXPORT OracleDatabaseTreeSectionForeignKeys : public OracleCatalogSection {
+class MORROWORACLE_EXPORT OracleDatabaseTreeSectionForeignKeys : public OracleTablePathSection {
 public:
     QString className() const override { return QStringLiteral("OracleDatabaseTreeSectionForeignKeys"); }
     QString displayName() const override { return QObject::tr("Foreign keys"); }
-    void initWithTablePath(const QStringList& path) { m_tablePath = path; }
-    const QStringList& tablePath() const { return m_tablePath; }
+    void initWithTablePath(const QStringList& path) { setTablePath(path); }
     QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-
-private:
-    QStringList m_tablePath;
 };
 
 // Leaves of the table sections.
 
-class MORROWORACLE_EXPORT OracleDatabaseTreeEntryTableTrigger : public QBDatabaseTreeEntry {
+// An object of a table with a path of its own [owner, name], which the saved
+// tree keeps under "triggerPath" for triggers and keys alike.
+class MORROWORACLE_EXPORT OracleTableObjectEntry : public OracleObjectEntry {
+public:
+    const QStringList& tablePath() const { return m_tablePath; }
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+protected:
+    void setPaths(const QStringList& objectPath, const QStringList& tablePath);
+    const QStringList& objectPath() const { return m_objectPath; }
+
+private:
+    QStringList m_objectPath;
+    QStringList m_tablePath;
+};
+
+class MORROWORACLE_EXPORT OracleDatabaseTreeEntryTableTrigger : public OracleTableObjectEntry {
 public:
     QString className() const override { return QStringLiteral("OracleDatabaseTreeEntryTableTrigger"); }
-    void initWithTrigger(const QStringList& trigger, const QStringList& tablePath);
-    const QStringList& trigger() const { return m_trigger; }
-    const QStringList& tablePath() const { return m_tablePath; }
+    void initWithTrigger(const QStringList& trigger, const QStringList& tablePath) { setPaths(trigger, tablePath); }
+    const QStringList& trigger() const { return objectPath(); }
     QIcon image() const override;
     double tableCellHeight() const override { return 26; }
     QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
     QMenu* menu(QWidget* parent) override;
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-
-private:
-    QStringList m_trigger;
-    QStringList m_tablePath;
 };
 
-class MORROWORACLE_EXPORT OracleDatabaseTreeEntryTableIndex : public QBDatabaseTreeEntry {
+class MORROWORACLE_EXPORT OracleDatabaseTreeEntryTableIndex : public OracleObjectEntry {
 public:
     QString className() const override { return QStringLiteral("OracleDatabaseTreeEntryTableIndex"); }
     void initWithIndexName(const QString& indexName, const QString& tableName);
@@ -170,18 +179,11 @@ private:
     QString m_tableOwner;
 };
 
-class MORROWORACLE_EXPORT OracleDatabaseTreeEntryTableForeignKey : public QBDatabaseTreeEntry {
+class MORROWORACLE_EXPORT OracleDatabaseTreeEntryTableForeignKey : public OracleTableObjectEntry {
 public:
     QString className() const override { return QStringLiteral("OracleDatabaseTreeEntryTableForeignKey"); }
-    void initWithKey(const QStringList& key, const QStringList& tablePath);
-    const QStringList& key() const { return m_key; }
-    const QStringList& tablePath() const { return m_tablePath; }
+    void initWithKey(const QStringList& key, const QStringList& tablePath) { setPaths(key, tablePath); }
+    const QStringList& key() const { return objectPath(); }
     QIcon image() const override;
     QMenu* menu(QWidget* parent) override;
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-
-private:
-    QStringList m_key;
-    QStringList m_tablePath;
 };

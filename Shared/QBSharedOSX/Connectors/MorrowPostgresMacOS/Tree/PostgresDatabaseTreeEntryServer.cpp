@@ -646,15 +646,8 @@ QIcon PostgresDatabaseTreeEntrySchema::image() const
 
 std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySchema::searchScope()
 {
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        const QString schema = m_schema;
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            3, displayName(), up ? up->searchScope() : nullptr, true,
-            [schema](const QString&, const std::shared_ptr<MorrowDBC>&, const QStringList& path) {
-                return !path.isEmpty() && path.first().compare(schema, Qt::CaseInsensitive) == 0;
-            });
-    }
+    if (!m_searchScope)
+        m_searchScope = QBDatabaseTreeLoading::schemaSearchScope(*this, m_schema);
     return m_searchScope;
 }
 
