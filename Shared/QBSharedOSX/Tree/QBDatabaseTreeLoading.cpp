@@ -204,6 +204,29 @@ QString metadataColumnDetails(const MorrowMetadataObject& column)
     return parts.join(QStringLiteral(", "));
 }
 
+QStringList metadataTablePath(const MorrowMetadataObject& column)
+{
+    QStringList path;
+    if (!column.schemaName.value_or(QString()).isEmpty())
+        path.append(*column.schemaName);
+    if (!column.tableName.value_or(QString()).isEmpty())
+        path.append(*column.tableName);
+    return path;
+}
+
+QBDatabaseTreeEntryPointer adoptMetadataHit(QBDatabaseTreeEntryPointer made, const MorrowMetadataObject& object,
+                                            const QBDatabaseTreeEntryPointer& parent)
+{
+    const bool hit = made != nullptr;
+    if (!made) {
+        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+        made->setDisplayName(object.name);
+    }
+    adoptChild(made, parent);
+    made->setIsSearchResult(hit);
+    return made;
+}
+
 bool localizedLessThan(const QString& first, const QString& second)
 {
     return QString::localeAwareCompare(first.toCaseFolded(), second.toCaseFolded()) < 0;

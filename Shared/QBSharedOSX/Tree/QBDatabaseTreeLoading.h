@@ -87,6 +87,13 @@ QBSHARED_EXPORT void disableUnansweredItems(QMenu* menu);
 // The detail line of a column hit of the metadata store: "PK" (keys only),
 // the hit's details and "null" or "not null", joined by ", ".
 QBSHARED_EXPORT QString metadataColumnDetails(const MorrowMetadataObject& column);
+// The table of a column hit: its schema and table name, each when known.
+QBSHARED_EXPORT QStringList metadataTablePath(const MorrowMetadataObject& column);
+// A metadata hit below the parent (its delegate and a copy of its details),
+// marked as a search result; a hit of a kind without entry (null) is a plain
+// entry with the hit's name, not marked.
+QBSHARED_EXPORT QBDatabaseTreeEntryPointer adoptMetadataHit(QBDatabaseTreeEntryPointer made, const MorrowMetadataObject& object,
+                                                            const QBDatabaseTreeEntryPointer& parent);
 // A localized, case-insensitive order of two texts.
 QBSHARED_EXPORT bool localizedLessThan(const QString& first, const QString& second);
 

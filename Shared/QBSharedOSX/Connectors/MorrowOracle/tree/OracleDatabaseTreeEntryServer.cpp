@@ -353,7 +353,6 @@ QBDatabaseTreeEntryPointer OracleDatabaseTreeEntryServer::treeEntryForMetadataOb
 {
     const QString schema = object.schemaName.value_or(QString());
     QBDatabaseTreeEntryPointer made;
-    bool hit = true;
     switch (object.objectType) {
     case 4:
     case 512: {
@@ -380,12 +379,7 @@ QBDatabaseTreeEntryPointer OracleDatabaseTreeEntryServer::treeEntryForMetadataOb
     }
     case 8: {
         auto column = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryDatabaseTableColumn>();
-        QStringList tablePath;
-        if (!schema.isEmpty())
-            tablePath.append(schema);
-        if (!object.tableName.value_or(QString()).isEmpty())
-            tablePath.append(*object.tableName);
-        column->setTablePath(tablePath);
+        column->setTablePath(QBDatabaseTreeLoading::metadataTablePath(object));
         column->setColumnName(object.name);
         column->setDisplayName(object.name);
         column->setIsPrimaryKey(object.isPrimaryKey);
@@ -394,15 +388,9 @@ QBDatabaseTreeEntryPointer OracleDatabaseTreeEntryServer::treeEntryForMetadataOb
         break;
     }
     default:
-        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
-        made->setDisplayName(object.name);
-        hit = false;
         break;
     }
-    QBDatabaseTreeLoading::adoptChild(made, shared_from_this());
-    if (hit)
-        made->setIsSearchResult(true);
-    return made;
+    return QBDatabaseTreeLoading::adoptMetadataHit(made, object, shared_from_this());
 }
 
 // A schema.

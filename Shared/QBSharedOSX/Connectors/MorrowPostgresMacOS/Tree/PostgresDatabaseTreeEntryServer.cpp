@@ -235,7 +235,6 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadata
 {
     const QString schema = object.schemaName.value_or(QString());
     QBDatabaseTreeEntryPointer made;
-    bool hit = true;
     switch (object.objectType) {
     case 4:
     case 512:
@@ -254,12 +253,7 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadata
         break;
     }
     case 8: {
-        QStringList tablePath;
-        if (!schema.isEmpty())
-            tablePath.append(schema);
-        if (!object.tableName.value_or(QString()).isEmpty())
-            tablePath.append(*object.tableName);
-        auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(tablePath);
+        auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(QBDatabaseTreeLoading::metadataTablePath(object));
         column->setColumnName(object.name);
         column->setDisplayName(object.name);
         column->setIsPrimaryKey(object.isPrimaryKey);
@@ -268,17 +262,9 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadata
         break;
     }
     default:
-        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
-        made->setDisplayName(object.name);
-        hit = false;
         break;
     }
-    made->setParent(shared_from_this());
-    made->setDelegate(weakDelegate());
-    made->setDbc(PostgresDatabaseTree::copyOf(dbc()));
-    if (hit)
-        made->setIsSearchResult(true);
-    return made;
+    return QBDatabaseTreeLoading::adoptMetadataHit(made, object, shared_from_this());
 }
 
 void PostgresDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& databases, bool forceRefresh)
