@@ -195,6 +195,13 @@ Q_SIGNALS:
 
 protected:
     QBDatabaseTreeEntryPointer selectedEntry() const;
+    // The menu item's entry as the connector's class; null for anything else.
+    template <class Entry>
+    static std::shared_ptr<Entry> senderEntry(const QVariant& sender)
+    {
+        return sender.canConvert<QBDatabaseTreeEntryPointer>() ? std::dynamic_pointer_cast<Entry>(sender.value<QBDatabaseTreeEntryPointer>())
+                                                                : nullptr;
+    }
     void showErrorAlert(const QBError& error);
     void showAlert(const QString& message, const QString& information, int style = 0,
                    std::function<void()> dismissed = nullptr);

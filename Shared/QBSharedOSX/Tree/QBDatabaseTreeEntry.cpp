@@ -172,6 +172,9 @@ QIcon drawnTreeImage(const QString& name)
         {QStringLiteral("DatabaseTree-UserSequence"), QColor(0x4a, 0x7a, 0xb8)},
         {QStringLiteral("DatabaseTree-Server-MySQL"), QColor(0x2f, 0x6f, 0x95)},
         {QStringLiteral("DatabaseTree-User"), QColor(0x5d, 0x8a, 0xa8)},      {QStringLiteral("DatabaseTree-SuperUser"), QColor(0xc9, 0x5b, 0x41)},
+        {QStringLiteral("DatabaseTree-Server-Oracle"), QColor(0xc7, 0x4a, 0x34)},
+        {QStringLiteral("DatabaseTree-Package"), QColor(0x8a, 0x6d, 0x3b)},
+        {QStringLiteral("DatabaseTree-FK"), QColor(0x3a, 0x7a, 0xc0)},
     };
     if (!tints.contains(name))
         return QIcon();
@@ -182,7 +185,8 @@ QIcon drawnTreeImage(const QString& name)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tint.darker(130), 2));
     painter.setBrush(tint);
-    if (name == u"DatabaseTree-Database" || name == u"DatabaseTree-Server-Postgres" || name == u"DatabaseTree-Server-MySQL") {
+    if (name == u"DatabaseTree-Database" || name == u"DatabaseTree-Server-Postgres" || name == u"DatabaseTree-Server-MySQL"
+        || name == u"DatabaseTree-Server-Oracle") {
         painter.drawRect(QRectF(6, 8, 20, 17));
         painter.drawEllipse(QRectF(6, 20, 20, 8));
         painter.setBrush(tint.lighter(130));
@@ -193,7 +197,7 @@ QIcon drawnTreeImage(const QString& name)
         painter.fillRect(QRectF(5, 7, 22, 5), tint);
         painter.drawLine(QPointF(4, 18), QPointF(28, 18));
         painter.drawLine(QPointF(14, 12), QPointF(14, 26));
-    } else if (name == u"DatabaseTree-PK") {
+    } else if (name == u"DatabaseTree-PK" || name == u"DatabaseTree-FK") {
         painter.drawEllipse(QRectF(4, 9, 13, 13));
         painter.drawRect(QRectF(16, 14, 12, 4));
         painter.drawRect(QRectF(22, 18, 3, 5));

@@ -3,6 +3,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
@@ -130,13 +131,16 @@ void disableUnansweredItems(QMenu* menu)
 }
 
 QBDatabaseTreeEntryList entriesForRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& details, const QString& query,
-                                       const QString& operation, const RowEntryMaker& make, QBError* error)
+                                       const QString& operation, const RowEntryMaker& make, QBError* error,
+                                       const std::function<void()>& beginRun)
 {
     const QBDatabaseTreeEntryPointer parent = entry.shared_from_this();
     QBDatabaseTreeEntryList entries;
     entry.executeQueryBlock(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             entries.clear();
+            if (beginRun)
+                beginRun();
             const auto rows = client->executeQuery(query, blockError);
             while (rows && rows->next(blockError)) {
                 if (QBDatabaseTreeEntryPointer made = make(*rows)) {
@@ -161,6 +165,16 @@ std::shared_ptr<QBDatabaseTreeSearchScope> folderSearchScope(QBDatabaseTreeEntry
         });
 }
 
+std::shared_ptr<QBDatabaseTreeSearchScope> schemaSearchScope(QBDatabaseTreeEntry& schemaEntry, const QString& schema)
+{
+    const QBDatabaseTreeEntryPointer up = schemaEntry.parent();
+    return std::make_shared<QBDatabaseTreeSearchScope>(
+        3, schemaEntry.displayName(), up ? up->searchScope() : nullptr, true,
+        [schema](const QString&, const std::shared_ptr<MorrowDBC>&, const QStringList& path) {
+            return !path.isEmpty() && path.first().compare(schema, Qt::CaseInsensitive) == 0;
+        });
+}
+
 QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
@@ -177,6 +191,40 @@ QBDatabaseTreeEntryList errorWhenNothingShown(const QBDatabaseTreeEntryPointer& 
     if (!error.isNull() && entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
         return {entry->createErrorDetailsTreeEntry(error)};
     return loaded;
+}
+
+QString metadataColumnDetails(const MorrowMetadataObject& column)
+{
+    QStringList parts;
+    if (column.isPrimaryKey)
+        parts.append(QStringLiteral("PK"));
+    if (!column.details.value_or(QString()).isEmpty())
+        parts.append(*column.details);
+    parts.append(column.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
+    return parts.join(QStringLiteral(", "));
+}
+
+QStringList metadataTablePath(const MorrowMetadataObject& column)
+{
+    QStringList path;
+    if (!column.schemaName.value_or(QString()).isEmpty())
+        path.append(*column.schemaName);
+    if (!column.tableName.value_or(QString()).isEmpty())
+        path.append(*column.tableName);
+    return path;
+}
+
+QBDatabaseTreeEntryPointer adoptMetadataHit(QBDatabaseTreeEntryPointer made, const MorrowMetadataObject& object,
+                                            const QBDatabaseTreeEntryPointer& parent)
+{
+    const bool hit = made != nullptr;
+    if (!made) {
+        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+        made->setDisplayName(object.name);
+    }
+    adoptChild(made, parent);
+    made->setIsSearchResult(hit);
+    return made;
 }
 
 bool localizedLessThan(const QString& first, const QString& second)

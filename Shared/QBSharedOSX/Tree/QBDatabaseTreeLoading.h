@@ -15,6 +15,7 @@ class QBError;
 class QBSemaphore;
 class QMenu;
 class QWidget;
+struct MorrowMetadataObject;
 
 // What the entries of every server connector's tree share: the loading
 // cycle (one load at a time, on a worker, children changed on the main
@@ -83,20 +84,34 @@ QBSHARED_EXPORT QString orEmpty(const QString& text);
 QBSHARED_EXPORT void openScriptTab(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoader>& loader);
 // Items whose action nothing answers yet stay in the menu, disabled.
 QBSHARED_EXPORT void disableUnansweredItems(QMenu* menu);
+// The detail line of a column hit of the metadata store: "PK" (keys only),
+// the hit's details and "null" or "not null", joined by ", ".
+QBSHARED_EXPORT QString metadataColumnDetails(const MorrowMetadataObject& column);
+// The table of a column hit: its schema and table name, each when known.
+QBSHARED_EXPORT QStringList metadataTablePath(const MorrowMetadataObject& column);
+// A metadata hit below the parent (its delegate and a copy of its details),
+// marked as a search result; a hit of a kind without entry (null) is a plain
+// entry with the hit's name, not marked.
+QBSHARED_EXPORT QBDatabaseTreeEntryPointer adoptMetadataHit(QBDatabaseTreeEntryPointer made, const MorrowMetadataObject& object,
+                                                            const QBDatabaseTreeEntryPointer& parent);
 // A localized, case-insensitive order of two texts.
 QBSHARED_EXPORT bool localizedLessThan(const QString& first, const QString& second);
 
 // Runs the query for the entry on a pooled client of the details (once more
 // on a lost connection, from the start) and makes a child of the entry for
 // each row; `make` may skip a row by answering null. The error is the run's.
+// `beginRun`, when given, runs before each run, so a maker that groups rows
+// starts afresh after a retry.
 using RowEntryMaker = std::function<QBDatabaseTreeEntryPointer(DatabaseResultSet& row)>;
 QBSHARED_EXPORT QBDatabaseTreeEntryList entriesForRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& details,
                                                        const QString& query, const QString& operation, const RowEntryMaker& make,
-                                                       QBError* error);
+                                                       QBError* error, const std::function<void()>& beginRun = {});
 
 // The search scope of a folder: its hits are entries of the given type (ignoring case), below the parent's scope.
 QBSHARED_EXPORT std::shared_ptr<QBDatabaseTreeSearchScope> folderSearchScope(QBDatabaseTreeEntry& folder, const QString& name,
                                                                              const QString& entryType, bool canHaveChildren = false);
+// The search scope of a schema's entry: its hits are the paths whose first part is the schema (ignoring case).
+QBSHARED_EXPORT std::shared_ptr<QBDatabaseTreeSearchScope> schemaSearchScope(QBDatabaseTreeEntry& schemaEntry, const QString& schema);
 // "New query", a separator and "Refresh": the menu of most folders.
 QBSHARED_EXPORT QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent);
 

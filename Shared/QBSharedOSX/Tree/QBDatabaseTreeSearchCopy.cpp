@@ -17,11 +17,11 @@ namespace QBDatabaseTreeSearchCopy {
 
 QBDatabaseTreeEntryList entriesForRows(const QList<QVariantMap>& rows, const QString& text,
                                        const QBDatabaseTreeSearchScopeList& scope, qint32 searchType, bool ignoreCase,
-                                       const std::shared_ptr<MorrowDBC>& dbc, const RowEntryMaker& make)
+                                       const std::shared_ptr<MorrowDBC>& dbc, const RowEntryMaker& make, const QString& schemaKey)
 {
     QBDatabaseTreeEntryList entries;
     for (const QVariantMap& row : rows) {
-        const QString schema = row.value(QStringLiteral("schema")).toString();
+        const QString schema = row.value(schemaKey).toString();
         const QString name = row.value(QStringLiteral("objectName")).toString();
         if (schema.isEmpty() || name.isEmpty())
             continue;

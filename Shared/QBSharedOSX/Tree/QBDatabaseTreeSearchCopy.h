@@ -30,11 +30,13 @@ using RowEntryMaker = std::function<QBDatabaseTreeEntryPointer(const QVariantMap
 
 // The rows with a schema and a name that a scope accepts (any row when there
 // is no scope) and whose "schema.name" matches the search, made into entries
-// that carry their highlight, sorted as the tree sorts names.
+// that carry their highlight, sorted as the tree sorts names. A connector
+// whose cache names the schema otherwise gives that key.
 QBSHARED_EXPORT QBDatabaseTreeEntryList entriesForRows(const QList<QVariantMap>& rows, const QString& text,
                                                        const QBDatabaseTreeSearchScopeList& scope, qint32 searchType,
                                                        bool ignoreCase, const std::shared_ptr<MorrowDBC>& dbc,
-                                                       const RowEntryMaker& make);
+                                                       const RowEntryMaker& make,
+                                                       const QString& schemaKey = QStringLiteral("schema"));
 
 // The search copies of the children that search, in their order; a child
 // whose copy found nothing is left out.

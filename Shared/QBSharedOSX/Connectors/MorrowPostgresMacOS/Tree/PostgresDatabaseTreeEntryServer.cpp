@@ -235,7 +235,6 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadata
 {
     const QString schema = object.schemaName.value_or(QString());
     QBDatabaseTreeEntryPointer made;
-    bool hit = true;
     switch (object.objectType) {
     case 4:
     case 512:
@@ -254,37 +253,18 @@ QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadata
         break;
     }
     case 8: {
-        QStringList tablePath;
-        if (!schema.isEmpty())
-            tablePath.append(schema);
-        if (!object.tableName.value_or(QString()).isEmpty())
-            tablePath.append(*object.tableName);
-        auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(tablePath);
+        auto column = PostgresDatabaseTreeEntryDatabaseTableColumn::create(QBDatabaseTreeLoading::metadataTablePath(object));
         column->setColumnName(object.name);
         column->setDisplayName(object.name);
         column->setIsPrimaryKey(object.isPrimaryKey);
-        QStringList parts;
-        if (object.isPrimaryKey)
-            parts.append(QStringLiteral("PK"));
-        if (!object.details.value_or(QString()).isEmpty())
-            parts.append(*object.details);
-        parts.append(object.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
-        column->setDetails(parts.join(QStringLiteral(", ")));
+        column->setDetails(QBDatabaseTreeLoading::metadataColumnDetails(object));
         made = column;
         break;
     }
     default:
-        made = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
-        made->setDisplayName(object.name);
-        hit = false;
         break;
     }
-    made->setParent(shared_from_this());
-    made->setDelegate(weakDelegate());
-    made->setDbc(PostgresDatabaseTree::copyOf(dbc()));
-    if (hit)
-        made->setIsSearchResult(true);
-    return made;
+    return QBDatabaseTreeLoading::adoptMetadataHit(made, object, shared_from_this());
 }
 
 void PostgresDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& databases, bool forceRefresh)
@@ -639,15 +619,8 @@ QIcon PostgresDatabaseTreeEntrySchema::image() const
 
 std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySchema::searchScope()
 {
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        const QString schema = m_schema;
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            3, displayName(), up ? up->searchScope() : nullptr, true,
-            [schema](const QString&, const std::shared_ptr<MorrowDBC>&, const QStringList& path) {
-                return !path.isEmpty() && path.first().compare(schema, Qt::CaseInsensitive) == 0;
-            });
-    }
+    if (!m_searchScope)
+        m_searchScope = QBDatabaseTreeLoading::schemaSearchScope(*this, m_schema);
     return m_searchScope;
 }
 
