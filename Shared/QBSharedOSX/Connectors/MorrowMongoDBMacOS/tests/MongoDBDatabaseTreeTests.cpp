@@ -70,6 +70,21 @@ bool mongoLoad(const QBDatabaseTreeEntryPointer& entry)
     return MorrowTest::waitUntil([&] { return !entry->isLoadingAsync() && entry->childTreeEntries(); }, std::chrono::seconds(30));
 }
 
+// Expands the entry in the window's tree and waits until its rows are shown.
+bool mongoExpandInTree(QBDatabaseTreeViewController* tree, const QBDatabaseTreeEntryPointer& entry)
+{
+    if (!entry)
+        return false;
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    tree->outlineView()->expand(model->indexForEntry(entry.get()));
+    return MorrowTest::waitUntil(
+        [&] {
+            return entry->childTreeEntries() && !entry->isLoadingAsync()
+                   && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+        },
+        std::chrono::seconds(20));
+}
+
 QStringList mongoMenuTitles(QMenu* menu)
 {
     QStringList titles;
@@ -305,17 +320,7 @@ TEST_P(MongoDBTreeScreenshot, TheTreeOpenOnACollectionAndAServerWithoutDatabases
         QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
         ASSERT_TRUE(tree);
         QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-            if (!entry)
-                return false;
-            tree->outlineView()->expand(model->indexForEntry(entry.get()));
-            return MorrowTest::waitUntil(
-                [&] {
-                    return entry->childTreeEntries() && !entry->isLoadingAsync()
-                           && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-                },
-                std::chrono::seconds(20));
-        };
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
         const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
         ASSERT_TRUE(open(root));
@@ -427,17 +432,7 @@ TEST_F(MongoDBDatabaseTreeTest, SelectTopRowsAndCtrlDoubleClickOpenARunningNoSQL
     QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
     ASSERT_TRUE(tree);
     QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-        if (!entry)
-            return false;
-        tree->outlineView()->expand(model->indexForEntry(entry.get()));
-        return MorrowTest::waitUntil(
-            [&] {
-                return entry->childTreeEntries() && !entry->isLoadingAsync()
-                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-            },
-            std::chrono::seconds(20));
-    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
     const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
     ASSERT_TRUE(open(root));

@@ -817,3 +817,46 @@ TEST_F(MySQLDatabaseTreeServer, AnAddedTableNoticeTakesItsSortedPlaceOnce)
     }
     EXPECT_EQ(delegate->began, began);
 }
+
+// In a real main window, whose tree panel has no delegate: New table (after
+// its sheet) and Alter table open the designer through the window's document.
+TEST_F(MySQLDatabaseTreeServer, NewAndAlterTableOpenTheDesignerInTheMainWindow)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLUITest::AnsweringDialogs dialogs;
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(details);
+        document->window()->resize(1100, 700);
+        document->window()->show();
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        ASSERT_TRUE(tree);
+        MySQLDatabaseTreeContextHelper helper(tree);
+        const auto orders = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+        orders->setDbc(details);
+
+        helper.alterTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(orders)));
+        const QPointer<QBWindowController> altered = document->tableWindowController();
+        ASSERT_TRUE(altered);
+        altered->endSheetWithReturnCode(QBModalResponseCancel);
+
+        helper.addNewTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(orders)));
+        MySQLCreateTableWindowController* sheet = helper.createTableWindowController();
+        ASSERT_TRUE(sheet);
+        QSignalSpy loaded(sheet, &MySQLCreateTableWindowController::listsLoaded);
+        sheet->windowDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !loaded.isEmpty(); }, std::chrono::seconds(20)));
+        QSignalSpy accepted(sheet, &MySQLCreateTableWindowController::acceptFinished);
+        sheet->tableNameTextField()->setText(QStringLiteral("fresh"));
+        sheet->onAccept();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !accepted.isEmpty(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(accepted.first().first().toBool()) << MySQLTest::text(dialogs.alerts.join(u','));
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return document->tableWindowController() && document->tableWindowController() != altered.data(); }));
+        document->tableWindowController()->endSheetWithReturnCode(QBModalResponseCancel);
+        document->window()->close();
+    }
+    SQLDocument::setTabFactory({});
+}
