@@ -28,10 +28,10 @@
 namespace {
 
 // Alerts answered with OK; their title and message kept.
-class CreateDatabaseDialogs : public QBDialogProvider {
+class MySQLDatabaseSheetDialogs : public QBDialogProvider {
 public:
-    CreateDatabaseDialogs() { QBDialogProvider::setShared(this); }
-    ~CreateDatabaseDialogs() override { QBDialogProvider::setShared(nullptr); }
+    MySQLDatabaseSheetDialogs() { QBDialogProvider::setShared(this); }
+    ~MySQLDatabaseSheetDialogs() override { QBDialogProvider::setShared(nullptr); }
     void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
     {
         alerts.append(alert.messageText + QStringLiteral(" | ") + alert.informativeText);
@@ -44,7 +44,7 @@ public:
 };
 
 // Answers with fixed options and records what it was asked to apply.
-class ScriptedDatabaseDelegate : public CreateMySQLDatabaseDelegate {
+class MySQLScriptedDatabaseDelegate : public CreateMySQLDatabaseDelegate {
 public:
     std::optional<MySQLEngineOptions> getEngineOptions(int) override { return options; }
     bool applyChangesWithDatabaseAction(int action, const QString& databaseName, const MySQLCharacterSet& characterSet,
@@ -69,7 +69,7 @@ public:
     QStringList applied;
 };
 
-MySQLEngineOptions sampleDatabaseOptions(const QString& defaultSet = QStringLiteral("utf8mb4"),
+MySQLEngineOptions mySQLSampleDatabaseOptions(const QString& defaultSet = QStringLiteral("utf8mb4"),
                                          const QString& defaultCollation = QStringLiteral("utf8mb4_general_ci"))
 {
     MySQLEngineOptions options;
@@ -85,7 +85,7 @@ MySQLEngineOptions sampleDatabaseOptions(const QString& defaultSet = QStringLite
     return options;
 }
 
-QStringList pickerTexts(QComboBox* picker)
+QStringList mySQLDatabaseSheetPickerTexts(QComboBox* picker)
 {
     QStringList texts;
     for (int index = 0; index < picker->count(); ++index) {
@@ -96,7 +96,7 @@ QStringList pickerTexts(QComboBox* picker)
     return texts;
 }
 
-void loadSheet(CreateMySQLDatabaseWindowController& sheet)
+void mySQLDatabaseSheetLoad(CreateMySQLDatabaseWindowController& sheet)
 {
     QSignalSpy loaded(&sheet, &CreateMySQLDatabaseWindowController::engineOptionsLoaded);
     sheet.windowDidLoad();
@@ -104,7 +104,7 @@ void loadSheet(CreateMySQLDatabaseWindowController& sheet)
 }
 
 // Presses the accept button and waits for the answer; false when nothing was asked.
-bool acceptSheet(CreateMySQLDatabaseWindowController& sheet)
+bool mySQLDatabaseSheetAccept(CreateMySQLDatabaseWindowController& sheet)
 {
     QSignalSpy finished(&sheet, &MorrowCreateDatabaseWindowController::acceptFinished);
     sheet.acceptButton()->click();
@@ -189,21 +189,21 @@ TEST(MySQLDatabaseOptions, TheStatementQuotesTheNameAndRefusesWhatItCannotSend)
 
 TEST(MySQLDatabaseSheet, CreateStartsEmptyListsTheDefaultOnceAndKeepsToPlainNames)
 {
-    CreateDatabaseDialogs dialogs;
-    const auto delegate = std::make_shared<ScriptedDatabaseDelegate>();
+    MySQLDatabaseSheetDialogs dialogs;
+    const auto delegate = std::make_shared<MySQLScriptedDatabaseDelegate>();
     // The server's collation differs from its set's default one.
-    delegate->options = sampleDatabaseOptions(QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4_unicode_ci"));
+    delegate->options = mySQLSampleDatabaseOptions(QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4_unicode_ci"));
     CreateMySQLDatabaseWindowController sheet(QStringLiteral("shop"), delegate, 0);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Create MySQL Database"));
     EXPECT_EQ(sheet.acceptButton()->text(), QStringLiteral("Create Database"));
     EXPECT_TRUE(sheet.databaseNameTextField()->text().isEmpty());
     EXPECT_FALSE(sheet.acceptButton()->isEnabled());
-    loadSheet(sheet);
+    mySQLDatabaseSheetLoad(sheet);
 
-    EXPECT_EQ(pickerTexts(sheet.characterSetPicker()),
+    EXPECT_EQ(mySQLDatabaseSheetPickerTexts(sheet.characterSetPicker()),
               (QStringList{QStringLiteral("UTF-8 Unicode (utf8mb4) (bold)"), QStringLiteral("-"), QStringLiteral("cp1252 West European (latin1)"),
                            QStringLiteral("US ASCII (ascii)")}));
-    EXPECT_EQ(pickerTexts(sheet.collationPicker()),
+    EXPECT_EQ(mySQLDatabaseSheetPickerTexts(sheet.collationPicker()),
               (QStringList{QStringLiteral("utf8mb4_general_ci (bold)"), QStringLiteral("-"), QStringLiteral("utf8mb4_bin"),
                            QStringLiteral("utf8mb4_unicode_ci")}));
     ASSERT_TRUE(sheet.selectedCollation());
@@ -225,7 +225,7 @@ TEST(MySQLDatabaseSheet, CreateStartsEmptyListsTheDefaultOnceAndKeepsToPlainName
     for (const QString& refused : {QStringLiteral("my-db"), QStringLiteral(" shop"), QStringLiteral("a`b")}) {
         sheet.databaseNameTextField()->setText(refused);
         EXPECT_TRUE(sheet.acceptButton()->isEnabled());
-        EXPECT_FALSE(acceptSheet(sheet)) << refused.toStdString();
+        EXPECT_FALSE(mySQLDatabaseSheetAccept(sheet)) << refused.toStdString();
     }
     EXPECT_TRUE(delegate->appliedSoFar().isEmpty());
     EXPECT_TRUE(dialogs.alerts.isEmpty());
@@ -234,7 +234,7 @@ TEST(MySQLDatabaseSheet, CreateStartsEmptyListsTheDefaultOnceAndKeepsToPlainName
     delegate->answer = false;
     delegate->refusal = QBError::withDescription(QStringLiteral("MySQL"), 1007, QStringLiteral("Can't create database 'shop'; database exists"));
     sheet.databaseNameTextField()->setText(QStringLiteral("shop"));
-    ASSERT_TRUE(acceptSheet(sheet));
+    ASSERT_TRUE(mySQLDatabaseSheetAccept(sheet));
     EXPECT_EQ(dialogs.alerts, QStringList{QStringLiteral("Error creating database | Can't create database 'shop'; database exists")});
     EXPECT_FALSE(sheet.windowHasClosed());
     EXPECT_FALSE(sheet.errorMessage());
@@ -243,28 +243,28 @@ TEST(MySQLDatabaseSheet, CreateStartsEmptyListsTheDefaultOnceAndKeepsToPlainName
     EXPECT_TRUE(sheet.acceptButton()->isEnabled());
     // So is a refusal that gives none.
     delegate->refusal = QBError();
-    ASSERT_TRUE(acceptSheet(sheet));
+    ASSERT_TRUE(mySQLDatabaseSheetAccept(sheet));
     EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("Error creating database | The database could not be created."));
     EXPECT_FALSE(sheet.windowHasClosed());
 
     delegate->answer = true;
     sheet.databaseNameTextField()->setText(QStringLiteral("shop_2"));
-    ASSERT_TRUE(acceptSheet(sheet));
+    ASSERT_TRUE(mySQLDatabaseSheetAccept(sheet));
     EXPECT_TRUE(sheet.windowHasClosed());
     EXPECT_EQ(delegate->appliedSoFar().last(), QStringLiteral("0 shop_2 latin1 latin1_swedish_ci"));
 }
 
 TEST(MySQLDatabaseSheet, AlterShowsTheServersNameAndAppliesItAsItStands)
 {
-    CreateDatabaseDialogs dialogs;
-    const auto delegate = std::make_shared<ScriptedDatabaseDelegate>();
-    delegate->options = sampleDatabaseOptions(QStringLiteral("koi8r"), QStringLiteral("none"));
+    MySQLDatabaseSheetDialogs dialogs;
+    const auto delegate = std::make_shared<MySQLScriptedDatabaseDelegate>();
+    delegate->options = mySQLSampleDatabaseOptions(QStringLiteral("koi8r"), QStringLiteral("none"));
     CreateMySQLDatabaseWindowController sheet(QStringLiteral("my-db"), delegate, 1);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Alter MySQL Database"));
     EXPECT_EQ(sheet.acceptButton()->text(), QStringLiteral("Alter Database"));
     EXPECT_TRUE(sheet.databaseNameTextField()->isReadOnly());
     EXPECT_EQ(sheet.databaseNameTextField()->text(), QStringLiteral("my-db"));
-    loadSheet(sheet);
+    mySQLDatabaseSheetLoad(sheet);
     // A default set the list lacks: the first set with its default collation.
     EXPECT_EQ(sheet.selectedCharacterSet()->name, QStringLiteral("latin1"));
     EXPECT_EQ(sheet.selectedCollation()->name, QStringLiteral("latin1_swedish_ci"));
@@ -272,25 +272,25 @@ TEST(MySQLDatabaseSheet, AlterShowsTheServersNameAndAppliesItAsItStands)
 
     delegate->answer = false;
     delegate->refusal = QBError::withDescription(QStringLiteral("MySQL"), 1044, QStringLiteral("Access denied"));
-    ASSERT_TRUE(acceptSheet(sheet));
+    ASSERT_TRUE(mySQLDatabaseSheetAccept(sheet));
     EXPECT_EQ(dialogs.alerts, QStringList{QStringLiteral("Error altering database | Access denied")});
     delegate->answer = true;
     delegate->refusal = QBError();
-    ASSERT_TRUE(acceptSheet(sheet));
+    ASSERT_TRUE(mySQLDatabaseSheetAccept(sheet));
     EXPECT_EQ(delegate->appliedSoFar().last(), QStringLiteral("1 my-db latin1 latin1_swedish_ci"));
     EXPECT_TRUE(sheet.windowHasClosed());
 }
 
 TEST(MySQLDatabaseSheet, NoListsOrNoDelegateLeaveOnlyCancel)
 {
-    CreateDatabaseDialogs dialogs;
-    const auto delegate = std::make_shared<ScriptedDatabaseDelegate>();
+    MySQLDatabaseSheetDialogs dialogs;
+    const auto delegate = std::make_shared<MySQLScriptedDatabaseDelegate>();
     CreateMySQLDatabaseWindowController sheet(QString(), delegate, 0);
-    loadSheet(sheet);
+    mySQLDatabaseSheetLoad(sheet);
     sheet.databaseNameTextField()->setText(QStringLiteral("shop"));
     EXPECT_FALSE(sheet.selectedCharacterSet());
     EXPECT_EQ(sheet.characterSetPicker()->count(), 0);
-    EXPECT_EQ(pickerTexts(sheet.collationPicker()), QStringList{QStringLiteral("Select Character Set")});
+    EXPECT_EQ(mySQLDatabaseSheetPickerTexts(sheet.collationPicker()), QStringList{QStringLiteral("Select Character Set")});
     EXPECT_FALSE(sheet.acceptButton()->isEnabled());
 
     CreateMySQLDatabaseWindowController orphan(QString(), std::weak_ptr<CreateMySQLDatabaseDelegate>(), 0);
@@ -314,12 +314,12 @@ class MySQLDatabaseSheetScreenshot : public MorrowTest::ScreenshotTest {};
 
 TEST_P(MySQLDatabaseSheetScreenshot, CreateAndAlter)
 {
-    CreateDatabaseDialogs dialogs;
-    const auto delegate = std::make_shared<ScriptedDatabaseDelegate>();
-    delegate->options = sampleDatabaseOptions();
+    MySQLDatabaseSheetDialogs dialogs;
+    const auto delegate = std::make_shared<MySQLScriptedDatabaseDelegate>();
+    delegate->options = mySQLSampleDatabaseOptions();
     for (const int action : {0, 1}) {
         CreateMySQLDatabaseWindowController sheet(QStringLiteral("shop"), delegate, action);
-        loadSheet(sheet);
+        mySQLDatabaseSheetLoad(sheet);
         if (action == 0)
             sheet.databaseNameTextField()->setText(QStringLiteral("shop_archive"));
         sheet.show();
@@ -337,7 +337,7 @@ TEST(MySQLDatabaseSheetServer, CreatesAndAltersThroughTheTreesHelper)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
     registerMorrowMySQLCore();
-    CreateDatabaseDialogs dialogs;
+    MySQLDatabaseSheetDialogs dialogs;
     const auto details = MySQLTest::serverDetails(false);
     const auto helper = std::make_shared<MorrowMySQLAlterDatabaseHelper>(details);
     const std::optional<MySQLEngineOptions> options = helper->getEngineOptions(0);
@@ -360,14 +360,14 @@ TEST(MySQLDatabaseSheetServer, CreatesAndAltersThroughTheTreesHelper)
     // Creating it again through the sheet: the server's refusal, the sheet still open.
     {
         CreateMySQLDatabaseWindowController sheet(QString(), helper, 0);
-        loadSheet(sheet);
+        mySQLDatabaseSheetLoad(sheet);
         sheet.databaseNameTextField()->setText(prefix);
-        ASSERT_TRUE(acceptSheet(sheet));
+        ASSERT_TRUE(mySQLDatabaseSheetAccept(sheet));
         EXPECT_TRUE(sheet.windowHasClosed());
         CreateMySQLDatabaseWindowController again(QString(), helper, 0);
-        loadSheet(again);
+        mySQLDatabaseSheetLoad(again);
         again.databaseNameTextField()->setText(prefix);
-        ASSERT_TRUE(acceptSheet(again));
+        ASSERT_TRUE(mySQLDatabaseSheetAccept(again));
         ASSERT_EQ(dialogs.alerts.size(), 1);
         EXPECT_TRUE(dialogs.alerts.first().startsWith(QStringLiteral("Error creating database | "))) << MySQLTest::text(dialogs.alerts.first());
         EXPECT_FALSE(again.windowHasClosed());
@@ -389,12 +389,12 @@ TEST(MySQLDatabaseSheetServer, CreatesAndAltersThroughTheTreesHelper)
     auto* alter = qobject_cast<CreateMySQLDatabaseWindowController*>(treeHelper.createDatabaseWindowController());
     ASSERT_TRUE(alter);
     ASSERT_TRUE(treeHelper.alterDatabaseHelper());
-    loadSheet(*alter);
+    mySQLDatabaseSheetLoad(*alter);
     EXPECT_EQ(alter->databaseNameTextField()->text(), quoted);
     EXPECT_EQ(alter->selectedCharacterSet()->name, QStringLiteral("latin1"));
     EXPECT_EQ(alter->selectedCollation()->name, QStringLiteral("latin1_bin"));
     alter->selectCharacterSet(QStringLiteral("utf8mb4"));
-    ASSERT_TRUE(acceptSheet(*alter));
+    ASSERT_TRUE(mySQLDatabaseSheetAccept(*alter));
     EXPECT_TRUE(alter->windowHasClosed());
     const std::optional<MySQLEngineOptions> altered = MorrowMySQLAlterDatabaseHelper(bound).getEngineOptions(1);
     ASSERT_TRUE(altered);
