@@ -860,3 +860,21 @@ TEST_F(MySQLDatabaseTreeServer, NewAndAlterTableOpenTheDesignerInTheMainWindow)
     }
     SQLDocument::setTabFactory({});
 }
+
+TEST_F(MySQLDatabaseTreeServer, AFailedColumnListingShowsItsErrorBeforeTheSections)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLErrorCapture errors;
+    // A login the server refuses makes the listing fail.
+    const auto refused = MySQLTest::serverDetails(false);
+    refused->setDatabase(database);
+    refused->setPassword(QStringLiteral("not-the-password"));
+    const auto orders = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    orders->setDbc(refused);
+    const QBDatabaseTreeEntryList children = loaded(orders);
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(children.at(0)));
+    EXPECT_EQ(namesOf(children.mid(1)), (QStringList{QStringLiteral("Indexes"), QStringLiteral("Triggers")}));
+    EXPECT_TRUE(errors.domains().contains(QStringLiteral("mysql.databaseTree.loadColumnsForTable")))
+        << MySQLTest::text(errors.domains().join(u','));
+}
