@@ -13,6 +13,10 @@ Scenarios:
                  password given as the second argument
   cancel         a find whose first batch holds 150 documents; reports
                  whether a getMore came and which cursors were killed
+  tree_refusals  what a database tree meets: listDatabases lists "shop",
+                 listCollections on "broken" is refused (code 13), a find on
+                 "refused" is always refused (code 13), a find on "flaky"
+                 answers once with {_id, a} and is refused afterwards
 """
 import base64
 import hashlib
@@ -161,6 +165,36 @@ def cancel(server):
     report(seen)
 
 
+def tree_refusals(server):
+    finds = {}
+
+    def answer(request):
+        name = command(request)
+        database = request.doc.get('$db')
+        if name == 'listdatabases':
+            return request.ok(databases=[{'name': 'shop', 'sizeOnDisk': 1, 'empty': False}], totalSize=1)
+        if name == 'listcollections':
+            if database == 'broken':
+                return request.command_err(code=13, errmsg='not authorized on broken to execute command')
+            batch = [{'name': name, 'type': 'collection', 'options': {}, 'info': {'readOnly': False}}
+                     for name in ('flaky', 'refused')]
+            return request.reply(OpMsgReply(cursor={'id': 0, 'ns': '%s.$cmd.listCollections' % database,
+                                                    'firstBatch': batch}, ok=1))
+        if name == 'find':
+            collection = request['find']
+            finds[collection] = finds.get(collection, 0) + 1
+            if collection == 'flaky' and finds[collection] == 1:
+                batch = [{'_id': 1, 'a': 1}]
+                return request.reply(OpMsgReply(cursor={'id': 0, 'ns': '%s.%s' % (database, collection),
+                                                        'firstBatch': batch}, ok=1))
+            return request.command_err(code=13, errmsg='not authorized on %s to execute command' % database)
+        if name in ('killcursors', 'getmore'):
+            return request.ok()
+        return None
+
+    server.autoresponds(answer)
+
+
 def main():
     scenario = sys.argv[1]
     server = start()
@@ -171,6 +205,8 @@ def main():
             scram(server, sys.argv[2])
         elif scenario == 'cancel':
             cancel(server)
+        elif scenario == 'tree_refusals':
+            tree_refusals(server)
         else:
             print('unknown scenario %s' % scenario, file=sys.stderr)
             return 2

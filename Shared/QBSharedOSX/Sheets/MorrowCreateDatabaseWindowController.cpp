@@ -21,6 +21,8 @@
 MorrowCreateDatabaseWindowController::MorrowCreateDatabaseWindowController(const QString& className, QWidget* parent)
     : QBWindowController(parent)
     , m_className(className)
+    , m_headingLabel(new QLabel(tr("Create a new database"), this))
+    , m_formLayout(new QFormLayout)
     , m_databaseNameTextField(new QLineEdit(this))
     , m_progressIndicator(new QProgressBar(this))
     , m_acceptButton(new QPushButton(tr("Create"), this))
@@ -29,12 +31,11 @@ MorrowCreateDatabaseWindowController::MorrowCreateDatabaseWindowController(const
     setObjectName(className);
     setWindowTitle(tr("Create Database"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(tr("Create a new database"), this);
-    QFont bold = title->font();
+    QFont bold = m_headingLabel->font();
     bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    auto* form = new QFormLayout;
+    m_headingLabel->setFont(bold);
+    layout->addWidget(m_headingLabel);
+    QFormLayout* form = m_formLayout;
     m_databaseNameTextField->setObjectName(QStringLiteral("databaseNameTextField"));
     m_databaseNameTextField->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
     form->addRow(tr("Database Name:"), m_databaseNameTextField);

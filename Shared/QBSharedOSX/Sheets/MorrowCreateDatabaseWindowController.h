@@ -6,6 +6,8 @@
 #include <memory>
 
 class MorrowDBC;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -26,7 +28,8 @@ public:
     // Keeps a copy.
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
 
-    void onAccept();
+    // Engines whose sheet asks for more than a name take over the statement.
+    virtual void onAccept();
     void onCancel();
 
     QLineEdit* databaseNameTextField() const { return m_databaseNameTextField; }
@@ -38,9 +41,16 @@ Q_SIGNALS:
     // The statement ran or failed (not sent for an empty name).
     void acceptFinished(bool success);
 
+protected:
+    // The heading and the form of the name, for sheets that add rows.
+    QLabel* headingLabel() const { return m_headingLabel; }
+    QFormLayout* formLayout() const { return m_formLayout; }
+
 private:
     QString m_className;
     std::shared_ptr<MorrowDBC> m_dbc;
+    QLabel* m_headingLabel;
+    QFormLayout* m_formLayout;
     QLineEdit* m_databaseNameTextField;
     QProgressBar* m_progressIndicator;
     QPushButton* m_acceptButton;

@@ -6,6 +6,7 @@
 #include "QBDatabaseTreeModel.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -505,8 +506,29 @@ void QBDatabaseTreeViewController::addNoSQLTab(const QVariant& sender, bool exec
 {
     QBLog(QStringLiteral("addNoSQLTab sender: %1").arg(sender.typeName() ? sender.typeName() : ""));
     const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
-    if (selected && m_delegate)
+    if (!selected)
+        return;
+    if (m_delegate) {
         m_delegate->databaseTreeViewControllerAddNewNoSQLTab(this, sender, selected->dbc(), execute);
+        return;
+    }
+    // Without a delegate the window's document opens the tab, as it does query tabs.
+    auto* document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window()));
+    if (!document || !sender.canConvert<QBNoSQLFilter>())
+        return;
+    document->addNoSQLTabWithFilter(sender.value<QBNoSQLFilter>(), selected->dbc() ? selected->dbc()->copyWithZone() : nullptr,
+                                    execute);
+}
+
+void QBDatabaseTreeViewController::alterTable(const QStringList& tablePath, bool isNewTable, const QVariant& parameters,
+                                              const std::shared_ptr<MorrowDBC>& dbc)
+{
+    if (m_delegate) {
+        m_delegate->databaseTreeViewControllerAlterTable(this, tablePath, isNewTable, parameters, dbc);
+        return;
+    }
+    if (auto* document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window())))
+        document->alterTable(tablePath, isNewTable, parameters.toMap(), dbc);
 }
 
 void QBDatabaseTreeViewController::executeQueryTab(const QVariant& sender)

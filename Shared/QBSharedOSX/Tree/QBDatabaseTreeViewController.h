@@ -104,6 +104,8 @@ public:
     Q_INVOKABLE void showErrorDetails(const QVariant& sender);
     Q_INVOKABLE void addQueryTab(const QVariant& sender);
     Q_INVOKABLE void addNoSQLTab(const QVariant& sender, bool execute = false);
+    // The table designer for the table: the delegate's, else the window's document's.
+    void alterTable(const QStringList& tablePath, bool isNewTable, const QVariant& parameters, const std::shared_ptr<MorrowDBC>& dbc);
     Q_INVOKABLE void executeQueryTab(const QVariant& sender);
     void executeQueryTab(const QVariant& sender, const QString& tabTitle);
     Q_INVOKABLE void addQueryTabWithQueryLoader(const QVariant& sender);

@@ -166,7 +166,7 @@ QBDatabaseTreeWrapperViewController::QBDatabaseTreeWrapperViewController(QBDatab
     m_outline->setObjectName(QStringLiteral("databaseOutlineViewColumn"));
     connect(m_outline, &QTreeView::expanded, this, &QBDatabaseTreeWrapperViewController::onExpanded);
     connect(m_outline, &QTreeView::collapsed, this, &QBDatabaseTreeWrapperViewController::onCollapsed);
-    connect(m_outline, &QTreeView::doubleClicked, this, [this] { onDoubleClickOutlineView(); });
+    connect(m_outline, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { onDoubleClickOutlineView(index); });
     connect(m_outline, &QBOutlineView::contextButtonClicked, this, &QBDatabaseTreeWrapperViewController::displayContextMenuForRow);
     connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &QBDatabaseTreeWrapperViewController::onSelectionChanged);
@@ -496,8 +496,15 @@ void QBDatabaseTreeWrapperViewController::displayContextMenuForRow(const QModelI
                                                        {QStringLiteral("From"), QStringLiteral("IconDropdown")}});
 }
 
-void QBDatabaseTreeWrapperViewController::onDoubleClickOutlineView()
+void QBDatabaseTreeWrapperViewController::onDoubleClickOutlineView(const QModelIndex& index)
 {
+    // A Ctrl+double-click toggles the row's selection off with its first
+    // press: the row under the pointer is the one meant, and the actions
+    // that follow read the selection.
+    if (index.isValid() && m_model->entryForIndex(index)) {
+        m_outline->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_outline->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
     if (const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry())
         entry->onDoubleClicked();
 }

@@ -86,7 +86,8 @@ public:
 
     // Pops the row's menu up under its icon (the context button).
     void displayContextMenuForRow(const QModelIndex& index);
-    void onDoubleClickOutlineView();
+    // The entry double-clicked (else the selected one) becomes the selection and answers.
+    void onDoubleClickOutlineView(const QModelIndex& index = QModelIndex());
 
     // QBOutlineViewDelegate
     void outlineViewBecameFirstReponder(QBOutlineView* outline) override;

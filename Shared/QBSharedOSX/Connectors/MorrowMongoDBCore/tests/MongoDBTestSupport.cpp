@@ -6,6 +6,8 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 #include <mongoc/mongoc.h>
@@ -116,6 +118,77 @@ std::shared_ptr<MorrowDatabaseClient> connectedClient(const std::shared_ptr<Mong
     QBError error;
     EXPECT_TRUE(client->connect(&error)) << error.localizedDescription().toStdString();
     return error.isNull() ? client : nullptr;
+}
+
+} // namespace MongoTest
+
+namespace MongoTest {
+
+bool scriptedServersAvailable()
+{
+    static const bool available = [] {
+        QProcess probe;
+        probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mockupdb")});
+        return probe.waitForFinished(20000) && probe.exitCode() == 0 && QFileInfo::exists(QStringLiteral(MORROW_MONGO_SCENARIOS));
+    }();
+    return available;
+}
+
+bool ScriptedMongo::start(const QStringList& arguments)
+{
+    m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+    m_process.setArguments(QStringList{QStringLiteral(MORROW_MONGO_SCENARIOS)} + arguments);
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        return false;
+    QByteArray output;
+    while (!output.contains('\n') && m_process.waitForReadyRead(20000))
+        output += m_process.readAllStandardOutput();
+    const QByteArray line = output.left(output.indexOf('\n')).trimmed();
+    m_pending = output.mid(output.indexOf('\n') + 1);
+    if (!line.startsWith("port "))
+        return false;
+    m_port = line.mid(5).toUShort();
+    return m_port != 0;
+}
+
+std::shared_ptr<MongoDBDatabaseConnectionDetails> ScriptedMongo::details() const
+{
+    auto details = std::make_shared<MongoDBDatabaseConnectionDetails>();
+    details->setHost(QStringLiteral("127.0.0.1"));
+    details->setPort(m_port);
+    details->setDatabase(QStringLiteral("shop"));
+    return details;
+}
+
+QJsonObject ScriptedMongo::report()
+{
+    // An event loop may have read the output into the process's buffer meanwhile.
+    QByteArray output = m_pending + m_process.readAllStandardOutput();
+    while (!output.contains("report ") || !output.endsWith('\n')) {
+        if (!m_process.waitForReadyRead(40000))
+            break;
+        output += m_process.readAllStandardOutput();
+    }
+    m_process.closeWriteChannel();
+    m_process.waitForFinished(10000);
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("report "))
+            return QJsonDocument::fromJson(line.mid(7)).object();
+    }
+    ADD_FAILURE() << "no report: " << output.constData() << m_process.readAllStandardError().constData();
+    return {};
+}
+
+ScriptedMongo::~ScriptedMongo()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
 }
 
 } // namespace MongoTest

@@ -2,6 +2,8 @@
 
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
 
+#include <QJsonObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +36,44 @@ inline std::string text(const QString& value)
 }
 // A connected client of the details.
 std::shared_ptr<MorrowDatabaseClient> connectedClient(const std::shared_ptr<MongoDBDatabaseConnectionDetails>& details);
+
+// Whether python3-mockupdb and the scenarios are here.
+bool scriptedServersAvailable();
+
+// One scenario of testsupport/Mongo/mongo_scenarios.py in its own process.
+class ScriptedMongo {
+public:
+    ScriptedMongo() = default;
+    ScriptedMongo(const ScriptedMongo&) = delete;
+    ScriptedMongo& operator=(const ScriptedMongo&) = delete;
+    ~ScriptedMongo();
+
+    // Starts it and waits for its port.
+    bool start(const QStringList& arguments);
+    quint16 port() const { return m_port; }
+    // Details of it on 127.0.0.1 with the database "shop".
+    std::shared_ptr<MongoDBDatabaseConnectionDetails> details() const;
+    // What the server saw, once the scenario has ended; the server then ends.
+    QJsonObject report();
+
+private:
+    QProcess m_process;
+    QByteArray m_pending;
+    quint16 m_port = 0;
+};
+
+} // namespace MongoTest
+
+// Skips the test without python3-mockupdb, and fails it in CI.
+#define MONGO_REQUIRE_SCRIPTED_SERVERS()                                                                                  \
+    do {                                                                                                                  \
+        if (!MongoTest::scriptedServersAvailable()) {                                                                     \
+            if (MorrowTest::runningInCI())                                                                                \
+                FAIL() << "python3-mockupdb is missing; scripts/install installs it";                                    \
+            GTEST_SKIP() << "python3-mockupdb is missing";                                                                \
+        }                                                                                                                 \
+    } while (false)
+
+namespace MongoTest {
 
 } // namespace MongoTest

@@ -10,6 +10,10 @@
 #include <Connections/MorrowConnectionFormTestSupport.h>
 #include <Connections/MorrowSSHTestTunnel.h>
 #include <Connections/MorrowTestConnectionStores.h>
+#include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
+#include <QBCore/SSH/QBSSHTunnelPool.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
 #include <MorrowMongoDBCore/Connection/MongoDBRecentConnection.h>
@@ -310,6 +314,55 @@ TEST_F(MongoDBConnectionWindowTest, ConnectThroughTheSSHTestServerSucceeds)
     const auto saved = stored(window.dbc()->connectionId());
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->sshTunnelModel());
+}
+
+TEST_F(MongoDBConnectionWindowTest, AnAuthenticationFailureKeepsTheServersMessage)
+{
+    MONGO_REQUIRE_SCRIPTED_SERVERS();
+    MongoTest::ScriptedMongo server;
+    ASSERT_TRUE(server.start({QStringLiteral("auth_refused")}));
+    MongoDBConnectionWindowController window;
+    window.setValues({{FormKey::host, QStringLiteral("127.0.0.1")},
+                      {FormKey::port, QString::number(server.port())},
+                      {FormKey::user, QStringLiteral("ann")},
+                      {FormKey::password, QStringLiteral("wrong")}});
+    EXPECT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }, std::chrono::milliseconds(0)), -1);
+    waitForTrial(window);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    // The port answers, so the driver's own reason stays.
+    const QString text = m_dialogs.alerts.first().informativeText;
+    EXPECT_TRUE(text.contains(QStringLiteral("Authentication failed."))) << MongoTest::text(text);
+    EXPECT_TRUE(window.databaseWarningAction()->isVisible());
+    EXPECT_EQ(window.databaseWarningAction()->toolTip(), text);
+    EXPECT_TRUE(MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
+    EXPECT_EQ(server.report().value(QStringLiteral("user")).toString(), QStringLiteral("ann"));
+}
+
+TEST_F(MongoDBConnectionWindowTest, TheDatabaseListThroughSSHFailsClosedOnAnUnknownHostKey)
+{
+    MORROW_REQUIRE_SERVER(MongoTest::kServerVariable);
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const auto tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel);
+    // Nothing trusted and no tunnel left open by an earlier test: the
+    // listing may not ask, so it must refuse.
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    QBSSHTunnelPool::disconnectAll();
+    MorrowSSHFingerprintHelper::clearAllFingerprints();
+    MongoDBConnectionWindowController window;
+    fillTestServer(window);
+    window.setSshTunnelModel(tunnel);
+    window.onDatabasePopUp();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isListingDatabases(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(window.databaseItems().isEmpty());
+    ASSERT_TRUE(window.databaseWarningAction()->isVisible());
+    EXPECT_FALSE(window.databaseWarningAction()->toolTip().isEmpty());
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    // Nor was the key trusted on the way.
+    QBChilkatSSHTunnelHelper probe;
+    EXPECT_TRUE(MorrowSSHFingerprintHelper().SSHTunnelKeysForHost(probe, tunnel->sshHost().value_or(QString()), quint64(tunnel->sshPort())).isEmpty());
+    // Later tests find the key trusted again.
+    MorrowTest::sshTestTunnel();
 }
 
 TEST(MongoDBScreenshots, TheConnectionWindowInBothPalettes)

@@ -5,6 +5,7 @@
 
 #include "MongoDBTestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"
+#include "MorrowLogCapture.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
@@ -15,6 +16,9 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/NoSQLDocument.h>
+#include <QBSharedOSX/Documents/QBNoSQLTabViewController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
@@ -25,8 +29,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUuid>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace {
 
@@ -57,6 +68,21 @@ bool mongoLoad(const QBDatabaseTreeEntryPointer& entry)
 {
     entry->loadEntriesAsync(true);
     return MorrowTest::waitUntil([&] { return !entry->isLoadingAsync() && entry->childTreeEntries(); }, std::chrono::seconds(30));
+}
+
+// Expands the entry in the window's tree and waits until its rows are shown.
+bool mongoExpandInTree(QBDatabaseTreeViewController* tree, const QBDatabaseTreeEntryPointer& entry)
+{
+    if (!entry)
+        return false;
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    tree->outlineView()->expand(model->indexForEntry(entry.get()));
+    return MorrowTest::waitUntil(
+        [&] {
+            return entry->childTreeEntries() && !entry->isLoadingAsync()
+                   && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
+        },
+        std::chrono::seconds(20));
 }
 
 QStringList mongoMenuTitles(QMenu* menu)
@@ -294,17 +320,7 @@ TEST_P(MongoDBTreeScreenshot, TheTreeOpenOnACollectionAndAServerWithoutDatabases
         QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
         ASSERT_TRUE(tree);
         QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-            if (!entry)
-                return false;
-            tree->outlineView()->expand(model->indexForEntry(entry.get()));
-            return MorrowTest::waitUntil(
-                [&] {
-                    return entry->childTreeEntries() && !entry->isLoadingAsync()
-                           && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-                },
-                std::chrono::seconds(20));
-        };
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
         const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
         ASSERT_TRUE(open(root));
@@ -325,3 +341,166 @@ TEST_P(MongoDBTreeScreenshot, TheTreeOpenOnACollectionAndAServerWithoutDatabases
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, MongoDBTreeScreenshot, ::testing::Bool());
+
+namespace {
+
+// The errors reported meanwhile, as "domain code".
+class MongoReportedErrors : public MorrowTest::LogCapture {
+public:
+    bool logError(QBLogHelper&, const QBError& error, const std::optional<QVariantMap>&) override
+    {
+        std::lock_guard guard(m_errorMutex);
+        m_errors.append(QStringLiteral("%1 %2").arg(error.domain()).arg(error.code()));
+        return true;
+    }
+    QStringList errors() const
+    {
+        std::lock_guard guard(m_errorMutex);
+        return m_errors;
+    }
+
+private:
+    mutable std::mutex m_errorMutex;
+    QStringList m_errors;
+};
+
+bool mongoIsErrorEntry(const QBDatabaseTreeEntryPointer& entry)
+{
+    return entry && entry->className() == QStringLiteral("QBDatabaseTreeEntryErrorDetails");
+}
+
+} // namespace
+
+// Against a scripted server that refuses: what the JS test server never does.
+TEST(MongoDBTreeFailures, RefusedListingsAndFieldLoadsShowAndReportTheirErrors)
+{
+    registerMorrowMongoDBCore();
+    registerMorrowMongoDBUI();
+    MONGO_REQUIRE_SCRIPTED_SERVERS();
+    MongoTest::ScriptedMongo server;
+    ASSERT_TRUE(server.start({QStringLiteral("tree_refusals")}));
+    MongoReportedErrors reported;
+    const auto details = server.details();
+    details->setConnectionId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    auto collections = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryCollections>();
+    collections->setDbc(details);
+    ASSERT_TRUE(mongoLoad(collections));
+    ASSERT_EQ(mongoNames(collections), (QStringList{QStringLiteral("flaky"), QStringLiteral("refused")}));
+
+    // A first load that fails shows one error entry and reports it once, with the server's code.
+    const QBDatabaseTreeEntryPointer refused = mongoChild(collections, QStringLiteral("refused"));
+    ASSERT_TRUE(mongoLoad(refused));
+    ASSERT_EQ(mongoChildren(refused).size(), 1);
+    EXPECT_TRUE(mongoIsErrorEntry(mongoChildren(refused).first()));
+    EXPECT_EQ(reported.errors().count(QStringLiteral("mongodb.databaseTree.loadColumns 13")), 1) << MongoTest::text(reported.errors().join(u','));
+
+    // A refresh that fails after a good load leaves the collection without children.
+    const QBDatabaseTreeEntryPointer flaky = mongoChild(collections, QStringLiteral("flaky"));
+    ASSERT_TRUE(mongoLoad(flaky));
+    EXPECT_EQ(mongoNames(flaky), (QStringList{QStringLiteral("_id"), QStringLiteral("a")}));
+    ASSERT_TRUE(mongoLoad(flaky));
+    EXPECT_TRUE(mongoChildren(flaky).isEmpty()) << MongoTest::text(mongoNames(flaky).join(u','));
+    EXPECT_EQ(reported.errors().count(QStringLiteral("mongodb.databaseTree.loadColumns 13")), 2);
+
+    // A refused collection listing.
+    const auto brokenDetails = server.details();
+    brokenDetails->setConnectionId(details->connectionId());
+    brokenDetails->setDatabase(QStringLiteral("broken"));
+    auto broken = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryCollections>();
+    broken->setDbc(brokenDetails);
+    ASSERT_TRUE(mongoLoad(broken));
+    ASSERT_EQ(mongoChildren(broken).size(), 1);
+    EXPECT_TRUE(mongoIsErrorEntry(mongoChildren(broken).first()));
+    EXPECT_EQ(reported.errors().count(QStringLiteral("mongodb.databaseTree.loadCollections 13")), 1)
+        << MongoTest::text(reported.errors().join(u','));
+    MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(20));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
+
+// In a real main window: the menu item, a Ctrl+double-click and Ctrl+Down
+// on a collection each open a NoSQL tab of its first 1,000 documents, which runs.
+TEST_F(MongoDBDatabaseTreeTest, SelectTopRowsAndCtrlDoubleClickOpenARunningNoSQLTab)
+{
+    auto dbc = MongoTest::details(m_database);
+    dbc->setAlias(QStringLiteral("Local MongoDB"));
+    dbc->setConnectionId(QStringLiteral("mongo-tabs-") + m_database);
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->openDBC(dbc);
+    document->window()->resize(1100, 640);
+    document->window()->show();
+    QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+    ASSERT_TRUE(tree);
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+    const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+    ASSERT_TRUE(open(root));
+    const QBDatabaseTreeEntryPointer database = mongoChild(root, m_database);
+    ASSERT_TRUE(open(database));
+    const QBDatabaseTreeEntryPointer collections = mongoChildren(database).value(0);
+    ASSERT_TRUE(open(collections));
+    const QBDatabaseTreeEntryPointer zeta = mongoChild(collections, QStringLiteral("zeta"));
+    ASSERT_TRUE(zeta);
+    const QModelIndex row = model->indexForEntry(zeta.get());
+    tree->outlineView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->outlineView()->setCurrentIndex(row);
+
+    // The window's NoSQL tabs on zeta (the empty first tab of the window does not count).
+    const auto zetaTabs = [&] {
+        QList<QBNoSQLTabViewController*> tabs;
+        for (TabDocument* tab : document->mainTabController()->tabDocuments()) {
+            auto* noSQL = qobject_cast<NoSQLDocument*>(tab);
+            QBNoSQLTabViewController* controller = noSQL ? noSQL->noSQLTabViewController() : nullptr;
+            if (controller && controller->filter().collectionPath() == QStringList{QStringLiteral("zeta")})
+                tabs.append(controller);
+        }
+        return tabs;
+    };
+    // Each way adds one tab on zeta with a limit of 1,000, shown, that ran.
+    const auto opensARunningTab = [&](const std::function<void()>& act) {
+        const qsizetype before = zetaTabs().size();
+        act();
+        if (!MorrowTest::waitUntil([&] { return zetaTabs().size() == before + 1; }, std::chrono::seconds(10)))
+            return std::string("no new NoSQL tab on zeta");
+        QBNoSQLTabViewController* tab = zetaTabs().last();
+        if (!MorrowTest::waitUntil([&] { return tab->hasResults() && !tab->isRunning(); }, std::chrono::seconds(20)))
+            return std::string("the tab did not run");
+        if (tab->filter().limit() != 1000u)
+            return std::string("another limit");
+        if (document->mainTabController()->selectedTabViewController() != tab)
+            return std::string("the tab is not shown");
+        return std::string();
+    };
+
+    QMenu* menu = zeta->menu(tree);
+    QAction* select = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Select top 1,000 rows"))
+            select = action;
+    ASSERT_TRUE(select);
+    ASSERT_TRUE(select->isEnabled());
+    EXPECT_EQ(opensARunningTab([&] { QBDatabaseTreeMenuRouting::performAction(select, document->window()); }), std::string());
+    delete menu;
+
+    QWidget* viewport = tree->outlineView()->viewport();
+    const QPoint centre = tree->outlineView()->visualRect(row).center();
+    QSignalSpy doubleClicked(tree->outlineView(), &QTreeView::doubleClicked);
+    // As the window system delivers it: press, release, double-click, release,
+    // the first press toggling the selected row off.
+    const auto ctrlDoubleClick = [&] {
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, centre);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, centre);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(viewport->mapToGlobal(centre)), Qt::LeftButton,
+                                Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(viewport, &doubleClick);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, centre);
+    };
+    EXPECT_EQ(opensARunningTab(ctrlDoubleClick), std::string());
+    EXPECT_EQ(doubleClicked.size(), 1);
+    tree->outlineView()->setFocus();
+    tree->outlineView()->selectionModel()->select(model->indexForEntry(zeta.get()),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(opensARunningTab([&] { QTest::keyClick(tree->outlineView(), Qt::Key_Down, Qt::ControlModifier); }), std::string());
+    document->window()->close();
+}

@@ -122,10 +122,8 @@ void MySQLDatabaseTreeContextHelper::addNewTable(const QVariant& sender)
     window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
         if (code != QBModalResponseOK || !self || !held)
             return;
-        QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel && panel->delegate())
-            panel->delegate()->databaseTreeViewControllerAlterTable(panel, held->createdTablePath(), true, held->createdTableParameters(),
-                                                                    dbc);
+        if (QBDatabaseTreeViewController* panel = self->databaseTreeViewController())
+            panel->alterTable(held->createdTablePath(), true, held->createdTableParameters(), dbc);
     });
 }
 
@@ -133,9 +131,9 @@ void MySQLDatabaseTreeContextHelper::alterTable(const QVariant& sender)
 {
     QBDatabaseTreeViewController* panel = databaseTreeViewController();
     const auto entry = std::dynamic_pointer_cast<MySQLDatabaseTreeEntryDatabaseTable>(entryOf(sender));
-    if (!entry || !panel || !panel->delegate())
+    if (!entry || !panel)
         return;
-    panel->delegate()->databaseTreeViewControllerAlterTable(panel, QStringList{entry->tableName()}, false, QVariant(), entry->dbc());
+    panel->alterTable(QStringList{entry->tableName()}, false, QVariant(), entry->dbc());
 }
 
 void MySQLDatabaseTreeContextHelper::renameTable(const QVariant& sender)
@@ -171,6 +169,26 @@ void MySQLDatabaseTreeContextHelper::renameTable(const QVariant& sender)
             },
             std::chrono::seconds(1));
     });
+}
+
+void MySQLDatabaseTreeContextHelper::openCreateDatabaseDialog(const QVariant&)
+{
+    openDatabaseSheet(MySQLDatabaseAction::create);
+}
+
+void MySQLDatabaseTreeContextHelper::openAlterDatabaseDialog(const QVariant&)
+{
+    openDatabaseSheet(MySQLDatabaseAction::alter);
+}
+
+void MySQLDatabaseTreeContextHelper::openDatabaseSheet(MySQLDatabaseAction action)
+{
+    const QBDatabaseTreeEntryPointer entry = selectedEntry();
+    if (!entry || !entry->dbc())
+        return;
+    m_alterDatabaseHelper = std::make_shared<MorrowMySQLAlterDatabaseHelper>(entry->dbc());
+    showCreateDatabaseSheet(
+        new CreateMySQLDatabaseWindowController(entry->dbc()->database(), m_alterDatabaseHelper, static_cast<int>(action)));
 }
 
 void MySQLDatabaseTreeContextHelper::renameColumn(const QVariant& sender)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
+#include "CreateDatabase/CreateMySQLDatabaseWindowController.h"
+#include "CreateDatabase/MorrowMySQLAlterDatabaseHelper.h"
 #include "CreateTable/MySQLCreateTableWindowController.h"
 #include <QBSharedOSX/Sheets/MorrowRenameTableWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
@@ -23,6 +25,10 @@ public:
     Q_INVOKABLE void addNewTable(const QVariant& sender);
     Q_INVOKABLE void alterTable(const QVariant& sender);
     Q_INVOKABLE void renameTable(const QVariant& sender);
+    // The database sheet for the selected entry's connection; the entry
+    // reloads after the statement ran.
+    Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+    Q_INVOKABLE void openAlterDatabaseDialog(const QVariant& sender);
     Q_INVOKABLE void renameColumn(const QVariant& sender);
     Q_INVOKABLE void confirmDropTable(const QVariant& sender);
     Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
@@ -48,12 +54,16 @@ public:
     MySQLCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
     MorrowRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
     MorrowRenameTableWindowController* renameColumnWindowController() const { return m_renameColumnWindowController; }
+    // The latest database sheet's delegate, kept until the next sheet.
+    const std::shared_ptr<MorrowMySQLAlterDatabaseHelper>& alterDatabaseHelper() const { return m_alterDatabaseHelper; }
 
 private:
     // The entry a menu item carries, else the selected one.
     QBDatabaseTreeEntryPointer entryOf(const QVariant& sender) const;
+    void openDatabaseSheet(MySQLDatabaseAction action);
 
     QPointer<MySQLCreateTableWindowController> m_createTableWindowController;
     QPointer<MorrowRenameTableWindowController> m_renameTableWindowController;
     QPointer<MorrowRenameTableWindowController> m_renameColumnWindowController;
+    std::shared_ptr<MorrowMySQLAlterDatabaseHelper> m_alterDatabaseHelper;
 };

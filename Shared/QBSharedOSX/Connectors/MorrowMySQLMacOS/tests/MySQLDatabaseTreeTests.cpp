@@ -31,14 +31,24 @@
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
+#include <MorrowHelpers/Controls/Toasts/ToastContentView.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowHelpers/Controls/Toasts/ToastView.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
+
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <chrono>
 
 namespace {
@@ -540,4 +550,331 @@ TEST_F(MySQLDatabaseTreeServer, TheSearchFindsTablesAndRoutinesFromTheRefreshedC
         },
         std::chrono::seconds(20)));
     EXPECT_EQ(found, (QStringList{QStringLiteral("list_orders"), QStringLiteral("orders")}));
+}
+
+namespace {
+
+// Alerts left open with their texts, so a sheet's error stays up until answered.
+class MySQLHeldAlerts : public QBDialogProvider {
+public:
+    MySQLHeldAlerts() { QBDialogProvider::setShared(this); }
+    ~MySQLHeldAlerts() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert.messageText + QStringLiteral(" | ") + alert.informativeText);
+        delete alert.accessoryView;
+        pending = std::move(completion);
+    }
+    void beginSheet(QWidget*, QDialog*) override {}
+    void answer()
+    {
+        if (auto completion = std::exchange(pending, nullptr))
+            completion(QBAlertFirstButtonReturn);
+    }
+    QStringList alerts;
+    AlertCompletion pending;
+};
+
+// The log lines and the domains of the errors reported meanwhile.
+class MySQLErrorCapture : public MorrowTest::LogCapture {
+public:
+    bool logError(QBLogHelper&, const QBError& error, const std::optional<QVariantMap>&) override
+    {
+        std::lock_guard guard(m_errorMutex);
+        m_domains.append(error.domain());
+        return true;
+    }
+    QStringList domains() const
+    {
+        std::lock_guard guard(m_errorMutex);
+        return m_domains;
+    }
+
+private:
+    mutable std::mutex m_errorMutex;
+    QStringList m_domains;
+};
+
+QAction* mySQLExportItem(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == QStringLiteral("Export")) {
+            for (QAction* item : action->menu()->actions())
+                if (item->text() == QStringLiteral("MySQL"))
+                    return item;
+        }
+    }
+    return nullptr;
+}
+
+void mySQLSelect(QBDatabaseTreeViewController& panel, const QBDatabaseTreeEntryList& roots, const QBDatabaseTreeEntryPointer& entry)
+{
+    QBDatabaseTreeModel* model = panel.treeWrapperViewController()->treeModel();
+    model->setRootEntries(roots);
+    panel.outlineView()->selectionModel()->select(model->indexForEntry(entry.get()),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+TEST(MySQLTreeActions, RenameSheetsRefuseWhatIsNoNameAndEscapeRenamesNothing)
+{
+    MySQLHeldAlerts dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const auto details = offlineDetails(false);
+    const auto table = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    table->setDbc(details);
+    helper.renameTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    MorrowRenameTableWindowController* sheet = helper.renameTableWindowController();
+    ASSERT_TRUE(sheet);
+    MorrowRenameTableView* view = sheet->renameTableView();
+    EXPECT_EQ(view->displayText(), QStringLiteral("Enter new table name:"));
+    view->setTableName(QStringLiteral("a-b"));
+    view->accept();
+    EXPECT_EQ(dialogs.alerts, QStringList{QStringLiteral("Error | The specified table name is invalid.")});
+    EXPECT_EQ(view->errorMessage(), std::optional<QString>(QStringLiteral("The specified table name is invalid.")));
+    EXPECT_FALSE(sheet->windowHasClosed());
+    dialogs.answer();
+    EXPECT_FALSE(view->errorMessage());
+    EXPECT_EQ(view->tableName(), QStringLiteral("a-b"));
+
+    // Escape ends the sheet with nothing renamed and nothing run.
+    sheet->show();
+    QTest::keyClick(view->nameField(), Qt::Key_Escape);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return sheet->windowHasClosed(); }));
+    EXPECT_EQ(sheet->result(), QBModalResponseCancel);
+    EXPECT_EQ(sheet->userEnteredTableName(), QStringLiteral("orders"));
+    EXPECT_FALSE(helper.workProgressWindowController());
+    EXPECT_FALSE(helper.progressWindowController());
+    EXPECT_EQ(table->tableName(), QStringLiteral("orders"));
+
+    // The column sheet asks without a colon and words its error for columns.
+    auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->setDbc(details);
+    column->setTableName(QStringLiteral("orders"));
+    column->setColumnName(QStringLiteral("note"));
+    helper.renameColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    ASSERT_TRUE(helper.renameColumnWindowController());
+    MorrowRenameTableView* columnView = helper.renameColumnWindowController()->renameTableView();
+    EXPECT_EQ(columnView->displayText(), QStringLiteral("Enter new column name"));
+    EXPECT_EQ(columnView->nameField()->text(), QStringLiteral("note"));
+    columnView->setTableName(QStringLiteral("   "));
+    columnView->accept();
+    EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("Error | The specified column name is invalid."));
+    dialogs.answer();
+}
+
+class MySQLTreeSheetsScreenshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MySQLTreeSheetsScreenshot, RenameSheetsAndADropPreview)
+{
+    // The preview's editor takes the palette's theme too.
+    const MorrowTest::EditorScreenshotTheme theme(GetParam(), false);
+    MySQLHeldAlerts dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const auto details = offlineDetails(false);
+    const auto table = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    table->setDbc(details);
+    auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->setDbc(details);
+    column->setTableName(QStringLiteral("orders"));
+    column->setColumnName(QStringLiteral("note"));
+    const auto save = [&](QWidget* window, const QString& name) {
+        window->show();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(80));
+        EXPECT_TRUE(window->grab().save(MorrowTest::screenshotPath(name + theme.suffix())));
+    };
+    helper.renameTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    ASSERT_TRUE(helper.renameTableWindowController());
+    helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral("customer_orders"));
+    save(helper.renameTableWindowController(), QStringLiteral("mysql-rename-table"));
+    helper.renameColumn(QVariant::fromValue(QBDatabaseTreeEntryPointer(column)));
+    ASSERT_TRUE(helper.renameColumnWindowController());
+    save(helper.renameColumnWindowController(), QStringLiteral("mysql-rename-column"));
+
+    helper.confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+    QBSQLPreviewSQLConfirmWindowController* preview = helper.sqlConfirmWindow();
+    ASSERT_TRUE(preview);
+    preview->resize(640, 360);
+    preview->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isLoading(); }));
+    EXPECT_TRUE(preview->queryTextView()->toPlainText().startsWith(QStringLiteral("DROP TABLE IF EXISTS orders;")))
+        << MySQLTest::text(preview->queryTextView()->toPlainText());
+    save(preview, QStringLiteral("mysql-drop-preview"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, MySQLTreeSheetsScreenshot, ::testing::Bool());
+
+TEST_F(MySQLDatabaseTreeServer, DroppedTablesToastAndAForeignKeyRefusalIsShownNotLogged)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString use = QStringLiteral("`%1`.").arg(database);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1parent (id INT PRIMARY KEY) ENGINE=InnoDB").arg(use),
+                                       QStringLiteral("CREATE TABLE %1child (id INT, parent_id INT, FOREIGN KEY (parent_id) "
+                                                      "REFERENCES %1parent(id)) ENGINE=InnoDB")
+                                           .arg(use)})
+                    .isNull());
+    MySQLUITest::AnsweringDialogs dialogs;
+    MySQLErrorCapture errors;
+    QBDatabaseTreeViewController panel;
+    panel.resize(400, 600);
+    panel.show();
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const auto node = [&](const QString& name) {
+        const auto table = MySQLDatabaseTreeEntryDatabaseTable::create(name);
+        table->setDbc(details);
+        return table;
+    };
+
+    helper.confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(node(QStringLiteral("parent")))));
+    ASSERT_TRUE(mySQLRunDropSheet(helper));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.first().contains(QStringLiteral("a foreign key constraint fails"), Qt::CaseInsensitive))
+        << MySQLTest::text(dialogs.alerts.first());
+    EXPECT_FALSE(errors.domains().contains(QStringLiteral("MySQL::dropTable"))) << MySQLTest::text(errors.domains().join(u','));
+    EXPECT_FALSE(helper.sqlConfirmWindow()->windowHasClosed());
+
+    const qsizetype toastsBefore = ToastManager::sharedInstance().activeToasts().size();
+    helper.confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(node(QStringLiteral("child")))));
+    ASSERT_TRUE(mySQLRunDropSheet(helper));
+    EXPECT_EQ(dialogs.alerts.size(), 1);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return ToastManager::sharedInstance().activeToasts().size() > toastsBefore; }));
+    const ToastContentView* toast = ToastManager::sharedInstance().activeToasts().last()->hostingView();
+    EXPECT_EQ(toast->title(), QStringLiteral("Table has been dropped"));
+    EXPECT_EQ(toast->message(), QStringLiteral("The table child has been dropped."));
+    EXPECT_FALSE(errors.domains().contains(QStringLiteral("MySQL::dropTable"))) << MySQLTest::text(errors.domains().join(u','));
+}
+
+TEST_F(MySQLDatabaseTreeServer, ExportFromADatabaseChecksEverythingAndFromATableThatTable)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLUITest::AnsweringDialogs dialogs;
+    QList<QPointer<MorrowExportObjectsWindowController>> windows;
+    QBDatabaseTreeContextHelper::setExportObjectsWindowFactory(
+        [&](const std::shared_ptr<MorrowDBC>& dbc, const QList<MorrowExportObjectMapping>& mappings,
+            const MorrowExportWizardDefaultSelectionObject& selection) {
+            auto* window = new MorrowExportObjectsWindowController(selection, mappings);
+            window->setDbc(dbc);
+            windows.append(window);
+            return window;
+        });
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const auto databaseNode = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabase>();
+    databaseNode->setDatabaseName(database);
+    databaseNode->setDbc(details);
+    const auto orders = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    orders->setDbc(details);
+    mySQLSelect(panel, {databaseNode}, databaseNode);
+
+    const auto checked = [&](const QBDatabaseTreeEntryPointer& entry) {
+        QWidget parent;
+        QAction* item = mySQLExportItem(entry->menu(&parent));
+        if (!item)
+            return QStringList{QStringLiteral("no MySQL item")};
+        const qsizetype before = windows.size();
+        helper.exportDatabaseAsMySQL(item->data());
+        if (windows.size() != before + 1 || !windows.last())
+            return QStringList{QStringLiteral("no window")};
+        MorrowExportObjectsWindowController* window = windows.last();
+        QSignalSpy loaded(window, &MorrowExportObjectsWindowController::entriesLoaded);
+        window->loadWindow();
+        if (!MorrowTest::waitUntil([&] { return !loaded.isEmpty(); }, std::chrono::seconds(20)))
+            return QStringList{QStringLiteral("not loaded")};
+        QStringList names;
+        for (const MorrowExportableEntryPtr& exportable : window->selectedEntries())
+            names.append(exportable->name());
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    };
+    EXPECT_EQ(checked(databaseNode),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("orders"), QStringLiteral("recent")}));
+    EXPECT_EQ(checked(orders), QStringList{QStringLiteral("orders")});
+    QBDatabaseTreeContextHelper::setExportObjectsWindowFactory({});
+    for (const QPointer<MorrowExportObjectsWindowController>& window : windows)
+        delete window.data();
+}
+
+TEST_F(MySQLDatabaseTreeServer, AnAddedTableNoticeTakesItsSortedPlaceOnce)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto root = makeRoot();
+    const QBDatabaseTreeEntryList top = loaded(root);
+    ASSERT_EQ(top.size(), 2);
+    const QBDatabaseTreeEntryList sections = loaded(top.last());
+    ASSERT_FALSE(sections.isEmpty());
+    const QBDatabaseTreeEntryPointer tables = sections.first();
+    ASSERT_EQ(namesOf(loaded(tables)), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("orders")}));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE `%1`.Gamma (n INT)").arg(database)}).isNull());
+    const int began = delegate->began;
+    for (int notice = 0; notice < 2; ++notice) {
+        MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath({QStringLiteral("Gamma")}, SQLObjectTypeTable, details);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_EQ(namesOf(*tables->childTreeEntries()),
+                  (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("orders")}));
+    }
+    EXPECT_EQ(delegate->began, began);
+}
+
+// In a real main window, whose tree panel has no delegate: New table (after
+// its sheet) and Alter table open the designer through the window's document.
+TEST_F(MySQLDatabaseTreeServer, NewAndAlterTableOpenTheDesignerInTheMainWindow)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLUITest::AnsweringDialogs dialogs;
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(details);
+        document->window()->resize(1100, 700);
+        document->window()->show();
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        ASSERT_TRUE(tree);
+        MySQLDatabaseTreeContextHelper helper(tree);
+        const auto orders = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+        orders->setDbc(details);
+
+        helper.alterTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(orders)));
+        const QPointer<QBWindowController> altered = document->tableWindowController();
+        ASSERT_TRUE(altered);
+        altered->endSheetWithReturnCode(QBModalResponseCancel);
+
+        helper.addNewTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(orders)));
+        MySQLCreateTableWindowController* sheet = helper.createTableWindowController();
+        ASSERT_TRUE(sheet);
+        QSignalSpy loaded(sheet, &MySQLCreateTableWindowController::listsLoaded);
+        sheet->windowDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !loaded.isEmpty(); }, std::chrono::seconds(20)));
+        QSignalSpy accepted(sheet, &MySQLCreateTableWindowController::acceptFinished);
+        sheet->tableNameTextField()->setText(QStringLiteral("fresh"));
+        sheet->onAccept();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !accepted.isEmpty(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(accepted.first().first().toBool()) << MySQLTest::text(dialogs.alerts.join(u','));
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return document->tableWindowController() && document->tableWindowController() != altered.data(); }));
+        document->tableWindowController()->endSheetWithReturnCode(QBModalResponseCancel);
+        document->window()->close();
+    }
+    SQLDocument::setTabFactory({});
+}
+
+TEST_F(MySQLDatabaseTreeServer, AFailedColumnListingShowsItsErrorBeforeTheSections)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLErrorCapture errors;
+    // A login the server refuses makes the listing fail.
+    const auto refused = MySQLTest::serverDetails(false);
+    refused->setDatabase(database);
+    refused->setPassword(QStringLiteral("not-the-password"));
+    const auto orders = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"));
+    orders->setDbc(refused);
+    const QBDatabaseTreeEntryList children = loaded(orders);
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(children.at(0)));
+    EXPECT_EQ(namesOf(children.mid(1)), (QStringList{QStringLiteral("Indexes"), QStringLiteral("Triggers")}));
+    EXPECT_TRUE(errors.domains().contains(QStringLiteral("mysql.databaseTree.loadColumnsForTable")))
+        << MySQLTest::text(errors.domains().join(u','));
 }

@@ -10,10 +10,8 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Platform/QBError.h>
 
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -21,83 +19,11 @@
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-// One scenario of mongo_scenarios.py in its own process.
-class ScriptedMongo {
-public:
-    bool start(const QStringList& arguments)
-    {
-        m_process.setProgram(kPython);
-        m_process.setArguments(QStringList{QStringLiteral(MORROW_MONGO_SCENARIOS)} + arguments);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QByteArray output;
-        while (!output.contains('\n') && m_process.waitForReadyRead(20000))
-            output += m_process.readAllStandardOutput();
-        const QByteArray line = output.left(output.indexOf('\n')).trimmed();
-        m_pending = output.mid(output.indexOf('\n') + 1);
-        if (!line.startsWith("port "))
-            return false;
-        m_port = line.mid(5).toUShort();
-        return m_port != 0;
-    }
-
-    std::shared_ptr<MongoDBDatabaseConnectionDetails> details() const
-    {
-        auto details = std::make_shared<MongoDBDatabaseConnectionDetails>();
-        details->setHost(QStringLiteral("127.0.0.1"));
-        details->setPort(m_port);
-        details->setDatabase(QStringLiteral("shop"));
-        return details;
-    }
-
-    // What the server saw, once the scenario has ended; the server then ends.
-    QJsonObject report()
-    {
-        QByteArray output = m_pending;
-        while (!output.contains("report ") || !output.endsWith('\n')) {
-            if (!m_process.waitForReadyRead(40000))
-                break;
-            output += m_process.readAllStandardOutput();
-        }
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(10000);
-        for (const QByteArray& line : output.split('\n')) {
-            if (line.startsWith("report "))
-                return QJsonDocument::fromJson(line.mid(7)).object();
-        }
-        ADD_FAILURE() << "no report: " << output.constData() << m_process.readAllStandardError().constData();
-        return {};
-    }
-
-    ~ScriptedMongo()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_pending;
-    quint16 m_port = 0;
-};
+using MongoTest::ScriptedMongo;
 
 class MongoDBScripted : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QProcess probe;
-        probe.start(kPython, {QStringLiteral("-c"), QStringLiteral("import mockupdb")});
-        if (probe.waitForFinished(20000) && probe.exitCode() == 0 && QFileInfo::exists(QStringLiteral(MORROW_MONGO_SCENARIOS)))
-            return;
-        if (MorrowTest::runningInCI())
-            FAIL() << "python3-mockupdb is missing; scripts/install installs it";
-        GTEST_SKIP() << "python3-mockupdb is missing";
-    }
+    void SetUp() override { MONGO_REQUIRE_SCRIPTED_SERVERS(); }
 };
 
 } // namespace
