@@ -560,6 +560,7 @@ void MorrowServerConnectionForm::setConnecting(bool connecting, const QString& s
     m_statusLabel->setToolTip(status);
     for (QPushButton* button : {m_testButton, m_saveButton, m_connectButton})
         button->setEnabled(!connecting);
+    connectingChanged(connecting);
 }
 
 void MorrowServerConnectionForm::onSave()
@@ -752,6 +753,8 @@ QStringList MorrowServerConnectionForm::saveWarnings() const
 {
     return {};
 }
+
+void MorrowServerConnectionForm::connectingChanged(bool) {}
 
 void MorrowServerConnectionForm::keyPressEvent(QKeyEvent* event)
 {

@@ -143,6 +143,8 @@ protected:
     virtual std::optional<MorrowConnectionFieldProblem> validateExtraValues(MorrowConnectionFieldList::Purpose purpose) const;
     // Texts Save warns of before it saves; the user may go on or go back.
     virtual QStringList saveWarnings() const;
+    // A trial connection started or ended; the form's own buttons already follow it.
+    virtual void connectingChanged(bool connecting);
 
     // Shows a new sheet over the window in place of the last one, kept in the
     // slot; on OK the window takes what the sheet holds.
