@@ -333,8 +333,9 @@ TEST(OracleConnectionStringSheet, AcceptChecksHostServiceAndBracketsAndHandsBack
             EXPECT_EQ(sheet.userSpecifiedConnectionString(), QString::fromUtf8(test.text));
         }
     }
-    const auto titleOf = [](const char* text) {
-        const auto problem = OracleUserSpecifiedConnectionStringWindowController::problemOfConnectionString(QString::fromUtf8(text));
+    const OracleUserSpecifiedConnectionStringWindowController checker{QString()};
+    const auto titleOf = [&checker](const char* text) {
+        const auto problem = checker.problemOfConnectionString(QString::fromUtf8(text));
         return problem ? problem->title : QString();
     };
     EXPECT_EQ(titleOf("(HOST=db1)"), QStringLiteral("Service name or SID required"));
