@@ -29,6 +29,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 namespace FieldKey = MorrowConnectionFieldKey;
@@ -286,6 +288,16 @@ QPushButton* MorrowServerConnectionForm::addAccessoryButton(const QString& title
 void MorrowServerConnectionForm::addFormRow(const QString& label, QWidget* widget)
 {
     m_form->addRow(label, widget);
+}
+
+void MorrowServerConnectionForm::setFormRowVisible(QWidget* widget, bool visible)
+{
+    if (!widget || widget->isHidden() != visible)
+        return;
+    widget->setVisible(visible);
+    if (layout())
+        layout()->activate();
+    resize(width(), std::max(height(), sizeHint().height()));
 }
 
 void MorrowServerConnectionForm::addFieldAccessory(const QString& key, QWidget* widget)

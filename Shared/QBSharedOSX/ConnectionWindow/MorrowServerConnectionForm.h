@@ -98,6 +98,8 @@ public:
     QPushButton* addAccessoryButton(const QString& title, const std::function<void()>& action);
     // A row under the fields, for a control the list cannot describe.
     void addFormRow(const QString& label, QWidget* widget);
+    // Shows or hides such a row's control, the window growing for it (the user's width stays).
+    void setFormRowVisible(QWidget* widget, bool visible);
     // A control beside a field's own (a button that fills it).
     void addFieldAccessory(const QString& key, QWidget* widget);
 

@@ -8,10 +8,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
-
-#include <algorithm>
 
 namespace OracleConnectionFields {
 
@@ -107,13 +104,7 @@ void OracleConnectionWindowController::setUserSpecifiedConnectionString(const QS
 void OracleConnectionWindowController::updateUIForConnectionString()
 {
     const bool inUse = !m_connectionString.isEmpty();
-    if (m_connectionStringLabel->isHidden() == inUse) {
-        m_connectionStringLabel->setVisible(inUse);
-        // Room for the line it adds; the user's width stays.
-        if (layout())
-            layout()->activate();
-        resize(width(), std::max(height(), sizeHint().height()));
-    }
+    setFormRowVisible(m_connectionStringLabel, inUse);
     QWidget* controls[] = {lineEdit(FormKey::host), sidServiceChoice(), lineEdit(SIDKey)};
     for (QWidget* control : controls)
         control->setEnabled(!inUse);
