@@ -143,7 +143,8 @@ void OracleConnectionWindowController::writeExtraValues(QVariantMap& dictionary)
     dictionary.insert(OracleRecentConnection::delimiterKey, m_delimiter);
     const bool inUse = !m_connectionString.isEmpty();
     dictionary.insert(OracleRecentConnection::useConnectionStringKey, inUse);
-    dictionary.insert(OracleRecentConnection::connectionStringKey, m_connectionString);
+    MorrowConnectionFieldList::setValueForKey(dictionary, OracleRecentConnection::connectionStringKey,
+                                              inUse ? QVariant(m_connectionString) : QVariant());
     // The port lives in the server text.
     dictionary.remove(SQLRecentConnectionKey::serverPort);
     if (!inUse)

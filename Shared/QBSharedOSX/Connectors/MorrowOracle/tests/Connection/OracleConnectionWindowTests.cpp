@@ -128,6 +128,8 @@ TEST_F(OracleConnectionWindowTest, SaveNeedsAUserNameAndKeepsAPortInTheServerTex
     EXPECT_EQ(saved->SID(), QStringLiteral("ORCL"));
     EXPECT_EQ(saved->databaseRole(), 1);
     EXPECT_EQ(saved->userSpecifiedDelimiter(), QStringLiteral("/"));
+    EXPECT_FALSE(saved->useUserSpecifiedConnectionString());
+    EXPECT_FALSE(saved->userSpecifiedConnectionString());
     const auto details = std::dynamic_pointer_cast<OracleDatabaseConnectionDetails>(filled.connectionDetailsForCurrentState());
     ASSERT_TRUE(details);
     EXPECT_TRUE(details->connectionId().startsWith(QStringLiteral("oracle.connectionWindow.temp-")));
