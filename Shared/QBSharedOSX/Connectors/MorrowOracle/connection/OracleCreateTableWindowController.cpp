@@ -110,7 +110,7 @@ QString OracleCreateTableWindowController::createStatement(const QStringList& ta
         escaped.append(escaper.escapeObject(name));
     const QString columns =
         columnDefinitions.isEmpty() ? QStringLiteral("Column1 int") : columnDefinitions.join(QStringLiteral(",\r\n"));
-    return QStringLiteral("CREATE TABLE %1 (\r\n").arg(escaped.join(u'.')) + columns + QStringLiteral("\r\n)");
+    return QStringLiteral("CREATE TABLE %1 (").arg(escaped.join(u'.')) + columns + QStringLiteral("\r\n)");
 }
 
 void OracleCreateTableWindowController::onAccept()

@@ -118,11 +118,11 @@ TEST(OracleCreateTable, TheStatementTakesTheImportsDefinitionsOrOneColumn)
 {
     const std::shared_ptr<MorrowEscapingProtocol> escaper = OracleDatabaseConnectionDetails().escaper();
     EXPECT_EQ(OracleCreateTableWindowController::createStatement({QStringLiteral("SCOTT"), QStringLiteral("ORDERS")}, {}, *escaper),
-              QStringLiteral("CREATE TABLE SCOTT.ORDERS (\r\nColumn1 int\r\n)"));
+              QStringLiteral("CREATE TABLE SCOTT.ORDERS (Column1 int\r\n)"));
     EXPECT_EQ(OracleCreateTableWindowController::createStatement(
                   {QStringLiteral("ORDERS")}, {QStringLiteral("ID integer NOT NULL"), QStringLiteral("\"name\" nvarchar2(8) NULL")},
                   *escaper),
-              QStringLiteral("CREATE TABLE ORDERS (\r\nID integer NOT NULL,\r\n\"name\" nvarchar2(8) NULL\r\n)"));
+              QStringLiteral("CREATE TABLE ORDERS (ID integer NOT NULL,\r\n\"name\" nvarchar2(8) NULL\r\n)"));
     struct Case {
         const char* definition;
         bool valid;
