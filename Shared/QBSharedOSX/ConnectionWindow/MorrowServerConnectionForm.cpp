@@ -29,6 +29,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 namespace FieldKey = MorrowConnectionFieldKey;
@@ -286,6 +288,16 @@ QPushButton* MorrowServerConnectionForm::addAccessoryButton(const QString& title
 void MorrowServerConnectionForm::addFormRow(const QString& label, QWidget* widget)
 {
     m_form->addRow(label, widget);
+}
+
+void MorrowServerConnectionForm::setFormRowVisible(QWidget* widget, bool visible)
+{
+    if (!widget || widget->isHidden() != visible)
+        return;
+    widget->setVisible(visible);
+    if (layout())
+        layout()->activate();
+    resize(width(), std::max(height(), sizeHint().height()));
 }
 
 void MorrowServerConnectionForm::addFieldAccessory(const QString& key, QWidget* widget)
@@ -560,6 +572,7 @@ void MorrowServerConnectionForm::setConnecting(bool connecting, const QString& s
     m_statusLabel->setToolTip(status);
     for (QPushButton* button : {m_testButton, m_saveButton, m_connectButton})
         button->setEnabled(!connecting);
+    connectingChanged(connecting);
 }
 
 void MorrowServerConnectionForm::onSave()
@@ -752,6 +765,8 @@ QStringList MorrowServerConnectionForm::saveWarnings() const
 {
     return {};
 }
+
+void MorrowServerConnectionForm::connectingChanged(bool) {}
 
 void MorrowServerConnectionForm::keyPressEvent(QKeyEvent* event)
 {

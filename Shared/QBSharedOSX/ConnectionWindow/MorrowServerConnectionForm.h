@@ -98,6 +98,8 @@ public:
     QPushButton* addAccessoryButton(const QString& title, const std::function<void()>& action);
     // A row under the fields, for a control the list cannot describe.
     void addFormRow(const QString& label, QWidget* widget);
+    // Shows or hides such a row's control, the window growing for it (the user's width stays).
+    void setFormRowVisible(QWidget* widget, bool visible);
     // A control beside a field's own (a button that fills it).
     void addFieldAccessory(const QString& key, QWidget* widget);
 
@@ -143,6 +145,8 @@ protected:
     virtual std::optional<MorrowConnectionFieldProblem> validateExtraValues(MorrowConnectionFieldList::Purpose purpose) const;
     // Texts Save warns of before it saves; the user may go on or go back.
     virtual QStringList saveWarnings() const;
+    // A trial connection started or ended; the form's own buttons already follow it.
+    virtual void connectingChanged(bool connecting);
 
     // Shows a new sheet over the window in place of the last one, kept in the
     // slot; on OK the window takes what the sheet holds.

@@ -20,6 +20,7 @@
 #include <MorrowMSSQLMacOS/MorrowMSSQLMacOSRegistration.h>
 #include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
 #include <MorrowMongoDBMacOS/MorrowMongoDBMacOSRegistration.h>
+#include <MorrowOracle/MorrowOracleRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -151,6 +152,7 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
     return {
         mySQLConnectionRegistration(),
         mssqlConnectionRegistration(),
+        oracleConnectionRegistration(),
         postgresConnectionRegistration(),
         mongoDBConnectionRegistration(),
         clickHouseConnectionRegistration(),
@@ -188,6 +190,7 @@ void AppDelegate::initialize()
         registerMorrowMySQLUI();
         registerMorrowMSSQLCore();
         registerMorrowMSSQLUI();
+        registerMorrowOracle();
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();

@@ -1,5 +1,7 @@
 #include "connection/OracleDatabaseConnectionDetails.h"
 
+#include "connection/OracleConnectionDescriptor.h"
+
 #include "core/NewOracleClient.h"
 #include "core/OracleEscaper.h"
 #include "core/OracleQuerySplitter.h"
@@ -219,4 +221,17 @@ std::shared_ptr<QBAutocompleteHelper> OracleDatabaseConnectionDetails::sharedAut
 {
     static const std::shared_ptr<QBAutocompleteHelper> helper = std::make_shared<OracleAutocompleteHelper>();
     return helper;
+}
+
+QString OracleDatabaseConnectionDetails::connectionString() const
+{
+    return OracleConnectionDescriptor::forDetails(*this);
+}
+
+std::shared_ptr<QBPortTester> OracleDatabaseConnectionDetails::createPortTesterWithHost(const QString& host, qint64 port)
+{
+    QString server = host;
+    quint64 serverPort = quint64(qMax<qint64>(port, 0));
+    NewOracleClient::resolveHostAndPort(&server, &serverPort);
+    return MorrowDBC::createPortTesterWithHost(server, qint64(serverPort));
 }

@@ -47,6 +47,10 @@ public:
     QString trustStorePassword() const { return m_trustStorePassword.get(); }
     void setTrustStorePassword(const QString& value) { m_trustStorePassword.set(value); }
 
+    // The descriptor of the connection: the user's own text when one is
+    // used, else one built from host, port and SID or service name.
+    QString connectionString() const;
+
     static const MorrowKeywordsHelper& keywordsHelper();
     static std::shared_ptr<OracleEscaper> sharedEscaper();
 
@@ -72,6 +76,8 @@ public:
     // The description, the role and a digest of user and password: a client
     // logged in as one role or with one password never serves another.
     QString poolIdentifier() const override;
+    // A port written in the host ("db1:1522") wins over the one given.
+    std::shared_ptr<QBPortTester> createPortTesterWithHost(const QString& host, qint64 port) override;
 
     bool doesCompletionNeedParent(const QBAutocompleteEntry&) const override { return false; }
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,

@@ -1,85 +1,10 @@
 #include "ConnectionWindow/PostgresConnectionStringWindowController.h"
 
-#include <QFontDatabase>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-PostgresConnectionStringWindowController::PostgresConnectionStringWindowController(
-    const QString& connectionString, QWidget* parent)
-    : QBWindowController(parent)
-    , m_connectionString(connectionString)
+PostgresConnectionStringWindowController::PostgresConnectionStringWindowController(const QString& connectionString,
+                                                                                   QWidget* parent)
+    : MorrowConnectionStringWindowController(connectionString,
+                                             QStringLiteral("host=db.example port=5432 dbname=shop sslmode=verify-full"), parent)
 {
-    setWindowTitle(tr("Connection String"));
-    setSizeGripEnabled(true);
-    auto* caption = new QLabel(tr("Connection string:"), this);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 0.85);
-    caption->setFont(bold);
-    caption->setForegroundRole(QPalette::PlaceholderText);
-    m_editor = new QPlainTextEdit(connectionString, this);
-    m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_editor->setPlaceholderText(QStringLiteral("host=db.example port=5432 dbname=shop sslmode=verify-full"));
-    m_editor->installEventFilter(this);
-    m_clear = new QPushButton(tr("Clear"), this);
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_accept = new QPushButton(tr("Accept"), this);
-    for (QPushButton* button : {m_clear, m_cancel, m_accept})
-        button->setAutoDefault(false);
-    m_accept->setDefault(true);
-    connect(m_clear, &QPushButton::clicked, this, &PostgresConnectionStringWindowController::onClear);
-    connect(m_cancel, &QPushButton::clicked, this, &PostgresConnectionStringWindowController::onCancel);
-    connect(m_accept, &QPushButton::clicked, this, [this] { onAcceptWithConnectionString(m_editor->toPlainText()); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_clear);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_accept);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(8);
-    layout->addWidget(caption);
-    layout->addWidget(m_editor, 1);
-    layout->addLayout(buttons);
-    setMinimumSize(402, 232);
-    resize(534, 268);
 }
 
-bool PostgresConnectionStringWindowController::eventFilter(QObject* watched, QEvent* event)
-{
-    // The editor would take Return as a line break and Escape as nothing.
-    if (watched == m_editor && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                onAcceptWithConnectionString(m_editor->toPlainText());
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                onCancel();
-                return true;
-            }
-        }
-    }
-    return QBWindowController::eventFilter(watched, event);
-}
-
-void PostgresConnectionStringWindowController::onAcceptWithConnectionString(const QString& text)
-{
-    m_connectionString = text;
-    endSheetWithReturnCode(QBModalResponseOK);
-}
-
-void PostgresConnectionStringWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
-}
-
-void PostgresConnectionStringWindowController::onClear()
-{
-    m_editor->clear();
-}
+#include "moc_PostgresConnectionStringWindowController.cpp"

@@ -13,10 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
-
-#include <algorithm>
 
 namespace FormKey = MorrowConnectionFieldKey;
 
@@ -81,13 +78,7 @@ void PostgresConnectionWindowController::setUserSpecifiedConnectionString(const 
 void PostgresConnectionWindowController::updateUIForConnectionString()
 {
     const bool inUse = !m_connectionString.isEmpty();
-    if (m_connectionStringLabel->isHidden() == inUse) {
-        m_connectionStringLabel->setVisible(inUse);
-        // Room for the line it adds; the user's width stays.
-        if (layout())
-            layout()->activate();
-        resize(width(), std::max(height(), sizeHint().height()));
-    }
+    setFormRowVisible(m_connectionStringLabel, inUse);
     QWidget* controls[] = {lineEdit(FormKey::host), lineEdit(FormKey::port),     lineEdit(FormKey::user),
                            lineEdit(FormKey::password), checkBox(FormKey::rememberPassword), lineEdit(FormKey::database)};
     for (QWidget* control : controls) {
