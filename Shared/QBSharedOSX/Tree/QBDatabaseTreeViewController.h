@@ -106,6 +106,8 @@ public:
     Q_INVOKABLE void addNoSQLTab(const QVariant& sender, bool execute = false);
     // The table designer for the table: the delegate's, else the window's document's.
     void alterTable(const QStringList& tablePath, bool isNewTable, const QVariant& parameters, const std::shared_ptr<MorrowDBC>& dbc);
+    // A query tab of the loader's text on the selected entry's connection: the delegate's, else the window's document's.
+    void addNewTab(const std::shared_ptr<QBQueryLoader>& loader, const QString& title, bool execute);
     Q_INVOKABLE void executeQueryTab(const QVariant& sender);
     void executeQueryTab(const QVariant& sender, const QString& tabTitle);
     Q_INVOKABLE void addQueryTabWithQueryLoader(const QVariant& sender);
@@ -138,7 +140,6 @@ Q_SIGNALS:
 private:
     void setRoots(const QBDatabaseTreeEntryList& roots);
     QBDatabaseTreeEntryList withAppUpdateEntry(const QBDatabaseTreeEntryList& roots) const;
-    void addNewTab(const std::shared_ptr<QBQueryLoader>& loader, const QString& title, bool execute);
     bool searchPageShown() const;
 
     QTabBar* m_tabBar;

@@ -89,8 +89,8 @@ void MSSQLDatabaseTreeContextHelper::beginNewTable(const QBDatabaseTreeEntryPoin
             return;
         // The table exists only once the designer saves it; the save announces it.
         QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel && panel->delegate())
-            panel->delegate()->databaseTreeViewControllerAlterTable(panel, held->createdTablePath(), true, QVariant(), dbc);
+        if (panel)
+            panel->alterTable(held->createdTablePath(), true, QVariant(), dbc);
     });
 }
 
@@ -98,9 +98,9 @@ void MSSQLDatabaseTreeContextHelper::alterTable(const QVariant&)
 {
     QBDatabaseTreeViewController* panel = databaseTreeViewController();
     const auto entry = std::dynamic_pointer_cast<MSSQLDatabaseTreeEntryDatabaseTable>(selectedEntry());
-    if (!entry || !panel || !panel->delegate())
+    if (!entry || !panel)
         return;
-    panel->delegate()->databaseTreeViewControllerAlterTable(panel, entry->path(), false, QVariant(), entry->dbc());
+    panel->alterTable(entry->path(), false, QVariant(), entry->dbc());
 }
 
 void MSSQLDatabaseTreeContextHelper::renameTable(const QVariant&)
@@ -341,11 +341,10 @@ void MSSQLDatabaseTreeContextHelper::SQLAgentCreateJob(const QVariant&)
 {
     const QBDatabaseTreeEntryPointer entry = selectedEntry();
     QBDatabaseTreeViewController* panel = databaseTreeViewController();
-    if (!entry || !entry->dbc() || !panel || !panel->delegate())
+    if (!entry || !entry->dbc() || !panel)
         return;
     const QString text = QBDatabaseTreeLoading::storedQuery(entry->dbc(), QStringLiteral("NewSQLAgentJob")).value_or(QString());
-    panel->delegate()->databaseTreeViewControllerAddNewQueryTab(panel, std::make_shared<MorrowStaticQueryLoader>(text), QString(),
-                                                                entry->dbc(), false);
+    panel->addNewTab(std::make_shared<MorrowStaticQueryLoader>(text), QString(), false);
 }
 
 std::optional<QString> MSSQLDatabaseTreeContextHelper::agentJobStatement(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,

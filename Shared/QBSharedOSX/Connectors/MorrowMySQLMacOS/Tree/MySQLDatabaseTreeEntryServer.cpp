@@ -323,13 +323,7 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::treeEntryForMetadataObj
         column->setColumnName(object.name);
         column->setTableName(object.tableName.value_or(QString()));
         column->setIsPrimaryKey(object.isPrimaryKey);
-        QStringList parts;
-        if (object.isPrimaryKey)
-            parts.append(QStringLiteral("PK"));
-        if (!object.details.value_or(QString()).isEmpty())
-            parts.append(*object.details);
-        parts.append(object.isNullable ? QStringLiteral("null") : QStringLiteral("not null"));
-        column->setDetails(parts.join(QStringLiteral(", ")));
+        column->setDetails(QBDatabaseTreeLoading::metadataColumnDetails(object));
         made = column;
         break;
     }

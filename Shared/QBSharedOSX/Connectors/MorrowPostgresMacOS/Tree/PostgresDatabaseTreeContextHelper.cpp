@@ -107,8 +107,8 @@ void PostgresDatabaseTreeContextHelper::beginNewTable(const QBDatabaseTreeEntryP
         const QStringList path = held->createdTablePath();
         MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
         QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel && panel->delegate())
-            panel->delegate()->databaseTreeViewControllerAlterTable(panel, path, true, QVariant(), dbc);
+        if (panel)
+            panel->alterTable(path, true, QVariant(), dbc);
     });
 }
 
@@ -116,10 +116,9 @@ void PostgresDatabaseTreeContextHelper::alterTable(const QVariant&)
 {
     QBDatabaseTreeViewController* panel = databaseTreeViewController();
     const auto entry = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryDatabaseTable>(selectedEntry());
-    if (!entry || !panel || !panel->delegate())
+    if (!entry || !panel)
         return;
-    panel->delegate()->databaseTreeViewControllerAlterTable(panel, entry->tablePath().value_or(QStringList()), false, QVariant(),
-                                                            entry->dbc());
+    panel->alterTable(entry->tablePath().value_or(QStringList()), false, QVariant(), entry->dbc());
 }
 
 void PostgresDatabaseTreeContextHelper::renameTable(const QVariant&)

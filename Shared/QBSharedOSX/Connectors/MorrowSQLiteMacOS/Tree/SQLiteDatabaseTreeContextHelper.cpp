@@ -183,8 +183,8 @@ void SQLiteDatabaseTreeContextHelper::addNewTable(const QVariant&)
         const QStringList path = held->createdTablePath();
         MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
         QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel && panel->delegate())
-            panel->delegate()->databaseTreeViewControllerAlterTable(panel, path, true, QVariant(), dbc);
+        if (panel)
+            panel->alterTable(path, true, QVariant(), dbc);
     });
 }
 
@@ -199,9 +199,7 @@ void SQLiteDatabaseTreeContextHelper::alterTable(const QVariant&)
         QApplication::beep();
         return;
     }
-    if (panel->delegate())
-        panel->delegate()->databaseTreeViewControllerAlterTable(panel, QStringList{entry->tableName()}, false, QVariant(),
-                                                                entry->dbc());
+    panel->alterTable(QStringList{entry->tableName()}, false, QVariant(), entry->dbc());
 }
 
 void SQLiteDatabaseTreeContextHelper::onCopyDisplayToClipboard(const QVariant& sender)
