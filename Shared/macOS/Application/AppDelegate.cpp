@@ -20,6 +20,8 @@
 #include <MorrowMSSQLMacOS/MorrowMSSQLMacOSRegistration.h>
 #include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
 #include <MorrowMongoDBMacOS/MorrowMongoDBMacOSRegistration.h>
+#include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
+#include <MorrowSnowflakeMacOS/MorrowSnowflakeMacOSRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -152,6 +154,7 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
         mySQLConnectionRegistration(),
         mssqlConnectionRegistration(),
         postgresConnectionRegistration(),
+        snowflakeConnectionRegistration(),
         mongoDBConnectionRegistration(),
         clickHouseConnectionRegistration(),
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
@@ -192,6 +195,8 @@ void AppDelegate::initialize()
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();
         registerMorrowPostgresUI();
+        registerMorrowSnowflakeCore();
+        registerMorrowSnowflakeUI();
         registerMorrowMongoDBCore();
         registerMorrowMongoDBUI();
         registerMorrowClickHouseCore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
+#include "Designer/MSSQLCreateTableWindowController.h"
 #include "Operations/MSSQLCreateDatabaseWindowController.h"
 #include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
 #include "Operations/MSSQLFederationMemberConnectionWindowController.h"
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QVariant>
 
-class MSSQLCreateTableWindowController;
 class MSSQLDatabaseTreeEntryDatabaseTable;
 
 // The target of the SQL Server entries' own menu items: new, altered and
