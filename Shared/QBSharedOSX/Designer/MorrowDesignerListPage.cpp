@@ -2,6 +2,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
+#include <QBSharedOSX/Dialogs/AlertBlocks.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>
@@ -71,6 +72,12 @@ void MorrowDesignerListPage::beginSheet(QBWindowController* sheet, std::function
         if (code == QBModalResponseOK && self)
             accepted();
     });
+}
+
+void MorrowDesignerListPage::showAlert(const QString& message, const QString& information)
+{
+    QBAlertBlocks::showSheetModalForWindow(window(), message, information, QBAlert::Style::Warning, QString(),
+                                           {QStringLiteral("OK")}, {}, {});
 }
 
 #include "moc_MorrowDesignerListPage.cpp"

@@ -47,6 +47,8 @@ protected:
     virtual void prepareLoading() {}
     // The sheet over the grid's window; accepted runs after OK while the page lives.
     void beginSheet(QBWindowController* sheet, std::function<void()> accepted);
+    // A warning with OK over the page's window.
+    void showAlert(const QString& message, const QString& information);
 
     int numberOfListRows() const override;
     bool canAddListItem() const override { return m_loaded && !m_loading; }

@@ -13,6 +13,18 @@
 
 MorrowRenameTableViewDelegate::~MorrowRenameTableViewDelegate() = default;
 
+bool MorrowRenameTableView::isWordName(const QString& name, const QString& extraCharacters)
+{
+    if (name.isEmpty())
+        return false;
+    const QList<uint> extra = extraCharacters.toUcs4();
+    for (const char32_t code : name.toUcs4()) {
+        if (!QChar::isLetterOrNumber(code) && !QChar::isMark(code) && !extra.contains(uint(code)))
+            return false;
+    }
+    return true;
+}
+
 MorrowRenameTableView::MorrowRenameTableView(const QString& tableName, NameRule isValidName,
                                              MorrowRenameTableViewDelegate* viewDelegate, QWidget* parent, const QString& prompt,
                                              const QString& invalidNameMessage)

@@ -30,6 +30,10 @@ class QBSHARED_EXPORT MorrowRenameTableView : public QWidget {
 
 public:
     using NameRule = std::function<bool(const QString& trimmedName)>;
+    // A name that is not empty, of letters, marks and digits of any script
+    // (by code point, so letters outside the basic plane count) and the
+    // extra characters.
+    static bool isWordName(const QString& name, const QString& extraCharacters);
 
     // The delegate is not owned; without one, Cancel and Accept do nothing.
     // Without a rule every name that is not blank passes.

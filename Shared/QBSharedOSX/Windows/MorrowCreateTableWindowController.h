@@ -44,6 +44,9 @@ public:
     // Keeps a copy of the details.
     void setDbc(const std::shared_ptr<const MorrowDBC>& value);
     const QString& defaultSchema() const { return m_defaultSchema; }
+    // One definition per default column: the import's text when it has one,
+    // else the escaped name, the type and NULL or NOT NULL.
+    QStringList defaultColumnTexts() const;
     void setDefaultSchema(const QString& value) { m_defaultSchema = value; }
 
 private:

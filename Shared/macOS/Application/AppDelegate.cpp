@@ -21,6 +21,8 @@
 #include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
 #include <MorrowMongoDBMacOS/MorrowMongoDBMacOSRegistration.h>
 #include <MorrowOracle/MorrowOracleRegistration.h>
+#include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
+#include <MorrowSnowflakeMacOS/MorrowSnowflakeMacOSRegistration.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
@@ -154,6 +156,7 @@ QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistration
         mssqlConnectionRegistration(),
         oracleConnectionRegistration(),
         postgresConnectionRegistration(),
+        snowflakeConnectionRegistration(),
         mongoDBConnectionRegistration(),
         clickHouseConnectionRegistration(),
         std::make_shared<MorrowConnectionRegistrationSeperator>(),
@@ -195,6 +198,8 @@ void AppDelegate::initialize()
         registerMorrowSQLiteUI();
         registerMorrowPostgresCore();
         registerMorrowPostgresUI();
+        registerMorrowSnowflakeCore();
+        registerMorrowSnowflakeUI();
         registerMorrowMongoDBCore();
         registerMorrowMongoDBUI();
         registerMorrowClickHouseCore();

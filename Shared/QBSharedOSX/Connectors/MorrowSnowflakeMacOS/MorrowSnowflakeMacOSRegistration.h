@@ -6,9 +6,9 @@
 #include <memory>
 
 // Registers the Snowflake connector's interface on its details: the
-// connection window and, until the connector has its own, the shared
-// catalogue tree and its menu. The application calls it once at start-up,
-// after the core.
+// connection window, the database tree and its context helper, the
+// create-table window and the table designer (window and tab). The
+// application calls it once at start-up, after the core.
 MORROWSNOWFLAKEMACOS_EXPORT void registerMorrowSnowflakeUI();
 
 // The "Snowflake" entry of the connection-type registry.

@@ -38,9 +38,10 @@ TEST(Launch, TheRegistryHoldsTheConnectorsInMenuOrderWithTheSeparatorBeforeSQLit
     // Registered once, however often the class is initialised.
     AppDelegate::initialize();
     EXPECT_EQ(names, (QStringList{QStringLiteral("MySQL / MariaDB"), QStringLiteral("Microsoft SQL Server"), QStringLiteral("Oracle"),
-                                  QStringLiteral("PostgreSQL / Redshift"), QStringLiteral("MongoDB"), QStringLiteral("ClickHouse (Beta)"),
+                                  QStringLiteral("PostgreSQL / Redshift"), QStringLiteral("Snowflake"), QStringLiteral("MongoDB"),
+                                  QStringLiteral("ClickHouse (Beta)"),
                                   QStringLiteral("separator"), QStringLiteral("SQLite")}));
-    EXPECT_EQ(MorrowRegistrationHelper::sharedInstance().getRegisteredConnections().size(), 8);
+    EXPECT_EQ(MorrowRegistrationHelper::sharedInstance().getRegisteredConnections().size(), 9);
     // Every registered type passes the start-up check of its interface operations.
     EXPECT_EQ(AppDelegate::interfaceProblems(), QStringList()) << AppDelegate::interfaceProblems().join(u'\n').toStdString();
 }

@@ -12,6 +12,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Sheets/MorrowRenameTableView.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QFormLayout>
@@ -128,14 +129,7 @@ QStringList MSSQLCreateTableWindowController::createdTablePath() const
 
 bool MSSQLCreateTableWindowController::isValidTableName(const QString& name)
 {
-    if (name.isEmpty())
-        return false;
-    // By code point, so letters outside the basic plane count too.
-    for (const char32_t code : name.toUcs4()) {
-        if (!QChar::isLetterOrNumber(code) && !QChar::isMark(code) && code != U'_' && code != U'-')
-            return false;
-    }
-    return true;
+    return MorrowRenameTableView::isWordName(name, QStringLiteral("_-"));
 }
 
 QString MSSQLCreateTableWindowController::existenceQuery(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc)
@@ -143,24 +137,6 @@ QString MSSQLCreateTableWindowController::existenceQuery(const QStringList& tabl
     QString path = dbc->escaper()->escapeObjectPath(tablePath);
     path.replace(u'\'', QStringLiteral("''"));
     return QStringLiteral("SELECT CASE WHEN OBJECT_ID(N'%1') IS NULL THEN 0 ELSE 1 END;").arg(path);
-}
-
-QStringList MSSQLCreateTableWindowController::defaultColumnTexts() const
-{
-    QStringList texts;
-    const auto escaper = dbc() ? dbc()->escaper() : nullptr;
-    for (const auto& column : defaultColumns()) {
-        if (const auto definition = std::dynamic_pointer_cast<ImportColumnDefinition>(column)) {
-            if (!definition->definition().isEmpty()) {
-                texts.append(definition->definition());
-                continue;
-            }
-            const QString name = escaper ? escaper->escapeObject(column->columnName()) : column->columnName();
-            texts.append(QStringLiteral("%1 %2 %3").arg(name, definition->dataType(),
-                                                        column->isNullable() ? QStringLiteral("NULL") : QStringLiteral("NOT NULL")));
-        }
-    }
-    return texts;
 }
 
 void MSSQLCreateTableWindowController::showError(const QString& message, const QString& informative)

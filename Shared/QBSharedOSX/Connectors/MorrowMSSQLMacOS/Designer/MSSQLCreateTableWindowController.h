@@ -39,8 +39,6 @@ public:
     static bool isValidTableName(const QString& name);
     // The existence check's statement for the path.
     static QString existenceQuery(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc);
-    // The column texts of the default columns (the import's definitions).
-    QStringList defaultColumnTexts() const;
 
     bool isBusy() const { return m_busy; }
     QLineEdit* schemaNameTextField() const { return m_schemaNameTextField; }

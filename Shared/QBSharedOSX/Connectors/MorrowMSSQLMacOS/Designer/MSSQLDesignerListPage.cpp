@@ -2,8 +2,6 @@
 
 #include "Designer/MSSQLTableDesignerDelegate.h"
 
-#include <QBSharedOSX/Dialogs/AlertBlocks.h>
-
 MSSQLDesignerListPage::MSSQLDesignerListPage(QWidget* parent)
     : MorrowDesignerListPage(parent)
 {
@@ -20,12 +18,6 @@ void MSSQLDesignerListPage::recordAction(const std::shared_ptr<MSSQLAlterTableAc
 {
     if (m_designerDelegate)
         m_designerDelegate->addAction(action);
-}
-
-void MSSQLDesignerListPage::showAlert(const QString& message, const QString& information)
-{
-    QBAlertBlocks::showSheetModalForWindow(window(), message, information, QBAlert::Style::Warning, QString(),
-                                           {QStringLiteral("OK")}, {}, {});
 }
 
 #include "moc_MSSQLDesignerListPage.cpp"

@@ -23,7 +23,6 @@ protected:
 
     bool isNewTable() const;
     void recordAction(const std::shared_ptr<MSSQLAlterTableAction>& action);
-    void showAlert(const QString& message, const QString& information);
 
     MSSQLTableDesignerDelegate* m_designerDelegate = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "MorrowMSSQLMacOSExport.h"
 #include "Designer/MSSQLIdentityEditorViewController.h"
-#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
 
 #include <QList>
 #include <QPointer>
@@ -24,7 +24,7 @@ class TableDesignerDelegate;
 // The SQL Server designer's column grid: one row per column, edited in place
 // or, for the identity, in a popover. Each change becomes one ALTER action of
 // the row's loaded model, handed to the designer delegate.
-class MORROWMSSQLMACOS_EXPORT MSSQLTableColumnDesignerViewController : public MorrowDesignerViewController {
+class MORROWMSSQLMACOS_EXPORT MSSQLTableColumnDesignerViewController : public MorrowDesignerColumnPage {
     Q_OBJECT
 
 public:
@@ -66,9 +66,6 @@ public:
     // DATETIME(3) -> datetime; other texts unchanged.
     static QString dispayForColumnDataType(const QString& type);
 
-    MorrowDesignerTableView* columnTableView() const { return m_columnTableView; }
-    MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
-    QLabel* titleTextField() const { return m_titleTextField; }
     QBDesignerCommentPopover* identityPopover() const { return m_identityPopover; }
     MSSQLIdentityEditorViewController* identityEditorViewController() const { return m_identityEditorViewController; }
     int gridColumnOf(const QString& identifier) const;
@@ -86,10 +83,6 @@ private:
     void identityPopoverWillClose(QBDesignerCommentPopover* popover);
     void identityPopoverDidClose(QBDesignerCommentPopover* popover);
 
-    QLabel* m_titleTextField = nullptr;
-    MorrowDesignerTableView* m_columnTableView = nullptr;
-    MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
-    QProgressBar* m_columnDetailsProgressIndicator = nullptr;
     QPointer<QBDesignerCommentPopover> m_identityPopover;
     QPointer<MSSQLIdentityEditorViewController> m_identityEditorViewController;
     QList<std::shared_ptr<MSSQLColumnModel>> m_columns;

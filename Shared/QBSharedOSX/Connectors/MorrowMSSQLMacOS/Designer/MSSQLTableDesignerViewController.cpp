@@ -8,24 +8,17 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
-#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
-#include <QShortcut>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QVBoxLayout>
+
+#include <tuple>
 
 Q_DECLARE_METATYPE(std::shared_ptr<MSSQLColumnModel>)
 
 MSSQLTableDesignerViewController::MSSQLTableDesignerViewController(QWidget* parent)
-    : QBTableDesignerViewController(parent)
+    : MorrowTabbedTableDesignerViewController(parent)
 {
 }
 
@@ -44,94 +37,24 @@ void MSSQLTableDesignerViewController::loadView()
     m_tableIndexDesignerViewController = new MSSQLTableIndexDesignerViewController(this);
     m_tableForeignKeyDesignerViewController = new MSSQLTableListForeignKeysViewController(this);
     m_tableTriggerDesignerViewController = new MSSQLTableTriggerDesignerViewController(this);
-    m_tabView = new QStackedWidget(this);
-    m_tabBar = new QTabBar(this);
-    m_tabBar->setDrawBase(false);
-    m_tabBar->setExpanding(false);
-    m_accessories = new QStackedWidget(this);
-    struct Entry {
-        const char* image;
-        QString title;
-        MorrowDesignerListPane* page;
-    };
-    const QList<Entry> entries{
-        {"TableDesigner-Indexes", tr("Indexes"), m_tableIndexDesignerViewController},
-        {"TableDesigner-ForeignKeys", tr("Foreign Keys"), m_tableForeignKeyDesignerViewController},
-        {"TableDesigner-Triggers", tr("Triggers"), m_tableTriggerDesignerViewController},
-    };
-    for (int i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries.at(i);
-        entry.page->loadViewIfNeeded();
-        m_tabView->addWidget(entry.page);
+    QList<Page> entries;
+    for (const auto& [image, title, page] : std::initializer_list<std::tuple<const char*, QString, MorrowDesignerListPane*>>{
+             {"TableDesigner-Indexes", tr("Indexes"), m_tableIndexDesignerViewController},
+             {"TableDesigner-ForeignKeys", tr("Foreign Keys"), m_tableForeignKeyDesignerViewController},
+             {"TableDesigner-Triggers", tr("Triggers"), m_tableTriggerDesignerViewController}}) {
+        page->loadViewIfNeeded();
         // Each page's buttons stand at the right of the tab bar while it shows.
-        m_accessories->addWidget(entry.page->listButtons());
-        const int tab = m_tabBar->addTab(MorrowDesignerImages::imageNamed(QString::fromLatin1(entry.image)), entry.title);
-        m_tabBar->setTabToolTip(tab, entry.title);
-        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i)), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, i] { selectTab(i); });
+        entries.append({QString::fromLatin1(image), title, page, page->listButtons()});
     }
-    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
-
-    auto* header = new QWidget(this);
-    header->setFixedHeight(32);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(6, 0, 6, 0);
-    headerLayout->addWidget(m_tabBar, 0, Qt::AlignBottom);
-    headerLayout->addStretch(1);
-    headerLayout->addWidget(m_accessories);
-    auto* bottom = new QWidget(this);
-    auto* bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->setSpacing(0);
-    bottomLayout->addWidget(header);
-    bottomLayout->addWidget(m_tabView, 1);
-
-    m_splitView = new QSplitter(Qt::Vertical, this);
-    m_splitView->setChildrenCollapsible(false);
-    m_splitView->addWidget(m_tableColumnDesignerViewController);
-    m_splitView->addWidget(bottom);
-    m_splitView->setStretchFactor(0, 3);
-    m_splitView->setStretchFactor(1, 2);
-
-    // A designer tab saves its own changes from here.
-    m_tabSaveBar = new QWidget(this);
-    auto* saveLayout = new QHBoxLayout(m_tabSaveBar);
-    saveLayout->setContentsMargins(8, 4, 8, 6);
-    saveLayout->addStretch(1);
-    m_tabSaveButton = new QPushButton(tr("Save Changes"), m_tabSaveBar);
-    m_tabSaveButton->setEnabled(false);
-    connect(m_tabSaveButton, &QPushButton::clicked, this, [this] { onSaveTabChanges(); });
-    saveLayout->addWidget(m_tabSaveButton);
-    m_tabSaveBar->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_splitView, 1);
-    layout->addWidget(m_tabSaveBar);
-    updateAccessory();
+    buildDesignerLayout(m_tableColumnDesignerViewController, entries);
 }
 
-void MSSQLTableDesignerViewController::selectTab(int index)
+void MSSQLTableDesignerViewController::tabSelected(int index)
 {
-    loadViewIfNeeded();
-    if (index < 0 || index >= m_tabView->count())
-        return;
-    if (m_tabBar->currentIndex() != index)
-        m_tabBar->setCurrentIndex(index); // comes back here through currentChanged
-    m_tabView->setCurrentIndex(index);
-    updateAccessory();
     if (index == 1)
         m_tableForeignKeyDesignerViewController->setFocus();
     else if (index == 2)
         m_tableTriggerDesignerViewController->setFocus();
-}
-
-void MSSQLTableDesignerViewController::updateAccessory()
-{
-    if (m_accessories && m_tabView)
-        m_accessories->setCurrentIndex(m_tabView->currentIndex());
 }
 
 void MSSQLTableDesignerViewController::initialize()
@@ -147,7 +70,7 @@ void MSSQLTableDesignerViewController::initialize()
         m_tabChanges->setChangedCallback([this] { updateTabSaveButton(); });
         m_tabChanges->startPopulatedCheck();
         m_designerDelegate = m_tabChanges.get();
-        m_tabSaveBar->show();
+        showTabSaveBar([this] { onSaveTabChanges(); });
         updateTabSaveButton();
     }
     m_tableColumnDesignerViewController->setDbc(details);
@@ -255,8 +178,8 @@ QList<std::shared_ptr<MSSQLTriggerModel>> MSSQLTableDesignerViewController::trig
 
 void MSSQLTableDesignerViewController::updateTabSaveButton()
 {
-    if (m_tabSaveButton && m_tabChanges)
-        m_tabSaveButton->setEnabled(!columnsLoadFailed() && m_tabChanges->hasChanges());
+    if (tabSaveButton() && m_tabChanges)
+        tabSaveButton()->setEnabled(!columnsLoadFailed() && m_tabChanges->hasChanges());
 }
 
 bool MSSQLTableDesignerViewController::hasUnsavedChanges() const

@@ -2,7 +2,7 @@
 
 #include "MorrowMSSQLMacOSExport.h"
 #include "Designer/MSSQLTableDesignerDelegate.h"
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
 #include <QList>
 
@@ -17,17 +17,13 @@ class MSSQLTableIndexDesignerViewController;
 class MSSQLTableListForeignKeysViewController;
 class MSSQLTableTriggerDesignerViewController;
 class MSSQLTriggerModel;
-class QPushButton;
-class QSplitter;
-class QStackedWidget;
-class QTabBar;
 
 // The SQL Server table designer: the column grid above, the Indexes,
 // Foreign Keys and Triggers pages below (Ctrl+0, 1, 2). It wires the page to the
 // connection and to whoever applies the changes (the designer window, or in
 // a designer tab its own change collection, saved through the same preview),
 // and counts the pages' busy periods as one.
-class MORROWMSSQLMACOS_EXPORT MSSQLTableDesignerViewController : public QBTableDesignerViewController,
+class MORROWMSSQLMACOS_EXPORT MSSQLTableDesignerViewController : public MorrowTabbedTableDesignerViewController,
                                                                  public MSSQLTableDesignerDelegate {
     Q_OBJECT
 
@@ -46,9 +42,7 @@ public:
     QList<std::shared_ptr<MSSQLIndexModel>> indexes() const;
     QList<std::shared_ptr<MSSQLTriggerModel>> triggers() const;
     QList<std::shared_ptr<MSSQLForeignKeyModel>> foreignKeys() const;
-    // Shows the page of the position (0 Indexes, 1 Foreign Keys, 2 Triggers);
-    // the foreign-key and trigger pages load on their first showing.
-    void selectTab(int index);
+    // Counted at once on the main thread, where the pages report.
     void tabBeganProcessing() override;
     void tabFinishedProcessing() override;
     void tableColumnsWereUpdated() override;
@@ -61,9 +55,6 @@ public:
     void onSaveTabChanges();
     bool hasUnsavedChanges() const override;
 
-    QSplitter* splitView() const { return m_splitView; }
-    QTabBar* tabBar() const { return m_tabBar; }
-    QStackedWidget* tabView() const { return m_tabView; }
     MSSQLTableIndexDesignerViewController* tableIndexDesignerViewController() const { return m_tableIndexDesignerViewController; }
     MSSQLTableListForeignKeysViewController* tableForeignKeyDesignerViewController() const
     {
@@ -73,7 +64,6 @@ public:
     {
         return m_tableTriggerDesignerViewController;
     }
-    QPushButton* tabSaveButton() const { return m_tabSaveButton; }
     MSSQLTableColumnDesignerViewController* tableColumnDesignerViewController() const
     {
         return m_tableColumnDesignerViewController;
@@ -81,20 +71,15 @@ public:
 
 protected:
     void loadView() override;
+    // The foreign-key and trigger pages load on their first showing.
+    void tabSelected(int index) override;
 
 private:
     void updateTabSaveButton();
-    void updateAccessory();
 
-    QSplitter* m_splitView = nullptr;
-    QTabBar* m_tabBar = nullptr;
-    QStackedWidget* m_tabView = nullptr;
-    QStackedWidget* m_accessories = nullptr;
     MSSQLTableIndexDesignerViewController* m_tableIndexDesignerViewController = nullptr;
     MSSQLTableListForeignKeysViewController* m_tableForeignKeyDesignerViewController = nullptr;
     MSSQLTableTriggerDesignerViewController* m_tableTriggerDesignerViewController = nullptr;
-    QWidget* m_tabSaveBar = nullptr;
-    QPushButton* m_tabSaveButton = nullptr;
     MSSQLTableColumnDesignerViewController* m_tableColumnDesignerViewController = nullptr;
     int m_actionCounter = 0;
     MSSQLTableDesignerDelegate* m_designerDelegate = nullptr;

@@ -6,12 +6,10 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
-#include <QBSharedOSX/Controls/QBViewColoredBackground.h>
+#include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 MSSQLTableDesignerWindowController::MSSQLTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
                                                                        std::shared_ptr<MorrowDBC> dbc, QWidget* parent)
@@ -81,31 +79,7 @@ void MSSQLTableDesignerWindowController::windowDidLoad()
     m_tableDesignerViewController->setTable(m_tablePath);
     m_tableDesignerViewController->loadViewIfNeeded();
 
-    auto* line = new QBViewColoredBackground(this);
-    QColor grey(Qt::lightGray);
-    grey.setAlphaF(0.8);
-    line->setBackgroundColor(grey);
-    line->setFixedHeight(1);
-    m_saveButton = new QPushButton(tr("Save"), this);
-    m_saveButton->setDefault(true);
-    m_saveButton->setEnabled(false);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { onAccept(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { onCancel(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(10, 0, 10, 0);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_saveButton);
-    auto* buttonRow = new QWidget(this);
-    buttonRow->setFixedHeight(32);
-    buttonRow->setLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_tableDesignerViewController, 1);
-    layout->addWidget(line);
-    layout->addWidget(buttonRow);
+    m_saveButton = installTableDesignerButtonStrip(this, m_tableDesignerViewController, [this] { onAccept(); }, [this] { onCancel(); });
     // Asked once, in the background; until answered the table counts as holding rows.
     m_changes->startPopulatedCheck();
     m_tableDesignerViewController->initialize();

@@ -9,15 +9,7 @@ MSSQLRenameTableWindowController::MSSQLRenameTableWindowController(const QString
 
 bool MSSQLRenameTableWindowController::isValidTableName(const QString& name)
 {
-    if (name.isEmpty())
-        return false;
-    // Scalars, not UTF-16 units: a letter outside the basic plane is one letter.
-    for (const char32_t scalar : QStringView(name).toUcs4()) {
-        if (scalar == U'_' || QChar::isLetter(scalar) || QChar::isDigit(scalar) || QChar::isMark(scalar))
-            continue;
-        return false;
-    }
-    return true;
+    return MorrowRenameTableView::isWordName(name, QStringLiteral("_"));
 }
 
 #include "moc_MSSQLRenameTableWindowController.cpp"

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QThread>
+#include <QWidget>
 
 namespace MSSQLUITest {
 

@@ -60,7 +60,7 @@ bool sameColumnIdentifier(const QString& a, const QString& b)
 } // namespace
 
 PostgresTableColumnDesignerViewController::PostgresTableColumnDesignerViewController(QWidget* parent)
-    : MorrowDesignerViewController(parent)
+    : MorrowDesignerColumnPage(parent)
 {
 }
 
@@ -105,47 +105,12 @@ void PostgresTableColumnDesignerViewController::loadView()
         else if (identifier == kColumnGridIdentity)
             onEditIdentity(row, gridColumnOf(kColumnGridIdentity));
     });
-    m_columnTableView = new MorrowDesignerTableView(model, this);
-    m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
+    installColumnGrid(model, {QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")});
     connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });
     // A double click below the last row adds a column.
     m_columnTableView->viewport()->installEventFilter(this);
-
-    m_columnSegmentedControl =
-        new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")}, this);
     connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
             &PostgresTableColumnDesignerViewController::onColumnSegmentedControl);
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
-
-    m_titleTextField = new QLabel(this);
-    QFont bold = m_titleTextField->font();
-    bold.setBold(true);
-    m_titleTextField->setFont(bold);
-    m_titleTextField->setMinimumSize(10, 10);
-    auto* image = new QLabel(this);
-    image->setPixmap(QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table")).pixmap(16, 16));
-    image->setFixedSize(16, 16);
-    m_columnDetailsProgressIndicator = new QProgressBar(this);
-    m_columnDetailsProgressIndicator->setRange(0, 0);
-    m_columnDetailsProgressIndicator->setTextVisible(false);
-    m_columnDetailsProgressIndicator->setFixedWidth(80);
-    m_columnDetailsProgressIndicator->hide();
-
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(8, 4, 8, 4);
-    header->addWidget(m_columnSegmentedControl);
-    header->addStretch(1);
-    header->addWidget(image);
-    header->addSpacing(5);
-    header->addWidget(m_titleTextField);
-    header->addStretch(1);
-    header->addWidget(m_columnDetailsProgressIndicator);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(header);
-    layout->addWidget(m_columnTableView, 1);
 }
 
 void PostgresTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)

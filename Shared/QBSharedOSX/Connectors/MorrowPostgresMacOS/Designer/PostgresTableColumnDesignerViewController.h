@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
 #include "Designer/PostgresIdentityEditorViewController.h"
 
 #include <QList>
@@ -24,7 +24,7 @@ class TableDesignerDelegate;
 // The designer's column grid: one row per column, edited in place or in the
 // comment and identity popovers. Each change becomes one ALTER action of the
 // row's loaded model, handed to the designer delegate; nothing runs here.
-class MORROWPOSTGRESMACOS_EXPORT PostgresTableColumnDesignerViewController : public MorrowDesignerViewController {
+class MORROWPOSTGRESMACOS_EXPORT PostgresTableColumnDesignerViewController : public MorrowDesignerColumnPage {
     Q_OBJECT
 
 public:
@@ -61,9 +61,6 @@ public:
     void displayIdentityFromTableView(int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel,
                                       const QString& currentIdentity, UpdateIdentityBlock onUpdateIdentity);
 
-    MorrowDesignerTableView* columnTableView() const { return m_columnTableView; }
-    MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
-    QLabel* titleTextField() const { return m_titleTextField; }
     QBDesignerCommentPopover* identityPopover() const { return m_identityPopover; }
     PostgresIdentityEditorViewController* identityEditorViewController() const { return m_identityEditorViewController; }
     // The grid column of the identifier, -1 when it has none.
@@ -82,10 +79,6 @@ private:
     void identityPopoverWillClose(QBDesignerCommentPopover* popover);
     void identityPopoverDidClose(QBDesignerCommentPopover* popover);
 
-    QLabel* m_titleTextField = nullptr;
-    MorrowDesignerTableView* m_columnTableView = nullptr;
-    MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
-    QProgressBar* m_columnDetailsProgressIndicator = nullptr;
     QPointer<QBDesignerCommentPopover> m_identityPopover;
     QPointer<PostgresIdentityEditorViewController> m_identityEditorViewController;
     QList<std::shared_ptr<PostgresColumnModel>> m_columns;

@@ -1,6 +1,5 @@
 #include "Designer/PostgresTableDesignerViewController.h"
 
-#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include "Designer/PostgresTableColumnDesignerViewController.h"
 #include "Designer/PostgresTableCommentViewController.h"
 #include "Designer/PostgresTableDesignerChanges.h"
@@ -11,22 +10,12 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Documents/TabProtocol.h>
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QShortcut>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QVBoxLayout>
 
 PostgresTableDesignerViewController::PostgresTableDesignerViewController(QWidget* parent)
-    : QBTableDesignerViewController(parent)
+    : MorrowTabbedTableDesignerViewController(parent)
 {
 }
 
@@ -42,105 +31,31 @@ void PostgresTableDesignerViewController::loadView()
     m_tableIndexDesignerViewController = new PostgresTableIndexDesignerViewController(this);
     m_tableForeignKeyDesignerViewController = new PostgresTableForeignKeyDesignerViewController(this);
     m_tableTriggerDesignerViewController = new PostgresTableTriggerDesignerViewController(this);
-    m_tabView = new QStackedWidget(this);
-    m_tabBar = new QTabBar(this);
-    m_tabBar->setDrawBase(false);
-    m_tabBar->setExpanding(false);
-    m_accessories = new QStackedWidget(this);
-
-    struct Entry {
-        const char* image;
-        QString title;
-        QWidget* page;
-        QWidget* accessory;
-    };
     for (MorrowDesignerListPane* pane : std::initializer_list<MorrowDesignerListPane*>{
              m_tableIndexDesignerViewController, m_tableForeignKeyDesignerViewController, m_tableTriggerDesignerViewController})
         pane->loadViewIfNeeded();
     // Each list page's buttons stand at the right of the tab bar while it shows.
-    QList<Entry> entries{
-        {"TableDesigner-Indexes", tr("Indexes"), m_tableIndexDesignerViewController,
+    QList<Page> entries{
+        {QStringLiteral("TableDesigner-Indexes"), tr("Indexes"), m_tableIndexDesignerViewController,
          m_tableIndexDesignerViewController->listButtons()},
-        {"TableDesigner-ForeignKeys", tr("Foreign Keys"), m_tableForeignKeyDesignerViewController,
+        {QStringLiteral("TableDesigner-ForeignKeys"), tr("Foreign Keys"), m_tableForeignKeyDesignerViewController,
          m_tableForeignKeyDesignerViewController->listButtons()},
-        {"TableDesigner-Triggers", tr("Triggers"), m_tableTriggerDesignerViewController,
+        {QStringLiteral("TableDesigner-Triggers"), tr("Triggers"), m_tableTriggerDesignerViewController,
          m_tableTriggerDesignerViewController->listButtons()},
     };
     if (m_commentsSupported) {
         m_tableCommentViewController = new PostgresTableCommentViewController(this);
-        entries.append({"TableDesigner-Comment", tr("Comment"), m_tableCommentViewController, new QWidget(this)});
+        entries.append({QStringLiteral("TableDesigner-Comment"), tr("Comment"), m_tableCommentViewController, new QWidget(this)});
     }
-    for (int i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries.at(i);
-        m_tabView->addWidget(entry.page);
-        m_accessories->addWidget(entry.accessory);
-        const int tab = m_tabBar->addTab(MorrowDesignerImages::imageNamed(QString::fromLatin1(entry.image)), entry.title);
-        m_tabBar->setTabToolTip(tab, entry.title);
-        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i)), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, i] { selectTab(i); });
-    }
-    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
-
-    auto* header = new QWidget(this);
-    header->setFixedHeight(32);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(6, 0, 6, 0);
-    headerLayout->addWidget(m_tabBar, 0, Qt::AlignBottom);
-    headerLayout->addStretch(1);
-    headerLayout->addWidget(m_accessories);
-    auto* bottom = new QWidget(this);
-    auto* bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->setSpacing(0);
-    bottomLayout->addWidget(header);
-    bottomLayout->addWidget(m_tabView, 1);
-
-    m_splitView = new QSplitter(Qt::Vertical, this);
-    m_splitView->setChildrenCollapsible(false);
-    m_splitView->addWidget(m_tableColumnDesignerViewController);
-    m_splitView->addWidget(bottom);
-    m_splitView->setStretchFactor(0, 3);
-    m_splitView->setStretchFactor(1, 2);
-
-    // A designer tab saves its own changes from here.
-    m_tabSaveBar = new QWidget(this);
-    auto* saveLayout = new QHBoxLayout(m_tabSaveBar);
-    saveLayout->setContentsMargins(8, 4, 8, 6);
-    saveLayout->addStretch(1);
-    m_tabSaveButton = new QPushButton(tr("Save Changes"), m_tabSaveBar);
-    m_tabSaveButton->setEnabled(false);
-    connect(m_tabSaveButton, &QPushButton::clicked, this, [this] { onSaveTabChanges(); });
-    saveLayout->addWidget(m_tabSaveButton);
-    m_tabSaveBar->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_splitView, 1);
-    layout->addWidget(m_tabSaveBar);
-    updateAccessory();
+    buildDesignerLayout(m_tableColumnDesignerViewController, entries);
 }
 
-void PostgresTableDesignerViewController::selectTab(int index)
+void PostgresTableDesignerViewController::tabSelected(int index)
 {
-    loadViewIfNeeded();
-    if (index < 0 || index >= m_tabView->count())
-        return;
-    if (m_tabBar->currentIndex() != index)
-        m_tabBar->setCurrentIndex(index); // comes back here through currentChanged
-    m_tabView->setCurrentIndex(index);
-    updateAccessory();
     if (index == 1)
         m_tableForeignKeyDesignerViewController->setFocus();
     else if (index == 2)
         m_tableTriggerDesignerViewController->setFocus();
-}
-
-void PostgresTableDesignerViewController::updateAccessory()
-{
-    if (m_accessories && m_tabView)
-        m_accessories->setCurrentIndex(m_tabView->currentIndex());
 }
 
 void PostgresTableDesignerViewController::initialize()
@@ -154,7 +69,7 @@ void PostgresTableDesignerViewController::initialize()
         m_tabChanges->setColumnsFunction([this] { return postgresColumns(); });
         m_tabChanges->setChangedCallback([this] { updateTabSaveButton(); });
         m_designerDelegate = m_tabChanges.get();
-        m_tabSaveBar->show();
+        showTabSaveBar([this] { onSaveTabChanges(); });
         updateTabSaveButton();
     }
     m_tableColumnDesignerViewController->setDbc(details);
@@ -199,38 +114,6 @@ QVariantList PostgresTableDesignerViewController::columns()
     return list;
 }
 
-void PostgresTableDesignerViewController::tabBeganProcessing()
-{
-    QPointer<PostgresTableDesignerViewController> self(this);
-    fc_executeOnMainThread(QPointer<QObject>(self.data()), [self] {
-        if (!self)
-            return;
-        bool started = false;
-        {
-            std::lock_guard lock(self->m_counterLock);
-            started = ++self->m_actionCounter == 1;
-        }
-        if (started && self->delegate())
-            self->delegate()->tabStartedProcess(self->tabModel());
-    });
-}
-
-void PostgresTableDesignerViewController::tabFinishedProcessing()
-{
-    QPointer<PostgresTableDesignerViewController> self(this);
-    fc_executeOnMainThread(QPointer<QObject>(self.data()), [self] {
-        if (!self)
-            return;
-        bool finished = false;
-        {
-            std::lock_guard lock(self->m_counterLock);
-            finished = --self->m_actionCounter == 0;
-        }
-        if (finished && self->delegate())
-            self->delegate()->tabFinishedProcess(self->tabModel());
-    });
-}
-
 void PostgresTableDesignerViewController::tableColumnsWereUpdated()
 {
     m_tableIndexDesignerViewController->initialize();
@@ -239,8 +122,8 @@ void PostgresTableDesignerViewController::tableColumnsWereUpdated()
 
 void PostgresTableDesignerViewController::updateTabSaveButton()
 {
-    if (m_tabSaveButton && m_tabChanges)
-        m_tabSaveButton->setEnabled(m_tabChanges->hasChanges());
+    if (tabSaveButton() && m_tabChanges)
+        tabSaveButton()->setEnabled(m_tabChanges->hasChanges());
 }
 
 bool PostgresTableDesignerViewController::hasUnsavedChanges() const

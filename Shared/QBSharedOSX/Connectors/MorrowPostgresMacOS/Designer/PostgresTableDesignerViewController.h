@@ -1,13 +1,12 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
 #include <QList>
 #include <QMetaType>
 
 #include <memory>
-#include <mutex>
 
 class PostgresColumnModel;
 class PostgresTableColumnDesignerViewController;
@@ -17,10 +16,6 @@ class PostgresTableDesignerDelegate;
 class PostgresTableForeignKeyDesignerViewController;
 class PostgresTableIndexDesignerViewController;
 class PostgresTableTriggerDesignerViewController;
-class QPushButton;
-class QSplitter;
-class QStackedWidget;
-class QTabBar;
 
 Q_DECLARE_METATYPE(std::shared_ptr<PostgresColumnModel>)
 
@@ -29,7 +24,7 @@ Q_DECLARE_METATYPE(std::shared_ptr<PostgresColumnModel>)
 // below. It wires the pages to the connection and to whoever applies the
 // changes, and counts their busy periods as one. In a designer tab it
 // collects and saves the changes itself, through the same preview.
-class MORROWPOSTGRESMACOS_EXPORT PostgresTableDesignerViewController : public QBTableDesignerViewController {
+class MORROWPOSTGRESMACOS_EXPORT PostgresTableDesignerViewController : public MorrowTabbedTableDesignerViewController {
     Q_OBJECT
 
 public:
@@ -43,14 +38,9 @@ public:
     // The designed columns as models (QVariant of std::shared_ptr<PostgresColumnModel>).
     QVariantList columns() override;
     QList<std::shared_ptr<PostgresColumnModel>> postgresColumns() const;
-    void tabBeganProcessing() override;
-    void tabFinishedProcessing() override;
     void tableColumnsWereUpdated() override;
 
-    // Shows the tab of the position (0 Indexes … 3 Comment), as the tab bar does.
-    void selectTab(int index);
     bool commentsSupported() const { return m_commentsSupported; }
-    int actionCounter() const { return m_actionCounter; }
 
     // A designer tab's own changes (none in the sheet, whose window keeps them).
     PostgresTableDesignerChanges* tabChanges() const { return m_tabChanges.get(); }
@@ -58,10 +48,6 @@ public:
     void onSaveTabChanges();
     bool hasUnsavedChanges() const override;
 
-    QSplitter* splitView() const { return m_splitView; }
-    QTabBar* tabBar() const { return m_tabBar; }
-    QStackedWidget* tabView() const { return m_tabView; }
-    QPushButton* tabSaveButton() const { return m_tabSaveButton; }
     PostgresTableColumnDesignerViewController* tableColumnDesignerViewController() const { return m_tableColumnDesignerViewController; }
     PostgresTableIndexDesignerViewController* tableIndexDesignerViewController() const { return m_tableIndexDesignerViewController; }
     PostgresTableForeignKeyDesignerViewController* tableForeignKeyDesignerViewController() const
@@ -76,25 +62,18 @@ public:
 
 protected:
     void loadView() override;
+    // Tabs 1 and 2 load on their first showing.
+    void tabSelected(int index) override;
 
 private:
-    void updateAccessory();
     void updateTabSaveButton();
 
-    QSplitter* m_splitView = nullptr;
-    QTabBar* m_tabBar = nullptr;
-    QStackedWidget* m_tabView = nullptr;
-    QStackedWidget* m_accessories = nullptr;
-    QWidget* m_tabSaveBar = nullptr;
-    QPushButton* m_tabSaveButton = nullptr;
     PostgresTableColumnDesignerViewController* m_tableColumnDesignerViewController = nullptr;
     PostgresTableIndexDesignerViewController* m_tableIndexDesignerViewController = nullptr;
     PostgresTableForeignKeyDesignerViewController* m_tableForeignKeyDesignerViewController = nullptr;
     PostgresTableTriggerDesignerViewController* m_tableTriggerDesignerViewController = nullptr;
     PostgresTableCommentViewController* m_tableCommentViewController = nullptr;
     bool m_commentsSupported = false;
-    int m_actionCounter = 0;
-    std::mutex m_counterLock;
     PostgresTableDesignerDelegate* m_designerDelegate = nullptr;
     std::unique_ptr<PostgresTableDesignerChanges> m_tabChanges;
 };

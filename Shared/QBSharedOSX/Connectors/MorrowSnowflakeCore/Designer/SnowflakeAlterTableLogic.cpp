@@ -9,6 +9,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -333,4 +334,74 @@ QList<std::shared_ptr<SnowflakeColumnModel>> SnowflakeAlterTableLogic::loadColum
         QBSetError(error, runError);
     }
     return columns;
+}
+
+QList<std::shared_ptr<SnowflakeIndexModel>> SnowflakeAlterTableLogic::loadIndexes(const QStringList& tablePath,
+                                                                                  const std::shared_ptr<MorrowDBC>& dbc,
+                                                                                  QBError* error)
+{
+    QList<std::shared_ptr<SnowflakeIndexModel>> indexes;
+    QBError runError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            indexes.clear();
+            const std::optional<QString> query = SnowflakeScript::namedQuery(
+                dbc, QStringLiteral("List_IndexesForTable"),
+                {{QStringLiteral("ESCAPED_TABLE_PATH"), MorrowQueryTemplateValue::objectPath(tablePath)}}, blockError);
+            if (!query)
+                return;
+            const auto rows = SnowflakeScript::run(*client, *query, blockError);
+            while (rows && rows->next(blockError)) {
+                const std::optional<QString> name = rows->stringForColumn(QStringLiteral("name"));
+                if (!name || name->isEmpty())
+                    continue;
+                auto index = std::make_shared<SnowflakeIndexModel>();
+                index->indexName = *name;
+                const QString unique = rows->stringForColumn(QStringLiteral("is_unique")).value_or(QString());
+                index->isUnique = unique.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0
+                               || unique.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                // The service lists the columns as "[A, B]", quoted names as written.
+                QString list = rows->stringForColumn(QStringLiteral("columns")).value_or(QString()).trimmed();
+                if (list.startsWith(u'[') && list.endsWith(u']'))
+                    list = list.mid(1, list.size() - 2);
+                for (const QString& part : list.split(u',', Qt::SkipEmptyParts)) {
+                    QString column = part.trimmed();
+                    if (column.size() >= 2 && column.startsWith(u'"') && column.endsWith(u'"'))
+                        column = column.mid(1, column.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    if (column.isEmpty())
+                        continue;
+                    auto entry = std::make_shared<SnowflakeIndexColumnEntry>();
+                    entry->name = column;
+                    entry->sequenceInIndex = index->columns.size() + 1;
+                    index->columns.append(entry);
+                }
+                indexes.append(index);
+            }
+        },
+        QStringLiteral("SnowflakeAlterIndexLogic:loadIndexes"), dbc, &runError);
+    if (!runError.isNull())
+        QBSetError(error, runError);
+    return indexes;
+}
+
+bool SnowflakeAlterTableLogic::tableContainsData(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
+                                                 const QString& queryIdentifier)
+{
+    bool populated = false;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const std::optional<QString> query = SnowflakeScript::namedQuery(
+                dbc, QStringLiteral("General_IsTablePathPopulated"),
+                {{QStringLiteral("ESCAPED_PATH"), MorrowQueryTemplateValue::objectPath(tablePath)}}, blockError);
+            if (!query)
+                return;
+            const auto rows = SnowflakeScript::run(*client, *query, blockError);
+            while (rows && rows->next(blockError))
+                populated = rows->boolForColumnIndex(0).toBool();
+        },
+        queryIdentifier, dbc, &error);
+    if (!error.isNull())
+        QBLog(QStringLiteral("Failed to determin if table contains data."));
+    return populated;
 }

@@ -137,6 +137,15 @@ public:
     static QList<std::shared_ptr<SnowflakeColumnModel>> loadColumns(const QStringList& tablePath,
                                                                      const std::shared_ptr<MorrowDBC>& dbc,
                                                                      QBError* error = nullptr);
+    // The indexes from "List_IndexesForTable" (SHOW INDEXES: name, is_unique
+    // and the column list "[A, B]"); what was read when it fails.
+    static QList<std::shared_ptr<SnowflakeIndexModel>> loadIndexes(const QStringList& tablePath,
+                                                                   const std::shared_ptr<MorrowDBC>& dbc,
+                                                                   QBError* error = nullptr);
+    // Whether the table holds a row ("General_IsTablePathPopulated"); false
+    // when the question fails (logged).
+    static bool tableContainsData(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
+                                  const QString& queryIdentifier);
 
 private:
     const std::shared_ptr<MorrowDBC> m_dbc;

@@ -62,11 +62,15 @@ public:
     // A table, view or column hit of the metadata store below this root.
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
     bool canRefresh() const { return m_canRefresh; }
+    // The connection's scope: entries of details with this root's connection
+    // identifier (two missing identifiers are the same).
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
 private:
     QStringList m_internalDatabaseNames;
     bool m_canRefresh = true;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
 
 // One database: its schemas, or the four sections directly under it, as the

@@ -13,11 +13,15 @@
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeRecentConnection.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
+#include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 
@@ -217,6 +221,45 @@ TEST_F(SnowflakeConnectionWindowTest, AFailedListingShowsTheWarningWithTheError)
     EXPECT_FALSE(window.databaseWarningAction()->toolTip().isEmpty());
     // No alert for a listing.
     EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+}
+
+TEST_F(SnowflakeConnectionWindowTest, TheDatabaseListingThroughATunnelWithAChangedHostKeyFailsClosed)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const QString ssh = MorrowTest::serverAddress("MORROW_TEST_SSH");
+    const QString host = ssh.section(u':', 0, 0);
+    const quint64 port = ssh.section(u':', 1).toULongLong();
+    // Known hosts are shared with other test programs: this one entry is put back.
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    const QVariant before = defaults.objectForKey(MorrowSSHFingerprintHelper::knownHostsKey()).toMap().value(
+        MorrowSSHFingerprintHelper::hostKey(host, port));
+    MorrowSSHFingerprintHelper::SSHTunnelReplaceKeys(QStringLiteral("ssh-ed25519 sha256:00:11:22"), host, port);
+    const auto restore = qScopeGuard([&] {
+        QVariantMap known = defaults.objectForKey(MorrowSSHFingerprintHelper::knownHostsKey()).toMap();
+        if (before.isValid())
+            known.insert(MorrowSSHFingerprintHelper::hostKey(host, port), before);
+        else
+            known.remove(MorrowSSHFingerprintHelper::hostKey(host, port));
+        defaults.setObject(known, MorrowSSHFingerprintHelper::knownHostsKey());
+    });
+
+    ScriptedAnswers answers;
+    auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+    tunnel->setSshHost(host);
+    tunnel->setSshPort(qint64(port));
+    tunnel->setSshUsername(qEnvironmentVariable("MORROW_TEST_SSH_USER"));
+    tunnel->setSshPrivateKeyPath(qEnvironmentVariable("MORROW_TEST_SSH_KEY"));
+    SnowflakeConnectionWindowController window;
+    fillTestAccount(window);
+    window.setSshTunnelModel(tunnel);
+    window.onDatabasePopUp();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isListingDatabases(); }, std::chrono::seconds(30)));
+    // No one is asked about the unknown key: the listing fails without reaching the service.
+    EXPECT_TRUE(window.databaseItems().isEmpty());
+    ASSERT_TRUE(window.databaseWarningAction());
+    EXPECT_TRUE(window.databaseWarningAction()->isVisible());
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty()) << m_dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_FALSE(answers.statements().contains(SnowflakeTest::namedQuery(QStringLiteral("General_ListDatabases"))));
 }
 
 TEST_F(SnowflakeConnectionWindowTest, ConnectSavesUnderTheSavedIdentifierAndAFailureKeepsTheSheet)

@@ -485,3 +485,22 @@ TEST_F(SnowflakeTreeTest, RestoredKeyIndexAndColumnFoldersLoadAsStored)
     EXPECT_TRUE(loaded(columns).isEmpty());
     EXPECT_TRUE(loaded(columns, true).isEmpty());
 }
+
+TEST_F(SnowflakeTreeTest, TheRootsSearchScopeAcceptsEntriesOfItsConnectionOnly)
+{
+    const auto server = root();
+    const auto scope = server->searchScope();
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(scope, server->searchScope()) << "made once";
+    EXPECT_EQ(scope->scopeType(), 0);
+    EXPECT_EQ(scope->scopeName(), server->dbc()->connectionId());
+    const std::shared_ptr<MorrowDBC> same = server->dbc()->copyWithZone();
+    const auto other = SnowflakeTest::details();
+    EXPECT_TRUE(scope->validateEntryType(QStringLiteral("TABLE"), same, {QStringLiteral("S"), QStringLiteral("T")}));
+    EXPECT_FALSE(scope->validateEntryType(QStringLiteral("TABLE"), other, {QStringLiteral("S"), QStringLiteral("T")}));
+    // Two roots without identifiers share one.
+    auto anonymous = root();
+    anonymous->dbc()->setConnectionId(QString());
+    other->setConnectionId(QString());
+    EXPECT_TRUE(anonymous->searchScope()->validateEntryType(QStringLiteral("VIEW"), other, {}));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "MorrowSnowflakeMacOSExport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+class MorrowDBC;
+class SnowflakeColumnModel;
+class SnowflakeTableDesignerDelegate;
+class TableDesignerDelegate;
+
+// The Snowflake designer's column grid: one row per column in table order,
+// edited in place. Each edit of a row becomes one ALTER action of its
+// loaded model (the edit goes to the model's copy) for the designer
+// delegate. Columns cannot be moved: Snowflake has no statement for it.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeTableColumnDesignerViewController : public MorrowDesignerColumnPage {
+    Q_OBJECT
+
+public:
+    enum Segment { AddSegment = 0, DeleteSegment = 1, RefreshSegment = 2 };
+
+    explicit SnowflakeTableColumnDesignerViewController(QWidget* parent = nullptr);
+    ~SnowflakeTableColumnDesignerViewController() override;
+
+    void setTablePath(const QStringList& tablePath);
+    const QStringList& tablePath() const { return m_tablePath; }
+    // Keeps a copy.
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    void setDesignerDelegate(SnowflakeTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
+
+    // Loads the columns on a worker.
+    void initialize();
+    bool isLoading() const { return m_loading; }
+    const QList<std::shared_ptr<SnowflakeColumnModel>>& columns() const { return m_columns; }
+
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value);
+    bool isCellEnabled(int row, const QString& identifier) const;
+    bool shouldEditCell(int row, const QString& identifier) const;
+
+    void onColumnSegmentedControl(int segment);
+    void addNewColumn();
+    void handleDeleteColumn();
+    // A dragged row dropped above the target: refused with an alert.
+    void moveRow(int source, int target);
+
+    // "DateTime(6)" -> "datetime" (and date, datetimeoffset, smalldatetime,
+    // ntext, text); other texts unchanged.
+    static QString dispayForColumnDataType(const QString& type);
+    // The types the Type cell offers.
+    static const QStringList& snowflakeDataTypes();
+
+protected:
+    void loadView() override;
+
+private:
+    std::shared_ptr<SnowflakeColumnModel> shown(int row) const;
+    void updateSegments();
+    void recordAction(const std::shared_ptr<SnowflakeColumnModel>& column, bool drop);
+
+    QList<std::shared_ptr<SnowflakeColumnModel>> m_columns;
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    TableDesignerDelegate* m_delegate = nullptr;
+    SnowflakeTableDesignerDelegate* m_designerDelegate = nullptr;
+    bool m_loading = false;
+};

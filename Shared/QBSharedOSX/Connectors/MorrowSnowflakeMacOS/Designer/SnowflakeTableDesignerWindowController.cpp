@@ -1,0 +1,187 @@
+#include "Designer/SnowflakeTableDesignerWindowController.h"
+
+#include "Designer/SnowflakeTableDesignerViewController.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+
+#include <QPushButton>
+
+#include <mutex>
+
+SnowflakeTableDesignerWindowController::SnowflakeTableDesignerWindowController(const QStringList& tablePath,
+                                                                               std::shared_ptr<MorrowDBC> dbc, QWidget* parent)
+    : QBWindowController(parent)
+    , m_tablePath(tablePath)
+    , m_dbc(dbc ? dbc->copyWithZone() : nullptr)
+    , m_alterTableLogic(std::make_unique<SnowflakeAlterTableLogic>(m_dbc))
+{
+    setWindowTitle(tr("Alter Table"));
+    resize(1024, 600);
+}
+
+SnowflakeTableDesignerWindowController::~SnowflakeTableDesignerWindowController()
+{
+    // The pages hold the designer, and it this window, as their delegate: they go first.
+    delete m_tableDesignerViewController;
+}
+
+void SnowflakeTableDesignerWindowController::showEvent(QShowEvent* event)
+{
+    windowDidLoad();
+    QBWindowController::showEvent(event);
+}
+
+void SnowflakeTableDesignerWindowController::windowDidLoad()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_tableDesignerViewController = new SnowflakeTableDesignerViewController(this);
+    m_tableDesignerViewController->setDbc(m_dbc);
+    m_tableDesignerViewController->setDesignerDelegate(this);
+    m_tableDesignerViewController->setTable(m_tablePath);
+    m_tableDesignerViewController->loadViewIfNeeded();
+    m_saveButton = installTableDesignerButtonStrip(this, m_tableDesignerViewController, [this] { onAccept(); }, [this] { onCancel(); });
+    checkTableData({});
+    m_tableDesignerViewController->initialize();
+}
+
+void SnowflakeTableDesignerWindowController::checkTableData(std::function<void()> then)
+{
+    m_checkingData = true;
+    QPointer<SnowflakeTableDesignerWindowController> self(this);
+    QBDispatch::globalQueue()->async([self, path = m_tablePath, dbc = m_dbc, then] {
+        const bool populated = SnowflakeAlterTableLogic::tableContainsData(
+            path, dbc, QStringLiteral("SnowflakeTableDesignerWindowController:doesTableContainData"));
+        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, populated, then] {
+            if (!self)
+                return;
+            self->m_tableContainsData = populated;
+            self->m_checkingData = false;
+            if (then)
+                then();
+        });
+    });
+}
+
+QString SnowflakeTableDesignerWindowController::alterScript() const
+{
+    const auto columns = m_tableDesignerViewController ? m_tableDesignerViewController->snowflakeColumns()
+                                                       : QList<std::shared_ptr<SnowflakeColumnModel>>();
+    return m_alterTableLogic->generateAlterQuery(m_tablePath, columns, m_tableContainsData);
+}
+
+void SnowflakeTableDesignerWindowController::addAction(const std::shared_ptr<MorrowSnowflakeAlterTableAction>& action)
+{
+    m_alterTableLogic->addAction(action);
+    updateSaveButton();
+}
+
+void SnowflakeTableDesignerWindowController::updateSaveButton()
+{
+    if (!m_saveButton)
+        return;
+    if (m_tablePath.isEmpty()) {
+        m_saveButton->setEnabled(m_tableDesignerViewController && !m_tableDesignerViewController->snowflakeColumns().isEmpty());
+        return;
+    }
+    m_saveButton->setEnabled(!alterScript().trimmed().isEmpty());
+}
+
+void SnowflakeTableDesignerWindowController::onAccept()
+{
+    if (!m_tableDesignerViewController || m_checkingData)
+        return;
+    for (const auto& column : m_tableDesignerViewController->snowflakeColumns()) {
+        if (column->columnType.compare(QLatin1String("varchar"), Qt::CaseInsensitive) == 0
+            && (!column->columnSize.isValid() || column->columnSize.isNull())) {
+            QBAlert alert;
+            alert.messageText = QStringLiteral("Column %1 must provide a size.").arg(column->columnName);
+            alert.style = QBAlert::Style::Warning;
+            alert.buttons = {QStringLiteral("OK")};
+            QBDialogProvider::shared().beginAlert(this, alert, nullptr);
+            return;
+        }
+    }
+    // Rows may have come or gone since the designer opened.
+    m_saveButton->setEnabled(false);
+    QPointer<SnowflakeTableDesignerWindowController> self(this);
+    checkTableData([self] {
+        if (self)
+            self->showPreview();
+    });
+}
+
+void SnowflakeTableDesignerWindowController::showPreview()
+{
+    updateSaveButton();
+    const QString script = alterScript();
+    const QString path = m_tablePath.join(u'.');
+    if (m_sqlConfirmWindow)
+        m_sqlConfirmWindow->deleteLater();
+    auto* preview = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_dbc);
+    m_sqlConfirmWindow = preview;
+    // Each DDL statement commits on its own: no transaction could undo a part.
+    preview->setAllowTransaction(false);
+    preview->setUseTransaction(false);
+    struct Applied {
+        std::mutex lock;
+        QStringList statements;
+    };
+    const auto applied = std::make_shared<Applied>();
+    preview->setExecutedSingleQueryBlock([applied](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>&) {
+        std::lock_guard guard(applied->lock);
+        applied->statements.append(statement);
+    });
+    QPointer<SnowflakeTableDesignerWindowController> self(this);
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    preview->setReportErrorBlock([self, dbc, applied](const QBError& error, const QString& text) {
+        if (!self)
+            return;
+        dbc->reportSQLError(QBError(QBApplicationIdentifier + QStringLiteral(".snowflake.tableDesigner.alterTable"), error.code(),
+                                    error.userInfo()),
+                            {{QStringLiteral("Query"), text}});
+        QStringList statements;
+        {
+            std::lock_guard guard(applied->lock);
+            statements = applied->statements;
+            applied->statements.clear();
+        }
+        self->m_appliedStatements = statements;
+        QBAlert alert;
+        alert.style = QBAlert::Style::Warning;
+        alert.buttons = {QStringLiteral("OK")};
+        if (statements.isEmpty()) {
+            alert.messageText = QStringLiteral("No change was applied.");
+            alert.informativeText = QStringLiteral("The table is as it was.");
+        } else {
+            alert.messageText = QStringLiteral("Some changes were applied.");
+            alert.informativeText = QStringLiteral("Snowflake committed these statements before the failure:\n\n%1")
+                                        .arg(statements.join(QStringLiteral("\n")));
+        }
+        QBDialogProvider::shared().beginAlert(self, alert, nullptr);
+    });
+    preview->setTitle(QStringLiteral("Alter table '%1'?").arg(path), QStringLiteral("The following changes will be applied."),
+                      QStringLiteral("Apply"), QStringLiteral("Altering table '%1'").arg(path), QStringLiteral("Alter table"));
+    preview->setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(script));
+    preview->beginSheetModalForWindow(this, [self](int code) {
+        if (code == QBModalResponseOK && self)
+            self->endSheetWithReturnCode(QBModalResponseOK);
+    });
+}
+
+void SnowflakeTableDesignerWindowController::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+#include "moc_SnowflakeTableDesignerWindowController.cpp"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "MorrowSnowflakeMacOSExport.h"
+#include "Designer/SnowflakeTableDesignerDelegate.h"
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class MorrowDBC;
+class QBSQLPreviewSQLConfirmWindowController;
+class QPushButton;
+class SnowflakeAlterTableLogic;
+class SnowflakeTableDesignerViewController;
+
+// The Snowflake designer sheet: the designer view above Cancel and Save. It
+// collects the pages' actions, turns them into one ALTER script, previews
+// it and ends with 1 once it ran. Snowflake commits each DDL statement, so
+// the script runs without a transaction, and a failure names the
+// statements that were applied before it.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeTableDesignerWindowController : public QBWindowController,
+                                                                           public SnowflakeTableDesignerDelegate {
+    Q_OBJECT
+
+public:
+    SnowflakeTableDesignerWindowController(const QStringList& tablePath, std::shared_ptr<MorrowDBC> dbc, QWidget* parent = nullptr);
+    ~SnowflakeTableDesignerWindowController() override;
+
+    // Builds the designer and starts its loads; the first show calls it.
+    void windowDidLoad();
+    void addAction(const std::shared_ptr<MorrowSnowflakeAlterTableAction>& action) override;
+    // Checks the columns, asks the server again whether the table holds rows
+    // (on a worker), then shows the preview.
+    void onAccept();
+    void onCancel();
+
+    // The script of the actions recorded so far.
+    QString alterScript() const;
+    // The last answer of the server (asked on a worker at open and before Save).
+    bool tableContainsData() const { return m_tableContainsData; }
+    bool isCheckingData() const { return m_checkingData; }
+    const QStringList& tablePath() const { return m_tablePath; }
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    SnowflakeAlterTableLogic& alterTableLogic() const { return *m_alterTableLogic; }
+    QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
+    SnowflakeTableDesignerViewController* tableDesignerViewController() const { return m_tableDesignerViewController; }
+    QPushButton* saveButton() const { return m_saveButton; }
+    // The statements that ran in the last failed apply.
+    const QStringList& appliedStatements() const { return m_appliedStatements; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void checkTableData(std::function<void()> then);
+    void updateSaveButton();
+    void showPreview();
+
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    std::unique_ptr<SnowflakeAlterTableLogic> m_alterTableLogic;
+    SnowflakeTableDesignerViewController* m_tableDesignerViewController = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
+    QStringList m_appliedStatements;
+    bool m_tableContainsData = false;
+    bool m_checkingData = false;
+    bool m_loaded = false;
+};

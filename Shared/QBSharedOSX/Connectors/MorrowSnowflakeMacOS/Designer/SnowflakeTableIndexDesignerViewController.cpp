@@ -1,0 +1,162 @@
+#include "Designer/SnowflakeTableIndexDesignerViewController.h"
+
+#include "Designer/SnowflakeTableDesignerDelegate.h"
+#include "Designer/SnowflakeTableDesignerViewController.h"
+
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+
+namespace {
+
+const QString kSnowflakeIndexGridName = QStringLiteral("Name");
+const QString kSnowflakeIndexGridFields = QStringLiteral("Fields");
+const QString kSnowflakeIndexGridUnique = QStringLiteral("Unique");
+
+bool isSnowflakePrimaryIndex(const SnowflakeIndexModel& index)
+{
+    return index.indexName.compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+SnowflakeTableIndexDesignerViewController::SnowflakeTableIndexDesignerViewController(QWidget* parent)
+    : MorrowDesignerListPage(parent)
+{
+}
+
+SnowflakeTableIndexDesignerViewController::~SnowflakeTableIndexDesignerViewController() = default;
+
+void SnowflakeTableIndexDesignerViewController::setTableDesignerViewController(SnowflakeTableDesignerViewController* designer)
+{
+    m_designer = designer;
+    m_tableDesignerViewController = designer;
+}
+
+void SnowflakeTableIndexDesignerViewController::loadView()
+{
+    makeGrid({{kSnowflakeIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 240},
+              {kSnowflakeIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 360},
+              {kSnowflakeIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
+             [this] { return int(m_indexes.size()); },
+             [this](int row, const QString& identifier, int role) {
+                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
+             },
+             tr("index"), tr("No indexes"));
+    m_grid->setObjectName(QStringLiteral("indexTableView"));
+}
+
+bool SnowflakeTableIndexDesignerViewController::shouldEditRow(int row) const
+{
+    return row >= 0 && row < m_indexes.size() && m_indexes.at(row)->indexName != QLatin1String("PRIMARY");
+}
+
+void SnowflakeTableIndexDesignerViewController::initialize()
+{
+    beginLoading();
+    QPointer<SnowflakeTableIndexDesignerViewController> self(this);
+    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc] {
+        // A failed load shows what came back.
+        const auto indexes = dbc ? SnowflakeAlterTableLogic::loadIndexes(tablePath, dbc) : QList<std::shared_ptr<SnowflakeIndexModel>>();
+        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, indexes, tablePath] {
+            if (!self)
+                return;
+            self->m_indexes = indexes;
+            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(tablePath.join(u'.')));
+            self->finishLoading();
+        });
+    });
+}
+
+QVariant SnowflakeTableIndexDesignerViewController::objectValue(int row, const QString& identifier) const
+{
+    if (row < 0 || row >= m_indexes.size())
+        return QVariant();
+    const auto& base = m_indexes.at(row);
+    const auto index = base->modifiedIndex ? base->modifiedIndex : base;
+    const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(kSnowflakeIndexGridName))
+        return index->indexName;
+    if (is(kSnowflakeIndexGridFields)) {
+        QStringList fields;
+        for (const auto& entry : index->columns)
+            fields.append(entry->displayString(m_dbc));
+        return fields.join(QStringLiteral(", "));
+    }
+    if (is(kSnowflakeIndexGridUnique))
+        return index->isUnique;
+    QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
+    return QString();
+}
+
+void SnowflakeTableIndexDesignerViewController::recordAction(const std::shared_ptr<SnowflakeIndexModel>& index, bool drop)
+{
+    if (!m_designerDelegate)
+        return;
+    if (drop)
+        m_designerDelegate->addAction(std::make_shared<SnowflakeAlterTableDropIndexAction>(m_tablePath, index, m_dbc));
+    else
+        m_designerDelegate->addAction(std::make_shared<SnowflakeAlterTableAlterIndexAction>(m_tablePath, index, m_dbc));
+}
+
+void SnowflakeTableIndexDesignerViewController::openSheet(const std::shared_ptr<SnowflakeIndexModel>& edited,
+                                                          std::function<void()> accepted)
+{
+    auto* sheet = new SnowflakeEditIndexWindowController(edited);
+    if (m_tableDesignerViewController && m_designer)
+        sheet->setAllColumns(m_designer->snowflakeColumns());
+    sheet->setTablePath(m_tablePath);
+    sheet->windowDidLoad();
+    m_editIndexWindowController = sheet;
+    beginSheet(sheet, std::move(accepted));
+}
+
+void SnowflakeTableIndexDesignerViewController::addNewIndex()
+{
+    auto index = std::make_shared<SnowflakeIndexModel>();
+    index->isNewIndex = true;
+    openSheet(index, [this, index] {
+        m_indexes.append(index);
+        m_grid->gridModel()->reload();
+        m_grid->selectRow(int(m_indexes.size()) - 1);
+        m_grid->setFocus();
+        recordAction(index, false);
+        updateListState();
+    });
+}
+
+void SnowflakeTableIndexDesignerViewController::indexTableViewDoubleClicked(int row)
+{
+    if (row < 0 || row >= m_indexes.size())
+        return;
+    const auto base = m_indexes.at(row);
+    if (!base->isNewIndex && !base->modifiedIndex)
+        base->modifiedIndex = std::make_shared<SnowflakeIndexModel>(*base);
+    if (isSnowflakePrimaryIndex(*base)) {
+        showAlert(QStringLiteral("Unable to modify PRIMARY index"), QStringLiteral("The PRIMARY index cannot be modified."));
+        return;
+    }
+    openSheet(base->isNewIndex ? base : base->modifiedIndex, [this, base] {
+        recordAction(base, false);
+        m_grid->gridModel()->reload();
+    });
+}
+
+void SnowflakeTableIndexDesignerViewController::handleDeleteIndex(int row)
+{
+    if (row < 0 || row >= m_indexes.size())
+        return;
+    const auto base = m_indexes.at(row);
+    if (isSnowflakePrimaryIndex(*base)) {
+        showAlert(QStringLiteral("Unable to remove PRIMARY index"),
+                  QStringLiteral("To remove the PRIMARY index, instead you must disable the primary key column."));
+        return;
+    }
+    recordAction(base, true);
+    m_indexes.removeAt(row);
+    m_grid->gridModel()->reload();
+    updateListState();
+}
+
+#include "moc_SnowflakeTableIndexDesignerViewController.cpp"

@@ -1,0 +1,73 @@
+#include "Designer/MorrowDesignerColumnPage.h"
+
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+MorrowDesignerColumnPage::MorrowDesignerColumnPage(QWidget* parent)
+    : MorrowDesignerViewController(parent)
+{
+}
+
+MorrowDesignerColumnPage::~MorrowDesignerColumnPage() = default;
+
+void MorrowDesignerColumnPage::installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
+                                                 const QStringList& segmentToolTips)
+{
+    m_columnTableView = new MorrowDesignerTableView(model, this);
+    m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
+    m_columnSegmentedControl = new MorrowSegmentedControl(segmentLabels, segmentToolTips, this);
+    for (int segment = 0; segment < segmentLabels.size(); ++segment)
+        m_columnSegmentedControl->setEnabled(false, segment);
+
+    m_titleTextField = new QLabel(this);
+    QFont bold = m_titleTextField->font();
+    bold.setBold(true);
+    m_titleTextField->setFont(bold);
+    m_titleTextField->setMinimumSize(10, 10);
+    auto* image = new QLabel(this);
+    image->setPixmap(QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table")).pixmap(16, 16));
+    image->setFixedSize(16, 16);
+    m_columnDetailsProgressIndicator = new QProgressBar(this);
+    m_columnDetailsProgressIndicator->setRange(0, 0);
+    m_columnDetailsProgressIndicator->setTextVisible(false);
+    m_columnDetailsProgressIndicator->setFixedWidth(80);
+    m_columnDetailsProgressIndicator->hide();
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(8, 4, 8, 4);
+    header->addWidget(m_columnSegmentedControl);
+    header->addStretch(1);
+    header->addWidget(image);
+    header->addSpacing(5);
+    header->addWidget(m_titleTextField);
+    header->addStretch(1);
+    header->addWidget(m_columnDetailsProgressIndicator);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_columnTableView, 1);
+}
+
+void MorrowDesignerColumnPage::setTitleText(const QString& title)
+{
+    loadViewIfNeeded();
+    if (m_titleTextField) {
+        m_titleTextField->setText(title);
+        m_titleTextField->adjustSize();
+    }
+}
+
+void MorrowDesignerColumnPage::setSpinnerVisible(bool visible)
+{
+    if (m_columnDetailsProgressIndicator)
+        m_columnDetailsProgressIndicator->setVisible(visible);
+}
+
+#include "moc_MorrowDesignerColumnPage.cpp"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+
+#include <QStringList>
+
+class MorrowDesignerGridModel;
+class MorrowDesignerTableView;
+class MorrowSegmentedControl;
+class QLabel;
+class QProgressBar;
+
+// The frame of a table designer's column page: its buttons at the left, the
+// table's icon and bold title in the middle, a spinner at the right while
+// the page works, and the column grid below.
+class QBSHARED_EXPORT MorrowDesignerColumnPage : public MorrowDesignerViewController {
+    Q_OBJECT
+
+public:
+    explicit MorrowDesignerColumnPage(QWidget* parent = nullptr);
+    ~MorrowDesignerColumnPage() override;
+
+    MorrowDesignerTableView* columnTableView() const { return m_columnTableView; }
+    MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
+    QLabel* titleTextField() const { return m_titleTextField; }
+    QProgressBar* columnDetailsProgressIndicator() const { return m_columnDetailsProgressIndicator; }
+
+protected:
+    // Called once from the subclass's loadView: the grid over the model (the
+    // page owns both), the buttons' glyphs and tool tips.
+    void installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels, const QStringList& segmentToolTips);
+    void setTitleText(const QString& title);
+    // The spinner shows while busy.
+    void setSpinnerVisible(bool visible);
+
+    MorrowDesignerTableView* m_columnTableView = nullptr;
+    MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
+    QLabel* m_titleTextField = nullptr;
+    QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+};

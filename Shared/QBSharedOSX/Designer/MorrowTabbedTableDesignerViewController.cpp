@@ -1,0 +1,181 @@
+#include "Designer/MorrowTabbedTableDesignerViewController.h"
+
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBSharedOSX/Controls/QBViewColoredBackground.h>
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
+#include <QBSharedOSX/Documents/TabProtocol.h>
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+MorrowTabbedTableDesignerViewController::MorrowTabbedTableDesignerViewController(QWidget* parent)
+    : QBTableDesignerViewController(parent)
+{
+}
+
+MorrowTabbedTableDesignerViewController::~MorrowTabbedTableDesignerViewController() = default;
+
+void MorrowTabbedTableDesignerViewController::buildDesignerLayout(QWidget* columnPage, const QList<Page>& pages)
+{
+    m_tabView = new QStackedWidget(this);
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setExpanding(false);
+    m_accessories = new QStackedWidget(this);
+    for (int i = 0; i < pages.size(); ++i) {
+        const Page& entry = pages.at(i);
+        m_tabView->addWidget(entry.page);
+        m_accessories->addWidget(entry.accessory ? entry.accessory : new QWidget(this));
+        const int tab = m_tabBar->addTab(MorrowDesignerImages::imageNamed(entry.image), entry.title);
+        m_tabBar->setTabToolTip(tab, entry.title);
+        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i)), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, i] { selectTab(i); });
+    }
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
+
+    auto* header = new QWidget(this);
+    header->setFixedHeight(32);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(6, 0, 6, 0);
+    headerLayout->addWidget(m_tabBar, 0, Qt::AlignBottom);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(m_accessories);
+    auto* bottom = new QWidget(this);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    bottomLayout->addWidget(header);
+    bottomLayout->addWidget(m_tabView, 1);
+
+    m_splitView = new QSplitter(Qt::Vertical, this);
+    m_splitView->setChildrenCollapsible(false);
+    m_splitView->addWidget(columnPage);
+    m_splitView->addWidget(bottom);
+    m_splitView->setStretchFactor(0, 3);
+    m_splitView->setStretchFactor(1, 2);
+
+    m_tabSaveBar = new QWidget(this);
+    auto* saveLayout = new QHBoxLayout(m_tabSaveBar);
+    saveLayout->setContentsMargins(8, 4, 8, 6);
+    saveLayout->addStretch(1);
+    m_tabSaveButton = new QPushButton(tr("Save Changes"), m_tabSaveBar);
+    m_tabSaveButton->setEnabled(false);
+    connect(m_tabSaveButton, &QPushButton::clicked, this, [this] {
+        if (m_onSave)
+            m_onSave();
+    });
+    saveLayout->addWidget(m_tabSaveButton);
+    m_tabSaveBar->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_splitView, 1);
+    layout->addWidget(m_tabSaveBar);
+    updateAccessory();
+}
+
+void MorrowTabbedTableDesignerViewController::showTabSaveBar(std::function<void()> onSave)
+{
+    loadViewIfNeeded();
+    m_onSave = std::move(onSave);
+    m_tabSaveBar->show();
+}
+
+void MorrowTabbedTableDesignerViewController::selectTab(int index)
+{
+    loadViewIfNeeded();
+    if (!m_tabView || index < 0 || index >= m_tabView->count())
+        return;
+    if (m_tabBar->currentIndex() != index)
+        m_tabBar->setCurrentIndex(index); // comes back here through currentChanged
+    m_tabView->setCurrentIndex(index);
+    updateAccessory();
+    tabSelected(index);
+}
+
+void MorrowTabbedTableDesignerViewController::updateAccessory()
+{
+    if (m_accessories && m_tabView)
+        m_accessories->setCurrentIndex(m_tabView->currentIndex());
+}
+
+int MorrowTabbedTableDesignerViewController::actionCounter() const
+{
+    std::lock_guard lock(m_counterLock);
+    return m_actionCounter;
+}
+
+void MorrowTabbedTableDesignerViewController::tabBeganProcessing()
+{
+    QPointer<MorrowTabbedTableDesignerViewController> self(this);
+    fc_executeOnMainThread(QPointer<QObject>(self.data()), [self] {
+        if (!self)
+            return;
+        bool started = false;
+        {
+            std::lock_guard lock(self->m_counterLock);
+            started = ++self->m_actionCounter == 1;
+        }
+        if (started && self->delegate())
+            self->delegate()->tabStartedProcess(self->tabModel());
+    });
+}
+
+void MorrowTabbedTableDesignerViewController::tabFinishedProcessing()
+{
+    QPointer<MorrowTabbedTableDesignerViewController> self(this);
+    fc_executeOnMainThread(QPointer<QObject>(self.data()), [self] {
+        if (!self)
+            return;
+        bool finished = false;
+        {
+            std::lock_guard lock(self->m_counterLock);
+            if (self->m_actionCounter == 0)
+                return;
+            finished = --self->m_actionCounter == 0;
+        }
+        if (finished && self->delegate())
+            self->delegate()->tabFinishedProcess(self->tabModel());
+    });
+}
+
+QPushButton* installTableDesignerButtonStrip(QWidget* window, QWidget* designer, const std::function<void()>& save,
+                                             const std::function<void()>& cancel)
+{
+    auto* line = new QBViewColoredBackground(window);
+    QColor grey(Qt::lightGray);
+    grey.setAlphaF(0.8);
+    line->setBackgroundColor(grey);
+    line->setFixedHeight(1);
+    auto* saveButton = new QPushButton(QObject::tr("Save"), window);
+    saveButton->setDefault(true);
+    saveButton->setEnabled(false);
+    auto* cancelButton = new QPushButton(QObject::tr("Cancel"), window);
+    QObject::connect(saveButton, &QPushButton::clicked, window, save);
+    QObject::connect(cancelButton, &QPushButton::clicked, window, cancel);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(10, 0, 10, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(saveButton);
+    auto* buttonRow = new QWidget(window);
+    buttonRow->setFixedHeight(32);
+    buttonRow->setLayout(buttons);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(designer, 1);
+    layout->addWidget(line);
+    layout->addWidget(buttonRow);
+    return saveButton;
+}
+
+#include "moc_MorrowTabbedTableDesignerViewController.cpp"

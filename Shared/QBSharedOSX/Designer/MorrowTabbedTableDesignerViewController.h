@@ -1,0 +1,76 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+
+// The shape every connector's table designer shares: the column page above,
+// the list pages below under an icon tab bar (Ctrl+0, Ctrl+1, ... select
+// them), each page's buttons at the right of the bar while it shows, and a
+// save bar that only a designer hosted in a tab shows. Overlapping loads of
+// the pages reach the tab as one busy period.
+class QBSHARED_EXPORT MorrowTabbedTableDesignerViewController : public QBTableDesignerViewController {
+    Q_OBJECT
+
+public:
+    struct Page {
+        QString image;
+        QString title;
+        QWidget* page = nullptr;
+        // Shown at the right of the tab bar while the page shows (may be null).
+        QWidget* accessory = nullptr;
+    };
+
+    explicit MorrowTabbedTableDesignerViewController(QWidget* parent = nullptr);
+    ~MorrowTabbedTableDesignerViewController() override;
+
+    // Shows the page of the position, as the tab bar and its shortcuts do.
+    void selectTab(int index);
+    // Queued on the main thread and counted under a lock: the host hears the
+    // first start and the last end only.
+    void tabBeganProcessing() override;
+    void tabFinishedProcessing() override;
+    int actionCounter() const;
+
+    QSplitter* splitView() const { return m_splitView; }
+    QTabBar* tabBar() const { return m_tabBar; }
+    QStackedWidget* tabView() const { return m_tabView; }
+    QPushButton* tabSaveButton() const { return m_tabSaveButton; }
+
+protected:
+    // Called once from the subclass's loadView.
+    void buildDesignerLayout(QWidget* columnPage, const QList<Page>& pages);
+    // A page was selected (after it shows).
+    virtual void tabSelected(int index) { Q_UNUSED(index) }
+    // The save bar of a designer hosted in a tab; the button starts off.
+    void showTabSaveBar(std::function<void()> onSave);
+
+private:
+    void updateAccessory();
+
+    QSplitter* m_splitView = nullptr;
+    QTabBar* m_tabBar = nullptr;
+    QStackedWidget* m_tabView = nullptr;
+    QStackedWidget* m_accessories = nullptr;
+    QWidget* m_tabSaveBar = nullptr;
+    QPushButton* m_tabSaveButton = nullptr;
+    std::function<void()> m_onSave;
+    mutable std::mutex m_counterLock;
+    int m_actionCounter = 0;
+};
+
+// The designer sheet's content: the designer above a one-point grey line and
+// the 32-point strip of Cancel and Save (the default button, off at first).
+QBSHARED_EXPORT QPushButton* installTableDesignerButtonStrip(QWidget* window, QWidget* designer,
+                                                             const std::function<void()>& save,
+                                                             const std::function<void()>& cancel);
