@@ -8,6 +8,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <QPushButton>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
 

@@ -359,15 +359,12 @@ void MySQLDatabaseTreeEntryServer::refreshSearchCache(const QStringList& names, 
     QBLog(QStringLiteral("MySQLDatabaseTreeEntryServer beginLoadingSearchResults (forceRefresh: %1)")
               .arg(forceRefresh ? QStringLiteral("YES") : QStringLiteral("NO")));
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
-    QBDispatch::globalQueue()->async([weakSelf, gate, names, forceRefresh] {
-        const auto self = std::static_pointer_cast<MySQLDatabaseTreeEntryServer>(weakSelf.lock());
-        if (!self || !gate || gate->wait(QBDispatchTimeNow) != 0)
-            return;
-        QBError error;
-        self->updateSearchEntries(names, forceRefresh, &error);
-        gate->signal();
-    });
+    QBDatabaseTreeSearchCopy::refreshInBackground(&m_searchLoadSemaphore, QStringLiteral("MySQLDatabaseTreeEntryServer.search"),
+                                                  [weakSelf, names, forceRefresh] {
+                                                      QBError error;
+                                                      if (const auto self = std::static_pointer_cast<MySQLDatabaseTreeEntryServer>(weakSelf.lock()))
+                                                          self->updateSearchEntries(names, forceRefresh, &error);
+                                                  });
 }
 
 bool MySQLDatabaseTreeEntryServer::updateSearchEntries(const QStringList& databaseNames, bool forceRefresh, QBError*)

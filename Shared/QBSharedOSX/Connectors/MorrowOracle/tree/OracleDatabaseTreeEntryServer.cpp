@@ -160,16 +160,13 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntryServer::loadSchemasNodes(const QS
 void OracleDatabaseTreeEntryServer::beginLoadingSearchResults(bool force)
 {
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<QBSemaphore> gate = m_searchLoadSemaphore;
-    QBDispatch::globalQueue()->async([weakSelf, gate, force] {
-        const auto self = std::static_pointer_cast<OracleDatabaseTreeEntryServer>(weakSelf.lock());
-        // A refresh asked for while one runs is dropped.
-        if (!self || !gate || gate->wait(QBDispatchTimeNow) != 0)
-            return;
-        QBError error;
-        self->updateSearchEntries(force, &error);
-        gate->signal();
-    });
+    // A refresh asked for while one runs is dropped.
+    QBDatabaseTreeSearchCopy::refreshInBackground(&m_searchLoadSemaphore, QStringLiteral("OracleDatabaseTreeEntryServer.searchLoadSemaphore"),
+                                                  [weakSelf, force] {
+                                                      QBError error;
+                                                      if (const auto self = std::static_pointer_cast<OracleDatabaseTreeEntryServer>(weakSelf.lock()))
+                                                          self->updateSearchEntries(force, &error);
+                                                  });
 }
 
 bool OracleDatabaseTreeEntryServer::updateSearchEntries(bool force, QBError* error)
