@@ -20,6 +20,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
@@ -406,7 +407,8 @@ TEST_F(MSSQLDatabaseTreeTest, DatabaseSectionsTablesAndViews)
     const QBDatabaseTreeEntryPointer tables = child(sales, QStringLiteral("Tables"));
     ASSERT_TRUE(load(tables));
     EXPECT_EQ(names(tables), (QStringList{QStringLiteral("dbo.Orders"), QStringLiteral("sales.Orders"), QStringLiteral("Loose")}));
-    // A second expansion sends nothing.
+    // A second expansion sends nothing (the server's search refresh, sent in the background, ends first).
+    QBDispatch::waitForWorkers(10000);
     m_fixture.server.clearRecords();
     EXPECT_FALSE(tables->loadEntriesAsync(false));
     EXPECT_TRUE(m_fixture.server.batches().isEmpty());
