@@ -173,6 +173,10 @@ QIcon drawnTreeImage(const QString& name)
         {QStringLiteral("DatabaseTree-Server-MySQL"), QColor(0x2f, 0x6f, 0x95)},
         {QStringLiteral("DatabaseTree-User"), QColor(0x5d, 0x8a, 0xa8)},      {QStringLiteral("DatabaseTree-SuperUser"), QColor(0xc9, 0x5b, 0x41)},
         {QStringLiteral("DatabaseTree-Server-Oracle"), QColor(0xc7, 0x4a, 0x34)},
+        {QStringLiteral("DatabaseTree-Server-Snowflake"), QColor(0x29, 0xa3, 0xd9)},
+        {QStringLiteral("DatabaseTree-Server-MongoDB"), QColor(0x3f, 0x8f, 0x4a)},
+        {QStringLiteral("DatabaseTree-Server-ClickHouse"), QColor(0xd9, 0xa8, 0x1e)},
+        {QStringLiteral("DatabaseTree-Server-SQLite"), QColor(0x4a, 0x86, 0xb8)},
         {QStringLiteral("DatabaseTree-Package"), QColor(0x8a, 0x6d, 0x3b)},
         {QStringLiteral("DatabaseTree-FK"), QColor(0x3a, 0x7a, 0xc0)},
     };
@@ -185,8 +189,7 @@ QIcon drawnTreeImage(const QString& name)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(tint.darker(130), 2));
     painter.setBrush(tint);
-    if (name == u"DatabaseTree-Database" || name == u"DatabaseTree-Server-Postgres" || name == u"DatabaseTree-Server-MySQL"
-        || name == u"DatabaseTree-Server-Oracle") {
+    if (name == u"DatabaseTree-Database" || name.startsWith(u"DatabaseTree-Server-")) {
         painter.drawRect(QRectF(6, 8, 20, 17));
         painter.drawEllipse(QRectF(6, 20, 20, 8));
         painter.setBrush(tint.lighter(130));
