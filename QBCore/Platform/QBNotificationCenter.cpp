@@ -5,8 +5,10 @@
 
 QBNotificationCenter& QBNotificationCenter::defaultCenter()
 {
-    static QBNotificationCenter center;
-    return center;
+    // Never destroyed: observations held by work still pending on other
+    // threads at exit (a debounced request, say) remove themselves later.
+    static auto* center = new QBNotificationCenter;
+    return *center;
 }
 
 QBNotificationCenter::ObserverId QBNotificationCenter::addObserver(const QString& name, const QVariant& object,

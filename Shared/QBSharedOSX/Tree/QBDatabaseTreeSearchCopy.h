@@ -5,7 +5,9 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -15,7 +17,6 @@
 #include <optional>
 
 class MorrowDBC;
-class QBError;
 class QBSemaphore;
 class MorrowDatabaseTreeEntryServerRoot;
 
@@ -62,6 +63,24 @@ QBSHARED_EXPORT void refreshInBackground(std::shared_ptr<QBSemaphore>* gate, con
 // One database's rows for the cache; nullopt (with the error) keeps the rows
 // cached before.
 using DatabaseFetch = std::function<std::optional<QList<QVariantMap>>(const QString& databaseName, QBError* error)>;
+
+// The fetch of the databases (by name) through their `fetchSearchEntries`:
+// a failure keeps the rows cached before.
+template <class Database>
+DatabaseFetch fetchKeepingOldRowsOnFailure(QHash<QString, std::shared_ptr<Database>> byName)
+{
+    return [byName = std::move(byName)](const QString& databaseName, QBError* error) -> std::optional<QList<QVariantMap>> {
+        const auto database = byName.value(databaseName);
+        if (!database)
+            return std::nullopt;
+        QBError failure;
+        std::optional<QList<QVariantMap>> found = database->fetchSearchEntries(&failure);
+        if (failure.isNull())
+            return found;
+        QBSetError(error, failure);
+        return std::nullopt;
+    };
+}
 
 // Fetches the rows of each named database whose cached rows are old (every
 // one when forced) and caches them; the time is logged under `label`. Runs

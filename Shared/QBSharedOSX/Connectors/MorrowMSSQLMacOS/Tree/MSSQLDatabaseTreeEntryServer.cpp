@@ -364,19 +364,7 @@ bool MSSQLDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntry
     }
     QBDatabaseTreeSearchCopy::refreshDatabases(
         details, names, forceRefresh,
-        [byName](const QString& databaseName, QBError* blockError) -> std::optional<QList<QVariantMap>> {
-            const auto database = byName.value(databaseName);
-            if (!database)
-                return std::nullopt;
-            QBError failure;
-            QList<QVariantMap> found = database->fetchSearchEntries(&failure);
-            if (!failure.isNull()) {
-                QBSetError(blockError, failure);
-                return std::nullopt;
-            }
-            return found;
-        },
-        QStringLiteral("MSSQL"));
+        QBDatabaseTreeSearchCopy::fetchKeepingOldRowsOnFailure(byName), QStringLiteral("MSSQL"));
     return true;
 }
 

@@ -216,19 +216,7 @@ void MongoDBDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseT
         &m_searchLoadSemaphore, QStringLiteral("MongoDBDatabaseTreeEntryServer::searchLoad"), [details, byName, names, force] {
             QBDatabaseTreeSearchCopy::refreshDatabases(
                 details, names, force,
-                [byName](const QString& databaseName, QBError* blockError) -> std::optional<QList<QVariantMap>> {
-                    const auto database = byName.value(databaseName);
-                    if (!database)
-                        return std::nullopt;
-                    QBError failure;
-                    QList<QVariantMap> found = database->fetchSearchEntries(&failure);
-                    if (!failure.isNull()) {
-                        QBSetError(blockError, failure);
-                        return std::nullopt;
-                    }
-                    return found;
-                },
-                QStringLiteral("MongoDB"));
+                QBDatabaseTreeSearchCopy::fetchKeepingOldRowsOnFailure(byName), QStringLiteral("MongoDB"));
         });
 }
 

@@ -129,10 +129,10 @@ void OracleConnectionWindowController::onAdvancedPreferences()
 
 void OracleConnectionWindowController::onUserSpecifiedConnectionString()
 {
-    showSheet<OracleConnectionWindowController, OracleUserSpecifiedConnectionStringWindowController>(
+    showSheet<OracleConnectionWindowController, OracleConnectionStringWindowController>(
         this, m_connectionStringWindowController,
-        new OracleUserSpecifiedConnectionStringWindowController(m_connectionString, this),
-        [](OracleConnectionWindowController& self, OracleUserSpecifiedConnectionStringWindowController& sheet) {
+        new OracleConnectionStringWindowController(m_connectionString, this),
+        [](OracleConnectionWindowController& self, OracleConnectionStringWindowController& sheet) {
             self.setUserSpecifiedConnectionString(sheet.userSpecifiedConnectionString());
         });
 }

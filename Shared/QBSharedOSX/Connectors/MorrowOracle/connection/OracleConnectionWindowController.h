@@ -2,7 +2,7 @@
 
 #include "MorrowOracleExport.h"
 #include "connection/OracleConnectionAdvancedWindowController.h"
-#include "connection/OracleUserSpecifiedConnectionStringWindowController.h"
+#include "connection/OracleConnectionStringWindowController.h"
 #include <MorrowCore/Connections/MorrowConnectionFieldList.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectionForm.h>
 
@@ -51,7 +51,7 @@ public:
     QLabel* sidServiceNameTextFieldDisplay() const;
     QComboBox* sidServiceChoice() const;
     OracleConnectionAdvancedWindowController* connectionAdvancedWindowController() const { return m_advancedWindowController; }
-    OracleUserSpecifiedConnectionStringWindowController* connectionUserSpecifiedConnectionStringWindowController() const
+    OracleConnectionStringWindowController* connectionUserSpecifiedConnectionStringWindowController() const
     {
         return m_connectionStringWindowController;
     }
@@ -70,5 +70,5 @@ private:
     QString m_connectionString;
     QLabel* m_connectionStringLabel = nullptr;
     QPointer<OracleConnectionAdvancedWindowController> m_advancedWindowController;
-    QPointer<OracleUserSpecifiedConnectionStringWindowController> m_connectionStringWindowController;
+    QPointer<OracleConnectionStringWindowController> m_connectionStringWindowController;
 };

@@ -292,11 +292,7 @@ bool PostgresDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEn
     }
     QBDatabaseTreeSearchCopy::refreshDatabases(
         dbc(), names, forceRefresh,
-        [byName](const QString& databaseName, QBError* error) -> std::optional<QList<QVariantMap>> {
-            const auto database = byName.value(databaseName);
-            return database ? database->fetchSearchEntries(error) : std::nullopt;
-        },
-        QStringLiteral("Postgres"));
+        QBDatabaseTreeSearchCopy::fetchKeepingOldRowsOnFailure(byName), QStringLiteral("Postgres"));
     return true;
 }
 

@@ -180,7 +180,7 @@ TEST_F(OracleConnectionWindowTest, AConnectionStringFillsAndDisablesTheServerFie
     OracleConnectionWindowController cleared;
     cleared.setRecentConnection(saved);
     cleared.onUserSpecifiedConnectionString();
-    OracleUserSpecifiedConnectionStringWindowController* sheet = cleared.connectionUserSpecifiedConnectionStringWindowController();
+    OracleConnectionStringWindowController* sheet = cleared.connectionUserSpecifiedConnectionStringWindowController();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->textEditor()->toPlainText(), saved->userSpecifiedConnectionString());
     sheet->onClear();
@@ -322,7 +322,7 @@ TEST(OracleConnectionStringSheet, AcceptChecksHostServiceAndBracketsAndHandsBack
     };
     for (const Case& test : cases) {
         dialogs.alerts.clear();
-        OracleUserSpecifiedConnectionStringWindowController sheet(QStringLiteral("previous"));
+        OracleConnectionStringWindowController sheet(QStringLiteral("previous"));
         sheet.textEditor()->setPlainText(QString::fromUtf8(test.text));
         const int code = MorrowTest::sheetEndedWith(sheet, [&] { sheet.onAccept(); }, std::chrono::milliseconds(test.alert ? 200 : 2000));
         EXPECT_EQ(code, test.code) << test.text;
@@ -335,7 +335,7 @@ TEST(OracleConnectionStringSheet, AcceptChecksHostServiceAndBracketsAndHandsBack
             EXPECT_EQ(sheet.userSpecifiedConnectionString(), QString::fromUtf8(test.text));
         }
     }
-    const OracleUserSpecifiedConnectionStringWindowController checker{QString()};
+    const OracleConnectionStringWindowController checker{QString()};
     const auto titleOf = [&checker](const char* text) {
         const auto problem = checker.problemOfConnectionString(QString::fromUtf8(text));
         return problem ? problem->title : QString();
@@ -345,9 +345,9 @@ TEST(OracleConnectionStringSheet, AcceptChecksHostServiceAndBracketsAndHandsBack
     EXPECT_EQ(titleOf("((SID=x)"), QStringLiteral("Host required"));
 
     // Return accepts from the editor, Escape cancels; the size has its floor.
-    OracleUserSpecifiedConnectionStringWindowController keyed(QStringLiteral("(HOST=a)(SID=b)"));
+    OracleConnectionStringWindowController keyed(QStringLiteral("(HOST=a)(SID=b)"));
     EXPECT_EQ(oracleSheetCodeAfterKey(keyed, keyed.textEditor(), Qt::Key_Return), QBModalResponseOK);
-    OracleUserSpecifiedConnectionStringWindowController escaped{QString()};
+    OracleConnectionStringWindowController escaped{QString()};
     escaped.textEditor()->setPlainText(QStringLiteral("edited"));
     EXPECT_EQ(oracleSheetCodeAfterKey(escaped, escaped.textEditor(), Qt::Key_Escape), QBModalResponseCancel);
     EXPECT_TRUE(escaped.userSpecifiedConnectionString().isEmpty());
@@ -464,7 +464,7 @@ TEST(OracleConnectionScreenshots, Screenshot_TheWindowAndItsSheetsInBothPalettes
         window.connectionAdvancedWindowController()->onCancel();
 
         window.onUserSpecifiedConnectionString();
-        OracleUserSpecifiedConnectionStringWindowController* sheet = window.connectionUserSpecifiedConnectionStringWindowController();
+        OracleConnectionStringWindowController* sheet = window.connectionUserSpecifiedConnectionStringWindowController();
         ASSERT_TRUE(sheet);
         QTest::qWait(100);
         EXPECT_TRUE(sheet->grab().save(oracleShot(QStringLiteral("oracle-connection-string-sheet"), dark)));

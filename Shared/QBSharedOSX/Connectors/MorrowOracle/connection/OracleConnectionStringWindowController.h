@@ -8,11 +8,11 @@
 // names a host and an SID or a service name and that its round brackets
 // balance, and hands the text back as typed; an empty or blank text is
 // always accepted, switching the window back to its fields.
-class MORROWORACLE_EXPORT OracleUserSpecifiedConnectionStringWindowController : public MorrowConnectionStringWindowController {
+class MORROWORACLE_EXPORT OracleConnectionStringWindowController : public MorrowConnectionStringWindowController {
     Q_OBJECT
 
 public:
-    explicit OracleUserSpecifiedConnectionStringWindowController(const QString& connectionString, QWidget* parent = nullptr);
+    explicit OracleConnectionStringWindowController(const QString& connectionString, QWidget* parent = nullptr);
 
     std::optional<Problem> problemOfConnectionString(const QString& text) const override;
 };

@@ -1,22 +1,22 @@
-#include "connection/OracleUserSpecifiedConnectionStringWindowController.h"
+#include "connection/OracleConnectionStringWindowController.h"
 
 #include "connection/OracleConnectionDescriptor.h"
 
 #include <QPlainTextEdit>
 
-OracleUserSpecifiedConnectionStringWindowController::OracleUserSpecifiedConnectionStringWindowController(
+OracleConnectionStringWindowController::OracleConnectionStringWindowController(
     const QString& connectionString, QWidget* parent)
     : MorrowConnectionStringWindowController(
           connectionString,
           QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=db1)(PORT=1521))(CONNECT_DATA=(SERVICE_NAME=orcl)))"), parent)
 {
-    setObjectName(QStringLiteral("OracleUserSpecifiedConnectionStringWindowController"));
+    setObjectName(QStringLiteral("OracleConnectionStringWindowController"));
     textEditor()->setFrameShape(QFrame::Box);
     textEditor()->setLineWidth(1);
 }
 
 std::optional<MorrowConnectionStringWindowController::Problem>
-OracleUserSpecifiedConnectionStringWindowController::problemOfConnectionString(const QString& text) const
+OracleConnectionStringWindowController::problemOfConnectionString(const QString& text) const
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -32,4 +32,4 @@ OracleUserSpecifiedConnectionStringWindowController::problemOfConnectionString(c
     return std::nullopt;
 }
 
-#include "moc_OracleUserSpecifiedConnectionStringWindowController.cpp"
+#include "moc_OracleConnectionStringWindowController.cpp"
