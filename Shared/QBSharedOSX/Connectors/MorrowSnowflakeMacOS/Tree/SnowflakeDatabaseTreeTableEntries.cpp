@@ -19,6 +19,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// A row of the keys folder. Drawn images exist only on the main thread and
+// the rows are made on a worker, so the image is chosen when the tree asks.
+// It archives as the plain entry it is.
+class SnowflakeTreeKeyRow final : public QBDatabaseTreeEntry {
+public:
+    bool isKey = false;
+    QIcon image() const override
+    {
+        return databaseTreeImageNamed(isKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));
+    }
+};
+
+} // namespace
+
 // The tables section.
 
 bool SnowflakeDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
@@ -472,14 +488,13 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTableKeys::loadKeys(con
                 const QStringList columns = rows ? rows->columnNames() : QStringList();
                 const bool primaryKeys = columns.contains(QStringLiteral("column_name"));
                 while (rows && rows->next(blockError)) {
-                    auto key = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+                    auto key = QBDatabaseTreeEntry::create<SnowflakeTreeKeyRow>();
                     key->setParent(self);
                     key->setDelegate(weakDelegate());
                     key->setDisplayName((primaryKeys ? rows->stringForColumn(QStringLiteral("column_name")) : rows->stringForColumnIndex(0))
                                             .value_or(QString()));
                     key->setDbc(QBDatabaseTreeLoading::copyOf(details));
-                    const bool isKey = primaryKeys || rows->numberForColumnIndex(1).toLongLong() == 1;
-                    key->setImage(databaseTreeImageNamed(isKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column")));
+                    key->isKey = primaryKeys || rows->numberForColumnIndex(1).toLongLong() == 1;
                     keys.append(key);
                 }
             },

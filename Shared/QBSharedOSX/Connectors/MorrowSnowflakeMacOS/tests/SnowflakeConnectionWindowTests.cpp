@@ -10,6 +10,7 @@
 #include "MorrowTestSupport.h"
 #include <Connections/MorrowConnectionFormTestSupport.h>
 #include <Connections/MorrowTestConnectionStores.h>
+#include <MorrowCore/Connections/MorrowConnectionStores.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeRecentConnection.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
@@ -310,6 +311,26 @@ TEST_F(SnowflakeConnectionWindowTest, CancelDuringATrialHidesALaterFailureButKee
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return bool(stored(id)); }, std::chrono::seconds(20)));
     EXPECT_EQ(window.dbc()->connectionId(), id);
     EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+}
+
+// Run by its own ctest entry, where no keyring answers: with no private
+// folder either, the save fails; the window says so and keeps the sheet.
+TEST(WithoutKeyring, TheSnowflakeWindowShowsAFailedSaveAndStays)
+{
+    registerMorrowSnowflakeCore();
+    registerMorrowSnowflakeUI();
+    MorrowTest::CurrentTestConnectionStores stores;
+    MorrowConnectionStores unwritable = MorrowConnectionStores::current();
+    unwritable.keyringlessDirectory = QStringLiteral("/proc/morrow-bench-no-such-folder");
+    MorrowConnectionStores::setCurrent(unwritable);
+    const auto restore = qScopeGuard([&] { MorrowConnectionStores::setCurrent(stores.stores()); });
+    MorrowTest::FormAlertRecorder dialogs;
+    SnowflakeConnectionWindowController window;
+    window.setValues({{FormKey::host, FakeSnowflakeServer::account()}, {FormKey::user, QStringLiteral("ann")}});
+    EXPECT_EQ(MorrowTest::sheetEndedWith(window, [&] { window.onSave(); }, std::chrono::milliseconds(500)), -1);
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_FALSE(dialogs.alerts.first().isEmpty());
+    EXPECT_EQ(window.lineEdit(FormKey::user)->text(), QStringLiteral("ann"));
 }
 
 TEST(SnowflakeScreenshots, TheConnectionWindowAndItsAdvancedSheetInBothPalettes)

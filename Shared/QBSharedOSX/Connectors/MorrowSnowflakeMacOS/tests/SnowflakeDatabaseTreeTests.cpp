@@ -8,13 +8,17 @@
 
 #include "MorrowTestSupport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -90,6 +94,13 @@ protected:
 
     ScriptedAnswers m_answers;
 };
+
+// Icons made twice are different objects: their pictures are compared.
+bool snowflakeSameImage(const QIcon& shown, const QString& name)
+{
+    return !shown.isNull()
+           && shown.pixmap(16).toImage() == QBDatabaseTreeEntry::databaseTreeImageNamed(name).pixmap(16).toImage();
+}
 
 } // namespace
 
@@ -199,6 +210,35 @@ TEST_F(SnowflakeTreeTest, TheSchemaGroupingChoosesSchemaNodesOrSections)
     EXPECT_EQ(names(loaded(database(QStringLiteral("GONE"), 0), true)), sections);
 }
 
+TEST_F(SnowflakeTreeTest, CachedSchemasRunNothingAndAForcedRefreshAsksTheServer)
+{
+    auto details = SnowflakeTest::details();
+    details->setDatabase(QStringLiteral("CACHED"));
+    MorrowConnectionHelper::sharedInstance().setGroupBySchemaType(0, MorrowConnectionHelper::idForDBC(*details));
+    const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper();
+    ASSERT_TRUE(completion);
+    auto cache = std::make_shared<QBAutocompleteEntryCache>(QStringList(), QStringList());
+    cache->setSchemas({QBAutocompleteHelper::createEntryNamed(QStringLiteral("RAW"), QString(), 2),
+                       QBAutocompleteHelper::createEntryNamed(QStringLiteral("PUBLIC"), QString(), 2),
+                       QBAutocompleteHelper::createEntryNamed(QStringLiteral("RAW"), QString(), 2)});
+    cache->setCacheType(1);
+    completion->setCache(cache, details->connectionId(), details->database());
+    const auto cleanUp = qScopeGuard([&] { completion->setCache(nullptr, details->connectionId(), details->database()); });
+    listSchemas(QStringLiteral("CACHED"), {QStringLiteral("ONLY")});
+    auto database = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryDatabase>();
+    database->setDatabaseName(QStringLiteral("CACHED"));
+    database->setDbc(details);
+
+    // The cache's distinct names, and no statement.
+    EXPECT_EQ(names(loaded(database)), (QStringList{QStringLiteral("PUBLIC"), QStringLiteral("RAW")}));
+    EXPECT_FALSE(m_answers.statements().contains(QStringLiteral("SHOW SCHEMAS IN DATABASE CACHED")));
+    // Forced: the server's list, one schema, so the sections sit under the database.
+    const QBDatabaseTreeEntryList refreshed = loaded(database, true);
+    EXPECT_EQ(m_answers.statements().count(QStringLiteral("SHOW SCHEMAS IN DATABASE CACHED")), 1);
+    EXPECT_EQ(names(refreshed),
+              (QStringList{QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("Functions"), QStringLiteral("Procedures")}));
+}
+
 namespace {
 
 QString listTablesQuery(const QString& clause)
@@ -240,6 +280,10 @@ TEST_F(SnowflakeTreeTest, TheTablesSectionQualifiesNamesAcrossSchemasAndQuotesTh
                   ScriptedAnswers::rows(columns, {{QStringLiteral("it's"), QStringLiteral("ORDERS")}}));
     const auto quoted = tablesSection(QStringLiteral("it's"));
     EXPECT_EQ(names(loaded(quoted)), QStringList{QStringLiteral("ORDERS")});
+    // A backslash is doubled in the literal too.
+    m_answers.add(listTablesQuery(QStringLiteral("AND table_schema = 'b\\\\s'")),
+                  ScriptedAnswers::rows(columns, {{QStringLiteral("b\\s"), QStringLiteral("LINES")}}));
+    EXPECT_EQ(names(loaded(tablesSection(QStringLiteral("b\\s")))), QStringList{QStringLiteral("LINES")});
     // Expanded again without force: no second query.
     const qsizetype asked = m_answers.statements().size();
     EXPECT_FALSE(quoted->loadEntriesAsync(false));
@@ -314,6 +358,8 @@ TEST_F(SnowflakeTreeTest, ATableListsItsColumnsOnceWithTheirKeyMarks)
     EXPECT_EQ(loadedColumns.at(1)->details(), QStringLiteral("varchar(100), null"));
     EXPECT_TRUE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTableColumn>(loadedColumns.at(0))->isPrimaryKey);
     EXPECT_FALSE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTableColumn>(loadedColumns.at(1))->isPrimaryKey);
+    EXPECT_TRUE(snowflakeSameImage(loadedColumns.at(0)->image(), QStringLiteral("DatabaseTree-PK")));
+    EXPECT_FALSE(snowflakeSameImage(loadedColumns.at(1)->image(), QStringLiteral("DatabaseTree-PK")));
     EXPECT_TRUE(menuTitles(*loadedColumns.at(0)).contains(QStringLiteral("Drop column...")));
 
     // A failed column query ends the list with an error entry.
@@ -419,7 +465,8 @@ TEST_F(SnowflakeTreeTest, SearchCopiesHoldTheMatchingTablesFewerDotsAndSmallerNu
 {
     m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_SearchableDatabaseEntries")),
                   ScriptedAnswers::rows({QStringLiteral("schema"), QStringLiteral("name"), QStringLiteral("type")},
-                                        {{QStringLiteral("PUBLIC"), QStringLiteral("t10"), QStringLiteral("BASE TABLE")},
+                                        {{QStringLiteral("PUBLIC"), QStringLiteral("t.0"), QStringLiteral("BASE TABLE")},
+                                         {QStringLiteral("PUBLIC"), QStringLiteral("t10"), QStringLiteral("BASE TABLE")},
                                          {QStringLiteral("PUBLIC"), QStringLiteral("t9"), QStringLiteral("BASE TABLE")},
                                          {QStringLiteral("PUBLIC"), QStringLiteral("tv"), QStringLiteral("VIEW")},
                                          {QStringLiteral("PUBLIC"), QStringLiteral("tx"), QStringLiteral("EXTERNAL TABLE")},
@@ -431,18 +478,20 @@ TEST_F(SnowflakeTreeTest, SearchCopiesHoldTheMatchingTablesFewerDotsAndSmallerNu
     database->setDisplayName(QStringLiteral("SALES"));
     database->setDbc(details);
     QBError error;
-    EXPECT_EQ(database->updateSearchResults(&error), 5);
+    EXPECT_EQ(database->updateSearchResults(&error), 6);
     EXPECT_TRUE(error.isNull());
     // The cache stores on a queue of its own.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return database->searchResults().size() == 5; }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return database->searchResults().size() == 6; }));
 
     const QBDatabaseTreeEntryPointer copy = database->copyWithSearchResults(QStringLiteral("public.t"), {},
                                                                             QBDatabaseTreeSearchType::Containing, true);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->expanded());
     const QBDatabaseTreeEntryList hits = copy->childTreeEntries().value_or(QBDatabaseTreeEntryList());
-    EXPECT_EQ(names(hits), (QStringList{QStringLiteral("PUBLIC.t9"), QStringLiteral("PUBLIC.t10"), QStringLiteral("PUBLIC.tv")}));
-    EXPECT_TRUE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTable>(hits.last())->isView());
+    // A name holding a dot has more parts, so it comes after the others.
+    EXPECT_EQ(names(hits), (QStringList{QStringLiteral("PUBLIC.t9"), QStringLiteral("PUBLIC.t10"), QStringLiteral("PUBLIC.tv"),
+                                        QStringLiteral("PUBLIC.t.0")}));
+    EXPECT_TRUE(std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabaseTable>(hits.at(2))->isView());
     EXPECT_FALSE(database->copyWithSearchResults(QStringLiteral("nothing"), {}, QBDatabaseTreeSearchType::Containing, true));
 
     // The root's copy holds only the databases that found something.
@@ -463,11 +512,26 @@ TEST_F(SnowflakeTreeTest, RestoredKeyIndexAndColumnFoldersLoadAsStored)
         return entry;
     };
     const QString path = QStringLiteral("PUBLIC.T");
+    // A name and a numeric mark: 1 is a key.
+    ScriptedAnswers::Answer marked = ScriptedAnswers::rows({QStringLiteral("name"), QStringLiteral("kind")},
+                                                           {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("CODE"), QStringLiteral("0")}});
+    marked.columns[1].type = QStringLiteral("fixed");
     m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_KeysForTable")).replace(QStringLiteral("{ESCAPED_TABLE_PATH}"), path),
-                  ScriptedAnswers::rows({QStringLiteral("name"), QStringLiteral("kind")},
-                                        {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("CODE"), QStringLiteral("0")}}));
+                  marked);
     const QBDatabaseTreeEntryList keys = loaded(restore(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableKeys"), stored));
     ASSERT_EQ(names(keys), (QStringList{QStringLiteral("ID"), QStringLiteral("CODE")}));
+    EXPECT_TRUE(snowflakeSameImage(keys.at(0)->image(), QStringLiteral("DatabaseTree-PK")));
+    EXPECT_TRUE(snowflakeSameImage(keys.at(1)->image(), QStringLiteral("DatabaseTree-Column")));
+    // SHOW PRIMARY KEYS' rows are all keys.
+    m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_KeysForTable"))
+                      .replace(QStringLiteral("{ESCAPED_TABLE_PATH}"), QStringLiteral("PUBLIC.\"o\"\"dd\"")),
+                  ScriptedAnswers::rows({QStringLiteral("table_name"), QStringLiteral("column_name"), QStringLiteral("key_sequence")},
+                                        {{QStringLiteral("o\"dd"), QStringLiteral("K"), QStringLiteral("7")}}));
+    QVariantMap odd = stored;
+    odd.insert(QStringLiteral("tableName"), QStringLiteral("o\"dd"));
+    const QBDatabaseTreeEntryList primary = loaded(restore(QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableKeys"), odd));
+    ASSERT_EQ(names(primary), QStringList{QStringLiteral("K")});
+    EXPECT_TRUE(snowflakeSameImage(primary.first()->image(), QStringLiteral("DatabaseTree-PK")));
 
     m_answers.add(SnowflakeTest::namedQuery(QStringLiteral("List_IndexesForTable")).replace(QStringLiteral("{ESCAPED_TABLE_PATH}"), path),
                   ScriptedAnswers::rows({QStringLiteral("name")}, {{QStringLiteral("IX_A")}, {QJsonValue()}}));

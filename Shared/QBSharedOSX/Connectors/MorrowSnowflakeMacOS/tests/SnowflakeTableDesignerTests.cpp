@@ -182,6 +182,9 @@ TEST_F(SnowflakeTableDesigner, ColumnGridEditsCopiesAndRecordsOneActionPerRow)
     EXPECT_FALSE(grid->objectValue(2, QStringLiteral("Nullable")).toBool());
     EXPECT_FALSE(grid->isCellEnabled(2, QStringLiteral("Nullable")));
     EXPECT_FALSE(grid->isCellEnabled(0, QStringLiteral("Nullable")));
+    grid->columns().at(1)->isAutoIncrement = true;
+    EXPECT_FALSE(grid->isCellEnabled(1, QStringLiteral("Nullable"))) << "nor for an auto-increment row";
+    grid->columns().at(1)->isAutoIncrement = false;
     EXPECT_FALSE(grid->columns().at(2)->isPrimaryKey) << "the loaded model stays as loaded";
 
     // Types: a size on the date kinds goes; Snowflake's own list is offered.
@@ -287,9 +290,12 @@ TEST_F(SnowflakeTableDesigner, CancelEndsWithZeroAndDropsTheActions)
     columns()->addNewColumn();
     auto code = std::make_shared<int>(-1);
     m_window->beginSheetModalForWindow(nullptr, [code](int returned) { *code = returned; });
+    const qsizetype asked = m_answers.statements().size();
     m_window->onCancel();
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(m_window->windowHasClosed());
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(m_answers.statements().size(), asked) << "nothing recorded runs";
 }
 
 TEST_F(SnowflakeTableDesigner, IndexPageAndSheet)

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,41 @@ TEST_F(SnowflakeTreeActions, TheRenameSheetTrimsAndChecksNames)
     escaped.beginSheetModalForWindow(nullptr, [escapedCode](int returned) { *escapedCode = returned; });
     escaped.renameTableView()->setTableName(QStringLiteral("other"));
     escaped.renameTableView()->cancel();
+    EXPECT_EQ(*escapedCode, 0);
+    EXPECT_EQ(escaped.userEnteredTableName(), QStringLiteral("T"));
+}
+
+TEST_F(SnowflakeTreeActions, TheRenameSheetAnswersReturnAndEscape)
+{
+    // Shown for real, so its keys reach it.
+    const auto opened = [](SnowflakeRenameTableWindowController& window, const std::shared_ptr<int>& code) {
+        window.beginSheetModalForWindow(nullptr, [code](int returned) { *code = returned; });
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.renameTableView()->nameField()->setFocus();
+        return window.renameTableView()->nameField();
+    };
+    // The test library types ASCII only: the name is set, the key pressed.
+    const auto type = [](QLineEdit* field, const QString& text, Qt::Key key) {
+        field->setText(text);
+        QTest::keyClick(field, key);
+    };
+    SnowflakeRenameTableWindowController window(QStringLiteral("T"));
+    auto code = std::make_shared<int>(-1);
+    QLineEdit* field = opened(window, code);
+    type(field, QStringLiteral("a.b"), Qt::Key_Return);
+    EXPECT_EQ(*code, -1);
+    ASSERT_FALSE(m_dialogs.informative.isEmpty());
+    EXPECT_EQ(m_dialogs.informative.last(), QStringLiteral("The specified table name is invalid."));
+    // After the alert, a corrected name and Return.
+    type(field, QStringLiteral(" Πίνακας "), Qt::Key_Return);
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(window.userEnteredTableName(), QStringLiteral("Πίνακας"));
+
+    SnowflakeRenameTableWindowController escaped(QStringLiteral("T"));
+    auto escapedCode = std::make_shared<int>(-1);
+    type(opened(escaped, escapedCode), QStringLiteral("other"), Qt::Key_Escape);
     EXPECT_EQ(*escapedCode, 0);
     EXPECT_EQ(escaped.userEnteredTableName(), QStringLiteral("T"));
 }
