@@ -20,6 +20,7 @@
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -169,6 +170,90 @@ TEST(MySQLDatabaseTree, ReadOnlyMenusKeepOnlyWhatReads)
     EXPECT_TRUE(viewItems.contains(QStringLiteral("Drop view...")));
     EXPECT_FALSE(viewItems.contains(QStringLiteral("Rename table...")));
     EXPECT_FALSE(viewItems.contains(QStringLiteral("Import")));
+}
+
+namespace {
+
+// Hands every entry the one context helper, as the tree panel does.
+class MySQLHelperTreeDelegate : public MySQLTreeDelegate {
+public:
+    explicit MySQLHelperTreeDelegate(QObject* helper) : m_helper(helper) {}
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer&) override { return m_helper; }
+
+private:
+    QObject* m_helper;
+};
+
+// The leaf items no one answers, by their path in the menu.
+QStringList mySQLUnansweredItems(QMenu* menu, const QString& path = QString())
+{
+    QStringList unanswered;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString here = path.isEmpty() ? action->text() : path + QStringLiteral(" > ") + action->text();
+        if (action->menu())
+            unanswered.append(mySQLUnansweredItems(action->menu(), here));
+        else if (!action->isEnabled())
+            unanswered.append(here);
+    }
+    return unanswered;
+}
+
+} // namespace
+
+TEST(MySQLDatabaseTree, EveryItemOfAWritableConnectionsMenusIsAnswered)
+{
+    const auto details = offlineDetails(false);
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const auto delegate = std::make_shared<MySQLHelperTreeDelegate>(&helper);
+    const auto server = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
+    const auto database = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabase>();
+    database->setDatabaseName(QStringLiteral("shop"));
+    auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->setTableName(QStringLiteral("orders"));
+    column->setColumnName(QStringLiteral("note"));
+    auto index = QBDatabaseTreeEntry::create<MySQLTreeEntryTableIndex>();
+    index->setTablePath({QStringLiteral("orders")});
+    index->setIndexName(QStringLiteral("note_key"));
+    const QList<std::pair<QString, QBDatabaseTreeEntryPointer>> entries{
+        {QStringLiteral("server"), server},
+        {QStringLiteral("database"), database},
+        {QStringLiteral("tables"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionTables>()},
+        {QStringLiteral("views"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionViews>()},
+        {QStringLiteral("procedures"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionStoredProcedures>()},
+        {QStringLiteral("functions"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionFunctions>()},
+        {QStringLiteral("table"), MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"))},
+        {QStringLiteral("view"), MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("recent"), true)},
+        {QStringLiteral("column"), column},
+        {QStringLiteral("index"), index},
+        {QStringLiteral("trigger"), MySQLTreeEntryTriggerIndex::create(QStringLiteral("trg_audit"), {QStringLiteral("orders")})},
+        {QStringLiteral("procedure"), MySQLDatabaseTreeEntryStoredProcedure::create(QStringLiteral("p"), QStringLiteral("p"))},
+        {QStringLiteral("function"), MySQLDatabaseTreeEntryFunction::create(QStringLiteral("f"), QStringLiteral("f"))},
+        {QStringLiteral("user"), MySQLDatabaseTreeEntryUser::create(QStringLiteral("ann"), QStringLiteral("%"))}};
+    for (const auto& [kind, entry] : entries) {
+        entry->setDbc(details);
+        entry->setDelegate(delegate);
+        QWidget parent;
+        QMenu* menu = entry->menu(&parent);
+        EXPECT_FALSE(menu->actions().isEmpty()) << MySQLTest::text(kind);
+        // "Run default query" waits for a default query to be set.
+        const QStringList expected = kind == QStringLiteral("table") || kind == QStringLiteral("view")
+                                         ? QStringList{QStringLiteral("Run default query")}
+                                         : QStringList();
+        EXPECT_EQ(mySQLUnansweredItems(menu), expected) << MySQLTest::text(kind);
+    }
+
+    // The flush items open their statement in a tab.
+    QWidget parent;
+    QStringList flushes;
+    for (QAction* action : server->menu(&parent)->actions())
+        if (action->text().startsWith(QStringLiteral("Flush")))
+            flushes.append(action->text() + QStringLiteral(": ")
+                           + action->data().toMap().value(QBApplicationIdentifier + QStringLiteral(".executeQueryQuery")).toString());
+    EXPECT_EQ(flushes, (QStringList{QStringLiteral("Flush Hosts: FLUSH HOSTS;"), QStringLiteral("Flush Tables: FLUSH TABLES;"),
+                                    QStringLiteral("Flush logs: FLUSH LOGS;")}));
 }
 
 TEST(MySQLDatabaseTree, ProgrammabilityScopeTakesRoutineTypesInCapitalsOnly)
