@@ -14,9 +14,13 @@
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
 
+#include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/QBCoreConstants.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -138,13 +142,15 @@ TEST(MySQLDatabaseTree, ReadOnlyMenusKeepOnlyWhatReads)
     const auto trigger = MySQLTreeEntryTriggerIndex::create(QStringLiteral("trg_audit"), {QStringLiteral("orders")});
     const auto user = MySQLDatabaseTreeEntryUser::create(QStringLiteral("ann"), QStringLiteral("%"));
     const auto procedure = MySQLDatabaseTreeEntryStoredProcedure::create(QStringLiteral("p"), QStringLiteral("p"));
+    const auto function = MySQLDatabaseTreeEntryFunction::create(QStringLiteral("f"), QStringLiteral("f"));
     const auto procedures = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionStoredProcedures>();
-    for (const QBDatabaseTreeEntryPointer& entry : QBDatabaseTreeEntryList{table, view, column, trigger, user, procedure, procedures})
+    for (const QBDatabaseTreeEntryPointer& entry : QBDatabaseTreeEntryList{table, view, column, trigger, user, procedure, function, procedures})
         entry->setDbc(details);
 
     QWidget parent;
     const QStringList tableItems = itemTexts(table->menu(&parent));
-    for (const QString& gone : {QStringLiteral("Alter table..."), QStringLiteral("Drop table..."), QStringLiteral("Insert...")})
+    for (const QString& gone : {QStringLiteral("Alter table..."), QStringLiteral("Drop table..."), QStringLiteral("Insert..."),
+                                QStringLiteral("Import"), QStringLiteral("Rename table...")})
         EXPECT_FALSE(tableItems.contains(gone)) << MySQLTest::text(gone);
     EXPECT_TRUE(tableItems.contains(QStringLiteral("Select top 1,000 rows")));
     QMenu* script = table->createScriptAsMenu(&parent);
@@ -153,6 +159,7 @@ TEST(MySQLDatabaseTree, ReadOnlyMenusKeepOnlyWhatReads)
     EXPECT_EQ(itemTexts(column->menu(&parent)).last(), QStringLiteral("Copy column name"));
     EXPECT_TRUE(itemTexts(user->menu(&parent)).isEmpty());
     EXPECT_TRUE(itemTexts(procedure->menu(&parent)).isEmpty());
+    EXPECT_TRUE(itemTexts(function->menu(&parent)).isEmpty());
     EXPECT_EQ(itemTexts(trigger->menu(&parent)), (QStringList{QStringLiteral("New query"), QStringLiteral("-"), QStringLiteral("Script as")}));
     EXPECT_EQ(itemTexts(trigger->createScriptAsMenu(&parent)), QStringList{QStringLiteral("CREATE to")});
     EXPECT_TRUE(itemTexts(procedures->menu(&parent)).contains(QStringLiteral("New Stored Procedure")));
@@ -163,6 +170,90 @@ TEST(MySQLDatabaseTree, ReadOnlyMenusKeepOnlyWhatReads)
     EXPECT_TRUE(viewItems.contains(QStringLiteral("Drop view...")));
     EXPECT_FALSE(viewItems.contains(QStringLiteral("Rename table...")));
     EXPECT_FALSE(viewItems.contains(QStringLiteral("Import")));
+}
+
+namespace {
+
+// Hands every entry the one context helper, as the tree panel does.
+class MySQLHelperTreeDelegate : public MySQLTreeDelegate {
+public:
+    explicit MySQLHelperTreeDelegate(QObject* helper) : m_helper(helper) {}
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer&) override { return m_helper; }
+
+private:
+    QObject* m_helper;
+};
+
+// The leaf items no one answers, by their path in the menu.
+QStringList mySQLUnansweredItems(QMenu* menu, const QString& path = QString())
+{
+    QStringList unanswered;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString here = path.isEmpty() ? action->text() : path + QStringLiteral(" > ") + action->text();
+        if (action->menu())
+            unanswered.append(mySQLUnansweredItems(action->menu(), here));
+        else if (!action->isEnabled())
+            unanswered.append(here);
+    }
+    return unanswered;
+}
+
+} // namespace
+
+TEST(MySQLDatabaseTree, EveryItemOfAWritableConnectionsMenusIsAnswered)
+{
+    const auto details = offlineDetails(false);
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const auto delegate = std::make_shared<MySQLHelperTreeDelegate>(&helper);
+    const auto server = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
+    const auto database = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabase>();
+    database->setDatabaseName(QStringLiteral("shop"));
+    auto column = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryDatabaseTableColumn>();
+    column->setTableName(QStringLiteral("orders"));
+    column->setColumnName(QStringLiteral("note"));
+    auto index = QBDatabaseTreeEntry::create<MySQLTreeEntryTableIndex>();
+    index->setTablePath({QStringLiteral("orders")});
+    index->setIndexName(QStringLiteral("note_key"));
+    const QList<std::pair<QString, QBDatabaseTreeEntryPointer>> entries{
+        {QStringLiteral("server"), server},
+        {QStringLiteral("database"), database},
+        {QStringLiteral("tables"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionTables>()},
+        {QStringLiteral("views"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionViews>()},
+        {QStringLiteral("procedures"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionStoredProcedures>()},
+        {QStringLiteral("functions"), QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionFunctions>()},
+        {QStringLiteral("table"), MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("orders"))},
+        {QStringLiteral("view"), MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("recent"), true)},
+        {QStringLiteral("column"), column},
+        {QStringLiteral("index"), index},
+        {QStringLiteral("trigger"), MySQLTreeEntryTriggerIndex::create(QStringLiteral("trg_audit"), {QStringLiteral("orders")})},
+        {QStringLiteral("procedure"), MySQLDatabaseTreeEntryStoredProcedure::create(QStringLiteral("p"), QStringLiteral("p"))},
+        {QStringLiteral("function"), MySQLDatabaseTreeEntryFunction::create(QStringLiteral("f"), QStringLiteral("f"))},
+        {QStringLiteral("user"), MySQLDatabaseTreeEntryUser::create(QStringLiteral("ann"), QStringLiteral("%"))}};
+    for (const auto& [kind, entry] : entries) {
+        entry->setDbc(details);
+        entry->setDelegate(delegate);
+        QWidget parent;
+        QMenu* menu = entry->menu(&parent);
+        EXPECT_FALSE(menu->actions().isEmpty()) << MySQLTest::text(kind);
+        // "Run default query" waits for a default query to be set.
+        const QStringList expected = kind == QStringLiteral("table") || kind == QStringLiteral("view")
+                                         ? QStringList{QStringLiteral("Run default query")}
+                                         : QStringList();
+        EXPECT_EQ(mySQLUnansweredItems(menu), expected) << MySQLTest::text(kind);
+    }
+
+    // The flush items open their statement in a tab.
+    QWidget parent;
+    QStringList flushes;
+    for (QAction* action : server->menu(&parent)->actions())
+        if (action->text().startsWith(QStringLiteral("Flush")))
+            flushes.append(action->text() + QStringLiteral(": ")
+                           + action->data().toMap().value(QBApplicationIdentifier + QStringLiteral(".executeQueryQuery")).toString());
+    EXPECT_EQ(flushes, (QStringList{QStringLiteral("Flush Hosts: FLUSH HOSTS;"), QStringLiteral("Flush Tables: FLUSH TABLES;"),
+                                    QStringLiteral("Flush logs: FLUSH LOGS;")}));
 }
 
 TEST(MySQLDatabaseTree, ProgrammabilityScopeTakesRoutineTypesInCapitalsOnly)
@@ -323,6 +414,37 @@ TEST_F(MySQLDatabaseTreeServer, ShowsTheNamedDatabaseWithItsObjects)
     EXPECT_TRUE(users.contains(QStringLiteral("morrow"))) << MySQLTest::text(users.join(u','));
 }
 
+// A database whose name only begins with the named one stays out; a second
+// account is listed beside the test login.
+TEST_F(MySQLDatabaseTreeServer, OnlyTheNamedDatabaseShowsAndItExpandsOnTheFirstListingOnly)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString longer = database + QStringLiteral("2");
+    const QString account = MySQLTest::uniqueName(QStringLiteral("acct"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE `%1`").arg(longer),
+                                       QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'x'").arg(account)})
+                    .isNull());
+    const auto root = makeRoot();
+    const QBDatabaseTreeEntryList top = loaded(root);
+    EXPECT_EQ(namesOf(top), (QStringList{QStringLiteral("Users"), database}));
+    for (const QString& name : {database, longer, QStringLiteral("mysql")})
+        EXPECT_TRUE(root->allDatabaseNames().contains(name)) << MySQLTest::text(name);
+    ASSERT_FALSE(top.isEmpty());
+    EXPECT_TRUE(top.last()->expanded());
+    const QStringList users = namesOf(loaded(top.first()));
+    EXPECT_TRUE(users.contains(QStringLiteral("morrow"))) << MySQLTest::text(users.join(u','));
+    EXPECT_TRUE(users.contains(account)) << MySQLTest::text(users.join(u','));
+
+    // A refresh makes a new database node and leaves it collapsed.
+    root->loadEntriesAsync(true);
+    MorrowTest::waitUntil([&] { return !root->isLoadingAsync(); }, std::chrono::seconds(20));
+    const QBDatabaseTreeEntryList again = root->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    ASSERT_EQ(namesOf(again), (QStringList{QStringLiteral("Users"), database}));
+    EXPECT_NE(again.last(), top.last());
+    EXPECT_FALSE(again.last()->expanded());
+    MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE `%1`").arg(longer), QStringLiteral("DROP USER '%1'@'localhost'").arg(account)});
+}
+
 TEST_F(MySQLDatabaseTreeServer, AMySQL4ServerListsTablesDirectlyWithoutTriggers)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
@@ -399,8 +521,24 @@ TEST_F(MySQLDatabaseTreeServer, RenamesAndDropsRunOnTheServerAndFollowInTheTree)
     const auto table = MySQLDatabaseTreeEntryDatabaseTable::create(QStringLiteral("alpha"));
     table->setDbc(details);
     QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    // Completion holds the tables as loaded before the rename.
+    const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper();
+    ASSERT_TRUE(completion);
+    QBAutocompleteEntryCachePtr before;
+    completion->doLoadAutocompleteDetails(details, [&](const std::shared_ptr<MorrowDBC>&, const std::optional<QStringList>&,
+                                                       const QBAutocompleteEntryCachePtr& cache) { before = cache; });
+    ASSERT_TRUE(before);
+    completion->setCache(before, details->connectionId(), details->database());
+    const auto completedTables = [&] {
+        QStringList names;
+        if (const QBAutocompleteEntryCachePtr cache = completion->cacheForDBC(details))
+            for (const auto& entry : cache->tables())
+                names.append(entry->entryName());
+        return names;
+    };
+    ASSERT_TRUE(completedTables().contains(QStringLiteral("alpha")));
 
-    // A rename to a reserved word is escaped; the node takes the new name.
+    // A rename to a reserved word is escaped; the node and completion take the new name.
     helper.renameTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
     ASSERT_TRUE(helper.renameTableWindowController());
     helper.renameTableWindowController()->renameTableView()->setTableName(QStringLiteral(" select "));
@@ -408,6 +546,8 @@ TEST_F(MySQLDatabaseTreeServer, RenamesAndDropsRunOnTheServerAndFollowInTheTree)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(table->tableName(), QStringLiteral("select"));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << MySQLTest::text(dialogs.alerts.join(u','));
+    EXPECT_TRUE(completedTables().contains(QStringLiteral("select"))) << MySQLTest::text(completedTables().join(u','));
+    EXPECT_FALSE(completedTables().contains(QStringLiteral("alpha")));
 
     // A refused rename shows the server's error after at least a second and keeps the name.
     finished.clear();
@@ -460,6 +600,8 @@ TEST_F(MySQLDatabaseTreeServer, RenamesAndDropsRunOnTheServerAndFollowInTheTree)
     ASSERT_TRUE(helper.sqlConfirmWindow());
     EXPECT_EQ(helper.sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the view 'recent'?"));
     ASSERT_TRUE(mySQLRunDropSheet(helper));
+    EXPECT_TRUE(helper.sqlConfirmWindow()->queryTextView()->toPlainText().startsWith(QStringLiteral("DROP VIEW IF EXISTS recent;")))
+        << MySQLTest::text(helper.sqlConfirmWindow()->queryTextView()->toPlainText());
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(removedTypes, QList<SQLObjectType>{SQLObjectTypeTable});
 
