@@ -383,6 +383,14 @@ TEST(OracleAdvancedSheet, ThePickerOffersThreeChoicesAndHandsBackTheValuesUnchan
     EXPECT_EQ(oracleSheetCodeAfterKey(escaped, escaped.delimiterTextField(), Qt::Key_Escape), QBModalResponseCancel);
     EXPECT_EQ(escaped.delimiter(), QStringLiteral("GO"));
     EXPECT_EQ(escaped.schemaGroupingType(), 1);
+
+    // Return accepts what was typed, blanks and all.
+    OracleConnectionAdvancedWindowController returned(0, QStringLiteral("/"));
+    returned.delimiterTextField()->setText(QStringLiteral(" GO "));
+    returned.show();
+    EXPECT_EQ(oracleSheetCodeAfterKey(returned, returned.delimiterTextField(), Qt::Key_Return), QBModalResponseOK);
+    EXPECT_EQ(returned.delimiter(), QStringLiteral(" GO "));
+    EXPECT_EQ(returned.schemaGroupingType(), 0);
 }
 
 // Run by its own ctest entry with a session bus that does not exist: with

@@ -6,6 +6,7 @@
 #include "connection/OracleRecentConnection.h"
 #include "connection/OracleSampleHelper.h"
 
+#include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 #include <Connections/MorrowSampleDownloadTest.h>
 #include <Connections/MorrowTestConnectionStores.h>
@@ -233,8 +234,13 @@ TEST_F(OracleRecentConnectionStoreTest, AnIdDifferingInCaseUpdatesTheEntryAndCon
     }
     EXPECT_EQ(OracleRecentConnection::loadRecentConnectionsFromLocalKeychain().size(), 5);
     EXPECT_TRUE(OracleRecentConnection::removeConnectionById(QStringLiteral("t-2")));
-    EXPECT_FALSE(OracleRecentConnection::removeConnectionById(QStringLiteral("T-9")));
+    {
+        const MorrowTest::LogCapture log;
+        EXPECT_FALSE(OracleRecentConnection::removeConnectionById(QStringLiteral("T-9")));
+        EXPECT_EQ(log.count(QStringLiteral("Warning. No connection to remove.")), 1);
+    }
     EXPECT_EQ(OracleRecentConnection::loadRecentConnectionsFromLocalKeychain().size(), 4);
+    EXPECT_EQ(OracleRecentConnection::loadRecentConnectionsFromCloudKeychain().size(), 4);
 }
 
 TEST(OracleSampleHelper, EntriesTakeTheirMembersAServiceNameAndMissingIdsAreMadeAnewAtEachParse)

@@ -366,6 +366,9 @@ TEST_F(OracleTree, SectionsGroupTheirRowsAndLoadOnce)
     EXPECT_EQ(cell.value(QStringLiteral("columnDetailsTextField")).toString(), QStringLiteral("(A NUMBER, B DATE)"));
     ASSERT_TRUE(procedures.last()->prepareCell(&cell));
     EXPECT_EQ(cell.value(QStringLiteral("columnDetailsTextField")).toString(), QStringLiteral("(no arguments)"));
+    // The owner of column 0 stays with the node, for its scripts and drops.
+    EXPECT_EQ(static_cast<OracleDatabaseTreeEntryStoredProcedure&>(*procedures.first()).path(),
+              (QStringList{QStringLiteral("HR"), QStringLiteral("P")}));
 
     // Two expansions during one load run one query.
     script({treeRows(QStringLiteral("FROM all_views"), {{QStringLiteral("HR"), QStringLiteral("V1")}})});
@@ -380,6 +383,15 @@ TEST_F(OracleTree, SectionsGroupTheirRowsAndLoadOnce)
     const QBDatabaseTreeEntryList failed = loadedChildren(node<OracleDatabaseTreeEntrySectionViews>());
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+
+    // Packages and Tables report a failed first load the same way.
+    script({treeFailure(QStringLiteral("OBJECT_TYPE = 'PACKAGE'")), treeFailure(QStringLiteral("FROM all_tables"))});
+    for (const QBDatabaseTreeEntryPointer& section :
+         QBDatabaseTreeEntryList{node<OracleDatabaseTreeEntrySectionPackages>(), node<OracleDatabaseTreeEntrySectionTables>()}) {
+        const QBDatabaseTreeEntryList failedSection = loadedChildren(section);
+        ASSERT_EQ(failedSection.size(), 1) << section->className().toStdString();
+        EXPECT_EQ(failedSection.first()->className(), QStringLiteral("QBDatabaseTreeEntryErrorDetails"));
+    }
 
     // Programmability makes its sections once; its refresh sends nothing.
     script({});
