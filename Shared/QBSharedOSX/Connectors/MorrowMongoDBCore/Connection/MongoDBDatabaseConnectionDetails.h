@@ -38,6 +38,9 @@ public:
     // The connection string with the password masked.
     QString description() const override;
     bool isDocumentStore() const override { return true; }
+    // None: documents have no fixed columns to complete. Tree refreshes and
+    // query tabs ask every connection's details for it.
+    std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }
     // None for an SRV name: its servers and ports come from DNS, so a probe
     // of the name itself would replace the driver's error with a wrong one.
     std::shared_ptr<QBPortTester> createPortTesterWithHost(const QString& host, qint64 port) override;

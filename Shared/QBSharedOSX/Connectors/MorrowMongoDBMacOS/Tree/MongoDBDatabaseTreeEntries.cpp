@@ -1,5 +1,6 @@
 #include "Tree/MongoDBDatabaseTreeEntries.h"
 
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
@@ -9,6 +10,7 @@
 #include <MorrowMongoDBCore/Client/NewMongoDBClient.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -197,7 +199,11 @@ QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryServer::loadDatabases(const std:
     std::sort(databases.begin(), databases.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
         return a->displayName().compare(b->displayName(), Qt::CaseInsensitive) < 0;
     });
-    // The core has no completion helper yet, so there is no daily refresh to ask for.
+    // A completion cache older than a day is refreshed (none while the core offers no helper).
+    if (details) {
+        if (const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper())
+            completion->requestEntriesForDBC(details->copyWithZone(), QBDate::yesterdayTimestamp());
+    }
     return databases;
 }
 

@@ -19,6 +19,7 @@
 #include <MorrowMongoDBCore/Connection/MongoDBRecentConnection.h>
 #include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
 #include <QBColorPickerBar/QBColorPickerBar.h>
+#include <QBCore/Extensions/ColorHex.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -177,8 +179,13 @@ TEST_F(MongoDBConnectionWindowTest, SaveStoresTheFormsValuesAndThePasswordOnlyWh
         EXPECT_EQ(saved->authenticationSource(), QStringLiteral("accounts"));
         EXPECT_EQ(saved->database(), QStringLiteral("shop"));
         EXPECT_EQ(saved->serverPort(), 0u);
-        EXPECT_TRUE(saved->tabColorHex() && !saved->tabColorHex()->isEmpty());
+        // The picker's colour, as "#rrggbb".
+        const QString hex = QBColor::hexadecimalValue(window.colorPickerBar()->selectedColor());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(hex).hasMatch()) << hex.toStdString();
+        EXPECT_EQ(saved->tabColorHex().value_or(QString()), hex);
         EXPECT_EQ(saved->password().value_or(QString()), remember ? QStringLiteral("s3cret") : QString()) << remember;
+        // Without the password the connection list asks for it before connecting.
+        EXPECT_TRUE(saved->mightNeedAPassword());
 
         // Edited: the same identifier, the values back, port 0 shown empty.
         MongoDBConnectionWindowController edit;
@@ -202,6 +209,9 @@ TEST_F(MongoDBConnectionWindowTest, ConnectTestsTheServerThenSavesUnderTheSavedI
     EXPECT_FALSE(window.dbc()->connectionId().startsWith(QStringLiteral("mongodb.connectionWindow.temp-")));
     EXPECT_TRUE(stored(window.dbc()->connectionId()));
     EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    // The trial's details carried a temporary identifier; only the saved one is stored.
+    for (const auto& saved : MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain())
+        EXPECT_FALSE(saved->connectionId().startsWith(QStringLiteral("mongodb.connectionWindow.temp-")));
 
     // Edited, Connect keeps the connection's own identifier.
     MongoDBConnectionWindowController edit;
@@ -213,27 +223,51 @@ TEST_F(MongoDBConnectionWindowTest, ConnectTestsTheServerThenSavesUnderTheSavedI
 
 TEST_F(MongoDBConnectionWindowTest, AFailedTestShowsTheProbesErrorOnlyForAPlainHost)
 {
-    // Nothing listens on 27017 of this address; an empty port probes it.
+    // Nothing listens on 27017 of this address; an empty port (a stored 0) probes it.
+    // Behind SSH (here a jump host where nothing listens) or with an SRV name
+    // the tunnel's or the driver's own error stays.
     struct Case {
+        const char* port;
         bool srv;
+        bool ssh;
         bool probed;
     };
-    for (const Case test : {Case{false, true}, Case{true, false}}) {
+    for (const Case test : {Case{"", false, false, true}, Case{"", true, false, false}, Case{"", false, true, false}}) {
+        const std::string label = std::string("port '") + test.port + "' srv " + std::to_string(test.srv) + " ssh "
+                                  + std::to_string(test.ssh);
         m_dialogs.alerts.clear();
         MongoDBConnectionWindowController window;
-        window.setValues({{FormKey::host, QStringLiteral("127.0.0.9")}, {FormKey::port, QString()}});
+        window.setValues({{FormKey::host, QStringLiteral("127.0.0.9")}, {FormKey::port, QString::fromLatin1(test.port)}});
         window.serverTypeComboBox()->setCurrentIndex(test.srv ? 1 : 0);
+        if (test.ssh) {
+            auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+            tunnel->setSshHost(QStringLiteral("127.0.0.9"));
+            tunnel->setSshPort(1);
+            tunnel->setSshUsername(QStringLiteral("deploy"));
+            tunnel->setSshPassword(QStringLiteral("unused"));
+            window.setSshTunnelModel(tunnel);
+        }
         EXPECT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }, std::chrono::milliseconds(0)), -1);
         waitForTrial(window);
-        ASSERT_EQ(m_dialogs.alerts.size(), 1) << test.srv;
+        ASSERT_EQ(m_dialogs.alerts.size(), 1) << label;
         const QString text = m_dialogs.alerts.first().informativeText;
         // The probe names the port it tried; the driver's SRV lookup names the record.
-        EXPECT_EQ(text.contains(QStringLiteral("27017")), test.probed) << text.toStdString();
-        EXPECT_TRUE(window.databaseWarningAction()->isVisible());
-        EXPECT_EQ(window.databaseWarningAction()->toolTip(), text);
-        EXPECT_TRUE(window.fieldWidget(FormKey::host)->isEnabled());
-        EXPECT_TRUE(MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
+        EXPECT_FALSE(text.isEmpty()) << label;
+        EXPECT_EQ(text.contains(QStringLiteral("27017")), test.probed) << label << ": " << text.toStdString();
+        EXPECT_TRUE(window.databaseWarningAction()->isVisible()) << label;
+        EXPECT_EQ(window.databaseWarningAction()->toolTip(), text) << label;
+        EXPECT_TRUE(window.fieldWidget(FormKey::host)->isEnabled()) << label;
+        EXPECT_TRUE(MongoDBRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty()) << label;
     }
+
+    // A typed 0 is no port: refused before any trial, as in every server form.
+    m_dialogs.alerts.clear();
+    MongoDBConnectionWindowController window;
+    window.setValues({{FormKey::host, QStringLiteral("127.0.0.9")}, {FormKey::port, QStringLiteral("0")}});
+    EXPECT_EQ(endedWith(window, [&] { window.onConnectAndSave(); }, std::chrono::milliseconds(100)), -1);
+    EXPECT_FALSE(window.isConnecting());
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, QStringLiteral("The port must be a number from 1 to 65535."));
 }
 
 TEST_F(MongoDBConnectionWindowTest, CancelDuringATestEndsOnceAndNoAlertFollows)

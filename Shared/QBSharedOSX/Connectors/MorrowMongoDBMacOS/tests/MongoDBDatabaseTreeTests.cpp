@@ -85,6 +85,13 @@ bool mongoExpandInTree(QBDatabaseTreeViewController* tree, const QBDatabaseTreeE
         std::chrono::seconds(20));
 }
 
+// The entry shows the tree's image of that name.
+bool mongoSameImage(const QIcon& shown, const QString& name)
+{
+    const QIcon expected = QBDatabaseTreeEntry::databaseTreeImageNamed(name);
+    return !shown.isNull() && shown.pixmap(16).toImage() == expected.pixmap(16).toImage();
+}
+
 QStringList mongoMenuTitles(QMenu* menu)
 {
     QStringList titles;
@@ -135,10 +142,13 @@ TEST_F(MongoDBDatabaseTreeTest, TheServerListsTheNamedDatabaseOnlyAndExpandsItOn
 {
     // A neighbour whose name starts with the named one stays out.
     ASSERT_TRUE(MongoTest::seed(m_database + QStringLiteral("2"), QStringLiteral("items"), {QStringLiteral("{\"v\": 1}")}));
-    auto details = MongoTest::details(m_database);
-    details->setAlias(QStringLiteral("Local"));
+    // The details may spell the name in another case.
+    auto details = MongoTest::details(m_database.toUpper());
     auto root = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryServer>();
     root->setDbc(details);
+    // Without an alias the host names the server.
+    EXPECT_EQ(root->displayName(), details->host());
+    details->setAlias(QStringLiteral("Local"));
     EXPECT_EQ(root->displayName(), QStringLiteral("Local"));
     details->setUsername(QStringLiteral("ann"));
     EXPECT_EQ(root->displayName(), QStringLiteral("Local (ann)"));
@@ -146,8 +156,9 @@ TEST_F(MongoDBDatabaseTreeTest, TheServerListsTheNamedDatabaseOnlyAndExpandsItOn
     details->setUsername(QString());
     EXPECT_EQ(root->details(), QStringLiteral("Loading version"));
     ASSERT_TRUE(mongoLoad(root));
-    EXPECT_TRUE(root->details().startsWith(QStringLiteral("MongoDB "))) << root->details().toStdString();
+    EXPECT_EQ(root->details(), QStringLiteral("MongoDB 7.0.0"));
     ASSERT_EQ(mongoNames(root), QStringList{m_database});
+    EXPECT_EQ(mongoChildren(root).first()->dbc()->database(), m_database);
     EXPECT_TRUE(mongoChildren(root).first()->expanded());
     EXPECT_EQ(root->allDatabaseNames(), QStringList{m_database});
     EXPECT_EQ(mongoMenuTitles(root->menu(nullptr)),
@@ -193,6 +204,12 @@ TEST_F(MongoDBDatabaseTreeTest, CollectionsSortIgnoringCaseAndFieldsKeepTheCores
     ASSERT_TRUE(id);
     EXPECT_TRUE(id->isPrimaryKey());
     EXPECT_EQ(id->collectionPath(), QStringList{QStringLiteral("zeta")});
+    // The key image on "_id" only.
+    EXPECT_TRUE(mongoSameImage(id->image(), QStringLiteral("DatabaseTree-PK")));
+    EXPECT_FALSE(std::dynamic_pointer_cast<MongoDBDatabaseTreeEntryColumn>(mongoChildren(zeta).at(1))->isPrimaryKey());
+    EXPECT_TRUE(mongoSameImage(mongoChildren(zeta).at(1)->image(), QStringLiteral("DatabaseTree-Column")));
+    EXPECT_TRUE(mongoSameImage(zeta->image(), QStringLiteral("DatabaseTree-Table")));
+    EXPECT_TRUE(mongoSameImage(collections->image(), QStringLiteral("DatabaseTree-Folder")));
 
     // The menu opens the first 1,000 documents and exports by path.
     QMenu* menu = zeta->menu(nullptr);
@@ -252,6 +269,8 @@ TEST_F(MongoDBDatabaseTreeTest, TheArchiveRoundTripsEveryClassAndKey)
     const QBDatabaseTreeEntryPointer readIndexes = mongoChildren(readZeta).last();
     ASSERT_TRUE(std::dynamic_pointer_cast<MongoDBDatabaseTreeEnteryCollectionIndexes>(readIndexes));
     EXPECT_EQ(readIndexes->dragDropString(), QStringLiteral("Indexes"));
+    EXPECT_TRUE(mongoSameImage(readIndexes->image(), QStringLiteral("DatabaseTree-Folder")));
+    EXPECT_FALSE(readIndexes->canHaveChildren());
     EXPECT_FALSE(readIndexes->loadEntriesAsync(true));
     EXPECT_FALSE(readIndexes->hasMenu());
 }
@@ -502,5 +521,72 @@ TEST_F(MongoDBDatabaseTreeTest, SelectTopRowsAndCtrlDoubleClickOpenARunningNoSQL
     tree->outlineView()->selectionModel()->select(model->indexForEntry(zeta.get()),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(opensARunningTab([&] { QTest::keyClick(tree->outlineView(), Qt::Key_Down, Qt::ControlModifier); }), std::string());
+    document->window()->close();
+}
+
+// In a real main window: "New query" on the server opens a query tab and
+// "Refresh" on the server and on a collection reloads them; both ask the
+// details for their completion helper, which MongoDB's answer with none.
+TEST_F(MongoDBDatabaseTreeTest, NewQueryAndRefreshFromTheMenusInAMainWindow)
+{
+    auto dbc = MongoTest::details(m_database);
+    dbc->setAlias(QStringLiteral("Local MongoDB"));
+    dbc->setConnectionId(QStringLiteral("mongo-menus-") + m_database);
+    EXPECT_FALSE(dbc->sharedAutocompleteHelper());
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->openDBC(dbc);
+    document->window()->resize(1100, 640);
+    document->window()->show();
+    QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+    ASSERT_TRUE(tree);
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
+    const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
+    ASSERT_TRUE(open(root));
+    const QBDatabaseTreeEntryPointer database = mongoChild(root, m_database);
+    ASSERT_TRUE(open(database));
+    const QBDatabaseTreeEntryPointer collections = mongoChildren(database).value(0);
+    ASSERT_TRUE(open(collections));
+    const QBDatabaseTreeEntryPointer zeta = mongoChild(collections, QStringLiteral("zeta"));
+    ASSERT_TRUE(open(zeta));
+
+    const auto select = [&](const QBDatabaseTreeEntryPointer& entry) {
+        const QModelIndex row = model->indexForEntry(entry.get());
+        tree->outlineView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree->outlineView()->setCurrentIndex(row);
+    };
+    // Runs the menu item of that title on the selected entry.
+    const auto perform = [&](const QBDatabaseTreeEntryPointer& entry, const QString& title) {
+        select(entry);
+        QMenu* menu = entry->menu(tree);
+        bool ran = false;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title && action->isEnabled()) {
+                QBDatabaseTreeMenuRouting::performAction(action, document->window());
+                ran = true;
+            }
+        }
+        delete menu;
+        return ran;
+    };
+
+    const qsizetype tabsBefore = document->mainTabController()->tabDocuments().size();
+    ASSERT_TRUE(perform(root, QStringLiteral("New query")));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return document->mainTabController()->tabDocuments().size() == tabsBefore + 1; },
+                                      std::chrono::seconds(10)));
+
+    // A field added meanwhile shows after the collection's refresh.
+    ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("zeta"), {QStringLiteral("{\"added\": 1}")}));
+    ASSERT_TRUE(perform(zeta, QStringLiteral("Refresh")));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !zeta->isLoadingAsync() && mongoNames(zeta).contains(QStringLiteral("added")); },
+                                      std::chrono::seconds(20)))
+        << MongoTest::text(mongoNames(zeta).join(u','));
+
+    ASSERT_TRUE(perform(root, QStringLiteral("Refresh")));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !root->isLoadingAsync() && !mongoChildren(root).isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(mongoNames(root), QStringList{m_database});
     document->window()->close();
 }
