@@ -5,6 +5,7 @@
 #include "Import/ImportColumnMappingWindowController.h"
 #include "Import/ImportPanelCSVViewController.h"
 #include "Import/QBCSVSeperatorDetector.h"
+#include "Import/QBImportRecordFiles.h"
 #include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -813,49 +814,13 @@ private:
     bool m_nullTexts;
 };
 
-QVariant jsonValue(const QJsonValue& value)
+// Small files keep the reading sheet up a moment, so it does not flash.
+void waitOutProgressSheet(std::chrono::steady_clock::time_point started, qsizetype rowCount)
 {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QBNull();
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented));
-    default:
-        return value.toVariant();
-    }
-}
-
-QString jsonTypeName(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return QStringLiteral("Boolean");
-    case QJsonValue::Double:
-        return QStringLiteral("Number");
-    case QJsonValue::String:
-        return QStringLiteral("String");
-    case QJsonValue::Array:
-        return QStringLiteral("Array");
-    default:
-        return QStringLiteral("Null");
-    }
-}
-
-// The position of a name, letter case ignored; appended when new.
-qsizetype nameIndex(QStringList& names, QHash<QString, qsizetype>& lookup, const QString& name, bool append)
-{
-    const QString key = name.toCaseFolded();
-    const auto found = lookup.constFind(key);
-    if (found != lookup.cend())
-        return *found;
-    if (!append)
-        return -1;
-    names.append(name);
-    lookup.insert(key, names.size() - 1);
-    return names.size() - 1;
+    const double wait = ImportColumnMappingViewModel::minimumProgressSeconds(rowCount)
+                        - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (wait > 0)
+        QThread::usleep(quint64(wait * 1e6));
 }
 
 } // namespace
@@ -871,6 +836,11 @@ QBCSVImportHelper::~QBCSVImportHelper()
 {
     if (m_progressWindowController)
         m_progressWindowController->deleteLater();
+}
+
+QBError QBCSVImportHelper::importError(const QString& description)
+{
+    return ::importError(description);
 }
 
 QBProgressWindowController* QBCSVImportHelper::progressWindowController() const
@@ -1158,6 +1128,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSVFirstPass(const QStr
 
 std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& path, QBError* error)
 {
+    using namespace QBImportRecordFiles;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
@@ -1200,6 +1171,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& pat
 std::optional<QBImportSourceData> QBCSVImportHelper::readXML(const QString& path, const ProgressBlock& progress,
                                                              QBError* error)
 {
+    using QBImportRecordFiles::nameIndex;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
@@ -1366,10 +1338,7 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
                     QFile::remove(tempFile);
                     return data;
                 }
-                const double wait = ImportColumnMappingViewModel::minimumProgressSeconds(data->rowCount)
-                                    - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                if (wait > 0)
-                    QThread::usleep(quint64(wait * 1e6));
+                waitOutProgressSheet(started, data->rowCount);
                 return data;
             },
             emptyAsNull, defaultTablePath, finishedBlock);
@@ -1417,7 +1386,8 @@ void QBCSVImportHelper::readThenImport(const QString& sourceTitle, Reader reader
             helper->m_rowStream = data->rowStream;
             helper->m_rowCount = data->rowCount;
             helper->m_detectedTypes = data->types;
-            helper->importData(sourceTitle, data->columnNames, !helper->m_firstRowContainsColumnNames,
+            const bool mapColumnsToIndex = sourceTitle != QLatin1String("CSV") || !helper->m_firstRowContainsColumnNames;
+            helper->importData(sourceTitle, data->columnNames, mapColumnsToIndex,
                                defaultTablePath, treatEmptyStringsAsNulls, data->rows, data->warnings, finishedBlock);
         });
     });
@@ -1435,9 +1405,13 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
         self->beginReading(path, tr("Reading JSON"), false);
         self->readThenImport(
             QStringLiteral("JSON"),
-            [path](const ProgressBlock&, QBError* error, bool* showAlert) {
+            [path](const ProgressBlock& progress, QBError* error, bool* showAlert) {
+                const auto started = std::chrono::steady_clock::now();
                 *showAlert = false;
-                return readJSON(path, error);
+                std::optional<QBImportSourceData> data = readJSONFirstPass(path, progress, error);
+                if (data)
+                    waitOutProgressSheet(started, data->rowCount);
+                return data;
             },
             false, defaultTablePath, finishedBlock);
     });
@@ -1456,11 +1430,14 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
         self->readThenImport(
             QStringLiteral("XML"),
             [path](const ProgressBlock& progress, QBError* error, bool* showAlert) {
-                std::optional<QBImportSourceData> data = readXML(path, progress, error);
+                const auto started = std::chrono::steady_clock::now();
+                std::optional<QBImportSourceData> data = readXMLFirstPass(path, progress, error);
                 // A malformed file is named with its line; an empty one ends quietly.
                 if (!data && error->isNull())
                     QBLog(QStringLiteral("No elements."));
                 *showAlert = !error->isNull();
+                if (data)
+                    waitOutProgressSheet(started, data->rowCount);
                 return data;
             },
             false, defaultTablePath, finishedBlock);

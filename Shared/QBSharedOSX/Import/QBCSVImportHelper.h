@@ -92,11 +92,26 @@ public:
                                                              const ProgressBlock& progress, QBError* error = nullptr);
     // Empty names become "Column<position from 1>", dots are dropped.
     static QStringList cleanedColumnNames(const QStringList& names);
+    // The objects of a JSON text (one object, or an array of them) are the
+    // records; names are their keys as first met, letter case ignored. Read
+    // whole, in one pass.
     static std::optional<QBImportSourceData> readJSON(const QString& path, QBError* error = nullptr);
     // Each child element of the root is a record whose attributes are its
-    // values. Nothing and a null error when there is no root element.
+    // values. Nothing and a null error when there is no root element. Read
+    // whole, in one pass.
     static std::optional<QBImportSourceData> readXML(const QString& path, const ProgressBlock& progress,
                                                      QBError* error = nullptr);
+    // The first of the two readings of a JSON or XML import, as the CSV one:
+    // the names, the first rows (NULL texts processed), the row count and the
+    // types detected over every record; the stream reads the file again for
+    // the run and fails when the file changed in between. Failures are
+    // readJSON's and readXML's.
+    static std::optional<QBImportSourceData> readJSONFirstPass(const QString& path, const ProgressBlock& progress,
+                                                              QBError* error = nullptr);
+    static std::optional<QBImportSourceData> readXMLFirstPass(const QString& path, const ProgressBlock& progress,
+                                                             QBError* error = nullptr);
+    // An error of the import's domain with the description.
+    static QBError importError(const QString& description);
     // The warnings as the alert shows them: joined with CR LF, cut at 512 characters.
     static QString warningsText(const QSet<QString>& warnings, QString* fullText = nullptr);
 

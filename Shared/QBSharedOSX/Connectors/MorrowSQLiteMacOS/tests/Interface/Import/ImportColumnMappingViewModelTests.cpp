@@ -14,6 +14,7 @@
 
 #include "MorrowTestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -338,6 +339,84 @@ TEST_F(ImportIntoSQLite, JSONAndXMLImportTheSameRowsAsCSV)
     for (const auto& source : sources)
         EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT code, label, qty FROM %1 ORDER BY code").arg(source.table)), expected)
             << source.title.toStdString();
+}
+
+// Read in two passes, as the import windows read them: the rows come from
+// the second reading, in batches; when it fails part way (the file broken
+// behind the stamp the first reading took), nothing of the run stays.
+TEST_F(ImportIntoSQLite, StreamedJSONAndXMLImportEveryRowOrNone)
+{
+    const auto dbc = sqliteDatabase(databasePath, {QStringLiteral("CREATE TABLE json_rows (id integer, label text)"),
+                                                   QStringLiteral("CREATE TABLE xml_rows (id integer, label text)"),
+                                                   QStringLiteral("INSERT INTO json_rows VALUES (-1, 'kept')"),
+                                                   QStringLiteral("INSERT INTO xml_rows VALUES (-1, 'kept')")});
+    const int count = 25000;
+    QByteArray json = "[";
+    QByteArray xml = "<rows>\n";
+    for (int row = 0; row < count; ++row) {
+        json += (row ? ",\n" : "\n") + QByteArray(R"({"id": )") + QByteArray::number(row) + R"(, "label": "L)"
+                + QByteArray::number(row) + "\"}";
+        xml += "<r id=\"" + QByteArray::number(row) + "\" label=\"L" + QByteArray::number(row) + "\"/>\n";
+    }
+    json += "\n]\n";
+    xml += "</rows>\n";
+    const struct {
+        QString title;
+        QByteArray bytes;
+        QString table;
+    } sources[] = {{QStringLiteral("JSON"), json, QStringLiteral("json_rows")},
+                   {QStringLiteral("XML"), xml, QStringLiteral("xml_rows")}};
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.title.toStdString());
+        const QString path = writeFile(folder.path(), QStringLiteral("rows.") + source.title.toLower(), source.bytes);
+        for (const bool broken : {false, true}) {
+            QBError error;
+            std::optional<QBImportSourceData> data = source.title == QLatin1String("JSON")
+                                                         ? QBCSVImportHelper::readJSONFirstPass(path, nullptr, &error)
+                                                         : QBCSVImportHelper::readXMLFirstPass(path, nullptr, &error);
+            ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+            if (broken) {
+                // The last record's colon or quote becomes a stray byte; size and time stay.
+                const QDateTime modified = QFileInfo(path).lastModified();
+                QByteArray bytes = source.bytes;
+                const bool isJSON = source.title == QLatin1String("JSON");
+                bytes[bytes.lastIndexOf(isJSON ? "\"label\":" : "label=") + (isJSON ? 7 : 6)] = '#';
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.write(bytes);
+                ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+            }
+            auto model = std::make_unique<ImportColumnMappingViewModel>(source.title, data->columnNames);
+            model->setDataRows(data->rows);
+            model->setRowStream(data->rowStream, data->rowCount, data->types);
+            model->setDbConnectionDetails(dbc);
+            model->setDefaultTablePath({source.table});
+            ASSERT_TRUE(appear(*model));
+            ASSERT_EQ(model->selectedTableID(), source.table);
+            model->setTruncateBeforeImport(true);
+            int response = -1;
+            ASSERT_TRUE(importAndWait(*model, &response));
+            if (!broken) {
+                ASSERT_FALSE(model->errorMessage()) << model->errorMessage()->toStdString();
+                EXPECT_EQ(response, 1);
+                EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT count(*), sum(id) FROM %1").arg(source.table)),
+                          (QList<QVariantList>{{count, qint64(count) * (count - 1) / 2}}));
+                EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT label FROM %1 WHERE id = 24999").arg(source.table)),
+                          (QList<QVariantList>{{QStringLiteral("L24999")}}));
+                // The table as it was, for the failing run.
+                for (const QString& statement : {QStringLiteral("DELETE FROM %1"), QStringLiteral("INSERT INTO %1 VALUES (-1, 'kept')")})
+                    queryFile(databasePath, statement.arg(source.table));
+                continue;
+            }
+            ASSERT_TRUE(model->errorMessage());
+            EXPECT_EQ(response, -1);
+            EXPECT_TRUE(model->errorMessage()->contains(source.title == QLatin1String("JSON") ? QStringLiteral("JSON text is not valid")
+                                                                                              : QStringLiteral("XML file is malformed")))
+                << model->errorMessage()->toStdString();
+            EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT id, label FROM %1").arg(source.table)),
+                      (QList<QVariantList>{{-1, QStringLiteral("kept")}}));
+        }
+    }
 }
 
 TEST_F(ImportIntoSQLite, AFailedRunLeavesTheTableAsItWasAndNamesTheRow)

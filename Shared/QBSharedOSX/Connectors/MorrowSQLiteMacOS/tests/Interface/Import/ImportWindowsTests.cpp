@@ -12,7 +12,9 @@
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
+#include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include "MorrowTestSupport.h"
 
@@ -313,4 +315,67 @@ TEST(QBCSVImportHelper, OpensTheMappingWindowAfterReading)
     EXPECT_EQ(log.readAll(), QByteArray("Row 0 contains more columns (3) than the CSV header (2)."));
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(calls, 3);
+}
+
+// JSON and XML files are read as CSV files are: the mapping window gets the
+// first reading's rows and the stream for the run; a malformed JSON text ends
+// the import without an alert, its position named.
+TEST(QBCSVImportHelper, JSONAndXMLRoadsHandTheFirstReadingToTheMappingWindow)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("r.sqlite"));
+    const QString json = writeFile(folder.path(), QStringLiteral("r.json"), R"([{"a": 1, "b": "NULL"}, 7, {"A": 2, "c": {"d": true}}])");
+    const QString xml = writeFile(folder.path(), QStringLiteral("r.xml"), "<rows><r a=\"1\" b=\"NULL\"/><r A=\"2\" c=\"x\"><c/></r></rows>");
+    const QString broken = writeFile(folder.path(), QStringLiteral("b.json"), "[{\"a\": 1}\n{\"a\": 2}]");
+    ImportDialogs dialogs;
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    int calls = 0;
+    for (const bool isJSON : {true, false}) {
+        SCOPED_TRACE(isJSON ? "JSON" : "XML");
+        QBCSVImportHelper helper(sqliteDatabase(database), host.get());
+        dialogs.openAnswer = {isJSON ? json : xml};
+        dialogs.alerts.clear();
+        const auto finished = [&](bool, const QString&, const QBError&) { ++calls; };
+        if (isJSON)
+            helper.showJSONImportDialogDefaultTablePath(std::nullopt, finished);
+        else
+            helper.showXMLImportDialogDefaultTablePath(std::nullopt, finished);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return helper.importTableColumnMappingWindowController() != nullptr; },
+                                          std::chrono::seconds(10)));
+        EXPECT_TRUE(dialogs.alerts.isEmpty());
+        ImportColumnMappingWindowController* window = helper.importTableColumnMappingWindowController();
+        EXPECT_TRUE(window->canMapToColumnIndex());
+        ASSERT_TRUE(window->viewModel()->rowStream());
+        EXPECT_EQ(window->viewModel()->rowCount(), 2);
+        const QList<QVariantList> rows = window->dataRows();
+        ASSERT_EQ(rows.size(), 2);
+        ASSERT_EQ(rows.at(0).size(), 3);
+        EXPECT_EQ(rows.at(0).at(0).toString(), QStringLiteral("1"));
+        EXPECT_TRUE(isQBNullPlaceholder(rows.at(0).at(1)));
+        EXPECT_TRUE(isQBNull(rows.at(0).at(2)));
+        EXPECT_EQ(rows.at(1).at(0).toString(), QStringLiteral("2"));
+        EXPECT_EQ(rows.at(1).at(2).toString(), isJSON ? QStringLiteral("{\n    \"d\": true\n}\n") : QStringLiteral("x"));
+        const int before = calls;
+        window->viewModel()->cancel();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return calls == before + 1; }));
+    }
+
+    QBCSVImportHelper helper(sqliteDatabase(database), host.get());
+    dialogs.openAnswer = {broken};
+    dialogs.alerts.clear();
+    QBError failure;
+    bool done = false;
+    helper.showJSONImportDialogDefaultTablePath(std::nullopt, [&](bool ok, const QString&, const QBError& error) {
+        EXPECT_FALSE(ok);
+        failure = error;
+        done = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return done; }, std::chrono::seconds(10)));
+    QBError whole;
+    EXPECT_FALSE(QBCSVImportHelper::readJSON(broken, &whole));
+    EXPECT_EQ(failure.localizedDescription(), whole.localizedDescription());
+    EXPECT_TRUE(failure.localizedDescription().startsWith(QStringLiteral("The JSON text is not valid at character 11")))
+        << failure.localizedDescription().toStdString();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
 }

@@ -1,0 +1,675 @@
+#include "QBImportRecordFiles.h"
+
+#include "Import/QBCSVImportHelper.h"
+
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
+#include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace QBImportRecordFiles {
+
+qsizetype nameIndex(QStringList& names, QHash<QString, qsizetype>& lookup, const QString& name, bool append)
+{
+    const QString key = name.toCaseFolded();
+    const auto found = lookup.constFind(key);
+    if (found != lookup.cend())
+        return *found;
+    if (!append)
+        return -1;
+    names.append(name);
+    lookup.insert(key, names.size() - 1);
+    return names.size() - 1;
+}
+
+QVariant jsonValue(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QBNull();
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented));
+    default:
+        return value.toVariant();
+    }
+}
+
+QString jsonTypeName(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return QStringLiteral("Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("Number");
+    case QJsonValue::String:
+        return QStringLiteral("String");
+    case QJsonValue::Array:
+        return QStringLiteral("Array");
+    default:
+        return QStringLiteral("Null");
+    }
+}
+
+namespace {
+
+constexpr qint64 scanReadSize = 1 << 20;
+
+bool isJSONSpace(int byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+} // namespace
+
+bool JSONRecordScanner::fill()
+{
+    if (m_atEnd)
+        return false;
+    const qsizetype held = m_data.size();
+    m_data.resize(held + scanReadSize);
+    const qint64 count = m_file.read(m_data.data() + held, scanReadSize);
+    m_data.resize(held + std::max<qint64>(count, 0));
+    if (count <= 0) {
+        m_atEnd = true;
+        m_readFailed = count < 0;
+        return false;
+    }
+    return true;
+}
+
+int JSONRecordScanner::peek()
+{
+    while (m_pos >= m_data.size()) {
+        if (!fill())
+            return -1;
+    }
+    return uchar(m_data.constData()[m_pos]);
+}
+
+void JSONRecordScanner::eatSpace()
+{
+    while (isJSONSpace(peek()))
+        ++m_pos;
+}
+
+qsizetype JSONRecordScanner::valueEnd()
+{
+    qsizetype at = m_pos;
+    // The byte at a position, reading on as needed; -1 past the end of the file.
+    const auto byteAt = [this](qsizetype index) {
+        while (index >= m_data.size()) {
+            if (!fill())
+                return -1;
+        }
+        return int(uchar(m_data.constData()[index]));
+    };
+    const int first = byteAt(at);
+    if (first == '{' || first == '[') {
+        int depth = 0;
+        bool inString = false;
+        for (;; ++at) {
+            const int byte = byteAt(at);
+            if (byte < 0)
+                return m_data.size();
+            if (inString) {
+                if (byte == '\\')
+                    ++at;
+                else if (byte == '"')
+                    inString = false;
+                continue;
+            }
+            if (byte == '"') {
+                inString = true;
+            } else if (byte == '{' || byte == '[') {
+                ++depth;
+            } else if (byte == '}' || byte == ']') {
+                if (--depth == 0)
+                    return at + 1;
+            }
+        }
+    }
+    if (first == '"') {
+        for (++at;; ++at) {
+            const int byte = byteAt(at);
+            if (byte < 0)
+                return m_data.size();
+            if (byte == '\\')
+                ++at;
+            else if (byte == '"')
+                return at + 1;
+        }
+    }
+    // A literal or a number runs to the next space or structural character.
+    for (++at;; ++at) {
+        const int byte = byteAt(at);
+        if (byte < 0 || isJSONSpace(byte) || byte == ',' || byte == ']' || byte == '}')
+            return std::min(at, m_data.size());
+    }
+}
+
+bool JSONRecordScanner::fail(int code, qint64 offset, QBError* error) const
+{
+    if (m_readFailed) {
+        QBSetError(error,
+                   QBCSVImportHelper::importError(QStringLiteral("The file could not be read: %1").arg(m_file.errorString())));
+        return false;
+    }
+    QJsonParseError parseError;
+    parseError.error = QJsonParseError::ParseError(code);
+    QBSetError(error, QBCSVImportHelper::importError(
+                          QStringLiteral("The JSON text is not valid at character %1: %2").arg(offset).arg(parseError.errorString())));
+    return false;
+}
+
+bool JSONRecordScanner::element(const ObjectHandler& handler, bool* stopped, QBError* error)
+{
+    const int first = peek();
+    const qint64 start = m_base + m_pos;
+    // What Qt's reader says of a value that is missing.
+    if (first == ']' || first == '}')
+        return fail(QJsonParseError::MissingObject, start + 1, error);
+    if (first == ',')
+        return fail(QJsonParseError::IllegalValue, start + 1, error);
+    const qsizetype end = valueEnd();
+    const QByteArray bytes = QByteArray::fromRawData(m_data.constData() + m_pos, end - m_pos);
+    QJsonParseError parseError;
+    QJsonValue value;
+    if (first == '{' || first == '[') {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return fail(parseError.error, start + parseError.offset, error);
+        value = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    } else {
+        // Qt reads no bare value at the top: it is read as an array's only element.
+        const QJsonDocument document = QJsonDocument::fromJson('[' + bytes + ']', &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return fail(parseError.error, start + parseError.offset - 1, error);
+        value = document.array().at(0);
+    }
+    m_pos = end;
+    if (value.isObject()) {
+        if (!handler(value.toObject(), m_base + m_pos))
+            *stopped = true;
+    } else if (!value.isNull() && m_logsSkipped) {
+        QBLog(QStringLiteral("Object is not a dictonary. (is %1). Going to skip.").arg(jsonTypeName(value)));
+    }
+    return true;
+}
+
+bool JSONRecordScanner::scan(const ObjectHandler& handler, QBError* error)
+{
+    m_data.clear();
+    m_pos = 0;
+    m_base = 0;
+    m_atEnd = false;
+    m_readFailed = false;
+    // Qt passes over a UTF-8 byte-order mark only when more text follows it.
+    while (m_data.size() < 4 && fill()) {
+    }
+    if (m_data.size() > 3 && m_data.startsWith("\xEF\xBB\xBF"))
+        m_pos = 3;
+    const auto offset = [this] { return m_base + m_pos; };
+    bool stopped = false;
+    eatSpace();
+    const int first = peek();
+    if (first == '{') {
+        if (!element(handler, &stopped, error))
+            return false;
+        if (stopped)
+            return true;
+    } else if (first == '[') {
+        ++m_pos;
+        eatSpace();
+        if (peek() < 0)
+            return fail(QJsonParseError::UnterminatedArray, offset(), error);
+        if (peek() == ']') {
+            ++m_pos;
+        } else {
+            for (;;) {
+                eatSpace();
+                if (peek() < 0)
+                    return fail(QJsonParseError::UnterminatedArray, offset(), error);
+                // The elements read are dropped before the buffer grows.
+                if (m_pos >= scanReadSize) {
+                    m_data.remove(0, m_pos);
+                    m_base += m_pos;
+                    m_pos = 0;
+                }
+                if (!element(handler, &stopped, error))
+                    return false;
+                if (stopped)
+                    return true;
+                eatSpace();
+                const int next = peek();
+                if (next < 0)
+                    return fail(QJsonParseError::UnterminatedArray, offset(), error);
+                ++m_pos;
+                if (next == ']')
+                    break;
+                if (next != ',') {
+                    eatSpace();
+                    return fail(peek() < 0 ? QJsonParseError::UnterminatedArray : QJsonParseError::MissingValueSeparator,
+                                offset(), error);
+                }
+            }
+        }
+    } else {
+        if (first >= 0)
+            ++m_pos;
+        return fail(QJsonParseError::IllegalValue, offset(), error);
+    }
+    eatSpace();
+    if (peek() >= 0)
+        return fail(QJsonParseError::GarbageAtEnd, offset(), error);
+    if (m_readFailed)
+        return fail(QJsonParseError::NoError, offset(), error);
+    return true;
+}
+
+} // namespace QBImportRecordFiles
+
+namespace {
+
+using QBImportRecordFiles::nameIndex;
+
+// Rows of a record file past the first ones are summed up a batch at a time;
+// a batch of the second reading is as long, or ends sooner when its records
+// are large.
+constexpr qsizetype recordBatchRows = 10000;
+constexpr qint64 recordBatchBytes = 8 << 20;
+
+// What the first reading of a record file keeps while the records stream by:
+// the names as first met, the first rows, and per column what the later rows
+// hold. Rows may be shorter than the names; the missing values are NULL.
+class RecordSummary {
+public:
+    RecordSummary() : m_detector(false) {}
+
+    qsizetype index(const QString& name) { return nameIndex(m_names, m_lookup, name, true); }
+    qsizetype width() const { return m_names.size(); }
+    void add(QVariantList&& row)
+    {
+        ++m_count;
+        if (m_first.size() < QBCSVDataTypeDetector::maximumExaminedRows) {
+            m_first.append(std::move(row));
+            return;
+        }
+        m_batch.append(std::move(row));
+        if (m_batch.size() >= recordBatchRows)
+            summarizeBatch();
+    }
+    // The first rows with their types, as a reading of the whole file would
+    // propose them: the first rows propose, the later ones may only narrow.
+    QBImportSourceData finish()
+    {
+        if (!m_batch.isEmpty())
+            summarizeBatch();
+        fit(m_first);
+        QBImportSourceData data;
+        data.types = m_detector.typesForDataRows(m_first).value_or(QList<QBCSVDataTypeDetectorResult>());
+        if (m_summarized > 0) {
+            widenSummary();
+            QBCSVDataTypeDetector::narrow(data.types, m_summary);
+        }
+        data.columnNames = m_names;
+        data.rows = std::move(m_first);
+        data.rowCount = m_count;
+        return data;
+    }
+
+private:
+    // Padded to every name met so far, NULL texts made NULL, as the import sees them.
+    void fit(QList<QVariantList>& rows) const
+    {
+        for (QVariantList& row : rows) {
+            if (row.size() < width())
+                row.resize(width(), QBNull());
+        }
+        QBDatabaseImportHelper::processNullsInRows(rows, false, quint64(width()), true);
+    }
+    // A column first met after some rows were summed up was NULL in all of them.
+    void widenSummary()
+    {
+        while (m_summary.size() < width()) {
+            QBCSVDataTypeDetectorResult missing = QBCSVDataTypeDetector::emptySummary();
+            missing.setAllowsNulls(m_summarized > 0);
+            m_summary.append(missing);
+        }
+    }
+    void summarizeBatch()
+    {
+        fit(m_batch);
+        widenSummary();
+        QBCSVDataTypeDetector::narrow(m_summary, m_detector.summaryOfRows(m_batch, width()));
+        m_summarized += m_batch.size();
+        m_batch.clear();
+    }
+
+    QBCSVDataTypeDetector m_detector;
+    QStringList m_names;
+    QHash<QString, qsizetype> m_lookup;
+    QList<QVariantList> m_first;
+    QList<QVariantList> m_batch;
+    QList<QBCSVDataTypeDetectorResult> m_summary;
+    qsizetype m_summarized = 0;
+    qsizetype m_count = 0;
+};
+
+// The names' positions for the second reading: a key spelled as before is
+// found without folding its case again.
+class NamePositions {
+public:
+    explicit NamePositions(const QStringList& names) : m_names(names)
+    {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            m_folded.insert(names.at(i).toCaseFolded(), i);
+            m_exact.insert(names.at(i), i);
+        }
+    }
+    qsizetype operator()(const QString& name)
+    {
+        const auto found = m_exact.constFind(name);
+        if (found != m_exact.cend())
+            return *found;
+        const qsizetype position = nameIndex(m_names, m_folded, name, false);
+        m_exact.insert(name, position);
+        return position;
+    }
+
+private:
+    QStringList m_names;
+    QHash<QString, qsizetype> m_folded;
+    QHash<QString, qsizetype> m_exact;
+};
+
+// What a file was when its first reading began, so the second can tell it changed.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    static FileStamp of(const QString& path)
+    {
+        const QFileInfo info(path);
+        return {info.size(), info.lastModified()};
+    }
+    bool operator==(const FileStamp& other) const { return size == other.size && modified == other.modified; }
+};
+
+// Opens the file for a reading; with a stamp, only as it was then.
+bool openRecordFile(QFile& file, const FileStamp* stamp, QBError* error)
+{
+    if (stamp && !(FileStamp::of(file.fileName()) == *stamp)) {
+        QBSetError(error, QBCSVImportHelper::importError(
+                              QStringLiteral("The file %1 changed after it was read. Import it again.").arg(file.fileName())));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
+        return false;
+    }
+    return true;
+}
+
+// Collects rows into batches of the second reading and hands them on.
+class RecordBatches {
+public:
+    RecordBatches(const QBImportRowStream::BatchHandler& handler, qsizetype width) : m_handler(handler), m_width(width) {}
+    // False once the handler wants no more.
+    bool add(QVariantList&& row, qint64 bytes, double percent)
+    {
+        m_rows.append(std::move(row));
+        m_bytes += bytes;
+        if (m_rows.size() >= recordBatchRows || m_bytes >= recordBatchBytes)
+            return flush(percent);
+        return true;
+    }
+    bool flush(double percent)
+    {
+        m_bytes = 0;
+        if (m_rows.isEmpty())
+            return true;
+        QBDatabaseImportHelper::processNullsInRows(m_rows, false, quint64(m_width), true);
+        m_stopped = !m_handler(std::exchange(m_rows, QList<QVariantList>()), std::min(percent, 100.0));
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const QBImportRowStream::BatchHandler& m_handler;
+    qsizetype m_width;
+    QList<QVariantList> m_rows;
+    qint64 m_bytes = 0;
+    bool m_stopped = false;
+};
+
+// Reports a share of the file read, in steps of at least a tenth of a point.
+class ReadProgress {
+public:
+    ReadProgress(const QBCSVImportHelper::ProgressBlock& progress, qint64 size) : m_progress(progress), m_size(size) {}
+    void operator()(qint64 read)
+    {
+        if (!m_progress || m_size <= 0)
+            return;
+        const double percent = std::min(double(read) / double(m_size) * 100.0, 100.0);
+        if (percent - m_lastShown >= 0.1) {
+            m_lastShown = percent;
+            m_progress(percent);
+        }
+    }
+
+private:
+    const QBCSVImportHelper::ProgressBlock& m_progress;
+    qint64 m_size;
+    double m_lastShown = 0;
+};
+
+// A JSON object as a row: each key's value at its name's position.
+template <typename Position>
+QVariantList jsonRow(const QJsonObject& object, qsizetype width, Position&& position)
+{
+    QVariantList row(width, QBNull());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const qsizetype index = position(it.key());
+        if (index < 0)
+            continue;
+        if (index >= row.size())
+            row.resize(index + 1, QBNull());
+        row[index] = QBImportRecordFiles::jsonValue(it.value());
+    }
+    return row;
+}
+
+class JSONRecordRowStream : public QBImportRowStream {
+public:
+    JSONRecordRowStream(QString path, QStringList names, FileStamp stamp)
+        : m_path(std::move(path)), m_names(std::move(names)), m_stamp(std::move(stamp))
+    {
+    }
+    bool readBatches(const BatchHandler& handler, QBError* error) const override
+    {
+        QFile file(m_path);
+        if (!openRecordFile(file, &m_stamp, error))
+            return false;
+        const double size = double(std::max<qint64>(1, m_stamp.size));
+        NamePositions positions(m_names);
+        RecordBatches batches(handler, m_names.size());
+        QBImportRecordFiles::JSONRecordScanner scanner(file);
+        scanner.setLogsSkipped(false);
+        qint64 lastRead = 0;
+        const bool read = scanner.scan(
+            [&](const QJsonObject& object, qint64 bytesRead) {
+                const qint64 bytes = bytesRead - std::exchange(lastRead, bytesRead);
+                return batches.add(jsonRow(object, m_names.size(), positions), bytes, double(bytesRead) / size * 100.0);
+            },
+            error);
+        if (!read)
+            return false;
+        batches.flush(100.0);
+        return true;
+    }
+
+private:
+    QString m_path;
+    QStringList m_names;
+    FileStamp m_stamp;
+};
+
+enum class XMLReading { read, noRoot, failed };
+
+// Streams the records of an XML file: each child element of the root, by
+// its attributes alone (a record's own text and children are not read).
+// The handler gets the attributes and the characters read; false stops.
+XMLReading streamXMLRecords(QFile& file, const std::function<bool(const QXmlStreamAttributes&, qint64)>& record,
+                            QBError* error)
+{
+    QXmlStreamReader reader(&file);
+    bool sawRoot = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!sawRoot) {
+            sawRoot = true;
+            continue;
+        }
+        if (!record(reader.attributes(), reader.characterOffset()))
+            return XMLReading::read;
+        reader.skipCurrentElement();
+    }
+    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file is malformed at line %1, column %2: %3")
+                                                             .arg(reader.lineNumber())
+                                                             .arg(reader.columnNumber())
+                                                             .arg(reader.errorString())));
+        return XMLReading::failed;
+    }
+    if (!sawRoot)
+        return XMLReading::noRoot;
+    if (reader.hasError()) {
+        QBSetError(error, QBCSVImportHelper::importError(
+                              QStringLiteral("The XML file ends before its root element is closed (line %1).")
+                                  .arg(reader.lineNumber())));
+        return XMLReading::failed;
+    }
+    return XMLReading::read;
+}
+
+template <typename Position>
+QVariantList xmlRow(const QXmlStreamAttributes& attributes, qsizetype width, Position&& position)
+{
+    QVariantList row(width, QBNull());
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const qsizetype index = position(attribute.qualifiedName().toString());
+        if (index < 0)
+            continue;
+        if (index >= row.size())
+            row.resize(index + 1, QBNull());
+        row[index] = attribute.value().toString();
+    }
+    return row;
+}
+
+class XMLRecordRowStream : public QBImportRowStream {
+public:
+    XMLRecordRowStream(QString path, QStringList names, FileStamp stamp)
+        : m_path(std::move(path)), m_names(std::move(names)), m_stamp(std::move(stamp))
+    {
+    }
+    bool readBatches(const BatchHandler& handler, QBError* error) const override
+    {
+        QFile file(m_path);
+        if (!openRecordFile(file, &m_stamp, error))
+            return false;
+        const double size = double(std::max<qint64>(1, m_stamp.size));
+        NamePositions positions(m_names);
+        RecordBatches batches(handler, m_names.size());
+        qint64 lastRead = 0;
+        const XMLReading read = streamXMLRecords(
+            file,
+            [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
+                const qint64 characters = charactersRead - std::exchange(lastRead, charactersRead);
+                return batches.add(xmlRow(attributes, m_names.size(), positions), characters * 2,
+                                   double(charactersRead) / size * 100.0);
+            },
+            error);
+        if (read == XMLReading::failed)
+            return false;
+        if (read == XMLReading::noRoot) {
+            QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file has no root element any more.")));
+            return false;
+        }
+        batches.flush(100.0);
+        return true;
+    }
+
+private:
+    QString m_path;
+    QStringList m_names;
+    FileStamp m_stamp;
+};
+
+} // namespace
+
+std::optional<QBImportSourceData> QBCSVImportHelper::readJSONFirstPass(const QString& path, const ProgressBlock& progress,
+                                                                       QBError* error)
+{
+    const FileStamp stamp = FileStamp::of(path);
+    QFile file(path);
+    if (!openRecordFile(file, nullptr, error))
+        return std::nullopt;
+    RecordSummary summary;
+    ReadProgress report(progress, stamp.size);
+    QBImportRecordFiles::JSONRecordScanner scanner(file);
+    const bool read = scanner.scan(
+        [&](const QJsonObject& object, qint64 bytesRead) {
+            summary.add(jsonRow(object, summary.width(), [&](const QString& name) { return summary.index(name); }));
+            report(bytesRead);
+            return true;
+        },
+        error);
+    if (!read)
+        return std::nullopt;
+    QBImportSourceData data = summary.finish();
+    QBLog(QStringLiteral("importFromJSON - JSON file has %1 rows.").arg(data.rowCount));
+    data.rowStream = std::make_shared<JSONRecordRowStream>(path, data.columnNames, stamp);
+    return data;
+}
+
+std::optional<QBImportSourceData> QBCSVImportHelper::readXMLFirstPass(const QString& path, const ProgressBlock& progress,
+                                                                      QBError* error)
+{
+    const FileStamp stamp = FileStamp::of(path);
+    QFile file(path);
+    if (!openRecordFile(file, nullptr, error))
+        return std::nullopt;
+    RecordSummary summary;
+    ReadProgress report(progress, stamp.size);
+    const XMLReading read = streamXMLRecords(
+        file,
+        [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
+            summary.add(xmlRow(attributes, summary.width(), [&](const QString& name) { return summary.index(name); }));
+            report(charactersRead);
+            return true;
+        },
+        error);
+    if (read != XMLReading::read)
+        return std::nullopt;
+    QBImportSourceData data = summary.finish();
+    QBLog(QStringLiteral("importFromXML - XML file has %1 rows.").arg(data.rowCount));
+    data.rowStream = std::make_shared<XMLRecordRowStream>(path, data.columnNames, stamp);
+    return data;
+}

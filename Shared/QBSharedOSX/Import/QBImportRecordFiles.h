@@ -1,0 +1,68 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QBError;
+class QFile;
+class QJsonValue;
+
+// The pieces JSON and XML imports share: files whose records are objects of
+// a JSON text or child elements of an XML root, read a record at a time.
+namespace QBImportRecordFiles {
+
+// The position of a name, letter case ignored; appended when new, -1 when
+// not and unknown.
+QBSHARED_EXPORT qsizetype nameIndex(QStringList& names, QHash<QString, qsizetype>& lookup, const QString& name,
+                                    bool append);
+// A JSON value as a row holds it: arrays and objects as their indented text.
+QBSHARED_EXPORT QVariant jsonValue(const QJsonValue& value);
+QBSHARED_EXPORT QString jsonTypeName(const QJsonValue& value);
+
+// Streams the top level of a JSON text: the one object it is, or each
+// element of the array it is. Each element is parsed alone, so only one is
+// held at a time; objects go to the handler, other elements are checked and
+// passed over (nulls silently, the rest logged). Malformed text fails with
+// the error and character offset Qt's reader gives for the whole text.
+class QBSHARED_EXPORT JSONRecordScanner {
+public:
+    // Takes each object and the bytes read so far; false stops the reading.
+    using ObjectHandler = std::function<bool(const QJsonObject& object, qint64 bytesRead)>;
+
+    explicit JSONRecordScanner(QFile& file) : m_file(file) {}
+    // False with the error when the text is malformed or cannot be read;
+    // stopping through the handler is no failure.
+    bool scan(const ObjectHandler& handler, QBError* error);
+    // Whether elements passed over are logged (on unless turned off).
+    void setLogsSkipped(bool logs) { m_logsSkipped = logs; }
+
+private:
+    // The byte at the reading position, or -1 at the end of the file.
+    int peek();
+    bool fill();
+    void eatSpace();
+    // Where the value starting at the reading position ends (one past it),
+    // as an offset into m_data; the end of the file when it is cut off.
+    qsizetype valueEnd();
+    bool element(const ObjectHandler& handler, bool* stopped, QBError* error);
+    bool fail(int code, qint64 offset, QBError* error) const;
+
+    QFile& m_file;
+    QByteArray m_data;
+    // The reading position in m_data, and the file offset of m_data's first byte.
+    qsizetype m_pos = 0;
+    qint64 m_base = 0;
+    bool m_atEnd = false;
+    bool m_readFailed = false;
+    bool m_logsSkipped = true;
+};
+
+} // namespace QBImportRecordFiles
