@@ -15,14 +15,13 @@ template <typename Answer>
 class QBSSHQuestion {
 public:
     explicit QBSSHQuestion(Answer cancelled)
-        : m_state(std::make_shared<State>())
-        , m_cancelled(std::move(cancelled))
+        : m_state(std::make_shared<State>(std::move(cancelled)))
     {
     }
 
     std::function<void(Answer)> completion() const
     {
-        auto guard = std::make_shared<Guard>(m_state, m_cancelled);
+        auto guard = std::make_shared<Guard>(m_state);
         return [guard](Answer answer) { guard->state->give(std::move(answer)); };
     }
 
@@ -35,6 +34,10 @@ public:
 
 private:
     struct State {
+        explicit State(Answer c)
+            : cancelled(std::move(c))
+        {
+        }
         void give(Answer value)
         {
             {
@@ -48,18 +51,17 @@ private:
         std::mutex mutex;
         std::condition_variable condition;
         std::optional<Answer> answer;
+        // Given by every completion dropped unanswered.
+        const Answer cancelled;
     };
     struct Guard {
-        Guard(std::shared_ptr<State> s, Answer c)
+        explicit Guard(std::shared_ptr<State> s)
             : state(std::move(s))
-            , cancelled(std::move(c))
         {
         }
-        ~Guard() { state->give(std::move(cancelled)); }
+        ~Guard() { state->give(state->cancelled); }
         std::shared_ptr<State> state;
-        Answer cancelled;
     };
 
     std::shared_ptr<State> m_state;
-    Answer m_cancelled;
 };
