@@ -81,7 +81,23 @@ std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
 
 void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
 {
-    const qsizetype count = columnNames().size();
+    const qsizetype count = m_columnNames ? m_columnNames->size() : columnNames().size();
+    if (m_handle && m_driver.row_values) {
+        // The driver's bytes go straight into the batch: no copy per value.
+        m_rowValues.resize(size_t(count));
+        m_rowLengths.resize(size_t(count));
+        const int32_t filled = m_driver.row_values(m_handle, m_rowValues.data(), m_rowLengths.data(), int32_t(count));
+        for (qsizetype column = 0; column < count; ++column) {
+            const char* value = column < filled ? m_rowValues[size_t(column)] : nullptr;
+            const auto length = value ? qsizetype(m_rowLengths[size_t(column)]) : 0;
+            if (value && QByteArrayView(value, length).isValidUtf8())
+                batch.addText(value, length);
+            else
+                batch.addNull();
+        }
+        batch.finishRow();
+        return;
+    }
     for (qsizetype column = 0; column < count; ++column) {
         char* value = m_handle ? m_driver.column_value(m_handle, static_cast<int32_t>(column)) : nullptr;
         const QByteArrayView bytes(value);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The cursor over one result-set handle of a driver bridge. It keeps its
 // own copy of the driver table, so it reads and closes the handle even
@@ -38,4 +39,7 @@ private:
     uintptr_t m_handle = 0;
     GenericSQLDriverFunctions m_driver;
     std::optional<QStringList> m_columnNames;
+    // The row the driver lends, kept between rows.
+    std::vector<const char*> m_rowValues;
+    std::vector<int64_t> m_rowLengths;
 };

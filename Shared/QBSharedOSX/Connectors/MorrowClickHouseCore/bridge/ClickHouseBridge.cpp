@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -41,16 +42,25 @@ struct ClickHouseConnection {
 };
 
 struct ClickHouseRows {
+    // A value of the current row: in the stream's buffer, a constant or the
+    // row's scratch, until the next row; data is null for SQL NULL.
+    struct Cell {
+        const char* data = nullptr;
+        size_t length = 0;
+    };
+
     std::shared_ptr<ClickHouseConnection> connection;
     std::shared_ptr<ClickHouseScope> scope;
     std::string queryId;
     std::unique_ptr<ClickHouseHttpStream> stream;
     std::vector<std::string> columns;
     std::vector<ClickHouseValueText::Type> types;
-    std::vector<std::optional<std::string>> current;
-    // Kept between rows so that reading one allocates nothing new.
+    std::vector<Cell> current;
+    // Kept between rows so that reading one allocates nothing new: the
+    // texts values grow into, the values as rendered, and a line kept aside.
+    std::string scratch;
+    std::vector<ClickHouseValueText::Rendered> rendered;
     std::string line;
-    std::vector<std::string_view> fields;
     std::string error;
     bool ended = false;
     // Set when the handle is closed: a thread's cached lookup no longer finds it.
@@ -135,11 +145,58 @@ std::string& lastErrorText()
     return text;
 }
 
+char* copyText(const char* text, size_t length)
+{
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (length)
+        std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
 char* copyText(const std::string& text)
 {
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
+    return copyText(text.data(), text.size());
+}
+
+size_t fieldCount(std::string_view line)
+{
+    return size_t(std::count(line.begin(), line.end(), '\t')) + 1;
+}
+
+// Splits the row's line at its tabs and renders each field in place; false
+// when the line has another number of fields than the result has columns.
+bool readRow(ClickHouseRows& rows, char* line, size_t length)
+{
+    const size_t columns = rows.columns.size();
+    rows.scratch.clear();
+    rows.rendered.clear();
+    char* const lineEnd = line + length;
+    char* field = line;
+    for (size_t column = 0;; ++column) {
+        auto* tab = static_cast<char*>(std::memchr(field, '\t', size_t(lineEnd - field)));
+        char* const fieldEnd = tab ? tab : lineEnd;
+        if (column >= columns)
+            return false;
+        rows.rendered.push_back(ClickHouseValueText::renderInPlace(field, size_t(fieldEnd - field),
+                                                                   rows.types[column], &rows.scratch));
+        if (!tab)
+            break;
+        field = tab + 1;
+    }
+    if (rows.rendered.size() != columns)
+        return false;
+    // The scratch has stopped growing: its texts have their places now.
+    rows.current.resize(columns);
+    for (size_t column = 0; column < columns; ++column) {
+        const ClickHouseValueText::Rendered& value = rows.rendered[column];
+        ClickHouseRows::Cell& cell = rows.current[column];
+        cell.data = value.scratchOffset == ClickHouseValueText::Rendered::inField
+                        ? value.data
+                        : rows.scratch.data() + value.scratchOffset;
+        cell.length = value.length;
+    }
+    return true;
 }
 
 void replaceAll(std::string* text, const std::string& what, const std::string& with)
@@ -417,7 +474,7 @@ int32_t qbnx_clickhouse_next(uintptr_t resultSet)
     const auto rows = findRows(resultSet);
     if (!rows || rows->ended)
         return 0;
-    std::string& line = rows->line;
+    rows->current.clear();
     std::string error;
     const auto end = [&](const std::string& reason) {
         rows->ended = true;
@@ -426,21 +483,26 @@ int32_t qbnx_clickhouse_next(uintptr_t resultSet)
     };
     if (rows->scope->fired->load())
         return end("query cancelled");
-    if (!rows->stream->readLine(&line, &error))
+    char* line = nullptr;
+    size_t length = 0;
+    if (!rows->stream->nextLine(&line, &length, &error))
         return end(error);
-    std::vector<std::string_view>& fields = rows->fields;
-    ClickHouseValueText::splitLine(line, &fields);
     // An exception after rows comes as a plain text line at the end of a
-    // body whose status was already 200.
-    if (line.rfind("Code: ", 0) == 0 && line.find("Exception") != std::string::npos &&
-        (fields.size() != rows->columns.size() || rows->stream->atEnd(&error)))
-        return end(line);
-    if (fields.size() != rows->columns.size())
-        return end("scan error: a row has " + std::to_string(fields.size()) + " values for " +
+    // body whose status was already 200. Looking for the end reads on, which
+    // may move the stream's buffer: such a line is kept aside first.
+    const std::string_view text(line, length);
+    if (text.starts_with("Code: ") && text.find("Exception") != std::string_view::npos) {
+        rows->line.assign(text);
+        line = rows->line.data();
+        if (fieldCount(rows->line) != rows->columns.size() || rows->stream->atEnd(&error))
+            return end(rows->line);
+    }
+    if (!readRow(*rows, line, length)) {
+        const size_t fields = fieldCount(std::string_view(line, length));
+        rows->current.clear();
+        return end("scan error: a row has " + std::to_string(fields) + " values for " +
                    std::to_string(rows->columns.size()) + " columns");
-    rows->current.resize(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i)
-        rows->current[i] = ClickHouseValueText::render(fields[i], rows->types[i]);
+    }
     return 1;
 }
 
@@ -463,8 +525,21 @@ char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)
     const auto rows = findRows(resultSet);
     if (!rows || index < 0 || static_cast<size_t>(index) >= rows->current.size())
         return nullptr;
-    const auto& value = rows->current[static_cast<size_t>(index)];
-    return value ? copyText(*value) : nullptr;
+    const ClickHouseRows::Cell& cell = rows->current[static_cast<size_t>(index)];
+    return cell.data ? copyText(cell.data, cell.length) : nullptr;
+}
+
+int32_t qbnx_clickhouse_row_values(uintptr_t resultSet, const char** values, int64_t* lengths, int32_t count)
+{
+    const auto rows = findRows(resultSet);
+    if (!rows || !values || !lengths || count <= 0)
+        return 0;
+    const size_t filled = std::min(static_cast<size_t>(count), rows->current.size());
+    for (size_t i = 0; i < filled; ++i) {
+        values[i] = rows->current[i].data;
+        lengths[i] = static_cast<int64_t>(rows->current[i].length);
+    }
+    return static_cast<int32_t>(filled);
 }
 
 void qbnx_clickhouse_close_result_set(uintptr_t resultSet)

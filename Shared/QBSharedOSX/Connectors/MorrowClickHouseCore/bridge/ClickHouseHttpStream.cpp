@@ -209,23 +209,38 @@ bool ClickHouseHttpStream::pump(std::string* error)
 
 bool ClickHouseHttpStream::readLine(std::string* line, std::string* error)
 {
+    char* data = nullptr;
+    size_t length = 0;
+    if (!nextLine(&data, &length, error))
+        return false;
+    line->assign(data, length);
+    return true;
+}
+
+bool ClickHouseHttpStream::nextLine(char** line, size_t* length, std::string* error)
+{
     for (;;) {
-        const size_t end = d->body.find('\n', d->consumed);
-        if (end != std::string::npos) {
-            line->assign(d->body, d->consumed, end - d->consumed);
-            d->consumed = end + 1;
+        const size_t available = d->body.size() - d->consumed;
+        const char* start = d->body.data() + d->consumed;
+        const auto* found = static_cast<const char*>(std::memchr(start, '\n', available));
+        if (found) {
+            const size_t lineLength = size_t(found - start);
             // Keep the buffer small: drop what was read once it is most of it.
             if (d->consumed > 65536 && d->consumed * 2 > d->body.size()) {
                 d->body.erase(0, d->consumed);
                 d->consumed = 0;
             }
+            *line = d->body.data() + d->consumed;
+            *length = lineLength;
+            d->consumed += lineLength + 1;
             return true;
         }
         if (d->finished && d->result == CURLE_OK) {
-            if (d->consumed >= d->body.size())
+            if (available == 0)
                 return false;
             // A last line without its line break.
-            line->assign(d->body, d->consumed, std::string::npos);
+            *line = d->body.data() + d->consumed;
+            *length = available;
             d->consumed = d->body.size();
             return true;
         }

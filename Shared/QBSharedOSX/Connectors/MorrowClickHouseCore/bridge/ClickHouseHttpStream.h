@@ -40,6 +40,9 @@ public:
     // The next line of the body, without its line break. False at the end
     // of the body, and when the transfer failed (*error set).
     bool readLine(std::string* line, std::string* error);
+    // The same without a copy: the line inside the stream's buffer, whose
+    // bytes the caller may change; they stay until the next read.
+    bool nextLine(char** line, size_t* length, std::string* error);
     // True when nothing but the end follows the lines read so far.
     bool atEnd(std::string* error);
     // Reads the rest of the body.
