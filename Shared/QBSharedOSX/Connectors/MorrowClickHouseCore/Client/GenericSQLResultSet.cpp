@@ -7,6 +7,22 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
+namespace {
+
+// Most values are ASCII, which a plain scan tells at once; Qt's full check
+// only for the others.
+bool isValidUtf8Value(const char* bytes, qsizetype length)
+{
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        high |= static_cast<unsigned char>(bytes[i]);
+    return high < 0x80 || QByteArrayView(bytes, length).isValidUtf8();
+}
+
+} // namespace
+
 GenericSQLResultSet::GenericSQLResultSet(uintptr_t handle, const GenericSQLDriverFunctions& driver)
     : m_handle(handle)
     , m_driver(driver)
@@ -68,6 +84,18 @@ std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
 {
     if (!m_handle || index > quint64(INT32_MAX))
         return std::nullopt;
+    if (m_driver.row_values) {
+        // As addCurrentRowTo reads it: a value holding a NUL is read whole.
+        const size_t count = size_t(index) + 1;
+        m_rowValues.resize(std::max(count, m_rowValues.size()));
+        m_rowLengths.resize(m_rowValues.size());
+        const int32_t filled = m_driver.row_values(m_handle, m_rowValues.data(), m_rowLengths.data(), int32_t(count));
+        const char* lent = size_t(filled) == count ? m_rowValues[size_t(index)] : nullptr;
+        const auto length = lent ? qsizetype(m_rowLengths[size_t(index)]) : 0;
+        if (!lent || !isValidUtf8Value(lent, length))
+            return std::nullopt;
+        return QString::fromUtf8(lent, length);
+    }
     char* value = m_driver.column_value(m_handle, static_cast<int32_t>(index));
     if (!value)
         return std::nullopt;
@@ -90,7 +118,7 @@ void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
         for (qsizetype column = 0; column < count; ++column) {
             const char* value = column < filled ? m_rowValues[size_t(column)] : nullptr;
             const auto length = value ? qsizetype(m_rowLengths[size_t(column)]) : 0;
-            if (value && QByteArrayView(value, length).isValidUtf8())
+            if (value && isValidUtf8Value(value, length))
                 batch.addText(value, length);
             else
                 batch.addNull();

@@ -57,10 +57,14 @@ struct ClickHouseRows {
     std::vector<ClickHouseValueText::Type> types;
     std::vector<Cell> current;
     // Kept between rows so that reading one allocates nothing new: the
-    // texts values grow into, the values as rendered, and a line kept aside.
+    // texts values grow into, the columns whose value is there, and a line
+    // kept aside.
     std::string scratch;
-    std::vector<ClickHouseValueText::Rendered> rendered;
+    std::vector<std::pair<size_t, ClickHouseValueText::Rendered>> inScratch;
     std::string line;
+    // The current row's values copied aside before the stream reads on.
+    std::string kept;
+    bool rowKept = false;
     std::string error;
     bool ended = false;
     // Set when the handle is closed: a thread's cached lookup no longer finds it.
@@ -159,43 +163,81 @@ char* copyText(const std::string& text)
     return copyText(text.data(), text.size());
 }
 
+// The stream moves the lines it lent when it reads on: the current row's
+// values are copied aside first, so the last row stays readable after the
+// end. Once per refill of the stream's buffer, not per row.
+void keepCurrentRow(ClickHouseRows& rows)
+{
+    if (rows.rowKept)
+        return;
+    rows.rowKept = true;
+    size_t total = 0;
+    for (const ClickHouseRows::Cell& cell : rows.current)
+        total += cell.data ? cell.length : 0;
+    rows.kept.clear();
+    rows.kept.reserve(total);
+    for (ClickHouseRows::Cell& cell : rows.current) {
+        if (!cell.data)
+            continue;
+        const size_t at = rows.kept.size();
+        rows.kept.append(cell.data, cell.length);
+        cell.data = rows.kept.data() + at;
+    }
+}
+
 size_t fieldCount(std::string_view line)
 {
     return size_t(std::count(line.begin(), line.end(), '\t')) + 1;
 }
 
 // Splits the row's line at its tabs and renders each field in place; false
-// when the line has another number of fields than the result has columns.
-bool readRow(ClickHouseRows& rows, char* line, size_t length)
+// when the line has another number of fields (*fields) than the result has
+// columns.
+bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
 {
+    using Kind = ClickHouseValueText::Kind;
     const size_t columns = rows.columns.size();
     rows.scratch.clear();
-    rows.rendered.clear();
-    char* const lineEnd = line + length;
-    char* field = line;
-    for (size_t column = 0;; ++column) {
-        auto* tab = static_cast<char*>(std::memchr(field, '\t', size_t(lineEnd - field)));
-        char* const fieldEnd = tab ? tab : lineEnd;
-        if (column >= columns)
-            return false;
-        rows.rendered.push_back(ClickHouseValueText::renderInPlace(field, size_t(fieldEnd - field),
-                                                                   rows.types[column], &rows.scratch));
-        if (!tab)
-            break;
-        field = tab + 1;
-    }
-    if (rows.rendered.size() != columns)
-        return false;
-    // The scratch has stopped growing: its texts have their places now.
+    rows.inScratch.clear();
     rows.current.resize(columns);
-    for (size_t column = 0; column < columns; ++column) {
-        const ClickHouseValueText::Rendered& value = rows.rendered[column];
+    char* const lineEnd = line + length;
+    char* at = line;
+    for (size_t column = 0;; ++column) {
+        if (column >= columns) {
+            // The rest is as it came: its tabs still part it.
+            *fields = column + fieldCount(std::string_view(at, size_t(lineEnd - at)));
+            return false;
+        }
+        char* const field = at;
+        bool escaped = false;
+        while (at < lineEnd && *at != '\t') {
+            escaped |= *at == '\\';
+            ++at;
+        }
+        const size_t fieldLength = size_t(at - field);
+        const ClickHouseValueText::Type& type = rows.types[column];
         ClickHouseRows::Cell& cell = rows.current[column];
-        cell.data = value.scratchOffset == ClickHouseValueText::Rendered::inField
-                        ? value.data
-                        : rows.scratch.data() + value.scratchOffset;
-        cell.length = value.length;
+        if (!escaped && (type.kind == Kind::Text || type.kind == Kind::DateTime)) {
+            // Neither NULL nor an escape: the text as it came.
+            cell = {field, fieldLength};
+        } else {
+            const ClickHouseValueText::Rendered value =
+                ClickHouseValueText::renderInPlace(field, fieldLength, type, &rows.scratch);
+            cell = {value.data, value.length};
+            // Placed once the scratch has stopped growing.
+            if (value.scratchOffset != ClickHouseValueText::Rendered::inField)
+                rows.inScratch.emplace_back(column, value);
+        }
+        if (at == lineEnd) {
+            *fields = column + 1;
+            if (*fields != columns)
+                return false;
+            break;
+        }
+        ++at;
     }
+    for (const auto& [column, value] : rows.inScratch)
+        rows.current[column] = {rows.scratch.data() + value.scratchOffset, value.length};
     return true;
 }
 
@@ -474,7 +516,6 @@ int32_t qbnx_clickhouse_next(uintptr_t resultSet)
     const auto rows = findRows(resultSet);
     if (!rows || rows->ended)
         return 0;
-    rows->current.clear();
     std::string error;
     const auto end = [&](const std::string& reason) {
         rows->ended = true;
@@ -485,20 +526,26 @@ int32_t qbnx_clickhouse_next(uintptr_t resultSet)
         return end("query cancelled");
     char* line = nullptr;
     size_t length = 0;
-    if (!rows->stream->nextLine(&line, &length, &error))
-        return end(error);
+    if (!rows->stream->takeLine(&line, &length)) {
+        keepCurrentRow(*rows);
+        if (!rows->stream->nextLine(&line, &length, &error))
+            return end(error);
+    }
     // An exception after rows comes as a plain text line at the end of a
-    // body whose status was already 200. Looking for the end reads on, which
-    // may move the stream's buffer: such a line is kept aside first.
+    // body whose status was already 200. Looking for the end reads on: such
+    // a line is kept aside first, and so is the current row.
     const std::string_view text(line, length);
     if (text.starts_with("Code: ") && text.find("Exception") != std::string_view::npos) {
         rows->line.assign(text);
         line = rows->line.data();
+        keepCurrentRow(*rows);
         if (fieldCount(rows->line) != rows->columns.size() || rows->stream->atEnd(&error))
             return end(rows->line);
     }
-    if (!readRow(*rows, line, length)) {
-        const size_t fields = fieldCount(std::string_view(line, length));
+    rows->rowKept = false;
+    size_t fields = 0;
+    if (!readRow(*rows, line, length, &fields)) {
+        // The line is partly rendered by now: no current row is left.
         rows->current.clear();
         return end("scan error: a row has " + std::to_string(fields) + " values for " +
                    std::to_string(rows->columns.size()) + " columns");
