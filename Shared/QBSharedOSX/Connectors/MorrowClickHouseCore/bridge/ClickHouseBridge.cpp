@@ -20,6 +20,10 @@
 #include <variant>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A cancellation scope: fired once; the statements started under it stop.
@@ -190,6 +194,52 @@ size_t fieldCount(std::string_view line)
     return size_t(std::count(line.begin(), line.end(), '\t')) + 1;
 }
 
+// Calls field(start, length, escaped) for each tab-separated field of the
+// line, escaped telling whether it holds a backslash, until field answers
+// false; 16 bytes at a time where SSE2 is there. Answers the offset after
+// the last field handed, or where it stopped.
+template <typename Field>
+size_t forEachLineField(char* line, size_t length, Field&& field)
+{
+    size_t start = 0;
+    size_t at = 0;
+    bool escaped = false;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; at + 16 <= length; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        auto tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+        auto backslashes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+        while (tabs) {
+            const unsigned lane = unsigned(__builtin_ctz(tabs));
+            const unsigned before = (1u << lane) - 1;
+            escaped = escaped || (backslashes & before);
+            if (!field(line + start, at + lane - start, escaped))
+                return start;
+            start = at + lane + 1;
+            escaped = false;
+            backslashes &= ~before;
+            tabs &= tabs - 1;
+        }
+        escaped = escaped || backslashes;
+    }
+#endif
+    for (; at < length; ++at) {
+        if (line[at] == '\t') {
+            if (!field(line + start, at - start, escaped))
+                return start;
+            start = at + 1;
+            escaped = false;
+        } else if (line[at] == '\\') {
+            escaped = true;
+        }
+    }
+    if (!field(line + start, length - start, escaped))
+        return start;
+    return length;
+}
+
 // Splits the row's line at its tabs and renders each field in place; false
 // when the line has another number of fields (*fields) than the result has
 // columns.
@@ -200,21 +250,10 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
     rows.scratch.clear();
     rows.inScratch.clear();
     rows.current.resize(columns);
-    char* const lineEnd = line + length;
-    char* at = line;
-    for (size_t column = 0;; ++column) {
-        if (column >= columns) {
-            // The rest is as it came: its tabs still part it.
-            *fields = column + fieldCount(std::string_view(at, size_t(lineEnd - at)));
+    size_t column = 0;
+    const size_t stop = forEachLineField(line, length, [&](char* field, size_t fieldLength, bool escaped) {
+        if (column >= columns)
             return false;
-        }
-        char* const field = at;
-        bool escaped = false;
-        while (at < lineEnd && *at != '\t') {
-            escaped |= *at == '\\';
-            ++at;
-        }
-        const size_t fieldLength = size_t(at - field);
         const ClickHouseValueText::Type& type = rows.types[column];
         ClickHouseRows::Cell& cell = rows.current[column];
         if (!escaped && (type.kind == Kind::Text || type.kind == Kind::DateTime)) {
@@ -228,16 +267,17 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
             if (value.scratchOffset != ClickHouseValueText::Rendered::inField)
                 rows.inScratch.emplace_back(column, value);
         }
-        if (at == lineEnd) {
-            *fields = column + 1;
-            if (*fields != columns)
-                return false;
-            break;
-        }
-        ++at;
+        ++column;
+        return true;
+    });
+    if (column != columns || stop != length) {
+        // The rest is as it came: its tabs still part it.
+        *fields = column + (stop == length ? 0 : fieldCount(std::string_view(line + stop, length - stop)));
+        return false;
     }
-    for (const auto& [column, value] : rows.inScratch)
-        rows.current[column] = {rows.scratch.data() + value.scratchOffset, value.length};
+    *fields = columns;
+    for (const auto& [placed, value] : rows.inScratch)
+        rows.current[placed] = {rows.scratch.data() + value.scratchOffset, value.length};
     return true;
 }
 
