@@ -7,7 +7,7 @@
 
 #include <QLocale>
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,10 +15,16 @@ namespace {
 // only for the others.
 bool isValidUtf8Value(const char* bytes, qsizetype length)
 {
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < length; ++i)
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        high |= word;
+    }
+    for (; i < length; ++i)
         high |= static_cast<unsigned char>(bytes[i]);
-    return high < 0x80 || QByteArrayView(bytes, length).isValidUtf8();
+    return !(high & 0x8080808080808080ull) || QByteArrayView(bytes, length).isValidUtf8();
 }
 
 } // namespace
@@ -42,8 +48,15 @@ bool GenericSQLResultSet::next(QBError* error)
 {
     if (!m_handle || !m_driver.next)
         return false;
-    if (m_driver.next(m_handle) != 0)
+    if (m_driver.next_row) {
+        const qsizetype count = m_columnNames ? m_columnNames->size() : columnNames().size();
+        m_rowValues.resize(size_t(count));
+        m_rowLengths.resize(size_t(count));
+        if (m_driver.next_row(m_handle, m_rowValues.data(), m_rowLengths.data(), int32_t(count), &m_lentCount) != 0)
+            return true;
+    } else if (m_driver.next(m_handle) != 0) {
         return true;
+    }
     if (m_driver.result_error) {
         if (char* reason = m_driver.result_error(m_handle)) {
             const QString text = QString::fromUtf8(reason);
@@ -84,13 +97,9 @@ std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
 {
     if (!m_handle || index > quint64(INT32_MAX))
         return std::nullopt;
-    if (m_driver.row_values) {
+    if (m_driver.next_row) {
         // As addCurrentRowTo reads it: a value holding a NUL is read whole.
-        const size_t count = size_t(index) + 1;
-        m_rowValues.resize(std::max(count, m_rowValues.size()));
-        m_rowLengths.resize(m_rowValues.size());
-        const int32_t filled = m_driver.row_values(m_handle, m_rowValues.data(), m_rowLengths.data(), int32_t(count));
-        const char* lent = size_t(filled) == count ? m_rowValues[size_t(index)] : nullptr;
+        const char* lent = index < quint64(m_lentCount) ? m_rowValues[size_t(index)] : nullptr;
         const auto length = lent ? qsizetype(m_rowLengths[size_t(index)]) : 0;
         if (!lent || !isValidUtf8Value(lent, length))
             return std::nullopt;
@@ -110,13 +119,10 @@ std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
 void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
 {
     const qsizetype count = m_columnNames ? m_columnNames->size() : columnNames().size();
-    if (m_handle && m_driver.row_values) {
+    if (m_handle && m_driver.next_row) {
         // The driver's bytes go straight into the batch: no copy per value.
-        m_rowValues.resize(size_t(count));
-        m_rowLengths.resize(size_t(count));
-        const int32_t filled = m_driver.row_values(m_handle, m_rowValues.data(), m_rowLengths.data(), int32_t(count));
         for (qsizetype column = 0; column < count; ++column) {
-            const char* value = column < filled ? m_rowValues[size_t(column)] : nullptr;
+            const char* value = column < m_lentCount ? m_rowValues[size_t(column)] : nullptr;
             const auto length = value ? qsizetype(m_rowLengths[size_t(column)]) : 0;
             if (value && isValidUtf8Value(value, length))
                 batch.addText(value, length);

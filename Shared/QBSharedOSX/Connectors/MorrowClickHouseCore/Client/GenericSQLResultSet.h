@@ -39,7 +39,9 @@ private:
     uintptr_t m_handle = 0;
     GenericSQLDriverFunctions m_driver;
     std::optional<QStringList> m_columnNames;
-    // The row the driver lends, kept between rows.
+    // The row the driver lends when it has next_row: valid until the next
+    // row, the first m_lentCount of them.
     std::vector<const char*> m_rowValues;
     std::vector<int64_t> m_rowLengths;
+    int32_t m_lentCount = 0;
 };

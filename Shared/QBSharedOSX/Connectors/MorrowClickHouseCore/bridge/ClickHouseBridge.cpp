@@ -442,6 +442,47 @@ void killQueries(const ClickHouseHttpSettings& settings, const std::set<std::str
     }
 }
 
+int32_t nextRow(const std::shared_ptr<ClickHouseRows>& rows)
+{
+    if (!rows || rows->ended)
+        return 0;
+    std::string error;
+    const auto end = [&](const std::string& reason) {
+        rows->ended = true;
+        rows->error = withoutPassword(reason, rows->connection->settings.password);
+        return 0;
+    };
+    if (rows->scope->fired->load())
+        return end("query cancelled");
+    char* line = nullptr;
+    size_t length = 0;
+    if (!rows->stream->takeLine(&line, &length)) {
+        keepCurrentRow(*rows);
+        if (!rows->stream->nextLine(&line, &length, &error))
+            return end(error);
+    }
+    // An exception after rows comes as a plain text line at the end of a
+    // body whose status was already 200. Looking for the end reads on: such
+    // a line is kept aside first, and so is the current row.
+    const std::string_view text(line, length);
+    if (text.starts_with("Code: ") && text.find("Exception") != std::string_view::npos) {
+        rows->line.assign(text);
+        line = rows->line.data();
+        keepCurrentRow(*rows);
+        if (fieldCount(rows->line) != rows->columns.size() || rows->stream->atEnd(&error))
+            return end(rows->line);
+    }
+    rows->rowKept = false;
+    size_t fields = 0;
+    if (!readRow(*rows, line, length, &fields)) {
+        // The line is partly rendered by now: no current row is left.
+        rows->current.clear();
+        return end("scan error: a row has " + std::to_string(fields) + " values for " +
+                   std::to_string(rows->columns.size()) + " columns");
+    }
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -553,44 +594,25 @@ int32_t qbnx_clickhouse_execute(uintptr_t connectionHandle, const char* statemen
 
 int32_t qbnx_clickhouse_next(uintptr_t resultSet)
 {
+    return nextRow(findRows(resultSet));
+}
+
+int32_t qbnx_clickhouse_next_row(uintptr_t resultSet, const char** values, int64_t* lengths, int32_t count,
+                                 int32_t* filled)
+{
     const auto rows = findRows(resultSet);
-    if (!rows || rows->ended)
-        return 0;
-    std::string error;
-    const auto end = [&](const std::string& reason) {
-        rows->ended = true;
-        rows->error = withoutPassword(reason, rows->connection->settings.password);
-        return 0;
-    };
-    if (rows->scope->fired->load())
-        return end("query cancelled");
-    char* line = nullptr;
-    size_t length = 0;
-    if (!rows->stream->takeLine(&line, &length)) {
-        keepCurrentRow(*rows);
-        if (!rows->stream->nextLine(&line, &length, &error))
-            return end(error);
+    const int32_t answer = nextRow(rows);
+    size_t lent = 0;
+    if (rows && values && lengths && count > 0) {
+        lent = std::min(static_cast<size_t>(count), rows->current.size());
+        for (size_t i = 0; i < lent; ++i) {
+            values[i] = rows->current[i].data;
+            lengths[i] = static_cast<int64_t>(rows->current[i].length);
+        }
     }
-    // An exception after rows comes as a plain text line at the end of a
-    // body whose status was already 200. Looking for the end reads on: such
-    // a line is kept aside first, and so is the current row.
-    const std::string_view text(line, length);
-    if (text.starts_with("Code: ") && text.find("Exception") != std::string_view::npos) {
-        rows->line.assign(text);
-        line = rows->line.data();
-        keepCurrentRow(*rows);
-        if (fieldCount(rows->line) != rows->columns.size() || rows->stream->atEnd(&error))
-            return end(rows->line);
-    }
-    rows->rowKept = false;
-    size_t fields = 0;
-    if (!readRow(*rows, line, length, &fields)) {
-        // The line is partly rendered by now: no current row is left.
-        rows->current.clear();
-        return end("scan error: a row has " + std::to_string(fields) + " values for " +
-                   std::to_string(rows->columns.size()) + " columns");
-    }
-    return 1;
+    if (filled)
+        *filled = static_cast<int32_t>(lent);
+    return answer;
 }
 
 int32_t qbnx_clickhouse_column_count(uintptr_t resultSet)
@@ -614,19 +636,6 @@ char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)
         return nullptr;
     const ClickHouseRows::Cell& cell = rows->current[static_cast<size_t>(index)];
     return cell.data ? copyText(cell.data, cell.length) : nullptr;
-}
-
-int32_t qbnx_clickhouse_row_values(uintptr_t resultSet, const char** values, int64_t* lengths, int32_t count)
-{
-    const auto rows = findRows(resultSet);
-    if (!rows || !values || !lengths || count <= 0)
-        return 0;
-    const size_t filled = std::min(static_cast<size_t>(count), rows->current.size());
-    for (size_t i = 0; i < filled; ++i) {
-        values[i] = rows->current[i].data;
-        lengths[i] = static_cast<int64_t>(rows->current[i].length);
-    }
-    return static_cast<int32_t>(filled);
 }
 
 void qbnx_clickhouse_close_result_set(uintptr_t resultSet)

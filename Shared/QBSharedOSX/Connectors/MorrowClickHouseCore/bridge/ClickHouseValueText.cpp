@@ -367,11 +367,11 @@ ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, si
     switch (type.kind) {
     case Kind::Float32:
     case Kind::Float64: {
+        if (isPlainShortForm(text))
+            return renderedSpan(field, length);
         const std::string_view special = specialFloatText(text);
         if (!special.empty())
             return renderedSpan(special.data(), special.size());
-        if (isPlainShortForm(text))
-            return renderedSpan(field, length);
         // Numbers come in the C locale whatever the process's locale is.
         double value = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

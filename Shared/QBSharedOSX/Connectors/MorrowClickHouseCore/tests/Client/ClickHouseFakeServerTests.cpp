@@ -54,16 +54,18 @@ std::shared_ptr<ClickHouseDatabaseConnectionDetails> fakeDetails(const FakeClick
     return details;
 }
 
-// The current row's values as the bridge lends them ("<null>" for NULL).
-std::vector<std::string> lentRow(uintptr_t rows, int32_t columns)
+// Moves to the next row through next_row: its answer, and the values lent
+// ("<null>" for NULL).
+std::pair<int32_t, std::vector<std::string>> nextLentRow(uintptr_t rows, int32_t columns)
 {
     std::vector<const char*> values(static_cast<size_t>(columns));
     std::vector<int64_t> lengths(static_cast<size_t>(columns));
-    const int32_t filled = qbnx_clickhouse_row_values(rows, values.data(), lengths.data(), columns);
+    int32_t filled = -1;
+    const int32_t answer = qbnx_clickhouse_next_row(rows, values.data(), lengths.data(), columns, &filled);
     std::vector<std::string> row;
     for (int32_t i = 0; i < filled; ++i)
         row.push_back(values[size_t(i)] ? std::string(values[size_t(i)], size_t(lengths[size_t(i)])) : "<null>");
-    return row;
+    return {answer, row};
 }
 
 } // namespace
@@ -203,17 +205,13 @@ TEST(ClickHouseFakeServer, RowsSplitAcrossPiecesAndTheLastRowOutlivesTheBufferGr
     ASSERT_NE(connection, 0u) << ClickHouseTest::takeText(qbnx_clickhouse_last_error());
     const uintptr_t rows = qbnx_clickhouse_run_query(connection, "SELECT split");
     ASSERT_NE(rows, 0u) << ClickHouseTest::takeText(qbnx_clickhouse_last_error());
-    for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(qbnx_clickhouse_next(rows), 1) << i;
-        EXPECT_EQ(lentRow(rows, 2), (std::vector<std::string>{std::to_string(i), "a\tb"})) << i;
-    }
-    ASSERT_EQ(qbnx_clickhouse_next(rows), 1);
-    EXPECT_EQ(lentRow(rows, 2), (std::vector<std::string>{"100", "split\nhere"}));
-    ASSERT_EQ(qbnx_clickhouse_next(rows), 1);
-    EXPECT_EQ(lentRow(rows, 2), (std::vector<std::string>{"101", "last\\"}));
-    EXPECT_EQ(qbnx_clickhouse_next(rows), 0);
+    using Lent = std::pair<int32_t, std::vector<std::string>>;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(nextLentRow(rows, 2), (Lent{1, {std::to_string(i), "a\tb"}})) << i;
+    EXPECT_EQ(nextLentRow(rows, 2), (Lent{1, {"100", "split\nhere"}}));
+    EXPECT_EQ(nextLentRow(rows, 2), (Lent{1, {"101", "last\\"}}));
     // The last row stays readable, whole, after the stream read on.
-    EXPECT_EQ(lentRow(rows, 2), (std::vector<std::string>{"101", "last\\"}));
+    EXPECT_EQ(nextLentRow(rows, 2), (Lent{0, {"101", "last\\"}}));
     EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_column_value(rows, 1)), "last\\");
     EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_result_error(rows)).rfind("Code: 395", 0), 0u);
     qbnx_clickhouse_close_result_set(rows);
