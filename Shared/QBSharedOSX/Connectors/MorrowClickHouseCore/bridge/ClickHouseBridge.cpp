@@ -465,7 +465,8 @@ int32_t nextRow(const std::shared_ptr<ClickHouseRows>& rows)
     // body whose status was already 200. Looking for the end reads on: such
     // a line is kept aside first, and so is the current row.
     const std::string_view text(line, length);
-    if (text.starts_with("Code: ") && text.find("Exception") != std::string_view::npos) {
+    if (!text.empty() && text.front() == 'C' && text.starts_with("Code: ") &&
+        text.find("Exception") != std::string_view::npos) {
         rows->line.assign(text);
         line = rows->line.data();
         keepCurrentRow(*rows);

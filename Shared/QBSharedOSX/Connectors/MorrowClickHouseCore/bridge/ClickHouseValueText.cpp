@@ -210,7 +210,7 @@ std::string_view decimalWithoutTrailingZeros(std::string_view text)
     if (end == point + 1)
         --end;
     text = text.substr(0, end);
-    return text == "-0" ? std::string_view("0") : text;
+    return end == 2 && text[0] == '-' && text[1] == '0' ? std::string_view("0") : text;
 }
 
 // The server writes the shortest digits already: a plain decimal whose
@@ -362,7 +362,7 @@ ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, si
                                                                 std::string* scratch)
 {
     const std::string_view text(field, length);
-    if (text == "\\N")
+    if (length == 2 && field[0] == '\\' && field[1] == 'N')
         return {};
     switch (type.kind) {
     case Kind::Float32:
