@@ -58,6 +58,7 @@ GenericSQLDriverFunctions ClickHouseClient::clickHouseDriverFunctions()
     functions.list_columns = qbnx_clickhouse_list_columns;
     functions.server_version = qbnx_clickhouse_server_version;
     functions.result_error = qbnx_clickhouse_result_error;
+    functions.next_row = qbnx_clickhouse_next_row;
     return functions;
 }
 

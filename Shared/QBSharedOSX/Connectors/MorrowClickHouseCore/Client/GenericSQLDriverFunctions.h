@@ -4,8 +4,9 @@
 
 // The driver table of the generic client: a bridge's functions in a fixed
 // slot order. Every text a slot answers is handed back through
-// free_cstring; every result-set handle is closed once. result_error, the
-// optional last slot, tells why a result set's rows ended early.
+// free_cstring; every result-set handle is closed once. The optional slots
+// after the sixteen: result_error tells why a result set's rows ended
+// early; next_row moves on and lends the row's values without a copy each.
 struct GenericSQLDriverFunctions {
     uintptr_t (*connect)(const char* configJson) = nullptr;
     void (*disconnect)(uintptr_t connection) = nullptr;
@@ -24,6 +25,8 @@ struct GenericSQLDriverFunctions {
     uintptr_t (*list_columns)(uintptr_t connection, const char* database, const char* table) = nullptr;
     char* (*server_version)(uintptr_t connection) = nullptr;
     char* (*result_error)(uintptr_t resultSet) = nullptr;
+    int32_t (*next_row)(uintptr_t resultSet, const char** values, int64_t* lengths, int32_t count,
+                        int32_t* filled) = nullptr;
 
     // Whether the sixteen required slots are filled.
     bool isComplete() const

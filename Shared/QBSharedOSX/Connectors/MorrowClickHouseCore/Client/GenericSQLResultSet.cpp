@@ -7,6 +7,28 @@
 
 #include <QLocale>
 
+#include <cstring>
+
+namespace {
+
+// Most values are ASCII, which a plain scan tells at once; Qt's full check
+// only for the others.
+bool isValidUtf8Value(const char* bytes, qsizetype length)
+{
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        high |= word;
+    }
+    for (; i < length; ++i)
+        high |= static_cast<unsigned char>(bytes[i]);
+    return !(high & 0x8080808080808080ull) || QByteArrayView(bytes, length).isValidUtf8();
+}
+
+} // namespace
+
 GenericSQLResultSet::GenericSQLResultSet(uintptr_t handle, const GenericSQLDriverFunctions& driver)
     : m_handle(handle)
     , m_driver(driver)
@@ -26,8 +48,15 @@ bool GenericSQLResultSet::next(QBError* error)
 {
     if (!m_handle || !m_driver.next)
         return false;
-    if (m_driver.next(m_handle) != 0)
+    if (m_driver.next_row) {
+        const qsizetype count = m_columnNames ? m_columnNames->size() : columnNames().size();
+        m_rowValues.resize(size_t(count));
+        m_rowLengths.resize(size_t(count));
+        if (m_driver.next_row(m_handle, m_rowValues.data(), m_rowLengths.data(), int32_t(count), &m_lentCount) != 0)
+            return true;
+    } else if (m_driver.next(m_handle) != 0) {
         return true;
+    }
     if (m_driver.result_error) {
         if (char* reason = m_driver.result_error(m_handle)) {
             const QString text = QString::fromUtf8(reason);
@@ -68,6 +97,14 @@ std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
 {
     if (!m_handle || index > quint64(INT32_MAX))
         return std::nullopt;
+    if (m_driver.next_row) {
+        // As addCurrentRowTo reads it: a value holding a NUL is read whole.
+        const char* lent = index < quint64(m_lentCount) ? m_rowValues[size_t(index)] : nullptr;
+        const auto length = lent ? qsizetype(m_rowLengths[size_t(index)]) : 0;
+        if (!lent || !isValidUtf8Value(lent, length))
+            return std::nullopt;
+        return QString::fromUtf8(lent, length);
+    }
     char* value = m_driver.column_value(m_handle, static_cast<int32_t>(index));
     if (!value)
         return std::nullopt;
@@ -81,7 +118,20 @@ std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)
 
 void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
 {
-    const qsizetype count = columnNames().size();
+    const qsizetype count = m_columnNames ? m_columnNames->size() : columnNames().size();
+    if (m_handle && m_driver.next_row) {
+        // The driver's bytes go straight into the batch: no copy per value.
+        for (qsizetype column = 0; column < count; ++column) {
+            const char* value = column < m_lentCount ? m_rowValues[size_t(column)] : nullptr;
+            const auto length = value ? qsizetype(m_rowLengths[size_t(column)]) : 0;
+            if (value && isValidUtf8Value(value, length))
+                batch.addText(value, length);
+            else
+                batch.addNull();
+        }
+        batch.finishRow();
+        return;
+    }
     for (qsizetype column = 0; column < count; ++column) {
         char* value = m_handle ? m_driver.column_value(m_handle, static_cast<int32_t>(column)) : nullptr;
         const QByteArrayView bytes(value);

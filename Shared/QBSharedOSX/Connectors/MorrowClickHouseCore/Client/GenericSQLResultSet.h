@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The cursor over one result-set handle of a driver bridge. It keeps its
 // own copy of the driver table, so it reads and closes the handle even
@@ -38,4 +39,9 @@ private:
     uintptr_t m_handle = 0;
     GenericSQLDriverFunctions m_driver;
     std::optional<QStringList> m_columnNames;
+    // The row the driver lends when it has next_row: valid until the next
+    // row, the first m_lentCount of them.
+    std::vector<const char*> m_rowValues;
+    std::vector<int64_t> m_rowLengths;
+    int32_t m_lentCount = 0;
 };

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -18,6 +19,10 @@
 #include <set>
 #include <variant>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,16 +46,29 @@ struct ClickHouseConnection {
 };
 
 struct ClickHouseRows {
+    // A value of the current row: in the stream's buffer, a constant or the
+    // row's scratch, until the next row; data is null for SQL NULL.
+    struct Cell {
+        const char* data = nullptr;
+        size_t length = 0;
+    };
+
     std::shared_ptr<ClickHouseConnection> connection;
     std::shared_ptr<ClickHouseScope> scope;
     std::string queryId;
     std::unique_ptr<ClickHouseHttpStream> stream;
     std::vector<std::string> columns;
     std::vector<ClickHouseValueText::Type> types;
-    std::vector<std::optional<std::string>> current;
-    // Kept between rows so that reading one allocates nothing new.
+    std::vector<Cell> current;
+    // Kept between rows so that reading one allocates nothing new: the
+    // texts values grow into, the columns whose value is there, and a line
+    // kept aside.
+    std::string scratch;
+    std::vector<std::pair<size_t, ClickHouseValueText::Rendered>> inScratch;
     std::string line;
-    std::vector<std::string_view> fields;
+    // The current row's values copied aside before the stream reads on.
+    std::string kept;
+    bool rowKept = false;
     std::string error;
     bool ended = false;
     // Set when the handle is closed: a thread's cached lookup no longer finds it.
@@ -135,11 +153,132 @@ std::string& lastErrorText()
     return text;
 }
 
+char* copyText(const char* text, size_t length)
+{
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (length)
+        std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
 char* copyText(const std::string& text)
 {
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
+    return copyText(text.data(), text.size());
+}
+
+// The stream moves the lines it lent when it reads on: the current row's
+// values are copied aside first, so the last row stays readable after the
+// end. Once per refill of the stream's buffer, not per row.
+void keepCurrentRow(ClickHouseRows& rows)
+{
+    if (rows.rowKept)
+        return;
+    rows.rowKept = true;
+    size_t total = 0;
+    for (const ClickHouseRows::Cell& cell : rows.current)
+        total += cell.data ? cell.length : 0;
+    rows.kept.clear();
+    rows.kept.reserve(total);
+    for (ClickHouseRows::Cell& cell : rows.current) {
+        if (!cell.data)
+            continue;
+        const size_t at = rows.kept.size();
+        rows.kept.append(cell.data, cell.length);
+        cell.data = rows.kept.data() + at;
+    }
+}
+
+size_t fieldCount(std::string_view line)
+{
+    return size_t(std::count(line.begin(), line.end(), '\t')) + 1;
+}
+
+// Calls field(start, length, escaped) for each tab-separated field of the
+// line, escaped telling whether it holds a backslash, until field answers
+// false; 16 bytes at a time where SSE2 is there. Answers the offset after
+// the last field handed, or where it stopped.
+template <typename Field>
+size_t forEachLineField(char* line, size_t length, Field&& field)
+{
+    size_t start = 0;
+    size_t at = 0;
+    bool escaped = false;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; at + 16 <= length; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        auto tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+        auto backslashes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+        while (tabs) {
+            const unsigned lane = unsigned(__builtin_ctz(tabs));
+            const unsigned before = (1u << lane) - 1;
+            escaped = escaped || (backslashes & before);
+            if (!field(line + start, at + lane - start, escaped))
+                return start;
+            start = at + lane + 1;
+            escaped = false;
+            backslashes &= ~before;
+            tabs &= tabs - 1;
+        }
+        escaped = escaped || backslashes;
+    }
+#endif
+    for (; at < length; ++at) {
+        if (line[at] == '\t') {
+            if (!field(line + start, at - start, escaped))
+                return start;
+            start = at + 1;
+            escaped = false;
+        } else if (line[at] == '\\') {
+            escaped = true;
+        }
+    }
+    if (!field(line + start, length - start, escaped))
+        return start;
+    return length;
+}
+
+// Splits the row's line at its tabs and renders each field in place; false
+// when the line has another number of fields (*fields) than the result has
+// columns.
+bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
+{
+    using Kind = ClickHouseValueText::Kind;
+    const size_t columns = rows.columns.size();
+    rows.scratch.clear();
+    rows.inScratch.clear();
+    rows.current.resize(columns);
+    size_t column = 0;
+    const size_t stop = forEachLineField(line, length, [&](char* field, size_t fieldLength, bool escaped) {
+        if (column >= columns)
+            return false;
+        const ClickHouseValueText::Type& type = rows.types[column];
+        ClickHouseRows::Cell& cell = rows.current[column];
+        if (!escaped && (type.kind == Kind::Text || type.kind == Kind::DateTime)) {
+            // Neither NULL nor an escape: the text as it came.
+            cell = {field, fieldLength};
+        } else {
+            const ClickHouseValueText::Rendered value =
+                ClickHouseValueText::renderInPlace(field, fieldLength, type, &rows.scratch);
+            cell = {value.data, value.length};
+            // Placed once the scratch has stopped growing.
+            if (value.scratchOffset != ClickHouseValueText::Rendered::inField)
+                rows.inScratch.emplace_back(column, value);
+        }
+        ++column;
+        return true;
+    });
+    if (column != columns || stop != length) {
+        // The rest is as it came: its tabs still part it.
+        *fields = column + (stop == length ? 0 : fieldCount(std::string_view(line + stop, length - stop)));
+        return false;
+    }
+    *fields = columns;
+    for (const auto& [placed, value] : rows.inScratch)
+        rows.current[placed] = {rows.scratch.data() + value.scratchOffset, value.length};
+    return true;
 }
 
 void replaceAll(std::string* text, const std::string& what, const std::string& with)
@@ -303,6 +442,48 @@ void killQueries(const ClickHouseHttpSettings& settings, const std::set<std::str
     }
 }
 
+int32_t nextRow(const std::shared_ptr<ClickHouseRows>& rows)
+{
+    if (!rows || rows->ended)
+        return 0;
+    std::string error;
+    const auto end = [&](const std::string& reason) {
+        rows->ended = true;
+        rows->error = withoutPassword(reason, rows->connection->settings.password);
+        return 0;
+    };
+    if (rows->scope->fired->load())
+        return end("query cancelled");
+    char* line = nullptr;
+    size_t length = 0;
+    if (!rows->stream->takeLine(&line, &length)) {
+        keepCurrentRow(*rows);
+        if (!rows->stream->nextLine(&line, &length, &error))
+            return end(error);
+    }
+    // An exception after rows comes as a plain text line at the end of a
+    // body whose status was already 200. Looking for the end reads on: such
+    // a line is kept aside first, and so is the current row.
+    const std::string_view text(line, length);
+    if (!text.empty() && text.front() == 'C' && text.starts_with("Code: ") &&
+        text.find("Exception") != std::string_view::npos) {
+        rows->line.assign(text);
+        line = rows->line.data();
+        keepCurrentRow(*rows);
+        if (fieldCount(rows->line) != rows->columns.size() || rows->stream->atEnd(&error))
+            return end(rows->line);
+    }
+    rows->rowKept = false;
+    size_t fields = 0;
+    if (!readRow(*rows, line, length, &fields)) {
+        // The line is partly rendered by now: no current row is left.
+        rows->current.clear();
+        return end("scan error: a row has " + std::to_string(fields) + " values for " +
+                   std::to_string(rows->columns.size()) + " columns");
+    }
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -414,34 +595,25 @@ int32_t qbnx_clickhouse_execute(uintptr_t connectionHandle, const char* statemen
 
 int32_t qbnx_clickhouse_next(uintptr_t resultSet)
 {
+    return nextRow(findRows(resultSet));
+}
+
+int32_t qbnx_clickhouse_next_row(uintptr_t resultSet, const char** values, int64_t* lengths, int32_t count,
+                                 int32_t* filled)
+{
     const auto rows = findRows(resultSet);
-    if (!rows || rows->ended)
-        return 0;
-    std::string& line = rows->line;
-    std::string error;
-    const auto end = [&](const std::string& reason) {
-        rows->ended = true;
-        rows->error = withoutPassword(reason, rows->connection->settings.password);
-        return 0;
-    };
-    if (rows->scope->fired->load())
-        return end("query cancelled");
-    if (!rows->stream->readLine(&line, &error))
-        return end(error);
-    std::vector<std::string_view>& fields = rows->fields;
-    ClickHouseValueText::splitLine(line, &fields);
-    // An exception after rows comes as a plain text line at the end of a
-    // body whose status was already 200.
-    if (line.rfind("Code: ", 0) == 0 && line.find("Exception") != std::string::npos &&
-        (fields.size() != rows->columns.size() || rows->stream->atEnd(&error)))
-        return end(line);
-    if (fields.size() != rows->columns.size())
-        return end("scan error: a row has " + std::to_string(fields.size()) + " values for " +
-                   std::to_string(rows->columns.size()) + " columns");
-    rows->current.resize(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i)
-        rows->current[i] = ClickHouseValueText::render(fields[i], rows->types[i]);
-    return 1;
+    const int32_t answer = nextRow(rows);
+    size_t lent = 0;
+    if (rows && values && lengths && count > 0) {
+        lent = std::min(static_cast<size_t>(count), rows->current.size());
+        for (size_t i = 0; i < lent; ++i) {
+            values[i] = rows->current[i].data;
+            lengths[i] = static_cast<int64_t>(rows->current[i].length);
+        }
+    }
+    if (filled)
+        *filled = static_cast<int32_t>(lent);
+    return answer;
 }
 
 int32_t qbnx_clickhouse_column_count(uintptr_t resultSet)
@@ -463,8 +635,8 @@ char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)
     const auto rows = findRows(resultSet);
     if (!rows || index < 0 || static_cast<size_t>(index) >= rows->current.size())
         return nullptr;
-    const auto& value = rows->current[static_cast<size_t>(index)];
-    return value ? copyText(*value) : nullptr;
+    const ClickHouseRows::Cell& cell = rows->current[static_cast<size_t>(index)];
+    return cell.data ? copyText(cell.data, cell.length) : nullptr;
 }
 
 void qbnx_clickhouse_close_result_set(uintptr_t resultSet)

@@ -44,4 +44,12 @@ MORROWCLICKHOUSECORE_EXPORT char* qbnx_clickhouse_server_version(uintptr_t conne
 // Why the rows of a result set ended early (a server error in the stream,
 // a cancel, a lost connection); null while they have not, or ended well.
 MORROWCLICKHOUSECORE_EXPORT char* qbnx_clickhouse_result_error(uintptr_t resultSet);
+// next and the row's values in one call, for readers of every row: moves
+// on as qbnx_clickhouse_next does, then lends the current row's values
+// (after the end, the last row's) without copies: values[i] and lengths[i]
+// for the first count columns, values[i] null for an SQL NULL, *filled
+// how many were written. They belong to the result set and stay until its
+// next row or its close. Answers what qbnx_clickhouse_next answers.
+MORROWCLICKHOUSECORE_EXPORT int32_t qbnx_clickhouse_next_row(uintptr_t resultSet, const char** values,
+                                                            int64_t* lengths, int32_t count, int32_t* filled);
 }

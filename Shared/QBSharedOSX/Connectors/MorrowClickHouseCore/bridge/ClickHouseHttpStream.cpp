@@ -185,6 +185,12 @@ bool ClickHouseHttpStream::pump(std::string* error)
         d->result = CURLE_ABORTED_BY_CALLBACK;
         return pump(error);
     }
+    // Keep the buffer small: drop what was read once it is most of it. Only
+    // here, before reading on, do lent lines move.
+    if (d->consumed > 65536 && d->consumed * 2 > d->body.size()) {
+        d->body.erase(0, d->consumed);
+        d->consumed = 0;
+    }
     int running = 0;
     const CURLMcode code = curl_multi_perform(d->multi, &running);
     if (code != CURLM_OK) {
@@ -209,23 +215,37 @@ bool ClickHouseHttpStream::pump(std::string* error)
 
 bool ClickHouseHttpStream::readLine(std::string* line, std::string* error)
 {
+    char* data = nullptr;
+    size_t length = 0;
+    if (!nextLine(&data, &length, error))
+        return false;
+    line->assign(data, length);
+    return true;
+}
+
+bool ClickHouseHttpStream::takeLine(char** line, size_t* length)
+{
+    char* const start = d->body.data() + d->consumed;
+    const auto* found = static_cast<const char*>(std::memchr(start, '\n', d->body.size() - d->consumed));
+    if (!found)
+        return false;
+    *line = start;
+    *length = size_t(found - start);
+    d->consumed += *length + 1;
+    return true;
+}
+
+bool ClickHouseHttpStream::nextLine(char** line, size_t* length, std::string* error)
+{
     for (;;) {
-        const size_t end = d->body.find('\n', d->consumed);
-        if (end != std::string::npos) {
-            line->assign(d->body, d->consumed, end - d->consumed);
-            d->consumed = end + 1;
-            // Keep the buffer small: drop what was read once it is most of it.
-            if (d->consumed > 65536 && d->consumed * 2 > d->body.size()) {
-                d->body.erase(0, d->consumed);
-                d->consumed = 0;
-            }
+        if (takeLine(line, length))
             return true;
-        }
         if (d->finished && d->result == CURLE_OK) {
             if (d->consumed >= d->body.size())
                 return false;
             // A last line without its line break.
-            line->assign(d->body, d->consumed, std::string::npos);
+            *line = d->body.data() + d->consumed;
+            *length = d->body.size() - d->consumed;
             d->consumed = d->body.size();
             return true;
         }

@@ -40,6 +40,13 @@ public:
     // The next line of the body, without its line break. False at the end
     // of the body, and when the transfer failed (*error set).
     bool readLine(std::string* line, std::string* error);
+    // The same without a copy: the line inside the stream's buffer, whose
+    // bytes the caller may change. Lines lent stay where they are until
+    // the stream reads on (here, atEnd or drain) for want of a whole line.
+    bool nextLine(char** line, size_t* length, std::string* error);
+    // A whole line already received, lent as nextLine lends it; false when
+    // none is, without reading on.
+    bool takeLine(char** line, size_t* length);
     // True when nothing but the end follows the lines read so far.
     bool atEnd(std::string* error);
     // Reads the rest of the body.

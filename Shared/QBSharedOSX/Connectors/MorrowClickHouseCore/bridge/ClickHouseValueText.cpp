@@ -197,21 +197,20 @@ std::string renderMap(std::string_view text, const ClickHouseValueText::Type& ty
     return out + "]";
 }
 
-std::string renderDecimal(std::string_view text)
+// A decimal without the zeros after its point (and the point when nothing
+// is left after it): a cut of the text, but for "-0", which reads "0".
+std::string_view decimalWithoutTrailingZeros(std::string_view text)
 {
-    std::string out(text);
-    const size_t point = out.find('.');
-    if (point == std::string::npos)
-        return out;
-    size_t end = out.size();
-    while (end > point + 1 && out[end - 1] == '0')
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos)
+        return text;
+    size_t end = text.size();
+    while (end > point + 1 && text[end - 1] == '0')
         --end;
     if (end == point + 1)
         --end;
-    out.resize(end);
-    if (out == "-0")
-        out = "0";
-    return out;
+    text = text.substr(0, end);
+    return end == 2 && text[0] == '-' && text[1] == '0' ? std::string_view("0") : text;
 }
 
 // The server writes the shortest digits already: a plain decimal whose
@@ -245,7 +244,8 @@ bool isPlainShortForm(std::string_view text)
     return true;
 }
 
-std::string renderFloat(std::string_view text, bool single)
+// A constant for the texts of nan and the infinities; empty for others.
+std::string_view specialFloatText(std::string_view text)
 {
     if (text == "nan" || text == "-nan")
         return "NaN";
@@ -253,14 +253,24 @@ std::string renderFloat(std::string_view text, bool single)
         return "+Inf";
     if (text == "-inf")
         return "-Inf";
-    if (isPlainShortForm(text))
-        return std::string(text);
-    // Numbers come in the C locale whatever the process's locale is.
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::string(text);
-    return ClickHouseValueText::shortestFloat(value, single);
+    return {};
+}
+
+ClickHouseValueText::Rendered renderedSpan(const char* data, size_t length)
+{
+    ClickHouseValueText::Rendered rendered;
+    rendered.data = data;
+    rendered.length = length;
+    return rendered;
+}
+
+ClickHouseValueText::Rendered renderedInScratch(std::string* scratch, std::string_view text)
+{
+    ClickHouseValueText::Rendered rendered;
+    rendered.scratchOffset = scratch->size();
+    rendered.length = text.size();
+    scratch->append(text);
+    return rendered;
 }
 
 } // namespace
@@ -303,14 +313,22 @@ ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name)
 
 std::string ClickHouseValueText::unescapeField(std::string_view field)
 {
-    if (field.find('\\') == std::string_view::npos)
-        return std::string(field);
-    std::string out;
-    out.reserve(field.size());
-    for (size_t i = 0; i < field.size(); ++i) {
-        char c = field[i];
-        if (c == '\\' && i + 1 < field.size()) {
-            c = field[++i];
+    std::string out(field);
+    out.resize(unescapeInPlace(out.data(), out.size()));
+    return out;
+}
+
+size_t ClickHouseValueText::unescapeInPlace(char* field, size_t length)
+{
+    char* const end = field + length;
+    char* from = static_cast<char*>(std::memchr(field, '\\', length));
+    if (!from)
+        return length;
+    char* to = from;
+    while (from < end) {
+        char c = *from++;
+        if (c == '\\' && from < end) {
+            c = *from++;
             switch (c) {
             case 'b': c = '\b'; break;
             case 'f': c = '\f'; break;
@@ -323,77 +341,149 @@ std::string ClickHouseValueText::unescapeField(std::string_view field)
             default: break;
             }
         }
-        out += c;
+        *to++ = c;
     }
-    return out;
+    return size_t(to - field);
 }
 
 std::optional<std::string> ClickHouseValueText::render(std::string_view field, const Type& type)
 {
-    if (field == "\\N")
+    std::string copy(field);
+    std::string scratch;
+    const Rendered rendered = renderInPlace(copy.data(), copy.size(), type, &scratch);
+    if (rendered.isNull())
         return std::nullopt;
+    if (rendered.scratchOffset != Rendered::inField)
+        return scratch.substr(rendered.scratchOffset, rendered.length);
+    return std::string(rendered.data, rendered.length);
+}
+
+ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, size_t length, const Type& type,
+                                                                std::string* scratch)
+{
+    const std::string_view text(field, length);
+    if (length == 2 && field[0] == '\\' && field[1] == 'N')
+        return {};
     switch (type.kind) {
     case Kind::Float32:
-    case Kind::Float64:
-        return renderFloat(field, type.kind == Kind::Float32);
-    case Kind::Decimal:
-        return renderDecimal(field);
-    case Kind::Date:
-        return field.size() == 10 ? std::string(field) + " 00:00:00" : std::string(field);
-    case Kind::DateTime64: {
-        const size_t point = field.find('.');
-        return std::string(point == std::string_view::npos ? field : field.substr(0, point));
+    case Kind::Float64: {
+        if (isPlainShortForm(text))
+            return renderedSpan(field, length);
+        const std::string_view special = specialFloatText(text);
+        if (!special.empty())
+            return renderedSpan(special.data(), special.size());
+        // Numbers come in the C locale whatever the process's locale is.
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size())
+            return renderedSpan(field, length);
+        char buffer[shortestFloatSize];
+        const size_t written = writeShortestFloat(value, type.kind == Kind::Float32, buffer);
+        return renderedInScratch(scratch, std::string_view(buffer, written));
     }
-    case Kind::Bool:
-        return std::string(field == "1" || field == "true" ? "true" : "false");
+    case Kind::Decimal: {
+        const std::string_view cut = decimalWithoutTrailingZeros(text);
+        return renderedSpan(cut.data(), cut.size());
+    }
+    case Kind::Date:
+        if (length != 10)
+            return renderedSpan(field, length);
+        {
+            Rendered rendered = renderedInScratch(scratch, text);
+            scratch->append(" 00:00:00");
+            rendered.length = scratch->size() - rendered.scratchOffset;
+            return rendered;
+        }
+    case Kind::DateTime64:
+        return renderedSpan(field, std::min(length, text.find('.')));
+    case Kind::Bool: {
+        const std::string_view word = text == "1" || text == "true" ? "true" : "false";
+        return renderedSpan(word.data(), word.size());
+    }
     case Kind::Array:
-        return renderArray(unescapeField(field), type);
+        return renderedInScratch(scratch, renderArray(unescapeField(text), type));
     case Kind::Map:
-        return renderMap(unescapeField(field), type);
+        return renderedInScratch(scratch, renderMap(unescapeField(text), type));
     case Kind::DateTime:
     case Kind::Text:
         break;
     }
-    return unescapeField(field);
+    return renderedSpan(field, unescapeInPlace(field, length));
 }
 
 std::string ClickHouseValueText::shortestFloat(double value, bool single)
 {
+    char buffer[shortestFloatSize];
+    return std::string(buffer, writeShortestFloat(value, single, buffer));
+}
+
+size_t ClickHouseValueText::writeShortestFloat(double value, bool single, char* out)
+{
+    const auto put = [out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
+    };
     if (std::isnan(value))
-        return "NaN";
+        return put("NaN");
     if (std::isinf(value))
-        return value > 0 ? "+Inf" : "-Inf";
-    char buffer[64];
+        return put(value > 0 ? "+Inf" : "-Inf");
+    char scientific[40];
     // The shortest digits, in scientific form: d.ddde±x.
-    const auto result = single ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
+    const auto result = single ? std::to_chars(scientific, scientific + sizeof scientific, static_cast<float>(value),
                                                std::chars_format::scientific)
-                               : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string scientific(buffer, result.ptr);
-    const size_t e = scientific.find('e');
-    std::string mantissa = scientific.substr(0, e);
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
-    const bool negative = !mantissa.empty() && mantissa[0] == '-';
+                               : std::to_chars(scientific, scientific + sizeof scientific, value,
+                                               std::chars_format::scientific);
+    const char* at = scientific;
+    const char* const end = result.ptr;
+    const bool negative = at < end && *at == '-';
     if (negative)
-        mantissa.erase(0, 1);
-    std::string digits;
-    for (const char c : mantissa)
-        if (c != '.')
-            digits += c;
-    std::string out = negative ? "-" : "";
+        ++at;
+    char digits[32];
+    size_t count = 0;
+    for (; at < end && *at != 'e'; ++at)
+        if (*at != '.' && count < sizeof digits)
+            digits[count++] = *at;
+    int exponent = 0;
+    if (at < end && *++at == '+')
+        ++at;
+    std::from_chars(at, end, exponent);
+
+    char* o = out;
+    if (negative)
+        *o++ = '-';
     if (exponent < -4 || exponent >= 6) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += '.' + digits.substr(1);
-        char exponentText[16];
-        std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return out + exponentText;
+        *o++ = digits[0];
+        if (count > 1) {
+            *o++ = '.';
+            std::memcpy(o, digits + 1, count - 1);
+            o += count - 1;
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *o++ = '0';
+        o = std::to_chars(o, o + 4, magnitude).ptr;
+    } else if (exponent < 0) {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            *o++ = '0';
+        std::memcpy(o, digits, count);
+        o += count;
+    } else {
+        const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+        std::memcpy(o, digits, std::min(count, integerDigits));
+        o += std::min(count, integerDigits);
+        for (size_t i = count; i < integerDigits; ++i)
+            *o++ = '0';
+        if (count > integerDigits) {
+            *o++ = '.';
+            std::memcpy(o, digits + integerDigits, count - integerDigits);
+            o += count - integerDigits;
+        }
     }
-    if (exponent < 0)
-        return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= integerDigits)
-        return out + digits + std::string(integerDigits - digits.size(), '0');
-    return out + digits.substr(0, integerDigits) + '.' + digits.substr(integerDigits);
+    return size_t(o - out);
 }
 
 void ClickHouseValueText::splitLine(std::string_view line, std::vector<std::string_view>* fields)

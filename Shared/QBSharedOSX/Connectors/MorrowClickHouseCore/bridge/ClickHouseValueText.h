@@ -2,6 +2,7 @@
 
 #include "MorrowClickHouseCoreExport.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,16 +21,36 @@ public:
         std::vector<Type> arguments;
     };
 
+    // Where renderInPlace put a value: nowhere (SQL NULL), at data (inside
+    // the field or a constant), or at scratchOffset in the caller's scratch.
+    struct Rendered {
+        static constexpr size_t inField = size_t(-1);
+        const char* data = nullptr;
+        size_t length = 0;
+        size_t scratchOffset = inField;
+        bool isNull() const { return !data && scratchOffset == inField; }
+    };
+
     // "Nullable(Array(String))" and the like; unknown types read as text.
     static Type parseType(std::string_view name);
     // The field as ClickHouse escapes it in tab-separated output (\t, \n,
     // \\, \N for NULL …); nothing for NULL.
     static std::optional<std::string> render(std::string_view field, const Type& type);
+    // The same, reading a row without copies: escapes are undone and cuts
+    // made inside the field; only texts that grow (dates, floats written
+    // again, arrays, maps) are appended to the scratch, which keeps its
+    // capacity from row to row.
+    static Rendered renderInPlace(char* field, size_t length, const Type& type, std::string* scratch);
     // The escapes of tab-separated output undone.
     static std::string unescapeField(std::string_view field);
+    // The same inside the field; answers the new length (never longer).
+    static size_t unescapeInPlace(char* field, size_t length);
     // The shortest text that reads back as the same number: exponent form
     // below 1e-4 and from 1e6 on ("1.234567e+06", "1e-05"), else plain.
     static std::string shortestFloat(double value, bool single);
+    // The same into out (at least shortestFloatSize bytes); answers the length.
+    static constexpr size_t shortestFloatSize = 48;
+    static size_t writeShortestFloat(double value, bool single, char* out);
     // Splits one line of tab-separated output at its tabs.
     static void splitLine(std::string_view line, std::vector<std::string_view>* fields);
 };

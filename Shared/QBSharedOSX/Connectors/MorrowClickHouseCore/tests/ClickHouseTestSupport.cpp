@@ -2,6 +2,7 @@
 
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
+#include "bridge/ClickHouseBridge.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -14,6 +15,13 @@
 #include <QUuid>
 
 namespace ClickHouseTest {
+
+std::string takeText(char* text)
+{
+    const std::string copy = text ? text : "<null>";
+    qbnx_clickhouse_free_cstring(text);
+    return copy;
+}
 
 std::shared_ptr<ClickHouseDatabaseConnectionDetails> details()
 {

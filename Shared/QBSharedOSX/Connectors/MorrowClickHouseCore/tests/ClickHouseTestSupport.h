@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class ClickHouseClient;
 class ClickHouseDatabaseConnectionDetails;
@@ -13,6 +14,9 @@ class QBDatabaseResultSet;
 class QBDatabaseResultSetHelper;
 
 namespace ClickHouseTest {
+
+// A text the bridge answered, handed back; "<null>" for none.
+std::string takeText(char* text);
 
 // Details for the test server's HTTP port (MORROW_TEST_CLICKHOUSE), plain.
 std::shared_ptr<ClickHouseDatabaseConnectionDetails> details();

@@ -1,3 +1,5 @@
+#include "ClickHouseTestSupport.h"
+
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "bridge/ClickHouseBridge.h"
@@ -14,16 +16,9 @@
 
 namespace {
 
-std::string takeText(char* text)
-{
-    const std::string copy = text ? text : "<null>";
-    qbnx_clickhouse_free_cstring(text);
-    return copy;
-}
-
 std::string lastError()
 {
-    return takeText(qbnx_clickhouse_last_error());
+    return ClickHouseTest::takeText(qbnx_clickhouse_last_error());
 }
 
 QJsonObject configFor(const ClickHouseDatabaseConnectionDetails& details)
@@ -109,18 +104,18 @@ TEST(ClickHouseBridge, MisusedHandlesAnswerLikeHandleZero)
     const uintptr_t rows = qbnx_clickhouse_run_query(connection, "SELECT 1 AS a");
     ASSERT_NE(rows, 0u) << lastError();
     // Before the first row there is no value; a result set is no connection.
-    EXPECT_EQ(takeText(qbnx_clickhouse_column_value(rows, 0)), "<null>");
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_column_value(rows, 0)), "<null>");
     EXPECT_EQ(qbnx_clickhouse_run_query(rows, "SELECT 1"), 0u);
     EXPECT_EQ(lastError(), "not connected");
     EXPECT_EQ(qbnx_clickhouse_next(connection), 0);
     EXPECT_EQ(qbnx_clickhouse_column_count(connection), 0);
     EXPECT_EQ(qbnx_clickhouse_next(rows), 1);
-    EXPECT_EQ(takeText(qbnx_clickhouse_column_value(rows, 0)), "1");
-    EXPECT_EQ(takeText(qbnx_clickhouse_column_value(rows, 1)), "<null>");
-    EXPECT_EQ(takeText(qbnx_clickhouse_column_value(rows, -1)), "<null>");
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_column_value(rows, 0)), "1");
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_column_value(rows, 1)), "<null>");
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_column_value(rows, -1)), "<null>");
     EXPECT_EQ(qbnx_clickhouse_next(rows), 0);
     // The last row stays readable after the end.
-    EXPECT_EQ(takeText(qbnx_clickhouse_column_value(rows, 0)), "1");
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_column_value(rows, 0)), "1");
     qbnx_clickhouse_close_result_set(rows);
     qbnx_clickhouse_close_result_set(rows);
     EXPECT_EQ(qbnx_clickhouse_next(rows), 0);
@@ -128,5 +123,5 @@ TEST(ClickHouseBridge, MisusedHandlesAnswerLikeHandleZero)
     qbnx_clickhouse_disconnect(connection);
     EXPECT_EQ(qbnx_clickhouse_execute(connection, "SELECT 1"), -1);
     EXPECT_EQ(lastError(), "not connected");
-    EXPECT_EQ(takeText(qbnx_clickhouse_server_version(connection)), "");
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_server_version(connection)), "");
 }

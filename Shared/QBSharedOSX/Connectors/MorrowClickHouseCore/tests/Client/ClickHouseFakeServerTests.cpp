@@ -4,6 +4,7 @@
 
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
+#include "bridge/ClickHouseBridge.h"
 
 #include <ClickHouse/FakeClickHouseServer.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -13,9 +14,13 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -47,6 +52,20 @@ std::shared_ptr<ClickHouseDatabaseConnectionDetails> fakeDetails(const FakeClick
     details->setUsername(QStringLiteral("u"));
     details->setPassword(password);
     return details;
+}
+
+// Moves to the next row through next_row: its answer, and the values lent
+// ("<null>" for NULL).
+std::pair<int32_t, std::vector<std::string>> nextLentRow(uintptr_t rows, int32_t columns)
+{
+    std::vector<const char*> values(static_cast<size_t>(columns));
+    std::vector<int64_t> lengths(static_cast<size_t>(columns));
+    int32_t filled = -1;
+    const int32_t answer = qbnx_clickhouse_next_row(rows, values.data(), lengths.data(), columns, &filled);
+    std::vector<std::string> row;
+    for (int32_t i = 0; i < filled; ++i)
+        row.push_back(values[size_t(i)] ? std::string(values[size_t(i)], size_t(lengths[size_t(i)])) : "<null>");
+    return {answer, row};
 }
 
 } // namespace
@@ -168,4 +187,69 @@ TEST(ClickHouseFakeServer, RowsReachTheGridWhileTheBodyStillArrives)
     EXPECT_EQ(holder->resultSets().value(0)->numberOfRows(), 150u);
     ASSERT_GE(firstHandOver, 0);
     EXPECT_LT(firstHandOver, total - 500) << "the first hundred rows waited for the whole body";
+}
+
+TEST(ClickHouseFakeServer, RowsSplitAcrossPiecesAndTheLastRowOutlivesTheBufferGrowing)
+{
+    // A row cut inside an escape, rows arriving after a pause, then an
+    // exception long enough to make the stream's buffer grow.
+    QByteArray first = FakeClickHouseServer::tsvBody({"i", "s"}, {"UInt32", "String"}, {});
+    for (int i = 0; i < 100; ++i)
+        first += QByteArray::number(i) + "\ta\\tb\n";
+    first += "100\tsplit\\";
+    const QByteArray second = "nhere\n101\tlast\\\\\n";
+    const QByteArray exception = "Code: 395, e.displayText() = DB::Exception: " + QByteArray(300000, 'x') + "\n";
+    FakeClickHouseServer server(withLogin([&](const Request&) { return Reply{200, {first, second, exception}, 100}; }));
+    const QJsonObject config{{"host", "127.0.0.1"}, {"port", server.port()}, {"username", "u"}, {"password", kOddPassword}};
+    const uintptr_t connection = qbnx_clickhouse_connect(QJsonDocument(config).toJson().constData());
+    ASSERT_NE(connection, 0u) << ClickHouseTest::takeText(qbnx_clickhouse_last_error());
+    const uintptr_t rows = qbnx_clickhouse_run_query(connection, "SELECT split");
+    ASSERT_NE(rows, 0u) << ClickHouseTest::takeText(qbnx_clickhouse_last_error());
+    using Lent = std::pair<int32_t, std::vector<std::string>>;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(nextLentRow(rows, 2), (Lent{1, {std::to_string(i), "a\tb"}})) << i;
+    EXPECT_EQ(nextLentRow(rows, 2), (Lent{1, {"100", "split\nhere"}}));
+    EXPECT_EQ(nextLentRow(rows, 2), (Lent{1, {"101", "last\\"}}));
+    // The last row stays readable, whole, after the stream read on.
+    EXPECT_EQ(nextLentRow(rows, 2), (Lent{0, {"101", "last\\"}}));
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_column_value(rows, 1)), "last\\");
+    EXPECT_EQ(ClickHouseTest::takeText(qbnx_clickhouse_result_error(rows)).rfind("Code: 395", 0), 0u);
+    qbnx_clickhouse_close_result_set(rows);
+    qbnx_clickhouse_disconnect(connection);
+}
+
+TEST(ClickHouseFakeServer, TheGridAndTheCursorReadValuesAlike)
+{
+    const QList<QByteArray> fields{"\\N", "", "\xff\xfe", "a\\tb", "x\\0y", "12.50", "caf\xc3\xa9"};
+    FakeClickHouseServer server(withLogin([&](const Request&) {
+        return Reply{200,
+                     {FakeClickHouseServer::tsvBody({"n", "e", "bad", "tab", "nul", "d", "utf8"},
+                                                    {"Nullable(String)", "String", "String", "String", "String",
+                                                     "Decimal(9, 2)", "String"},
+                                                    {fields})}};
+    }));
+    ClickHouseClient client(fakeDetails(server));
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    const ClickHouseTest::TabRun run = ClickHouseTest::run(client, {QStringLiteral("SELECT values")});
+    const auto set = run.holder->resultSets().value(0);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(set->numberOfRows(), 1u);
+    const auto cursor = client.executeQuery(QStringLiteral("SELECT values"), &error);
+    ASSERT_TRUE(cursor) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(cursor->next());
+    const QVariantList expected{QVariant(), QStringLiteral(""), QVariant(), QStringLiteral("a\tb"),
+                                QString::fromUtf8("x\0y", 3), QStringLiteral("12.5"), QString::fromUtf8("caf\xc3\xa9")};
+    for (qsizetype column = 0; column < expected.size(); ++column) {
+        const QVariant grid = set->cellAt(0, quint64(column));
+        const QVariant read = cursor->objectForColumnIndex(quint64(column));
+        if (!expected[column].isValid()) {
+            EXPECT_TRUE(isQBNull(grid)) << column;
+            EXPECT_TRUE(isQBNull(read)) << column;
+            continue;
+        }
+        EXPECT_EQ(grid.toString(), expected[column].toString()) << column;
+        EXPECT_FALSE(isQBNull(grid)) << column;
+        EXPECT_EQ(read.toString(), expected[column].toString()) << column;
+    }
 }
