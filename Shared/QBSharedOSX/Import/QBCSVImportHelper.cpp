@@ -415,8 +415,11 @@ QByteArray firstLineOf(QFile& file)
 // Physical lines as the parser counts them: LF, CR and CR LF each end one.
 quint64 countLines(const QByteArray& bytes)
 {
-    quint64 lines = 0;
     const char* const end = bytes.constData() + bytes.size();
+    // Most files end lines with LF alone: counted in one quick sweep.
+    if (!std::memchr(bytes.constData(), '\r', size_t(bytes.size())))
+        return quint64(std::count(bytes.constData(), end, '\n'));
+    quint64 lines = 0;
     for (const char* at = bytes.constData(); at < end; ++at) {
         if (*at == '\n')
             ++lines;
