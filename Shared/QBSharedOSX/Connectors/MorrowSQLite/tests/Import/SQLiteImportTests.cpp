@@ -309,8 +309,8 @@ TEST_F(SQLiteImportTest, ARowRefusedAmongManyIsNamedAndUndoesThemAll)
     // sits in the middle of one, in the second batch.
     QList<QVariantList> rows;
     for (int index = 1; index <= 250; ++index)
-        rows.append({QVariant(qint64(index)), QVariant(QStringLiteral("r%1").arg(index))});
-    rows[169][0] = QVariant(qint64(5));
+        rows.append({QVariant(qint64(1000 + index)), QVariant(QStringLiteral("r%1").arg(index))});
+    rows[169][0] = QVariant(qint64(1005));
     QBError error;
     EXPECT_FALSE(insertBatches(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}),
                                MorrowBulkInsertProtocol::batchesOf(rows, 100), &error));
@@ -326,9 +326,9 @@ TEST_F(SQLiteImportTest, ARowRefusedAmongManyIsNamedAndUndoesThemAll)
                               MorrowBulkInsertProtocol::batchesOf(rows, 100), &error))
         << error.localizedDescription().toStdString();
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*), max(a) FROM t")),
-              QStringList{QStringLiteral("249|250")});
-    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT b FROM t WHERE a IN (5, 100, 170) ORDER BY a")),
-              (QStringList{QStringLiteral("r170"), QStringLiteral("r100")}));
+              QStringList{QStringLiteral("250|1250")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t WHERE a IN (100, 1005, 1170) ORDER BY a")),
+              (QStringList{QStringLiteral("100|keep"), QStringLiteral("1005|r170")}));
 }
 
 TEST_F(SQLiteImportTest, AValueThatDoesNotFitIsReportedWithItsRow)
