@@ -212,8 +212,8 @@ bool QBCSVDataTypeDetector::countsAsNull(const QString& text) const
     if (text.isEmpty())
         return m_treatBlankStringAsNull;
     return m_treatNullTextAsNull
-           && (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
-               || text.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0);
+           && ((text.size() == 4 && text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+               || (text.size() == 6 && text.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0));
 }
 
 QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::typeForColumnData(const QVariantList& values) const
@@ -243,7 +243,10 @@ QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::typeForColumnData(const QVari
             QStringView rest(text);
             if (rest.startsWith(u'$'))
                 rest = rest.mid(1);
-            const std::optional<WrittenNumber> parsed = parseNumber(m_locale, rest);
+            // The locale's parsers ask the system for its symbols on every call.
+            std::optional<WrittenNumber> parsed = plainNumber(rest, m_pointIsDecimal);
+            if (!parsed)
+                parsed = parseNumber(m_locale, rest);
             numeric = parsed ? Numeric::Yes : Numeric::No;
             // A real, or an integer past 64 bits, makes the column decimal.
             if (!isDecimal && (rest.contains(u'.') || (parsed && !parsed->isInteger)))
@@ -397,10 +400,11 @@ QBCSVDataTypeDetectorResult QBCSVDataTypeDetector::emptySummary()
 void QBCSVDataTypeDetector::addToSummary(QBCSVDataTypeDetectorResult& summary, QByteArrayView utf8) const
 {
     const QLatin1StringView bytes(utf8.data(), utf8.size());
+    // Only texts of four or six bytes can be NULL markers: the others skip the comparison.
     const bool isNull = utf8.isEmpty() ? m_treatBlankStringAsNull
                                        : m_treatNullTextAsNull
-                                             && (bytes.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
-                                                 || bytes.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0);
+                                             && ((utf8.size() == 4 && bytes.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+                                                 || (utf8.size() == 6 && bytes.compare(QLatin1String("<NULL>"), Qt::CaseInsensitive) == 0));
     if (isNull) {
         summary.setAllowsNulls(true);
         return;

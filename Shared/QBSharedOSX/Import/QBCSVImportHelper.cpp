@@ -416,8 +416,11 @@ QByteArray firstLineOf(QFile& file)
 // Physical lines as the parser counts them: LF, CR and CR LF each end one.
 quint64 countLines(const QByteArray& bytes)
 {
-    quint64 lines = 0;
     const char* const end = bytes.constData() + bytes.size();
+    // Most files end lines with LF alone: counted in one quick sweep.
+    if (!std::memchr(bytes.constData(), '\r', size_t(bytes.size())))
+        return quint64(std::count(bytes.constData(), end, '\n'));
+    quint64 lines = 0;
     for (const char* at = bytes.constData(); at < end; ++at) {
         if (*at == '\n')
             ++lines;
@@ -602,7 +605,8 @@ constexpr qint64 pieceBytes = 1 << 20;
 // reads on and gathers the rows of the pieces done, in text order. The first
 // failing piece in text order gives the error.
 void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImportHelper::ProgressBlock& progress,
-                   const PieceSummarizing* summarizing, const PieceHook& hook, const RowSink& sink, QBError& error)
+                   const PieceSummarizing* summarizing, const PieceHook& hook, const RowSink& sink, QBError& error,
+                   int threads)
 {
     std::mutex lock;
     std::condition_variable changed;
@@ -614,7 +618,6 @@ void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImpo
     std::atomic<qsizetype> failedPiece{std::numeric_limits<qsizetype>::max()};
     const auto failed = [&] { return failedPiece.load() != std::numeric_limits<qsizetype>::max(); };
 
-    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, 8);
     std::vector<std::thread> workers;
     workers.reserve(size_t(threads));
     for (int i = 0; i < threads; ++i) {
@@ -738,11 +741,18 @@ void parseInPieces(QFile& file, char seperator, qint64 fileSize, const QBCSVImpo
         error = readError;
 }
 
-// Streams the rows of a UTF-8 CSV file to the sink, a stretch at a time.
-// False and the error when the file cannot be read or a line is malformed.
+// Threads that parse a file read as fast as it can be.
+int allParsingThreads()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 8);
+}
+
+// Streams the rows of a UTF-8 CSV file to the sink, a stretch at a time,
+// parsed on that many threads. False and the error when the file cannot be
+// read or a line is malformed.
 bool streamCSVRows(const QString& utf8Path, char seperator, const QBCSVImportHelper::ProgressBlock& progress,
                    const PieceHook& hook, const RowSink& sink, QBError* error,
-                   const PieceSummarizing* summarizing = nullptr)
+                   const PieceSummarizing* summarizing = nullptr, int threads = allParsingThreads())
 {
     QFile file(utf8Path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -766,7 +776,7 @@ bool streamCSVRows(const QString& utf8Path, char seperator, const QBCSVImportHel
             sink(std::move(work), 100.0);
         }
     } else {
-        parseInPieces(file, seperator, size, progress, summarizing, hook, sink, collector.error);
+        parseInPieces(file, seperator, size, progress, summarizing, hook, sink, collector.error, threads);
     }
     if (!collector.error.isNull()) {
         QBSetError(error, collector.error);
@@ -780,6 +790,11 @@ bool streamCSVRows(const QString& utf8Path, char seperator, const QBCSVImportHel
 // the stream.
 class CSVRowStream : public QBImportRowStream {
 public:
+    // An insert takes a piece's rows about twice as fast as one thread
+    // parses them: a few threads keep it fed, where all of them would parse
+    // in bursts and take the processor from the inserting thread.
+    static int insertParsingThreads() { return std::clamp(QThread::idealThreadCount() / 4, 1, 3); }
+
     CSVRowStream(QString copyPath, char seperator, bool skipFirstRow, qsizetype columnCount, bool emptyAsNull,
                  bool nullTexts)
         : m_copyPath(std::move(copyPath))
@@ -802,7 +817,8 @@ public:
                     work.rows.removeFirst();
                 QBDatabaseImportHelper::processNullsInRows(work.rows, m_emptyAsNull, quint64(m_columnCount), m_nullTexts);
             },
-            [&](PieceWork&& work, double percent) { return handler(std::move(work.rows), percent); }, error);
+            [&](PieceWork&& work, double percent) { return handler(std::move(work.rows), percent); }, error, nullptr,
+            insertParsingThreads());
     }
 
 private:

@@ -211,6 +211,10 @@ struct BoundRows {
     QBError error;
 };
 
+// Rows one INSERT statement takes at most (fewer when the table's columns
+// would pass the parameter limit).
+constexpr int rowsPerInsertStatement = 32;
+
 // Batches bound ahead of the statement at most.
 constexpr size_t boundBatchesAhead = 3;
 
@@ -457,19 +461,73 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
     }
     sqlite3* const handle = database ? database->sqliteHandle() : nullptr;
     if (!settings().generateOnlyFileHandle() && handle) {
+        const qsizetype columns = mappings.size();
+        // Several rows per statement: a step's own work (opening the table,
+        // ending the statement) is then shared by its rows, about a third
+        // of the insert's time when each row is a statement of its own.
+        const qsizetype variables = qsizetype(sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+        const qsizetype rowsPerStatement = std::clamp<qsizetype>(variables / std::max<qsizetype>(1, columns), 1,
+                                                                 qsizetype(rowsPerInsertStatement));
         QStringList parameters;
-        for (qsizetype column = 0; column < mappings.size(); ++column)
+        for (qsizetype column = 0; column < columns; ++column)
             parameters.append(QStringLiteral("?"));
-        const QString sql = head + QStringLiteral(" VALUES (") + parameters.join(u',') + u')';
-        const QByteArray sqlBytes = sql.toUtf8();
-        sqlite3_stmt* prepared = nullptr;
-        if (sqlite3_prepare_v3(handle, sqlBytes.constData(), int(sqlBytes.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
-                               nullptr)
-            != SQLITE_OK) {
-            sqlite3_finalize(prepared);
-            return fail(makeErrorFromError(database->lastError(), sql));
-        }
-        StatementPtr statement(prepared);
+        const QString rowParameters = u'(' + parameters.join(u',') + u')';
+        const auto prepare = [&](qsizetype rows, StatementPtr& statement) {
+            QStringList values;
+            for (qsizetype row = 0; row < rows; ++row)
+                values.append(rowParameters);
+            const QString sql = head + QStringLiteral(" VALUES ") + values.join(u',');
+            const QByteArray sqlBytes = sql.toUtf8();
+            sqlite3_stmt* prepared = nullptr;
+            if (sqlite3_prepare_v3(handle, sqlBytes.constData(), int(sqlBytes.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &prepared, nullptr)
+                != SQLITE_OK) {
+                sqlite3_finalize(prepared);
+                return fail(makeErrorFromError(database->lastError(), sql));
+            }
+            statement.reset(prepared);
+            return true;
+        };
+        StatementPtr single;
+        StatementPtr several;
+        if (!prepare(1, single) || (rowsPerStatement > 1 && !prepare(rowsPerStatement, several)))
+            return false;
+        const auto bindRow = [&](sqlite3_stmt* statement, int firstParameter, const Binding* row, const char* texts) {
+            for (qsizetype column = 0; column < columns; ++column) {
+                const Binding& binding = row[column];
+                const int parameter = firstParameter + int(column) + 1;
+                switch (binding.kind) {
+                case Binding::Null:
+                    sqlite3_bind_null(statement, parameter);
+                    break;
+                case Binding::Integer:
+                    sqlite3_bind_int64(statement, parameter, binding.integer);
+                    break;
+                case Binding::Real:
+                    sqlite3_bind_double(statement, parameter, binding.real);
+                    break;
+                case Binding::Text:
+                    sqlite3_bind_text64(statement, parameter, texts + binding.offset, sqlite3_uint64(binding.length),
+                                        SQLITE_STATIC, SQLITE_UTF8);
+                    break;
+                }
+            }
+        };
+        // Steps the statement of rows first to last once; the error names them.
+        const auto step = [&](sqlite3_stmt* statement, qsizetype first, qsizetype last, QBError* stepError) {
+            const int result = sqlite3_step(statement);
+            if (result == SQLITE_DONE) {
+                sqlite3_reset(statement);
+                return true;
+            }
+            const QBError cause = database->lastError();
+            sqlite3_reset(statement);
+            const QString rows = first == last ? QStringLiteral("Row %1").arg(first)
+                                               : QStringLiteral("Rows %1 to %2").arg(first).arg(last);
+            *stepError = QBError::withDescription(cause.domain(), cause.code(),
+                                                  QStringLiteral("%1: %2").arg(rows, cause.localizedDescription()));
+            return false;
+        };
         // One thread turns the batches into parameters while this one binds
         // and steps them: the database work alone stays on this thread.
         BindingPipeline bindings(
@@ -485,43 +543,39 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
                 }
                 return QBError();
             },
-            mappings.size());
-        qsizetype rowNumber = 0;
+            columns);
+        qsizetype rowsDone = 0;
         while (std::optional<BoundRows> batch = bindings.next()) {
             progress.beginBatch(batch->percent, batch->rows);
-            for (qsizetype index = 0; index < batch->rows; ++index) {
-                progress.row(index);
-                ++rowNumber;
-                const Binding* const row = batch->bindings.data() + index * mappings.size();
-                for (qsizetype column = 0; column < mappings.size(); ++column) {
-                    const Binding& binding = row[column];
-                    const int parameter = int(column + 1);
-                    switch (binding.kind) {
-                    case Binding::Null:
-                        sqlite3_bind_null(statement.get(), parameter);
-                        break;
-                    case Binding::Integer:
-                        sqlite3_bind_int64(statement.get(), parameter, binding.integer);
-                        break;
-                    case Binding::Real:
-                        sqlite3_bind_double(statement.get(), parameter, binding.real);
-                        break;
-                    case Binding::Text:
-                        sqlite3_bind_text64(statement.get(), parameter, batch->buffer.constData() + binding.offset,
-                                            sqlite3_uint64(binding.length), SQLITE_STATIC, SQLITE_UTF8);
-                        break;
+            const char* const texts = batch->buffer.constData();
+            const Binding* const rows = batch->bindings.data();
+            for (qsizetype index = 0; index < batch->rows;) {
+                const qsizetype count = batch->rows - index >= rowsPerStatement ? rowsPerStatement : 1;
+                sqlite3_stmt* const statement = count > 1 ? several.get() : single.get();
+                for (qsizetype row = 0; row < count; ++row) {
+                    progress.row(index + row);
+                    bindRow(statement, int(row * columns), rows + (index + row) * columns, texts);
+                }
+                QBError stepError;
+                if (!step(statement, rowsDone + 1, rowsDone + count, &stepError)) {
+                    // A failed statement took back its rows, unless the
+                    // failure ended the whole transaction: then nothing
+                    // may be written outside it. Otherwise the rows go
+                    // again one by one, to name the one refused.
+                    if (count == 1 || sqlite3_get_autocommit(handle)) {
+                        bindings.stop();
+                        return fail(stepError);
+                    }
+                    for (qsizetype row = 0; row < count; ++row) {
+                        bindRow(single.get(), 0, rows + (index + row) * columns, texts);
+                        if (!step(single.get(), rowsDone + row + 1, rowsDone + row + 1, &stepError)) {
+                            bindings.stop();
+                            return fail(stepError);
+                        }
                     }
                 }
-                const int result = sqlite3_step(statement.get());
-                if (result != SQLITE_DONE) {
-                    const QBError cause = database->lastError();
-                    sqlite3_reset(statement.get());
-                    bindings.stop();
-                    return fail(QBError::withDescription(
-                        cause.domain(), cause.code(),
-                        QStringLiteral("Row %1: %2").arg(rowNumber).arg(cause.localizedDescription())));
-                }
-                sqlite3_reset(statement.get());
+                index += count;
+                rowsDone += count;
             }
             if (!batch->error.isNull()) {
                 bindings.stop();
@@ -529,7 +583,8 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
             }
         }
         bindings.stop();
-        statement.reset();
+        single.reset();
+        several.reset();
         if (!sourceError.isNull())
             return fail(sourceError);
         QBError commitError;

@@ -10,8 +10,8 @@
 #include <optional>
 
 // Writes the rows of one import into one SQLite table inside one
-// transaction, so a failure anywhere leaves the table as it was: one
-// prepared INSERT, its parameters bound and stepped for every row (a
+// transaction, so a failure anywhere leaves the table as it was: prepared
+// INSERTs of up to 32 rows each, their parameters bound and stepped (a
 // thread of its own turns the next batches into parameters meanwhile). A
 // generate-only file gets multi-row INSERT statements of batchInsertSize
 // rows of literals instead. A value that cannot be written to its column,

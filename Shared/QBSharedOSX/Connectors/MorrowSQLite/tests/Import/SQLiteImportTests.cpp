@@ -303,6 +303,34 @@ TEST_F(SQLiteImportTest, AFailingBatchLeavesTheTableAsItWas)
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("2")});
 }
 
+TEST_F(SQLiteImportTest, ARowRefusedAmongManyIsNamedAndUndoesThemAll)
+{
+    // Batches of a hundred rows, so rows share statements; the refused row
+    // sits in the middle of one, in the second batch.
+    QList<QVariantList> rows;
+    for (int index = 1; index <= 250; ++index)
+        rows.append({QVariant(qint64(1000 + index)), QVariant(QStringLiteral("r%1").arg(index))});
+    rows[169][0] = QVariant(qint64(1005));
+    QBError error;
+    EXPECT_FALSE(insertBatches(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}),
+                               MorrowBulkInsertProtocol::batchesOf(rows, 100), &error));
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("Row 170: ")))
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("UNIQUE")))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t")), QStringList{QStringLiteral("100|keep")});
+
+    // Replacing, a key repeated within one statement ends with its later row,
+    // as row after row would.
+    ASSERT_TRUE(insertBatches(dbc, settingsFor({{"a", "INTEGER"}, {"b", "TEXT"}}, 2),
+                              MorrowBulkInsertProtocol::batchesOf(rows, 100), &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT count(*), max(a) FROM t")),
+              QStringList{QStringLiteral("250|1250")});
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t WHERE a IN (100, 1005, 1170) ORDER BY a")),
+              (QStringList{QStringLiteral("100|keep"), QStringLiteral("1005|r170")}));
+}
+
 TEST_F(SQLiteImportTest, AValueThatDoesNotFitIsReportedWithItsRow)
 {
     const auto settings = settingsFor({{"a", "INTEGER"}, {"b", "TEXT", false}}, 1, 1);
