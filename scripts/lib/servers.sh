@@ -32,4 +32,5 @@ morrow_stop_servers() {
   for pid in "${morrow_started_pids[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  morrow_remove_sshd_accounts
 }

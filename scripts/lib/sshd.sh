@@ -1,10 +1,11 @@
 # Starts an OpenSSH server for the SSH tunnel tests: loopback only, a high
 # port, its own host key and configuration, and a test account that logs in
 # by password, by key and by keyboard-interactive exchange (PAM). Sourced by
-# servers.sh; the account is reused when it exists and gets a new random
-# password on every run.
+# servers.sh. Each run has an account of its own (named after its port) with a
+# random password, removed when the servers stop, so runs side by side never
+# change each other's password.
 
-morrow_sshd_user=morrowssh
+morrow_sshd_users=()
 
 morrow_free_port() {
   local port
@@ -30,12 +31,16 @@ morrow_start_sshd() {
   fi
   mkdir -p "$dir"
 
-  if ! id "$morrow_sshd_user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$morrow_sshd_user"
+  local port
+  port="$(morrow_free_port)"
+  local user="morrowssh$port"
+  if ! id "$user" >/dev/null 2>&1; then
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" || return 1
   fi
+  morrow_sshd_users+=("$user")
   local password
   password="morrow-$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
-  echo "$morrow_sshd_user:$password" | chpasswd
+  echo "$user:$password" | chpasswd
 
   # sshd insists on its privilege-separation folder.
   mkdir -p /run/sshd
@@ -47,8 +52,6 @@ morrow_start_sshd() {
     >"$dir/authorized_keys"
   chmod 0644 "$dir/authorized_keys"
 
-  local port
-  port="$(morrow_free_port)"
   # The keys are handed over by a root-run command, so the account never
   # needs to reach into the build tree.
   cat >"$dir/sshd_config" <<CONFIG
@@ -56,7 +59,7 @@ Port $port
 ListenAddress 127.0.0.1
 HostKey $dir/ssh_host_ed25519_key
 PidFile $dir/sshd.pid
-AllowUsers $morrow_sshd_user
+AllowUsers $user
 PermitRootLogin no
 UsePAM yes
 KbdInteractiveAuthentication yes
@@ -88,8 +91,17 @@ CONFIG
   done
 
   export MORROW_TEST_SSH="127.0.0.1:$port"
-  export MORROW_TEST_SSH_USER="$morrow_sshd_user"
+  export MORROW_TEST_SSH_USER="$user"
   export MORROW_TEST_SSH_PASSWORD="$password"
   export MORROW_TEST_SSH_KEY="$keys/ed25519"
   export MORROW_TEST_SSH_HOST_KEY="$dir/ssh_host_ed25519_key.pub"
+}
+
+# After the servers have stopped: the run's accounts go with them.
+morrow_remove_sshd_accounts() {
+  local user
+  for user in "${morrow_sshd_users[@]}"; do
+    userdel "$user" 2>/dev/null || true
+  done
+  morrow_sshd_users=()
 }
