@@ -111,7 +111,10 @@ bool pumpUntil(const std::function<bool()>& done, double seconds = 600)
     while (!done()) {
         if (BenchSupport::secondsSince(start) > seconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Sleeps until the next event, as the application's own loop does,
+        // rather than spinning a core the worker may need; the stall meter's
+        // timer wakes it at least every 5 ms.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -186,8 +189,13 @@ void BM_DocumentFirstRows(benchmark::State& state)
         FirstPaintWatcher watcher(grid, dataStart);
         grid->resultsTableView()->viewport()->installEventFilter(&watcher);
         bool loaded = false;
+        double allRowsSeconds = -1;
         QObject::connect(data, &SQLiteDataViewController::rowsLoaded, &watcher, [&] {
             loaded = data->pendingLoads() == 0 && grid->totalRecordsCount() == quint64(rows);
+            // Stamped as the last rows reach the grid, not when the pump
+            // loop next looks (after whatever paint is under way).
+            if (loaded && allRowsSeconds < 0)
+                allRowsSeconds = BenchSupport::secondsSince(dataStart);
         });
         tree->selectTableNamed(QStringLiteral("t"));
         window->onData(QVariant());
@@ -200,7 +208,6 @@ void BM_DocumentFirstRows(benchmark::State& state)
             state.SkipWithError("the Data tab did not get every row");
             return;
         }
-        const double allRowsSeconds = BenchSupport::secondsSince(dataStart);
         const double longestStall = stalls.longest;
         QCoreApplication::processEvents();
         const long long after = residentKilobytes();

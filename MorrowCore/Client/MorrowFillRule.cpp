@@ -8,6 +8,14 @@ bool MorrowFillRule::endsHandOver(qint64 rowsRead) const
     return rowsRead >= 1 && rowsRead >= firstHandOver && (rowsRead - firstHandOver) % size == 0;
 }
 
+qint64 MorrowFillRule::nextHandOverAfter(qint64 rowsRead) const
+{
+    const qint64 size = std::max<qint64>(handOverSize, 1);
+    const qint64 start = std::max({rowsRead + 1, firstHandOver, qint64(1)});
+    const qint64 steps = (start - firstHandOver + size - 1) / size;
+    return firstHandOver + steps * size;
+}
+
 QList<qint64> MorrowFillRule::handOverSizes(qint64 rows) const
 {
     QList<qint64> sizes;

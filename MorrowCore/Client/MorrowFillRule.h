@@ -19,6 +19,9 @@ struct MORROWCORE_EXPORT MorrowFillRule {
 
     // True when the rows read so far (1 or more) end a hand-over.
     bool endsHandOver(qint64 rowsRead) const;
+    // The first row count past rowsRead (0 or more) that ends a hand-over:
+    // a fetch compares its count with it instead of asking at every row.
+    qint64 nextHandOverAfter(qint64 rowsRead) const;
     // The sizes of the hand-overs of a result of that many rows, in order.
     QList<qint64> handOverSizes(qint64 rows) const;
 };

@@ -47,6 +47,7 @@ MorrowResultSetFiller::Outcome MorrowResultSetFiller::fillRows(MorrowDatabaseRes
     };
     QBError readError;
     qint64 rowsRead = 0;
+    qint64 handOverAt = m_rule.nextHandOverAfter(0);
     while (cursor.next(&readError)) {
         if (!hasColumns)
             continue;
@@ -59,7 +60,8 @@ MorrowResultSetFiller::Outcome MorrowResultSetFiller::fillRows(MorrowDatabaseRes
         ++rowsRead;
         if (rowsRead == 1 && m_rule.columnTypesFromFirstRow)
             set.setColumnTypes(cursor.columnTypes());
-        if (m_rule.endsHandOver(rowsRead)) {
+        if (rowsRead == handOverAt) {
+            handOverAt = m_rule.nextHandOverAfter(rowsRead);
             handOver();
             if (isCancelled())
                 return Outcome::Cancelled;

@@ -140,6 +140,23 @@ TEST(MorrowFillRuleTest, HandOverSizesFollowEachConnectorsRule)
         EXPECT_EQ(rule(c.first).handOverSizes(c.rows), c.sizes) << c.first << " " << c.rows;
 }
 
+TEST(MorrowFillRuleTest, TheNextHandOverIsTheFirstCountThatEndsOne)
+{
+    for (const qint64 first : {0, 1, 7, 99, 100, 250}) {
+        for (const qint64 size : {1, 3, 100}) {
+            MorrowFillRule rule;
+            rule.firstHandOver = first;
+            rule.handOverSize = size;
+            for (qint64 read = 0; read <= 400; ++read) {
+                qint64 expected = read + 1;
+                while (!rule.endsHandOver(expected))
+                    ++expected;
+                EXPECT_EQ(rule.nextHandOverAfter(read), expected) << first << " " << size << " " << read;
+            }
+        }
+    }
+}
+
 TEST(MorrowResultSetFillerTest, RowsArriveInHandOversAndAreCounted)
 {
     for (const qint64 first : {1, 99, 0}) {

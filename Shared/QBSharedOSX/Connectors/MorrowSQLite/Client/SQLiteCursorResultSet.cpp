@@ -2,6 +2,16 @@
 
 #include "Wrapper/SQLiteCursor.h"
 
+#include <sqlite3.h>
+
+namespace {
+
+// Rows stepped under one hold of the connection's lock: short enough that
+// any other caller of the connection waits well under a millisecond.
+constexpr int rowsPerConnectionHold = 256;
+
+} // namespace
+
 SQLiteCursorResultSet::SQLiteCursorResultSet(SQLiteCursor& cursor) : m_cursor(cursor)
 {
     const int count = m_cursor.columnCount();
@@ -10,11 +20,32 @@ SQLiteCursorResultSet::SQLiteCursorResultSet(SQLiteCursor& cursor) : m_cursor(cu
         m_columnNames.append(m_cursor.columnNameForIndex(column));
 }
 
-SQLiteCursorResultSet::~SQLiteCursorResultSet() = default;
+SQLiteCursorResultSet::~SQLiteCursorResultSet()
+{
+    releaseConnection();
+}
 
 bool SQLiteCursorResultSet::next(QBError* error)
 {
-    return m_cursor.next(error);
+    if (m_held && ++m_rowsHeld >= rowsPerConnectionHold)
+        releaseConnection();
+    if (!m_held) {
+        m_held = m_cursor.connectionMutex();
+        if (m_held)
+            sqlite3_mutex_enter(m_held);
+    }
+    const bool row = m_cursor.next(error);
+    if (!row)
+        releaseConnection();
+    return row;
+}
+
+void SQLiteCursorResultSet::releaseConnection()
+{
+    if (m_held)
+        sqlite3_mutex_leave(m_held);
+    m_held = nullptr;
+    m_rowsHeld = 0;
 }
 
 QVariantList SQLiteCursorResultSet::columnTypes()

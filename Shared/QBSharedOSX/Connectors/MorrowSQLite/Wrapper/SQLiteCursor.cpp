@@ -110,8 +110,8 @@ void SQLiteCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const
     const int count = statement ? sqlite3_column_count(statement) : 0;
     for (int index = 0; index < count; ++index) {
         // One call into the connection per cell: the value's own accessors
-        // skip the connection mutex, which only this thread holds a use of
-        // while the statement runs (one block per connection at a time).
+        // skip the connection mutex (a reader that holds it across its
+        // rows, SQLiteCursorResultSet, makes this call's lock a recount).
         sqlite3_value* value = sqlite3_column_value(statement, index);
         switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
@@ -178,6 +178,11 @@ qint64 SQLiteCursor::longLongForColumnIndex(int index) const
 double SQLiteCursor::doubleForColumnIndex(int index) const
 {
     return m_statement ? sqlite3_column_double(statementOf(m_statement), index) : 0;
+}
+
+sqlite3_mutex* SQLiteCursor::connectionMutex() const
+{
+    return m_statement ? sqlite3_db_mutex(sqlite3_db_handle(statementOf(m_statement))) : nullptr;
 }
 
 void SQLiteCursor::close()

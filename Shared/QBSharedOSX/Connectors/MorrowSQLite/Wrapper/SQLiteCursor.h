@@ -9,6 +9,7 @@
 class QBDatabaseResultSetRowBatch;
 class QBError;
 class SQLiteDatabase;
+struct sqlite3_mutex;
 
 // A forward-only cursor over one prepared statement of an SQLiteDatabase.
 // It stays valid until closed, until its database closes, or until it is
@@ -36,6 +37,9 @@ public:
     bool boolForColumnIndex(int index) const;
     qint64 longLongForColumnIndex(int index) const;
     double doubleForColumnIndex(int index) const;
+    // The lock SQLite takes on every call into this cursor's connection;
+    // null when the connection has none.
+    sqlite3_mutex* connectionMutex() const;
     void close();
 
 private:

@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -69,6 +70,11 @@ QString timestampExpression(const QString& name, qint32 style)
         return name;
     }
 }
+
+// Rows handed to the grid as they come, more than a first screen holds.
+constexpr quint64 kRowsShownAtOnce = 1000;
+// How often the grid and the count follow a longer read.
+constexpr qint64 kLoadingUpdateMilliseconds = 100;
 
 QString joinedWidths(const QList<double>& widths)
 {
@@ -319,9 +325,19 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     const auto queued = std::make_shared<std::atomic<bool>>(false);
     const auto shown = std::make_shared<std::atomic<bool>>(false);
-    const auto rowsArrived = [self, holder, statement, generation, queued, shown] {
+    const auto lastUpdate = std::make_shared<std::atomic<qint64>>(0);
+    const auto rowsArrived = [self, holder, statement, generation, queued, shown, lastUpdate] {
+        // Every hand-over reaches the grid until the first screen is full;
+        // after that the count and the grid follow a few times a second, so
+        // the main thread paints for the user rather than per hundred rows.
+        const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (holder->totalResultCount() > kRowsShownAtOnce && now - lastUpdate->load() < kLoadingUpdateMilliseconds)
+            return;
         if (queued->exchange(true))
             return;
+        lastUpdate->store(now);
         fc_executeOnMainThread([self, holder, statement, generation, queued, shown] {
             queued->store(false);
             if (!self || generation != self->m_rowGeneration)
