@@ -107,7 +107,10 @@ TEST_F(MorrowSQLiteMacOSTest, AnOpenedFileListsItsTablesAndColumnsInANewMainWind
     const QModelIndex root = tree->index(0, 0);
     EXPECT_EQ(root.data().toString(), QStringLiteral("store.sqlite"));
     EXPECT_TRUE(document->databaseTreeViewController()->outlineView()->isExpanded(root));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return childTexts(tree->index(1, 0, root)).size() == 1; }));
+    // Tables and views are listed by loads of their own, in either order.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        return childTexts(tree->index(1, 0, root)).size() == 1 && childTexts(tree->index(0, 0, root)).size() == 3;
+    }));
     EXPECT_EQ(childTexts(root), (QStringList{QStringLiteral("Tables"), QStringLiteral("Views")}));
     const QModelIndex tables = tree->index(0, 0, root);
     // Views are not tables; a name with a quote is read, not injected.
