@@ -2,8 +2,11 @@
 // "\copy t to 'f' csv" of the same table in the same run. Each of ours
 // reports ratio_vs_psql, psql's seconds over ours (above 1.0 is faster than
 // psql), and peak_MB, the resident growth during the export:
-//   BM_CSVThroughExportJob  the table read through the connection pool into
-//                           a result set, then the result-set export job's CSV;
+//   BM_CSVThroughExportJob  the result-set export job's CSV of the query, its
+//                           rows written while the connection pool's client
+//                           fetches them;
+//   BM_CSVHeldRowsThenJob   the table read through the pool into a result
+//                           set first, then the job's CSV of the held rows;
 //   BM_InsertScript         the object export's INSERT script of the table.
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
@@ -134,8 +137,20 @@ Fixture& fixture()
     return *fixtureInstance();
 }
 
-// The table through the pool into a result set, then the job's CSV.
+// The job's CSV of the query, written while the rows are fetched.
 bool csvThroughExportJob(const Fixture& data, const QString& target)
+{
+    std::promise<bool> done;
+    auto job = std::make_shared<QBResultSetExportHelper>(
+        target, std::make_shared<CSVExporter>(), data.dbc, QStringLiteral("SELECT * FROM %1").arg(kTable), kRows,
+        [&done](const QString&) { done.set_value(true); }, [&done](const std::optional<QBError>&) { done.set_value(false); });
+    job->setMinimumDuration(0);
+    job->beginExport(nullptr);
+    return done.get_future().get();
+}
+
+// The table through the pool into a result set, then the job's CSV.
+bool csvHeldRowsThenJob(const Fixture& data, const QString& target)
 {
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     const QString sql = QStringLiteral("SELECT * FROM %1").arg(kTable);
@@ -213,6 +228,11 @@ void BM_CSVThroughExportJob(benchmark::State& state)
     measure(state, QStringLiteral("job.csv"), csvThroughExportJob);
 }
 
+void BM_CSVHeldRowsThenJob(benchmark::State& state)
+{
+    measure(state, QStringLiteral("held.csv"), csvHeldRowsThenJob);
+}
+
 void BM_InsertScript(benchmark::State& state)
 {
     measure(state, QStringLiteral("inserts.sql"), insertScript);
@@ -221,6 +241,7 @@ void BM_InsertScript(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CSVThroughExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
