@@ -9,6 +9,15 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/QBCoreConstants.h>
 
+#include <utility>
+
+namespace {
+
+// The rows the fetch gathers before it hands them to the writer.
+constexpr qsizetype kRowsPerPush = 1000;
+
+} // namespace
+
 MorrowExportRowStream::MorrowExportRowStream(qsizetype maximumHandOvers)
     : m_maximumHandOvers(std::max<qsizetype>(1, maximumHandOvers))
 {
@@ -132,9 +141,15 @@ void MorrowExportRowStream::fetch(const std::shared_ptr<MorrowExportRowStream>& 
             if (stream->isStopped())
                 client->cancelCurrentQuery();
             QBDatabaseResultSetPtr first;
+            Rows pending;
+            const auto send = [&] {
+                if (!pending.isEmpty() && !stream->push(std::exchange(pending, Rows())))
+                    client->cancelCurrentQuery();
+            };
             MorrowRunCallbacks callbacks;
-            // Each hand-over moves the set's rows into the stream, so the set
-            // never holds more than one.
+            // Each hand-over moves the set's rows out, so the set never holds
+            // more than one; they go to the writer a few hand-overs at a
+            // time, which wakes it less often.
             callbacks.newResults = [&] {
                 if (!first) {
                     first = holder->resultSets().value(0);
@@ -142,14 +157,17 @@ void MorrowExportRowStream::fetch(const std::shared_ptr<MorrowExportRowStream>& 
                         return;
                     stream->setColumnNames(first->columnNames());
                 }
-                Rows rows = first->rows();
+                const Rows rows = first->rows();
                 if (rows.isEmpty())
                     return;
                 first->setRows({});
-                if (!stream->push(std::move(rows)))
-                    client->cancelCurrentQuery();
+                pending.append(rows);
+                if (pending.size() >= kRowsPerPush)
+                    send();
             };
             client->executeQueryDetails({statement}, holder, callbacks, blockError);
+            if (!pending.isEmpty())
+                stream->push(std::move(pending));
             cancelled = stream->isStopped() || client->hasBeenCancelled();
             stream->setClient(nullptr);
         },

@@ -28,7 +28,7 @@ class MORROWCORE_EXPORT MorrowExportRowStream {
 public:
     using Rows = QList<std::shared_ptr<QBDatabaseResultSetRow>>;
 
-    explicit MorrowExportRowStream(qsizetype maximumHandOvers = 32);
+    explicit MorrowExportRowStream(qsizetype maximumHandOvers = 16);
 
     // The stream's error once it was stopped before the rows were all read.
     static QBError stoppedError();
