@@ -166,6 +166,9 @@ void MorrowExportRowStream::fetch(const std::shared_ptr<MorrowExportRowStream>& 
                     send();
             };
             client->executeQueryDetails({statement}, holder, callbacks, blockError);
+            // Rows a client added without announcing them still go out.
+            if (!stream->isStopped())
+                callbacks.newResults();
             if (!pending.isEmpty())
                 stream->push(std::move(pending));
             cancelled = stream->isStopped() || client->hasBeenCancelled();

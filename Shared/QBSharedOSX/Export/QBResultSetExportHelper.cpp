@@ -76,16 +76,24 @@ bool QBResultSetExportHelper::exportQuery(const ProgressBlock& progressBlock, co
         stream->stop();
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     const QString query = m_query;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([stream, dbc, query] {
-        MorrowExportRowStream::fetch(stream, dbc, query, QStringLiteral("QBResultSetExportHelper:exportQuery"));
+    const QString identifier = m_queryIdentifier;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([stream, dbc, query, identifier] {
+        MorrowExportRowStream::fetch(stream, dbc, query, identifier);
     });
     // The file is opened only once the query has answered its columns: a
     // query that fails at once writes nothing.
     QStringList headers;
     bool ok = stream->waitForColumns(&headers, error);
+    if (!ok)
+        m_fetchFailed = true;
     if (ok) {
         ok = m_exporter->exportRowBatches(
-            [&stream](MorrowExportRowStream::Rows* batch, QBError* readError) { return stream->next(batch, readError); },
+            [this, &stream](MorrowExportRowStream::Rows* batch, QBError* readError) {
+                const bool more = stream->next(batch, readError);
+                if (!more && !readError->isNull())
+                    m_fetchFailed = true;
+                return more;
+            },
             headers, m_rowCount, QUrl::fromLocalFile(tempPath),
             [&progressBlock](double percent, const std::optional<QString>& message) {
                 if (progressBlock)

@@ -54,6 +54,11 @@ public:
     // at least minimumDuration seconds.
     void beginExport(ProgressBlock progressBlock);
     void setMinimumDuration(double seconds) { m_minimumDuration = seconds; }
+    // The pool's identifier of a query's fetch.
+    void setQueryIdentifier(const QString& identifier) { m_queryIdentifier = identifier; }
+    // Whether a failed export failed reading the query's rows (rather than
+    // writing them); meaningful in the error block.
+    bool fetchFailed() const { return m_fetchFailed; }
     const QString& saveURL() const { return m_path; }
     // The file the exporter writes.
     const QString& tempURL() const { return m_tempPath; }
@@ -79,6 +84,8 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     QString m_query;
     qint64 m_rowCount = -1;
+    QString m_queryIdentifier = QStringLiteral("QBResultSetExportHelper:exportQuery");
+    std::atomic<bool> m_fetchFailed = false;
     std::atomic<bool> m_cancelled = false;
     std::mutex m_streamLock;
     std::shared_ptr<MorrowExportRowStream> m_stream;
