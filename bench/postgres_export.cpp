@@ -1,7 +1,8 @@
 // A 1,000,000-row PostgreSQL table exported to a file, beside psql's
 // "\copy t to 'f' csv" of the same table in the same run. Each of ours
 // reports ratio_vs_psql, psql's seconds over ours (above 1.0 is faster than
-// psql), and peak_MB, the resident growth during the export:
+// psql), peak_MB, the resident growth during the export, and lazy_free_MB,
+// the freed row blocks still resident when it started:
 //   BM_CSVThroughExportJob  the result-set export job's CSV of the query, its
 //                           rows written while the connection pool's client
 //                           fetches them;
@@ -200,11 +201,14 @@ void measure(benchmark::State& state, const QString& fileName, Export exportTabl
     const QString target = data.dir.filePath(fileName);
     double seconds = 0;
     double peakBytes = 0;
+    double lazyBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
         const bool peakMeasured = BenchSupport::resetPeakResidentMemory();
-        const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
+        const long long lazy = BenchSupport::lazyFreeKilobytes();
+        lazyBytes += double(lazy) * 1024.0;
+        const long long baseline = BenchSupport::statusKilobytes("VmRSS") - lazy;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (!exportTable(data, target))
@@ -220,6 +224,7 @@ void measure(benchmark::State& state, const QString& fileName, Export exportTabl
     state.counters["psql_s"] = data.psqlSeconds;
     state.counters["ratio_vs_psql"] = data.psqlSeconds / (seconds / n);
     state.counters["peak_MB"] = peakBytes / n / 1e6;
+    state.counters["lazy_free_MB"] = lazyBytes / n / 1e6;
     state.counters["file_MB"] = double(QFile(target).size()) / 1e6;
 }
 
@@ -240,9 +245,12 @@ void BM_InsertScript(benchmark::State& state)
 
 } // namespace
 
+// The held rows run last: the row blocks they free stay resident, lazily
+// given back (lazy_free_MB), and VmHWM would count them in the peak of any
+// export measured after them.
 BENCHMARK(BM_CSVThroughExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
